@@ -4,22 +4,87 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
+#include <string>
+
 namespace {
 
+using LookupFn = char* (*)(int);
+
+const char* const kEmptyEntryText = "Cannot load message string\n(low memory?)";
+
 struct LanguageModuleTest : ::testing::Test {
-    void SetUp() override { g_hLanguageModule = LoadModule(TEXTPACK_PATH); }
+    LookupFn lookup = nullptr;
+
+    void SetUp() override {
+        g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+        ASSERT_NE(g_hLanguageModule, nullptr);
+        lookup =
+            reinterpret_cast<LookupFn>(FindModuleSymbol(g_hLanguageModule, "_Z15SystemGetStringi"));
+        ASSERT_NE(lookup, nullptr);
+    }
     void TearDown() override { FreeLanguageModule(); }
+
+    // The text of a chain as the module stores it: the pieces from `first` to `last`
+    // without their trailing 0x01, each checked to carry it.
+    std::string JoinedEntries(int first, int last) {
+        std::string joined;
+        for (int n = first; n <= last; ++n) {
+            std::string piece = lookup(n);
+            bool continued = !piece.empty() && piece.back() == '\x01';
+            EXPECT_EQ(continued, n < last) << "text " << n;
+            if (continued) piece.pop_back();
+            joined += piece;
+        }
+        return joined;
+    }
 };
 
-TEST_F(LanguageModuleTest, BlankAndLanguageTexts) {
-    ASSERT_NE(g_hLanguageModule, nullptr);
+TEST_F(LanguageModuleTest, LookupByNumber) {
+    struct Case {
+        int number;
+        const char* text;
+    } cases[] = {
+        {-1, " "}, {1525, " "}, {INT_MIN, " "}, {INT_MAX, " "},
+        {0, " "},  {8, " "},    {7, "English"}, {1524, "Create Page Guide"},
+        {219, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(lookup(c.number), c.text) << "text " << c.number;
+}
+
+TEST_F(LanguageModuleTest, TextsAsShown) {
+    struct Case {
+        int number;
+        std::string shown;
+    } cases[] = {
+        {0, " "},
+        {8, ""}, // blank button positions show nothing
+        {7, "English"},
+        {219, kEmptyEntryText},
+        {559, kEmptyEntryText},
+        {1, "Frame has not been defined !\n\nDefine a frame and\nselect this command again."},
+        {180, "Please \"Register\" a \"Repeat Position\" before using this command."},
+        {331, JoinedEntries(331, 333)}, // a chain of three
+        {332, JoinedEntries(332, 333)}, // entering a chain in the middle
+    };
+    for (const Case& c : cases) {
+        char out[kMessageScratchOffset] = "junk";
+        GetUiString(c.number, out);
+        EXPECT_EQ(std::string(out), c.shown) << "text " << c.number;
+    }
     char out[kMessageScratchOffset];
-    GetUiString(0, out);
-    EXPECT_STREQ(out, " ");
-    GetUiString(8, out);  // blank button positions show nothing
-    EXPECT_STREQ(out, "");
-    GetUiString(7, out);
-    EXPECT_STREQ(out, "English");
+    GetUiString(331, out);
+    EXPECT_EQ(std::strchr(out, '\x01'), nullptr);
+    EXPECT_EQ(std::string(out).rfind("RGB Glides: ", 0), 0u);
+}
+
+TEST_F(LanguageModuleTest, LongestChainIntoTheMessageBufferItself) {
+    std::string expected = JoinedEntries(463, 469);
+    ASSERT_GT(expected.size(), std::strlen(lookup(463))); // several pieces through the scratch area
+    GetUiString(463, g_MessageBuffer);
+    EXPECT_EQ(std::string(g_MessageBuffer), expected);
 }
 
 TEST(LanguageModuleMissing, EveryTextIsEmpty) {
