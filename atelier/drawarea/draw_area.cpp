@@ -1,0 +1,12 @@
+#include "drawarea/draw_area.h"
+
+#include "drawarea/image_buffers.h"
+
+WindowHandle g_hDrawArea = nullptr;
+int32_t g_WorkMode = 0;
+int32_t g_ZoomLevel = 0;
+Rect g_VisibleRect = {0, 0, kDefaultImageWidth, kDefaultImageHeight};
+Rect g_DrawAreaClient = {};
+Rect g_ViewClient = {};
+int32_t g_GridState = 0;
+int32_t g_BackBufferSync = 1;

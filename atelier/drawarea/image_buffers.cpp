@@ -1,0 +1,116 @@
+#include "drawarea/image_buffers.h"
+
+#include "drawarea/overlay.h"
+#include "drawarea/undo.h"
+#include "frame/frame_state.h"
+#include "shell/alloc.h"
+
+#include <cstring>
+
+int32_t g_ImageWidth = kDefaultImageWidth;
+int32_t g_ImageHeight = kDefaultImageHeight;
+int32_t g_Resolution = kDefaultResolution;
+uint8_t* g_ImageBits = nullptr;
+ImageInfoBlock* g_ImageInfo = nullptr;
+ImageInfoBlock* g_ImageInfoCopy = nullptr;
+int32_t g_ImageChanged = 0;
+uint32_t g_BackgroundColour = 0xFFFFFF;
+
+namespace {
+
+// Fills the w x h image pixels; the spare row stays zero.
+void FillBackground() {
+    if (g_BackgroundColour == 0) return;
+    uint32_t bgr = ((g_BackgroundColour & 0xFF) << 16) | (g_BackgroundColour & 0xFF00) |
+                   ((g_BackgroundColour >> 16) & 0xFF);
+    size_t rowBytes = size_t(g_ImageWidth) * kBytesPerPixel;
+    FillPixels24(g_ImageBits, size_t(g_ImageWidth), bgr);
+    for (int32_t r = 1; r < g_ImageHeight; ++r) {
+        std::memcpy(g_ImageBits + size_t(r) * rowBytes, g_ImageBits, rowBytes);
+    }
+}
+
+template <typename T> void Release(T*& block) {
+    FreeBlock(block);
+    block = nullptr;
+}
+
+} // namespace
+
+int SetDrawingAreaSize(int32_t width, int32_t height) {
+    // Every buffer is sized by these two: a new size comes between freeing and allocating.
+    if (g_ImageBits) return 0;
+    if (width < 1 || width > kMaxImageSide || height < 1 || height > kMaxImageSide) return 0;
+    uint64_t bytes = uint64_t(width) * (uint64_t(height) + 1) * kBytesPerPixel;
+    if (bytes > kMaxImageBytes) return 0;
+    g_ImageWidth = width;
+    g_ImageHeight = height;
+    return 1;
+}
+
+int SetDrawingAreaResolution(int32_t dpi) {
+    if (dpi < 1 || dpi > kMaxResolution) return 0;
+    g_Resolution = dpi;
+    return 1;
+}
+
+void WriteImageHeader(ImageInfoBlock* info) {
+    std::memset(info, 0, sizeof(*info));
+    ImageInfoHeader& h = info->header;
+    h.size = sizeof(ImageInfoHeader);
+    h.width = g_ImageWidth;
+    h.height = g_ImageHeight + 1;
+    h.planes = 1;
+    h.bitCount = 24;
+    h.sizeImage = uint32_t(ImagePixelCount() * kBytesPerPixel);
+}
+
+size_t ImagePixelCount() {
+    return size_t(g_ImageWidth) * (size_t(g_ImageHeight) + 1);
+}
+
+void AllocImageBuffers() {
+    // Layers in use are freed here first (FreeAllLayers, Vector Mode) once layers exist.
+    AllocModeImageBuffers();
+}
+
+void AllocModeImageBuffers() {
+    g_ImageInfo = static_cast<ImageInfoBlock*>(AllocOrWarn(sizeof(ImageInfoBlock), 0));
+    WriteImageHeader(g_ImageInfo);
+    g_ImageInfoCopy = static_cast<ImageInfoBlock*>(AllocOrWarn(sizeof(ImageInfoBlock), 0));
+    g_ImageBits = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount() * kBytesPerPixel, 1));
+    FillBackground();
+    std::memcpy(g_ImageInfoCopy, g_ImageInfo, sizeof(ImageInfoBlock));
+    g_ImageChanged = 0;
+}
+
+void AllocFramePlane() {
+    g_FramePlane = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount(), 1));
+    g_FrameHistoryDepth = 0;
+    g_UndoSavedFrame = 0;
+    g_FrameRect = {-1, 0, 0, 0};
+    g_OverlayMode = 1;
+    g_FrameHighlightOn = 1;
+    // Split & Reform's last split frame is reset to none here once the repeats exist.
+}
+
+void FreeImageBuffers() {
+    // The layer base buffer is released here too once layers exist.
+    FreeModeImageBuffers();
+}
+
+void FreeModeImageBuffers() {
+    Release(g_ImageBits);
+    Release(g_FramePlane);
+    FreeUndoLevels();
+    Release(g_ImageInfo);
+    Release(g_ImageInfoCopy);
+}
+
+void FillPixels24(uint8_t* destination, size_t n, uint32_t colour) {
+    for (size_t i = 0; i + 1 < n; ++i, destination += 3)
+        std::memcpy(destination, &colour, 4);
+    destination[0] = uint8_t(colour);
+    destination[1] = uint8_t(colour >> 8);
+    destination[2] = uint8_t(colour >> 16);
+}

@@ -1,0 +1,3 @@
+#include "drawarea/overlay.h"
+
+int32_t g_OverlayMode = 0;

@@ -1,0 +1,33 @@
+// Image refresh: the rectangle of the image shown again through the renderer of the zoom level.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The 24-bit buffer a refresh renders into: Blue, Green, Red, rows bottom-up, `stride` pixels a
+// row. One buffer serves every refresh; it grows when a larger rectangle comes and is zeroed only
+// when the kernel hands it over.
+struct DisplayBuffer {
+    uint8_t* bits;
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    size_t capacity;
+};
+
+extern DisplayBuffer g_DisplayBuffer;
+
+// (width / 8) x 8 + 8 pixels: every row has 1 to 8 spare pixels.
+int32_t DisplayStride(int32_t width);
+// Makes g_DisplayBuffer hold width x height pixels and answers its bits.
+uint8_t* ReserveDisplayBuffer(int32_t width, int32_t height);
+void FreeDisplayBuffer();
+
+// Renders image rectangle r (right and bottom exclusive; any rectangle, left -1 = none) at the
+// current zoom level into g_DisplayBuffer. Answers 1 with the window rectangle it fills, 0 when
+// no window pixel shows any of r.
+int RenderImageRect(Rect r, Rect* windowRect);
+// The single way the image reaches the screen after a change.
+void RefreshImageRect(WindowHandle window, Rect r);

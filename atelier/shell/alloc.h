@@ -1,0 +1,15 @@
+// The program's own allocators for images, planes and tables.
+#pragma once
+
+#include <cstddef>
+
+// Gives (size / 4) * 4 + 4 usable bytes, cleared when `zero` is set. Never answers null:
+// a failure ends the program through HandleAllocFailure.
+void* AllocOrWarn(size_t size, int zero);
+// The same allocation; null on failure, nothing shown.
+void* AllocQuiet(size_t size, int zero);
+// Releases a block of either allocator whole; null is ignored.
+void FreeBlock(void* block);
+
+// Reports that memory ran out and ends the process.
+[[noreturn]] void HandleAllocFailure();

@@ -1,0 +1,177 @@
+// Drawing Area hot paths against references measured in the same run.
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
+#include "frame/frame_state.h"
+
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kClientWidth = 1280;
+constexpr int32_t kClientHeight = 1024;
+
+void SetUpDefaultImage() {
+    SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+    SetUndoCountSetting(3);
+    AllocImageBuffers();
+    AllocFramePlane();
+    AllocUndoLevels();
+    // Some structure, so that no path profits from a uniform image.
+    for (int32_t y = 0; y < g_ImageHeight; y += 7) {
+        uint8_t* row = g_ImageBits + ImagePixelIndex(0, y) * kBytesPerPixel;
+        for (int32_t x = 0; x < g_ImageWidth * 3; x += 5)
+            row[x] = uint8_t(x + y);
+    }
+}
+
+void TearDownImage() {
+    FreeImageBuffers();
+    FreeDisplayBuffer();
+    FreeZoomTables();
+}
+
+void SetView(int32_t level) {
+    g_WorkMode = 0;
+    g_ZoomLevel = level;
+    g_ViewClient = {0, 0, kClientWidth, kClientHeight};
+    g_VisibleRect = GetVisibleImageRect(nullptr, 0, 0);
+}
+
+void BM_RefreshFullView(benchmark::State& state) {
+    SetUpDefaultImage();
+    SetView(int32_t(state.range(0)));
+    Rect place;
+    for (auto _ : state) {
+        RenderImageRect(g_VisibleRect, &place);
+        benchmark::DoNotOptimize(g_DisplayBuffer.bits);
+        benchmark::ClobberMemory();
+    }
+    state.counters["window_px"] = double(place.right - place.left) * (place.bottom - place.top);
+    TearDownImage();
+}
+BENCHMARK(BM_RefreshFullView)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Qt's nearest-neighbour scaling of the same image area to the window, plus one copy of the
+// window's bytes. Qt may scale on several threads, so both sides are timed by the wall clock.
+void BM_QtScaledReference(benchmark::State& state) {
+    SetUpDefaultImage();
+    SetView(int32_t(state.range(0)));
+    Rect v = g_VisibleRect;
+    const uint8_t* area = g_ImageBits + ImagePixelIndex(v.left, v.bottom - 1) * kBytesPerPixel;
+    QImage source(area, v.right - v.left, v.bottom - v.top, g_ImageWidth * 3,
+                  QImage::Format_BGR888);
+    std::vector<uint8_t> window(size_t(kClientWidth) * kClientHeight * 3);
+    for (auto _ : state) {
+        QImage scaled = source.scaled(kClientWidth, kClientHeight, Qt::IgnoreAspectRatio,
+                                      Qt::FastTransformation);
+        std::memcpy(window.data(), scaled.constBits(), window.size());
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
+    TearDownImage();
+}
+BENCHMARK(BM_QtScaledReference)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Snapshot, every row saved, Undo and Redo of the whole image (the redraw is left out: the
+// view is empty).
+void BM_UndoWholeImage(benchmark::State& state) {
+    SetUpDefaultImage();
+    g_ZoomLevel = 1;
+    g_ViewClient = {};
+    g_VisibleRect = {};
+    auto cycle = [] {
+        TakeUndoSnapshot(1);
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            SaveUndoRowSpan(&g_UndoRowSpans[y], 0, g_ImageWidth - 1, y);
+        }
+        UndoRedo(0);
+        UndoRedo(1);
+    };
+    // The first pass through each level of the ring pays for its fresh kernel pages.
+    for (int i = 0; i < 3; ++i)
+        cycle();
+    for (auto _ : state) {
+        cycle();
+        benchmark::ClobberMemory();
+    }
+    TearDownImage();
+}
+BENCHMARK(BM_UndoWholeImage)->Unit(benchmark::kMillisecond);
+
+void BM_ThreeImageCopiesReference(benchmark::State& state) {
+    SetUpDefaultImage();
+    size_t bytes = ImagePixelCount() * kBytesPerPixel;
+    std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
+    for (auto _ : state) {
+        std::memcpy(a.data(), g_ImageBits, bytes);
+        std::memcpy(b.data(), a.data(), bytes);
+        std::memcpy(g_ImageBits, b.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    TearDownImage();
+}
+BENCHMARK(BM_ThreeImageCopiesReference)->Unit(benchmark::kMillisecond);
+
+long MinorFaults() {
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+// The default image, frame plane and three undo levels, then freed again.
+void BM_StartUpAllocation(benchmark::State& state) {
+    SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+    SetUndoCountSetting(3);
+    g_BackgroundColour = 0xFFFFFF;
+    long faults = 0;
+    for (auto _ : state) {
+        long before = MinorFaults();
+        AllocImageBuffers();
+        AllocFramePlane();
+        AllocUndoLevels();
+        faults += MinorFaults() - before;
+        FreeImageBuffers();
+    }
+    size_t pixels = ImagePixelCount();
+    double allocated = double(pixels) * (3 + 1 + 3 * (3 + 1) + 1);
+    state.counters["allocated_MB"] = allocated / 1e6;
+    state.counters["touched_MB"] = double(faults) * 4096 / 1e6 / double(state.iterations());
+}
+BENCHMARK(BM_StartUpAllocation)->Unit(benchmark::kMillisecond);
+
+// Fresh kernel pages for the image, written once.
+void BM_WriteImageOnceReference(benchmark::State& state) {
+    size_t bytes = size_t(kDefaultImageWidth) * (kDefaultImageHeight + 1) * 3;
+    for (auto _ : state) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        std::memset(p, 0xFF, bytes - size_t(kDefaultImageWidth) * 3);
+        benchmark::ClobberMemory();
+        munmap(p, bytes);
+    }
+}
+BENCHMARK(BM_WriteImageOnceReference)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
