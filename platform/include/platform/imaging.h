@@ -1,0 +1,56 @@
+// The imaging kit: image files to and from plain pixel buffers. Every operation answers an
+// ImagingResult code; ImagingErrorText gives a short reason for each.
+#pragma once
+
+#include <cstdint>
+
+enum ImagingResult {
+    IMAGING_OK = 0,
+    IMAGING_ERROR_ARGUMENT = 1,  // a null or invalid argument
+    IMAGING_ERROR_OPEN = 2,      // the file is missing, not a plain file, or unreadable
+    IMAGING_ERROR_FORMAT = 3,    // no reader for this kind of file
+    IMAGING_ERROR_DAMAGED = 4,   // the file is broken or truncated
+    IMAGING_ERROR_TOO_LARGE = 5, // the image exceeds the kit's size limit
+    IMAGING_ERROR_NO_MEMORY = 6,
+};
+
+const char* ImagingErrorText(int result);
+
+// No buffer of the kit, and no file it reads, may be larger than this.
+constexpr int64_t kMaxImageBytes = int64_t(1) << 31;
+
+// A picture in memory. Rows are stride bytes apart; a row of 24-bit pixels holds Blue,
+// Green, Red bytes for each pixel, then padding up to the stride.
+struct ImageBuffer {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerPixel = 0;
+    int32_t stride = 0;      // bytes per row, a multiple of 4
+    int32_t bottomUp = 1;    // 1: the first row in memory is the bottom row of the picture
+    int32_t xResolution = 0; // dots per inch; 0 when the file gives none
+    int32_t yResolution = 0;
+    uint8_t* bits = nullptr; // stride × height bytes, owned by the buffer
+};
+
+// What a file holds, read without decoding its pixels where the format allows.
+struct ImageFileInfo {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerPixel = 0; // as stored: 1, 4, 8 with a palette; 24, 32 (CMYK), 48 …
+    int32_t xResolution = 0;  // dots per inch; 0 when the file gives none
+    int32_t yResolution = 0;
+    int32_t isCmyk = 0;
+    char format[16] = {}; // the reader's name: "PCX", "BMP", "PNG" …
+};
+
+// Bytes per row for the width at the depth, rounded up to 4; -1 when out of range.
+int64_t ImageRowStride(int32_t width, int32_t bitsPerPixel);
+
+int ReadImageFileInfo(const char* path, ImageFileInfo* info);
+
+// Loads the first picture of a file as 24-bit Blue-Green-Red, bottom row first. On failure
+// the buffer is left empty.
+int LoadImageBgr24(const char* path, ImageBuffer* image);
+
+// Releases the pixels and empties the buffer; an empty buffer is fine.
+void FreeImage(ImageBuffer* image);

@@ -1,0 +1,254 @@
+#include "platform/imaging.h"
+
+#include <Magick++.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Files are handed to ImageMagick as blobs, so no part of a path is read as a format prefix,
+// a frame selection or a command. These coders run scripts or fetch other files and are
+// refused even when a file's first bytes announce them.
+constexpr const char* kRefusedCoders =
+    "<policymap><policy domain=\"coder\" rights=\"none\" "
+    "pattern=\"{MVG,MSL,SVG,MSVG,RSVG,TEXT,URL,HTTP,HTTPS,FTP,EPHEMERAL,SHOW,WIN,X}\"/>"
+    "</policymap>";
+
+void StartMagick() {
+    static const bool started = [] {
+        Magick::InitializeMagick(nullptr);
+        MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+        MagickCore::SetMagickSecurityPolicy(kRefusedCoders, exception);
+        MagickCore::DestroyExceptionInfo(exception);
+        return true;
+    }();
+    (void)started;
+}
+
+int ReadAll(int fd, size_t size, std::string& data) {
+    try {
+        data.resize(size);
+    } catch (const std::bad_alloc&) {
+        return IMAGING_ERROR_NO_MEMORY;
+    }
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = read(fd, data.data() + done, size - done);
+        if (n <= 0) return IMAGING_ERROR_OPEN;
+        done += size_t(n);
+    }
+    return IMAGING_OK;
+}
+
+int ReadWholeFile(const char* path, std::string& data) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return IMAGING_ERROR_OPEN;
+    struct stat st;
+    int result = IMAGING_OK;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        result = IMAGING_ERROR_OPEN;
+    else if (st.st_size == 0)
+        result = IMAGING_ERROR_DAMAGED;
+    else if (st.st_size > kMaxImageBytes)
+        result = IMAGING_ERROR_TOO_LARGE;
+    if (result == IMAGING_OK) result = ReadAll(fd, size_t(st.st_size), data);
+    close(fd);
+    return result;
+}
+
+enum class Decode {
+    FirstHeader, // stops after the first frame's header: enough for a size check
+    AllHeaders,  // reads on to data after the pixels, such as a PCX palette
+    FirstPicture,
+};
+
+// A warning leaves a usable image, except one about damaged data: a truncated file counts
+// as broken.
+int DecodeBlob(const std::string& data, Decode step, Magick::Image& image) {
+    try {
+        Magick::Blob blob(data.data(), data.size());
+        if (step != Decode::AllHeaders) {
+            image.subImage(0);
+            image.subRange(1);
+        }
+        if (step == Decode::FirstPicture)
+            image.read(blob);
+        else
+            image.ping(blob);
+    } catch (const Magick::WarningCorruptImage&) {
+        return IMAGING_ERROR_DAMAGED;
+    } catch (const Magick::Warning&) {
+    } catch (const Magick::ErrorMissingDelegate&) {
+        return IMAGING_ERROR_FORMAT;
+    } catch (const Magick::ErrorPolicy&) {
+        return IMAGING_ERROR_FORMAT;
+    } catch (const Magick::ErrorResourceLimit&) {
+        return IMAGING_ERROR_TOO_LARGE;
+    } catch (const Magick::Exception&) {
+        return IMAGING_ERROR_DAMAGED;
+    } catch (const std::bad_alloc&) {
+        return IMAGING_ERROR_NO_MEMORY;
+    }
+    if (image.columns() == 0 || image.rows() == 0) return IMAGING_ERROR_DAMAGED;
+    return IMAGING_OK;
+}
+
+// Reads the file once; both the header check and the decode work on the same bytes.
+int ReadImageFile(const char* path, std::string& data) {
+    if (!path || !*path) return IMAGING_ERROR_ARGUMENT;
+    StartMagick();
+    return ReadWholeFile(path, data);
+}
+
+int32_t DotsPerInch(const Magick::Image& image, double resolution) {
+    if (image.resolutionUnits() == Magick::PixelsPerCentimeterResolution) resolution *= 2.54;
+    if (!(resolution > 0) || resolution > 1e6) return 0;
+    return int32_t(std::lround(resolution));
+}
+
+int32_t StoredBitsPerPixel(const Magick::Image& image) {
+    size_t depth = image.depth();
+    const MagickCore::Image* core = image.constImage();
+    if (image.classType() == Magick::PseudoClass && core->colormap && core->colors > 0) {
+        size_t colours = core->colors;
+        return colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
+    }
+    size_t channels = 3;
+    if (image.colorSpace() == Magick::GRAYColorspace) channels = 1;
+    if (image.colorSpace() == Magick::CMYKColorspace) channels = 4;
+    if (image.matte()) ++channels;
+    return int32_t(channels * depth);
+}
+
+// ImageMagick names the BMP header versions; callers know one BMP.
+std::string FormatName(const Magick::Image& image) {
+    std::string name = image.magick();
+    return name == "BMP2" || name == "BMP3" ? "BMP" : name;
+}
+
+// The stride of a 24-bit buffer, or -1 when the buffer would exceed the kit's limit.
+int64_t CheckedBgr24Stride(const Magick::Image& image) {
+    if (image.columns() > INT32_MAX || image.rows() > INT32_MAX) return -1;
+    int64_t stride = ImageRowStride(int32_t(image.columns()), 24);
+    if (stride * int64_t(image.rows()) > kMaxImageBytes) return -1;
+    return stride;
+}
+
+// Rows are exported straight into their bottom-up place, one call per row.
+int ExportBgrRows(Magick::Image& image, ImageBuffer& buffer) {
+    try {
+        if (image.colorSpace() != Magick::sRGBColorspace &&
+            image.colorSpace() != Magick::GRAYColorspace)
+            image.colorSpace(Magick::sRGBColorspace);
+        for (int32_t y = 0; y < buffer.height; ++y) {
+            uint8_t* row = buffer.bits + int64_t(buffer.height - 1 - y) * buffer.stride;
+            image.write(0, y, size_t(buffer.width), 1, "BGR", Magick::CharPixel, row);
+        }
+    } catch (const Magick::Warning&) {
+    } catch (const Magick::Exception&) {
+        return IMAGING_ERROR_DAMAGED;
+    } catch (const std::bad_alloc&) {
+        return IMAGING_ERROR_NO_MEMORY;
+    }
+    return IMAGING_OK;
+}
+
+int FillBgr24Buffer(Magick::Image& picture, int64_t stride, ImageBuffer* image) {
+    ImageBuffer buffer;
+    buffer.width = int32_t(picture.columns());
+    buffer.height = int32_t(picture.rows());
+    buffer.bitsPerPixel = 24;
+    buffer.stride = int32_t(stride);
+    buffer.xResolution = DotsPerInch(picture, picture.xResolution());
+    buffer.yResolution = DotsPerInch(picture, picture.yResolution());
+    buffer.bits = static_cast<uint8_t*>(std::calloc(size_t(stride) * size_t(buffer.height), 1));
+    if (!buffer.bits) return IMAGING_ERROR_NO_MEMORY;
+    int result = ExportBgrRows(picture, buffer);
+    if (result != IMAGING_OK) {
+        FreeImage(&buffer);
+        return result;
+    }
+    *image = buffer;
+    return IMAGING_OK;
+}
+
+} // namespace
+
+const char* ImagingErrorText(int result) {
+    switch (result) {
+    case IMAGING_OK:
+        return "done";
+    case IMAGING_ERROR_ARGUMENT:
+        return "invalid argument";
+    case IMAGING_ERROR_OPEN:
+        return "the file cannot be opened";
+    case IMAGING_ERROR_FORMAT:
+        return "no reader for this kind of file";
+    case IMAGING_ERROR_DAMAGED:
+        return "the file is damaged or truncated";
+    case IMAGING_ERROR_TOO_LARGE:
+        return "the image is too large";
+    case IMAGING_ERROR_NO_MEMORY:
+        return "not enough memory";
+    }
+    return "unknown imaging error";
+}
+
+int64_t ImageRowStride(int32_t width, int32_t bitsPerPixel) {
+    if (width <= 0 || bitsPerPixel <= 0 || bitsPerPixel > 64) return -1;
+    int64_t bits = int64_t(width) * bitsPerPixel;
+    return (bits + 31) / 32 * 4;
+}
+
+int ReadImageFileInfo(const char* path, ImageFileInfo* info) {
+    if (!info) return IMAGING_ERROR_ARGUMENT;
+    *info = ImageFileInfo{};
+    std::string data;
+    int result = ReadImageFile(path, data);
+    if (result != IMAGING_OK) return result;
+    Magick::Image picture;
+    result = DecodeBlob(data, Decode::AllHeaders, picture);
+    if (result != IMAGING_OK) return result;
+    if (picture.columns() > INT32_MAX || picture.rows() > INT32_MAX) return IMAGING_ERROR_TOO_LARGE;
+    info->width = int32_t(picture.columns());
+    info->height = int32_t(picture.rows());
+    info->bitsPerPixel = StoredBitsPerPixel(picture);
+    info->xResolution = DotsPerInch(picture, picture.xResolution());
+    info->yResolution = DotsPerInch(picture, picture.yResolution());
+    info->isCmyk = picture.colorSpace() == Magick::CMYKColorspace;
+    std::strncpy(info->format, FormatName(picture).c_str(), sizeof info->format - 1);
+    return IMAGING_OK;
+}
+
+// The header is checked before any pixel is decoded, and the decoded size again, since a
+// decoder may disagree with its own header.
+int LoadImageBgr24(const char* path, ImageBuffer* image) {
+    if (!image) return IMAGING_ERROR_ARGUMENT;
+    *image = ImageBuffer{};
+    std::string data;
+    int result = ReadImageFile(path, data);
+    if (result != IMAGING_OK) return result;
+    Magick::Image header;
+    result = DecodeBlob(data, Decode::FirstHeader, header);
+    if (result != IMAGING_OK) return result;
+    if (CheckedBgr24Stride(header) < 0) return IMAGING_ERROR_TOO_LARGE;
+    Magick::Image picture;
+    result = DecodeBlob(data, Decode::FirstPicture, picture);
+    if (result != IMAGING_OK) return result;
+    int64_t stride = CheckedBgr24Stride(picture);
+    if (stride < 0) return IMAGING_ERROR_TOO_LARGE;
+    return FillBgr24Buffer(picture, stride, image);
+}
+
+void FreeImage(ImageBuffer* image) {
+    if (!image) return;
+    std::free(image->bits);
+    *image = ImageBuffer{};
+}

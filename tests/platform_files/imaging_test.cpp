@@ -1,0 +1,260 @@
+// The same 3×2 picture written by hand as a 24-bit BMP, an 8-bit RLE PCX and a PNG:
+//   top row:    red,   green, blue
+//   bottom row: white, white, (10, 20, 30)
+#include "platform/imaging.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+const Rgb kPicture[2][3] = {
+    {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+    {{255, 255, 255}, {255, 255, 255}, {10, 20, 30}},
+};
+
+void Put16(std::string& s, uint32_t v) {
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, uint32_t v) {
+    Put16(s, v & 0xFFFF);
+    Put16(s, v >> 16);
+}
+void Put32BigEndian(std::string& s, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        s += char((v >> shift) & 0xFF);
+}
+
+std::string Bmp24(int32_t width, int32_t height, uint32_t pixelsPerMetre) {
+    std::string pixels;
+    for (int y = 1; y >= 0; --y) {
+        for (const Rgb& p : kPicture[y])
+            pixels += {char(p.b), char(p.g), char(p.r)};
+        pixels += std::string(3, '\0'); // 9 bytes padded to 12
+    }
+    std::string s = "BM";
+    Put32(s, 54 + uint32_t(pixels.size()));
+    Put32(s, 0);
+    Put32(s, 54);
+    Put32(s, 40);
+    Put32(s, uint32_t(width));
+    Put32(s, uint32_t(height));
+    Put16(s, 1);
+    Put16(s, 24);
+    Put32(s, 0);
+    Put32(s, uint32_t(pixels.size()));
+    Put32(s, pixelsPerMetre);
+    Put32(s, pixelsPerMetre);
+    Put32(s, 0);
+    Put32(s, 0);
+    return s + pixels;
+}
+
+// Palette index 0xC5 for white makes the encoder escape it, as PCX run-length coding wants.
+std::string Pcx8(uint16_t width, uint16_t height, uint16_t dpi) {
+    std::string s = {0x0A, 5, 1, 8};
+    Put16(s, 0);
+    Put16(s, 0);
+    Put16(s, uint16_t(width - 1));
+    Put16(s, uint16_t(height - 1));
+    Put16(s, dpi);
+    Put16(s, dpi);
+    s += std::string(48, '\0');
+    s += {0, 1};
+    Put16(s, 4); // bytes per line: 3 pixels, padded to even
+    Put16(s, 1);
+    s += std::string(128 - s.size(), '\0');
+    s += {0x00, 0x01, 0x02, 0x00};                         // red, green, blue, pad
+    s += {char(0xC2), char(0xC5), 0x04, char(0xC1), 0x00}; // white ×2, dark, pad
+    std::string palette(768, '\0');
+    auto set = [&](int index, Rgb c) {
+        palette.replace(size_t(index) * 3, 3, {char(c.r), char(c.g), char(c.b)});
+    };
+    set(0, kPicture[0][0]);
+    set(1, kPicture[0][1]);
+    set(2, kPicture[0][2]);
+    set(0xC5, kPicture[1][0]);
+    set(4, kPicture[1][2]);
+    return s + char(0x0C) + palette;
+}
+
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void PutChunk(std::string& png, const std::string& type, const std::string& data) {
+    Put32BigEndian(png, uint32_t(data.size()));
+    png += type + data;
+    Put32BigEndian(png, Crc32(type + data));
+}
+
+// Deflate with one stored block, so no compressor is needed.
+std::string ZlibStored(const std::string& raw) {
+    std::string z = {0x78, 0x01, 0x01};
+    Put16(z, uint16_t(raw.size()));
+    Put16(z, uint16_t(~raw.size()));
+    z += raw;
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    Put32BigEndian(z, (b << 16) | a);
+    return z;
+}
+
+std::string Png24(uint32_t pixelsPerMetre) {
+    std::string raw;
+    for (const auto& row : kPicture) {
+        raw += '\0'; // filter: none
+        for (const Rgb& p : row)
+            raw += {char(p.r), char(p.g), char(p.b)};
+    }
+    std::string header, phys;
+    Put32BigEndian(header, 3);
+    Put32BigEndian(header, 2);
+    header += {8, 2, 0, 0, 0};
+    Put32BigEndian(phys, pixelsPerMetre);
+    Put32BigEndian(phys, pixelsPerMetre);
+    phys += char(1);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "pHYs", phys);
+    PutChunk(png, "IDAT", ZlibStored(raw));
+    PutChunk(png, "IEND", "");
+    return png;
+}
+
+struct FormatCase {
+    const char* name;
+    std::string bytes;
+    int32_t bitsPerPixel;
+    int32_t dpi;
+};
+
+const FormatCase kFormats[] = {
+    {"BMP", Bmp24(3, 2, 3780), 24, 96},
+    {"PCX", Pcx8(3, 2, 300), 8, 300},
+    {"PNG", Png24(2835), 24, 72},
+};
+
+TEST(ImagingTest, LoadsBgrBottomUpWithPaddedRows) {
+    TempFolder dir;
+    for (const FormatCase& format : kFormats) {
+        SCOPED_TRACE(format.name);
+        std::string path = dir / (std::string("picture.") + format.name);
+        WriteBytes(path, format.bytes);
+        ImageBuffer image;
+        ASSERT_EQ(LoadImageBgr24(path.c_str(), &image), IMAGING_OK);
+        EXPECT_EQ(image.width, 3);
+        EXPECT_EQ(image.height, 2);
+        EXPECT_EQ(image.bitsPerPixel, 24);
+        EXPECT_EQ(image.stride, 12);
+        EXPECT_EQ(image.bottomUp, 1);
+        EXPECT_EQ(image.xResolution, format.dpi);
+        EXPECT_EQ(image.yResolution, format.dpi);
+        for (int y = 0; y < 2; ++y) {
+            const uint8_t* row = image.bits + (1 - y) * image.stride;
+            for (int x = 0; x < 3; ++x) {
+                const Rgb& p = kPicture[y][x];
+                EXPECT_EQ(row[x * 3 + 0], p.b) << x << "," << y;
+                EXPECT_EQ(row[x * 3 + 1], p.g) << x << "," << y;
+                EXPECT_EQ(row[x * 3 + 2], p.r) << x << "," << y;
+            }
+            EXPECT_EQ(std::string(row + 9, row + 12), std::string(3, '\0'));
+        }
+        FreeImage(&image);
+        EXPECT_EQ(image.bits, nullptr);
+        EXPECT_EQ(image.width, 0);
+    }
+}
+
+TEST(ImagingTest, FileInformationWithoutPixels) {
+    TempFolder dir;
+    for (const FormatCase& format : kFormats) {
+        SCOPED_TRACE(format.name);
+        std::string path = dir / "no-extension";
+        WriteBytes(path, format.bytes);
+        ImageFileInfo info;
+        ASSERT_EQ(ReadImageFileInfo(path.c_str(), &info), IMAGING_OK);
+        EXPECT_EQ(info.width, 3);
+        EXPECT_EQ(info.height, 2);
+        EXPECT_EQ(info.bitsPerPixel, format.bitsPerPixel);
+        EXPECT_EQ(info.xResolution, format.dpi);
+        EXPECT_EQ(info.isCmyk, 0);
+        EXPECT_STREQ(info.format, format.name);
+    }
+}
+
+TEST(ImagingTest, BadFilesFailWithTheirReason) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir.path / "folder");
+    const std::string png = Png24(2835), bmp = Bmp24(3, 2, 0);
+    struct Case {
+        const char* name;
+        bool written;
+        std::string bytes;
+        int result;
+    } cases[] = {
+        {"missing", false, "", IMAGING_ERROR_OPEN},
+        {"folder", false, "", IMAGING_ERROR_OPEN},
+        {"empty", true, "", IMAGING_ERROR_DAMAGED},
+        {"text", true, "not a picture at all\n", IMAGING_ERROR_FORMAT},
+        // Scripted formats could reach other files; they are refused even when recognised.
+        {"drawing.svg", true,
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"></svg>\n",
+         IMAGING_ERROR_FORMAT},
+        {"cut.png", true, png.substr(0, png.size() - 30), IMAGING_ERROR_DAMAGED},
+        {"cut.bmp", true, bmp.substr(0, 54 + 6), IMAGING_ERROR_DAMAGED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir / c.name;
+        if (c.written) WriteBytes(path, c.bytes);
+        ImageBuffer image;
+        image.width = 99;
+        EXPECT_EQ(LoadImageBgr24(path.c_str(), &image), c.result);
+        EXPECT_EQ(image.bits, nullptr);
+        EXPECT_EQ(image.width, 0);
+    }
+}
+
+TEST(ImagingTest, AbsurdSizeIsRefusedBeforeDecoding) {
+    TempFolder dir;
+    std::string path = dir / "huge.pcx";
+    WriteBytes(path, Pcx8(65535, 65535, 72));
+    ImageBuffer image;
+    EXPECT_EQ(LoadImageBgr24(path.c_str(), &image), IMAGING_ERROR_TOO_LARGE);
+    EXPECT_EQ(image.bits, nullptr);
+}
+
+TEST(ImagingTest, RowStrideAndArguments) {
+    EXPECT_EQ(ImageRowStride(1, 24), 4);
+    EXPECT_EQ(ImageRowStride(4, 24), 12);
+    EXPECT_EQ(ImageRowStride(5, 24), 16);
+    EXPECT_EQ(ImageRowStride(33, 1), 8);
+    EXPECT_EQ(ImageRowStride(INT32_MAX, 24), (int64_t(INT32_MAX) * 24 + 31) / 32 * 4);
+    EXPECT_EQ(ImageRowStride(0, 24), -1);
+    ImageFileInfo info;
+    EXPECT_EQ(LoadImageBgr24(nullptr, nullptr), IMAGING_ERROR_ARGUMENT);
+    EXPECT_EQ(ReadImageFileInfo(nullptr, &info), IMAGING_ERROR_ARGUMENT);
+    EXPECT_STREQ(ImagingErrorText(IMAGING_ERROR_TOO_LARGE), "the image is too large");
+    FreeImage(nullptr);
+}
+
+} // namespace
