@@ -1,0 +1,439 @@
+#include "shell/settings_sections.h"
+
+#include "colour/colour_settings.h"
+#include "drape/drape_settings.h"
+#include "drawarea/draw_area.h"
+#include "drawarea/drawarea_settings.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/undo.h"
+#include "file/file_settings.h"
+#include "frame/frame_settings.h"
+#include "knit/knit_settings.h"
+#include "knits2/knits2_settings.h"
+#include "lines/line_settings.h"
+#include "shell/settings_bounds.h"
+#include "shell/settings_keys.h"
+#include "shell/user_settings.h"
+#include "tools/tool_settings.h"
+#include "weave/weave_settings.h"
+
+#include <utility>
+
+int32_t g_HideTaskbar = 1;
+int32_t g_ScreenPixelsPerInch = 96;
+int32_t g_NormalModeWidth = kDefaultImageWidth;
+int32_t g_NormalModeHeight = kDefaultImageHeight;
+char g_NormalModeSizeName[52] = "11\" x 17\" - Ledger Size";
+
+namespace {
+
+// The image size, resolution and undo count pass through these so that they reach the
+// image buffers only through their setters, checked together.
+int32_t s_Width = kDefaultImageWidth;
+int32_t s_Height = kDefaultImageHeight;
+int32_t s_Resolution = kDefaultResolution;
+int32_t s_UndoCount = 1;
+
+void ApplySystemSettingsSize() {
+    if (!DrawingAreaSizeAcceptable(s_Width, s_Height, s_UndoCount) ||
+        !SetDrawingAreaSize(s_Width, s_Height)) {
+        SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+    }
+    if (!SetDrawingAreaResolution(s_Resolution)) SetDrawingAreaResolution(kDefaultResolution);
+    SetUndoCountSetting(s_UndoCount);
+}
+
+void TakeSystemSettingsSize() {
+    s_Width = g_ImageWidth;
+    s_Height = g_ImageHeight;
+    s_Resolution = g_Resolution;
+    s_UndoCount = g_UndoCountSetting;
+}
+
+void CheckKnitS1Size() {
+    if (DrawingAreaSizeAcceptable(g_KnitS1Width, g_KnitS1Height, 1)) return;
+    g_KnitS1Width = 1000;
+    g_KnitS1Height = 1000;
+}
+
+void CheckKnitS2Size() {
+    if (DrawingAreaSizeAcceptable(g_KnitS2Width, g_KnitS2Height, 1)) return;
+    g_KnitS2Width = 1000;
+    g_KnitS2Height = 1000;
+}
+
+// The stored background colour is parsed but every run starts on white.
+void StartOnWhiteBackground() {
+    g_BackgroundColour = MakeColour(255, 255, 255);
+}
+
+void SetTextFontDefaultHeight() {
+    g_TextLogFont.lfHeight = TextFontDefaultHeight(g_ScreenPixelsPerInch);
+}
+
+const SettingKey kSystemSettingsKeys[] = {
+    TextKey("DrawingAreaSize", g_DrawingAreaSizeName, "11\" x 17\" - Ledger Size"),
+    IntegerKey("DrawingAreaWidth", &s_Width, kDefaultImageWidth),
+    IntegerKey("DrawingAreaHeight", &s_Height, kDefaultImageHeight),
+    IntegerKey("DrawingAreaResolution", &s_Resolution, kDefaultResolution, kMinResolution,
+               kMaxResolution),
+    IntegerKey("UndoCount", &s_UndoCount, 1, kMinUndoCount, kMaxUndoCount),
+    FormKey("PrintoutGeneratedByPN", kFormInverseBoolean, &g_PrintInStrips, 0),
+    FormKey("PrinterWithRIP", kFormInverseBoolean, &g_PrintDibPages, 1),
+    FormKey("HideWindowsTaskbar", kFormBoolean, &g_HideTaskbar, 1),
+    FormKey("ColourType", kFormNonZero, &g_CmykColourModel, 0),
+    IntegerKey("PenType", &g_PenType, 1, 1, kPenPresetCount),
+    IntegerKey("PenWidth1", &g_PenWidthPresets[0], 1, 1, 99),
+    IntegerKey("PenWidth2", &g_PenWidthPresets[1], 10, 1, 99),
+    IntegerKey("PenWidth3", &g_PenWidthPresets[2], 20, 1, 99),
+    IntegerKey("PenWidth4", &g_PenWidthPresets[3], 30, 1, 99),
+    TextKey("RibbonInUse", g_RibbonInUse, ""),
+    IntegerKey("RibbonType", &g_RibbonType, 1),
+    TextKey("RibbonsPageLastUsed", g_RibbonsPageLastUsed, ""),
+    TextKey("FancyLineInUse", g_FancyLineInUse, ""),
+    IntegerKey("FancyLineType", &g_FancyLineType, 1),
+    TextKey("FancyLinesPageLastUsed", g_FancyLinesPageLastUsed, ""),
+    FormKey("LineEndType", kFormLineEnd, &g_RoundLineEnds, 1),
+    TextKey("PageGuideLastUsed", g_PageGuideLastUsed, ""),
+    FormKey("AlignmentLinesShown", kFormBoolean, &g_AlignLinesOn, 1),
+};
+
+const SettingKey kSystemSettingsForKnitKeys[] = {
+    TextKey("DrawingAreaSize", g_KnitS1SizeName, "User-defined"),
+    IntegerKey("TensionUnit", &g_TensionUnit, 0, 0, 10),
+    IntegerKey("DrawingAreaWidth", &g_KnitS1Width, 1000),
+    IntegerKey("DrawingAreaHeight", &g_KnitS1Height, 1000),
+};
+
+const SettingKey kSystemSettingsForKnit1Keys[] = {
+    TextKey("DrawingAreaSize", g_KnitS2SizeName, "User-defined"),
+    IntegerKey("DrawingAreaWidth", &g_KnitS2Width, 1000),
+    IntegerKey("DrawingAreaHeight", &g_KnitS2Height, 1000),
+};
+
+const SettingKey kDrawAreaUnitKeys[] = {
+    IntegerKey("DrawAreaUnit", &g_MeasureUnit, 0, 0, 3),
+};
+
+const SettingKey kBackgroundAndTransparencyKeys[] = {
+    FormKey("BackgroundColour", kFormColour, &g_BackgroundColour, MakeColour(255, 255, 255)),
+    FormKey("TransparentColour", kFormColour, &g_TransparentColour, MakeColour(255, 255, 255)),
+};
+
+const SettingKey kReadAndSaveKeys[] = {
+    TextKey("FileTypeForReading", g_ReadFilePattern, "*.*", kFormFileType),
+    TextKey("FileTypeForSaving", g_SaveFilePattern, "*.pcx", kFormFileType),
+    TextKey("DirectoryForReading", g_ReadDirectory, ""),
+    TextKey("DirectoryForSaving", g_SaveDirectory, ""),
+    FormKey("SameDirectoryForReadAndSave", kFormBoolean, &g_SameReadSaveDirectory, 1),
+};
+
+const SettingKey kReadAndSaveForKnitKeys[] = {
+    TextKey("DirectoryForReading", g_KnitReadDirectory, ""),
+    TextKey("DirectoryForSaving", g_KnitSaveDirectory, ""),
+};
+
+const SettingKey kReadAndSaveForWeaveKeys[] = {
+    TextKey("DirectoryForReading", g_WeaveReadDirectory, ""),
+    TextKey("DirectoryForSaving", g_WeaveSaveDirectory, ""),
+};
+
+const SettingKey kReadAndSaveForDrapeKeys[] = {
+    TextKey("DirectoryForReading", g_DrapeReadDirectory, ""),
+    TextKey("DirectoryForSaving", g_DrapeSaveDirectory, ""),
+    TextKey("DirectoryForReadingPatternToFill", g_DrapePatternDirectory, ""),
+};
+
+const SettingKey kWindowFrameColourKeys[] = {
+    FormKey("WindowFrameColour", kFormColour, &g_FrameColour, MakeColour(255, 255, 0)),
+};
+
+const SettingKey kStitchLineKeys[] = {
+    IntegerKey("NumberOfStitchLines", &g_StitchTracks, 1, 1, 5),
+    IntegerKey("StitchLength", &g_StitchLength, 6, 1, 99),
+    IntegerKey("SkipLength", &g_SkipLength, 4, 1, 99),
+    IntegerKey("DistanceBetweenStitchLines", &g_StitchSpacing, 5, 1, 99),
+};
+
+const SettingKey kZigZagLineKeys[] = {
+    IntegerKey("SegmentWidth", &g_ZigZagSegmentWidth, 5, 1, 99),
+    IntegerKey("SegmentHeight", &g_ZigZagSegmentHeight, 5, 1, 99),
+};
+
+const SettingKey kKnitGraphPrintKeys[] = {
+    FormKey("HandKnit", kFormBoolean, &g_GraphPrintHandKnit, 1),
+    FormKey("ReversedGraphPrint", kFormBoolean, &g_ReversedGraphPrint, 1),
+    FormKey("FullyFilledBox", kFormBoolean, &g_FullyFilledBox, 0),
+    FormKey("GridColour", kFormBgr, g_GraphGridColour, 0),
+};
+
+const SettingKey kKnitStitchLibraryKeys[] = {
+    TextKey("LastUsedKnitStitchName", g_LastUsedKnitStitchName, ""),
+};
+
+const SettingKey kFloatColourCheckKeys[] = {
+    IntegerKey("MaxNumberOfColours", &g_MaxFloatColours, 2),
+    IntegerKey("MaxFloatNumber", &g_MaxFloatLength, 5),
+};
+
+const SettingKey kRulerKeys[] = {
+    RulerUnitKey("RulerUnit", &g_RulerUnit, 2),
+    FormKey("HandKnit", kFormBoolean, &g_RulerHandKnit, 1),
+};
+
+const SettingKey kRulerForKnitKeys[] = {
+    RulerUnitKey("RulerUnit", &g_KnitRulerUnit, 1),
+};
+
+const SettingKey kUserColoursKeys[] = {
+    TextKey("LastPrinterName", g_LastPrinterName, ""),
+};
+
+const SettingKey kTextKeys[] = {
+    IntegerKey("Height", &g_TextLogFont.lfHeight, -24),
+    IntegerKey("Width", &g_TextLogFont.lfWidth, 0),
+    IntegerKey("Escapement", &g_TextLogFont.lfEscapement, 0),
+    IntegerKey("Orientation", &g_TextLogFont.lfOrientation, 0),
+    IntegerKey("Weight", &g_TextLogFont.lfWeight, 400),
+    FormKey("Italic", kFormByte, &g_TextLogFont.lfItalic, 0),
+    FormKey("Underline", kFormByte, &g_TextLogFont.lfUnderline, 0),
+    FormKey("StrikeOut", kFormByte, &g_TextLogFont.lfStrikeOut, 0),
+    FormKey("CharSet", kFormByte, &g_TextLogFont.lfCharSet, 0),
+    FormKey("OutPrecision", kFormByte, &g_TextLogFont.lfOutPrecision, 0),
+    FormKey("ClipPrecision", kFormByte, &g_TextLogFont.lfClipPrecision, 0),
+    FormKey("Quality", kFormByte, &g_TextLogFont.lfQuality, 0),
+    FormKey("PitchAndFamily", kFormByte, &g_TextLogFont.lfPitchAndFamily, 0),
+    TextKey("FaceName", g_TextLogFont.lfFaceName, "Arial"),
+};
+
+const SettingsSection kSystemSettings =
+    MakeSection("SystemSettings", kSystemSettingsKeys, nullptr, ApplySystemSettingsSize,
+                TakeSystemSettingsSize);
+const SettingsSection kSystemSettingsForKnit =
+    MakeSection("SystemSettingsForKnit", kSystemSettingsForKnitKeys, nullptr, CheckKnitS1Size);
+const SettingsSection kSystemSettingsForKnit1 =
+    MakeSection("SystemSettingsForKnit1", kSystemSettingsForKnit1Keys, nullptr, CheckKnitS2Size);
+const SettingsSection kDrawAreaUnit = MakeSection("DrawAreaUnit", kDrawAreaUnitKeys);
+const SettingsSection kBackgroundAndTransparency = MakeSection(
+    "BackgroundAndTransparency", kBackgroundAndTransparencyKeys, nullptr, StartOnWhiteBackground);
+const SettingsSection kReadAndSave = MakeSection("ReadAndSave", kReadAndSaveKeys);
+const SettingsSection kReadAndSaveForKnit =
+    MakeSection("ReadAndSaveForKnit", kReadAndSaveForKnitKeys);
+const SettingsSection kReadAndSaveForWeave =
+    MakeSection("ReadAndSaveForWeave", kReadAndSaveForWeaveKeys);
+const SettingsSection kReadAndSaveForDrape =
+    MakeSection("ReadAndSaveForDrape", kReadAndSaveForDrapeKeys);
+const SettingsSection kWindowFrameColour = MakeSection("WindowFrameColour", kWindowFrameColourKeys);
+const SettingsSection kStitchLine = MakeSection("StitchLine", kStitchLineKeys);
+const SettingsSection kZigZagLine = MakeSection("ZigZagLine", kZigZagLineKeys);
+const SettingsSection kKnitGraphPrint = MakeSection("KnitGraphPrint", kKnitGraphPrintKeys);
+const SettingsSection kKnitStitchLibrary = MakeSection("KnitStitchLibrary", kKnitStitchLibraryKeys);
+const SettingsSection kFloatColourCheck = MakeSection("FloatColourCheck", kFloatColourCheckKeys);
+const SettingsSection kRuler = MakeSection("Ruler", kRulerKeys);
+const SettingsSection kRulerForKnit = MakeSection("RulerForKnit", kRulerForKnitKeys);
+const SettingsSection kUserColours = MakeSection("UserColours", kUserColoursKeys);
+const SettingsSection kText = MakeSection("Text", kTextKeys, SetTextFontDefaultHeight);
+
+int InKnitMode() {
+    return g_WorkMode == 2 || g_WorkMode == 3;
+}
+
+// Exchanges the image's size and size name with a kept set, around a write that must store
+// the other set; exchanging again restores both.
+void ExchangeImageSize(int32_t* width, int32_t* height, char (&name)[52]) {
+    std::swap(g_ImageWidth, *width);
+    std::swap(g_ImageHeight, *height);
+    std::swap(g_DrawingAreaSizeName, name);
+}
+
+void WriteWithImageSize(const SettingsSection& section, const std::string& user, int32_t* width,
+                        int32_t* height, char (&name)[52]) {
+    ExchangeImageSize(width, height, name);
+    WriteSection(section, user);
+    ExchangeImageSize(width, height, name);
+}
+
+} // namespace
+
+void ReadSystemSettings(const std::string& user) {
+    ReadSection(kSystemSettings, user);
+}
+void WriteSystemSettings(const std::string& user) {
+    WriteSection(kSystemSettings, user);
+}
+void ReadSystemSettingsForKnit(const std::string& user) {
+    ReadSection(kSystemSettingsForKnit, user);
+}
+void WriteSystemSettingsForKnit(const std::string& user) {
+    WriteSection(kSystemSettingsForKnit, user);
+}
+void ReadSystemSettingsForKnit1(const std::string& user) {
+    ReadSection(kSystemSettingsForKnit1, user);
+}
+void WriteSystemSettingsForKnit1(const std::string& user) {
+    WriteSection(kSystemSettingsForKnit1, user);
+}
+void ReadDrawAreaUnitSettings(const std::string& user) {
+    ReadSection(kDrawAreaUnit, user);
+}
+void WriteDrawAreaUnitSettings(const std::string& user) {
+    WriteSection(kDrawAreaUnit, user);
+}
+void ReadBackgroundAndTransparencySettings(const std::string& user) {
+    ReadSection(kBackgroundAndTransparency, user);
+}
+void WriteBackgroundAndTransparencySettings(const std::string& user) {
+    WriteSection(kBackgroundAndTransparency, user);
+}
+void ReadReadAndSaveSettings(const std::string& user) {
+    ReadSection(kReadAndSave, user);
+}
+void WriteReadAndSaveSettings(const std::string& user) {
+    WriteSection(kReadAndSave, user);
+}
+void ReadReadAndSaveForKnitSettings(const std::string& user) {
+    ReadSection(kReadAndSaveForKnit, user);
+}
+void WriteReadAndSaveForKnitSettings(const std::string& user) {
+    WriteSection(kReadAndSaveForKnit, user);
+}
+void ReadReadAndSaveForWeaveSettings(const std::string& user) {
+    ReadSection(kReadAndSaveForWeave, user);
+}
+void WriteReadAndSaveForWeaveSettings(const std::string& user) {
+    WriteSection(kReadAndSaveForWeave, user);
+}
+void ReadReadAndSaveForDrapeSettings(const std::string& user) {
+    ReadSection(kReadAndSaveForDrape, user);
+}
+void WriteReadAndSaveForDrapeSettings(const std::string& user) {
+    WriteSection(kReadAndSaveForDrape, user);
+}
+void ReadWindowFrameColourSettings(const std::string& user) {
+    ReadSection(kWindowFrameColour, user);
+}
+void WriteWindowFrameColourSettings(const std::string& user) {
+    WriteSection(kWindowFrameColour, user);
+}
+void ReadStitchLineSettings(const std::string& user) {
+    ReadSection(kStitchLine, user);
+}
+void WriteStitchLineSettings(const std::string& user) {
+    WriteSection(kStitchLine, user);
+}
+void ReadZigZagLineSettings(const std::string& user) {
+    ReadSection(kZigZagLine, user);
+}
+void WriteZigZagLineSettings(const std::string& user) {
+    WriteSection(kZigZagLine, user);
+}
+void ReadKnitGraphPrintSettings(const std::string& user) {
+    ReadSection(kKnitGraphPrint, user);
+}
+void WriteKnitGraphPrintSettings(const std::string& user) {
+    WriteSection(kKnitGraphPrint, user);
+}
+void ReadKnitStitchLibrarySettings(const std::string& user) {
+    ReadSection(kKnitStitchLibrary, user);
+}
+void WriteKnitStitchLibrarySettings(const std::string& user) {
+    WriteSection(kKnitStitchLibrary, user);
+}
+void ReadFloatColourCheckSettings(const std::string& user) {
+    ReadSection(kFloatColourCheck, user);
+}
+void WriteFloatColourCheckSettings(const std::string& user) {
+    WriteSection(kFloatColourCheck, user);
+}
+void ReadRulerSettings(const std::string& user) {
+    ReadSection(kRuler, user);
+}
+void WriteRulerSettings(const std::string& user) {
+    WriteSection(kRuler, user);
+}
+void ReadRulerForKnitSettings(const std::string& user) {
+    ReadSection(kRulerForKnit, user);
+}
+void WriteRulerForKnitSettings(const std::string& user) {
+    WriteSection(kRulerForKnit, user);
+}
+void ReadUserColoursSettings(const std::string& user) {
+    ReadSection(kUserColours, user);
+}
+void WriteUserColoursSettings(const std::string& user) {
+    WriteSection(kUserColours, user);
+}
+void ReadTextSettings(const std::string& user) {
+    ReadSection(kText, user);
+}
+void WriteTextSettings(const std::string& user) {
+    WriteSection(kText, user);
+}
+
+void WriteNormalModeSystemSettings(const std::string& user) {
+    if (!InKnitMode()) return WriteSystemSettings(user);
+    WriteWithImageSize(kSystemSettings, user, &g_NormalModeWidth, &g_NormalModeHeight,
+                       g_NormalModeSizeName);
+}
+
+void ReadAllSettings() {
+    const SettingsSection* const order[] = {
+        &kSystemSettings,
+        &kSystemSettingsForKnit,
+        &kSystemSettingsForKnit1,
+        &kDrawAreaUnit,
+        &kBackgroundAndTransparency,
+        &kReadAndSave,
+        &kReadAndSaveForKnit,
+        &kReadAndSaveForWeave,
+        &kReadAndSaveForDrape,
+        &kWindowFrameColour,
+        &kStitchLine,
+        &kZigZagLine,
+        &kKnitGraphPrint,
+        &kKnitStitchLibrary,
+        &kFloatColourCheck,
+        &kRuler,
+        &kText,
+        &kRulerForKnit,
+        &kUserColours,
+    };
+    for (const SettingsSection* section : order)
+        ReadSection(*section, g_UserName);
+}
+
+void SaveAllSettings() {
+    WriteNormalModeSystemSettings(g_UserName);
+    if (g_WorkMode == 2) {
+        WriteWithImageSize(kSystemSettingsForKnit, g_UserName, &g_KnitS1Width, &g_KnitS1Height,
+                           g_KnitS1SizeName);
+    } else {
+        WriteSystemSettingsForKnit(g_UserName);
+    }
+    if (g_WorkMode == 3) {
+        WriteWithImageSize(kSystemSettingsForKnit1, g_UserName, &g_KnitS2Width, &g_KnitS2Height,
+                           g_KnitS2SizeName);
+    } else {
+        WriteSystemSettingsForKnit1(g_UserName);
+    }
+    const SettingsSection* const rest[] = {
+        &kDrawAreaUnit,
+        &kBackgroundAndTransparency,
+        &kReadAndSave,
+        &kReadAndSaveForKnit,
+        &kReadAndSaveForWeave,
+        &kReadAndSaveForDrape,
+        &kWindowFrameColour,
+        &kStitchLine,
+        &kZigZagLine,
+        &kKnitGraphPrint,
+        &kKnitStitchLibrary,
+        &kFloatColourCheck,
+        &kRuler,
+        &kText,
+        &kRulerForKnit,
+        &kUserColours,
+    };
+    for (const SettingsSection* section : rest)
+        WriteSection(*section, g_UserName);
+}
