@@ -1,0 +1,141 @@
+// Access to the pixels under a context: the drawable region, section synchronisation and
+// painting through QPainter with the context's raster operation.
+#include "draw_internal.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+BitmapObject* ShadowedBitmap(const DrawContext* dc) {
+    BitmapObject* b = dc->memory ? dc->state.bitmap : nullptr;
+    return b && b->shadowed ? b : nullptr;
+}
+
+QImage ColouredPattern(const DrawContext* dc, const BrushObject* brush) {
+    if (!brush->patternMono && !IsMonoTarget(dc)) return brush->pattern;
+    QImage image = brush->pattern.copy();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = BrushPixel(dc, brush, x, y);
+    }
+    return image;
+}
+
+// Combines the painted layer into the target: each covered pixel meets the target pixel
+// under the raster operation.
+void MergeLayer(QImage& target, const QImage& layer, QPoint at, int rop2) {
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(layer.constScanLine(y));
+        auto* dst = reinterpret_cast<uint32_t*>(target.scanLine(y + at.y())) + at.x();
+        for (int x = 0; x < layer.width(); ++x) {
+            if ((src[x] >> 24) < 128) continue;
+            dst[x] = ApplyRop2(rop2, src[x] | 0xFF000000u, dst[x]);
+        }
+    }
+}
+
+} // namespace
+
+bool IsMonoTarget(const DrawContext* dc) {
+    return dc->memory && dc->state.bitmap && dc->state.bitmap->mono;
+}
+
+uint32_t TargetPixel(const DrawContext* dc, Colour colour) {
+    uint32_t r = ColourRed(colour), g = ColourGreen(colour), b = ColourBlue(colour);
+    if (IsMonoTarget(dc))
+        return (r * 299 + g * 587 + b * 114) >= 127500 ? 0xFFFFFFFFu : 0xFF000000u;
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+QRegion DrawableRegion(const DrawContext* dc) {
+    QRegion region(dc->surface->image.rect());
+    if (dc->hasSurfaceClip) region &= dc->surfaceClip;
+    if (dc->state.hasClip) region &= dc->state.clip.translated(dc->offset);
+    return region;
+}
+
+void PrepareSurface(DrawContext* dc, const QRect& area) {
+    if (BitmapObject* b = ShadowedBitmap(dc)) PullSectionPixels(b, area);
+}
+
+void FinishSurface(DrawContext* dc, const QRect& area) {
+    QRect drawn = area & dc->surface->image.rect();
+    if (drawn.isEmpty()) return;
+    if (BitmapObject* b = ShadowedBitmap(dc)) PushSectionPixels(b, drawn);
+    if (dc->surface->onDrawn) dc->surface->onDrawn(dc->surface->owner, drawn);
+}
+
+bool ConfigurePen(const DrawContext* dc, QPainter& painter, PaintSpace space) {
+    const PenObject* pen = dc->state.pen;
+    if (!pen || pen->style == PS_NULL) {
+        painter.setPen(Qt::NoPen);
+        return false;
+    }
+    QPen qpen(QColor::fromRgb(TargetPixel(dc, pen->colour)));
+    if (pen->width <= 1) {
+        qpen.setWidth(0); // cosmetic: one device pixel under any mapping
+        qpen.setCapStyle(Qt::FlatCap);
+    } else {
+        // Geometric pens scale with the mapping; in surface pixels the scale is applied here.
+        double scale = space == PaintSpace::Surface
+                           ? std::sqrt(std::fabs(LogicalToSurface(dc).determinant()))
+                           : 1.0;
+        qpen.setWidthF(std::max(1.0, std::round(pen->width * scale)));
+        qpen.setCapStyle(Qt::RoundCap);
+        qpen.setJoinStyle(Qt::RoundJoin);
+    }
+    if (pen->style == PS_DOT) qpen.setDashPattern({1, 1});
+    if (pen->style == PS_DASH) qpen.setDashPattern({6, 2});
+    painter.setPen(qpen);
+    return true;
+}
+
+bool ConfigureBrush(const DrawContext* dc, QPainter& painter, PaintSpace space) {
+    const BrushObject* brush = dc->state.brush;
+    if (!brush || brush->style == BrushStyle::Null) {
+        painter.setBrush(Qt::NoBrush);
+        return false;
+    }
+    if (brush->style == BrushStyle::Solid) {
+        painter.setBrush(QColor::fromRgb(TargetPixel(dc, brush->colour)));
+        return true;
+    }
+    QBrush qbrush(ColouredPattern(dc, brush));
+    // Patterns are anchored at the surface origin whatever the mapping: texture space is
+    // surface space, and the painter's transform then takes it where it belongs.
+    if (space == PaintSpace::Logical) qbrush.setTransform(LogicalToSurface(dc).inverted());
+    painter.setBrush(qbrush);
+    return true;
+}
+
+void PaintShape(DrawContext* dc, const QRect& bounds, PaintSpace space,
+                const std::function<void(QPainter&)>& draw, bool useRop) {
+    QRegion drawable = DrawableRegion(dc);
+    QRect area = bounds & drawable.boundingRect();
+    if (area.isEmpty()) return;
+    PrepareSurface(dc, area);
+    int rop2 = useRop ? dc->state.rop2 : R2_COPYPEN;
+    QTransform toSurface = space == PaintSpace::Logical ? LogicalToSurface(dc) : QTransform();
+    if (rop2 == R2_COPYPEN) {
+        QPainter painter(&dc->surface->image);
+        painter.setClipRegion(drawable & area);
+        painter.setTransform(toSurface);
+        painter.setRenderHint(QPainter::Antialiasing, dc->state.antialias);
+        draw(painter);
+    } else {
+        QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(0);
+        {
+            QPainter painter(&layer);
+            painter.setClipRegion((drawable & area).translated(-area.topLeft()));
+            painter.setTransform(toSurface * QTransform::fromTranslate(-area.x(), -area.y()));
+            painter.setRenderHint(QPainter::Antialiasing, dc->state.antialias);
+            draw(painter);
+        }
+        MergeLayer(dc->surface->image, layer, area.topLeft(), rop2);
+    }
+    FinishSurface(dc, area);
+}

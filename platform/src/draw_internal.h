@@ -1,0 +1,186 @@
+// Internal to the layer: the records behind drawing handles and the helpers the drawing
+// files share.
+#pragma once
+
+#include "platform/draw.h"
+#include "surface.h"
+
+#include <QFont>
+#include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+
+enum class GdiKind { Pen, Brush, Font, Bitmap, Region };
+
+struct GdiObject {
+    GdiKind kind;
+    bool stock = false;
+    int selections = 0; // contexts (and saved states) holding it
+    explicit GdiObject(GdiKind k) : kind(k) {}
+};
+
+struct PenObject : GdiObject {
+    PenObject() : GdiObject(GdiKind::Pen) {}
+    int style = PS_SOLID;
+    int width = 1;
+    Colour colour = 0;
+};
+
+enum class BrushStyle { Solid, Null, Pattern };
+
+struct BrushObject : GdiObject {
+    BrushObject() : GdiObject(GdiKind::Brush) {}
+    BrushStyle style = BrushStyle::Solid;
+    Colour colour = 0;
+    QImage pattern; // RGB32; black and white only when patternMono
+    bool patternMono = false;
+};
+
+struct FontObject : GdiObject {
+    FontObject() : GdiObject(GdiKind::Font) {}
+    int height = 0;
+    int width = 0;
+    int escapement = 0;
+    int orientation = 0;
+    int weight = 0;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    int charSet = 0;
+    char face[32] = {};
+    QFont qfont;
+};
+
+// A bitmap draws on `surface` (RGB32). Monochrome bitmaps hold only black and white.
+// A section that the image cannot wrap (24-bit, 1-bit, bottom-up) keeps its own bits and
+// the image as a shadow, synchronised around every drawing operation.
+struct BitmapObject : GdiObject {
+    BitmapObject() : GdiObject(GdiKind::Bitmap) {}
+    Surface surface;
+    int bitsPerPixel = 32;
+    bool mono = false;
+    bool section = false;
+    bool bottomUp = false;
+    bool shadowed = false; // section bits separate from the image
+    uint8_t* bits = nullptr;
+    int stride = 0;
+    DrawContext* selectedIn = nullptr;
+};
+
+struct RegionObject : GdiObject {
+    RegionObject() : GdiObject(GdiKind::Region) {}
+    QRegion region;
+};
+
+// Everything SaveDc keeps.
+struct DcState {
+    PenObject* pen = nullptr;
+    BrushObject* brush = nullptr;
+    FontObject* font = nullptr;
+    BitmapObject* bitmap = nullptr;
+    Colour textColour = 0;
+    Colour backColour = 0xFFFFFF;
+    int backMode = OPAQUE;
+    uint32_t textAlign = 0;
+    int rop2 = R2_COPYPEN;
+    int polyFillMode = ALTERNATE;
+    int arcDirection = AD_COUNTERCLOCKWISE;
+    bool antialias = false;
+    int mapMode = MM_TEXT;
+    Point windowOrigin;
+    Point viewportOrigin;
+    Size windowExtent{1, 1};
+    Size viewportExtent{1, 1};
+    WorldTransform world;
+    Point position;
+    bool hasClip = false;
+    QRegion clip; // device pixels
+};
+
+struct DrawContext {
+    Surface* surface = nullptr; // a memory context's is its bitmap's
+    bool memory = false;
+    bool hasSurfaceClip = false;
+    QRegion surfaceClip; // surface pixels
+    QPoint offset;       // device pixel (0, 0) on the surface
+    Size pixelsPerInch{96, 96};
+    DcState state;
+    std::vector<DcState> saved;
+    bool pathOpen = false;
+    bool pathReady = false;
+    QPainterPath path; // logical units
+};
+
+// ---- Handle checks (draw_objects.cpp) ----
+void RegisterDc(DrawContext* dc);
+void UnregisterDc(DrawContext* dc);
+bool IsLiveDc(DcHandle dc);
+void RegisterObject(GdiObject* object);
+GdiObject* LiveObject(GdiHandle handle, GdiKind kind); // null unless live and of kind
+BitmapObject* DefaultBitmap();
+void HoldObject(GdiObject* object);
+void ReleaseObject(GdiObject* object);
+void HoldState(const DcState& state);
+void ReleaseState(const DcState& state);
+void FreeObject(GdiObject* object);
+FontObject* DefaultFont();
+
+// ---- Mapping (dc_mapping.cpp) ----
+QTransform LogicalToSurface(const DrawContext* dc); // includes world transform and offset
+bool IsAxisAligned(const QTransform& t);
+QPoint MapPoint(const DrawContext* dc, int x, int y); // to surface pixels, rounded
+QRect MapRect(const DrawContext* dc, int left, int top, int right, int bottom); // normalised
+
+// ---- Surface access (dc_surface.cpp) ----
+bool IsMonoTarget(const DrawContext* dc);
+// The colour as it lands on the target: black or white on a monochrome one.
+uint32_t TargetPixel(const DrawContext* dc, Colour colour);
+QRegion DrawableRegion(const DrawContext* dc); // surface pixels
+// Brings a section's bits into its image before the image is read or drawn on.
+void PrepareSurface(DrawContext* dc, const QRect& area);
+// Writes a section's image back to its bits and reports the drawn area.
+void FinishSurface(DrawContext* dc, const QRect& area);
+// Where a painter's coordinates are: the context's logical units, or surface pixels.
+enum class PaintSpace { Logical, Surface };
+// Runs `draw` with a painter on the target, clipped, in `space` (anti-aliasing as the
+// context says), and applies the raster operation unless `useRop` is false. `bounds`
+// (surface pixels) must hold everything drawn.
+void PaintShape(DrawContext* dc, const QRect& bounds, PaintSpace space,
+                const std::function<void(QPainter&)>& draw, bool useRop = true);
+// Painter pen and brush of the context's selections; false for a null one.
+bool ConfigurePen(const DrawContext* dc, QPainter& painter, PaintSpace space);
+bool ConfigureBrush(const DrawContext* dc, QPainter& painter, PaintSpace space);
+
+// ---- Pixel helpers (draw_pixels.cpp) ----
+uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dest);
+uint32_t ApplyRop3(uint8_t rop, uint32_t pattern, uint32_t source, uint32_t dest);
+// Pattern pixel of the brush at surface pixel (x, y), as it lands on the target.
+uint32_t BrushPixel(const DrawContext* dc, const BrushObject* brush, int x, int y);
+// Fills surface pixels of `area` (within the drawable region) with the brush under rop2.
+void FillSurfaceRect(DrawContext* dc, const QRect& area, const BrushObject* brush, int rop2);
+// A one-pixel line in surface pixels, end point excluded; dotted when `dotted`.
+void DrawSurfaceLine(DrawContext* dc, QPoint from, QPoint to, uint32_t pixel, int rop2, bool dotted,
+                     int* dotPhase);
+// Whether the pen draws as a one-pixel line (not wide, not null).
+bool IsThinPen(const DrawContext* dc);
+
+// ---- Regions (region.cpp) ----
+QRegion RegionOfPath(const QPainterPath& path); // pixels a fill covers
+
+// ---- Bitmaps (bitmap.cpp) ----
+void PullSectionPixels(BitmapObject* bitmap, const QRect& area);
+void PushSectionPixels(BitmapObject* bitmap, const QRect& area);
+
+// ---- Text (text_encoding.cpp) ----
+QString DecodeText(const char* text, int length, int charSet);
+QString DecodeChar(int code, int charSet);
+
+// ---- Fonts (font.cpp) ----
+const QFont& ContextFont(const DrawContext* dc);
+int ContextCharSet(const DrawContext* dc);
+int ContextEscapement(const DrawContext* dc);

@@ -1,0 +1,191 @@
+// Fonts: creation from a specification, the mapping of the design's faces to installed
+// fonts, metrics and character widths.
+#include "draw_internal.h"
+
+#include "platform/font.h"
+
+#include <QFontMetrics>
+
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr int kDefaultPixelHeight = 13;
+
+struct FaceMapping {
+    const char* design;
+    const char* installed;
+};
+
+constexpr FaceMapping kFaces[] = {
+    {"Small Fonts", "DejaVu Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Arial", "Liberation Sans"},
+    {"Helv", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"System", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"Courier", "Liberation Mono"},
+    {"Courier New", "Liberation Mono"},
+};
+
+QString InstalledFace(const char* face) {
+    if (!face[0]) return QStringLiteral("Liberation Sans");
+    for (const FaceMapping& m : kFaces)
+        if (strcasecmp(face, m.design) == 0) return QString::fromLatin1(m.installed);
+    return DecodeText(face, int(strnlen(face, 31)), ANSI_CHARSET);
+}
+
+QFont BaseFont(const FontObject* f) {
+    QFont font(InstalledFace(f->face));
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setKerning(false);
+    font.setWeight(QFont::Weight(f->weight > 0 ? std::clamp(f->weight, 100, 900) : FW_NORMAL));
+    font.setItalic(f->italic);
+    font.setUnderline(f->underline);
+    font.setStrikeOut(f->strikeOut);
+    return font;
+}
+
+// Negative heights ask for the character height (the em), positive ones for the cell
+// (ascent plus descent), as is customary.
+int PixelSize(const QFont& base, int height) {
+    if (height < 0) return -height;
+    if (height == 0) return kDefaultPixelHeight;
+    QFont probe = base;
+    probe.setPixelSize(height);
+    int cell = QFontMetrics(probe).height();
+    if (cell <= 0) return height;
+    return std::max(1, int(std::lround(double(height) * height / cell)));
+}
+
+void BuildQFont(FontObject* f) {
+    QFont font = BaseFont(f);
+    font.setPixelSize(std::min(PixelSize(font, f->height), 2000));
+    if (f->width > 0) {
+        int average = QFontMetrics(font).averageCharWidth();
+        if (average > 0) font.setStretch(std::clamp(f->width * 100 / average, 1, 4000));
+    }
+    f->qfont = font;
+}
+
+FontObject* LiveFont(FontHandle handle) {
+    return static_cast<FontObject*>(LiveObject(handle, GdiKind::Font));
+}
+
+const FontObject* FontOf(const DrawContext* dc) {
+    return dc->state.font ? dc->state.font : DefaultFont();
+}
+
+} // namespace
+
+FontObject* DefaultFont() {
+    static FontObject* font = [] {
+        FontSpec spec;
+        spec.height = -kDefaultPixelHeight;
+        std::strcpy(spec.face, "MS Sans Serif");
+        auto* f = static_cast<FontObject*>(CreateFontFromSpec(spec));
+        f->stock = true;
+        return f;
+    }();
+    return font;
+}
+
+FontHandle CreateFontFromSpec(const FontSpec& spec) {
+    if (spec.height < -2000 || spec.height > 2000 || spec.width < 0 || spec.width > 2000)
+        return nullptr;
+    auto* f = new FontObject;
+    f->height = spec.height;
+    f->width = spec.width;
+    f->escapement = spec.escapement;
+    f->orientation = spec.orientation;
+    f->weight = spec.weight;
+    f->italic = spec.italic;
+    f->underline = spec.underline;
+    f->strikeOut = spec.strikeOut;
+    f->charSet = spec.charSet;
+    std::memcpy(f->face, spec.face, sizeof f->face);
+    f->face[sizeof f->face - 1] = 0;
+    BuildQFont(f);
+    RegisterObject(f);
+    return f;
+}
+
+FontHandle CreateSimpleFont(int height, const char* face) {
+    FontSpec spec;
+    spec.height = height;
+    if (face) std::strncpy(spec.face, face, sizeof spec.face - 1);
+    return CreateFontFromSpec(spec);
+}
+
+bool GetFontSpec(FontHandle font, FontSpec* spec) {
+    FontObject* f = LiveFont(font);
+    if (!f || !spec) return false;
+    *spec = FontSpec{};
+    spec->height = f->height;
+    spec->width = f->width;
+    spec->escapement = f->escapement;
+    spec->orientation = f->orientation;
+    spec->weight = f->weight;
+    spec->italic = f->italic;
+    spec->underline = f->underline;
+    spec->strikeOut = f->strikeOut;
+    spec->charSet = f->charSet;
+    std::memcpy(spec->face, f->face, sizeof spec->face);
+    return true;
+}
+
+const QFont& ContextFont(const DrawContext* dc) {
+    return FontOf(dc)->qfont;
+}
+int ContextCharSet(const DrawContext* dc) {
+    return FontOf(dc)->charSet;
+}
+int ContextEscapement(const DrawContext* dc) {
+    return FontOf(dc)->escapement;
+}
+
+bool GetTextMetrics(DcHandle dc, TextMetrics* metrics) {
+    if (!IsLiveDc(dc) || !metrics) return false;
+    const FontObject* f = FontOf(dc);
+    QFontMetrics m(f->qfont);
+    *metrics = TextMetrics{};
+    metrics->ascent = m.ascent();
+    metrics->descent = m.descent();
+    metrics->height = m.ascent() + m.descent();
+    metrics->internalLeading = std::max(0, metrics->height - f->qfont.pixelSize());
+    metrics->externalLeading = std::max(0, m.leading());
+    metrics->averageCharWidth = m.averageCharWidth();
+    metrics->maxCharWidth = m.maxWidth();
+    metrics->weight = f->weight > 0 ? f->weight : FW_NORMAL;
+    metrics->charSet = f->charSet;
+    return true;
+}
+
+bool GetCharWidths(DcHandle dc, int first, int last, int* widths) {
+    if (!IsLiveDc(dc) || !widths || first < 0 || last < first || last > 0xFFFF) return false;
+    const FontObject* f = FontOf(dc);
+    QFontMetrics m(f->qfont);
+    for (int code = first; code <= last; ++code)
+        widths[code - first] = m.horizontalAdvance(DecodeChar(code, f->charSet));
+    return true;
+}
+
+bool GetCharAbcWidths(DcHandle dc, int first, int last, CharAbcWidths* widths) {
+    if (!IsLiveDc(dc) || !widths || first < 0 || last < first || last > 0xFFFF) return false;
+    const FontObject* f = FontOf(dc);
+    QFontMetrics m(f->qfont);
+    for (int code = first; code <= last; ++code) {
+        QString s = DecodeChar(code, f->charSet);
+        int advance = m.horizontalAdvance(s);
+        CharAbcWidths& w = widths[code - first];
+        w.a = s.isEmpty() ? 0 : m.leftBearing(s[0]);
+        w.c = s.isEmpty() ? 0 : m.rightBearing(s[0]);
+        w.b = advance - w.a - w.c;
+    }
+    return true;
+}

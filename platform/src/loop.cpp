@@ -1,0 +1,54 @@
+#include "window_internal.h"
+
+#include "platform/loop.h"
+#include "platform/messages.h"
+
+std::vector<WindowHandle> DisableForModal(WindowHandle owner, bool allTopLevels) {
+    std::vector<WindowHandle> disabled;
+    std::vector<WindowHandle> candidates;
+    if (allTopLevels)
+        candidates = TopLevelWindows();
+    else if (WindowHandle top = TopLevelOf(owner))
+        candidates.push_back(top);
+    for (WindowHandle w : candidates) {
+        if (!IsWindowEnabled(w)) continue;
+        EnableWindow(w, false);
+        disabled.push_back(w);
+    }
+    return disabled;
+}
+
+void EnableAfterModal(const std::vector<WindowHandle>& disabled) {
+    for (WindowHandle w : disabled)
+        EnableWindow(w, true);
+}
+
+bool RunNestedLoop(const bool* done, ModalFilter filter, void* context) {
+    while (!*done) {
+        Message m;
+        if (!GetMessage(&m, nullptr, 0, 0)) {
+            PostQuitMessage(int(m.wParam));
+            return false;
+        }
+        if (filter && filter(&m, context)) continue;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    return true;
+}
+
+void RestoreFocus(WindowHandle focus) {
+    if (!IsWindow(focus)) return;
+    SetActiveWindow(TopLevelOf(focus));
+    SetFocus(focus);
+}
+
+bool RunModalLoop(WindowHandle owner, const bool* done, ModalFilter filter, void* context) {
+    if (!done) return false;
+    WindowHandle focus = GetFocus();
+    std::vector<WindowHandle> disabled = DisableForModal(owner, false);
+    bool ended = RunNestedLoop(done, filter, context);
+    EnableAfterModal(disabled);
+    RestoreFocus(focus);
+    return ended;
+}

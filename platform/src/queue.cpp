@@ -1,0 +1,201 @@
+#include "window_internal.h"
+
+#include "platform/app.h"
+#include "platform/input.h"
+#include "platform/loop.h"
+#include "platform/messages.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QTimer>
+#include <deque>
+
+namespace {
+
+struct QueuedMessage {
+    Message message;
+    uint32_t character = 0; // key messages: the character the key gave, 0 for none
+};
+
+std::deque<QueuedMessage> g_Queue;
+bool g_QuitPosted = false;
+int g_QuitCode = 0;
+
+// The character of the key message last taken from the queue, for TranslateMessage.
+Message g_LastKey;
+uint32_t g_LastKeyCharacter = 0;
+
+bool IsDescendantOrSelf(WindowHandle ancestor, WindowHandle window) {
+    return window == ancestor || IsChild(ancestor, window);
+}
+
+Point CurrentCursor() {
+    Point p;
+    GetCursorPos(&p);
+    return p;
+}
+
+void NoteTakenKey(const QueuedMessage& q) {
+    uint32_t m = q.message.message;
+    if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN) return;
+    g_LastKey = q.message;
+    g_LastKeyCharacter = q.character;
+}
+
+bool TakeQueued(const MessageFilter& filter, bool remove, Message* out) {
+    for (auto it = g_Queue.begin(); it != g_Queue.end(); ++it) {
+        if (!PassesFilter(filter, it->message.window, it->message.message)) continue;
+        *out = it->message;
+        if (!remove) return true;
+        QueuedMessage taken = *it;
+        g_Queue.erase(it);
+        NoteTakenKey(taken);
+        return true;
+    }
+    return false;
+}
+
+bool TakeQuit(const MessageFilter& filter, bool remove, Message* out) {
+    if (!g_QuitPosted ||
+        !PassesFilter(MessageFilter{nullptr, filter.first, filter.last}, nullptr, WM_QUIT))
+        return false;
+    *out = Message{nullptr, WM_QUIT, WPARAM(g_QuitCode), 0, GetTickMilliseconds(), CurrentCursor()};
+    if (remove) g_QuitPosted = false;
+    return true;
+}
+
+bool TakeAny(const MessageFilter& filter, bool remove, Message* out) {
+    if (TakeQueued(filter, remove, out)) {
+        if (remove && IsMouseMessage(out->message)) SendSetCursorFor(*out);
+        return true;
+    }
+    if (TakeQuit(filter, remove, out)) return true;
+    if (TakeDueTimer(filter, remove, out)) return true;
+    return FindWindowToPaint(filter, out);
+}
+
+void ProcessToolkitEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Lets Qt wait for events, waking at the next timer's deadline or after timeoutMs.
+void WaitForToolkitEvents(int timeoutMs) {
+    int next = MillisecondsToNextTimer();
+    if (next >= 0 && (timeoutMs < 0 || next < timeoutMs)) timeoutMs = next;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    if (timeoutMs >= 0) wake.start(timeoutMs);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
+
+bool PassesFilter(const MessageFilter& filter, WindowHandle window, uint32_t message) {
+    if (filter.window && !IsDescendantOrSelf(filter.window, window)) return false;
+    if (filter.first == 0 && filter.last == 0) return true;
+    return message >= filter.first && message <= filter.last;
+}
+
+void QueueInputMessage(const Message& message, uint32_t character) {
+    // A slow procedure must not lag behind the pointer: the newest move wins.
+    if (message.message == WM_MOUSEMOVE && !g_Queue.empty()) {
+        Message& last = g_Queue.back().message;
+        if (last.message == WM_MOUSEMOVE && last.window == message.window) {
+            last = message;
+            return;
+        }
+    }
+    g_Queue.push_back(QueuedMessage{message, character});
+    WakeMessageWait();
+}
+
+void DropQueuedMessagesFor(WindowHandle window) {
+    std::erase_if(g_Queue, [window](const QueuedMessage& q) { return q.message.window == window; });
+}
+
+void ClearQueue() {
+    g_Queue.clear();
+    g_QuitPosted = false;
+}
+
+void WakeMessageWait() {
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+}
+
+LRESULT SendMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (!IsLiveWindow(window) || !window->proc) return 0;
+    return window->proc(window, message, wParam, lParam);
+}
+
+bool PostMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (window && !IsLiveWindow(window)) return false;
+    Message m{window, message, wParam, lParam, GetTickMilliseconds(), CurrentCursor()};
+    g_Queue.push_back(QueuedMessage{m, 0});
+    WakeMessageWait();
+    return true;
+}
+
+void PostQuitMessage(int exitCode) {
+    g_QuitPosted = true;
+    g_QuitCode = exitCode;
+    WakeMessageWait();
+}
+
+bool GetMessage(Message* out, WindowHandle window, uint32_t first, uint32_t last) {
+    if (!out) return false;
+    MessageFilter filter{window, first, last};
+    ProcessToolkitEvents();
+    while (!TakeAny(filter, true, out))
+        WaitForToolkitEvents(-1);
+    return out->message != WM_QUIT;
+}
+
+bool PeekMessage(Message* out, WindowHandle window, uint32_t first, uint32_t last, bool remove) {
+    if (!out) return false;
+    ProcessToolkitEvents();
+    return TakeAny(MessageFilter{window, first, last}, remove, out);
+}
+
+bool WaitMessage(int timeoutMs) {
+    Message m;
+    MessageFilter all;
+    ProcessToolkitEvents();
+    if (TakeAny(all, false, &m)) return true;
+    WaitForToolkitEvents(timeoutMs < 0 ? 0 : timeoutMs);
+    return TakeAny(all, false, &m);
+}
+
+bool TranslateMessage(const Message* message) {
+    if (!message) return false;
+    uint32_t m = message->message;
+    if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN) return false;
+    bool same = g_LastKey.window == message->window && g_LastKey.wParam == message->wParam &&
+                g_LastKey.lParam == message->lParam && g_LastKey.time == message->time;
+    if (!same || g_LastKeyCharacter == 0) return false;
+    Message c = *message;
+    c.message = m == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    c.wParam = g_LastKeyCharacter;
+    g_Queue.push_front(QueuedMessage{c, 0});
+    return true;
+}
+
+LRESULT DispatchMessage(const Message* message) {
+    if (!message || !IsLiveWindow(message->window)) return 0;
+    return SendMessage(message->window, message->message, message->wParam, message->lParam);
+}
+
+int DispatchPendingMessages(int maxMessages) {
+    int count = 0;
+    Message m;
+    while (count < maxMessages && PeekMessage(&m, nullptr, 0, 0, true)) {
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(int(m.wParam));
+            break;
+        }
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+        ++count;
+    }
+    return count;
+}

@@ -1,0 +1,74 @@
+#include "surface_widget.h"
+
+#include "platform/loop.h"
+#include "platform/messages.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+SurfaceWidget::SurfaceWidget(WindowRecord* window, SurfaceRole role, QWidget* parent)
+    : QWidget(parent), window(window), role(role) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    // The application moves the focus itself; clicks must not.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SurfaceWidget::paintEvent(QPaintEvent* event) {
+    const Surface* surface = role == SurfaceRole::Client    ? &window->surface
+                             : role == SurfaceRole::Caption ? &window->captionSurface
+                                                            : nullptr;
+    if (!surface || surface->image.isNull()) return;
+    QPainter painter(this);
+    for (const QRect& r : event->region())
+        painter.drawImage(r.topLeft(), surface->image, r);
+}
+
+void SurfaceWidget::mousePressEvent(QMouseEvent* event) {
+    TranslateMouseEvent(this, event);
+}
+void SurfaceWidget::mouseReleaseEvent(QMouseEvent* event) {
+    TranslateMouseEvent(this, event);
+}
+void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    TranslateMouseEvent(this, event);
+}
+void SurfaceWidget::mouseMoveEvent(QMouseEvent* event) {
+    TranslateMouseEvent(this, event);
+}
+void SurfaceWidget::wheelEvent(QWheelEvent* event) {
+    TranslateWheelEvent(this, event);
+}
+void SurfaceWidget::keyPressEvent(QKeyEvent* event) {
+    TranslateKeyEvent(event);
+}
+void SurfaceWidget::keyReleaseEvent(QKeyEvent* event) {
+    TranslateKeyEvent(event);
+}
+
+void SurfaceWidget::closeEvent(QCloseEvent* event) {
+    // The window manager asks; the procedure decides through WM_CLOSE.
+    event->ignore();
+    if (window->alive) PostMessage(window, WM_CLOSE, 0, 0);
+}
+
+void SurfaceWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isWindow() && window->alive)
+        NoteActivation(window, isActiveWindow());
+    QWidget::changeEvent(event);
+}
+
+void SurfaceWidget::moveEvent(QMoveEvent*) {
+    if (isWindow() && window->alive) NoteExternalGeometry(window, geometry());
+}
+
+void SurfaceWidget::resizeEvent(QResizeEvent*) {
+    if (isWindow() && window->alive) NoteExternalGeometry(window, geometry());
+}
+
+// Tab and Shift+Tab are keys for the application (dialog navigation), not Qt's focus chain.
+bool SurfaceWidget::focusNextPrevChild(bool) {
+    return false;
+}

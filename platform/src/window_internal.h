@@ -1,0 +1,131 @@
+// Internal to the layer: window records, classes, and the links between the window,
+// queue, input, timer and paint code. Controls build on WindowRecord too.
+#pragma once
+
+#include "platform/loop.h"
+#include "platform/types.h"
+#include "platform/window.h"
+#include "surface.h"
+
+#include <QRegion>
+#include <QString>
+#include <string>
+#include <vector>
+
+class QWidget;
+class SurfaceWidget;
+
+// A standard control class: builds the Qt widget that backs a window of the class.
+struct ControlKind {
+    QWidget* (*createWidget)(WindowRecord* window, QWidget* parent);
+};
+
+struct WindowClassRecord {
+    std::string name;
+    WindowClass info; // info.name points into `name`
+};
+
+struct WindowRecord {
+    bool alive = true;
+    bool destroying = false;
+    WindowClassRecord* cls = nullptr;
+    WindowProc proc = nullptr;
+    WindowHandle parent = nullptr; // child windows
+    WindowHandle owner = nullptr;  // top-level windows
+    // Top of the stacking first; creation appends, so creation order is top to bottom.
+    std::vector<WindowHandle> children;
+    int id = 0;
+    uint32_t style = 0;
+    uint32_t exStyle = 0;
+    std::string text;
+    Rect rect; // whole window: parent client coordinates, screen for top-level windows
+    intptr_t userData = 0;
+
+    QWidget* frame = nullptr;               // outermost widget (the client for child windows)
+    SurfaceWidget* caption = nullptr;       // top-level windows: the caption strip
+    QWidget* client = nullptr;              // a surface widget, or a control's widget
+    SurfaceWidget* surfaceWidget = nullptr; // the client when custom-drawn
+    Surface surface;                        // client area
+    Surface captionSurface;
+
+    QRegion invalid; // client coordinates
+    bool eraseNeeded = false;
+    bool captionInvalid = false;
+    QRegion paintRegion; // during BeginPaint..EndPaint, for the default erase
+    bool active = false; // top-level windows
+    DcHandle ownDc = nullptr;
+    std::vector<DcHandle> openDcs;
+};
+
+constexpr int kCaptionStripHeight = 20;
+
+// window.cpp
+bool IsLiveWindow(WindowHandle window);
+bool IsTopLevel(const WindowRecord* window);
+WindowHandle TopLevelOf(WindowHandle window);
+int CaptionHeightOf(const WindowRecord* window);
+Size ClientSizeOf(const WindowRecord* window);
+Point ClientOriginOnScreen(const WindowRecord* window);
+const std::vector<WindowHandle>& TopLevelWindows();
+void DestroyAllWindows();
+WindowClassRecord* FindClassRecord(const char* name);
+void FreeClassRecords();
+// The deepest visible, enabled window at a screen point, searching the top-level
+// `first` before the others; *inCaption tells a point in a caption strip.
+WindowHandle HitTestScreen(Point screen, WindowHandle first, bool* inCaption);
+
+// queue.cpp
+void QueueInputMessage(const Message& message, uint32_t character);
+void DropQueuedMessagesFor(WindowHandle window);
+void ClearQueue();
+void WakeMessageWait();
+
+// timer.cpp
+struct MessageFilter {
+    WindowHandle window = nullptr;
+    uint32_t first = 0;
+    uint32_t last = 0;
+};
+bool PassesFilter(const MessageFilter& filter, WindowHandle window, uint32_t message);
+bool TakeDueTimer(const MessageFilter& filter, bool remove, Message* out);
+int MillisecondsToNextTimer(); // -1 when there is no timer
+void KillWindowTimers(WindowHandle window);
+void KillAllTimers();
+
+// paint.cpp
+void CreateSurfaces(WindowRecord* window);
+void ResizeSurfaces(WindowRecord* window, Size oldClient, int oldWidth);
+void FreeSurfaces(WindowRecord* window);
+bool FindWindowToPaint(const MessageFilter& filter, Message* out);
+void EraseBackground(WindowRecord* window);
+void PaintDefaultCaption(WindowRecord* window);
+
+// input.cpp
+void ForgetWindowInput(WindowHandle window);
+void NoteActivation(WindowRecord* window, bool active);
+void SendSetCursorFor(const Message& message);
+bool IsMouseMessage(uint32_t message);
+
+// cursor.cpp
+void FreeCursors();
+
+// accel.cpp
+void FreeAcceleratorTables();
+
+// loop.cpp: windows disabled for a modal loop, enabled again afterwards.
+std::vector<WindowHandle> DisableForModal(WindowHandle owner, bool allTopLevels);
+void EnableAfterModal(const std::vector<WindowHandle>& disabled);
+// Dispatches until *done; false when WM_QUIT ended it (posted again). Whoever sets *done
+// from a Qt signal posts a null-window message to wake the wait.
+bool RunNestedLoop(const bool* done, ModalFilter filter, void* context);
+void RestoreFocus(WindowHandle focus);
+
+// window_text.cpp: the design's texts are Windows-1252.
+QString QStringFromWindowText(const char* text);
+std::string WindowTextFromQString(const QString& text);
+int WindowCharFromUnicode(char32_t c); // -1 when Windows-1252 has no such character
+
+// Counts Qt event handlers that call procedures (controls' notifications); widgets are
+// deleted later while one runs.
+extern int g_QtHandlerDepth;
+void DisposeWidget(QWidget* widget);

@@ -1,0 +1,11 @@
+#include "platform/app.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (!PlatformInit(argc, argv)) return 1; // fonts need the toolkit application
+    int result = RUN_ALL_TESTS();
+    PlatformShutdown();
+    return result;
+}
