@@ -1,0 +1,188 @@
+#include "shell/normal_command_set.h"
+
+#include "shell/pending_command.h"
+#include "shell/view_toggles.h"
+
+#include <iterator>
+
+namespace {
+
+// Sub-command tables of the normal set's tools. Until a tool's subsystem brings its own
+// table, the head runs the stand-in tool and the buttons behind it are blank.
+SubCommandTable<6> DefRectWinSubCommands;
+SubCommandTable<2> DefIrrWinSubCommands;
+SubCommandTable<5> PageGuideSubCommands;
+SubCommandTable<8> DrawLineSubCommands;
+SubCommandTable<5> CurveSubCommands;
+SubCommandTable<6> DrawRectSubCommands;
+SubCommandTable<7> DrawCircleSubCommands;
+SubCommandTable<4> FancyLinesSubCommands;
+SubCommandTable<4> RibbonsSubCommands;
+SubCommandTable<3> ClearSubCommands;
+SubCommandTable<5> CopySubCommands;
+SubCommandTable<3> MoveSubCommands;
+SubCommandTable<7> RepeatSubCommands;
+SubCommandTable<8> ResizeSubCommands;
+SubCommandTable<4> RotateCmdSubCommands;
+SubCommandTable<2> CFillSubCommands;
+SubCommandTable<5> PFillSubCommands;
+SubCommandTable<7> RotateFillCmdSubCommands;
+SubCommandTable<2> ChgClrSubCommands;
+SubCommandTable<1> TonalChangeSubCommands;
+SubCommandTable<1> SwpClrSubCommands;
+SubCommandTable<2> ChgCBPSubCommands;
+SubCommandTable<3> ClrGPSubCommands;
+SubCommandTable<3> RemoveDotsSubCommands;
+SubCommandTable<2> TextSubCommands;
+SubCommandTable<5> MeasurementLinesSubCommands;
+SubCommandTable<3> BendSubCommands;
+SubCommandTable<1> CloneSubCommands;
+SubCommandTable<3> AirBrushSubCommands;
+SubCommandTable<2> ShadeSubCommands;
+SubCommandTable<2> TextureSubCommands;
+SubCommandTable<6> ReshapeSubCommands;
+SubCommandTable<2> DotlineSubCommands;
+
+// One card position as written by BuildCommandTable.
+struct RecordSpec {
+    int32_t tip;
+    int32_t help;
+    const char* nameUp;
+    const char* nameDown;
+    int32_t kind;
+    WindowProc tool;      // kind 1: the tool procedure (the table head's, with a table)
+    CommandRecord* table; // kind 1 with sub-commands
+    int32_t subCount;
+    CommandHandler handler; // kinds 5 and 7
+};
+
+// The table's length gives the sub-command count, so the two cannot disagree.
+template <size_t Length>
+constexpr RecordSpec ToolWithSubs(int32_t tip, int32_t help, const char* name,
+                                  CommandRecord (&table)[Length]) {
+    return {tip,    help, name, name, kKindTool, PendingCommandProc, table, int32_t(Length - 1),
+            nullptr};
+}
+
+constexpr RecordSpec Tool(int32_t tip, int32_t help, const char* name) {
+    return {tip, help, name, name, kKindTool, PendingCommandProc, nullptr, 0, nullptr};
+}
+
+constexpr RecordSpec Toggle(int32_t tip, int32_t help, const char* off, const char* on,
+                            CommandHandler handler, int32_t kind = kKindToggle) {
+    return {tip, help, off, on, kind, nullptr, nullptr, 0, handler};
+}
+
+constexpr RecordSpec kBlank = {kBlankText, 0, "", "", kKindBlank, nullptr, nullptr, 0, nullptr};
+
+const RecordSpec kCard1[kCardRecords] = {
+    ToolWithSubs(824, 368, "DefRectWin", DefRectWinSubCommands),
+    Tool(831, 375, "ExtractColour"),
+    ToolWithSubs(828, 372, "DefIrrWin", DefIrrWinSubCommands),
+    Tool(818, 644, "MagicWand"),
+    Tool(830, 374, "LastWindow"),
+    kBlank,
+    ToolWithSubs(1415, 1496, "PageGuide", PageGuideSubCommands),
+    Tool(1428, 1479, "PENCIL"),
+    ToolWithSubs(839, 383, "DrawLine", DrawLineSubCommands),
+    ToolWithSubs(844, 749, "Curve", CurveSubCommands),
+    ToolWithSubs(845, 389, "DrawRect", DrawRectSubCommands),
+    ToolWithSubs(848, 392, "DrawCircle", DrawCircleSubCommands),
+    ToolWithSubs(1414, 1480, "FancyLines", FancyLinesSubCommands),
+    ToolWithSubs(1417, 1488, "Ribbons", RibbonsSubCommands),
+    ToolWithSubs(837, 381, "Clear", ClearSubCommands),
+    ToolWithSubs(851, 395, "Copy", CopySubCommands),
+    ToolWithSubs(853, 397, "Move", MoveSubCommands),
+    ToolWithSubs(856, 400, "Repeat", RepeatSubCommands),
+    ToolWithSubs(859, 403, "Resize", ResizeSubCommands),
+    ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands),
+    Tool(850, 394, "Outline"),
+    ToolWithSubs(867, 411, "CFill", CFillSubCommands),
+    ToolWithSubs(870, 414, "PFill", PFillSubCommands),
+    ToolWithSubs(873, 417, "RotateFillCmd", RotateFillCmdSubCommands),
+    ToolWithSubs(875, 419, "ChgClr", ChgClrSubCommands),
+    ToolWithSubs(884, 428, "TONALCHANGE", TonalChangeSubCommands),
+    ToolWithSubs(878, 422, "SwpClr", SwpClrSubCommands),
+    ToolWithSubs(1097, 641, "ChgCBP", ChgCBPSubCommands),
+    Tool(893, 437, "ScanAcq"),
+    ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands),
+    ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands),
+    ToolWithSubs(835, 379, "Text", TextSubCommands),
+    kBlank,
+    Tool(906, 450, "PutClip"),
+    Tool(905, 449, "GetClip"),
+    Tool(900, 444, "Read"),
+    Tool(903, 447, "Save"),
+    Tool(1416, 1500, "Layouts"),
+    ToolWithSubs(847, 681, "MeasurementLines", MeasurementLinesSubCommands),
+    ToolWithSubs(890, 1502, "BEND", BendSubCommands),
+    Tool(892, 436, "SaveDiskClip"),
+    Tool(891, 435, "ReadDiskClip"),
+    Tool(898, 442, "Print"),
+    Toggle(913, 457, "RulerOff", "RulerOn", RulerOnOffProc),
+    Toggle(914, 458, "CrossCursorOff", "CrossCursorOn", CrossCursorOnOffProc),
+    Toggle(840, 680, "PressureSensitiveOff", "PressureSensitiveOn", PressureSensitiveOnOffProc),
+    Toggle(912, 456, "GridOff", "GridOn", GridOnOffProc, kKindGrid),
+    Toggle(908, 452, "SupImpOff", "SupImpOn", SupImpOnOffProc),
+    Tool(907, 1511, "SysSetting"),
+};
+
+// Card 2's own commands at positions 8 to 17.
+const RecordSpec kCard2Tools[] = {
+    Tool(879, 423, "PatternPen"),
+    ToolWithSubs(881, 425, "CLONE", CloneSubCommands),
+    Tool(888, 432, "WATERCOLOUR"),
+    ToolWithSubs(755, 299, "AirBrush", AirBrushSubCommands),
+    ToolWithSubs(834, 378, "Shade", ShadeSubCommands),
+    Tool(926, 470, "Smooth"),
+    ToolWithSubs(841, 677, "Texture", TextureSubCommands),
+    Tool(1413, 1505, "LifeImages"),
+    ToolWithSubs(864, 408, "Reshape", ReshapeSubCommands),
+    ToolWithSubs(842, 386, "Dotline", DotlineSubCommands),
+};
+constexpr int kCard2ToolsFirst = 8;
+const RecordSpec kShowManual = Tool(1464, 1506, "ShowManual");
+constexpr int kShowManualPosition = 37;
+
+// Card 2 keeps card 1's frames, clipboards, files, print, toggles and settings in place, so
+// they do not move when the card changes; the painting tools of card 1 give way to its own.
+const RecordSpec& Card2Spec(int position) {
+    int own = position - kCard2ToolsFirst;
+    if (own >= 0 && own < int(std::size(kCard2Tools))) return kCard2Tools[own];
+    if (position == kShowManualPosition) return kShowManual;
+    if ((position >= 18 && position <= 32) || position == 38 || position == 39) return kBlank;
+    return kCard1[position];
+}
+
+void FillTable(const RecordSpec& s) {
+    SetCommandRecord(&s.table[0], s.tip, 0, s.nameUp, s.nameDown, kKindImmediate, 0, 0, 0,
+                     ToolAction(s.tool));
+    for (int i = 1; i <= s.subCount; ++i)
+        SetCommandRecord(&s.table[i], kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
+}
+
+intptr_t ActionOf(const RecordSpec& s) {
+    if (s.table) return TableAction(s.table);
+    if (s.tool) return ToolAction(s.tool);
+    if (s.handler) return HandlerAction(s.handler);
+    return 0;
+}
+
+void WriteRecord(CommandRecord* record, const RecordSpec& s) {
+    if (s.table) FillTable(s);
+    SetCommandRecord(record, s.tip, s.help, s.nameUp, s.nameDown, s.kind, 0, s.subCount, 0,
+                     ActionOf(s));
+}
+
+} // namespace
+
+CommandRecord NormalCard1[kCardRecords];
+CommandRecord NormalCard2[kCardRecords];
+CommandSet NormalCommandSet = {{{kCardRecords, NormalCard1}, {kCardRecords, NormalCard2}}};
+
+void BuildCommandTable() {
+    for (int p = 0; p < kCardRecords; ++p)
+        WriteRecord(&NormalCard1[p], kCard1[p]);
+    for (int p = 0; p < kCardRecords; ++p)
+        WriteRecord(&NormalCard2[p], Card2Spec(p));
+}
