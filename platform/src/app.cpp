@@ -1,6 +1,8 @@
 #include "window_internal.h"
 
 #include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/imagelist.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -40,10 +42,13 @@ bool PlatformInit(int& argc, char** argv) {
     g_App = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     GetTickMilliseconds();
+    RegisterStandardControls();
     return true;
 }
 
 void PlatformShutdown() {
+    // An open drag image holds a widget that must not outlive the application object.
+    EndImageDrag();
     DestroyAllWindows();
     ClearQueue();
     KillAllTimers();

@@ -1,0 +1,176 @@
+// Printer contexts: a page picture at the printer's resolution that EndPage hands to
+// Qt Print Support (a CUPS printer, or a PDF file).
+#include "platform/print.h"
+
+#include "dc_internal.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+// Keeps the page picture of a high-resolution printer within a few hundred megabytes.
+constexpr int kMaxDotsPerInch = 600;
+constexpr int kMinDotsPerInch = 36;
+
+struct PrinterJob {
+    QPrinter printer{QPrinter::HighResolution};
+    QPainter painter;
+    Surface page;
+    DcHandle dc = nullptr;
+    PrintAbortCheck check = nullptr;
+    bool inDocument = false;
+    bool inPage = false;
+    int pagesSent = 0;
+};
+
+std::unordered_map<DcHandle, PrinterJob*> g_Printers;
+int g_LastJobNumber = 0;
+
+PrinterJob* JobOf(DcHandle dc) {
+    auto it = g_Printers.find(dc);
+    return it == g_Printers.end() ? nullptr : it->second;
+}
+
+DcHandle FinishContext(PrinterJob* job, bool landscape) {
+    job->printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    int dpi = std::clamp(job->printer.resolution(), kMinDotsPerInch, kMaxDotsPerInch);
+    job->printer.setResolution(dpi);
+    QRect area = job->printer.pageLayout().paintRectPixels(dpi);
+    job->page.image = QImage(area.size(), QImage::Format_RGB32);
+    if (job->page.image.isNull()) {
+        delete job;
+        return nullptr;
+    }
+    job->page.image.fill(Qt::white);
+    job->dc = CreateSurfaceDc(&job->page, nullptr);
+    if (!job->dc) {
+        delete job;
+        return nullptr;
+    }
+    SetSurfaceDcResolution(job->dc, dpi, dpi);
+    g_Printers[job->dc] = job;
+    return job->dc;
+}
+
+bool Aborted(PrinterJob* job) {
+    if (!job->check || job->check(job->dc, 0)) return false;
+    AbortDocument(job->dc);
+    return true;
+}
+
+} // namespace
+
+DcHandle CreatePrinterDc(const char* printerName, bool landscape) {
+    QPrinterInfo info = printerName ? QPrinterInfo::printerInfo(QString::fromUtf8(printerName))
+                                    : QPrinterInfo::defaultPrinter();
+    if (info.isNull()) return nullptr;
+    auto job = new PrinterJob;
+    job->printer.setPrinterName(info.printerName());
+    return FinishContext(job, landscape);
+}
+
+DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape) {
+    if (!pdfPath || !*pdfPath) return nullptr;
+    QString path = QFile::decodeName(pdfPath);
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly)) return nullptr;
+    probe.close();
+    auto job = new PrinterJob;
+    job->printer.setOutputFormat(QPrinter::PdfFormat);
+    job->printer.setOutputFileName(path);
+    job->printer.setFullPage(true);
+    job->printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    job->printer.setResolution(std::clamp(dotsPerInch, kMinDotsPerInch, kMaxDotsPerInch));
+    return FinishContext(job, landscape);
+}
+
+bool DeletePrinterDc(DcHandle printer) {
+    PrinterJob* job = JobOf(printer);
+    if (!job) return false;
+    if (job->inDocument) AbortDocument(printer);
+    g_Printers.erase(printer);
+    DestroySurfaceDc(printer);
+    delete job;
+    return true;
+}
+
+bool IsPrinterDc(DcHandle dc) {
+    return JobOf(dc) != nullptr;
+}
+
+int StartDocument(DcHandle printer, const char* documentName) {
+    PrinterJob* job = JobOf(printer);
+    if (!job || job->inDocument) return -1;
+    job->printer.setDocName(QString::fromUtf8(documentName ? documentName : ""));
+    if (!job->painter.begin(&job->printer)) return -1;
+    job->inDocument = true;
+    job->inPage = false;
+    job->pagesSent = 0;
+    return ++g_LastJobNumber;
+}
+
+int StartPage(DcHandle printer) {
+    PrinterJob* job = JobOf(printer);
+    if (!job || !job->inDocument || job->inPage) return -1;
+    if (Aborted(job)) return -1;
+    if (job->pagesSent > 0 && !job->printer.newPage()) return -1;
+    job->page.image.fill(Qt::white);
+    job->inPage = true;
+    return 1;
+}
+
+int EndPage(DcHandle printer) {
+    PrinterJob* job = JobOf(printer);
+    if (!job || !job->inPage) return -1;
+    if (Aborted(job)) return -1;
+    job->painter.drawImage(QPoint(0, 0), job->page.image);
+    job->inPage = false;
+    ++job->pagesSent;
+    return 1;
+}
+
+int EndDocument(DcHandle printer) {
+    PrinterJob* job = JobOf(printer);
+    if (!job || !job->inDocument) return -1;
+    if (job->inPage && EndPage(printer) <= 0) return -1;
+    job->inDocument = false;
+    return job->painter.end() ? 1 : -1;
+}
+
+int AbortDocument(DcHandle printer) {
+    PrinterJob* job = JobOf(printer);
+    if (!job || !job->inDocument) return -1;
+    job->printer.abort();
+    job->painter.end();
+    job->inDocument = false;
+    job->inPage = false;
+    return 1;
+}
+
+bool SetPrintAbortCheck(DcHandle printer, PrintAbortCheck check) {
+    PrinterJob* job = JobOf(printer);
+    if (!job) return false;
+    job->check = check;
+    return true;
+}
+
+int GetPrinterCount() {
+    return int(QPrinterInfo::availablePrinterNames().size());
+}
+
+bool GetPrinterName(int index, char* buffer, int size) {
+    if (!buffer || size <= 0) return false;
+    buffer[0] = 0;
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    QString preferred = QPrinterInfo::defaultPrinterName();
+    if (names.removeOne(preferred)) names.prepend(preferred);
+    if (index < 0 || index >= names.size()) return false;
+    QByteArray name = names[index].toUtf8();
+    qstrncpy(buffer, name.constData(), size_t(size));
+    return true;
+}
