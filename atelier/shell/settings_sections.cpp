@@ -376,29 +376,31 @@ void WriteNormalModeSystemSettings(const std::string& user) {
                        g_NormalModeSizeName);
 }
 
+// The sections after the three image-size sections, in reading and writing order.
+const SettingsSection* const kPlainSections[] = {
+    &kDrawAreaUnit,
+    &kBackgroundAndTransparency,
+    &kReadAndSave,
+    &kReadAndSaveForKnit,
+    &kReadAndSaveForWeave,
+    &kReadAndSaveForDrape,
+    &kWindowFrameColour,
+    &kStitchLine,
+    &kZigZagLine,
+    &kKnitGraphPrint,
+    &kKnitStitchLibrary,
+    &kFloatColourCheck,
+    &kRuler,
+    &kText,
+    &kRulerForKnit,
+    &kUserColours,
+};
+
 void ReadAllSettings() {
-    const SettingsSection* const order[] = {
-        &kSystemSettings,
-        &kSystemSettingsForKnit,
-        &kSystemSettingsForKnit1,
-        &kDrawAreaUnit,
-        &kBackgroundAndTransparency,
-        &kReadAndSave,
-        &kReadAndSaveForKnit,
-        &kReadAndSaveForWeave,
-        &kReadAndSaveForDrape,
-        &kWindowFrameColour,
-        &kStitchLine,
-        &kZigZagLine,
-        &kKnitGraphPrint,
-        &kKnitStitchLibrary,
-        &kFloatColourCheck,
-        &kRuler,
-        &kText,
-        &kRulerForKnit,
-        &kUserColours,
-    };
-    for (const SettingsSection* section : order)
+    ReadSection(kSystemSettings, g_UserName);
+    ReadSection(kSystemSettingsForKnit, g_UserName);
+    ReadSection(kSystemSettingsForKnit1, g_UserName);
+    for (const SettingsSection* section : kPlainSections)
         ReadSection(*section, g_UserName);
 }
 
@@ -416,24 +418,6 @@ void SaveAllSettings() {
     } else {
         WriteSystemSettingsForKnit1(g_UserName);
     }
-    const SettingsSection* const rest[] = {
-        &kDrawAreaUnit,
-        &kBackgroundAndTransparency,
-        &kReadAndSave,
-        &kReadAndSaveForKnit,
-        &kReadAndSaveForWeave,
-        &kReadAndSaveForDrape,
-        &kWindowFrameColour,
-        &kStitchLine,
-        &kZigZagLine,
-        &kKnitGraphPrint,
-        &kKnitStitchLibrary,
-        &kFloatColourCheck,
-        &kRuler,
-        &kText,
-        &kRulerForKnit,
-        &kUserColours,
-    };
-    for (const SettingsSection* section : rest)
+    for (const SettingsSection* section : kPlainSections)
         WriteSection(*section, g_UserName);
 }
