@@ -196,3 +196,25 @@ TEST(PatBlt, PatternOperationsOnlyAndFramesWithBrushes) {
     FrameRect(c.dc, {0, 0, 4, 3}, static_cast<BrushHandle>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(c.Picture(kBlack), "####|#..#|####|....");
 }
+
+// A blit of a megapixel or more takes the streaming path; an odd target column makes it
+// start on an unaligned pixel. Every pixel must land as the small path would put it.
+TEST(BgrBlit, LargeBlitAtAnOddColumnMatchesEveryPixel) {
+    constexpr int kW = 1101, kH = 1000, kStride = ((kW * 3 + 3) / 4) * 4;
+    std::vector<uint8_t> bits(size_t(kStride) * kH);
+    for (size_t i = 0; i < bits.size(); ++i)
+        bits[i] = uint8_t(i * 13 + (i >> 11));
+    Canvas c(kW + 3, kH);
+    ASSERT_TRUE(BlitBgrBuffer(c.dc, 1, 0, BgrBuffer{bits.data(), kW, kH, kStride}, nullptr));
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y) {
+        const uint8_t* row = bits.data() + size_t(kStride) * (kH - 1 - y);
+        for (int x = 0; x < kW; ++x) {
+            const uint8_t* p = row + 3 * x;
+            wrong += c.At(x + 1, y) != MakeColour(p[2], p[1], p[0]);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(c.At(0, 0), kWhite);
+    EXPECT_EQ(c.At(kW + 1, 0), kWhite);
+}
