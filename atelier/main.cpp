@@ -1,12 +1,33 @@
-// atelier: start-up. For now it binds the language module and reads its language name.
-#include "shell/ui_string.h"
+// atelier: prepares the layer, starts the program and runs its message loop.
+#include "shell/startup.h"
 
-#include <cstdio>
+#include "platform/app.h"
+#include "platform/module.h"
 
-int main() {
-    LoadLanguageModule();
-    GetUiString(7, g_MessageBuffer);
-    std::printf("atelier: language \"%s\"\n", g_MessageBuffer);
-    FreeLanguageModule();
-    return 0;
+#include <string>
+
+namespace {
+
+constexpr int kSplashMilliseconds = 2000;
+
+// The command line as one text, the arguments joined by blanks.
+std::string CommandLineText(int argc, char** argv) {
+    std::string text;
+    for (int i = 1; i < argc; i++) {
+        if (i > 1) text += ' ';
+        text += argv[i];
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!PlatformInit(argc, argv)) return 1;
+    std::string commandLine = CommandLineText(argc, argv);
+    int code = 0;
+    if (StartAtelier(GetProgramFolder(), kSplashMilliseconds, commandLine.c_str()))
+        code = RunMessageLoop();
+    PlatformShutdown();
+    return code;
 }

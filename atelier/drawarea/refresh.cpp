@@ -1,12 +1,18 @@
 #include "drawarea/refresh.h"
 
+#include "drawarea/cell_renderers.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
+#include "drawarea/layer_renderers.h"
+#include "drawarea/overlay.h"
 #include "drawarea/renderers.h"
 #include "drawarea/view_geometry.h"
+#include "frame/frame_state.h"
+#include "layer/layer_table.h"
 #include "shell/alloc.h"
 
 #include <algorithm>
+#include <cstring>
 
 DisplayBuffer g_DisplayBuffer = {};
 
@@ -22,6 +28,42 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 int IsEmpty(const Rect& r) {
     return r.right <= r.left || r.bottom <= r.top;
+}
+
+// Vector Mode draws the base layer, then the object layer over it.
+constexpr int32_t kVectorSlots[] = {kBaseLayerSlot, kObjectLayerSlot};
+
+// The renderers start from black where they leave pixels: the layer walk and modes that draw
+// nothing.
+int StartsFromBlack() {
+    return g_WorkMode == 4 || g_OverlayMode < 0 || g_OverlayMode > kMaxOverlayMode;
+}
+
+void ClearDisplayBuffer() {
+    const DisplayBuffer& d = g_DisplayBuffer;
+    std::memset(d.bits, 0, size_t(d.stride) * size_t(d.height) * kBytesPerPixel);
+}
+
+void RenderFitLayers(const Rect& w, int32_t width, int32_t height, const ZoomTables& t) {
+    for (int32_t slot : kVectorSlots) {
+        // Object layers: OverlayObjectsAtZoom (Layers and vector mode) draws them from their
+        // objects.
+        if (g_LayerTable[slot].kind == kLayerObjects) continue;
+        RenderLayer(g_hDrawArea, w, g_DisplayBuffer.bits, g_DisplayBuffer.stride, width, height,
+                    t.columns, t.rows, t.reverseColumns, t.reverseRows, slot);
+    }
+}
+
+// The image range that the window rectangle w, widened by two window pixels, samples.
+void RenderFitOverlayFor(const Rect& w, const Size& extent, const ZoomTables& t) {
+    int32_t We = extent.cx, He = extent.cy, W = g_ImageWidth;
+    int32_t firstColumn = int32_t(t.columns[std::max(w.left - 2, 0)]);
+    int32_t lastColumn = int32_t(t.columns[std::min(We - 1, w.right + 2)]);
+    int32_t firstRow = int32_t(t.rows[std::max(He - w.bottom - 2, 0)] / uint32_t(W));
+    int32_t lastRow = int32_t(t.rows[std::min(He - 1, He - w.top + 1)] / uint32_t(W));
+    RenderFitOverlay(g_DisplayBuffer.bits, g_FramePlane, firstColumn, lastColumn, firstRow, lastRow,
+                     w.left, He - w.bottom, w.right - w.left, w.bottom - w.top,
+                     g_DisplayBuffer.stride, t.reverseColumns, t.reverseRows);
 }
 
 // Levels -1 and 0: the rectangle sampled through the tables of the scaled image.
@@ -42,11 +84,45 @@ int RenderScaled(const Rect& r, int32_t level, Rect* windowRect) {
     }
     int32_t width = w.right - w.left, height = w.bottom - w.top;
     uint8_t* buffer = ReserveDisplayBuffer(width, height);
-    RenderFitView(g_ImageBits, buffer, w.left, extent.cy - w.bottom, width, height,
-                  g_DisplayBuffer.stride, t.columns, t.rows);
-    // The fit overlay pass (RenderFitOverlay) follows here in every work mode.
+    if (StartsFromBlack()) ClearDisplayBuffer();
+    if (g_WorkMode == 4) {
+        RenderFitLayers(w, width, height, t);
+    } else {
+        RenderFitView(g_ImageBits, buffer, w.left, extent.cy - w.bottom, width, height,
+                      g_DisplayBuffer.stride, t.columns, t.rows);
+    }
+    RenderFitOverlayFor(w, extent, t);
     *windowRect = place;
     return 1;
+}
+
+// Levels 1 to 5 in Vector Mode: each slot for the part of r inside its bounds.
+void RenderZoomedLayers(const Rect& r, int32_t cw, int32_t ch) {
+    for (int32_t slot : kVectorSlots) {
+        Rect i = Intersect(r, g_LayerTable[slot].bounds);
+        if (IsEmpty(i)) continue;
+        size_t row = size_t(r.bottom - i.bottom) * size_t(ch);
+        size_t column = size_t(i.left - r.left) * size_t(cw);
+        uint8_t* target =
+            g_DisplayBuffer.bits + (row * size_t(g_DisplayBuffer.stride) + column) * kBytesPerPixel;
+        RenderLayer(g_hDrawArea, i, target, g_DisplayBuffer.stride, (i.right - i.left) * cw,
+                    (i.bottom - i.top) * ch, nullptr, nullptr, nullptr, nullptr, slot);
+    }
+}
+
+void RenderZoomedImage(uint8_t* buffer, int32_t level, int32_t width, int32_t height,
+                       const Rect& r) {
+    int32_t stride = g_DisplayBuffer.stride, w = g_ImageWidth;
+    int32_t l = r.left, t = r.top, rt = r.right, b = r.bottom;
+    if (level == 1) RenderView1x(buffer, width, height, w, stride, l, t, rt, b);
+    if (level == 2) RenderView2x(buffer, width, height, w, stride, l, t, rt, b);
+    if (level == 3) RenderView4x(buffer, width, height, w, stride, l, t, rt, b);
+    if (level == 4 && g_GridState)
+        RenderCellView12Grid(buffer, width, height, w, stride, l, t, rt, b);
+    if (level == 4 && !g_GridState) RenderCellView12(buffer, width, height, w, stride, l, t, rt, b);
+    if (level == 5 && g_GridState)
+        RenderCellView20Grid(buffer, width, height, w, stride, l, t, rt, b);
+    if (level == 5 && !g_GridState) RenderCellView20(buffer, width, height, w, stride, l, t, rt, b);
 }
 
 } // namespace
@@ -79,26 +155,24 @@ int RenderImageRect(Rect r, Rect* windowRect) {
     // The view may reach past a small image; only image pixels are ever read.
     r = Intersect(Intersect(r, g_VisibleRect), {0, 0, g_ImageWidth, g_ImageHeight});
     if (IsEmpty(r)) return 0;
-    // Vector Mode: the layer walk (slots 9 and 8 through RenderLayer) draws here once layers
-    // exist.
-    if (g_WorkMode == 4) return 0;
     int32_t level = EffectiveZoomLevel();
     if (level == -1 || level == 0) return RenderScaled(r, level, windowRect);
-    // Levels 4 and 5: the cell renderers (RenderCellView12, RenderCellView20 and their grid
-    // variants; in work mode 2 with r widened by one row up and down) draw here once they exist.
-    if (level >= 4) return 0;
+    // A knit cell's picture reaches into the rows above and below it.
+    if (g_WorkMode == 2 && level >= 4) {
+        Rect widened = {r.left, r.top - 1, r.right, r.bottom + 1};
+        r = Intersect(Intersect(widened, g_VisibleRect), {0, 0, g_ImageWidth, g_ImageHeight});
+    }
     int32_t cw, ch;
     ZoomCellSize(level, &cw, &ch);
     int32_t width = (r.right - r.left) * cw, height = (r.bottom - r.top) * ch;
     int32_t x = (r.left - g_VisibleRect.left) * cw, y = (r.top - g_VisibleRect.top) * ch;
     uint8_t* buffer = ReserveDisplayBuffer(width, height);
-    int32_t stride = g_DisplayBuffer.stride;
-    if (level == 1)
-        RenderView1x(buffer, width, height, g_ImageWidth, stride, r.left, r.top, r.right, r.bottom);
-    if (level == 2)
-        RenderView2x(buffer, width, height, g_ImageWidth, stride, r.left, r.top, r.right, r.bottom);
-    if (level == 3)
-        RenderView4x(buffer, width, height, g_ImageWidth, stride, r.left, r.top, r.right, r.bottom);
+    if (StartsFromBlack()) ClearDisplayBuffer();
+    if (g_WorkMode == 4) {
+        RenderZoomedLayers(r, cw, ch);
+    } else {
+        RenderZoomedImage(buffer, level, width, height, r);
+    }
     *windowRect = {x, y, x + width, y + height};
     return 1;
 }

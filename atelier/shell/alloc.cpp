@@ -1,5 +1,10 @@
 #include "shell/alloc.h"
 
+#include "shell/startup.h"
+
+#include "platform/app.h"
+#include "platform/msgbox.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -59,7 +64,12 @@ void FreeBlock(void* block) {
     std::free(base);
 }
 
+// Callers never see null: after the message everything is released in order and the
+// process ends, since the handler that asked cannot go on without its memory.
 void HandleAllocFailure() {
     std::fputs("memory error,please restart you PC!\n", stderr);
+    ShowMessageBox(nullptr, "memory error,please restart you PC!", "", MB_OK);
+    ShutDown();
+    PlatformShutdown();
     std::exit(1);
 }

@@ -87,6 +87,8 @@ void PlaceOverOwner(QMessageBox& box, WindowHandle owner) {
 } // namespace
 
 int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t flags) {
+    // Before PlatformInit (or after PlatformShutdown) there is nothing to show a box with.
+    if (!QApplication::instance()) return 0;
     if (!IsWindow(owner)) owner = nullptr;
     QMessageBox box(IconOf(flags), caption ? QStringFromWindowText(caption) : QString("Error"),
                     QStringFromWindowText(text ? text : ""), ButtonsOf(flags));

@@ -22,6 +22,6 @@ constexpr int IDNO = 7;
 
 // Modal to the owner (null: to nothing, or to every top-level window with MB_TASKMODAL);
 // timers and paints go on meanwhile; the focus goes back where it was. Answers IDOK,
-// IDCANCEL, IDYES or IDNO. A null caption shows "Error".
+// IDCANCEL, IDYES or IDNO; 0 when the layer is not running. A null caption shows "Error".
 int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t flags);
 void Beep();

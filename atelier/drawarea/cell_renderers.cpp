@@ -1,0 +1,35 @@
+#include "drawarea/cell_renderers.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/overlay.h"
+
+namespace {
+
+void RenderCells(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, int32_t left,
+                 int32_t top, int32_t right, int32_t bottom, int32_t n, int32_t grid) {
+    // Work modes 2 and 3: RenderKnitStitchView (Knit mode) takes this call.
+    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+    RenderBlockView(buffer, width, height, stride, {left, top, right, bottom}, n, grid, nullptr);
+}
+
+} // namespace
+
+void RenderCellView12(uint8_t* buffer, int32_t width, int32_t height, int32_t, int32_t stride,
+                      int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    RenderCells(buffer, width, height, stride, left, top, right, bottom, 12, 0);
+}
+
+void RenderCellView12Grid(uint8_t* buffer, int32_t width, int32_t height, int32_t, int32_t stride,
+                          int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    RenderCells(buffer, width, height, stride, left, top, right, bottom, 12, 1);
+}
+
+void RenderCellView20(uint8_t* buffer, int32_t width, int32_t height, int32_t, int32_t stride,
+                      int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    RenderCells(buffer, width, height, stride, left, top, right, bottom, 20, 0);
+}
+
+void RenderCellView20Grid(uint8_t* buffer, int32_t width, int32_t height, int32_t, int32_t stride,
+                          int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    RenderCells(buffer, width, height, stride, left, top, right, bottom, 20, 1);
+}

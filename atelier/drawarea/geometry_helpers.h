@@ -1,0 +1,54 @@
+// Geometry shared by the warping tools and the draped-pattern preview: quadrilateral to
+// rectangle mapping, repeat-tile wrapping, pattern fetches and the blend into a picture pixel.
+#pragma once
+
+#include <cstdint>
+
+struct PointD {
+    double x;
+    double y;
+};
+
+struct SegmentD {
+    double x1, y1, x2, y2;
+};
+
+struct TilePoint {
+    int32_t x;
+    int32_t y;
+};
+
+// Cache of smoothed pattern samples: 4 bytes a tile point (Blue, Green, Red, 1 once computed),
+// rows bottom-up. Null unless smoothing is on while a fill preview runs.
+extern uint8_t* g_TextureMapBuffer;
+
+// Replaces *p by where the line through it parallel to a meets the line through b; 0 when the
+// two are parallel (p unchanged).
+int IntersectParallelWithLine(const SegmentD& a, const SegmentD& b, PointD* p);
+// q: rectangle corners top-left, bottom-left, bottom-right, top-right (q[1].x left, q[2].x
+// right, q[1].y bottom, q[0].y top); quad: the quadrilateral's corners in the same order.
+// Replaces a point inside the quadrilateral by the matching rectangle point; 0 (p unchanged)
+// when it lies outside or a construction line meets nothing.
+int MapQuadPointToRect(const PointD q[4], const PointD quad[4], PointD* p);
+
+// Tile given inclusive; drop or shift applied when switched on.
+TilePoint WrapPointIntoRepeatTile(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,
+                                  int32_t bottom);
+TilePoint WrapPointIntoDroppedTile(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,
+                                   int32_t bottom);
+
+// The nearest pattern sample of (x, y) in a tile of sw x sh scaled from the pw x ph pattern,
+// blended with the picture pixel into the output pixel.
+void FetchPatternPixel(const uint8_t* picture, uint8_t* output, int32_t x, int32_t y, int32_t left,
+                       int32_t top, int32_t right, int32_t bottom, int32_t pw, int32_t ph,
+                       int32_t sw, int32_t sh);
+// The same through the smoothed cache; the nearest fetch while smoothing is off.
+void FetchSmoothedPatternPixel(const uint8_t* picture, uint8_t* output, int32_t x, int32_t y,
+                               int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t pw,
+                               int32_t ph, int32_t sw, int32_t sh);
+// pattern: Blue in the low byte, then Green, Red. Writes the output's first three bytes.
+void BlendPatternPixel(const uint8_t* picture, uint8_t* output, uint32_t pattern);
+
+// Allocates the zeroed cache for a sw x sh tile when smoothing is on; answers 0 on failure.
+int AllocTextureMapBuffer(int32_t sw, int32_t sh);
+void FreeTextureMapBuffer();

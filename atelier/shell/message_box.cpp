@@ -1,0 +1,23 @@
+#include "shell/message_box.h"
+
+#include "shell/ui_string.h"
+
+#include "platform/window.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+int ShowMessageBox(WindowHandle owner, uint32_t style, const char* caption, const char* format,
+                   ...) {
+    if (!format || !*format) return 1;
+    char* text = g_MessageBuffer + kMessageScratchOffset;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, kMessageBufferSize - kMessageScratchOffset, format, args);
+    va_end(args);
+    if (!*text) return 1;
+    WindowHandle focus = GetFocus();
+    int answer = ShowMessageBox(owner, text, caption ? caption : " ", style);
+    if (focus && IsWindow(focus)) SetFocus(focus);
+    return answer;
+}

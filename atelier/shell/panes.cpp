@@ -1,0 +1,102 @@
+#include "shell/panes.h"
+
+#include "drawarea/draw_area.h"
+#include "shell/ui_metrics.h"
+#include "shell/ui_painters.h"
+
+#include "platform/cursor.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+
+WindowHandle g_hDrawAreaPane = nullptr;
+WindowHandle g_hColourBoxArea = nullptr;
+WindowHandle g_hCommandArea = nullptr;
+WindowHandle g_hFunctionStatusArea = nullptr;
+
+namespace {
+
+// Private messages get 0; the rest the default handling, which paints the background.
+LRESULT AnswerPaneMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_USER && message < WM_APP) return 0;
+    if (message == 50033) return 0;
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+WindowHandle CreatePane(const char* className, WindowProc proc, Colour background,
+                        WindowHandle parent, const Rect& r) {
+    WindowClass existing;
+    if (!GetWindowClassInfo(className, &existing)) {
+        WindowClass cls;
+        cls.name = className;
+        cls.style = CS_HREDRAW | CS_VREDRAW;
+        cls.proc = proc;
+        cls.cursor = LoadSystemCursor(IDC_ARROW);
+        cls.background = background;
+        if (!RegisterWindowClass(cls)) return nullptr;
+    }
+    WindowParams p;
+    p.className = className;
+    p.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+    p.x = r.left;
+    p.y = r.top;
+    p.width = r.right - r.left;
+    p.height = r.bottom - r.top;
+    p.parent = parent;
+    return CreateWindow(p);
+}
+
+void ForgetWindow(WindowHandle window, WindowHandle* slot) {
+    if (*slot == window) *slot = nullptr;
+}
+
+} // namespace
+
+WindowHandle CreateDrawArea(WindowHandle parent, int left, int top, int right, int bottom) {
+    g_hDrawAreaPane = CreatePane("DrawArea", DrawAreaWndProc, MakeColour(0, 0, 0), parent,
+                                 {left, top, right, bottom});
+    g_hDrawArea = g_hDrawAreaPane;
+    return g_hDrawAreaPane;
+}
+
+WindowHandle CreateColourBoxArea(WindowHandle parent, int left, int top, int right, int bottom) {
+    g_hColourBoxArea = CreatePane("ColourBoxArea", ColourBoxAreaWndProc, kUiBackground, parent,
+                                  {left, top, right, bottom});
+    return g_hColourBoxArea;
+}
+
+// The FunctionStatusArea takes the lower part of the Command Area.
+WindowHandle CreateCommandArea(WindowHandle parent, int left, int top, int right, int bottom) {
+    g_hCommandArea = CreatePane("CommandArea", CommandAreaWndProc, kUiBackground, parent,
+                                {left, top, right, bottom});
+    if (!g_hCommandArea) return nullptr;
+    int height = bottom - top;
+    int stripTop = height - ScaleY(200) > 0 ? height - ScaleY(200) : 0;
+    g_hFunctionStatusArea =
+        CreatePane("FunctionStatusArea", FunctionStatusAreaWndProc, kUiBackground, g_hCommandArea,
+                   {0, stripTop, right - left, height});
+    return g_hCommandArea;
+}
+
+LRESULT DrawAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        ForgetWindow(window, &g_hDrawAreaPane);
+        ForgetWindow(window, &g_hDrawArea);
+    }
+    return AnswerPaneMessage(window, message, wParam, lParam);
+}
+
+LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) ForgetWindow(window, &g_hColourBoxArea);
+    return AnswerPaneMessage(window, message, wParam, lParam);
+}
+
+LRESULT CommandAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) ForgetWindow(window, &g_hCommandArea);
+    return AnswerPaneMessage(window, message, wParam, lParam);
+}
+
+LRESULT FunctionStatusAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
+                                  LPARAM lParam) {
+    if (message == WM_DESTROY) ForgetWindow(window, &g_hFunctionStatusArea);
+    return AnswerPaneMessage(window, message, wParam, lParam);
+}

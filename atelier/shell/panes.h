@@ -1,0 +1,22 @@
+// The panes of the main window whose own behaviour lives elsewhere: each is a window of its
+// class that paints its background and answers its messages with 0 until its area plugs in.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstdint>
+
+extern WindowHandle g_hDrawAreaPane;
+extern WindowHandle g_hColourBoxArea;
+extern WindowHandle g_hCommandArea;
+extern WindowHandle g_hFunctionStatusArea; // a child of the Command Area
+
+WindowHandle CreateDrawArea(WindowHandle parent, int left, int top, int right, int bottom);
+WindowHandle CreateColourBoxArea(WindowHandle parent, int left, int top, int right, int bottom);
+WindowHandle CreateCommandArea(WindowHandle parent, int left, int top, int right, int bottom);
+
+LRESULT DrawAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+LRESULT CommandAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+LRESULT FunctionStatusAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
+                                  LPARAM lParam);

@@ -1,0 +1,10 @@
+// The splash picture shown while the program starts.
+#pragma once
+
+#include "platform/types.h"
+
+// A frameless window centred on the screen showing the program folder's splash picture;
+// null when the picture cannot be loaded. White is the picture's transparent colour.
+WindowHandle ShowSplashScreen(ModuleHandle instance);
+// Copies the whole bitmap to (x, y), leaving the target where the bitmap is `transparent`.
+void DrawTransparentBitmap(DcHandle target, BitmapHandle bitmap, int x, int y, Colour transparent);
