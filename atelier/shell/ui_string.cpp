@@ -12,7 +12,7 @@ int g_UiCharSet = 0;
 namespace {
 
 constexpr const char* kLanguageModuleFile = "textpack.so";
-constexpr const char* kLookupSymbol = "_Z15SystemGetStringi";  // char* SystemGetString(int)
+constexpr const char* kLookupSymbol = "_Z15SystemGetStringi"; // char* SystemGetString(int)
 constexpr const char* kEmptyEntryText = "Cannot load message string\n(low memory?)";
 constexpr int kBlankButtonText = 8;
 constexpr char kContinued = 0x01;

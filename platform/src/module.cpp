@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 struct ModuleRecord {
-    void* handle;  // dlopen handle; null for the program itself
+    void* handle; // dlopen handle; null for the program itself
 };
 
 // The program's own resources; weak so that binaries without resources still link.
@@ -52,10 +52,13 @@ void FreeModule(ModuleHandle module) {
     delete module;
 }
 
-ModuleHandle GetProgramModule() { return &g_ProgramModule; }
+ModuleHandle GetProgramModule() {
+    return &g_ProgramModule;
+}
 
 const ResourceDirectory* GetModuleResources(ModuleHandle module) {
     if (!module) return nullptr;
     if (module == &g_ProgramModule) return &g_ModuleResources ? &g_ModuleResources : nullptr;
-    return static_cast<const ResourceDirectory*>(FindModuleSymbol(module, RESOURCE_DIRECTORY_SYMBOL));
+    return static_cast<const ResourceDirectory*>(
+        FindModuleSymbol(module, RESOURCE_DIRECTORY_SYMBOL));
 }

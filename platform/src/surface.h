@@ -6,7 +6,7 @@
 #include <QRect>
 
 struct Surface {
-    QImage image;  // QImage::Format_RGB32 unless the owner says otherwise
+    QImage image; // QImage::Format_RGB32 unless the owner says otherwise
     // Called after drawing changed `area` (surface pixels); a window surface schedules
     // the screen update from it. May be null.
     void (*onDrawn)(void* owner, const QRect& area) = nullptr;

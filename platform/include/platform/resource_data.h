@@ -6,20 +6,21 @@
 
 enum ResourceKind : uint32_t {
     kResourceCursor = 1,
-    kResourcePicture = 2,  // PNG or BMP file bytes
+    kResourcePicture = 2, // PNG or BMP file bytes
     kResourceIcon = 3,
     kResourceMenu = 4,
-    kResourceDialog = 5,  // dialog template text
+    kResourceDialog = 5, // dialog template text
     kResourceAccelerators = 9,
 };
 
 struct ResourceEntry {
     uint32_t kind;
-    int32_t id;        // number, or -1 when the entry is named
-    const char* name;  // null when the entry is numbered; matched without regard to case
-    const unsigned char* data;  // followed by one NUL that size leaves out, so texts read as C strings
+    int32_t id;       // number, or -1 when the entry is named
+    const char* name; // null when the entry is numbered; matched without regard to case
+    const unsigned char*
+        data; // followed by one NUL that size leaves out, so texts read as C strings
     uint32_t size;
-    int32_t hotX;  // cursors: hot spot; 0 otherwise
+    int32_t hotX; // cursors: hot spot; 0 otherwise
     int32_t hotY;
 };
 

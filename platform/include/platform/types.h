@@ -15,12 +15,22 @@ using Colour = uint32_t;
 constexpr Colour MakeColour(uint8_t r, uint8_t g, uint8_t b) {
     return Colour(r) | (Colour(g) << 8) | (Colour(b) << 16);
 }
-constexpr uint8_t ColourRed(Colour c) { return uint8_t(c); }
-constexpr uint8_t ColourGreen(Colour c) { return uint8_t(c >> 8); }
-constexpr uint8_t ColourBlue(Colour c) { return uint8_t(c >> 16); }
+constexpr uint8_t ColourRed(Colour c) {
+    return uint8_t(c);
+}
+constexpr uint8_t ColourGreen(Colour c) {
+    return uint8_t(c >> 8);
+}
+constexpr uint8_t ColourBlue(Colour c) {
+    return uint8_t(c >> 16);
+}
 
-constexpr uint16_t LowWord(uintptr_t v) { return uint16_t(v & 0xFFFF); }
-constexpr uint16_t HighWord(uintptr_t v) { return uint16_t((v >> 16) & 0xFFFF); }
+constexpr uint16_t LowWord(uintptr_t v) {
+    return uint16_t(v & 0xFFFF);
+}
+constexpr uint16_t HighWord(uintptr_t v) {
+    return uint16_t((v >> 16) & 0xFFFF);
+}
 constexpr LPARAM MakeLParam(int lo, int hi) {
     return LPARAM(uint32_t((uint32_t(hi) << 16) | (uint32_t(lo) & 0xFFFF)));
 }
@@ -28,8 +38,12 @@ constexpr WPARAM MakeWParam(int lo, int hi) {
     return WPARAM(uint32_t((uint32_t(hi) << 16) | (uint32_t(lo) & 0xFFFF)));
 }
 // Signed coordinates packed in an LPARAM (mouse messages).
-constexpr int PointX(LPARAM v) { return int16_t(uint16_t(v & 0xFFFF)); }
-constexpr int PointY(LPARAM v) { return int16_t(uint16_t((v >> 16) & 0xFFFF)); }
+constexpr int PointX(LPARAM v) {
+    return int16_t(uint16_t(v & 0xFFFF));
+}
+constexpr int PointY(LPARAM v) {
+    return int16_t(uint16_t((v >> 16) & 0xFFFF));
+}
 
 struct Point {
     int32_t x = 0;
@@ -59,7 +73,7 @@ struct MenuRecord;
 
 using WindowHandle = WindowRecord*;
 using DcHandle = DrawContext*;
-using GdiHandle = GdiObject*;  // pens, brushes, fonts, bitmaps, regions
+using GdiHandle = GdiObject*; // pens, brushes, fonts, bitmaps, regions
 using BitmapHandle = GdiObject*;
 using PenHandle = GdiObject*;
 using BrushHandle = GdiObject*;
