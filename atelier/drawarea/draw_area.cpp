@@ -10,3 +10,4 @@ Rect g_DrawAreaClient = {};
 Rect g_ViewClient = {};
 int32_t g_GridState = 0;
 int32_t g_BackBufferSync = 1;
+BitmapHandle g_hBackBuffer = nullptr;

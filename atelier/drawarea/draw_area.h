@@ -21,3 +21,5 @@ extern Rect g_ViewClient;
 extern int32_t g_GridState;
 // 1 = every redraw is also copied into the back buffer; 0 while a pan runs.
 extern int32_t g_BackBufferSync;
+// Copy of what the window shows, of the pane's size; overlays are erased from it.
+extern BitmapHandle g_hBackBuffer;

@@ -10,6 +10,12 @@
 #include "frame/frame_state.h"
 #include "layer/layer_table.h"
 #include "shell/alloc.h"
+#include "shell/main_window.h"
+#include "shell/private_messages.h"
+
+#include "platform/draw.h"
+#include "platform/loop.h"
+#include "platform/paint.h"
 
 #include <algorithm>
 #include <cstring>
@@ -177,12 +183,71 @@ int RenderImageRect(Rect r, Rect* windowRect) {
     return 1;
 }
 
-void RefreshImageRect(WindowHandle, Rect r) {
+namespace {
+
+// The window area that shows image rectangle r at the current level; 0 when it is empty.
+int WindowAreaOf(Rect r, Rect* area) {
+    int32_t level = EffectiveZoomLevel();
+    if (level == -1 || level == 0) {
+        Size extent = level == -1 ? ShownImageSize()
+                                  : Size{g_ViewClient.right - g_ViewClient.left,
+                                         g_ViewClient.bottom - g_ViewClient.top};
+        if (extent.cx < 1 || extent.cy < 1) return 0;
+        const ZoomTables& t = GetZoomTables(extent.cx, extent.cy, 2);
+        Rect whole = {0, 0, extent.cx, extent.cy};
+        Rect w = ImageRectToWindowRect(whole, r, t.reverseColumns, t.reverseRows);
+        if (IsEmpty(w)) return 0;
+        if (level == -1) {
+            Rect o = ImageRectToWindowRect(whole, g_VisibleRect, t.reverseColumns, t.reverseRows);
+            w = {w.left - o.left, w.top - o.top, w.right - o.left, w.bottom - o.top};
+        }
+        *area = w;
+        return 1;
+    }
+    if (g_WorkMode == 2 && level >= 4) r = {r.left, r.top - 1, r.right, r.bottom + 1};
+    int32_t cw, ch;
+    ZoomCellSize(level, &cw, &ch);
+    int32_t x = (r.left - g_VisibleRect.left) * cw, y = (r.top - g_VisibleRect.top) * ch;
+    *area = {x, y, x + (r.right - r.left) * cw, y + (r.bottom - r.top) * ch};
+    return 1;
+}
+
+void ShowDisplayBuffer(WindowHandle window, const Rect& place) {
+    DcHandle dc = GetWindowDc(window);
+    if (!dc) return;
+    const DisplayBuffer& d = g_DisplayBuffer;
+    BlitBgrBuffer(dc, place.left, place.top, {d.bits, d.width, d.height, d.stride * kBytesPerPixel},
+                  nullptr);
+    ReleaseWindowDc(window, dc);
+    if (g_BackBufferSync) CopyWindowToBackBuffer(window, place);
+}
+
+} // namespace
+
+void CopyWindowToBackBuffer(WindowHandle window, const Rect& area) {
+    if (!g_hBackBuffer || IsEmpty(area)) return;
+    DcHandle dc = GetWindowDc(window);
+    if (!dc) return;
+    DcHandle memory = CreateMemoryDc(dc);
+    GdiHandle previous = SelectObject(memory, g_hBackBuffer);
+    BitBlt(memory, area.left, area.top, area.right - area.left, area.bottom - area.top, dc,
+           area.left, area.top, SRCCOPY);
+    SelectObject(memory, previous);
+    DeleteDc(memory);
+    ReleaseWindowDc(window, dc);
+}
+
+void RefreshImageRect(WindowHandle window, Rect r) {
     // Work mode 3: KnitS2RefreshImageRect (Knit S2) takes this call.
-    if (g_WorkMode == 3) return;
+    if (g_WorkMode == 3 || r.left == -1) return;
     Rect place;
-    RenderImageRect(r, &place);
-    // The window layer's blit of g_DisplayBuffer to the window at `place` (and into the back
-    // buffer while g_BackBufferSync is 1) joins here, then UM_REDRAW_VIEW (0, 0) to the
-    // Repeated View window g_hRepeatArea when it exists.
+    if (RenderImageRect(r, &place) && window) ShowDisplayBuffer(window, place);
+    if (g_hRepeatArea) SendMessage(g_hRepeatArea, UM_REDRAW_VIEW, 0, 0);
+}
+
+void UpdateBackBufferRect(WindowHandle window, Rect r) {
+    // Work mode 3: KnitS2UpdateBackBufferRect (Knit S2) takes this call.
+    if (g_WorkMode == 3 || IsEmpty(r)) return;
+    Rect area;
+    if (WindowAreaOf(r, &area)) CopyWindowToBackBuffer(window, area);
 }

@@ -29,5 +29,10 @@ void FreeDisplayBuffer();
 // current zoom level into g_DisplayBuffer. Answers 1 with the window rectangle it fills, 0 when
 // no window pixel shows any of r.
 int RenderImageRect(Rect r, Rect* windowRect);
-// The single way the image reaches the screen after a change.
+// The single way the image reaches the screen after a change: renders r, copies it to the
+// window and, while g_BackBufferSync is 1, into the back buffer.
 void RefreshImageRect(WindowHandle window, Rect r);
+// Copies the window area that shows image rectangle r into the back buffer.
+void UpdateBackBufferRect(WindowHandle window, Rect r);
+// Copies window area `area` (client coordinates) into the back buffer.
+void CopyWindowToBackBuffer(WindowHandle window, const Rect& area);

@@ -1,6 +1,5 @@
 #include "shell/panes.h"
 
-#include "drawarea/draw_area.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_painters.h"
 
@@ -51,13 +50,6 @@ void ForgetWindow(WindowHandle window, WindowHandle* slot) {
 
 } // namespace
 
-WindowHandle CreateDrawArea(WindowHandle parent, int left, int top, int right, int bottom) {
-    g_hDrawAreaPane = CreatePane("DrawArea", DrawAreaWndProc, MakeColour(0, 0, 0), parent,
-                                 {left, top, right, bottom});
-    g_hDrawArea = g_hDrawAreaPane;
-    return g_hDrawAreaPane;
-}
-
 WindowHandle CreateColourBoxArea(WindowHandle parent, int left, int top, int right, int bottom) {
     g_hColourBoxArea = CreatePane("ColourBoxArea", ColourBoxAreaWndProc, kUiBackground, parent,
                                   {left, top, right, bottom});
@@ -75,14 +67,6 @@ WindowHandle CreateCommandArea(WindowHandle parent, int left, int top, int right
         CreatePane("FunctionStatusArea", FunctionStatusAreaWndProc, kUiBackground, g_hCommandArea,
                    {0, stripTop, right - left, height});
     return g_hCommandArea;
-}
-
-LRESULT DrawAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        ForgetWindow(window, &g_hDrawAreaPane);
-        ForgetWindow(window, &g_hDrawArea);
-    }
-    return AnswerPaneMessage(window, message, wParam, lParam);
 }
 
 LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {

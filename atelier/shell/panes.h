@@ -6,16 +6,14 @@
 
 #include <cstdint>
 
-extern WindowHandle g_hDrawAreaPane;
+extern WindowHandle g_hDrawAreaPane; // the Drawing Area (drawarea/draw_area_window.h)
 extern WindowHandle g_hColourBoxArea;
 extern WindowHandle g_hCommandArea;
 extern WindowHandle g_hFunctionStatusArea; // a child of the Command Area
 
-WindowHandle CreateDrawArea(WindowHandle parent, int left, int top, int right, int bottom);
 WindowHandle CreateColourBoxArea(WindowHandle parent, int left, int top, int right, int bottom);
 WindowHandle CreateCommandArea(WindowHandle parent, int left, int top, int right, int bottom);
 
-LRESULT DrawAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 LRESULT CommandAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 LRESULT FunctionStatusAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam,

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "drawarea/draw_area_window.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "shell/alloc.h"

@@ -164,7 +164,7 @@ TEST(StartUp, KeysThroughTheMessageLoop) {
     WindowHandle main = StartAtelier(FolderText(dir).c_str(), 0, "");
     ASSERT_NE(main, nullptr);
     int32_t before = 0;
-    // The stub Drawing Area accepts every key: F10 is dispatched on, "+" is used.
+    // The Drawing Area's tool accepts every key: F10 is dispatched on, "+" is used.
     before = g_PenWidth;
     Message m;
     m.window = g_hDrawAreaPane;

@@ -1,0 +1,191 @@
+#include "drawarea/view_layout.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/view_geometry.h"
+#include "shell/ui_painters.h"
+#include "shell/view_toggles.h"
+
+#include "platform/draw.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+
+#include <algorithm>
+
+int32_t g_RulerThickness = 20;
+
+namespace {
+
+struct Placement {
+    Rect window; // position and size in the parent's client coordinates
+    int32_t fit; // 1 in the fit view: the outlines are drawn
+};
+
+int32_t RulerThickness() {
+    return g_RulersOn ? g_RulerThickness : 0;
+}
+
+int32_t PaneWidth() {
+    return g_DrawAreaClient.right - g_DrawAreaClient.left;
+}
+
+int32_t PaneHeight() {
+    return g_DrawAreaClient.bottom - g_DrawAreaClient.top;
+}
+
+// The fit size keeps the image's physical proportions on the screen.
+Size FitSize(WindowHandle window, int32_t availableWidth, int32_t availableHeight) {
+    DcHandle dc = GetWindowDc(window);
+    double dpiX = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
+    double dpiY = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ReleaseWindowDc(window, dc);
+    if (dpiX <= 0 || dpiY <= 0) dpiX = dpiY = 96;
+    double s =
+        std::min(availableWidth / dpiX / g_ImageWidth, availableHeight / dpiY / g_ImageHeight);
+    return {int32_t(g_ImageWidth * s * dpiX), int32_t(g_ImageHeight * s * dpiY)};
+}
+
+// The scaled views' box (w x h) centred in the area right of and below the rulers.
+Size ScaledBox(WindowHandle window, int32_t level) {
+    int32_t t = RulerThickness();
+    int32_t aw = PaneWidth() - t, ah = PaneHeight() - t;
+    Size fit = FitSize(window, aw, ah);
+    if (level == 0) return fit;
+    g_FitViewWidth = fit.cx;
+    g_FitViewHeight = fit.cy;
+    Size shown = ShownImageSize();
+    return {std::min(aw, shown.cx), std::min(ah, shown.cy)};
+}
+
+Placement TargetPlacement(WindowHandle window) {
+    int32_t t = RulerThickness();
+    const Rect& p = g_DrawAreaClient;
+    // Weaving shows level 0 one to one; the knit layouts are not built: both place as normal.
+    int32_t level = EffectiveZoomLevel();
+    if (level != -1 && level != 0) {
+        return {{p.left + t, p.top + t, p.right, p.bottom}, 0};
+    }
+    Size box = ScaledBox(window, level);
+    int32_t x = p.left + t + (PaneWidth() - t - box.cx) / 2 + 2;
+    int32_t y = p.top + t + (PaneHeight() - t - box.cy) / 2 + 2;
+    return {{x, y, x + box.cx - 4, y + box.cy - 4}, level == 0};
+}
+
+void PlaceWindow(WindowHandle window, const Rect& r) {
+    if (!window) return;
+    SetWindowPos(window, kPlaceOnTop, r.left, r.top, std::max(r.right - r.left, 0),
+                 std::max(r.bottom - r.top, 0), SWP_SHOWWINDOW);
+}
+
+void PlaceRulers(const Rect& w, WindowHandle horizontal, WindowHandle vertical, WindowHandle unit) {
+    if (!g_RulersOn) return;
+    int32_t t = g_RulerThickness;
+    PlaceWindow(horizontal, {w.left, w.top - t, w.right, w.top});
+    PlaceWindow(vertical, {w.left - t, w.top, w.left, w.bottom});
+    PlaceWindow(unit, {w.left - t, w.top - t, w.left, w.top});
+}
+
+Rect CurrentPlacement(WindowHandle window) {
+    Rect r;
+    GetWindowRect(window, &r);
+    Point origin = {r.left, r.top};
+    ScreenToClient(GetParent(window), &origin);
+    return {origin.x, origin.y, origin.x + r.right - r.left, origin.y + r.bottom - r.top};
+}
+
+void PaintPane(DcHandle dc) {
+    BrushHandle brush = CreateSolidBrush(kUiBackground);
+    GdiHandle previous = SelectObject(dc, brush);
+    PatBlt(dc, g_DrawAreaClient.left, g_DrawAreaClient.top, PaneWidth(), PaneHeight(), PATCOPY);
+    SelectObject(dc, previous);
+    DeleteObject(brush);
+}
+
+void OutlineRect(DcHandle dc, const Rect& r, Colour colour) {
+    PenHandle pen = CreatePen(PS_SOLID, 1, colour);
+    GdiHandle previousPen = SelectObject(dc, pen);
+    GdiHandle previousBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, previousBrush);
+    SelectObject(dc, previousPen);
+    DeleteObject(pen);
+}
+
+// The red box one pixel outside the window (and its rulers), the blue one along the pane.
+void OutlineFitView(DcHandle dc, const Rect& w) {
+    int32_t t = RulerThickness();
+    OutlineRect(dc, {w.left - t - 1, w.top - t - 1, w.right + 1, w.bottom + 1},
+                MakeColour(255, 0, 0));
+    OutlineRect(dc, g_DrawAreaClient, MakeColour(0, 0, 255));
+}
+
+void ScrollBy(WindowHandle window, const Rect& oldRect, const Rect& newRect) {
+    int32_t level = EffectiveZoomLevel();
+    if (level != -1) {
+        int32_t cw, ch;
+        ZoomCellSize(level, &cw, &ch);
+        ScrollDrawArea(window, (oldRect.left - newRect.left) * cw,
+                       (oldRect.top - newRect.top) * ch);
+        return;
+    }
+    Size shown = ShownImageSize();
+    const ZoomTables& t = GetZoomTables(shown.cx, shown.cy, 2);
+    Rect whole = {0, 0, shown.cx, shown.cy};
+    Rect a = ImageRectToWindowRect(whole, oldRect, t.reverseColumns, t.reverseRows);
+    Rect b = ImageRectToWindowRect(whole, newRect, t.reverseColumns, t.reverseRows);
+    ScrollDrawArea(window, a.left - b.left, a.top - b.top);
+}
+
+} // namespace
+
+void LayoutDrawArea(WindowHandle window, WindowHandle horizontalRuler, WindowHandle verticalRuler,
+                    WindowHandle rulerUnit) {
+    WindowHandle parent = GetParent(window);
+    DcHandle dc = GetWindowDc(parent);
+    if (dc) PaintPane(dc);
+    Placement target = TargetPlacement(window);
+    Rect now = CurrentPlacement(window);
+    int moved = now.left != target.window.left || now.top != target.window.top ||
+                now.right != target.window.right || now.bottom != target.window.bottom;
+    if (moved) {
+        PlaceWindow(window, target.window);
+        PlaceRulers(target.window, horizontalRuler, verticalRuler, rulerUnit);
+        g_VisibleRect = GetVisibleImageRect(window, g_VisibleRect.left, g_VisibleRect.top);
+    }
+    if (dc && target.fit) OutlineFitView(dc, target.window);
+    if (dc) ReleaseWindowDc(parent, dc);
+}
+
+void ComputeImagePlacement(WindowHandle window, int32_t* width, int32_t* height, int32_t percent) {
+    int32_t saved = g_ViewPercent;
+    g_ViewPercent = percent;
+    Size box = ScaledBox(window, -1);
+    g_ViewPercent = saved;
+    *width = box.cx - 4;
+    *height = box.cy - 4;
+}
+
+void ScrollDrawArea(WindowHandle window, int32_t dx, int32_t dy) {
+    ExposedArea exposed;
+    if (!ScrollWindowSurface(window, dx, dy, nullptr, nullptr, &exposed)) return;
+    for (int i = 0; i < exposed.count; ++i) {
+        InvalidateRect(window, &exposed.rects[i], false);
+        UpdateWindow(window);
+    }
+}
+
+void ScrollView(WindowHandle window, const Rect& oldRect, const Rect& newRect) {
+    const Rect& o = oldRect;
+    const Rect& n = newRect;
+    if (o.left == n.left && o.top == n.top && o.right == n.right && o.bottom == n.bottom) return;
+    if (o.right <= n.left || o.left >= n.right || o.bottom <= n.top || o.top >= n.bottom) {
+        InvalidateRect(window, nullptr, false);
+        UpdateWindow(window);
+        return;
+    }
+    ScrollBy(window, o, n);
+    if (!g_BackBufferSync) return;
+    UpdateBackBufferRect(window, {std::max(o.left, n.left), std::max(o.top, n.top),
+                                  std::min(o.right, n.right), std::min(o.bottom, n.bottom)});
+}

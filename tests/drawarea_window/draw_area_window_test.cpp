@@ -1,0 +1,250 @@
+#include "drawarea/draw_area.h"
+#include "drawarea/draw_area_window.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
+#include "shell/private_messages.h"
+
+#include "platform/draw.h"
+#include "platform/input.h"
+#include "platform/loop.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kPaneWidth = 160;
+constexpr int kPaneHeight = 120;
+
+WindowHandle s_drawArea = nullptr;
+LPARAM s_cursorPos = -1;
+
+// The main window's routes that the Drawing Area relies on.
+LRESULT ParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case UM_SCROLL_VIEW:
+    case UM_REDRAW_VIEW:
+        return SendMessage(s_drawArea, message, wParam, lParam);
+    case UM_VIEW_CHANGED:
+        return SendMessage(s_drawArea, UM_REDRAW_VIEW, wParam, lParam);
+    case UM_SHOW_CURSOR_POS:
+        s_cursorPos = lParam;
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+Colour PointColour(int32_t x, int32_t y) {
+    return MakeColour(uint8_t(x), uint8_t(y * 5), uint8_t(x * 3 + y));
+}
+
+void SetImagePixel(int32_t x, int32_t y, Colour c) {
+    uint8_t* p = g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+    p[0] = ColourBlue(c);
+    p[1] = ColourGreen(c);
+    p[2] = ColourRed(c);
+}
+
+class DrawAreaWindow : public ::testing::Test {
+  protected:
+    WindowHandle parent = nullptr;
+
+    void SetUp() override {
+        ASSERT_EQ(SetDrawingAreaSize(200, 150), 1);
+        SetUndoCountSetting(1);
+        AllocImageBuffers();
+        AllocFramePlane();
+        AllocUndoLevels();
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x = 0; x < g_ImageWidth; ++x)
+                SetImagePixel(x, y, PointColour(x, y));
+        WindowClass existing;
+        if (!GetWindowClassInfo("DrawAreaTestParent", &existing)) {
+            WindowClass cls;
+            cls.name = "DrawAreaTestParent";
+            cls.proc = ParentProc;
+            cls.background = MakeColour(0, 0, 0);
+            ASSERT_TRUE(RegisterWindowClass(cls));
+        }
+        WindowParams p;
+        p.className = "DrawAreaTestParent";
+        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+        p.width = kPaneWidth;
+        p.height = kPaneHeight;
+        parent = CreateWindow(p);
+        ASSERT_NE(parent, nullptr);
+        s_drawArea = CreateDrawArea(parent, 0, 0, kPaneWidth, kPaneHeight);
+        ASSERT_NE(s_drawArea, nullptr);
+        EXPECT_EQ(g_hDrawArea, s_drawArea);
+        DispatchPendingMessages(1000);
+    }
+
+    void TearDown() override {
+        DestroyWindow(parent);
+        s_drawArea = nullptr;
+        FreeImageBuffers();
+        FreeZoomTables();
+        FreeDisplayBuffer();
+        g_ZoomLevel = 0;
+        SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+        SetUndoCountSetting(kDefaultUndoCount);
+    }
+
+    void ShowLevel(int32_t level, Point origin) {
+        g_ZoomLevel = level;
+        SendMessage(s_drawArea, UM_REDRAW_VIEW, 2, MakeLParam(origin.x, origin.y));
+        DispatchPendingMessages(1000);
+    }
+
+    // The window and its back buffer both show what a fresh render of the view gives.
+    void ExpectShowsView() {
+        Rect client;
+        GetClientRect(s_drawArea, &client);
+        Rect place;
+        ASSERT_EQ(RenderImageRect(g_VisibleRect, &place), 1);
+        EXPECT_EQ(place.left, 0);
+        EXPECT_EQ(place.top, 0);
+        ASSERT_GE(place.right, client.right);
+        ASSERT_GE(place.bottom, client.bottom);
+        DcHandle dc = GetWindowDc(s_drawArea);
+        DcHandle back = CreateMemoryDc(dc);
+        GdiHandle previous = SelectObject(back, g_hBackBuffer);
+        const DisplayBuffer& d = g_DisplayBuffer;
+        for (int y = 0; y < client.bottom; ++y) {
+            for (int x = 0; x < client.right; ++x) {
+                const uint8_t* p =
+                    d.bits + (size_t(d.height - 1 - y) * size_t(d.stride) + size_t(x)) * 3;
+                Colour rendered = MakeColour(p[2], p[1], p[0]);
+                ASSERT_EQ(GetPixelColour(dc, x, y), rendered) << "window " << x << "," << y;
+                ASSERT_EQ(GetPixelColour(back, x, y), rendered) << "back buffer " << x << "," << y;
+            }
+        }
+        SelectObject(back, previous);
+        DeleteDc(back);
+        ReleaseWindowDc(s_drawArea, dc);
+    }
+
+    void PutCursorAt(Point client) {
+        ClientToScreen(s_drawArea, &client);
+        SetCursorPos(client);
+    }
+};
+
+TEST_F(DrawAreaWindow, PaintShowsTheImageAtEachLevel) {
+    // The fit view: 4 pixels smaller than the fit size, 2 pixels in from its box.
+    ShowLevel(0, {0, 0});
+    Rect r;
+    GetWindowRect(s_drawArea, &r);
+    Point origin = {0, 0};
+    ClientToScreen(parent, &origin);
+    EXPECT_EQ(r.left - origin.x, 2);
+    EXPECT_EQ(r.top - origin.y, 2);
+    EXPECT_EQ(r.right - r.left, kPaneWidth - 4);
+    EXPECT_EQ(r.bottom - r.top, kPaneHeight - 4);
+    ExpectShowsView();
+
+    ShowLevel(1, {30, 20});
+    EXPECT_EQ(g_VisibleRect.left, 30);
+    EXPECT_EQ(g_VisibleRect.right, 30 + kPaneWidth);
+    ExpectShowsView();
+
+    ShowLevel(2, {150, 0}); // limited at the image's right edge
+    EXPECT_EQ(g_VisibleRect.left, 200 - kPaneWidth / 2);
+    ExpectShowsView();
+
+    // A paint of part of the window renders only what was invalid, and matches too.
+    Rect part = {10, 10, 37, 29};
+    InvalidateRect(s_drawArea, &part, false);
+    DispatchPendingMessages(1000);
+    ExpectShowsView();
+}
+
+TEST_F(DrawAreaWindow, EditUndoAndRedoReachTheScreen) {
+    ShowLevel(2, {0, 0});
+    TakeUndoSnapshot(1);
+    for (int32_t y = 10; y < 13; ++y) {
+        SaveUndoRowSpan(&g_UndoRowSpans[y], 5, 20, y);
+        for (int32_t x = 5; x <= 20; ++x)
+            SetImagePixel(x, y, MakeColour(255, 255, 255));
+    }
+    RefreshImageRect(s_drawArea, {5, 10, 21, 13});
+    ExpectShowsView();
+
+    SendMessage(s_drawArea, UM_UNDO, 0, 0);
+    EXPECT_EQ(g_ImageBits[ImagePixelIndex(7, 11) * 3 + 2], ColourRed(PointColour(7, 11)));
+    ExpectShowsView();
+
+    SendMessage(s_drawArea, UM_REDO, 0, 0);
+    EXPECT_EQ(g_ImageBits[ImagePixelIndex(7, 11) * 3 + 2], 255);
+    ExpectShowsView();
+}
+
+TEST_F(DrawAreaWindow, WheelZoomsAroundTheCursor) {
+    ShowLevel(1, {0, 0});
+    PutCursorAt({50, 40});
+    InjectWheel(s_drawArea, {50, 40}, -120, 0);
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_ZoomLevel, 2);
+    // Image point (50, 40) stays under the cursor.
+    EXPECT_EQ(g_VisibleRect.left, 25);
+    EXPECT_EQ(g_VisibleRect.top, 20);
+    EXPECT_EQ(PointX(s_cursorPos), 50);
+    EXPECT_EQ(PointY(s_cursorPos), 40);
+    ExpectShowsView();
+
+    // Queued turns join into one step of two: level 2 back to 90 %.
+    for (int i = 0; i < 2; ++i)
+        PostMessage(s_drawArea, WM_MOUSEWHEEL, MakeWParam(0, 120), 0);
+    Message m;
+    ASSERT_TRUE(PeekMessage(&m, s_drawArea, WM_MOUSEWHEEL, WM_MOUSEWHEEL, true));
+    DispatchMessage(&m);
+    EXPECT_EQ(g_ZoomLevel, -1);
+    EXPECT_EQ(g_ViewPercent, 90);
+    EXPECT_FALSE(PeekMessage(&m, s_drawArea, WM_MOUSEWHEEL, WM_MOUSEWHEEL, false));
+    DispatchPendingMessages(1000);
+    ExpectShowsView();
+}
+
+TEST_F(DrawAreaWindow, ZoomKeyOutsideTheWindowStepsOneLevel) {
+    ShowLevel(0, {0, 0});
+    PutCursorAt({-50, -50});
+    SendMessage(s_drawArea, UM_ZOOM_IN, 0, 0);
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_ZoomLevel, -1);
+    EXPECT_EQ(g_ViewPercent, 10);
+    ExpectShowsView();
+    // At the end of the scale nothing changes.
+    ShowLevel(5, {0, 0});
+    SendMessage(s_drawArea, UM_ZOOM_IN, 1, 0);
+    EXPECT_EQ(g_ZoomLevel, 5);
+}
+
+TEST_F(DrawAreaWindow, RightButtonPansAndResyncsTheBackBuffer) {
+    ShowLevel(2, {10, 10});
+    Point corner = {kPaneWidth - 5, kPaneHeight - 5};
+    PutCursorAt(corner);
+    SendMessage(s_drawArea, WM_RBUTTONDOWN, MK_RBUTTON, MakeLParam(corner.x, corner.y));
+    EXPECT_EQ(g_PanRunning, 1);
+    EXPECT_EQ(g_BackBufferSync, 0);
+    EXPECT_EQ(g_VisibleRect.left, 30);
+    EXPECT_EQ(g_VisibleRect.top, 30);
+    // The timer steps on while the button is held.
+    SendMessage(s_drawArea, WM_TIMER, 100, 0);
+    EXPECT_EQ(g_VisibleRect.left, 50);
+    SendMessage(s_drawArea, WM_RBUTTONUP, 0, MakeLParam(corner.x, corner.y));
+    EXPECT_EQ(g_PanRunning, 0);
+    EXPECT_EQ(g_BackBufferSync, 1);
+    DispatchPendingMessages(1000);
+    ExpectShowsView();
+
+    // The fit view does not pan.
+    ShowLevel(0, {0, 0});
+    SendMessage(s_drawArea, WM_RBUTTONDOWN, MK_RBUTTON, MakeLParam(5, 5));
+    EXPECT_EQ(g_PanRunning, 0);
+    EXPECT_EQ(g_BackBufferSync, 1);
+}
+
+} // namespace
