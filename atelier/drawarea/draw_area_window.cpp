@@ -1,8 +1,10 @@
 #include "drawarea/draw_area_window.h"
 
+#include "drawarea/default_tool.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
+#include "drawarea/rulers.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
 #include "drawarea/view_layout.h"
@@ -86,15 +88,8 @@ LPARAM PackPoint(Point p) {
     return MakeLParam(p.x, p.y);
 }
 
-// The Status Area shows the image point under the cursor; the crosshair style is not built.
-void TrackCursor(WindowHandle window, Point p) {
-    if (!InsideClient(window, p)) return;
-    Point image = WindowToImagePoint(window, p.x, p.y);
-    ToParent(window, UM_SHOW_CURSOR_POS, 0, MakeLParam(image.x, image.y));
-}
-
 void Layout(WindowHandle window) {
-    LayoutDrawArea(window, nullptr, nullptr, nullptr);
+    LayoutDrawArea(window, g_hHorizontalRuler, g_hVerticalRuler, g_hRulerUnit);
 }
 
 void LoadCursors() {
@@ -121,9 +116,11 @@ void OnCreate(WindowHandle window) {
     SetFocus(window);
     LoadCursors();
     g_PanRunning = 0;
+    g_CrossHairPos = {-1, -1};
 }
 
 void OnDestroy(WindowHandle window) {
+    DestroyRulers();
     if (g_PanRunning) KillTimer(window, kPanTimer);
     g_PanRunning = 0;
     DeleteObject(g_hBackBuffer);
@@ -150,6 +147,7 @@ void OnPaint(WindowHandle window) {
 void OnMouseMove(WindowHandle window, Point p) {
     if (!GetFocus()) SetFocus(window);
     SetWindowClassCursor(window, g_DrawAreaCursor);
+    HideCrossHair(window);
     PostMessage(GetParent(window), UM_LEFT_HINT, 0, LPARAM(g_NoHint));
     int panHint =
         PanPossible() && InsideClient(window, p) && GetPanZone(p.x, p.y) != kMiddlePanZone;
@@ -174,6 +172,7 @@ void OnRightButtonDown(WindowHandle window, Point p) {
 
 void EndPan(WindowHandle window) {
     g_BackBufferSync = 1;
+    HideCrossHair(window);
     Rect client;
     GetClientRect(window, &client);
     CopyWindowToBackBuffer(window, client);
@@ -188,8 +187,9 @@ void OnPanTimer(WindowHandle window) {
     if (!InsideClient(window, p)) return;
     Point origin = GetPanOrigin(p.x, p.y);
     if (origin.x == g_VisibleRect.left && origin.y == g_VisibleRect.top) return;
+    HideCrossHair(window);
     ScrollTo(window, origin);
-    TrackCursor(window, p);
+    TrackCursor(window, p.x, p.y, 1);
 }
 
 // The queued wheel turns join this one; their sum is kept in 32 bits so that it cannot wrap.
@@ -212,6 +212,7 @@ Point ViewCentre() {
 // With the cursor over the window the image point under it stays there; otherwise (a key)
 // the view keeps its centre.
 void ZoomStep(WindowHandle window, int32_t zoomIn, int32_t steps) {
+    HideCrossHair(window);
     Point p = CursorInClient(window);
     int inside = InsideClient(window, p);
     Point anchor = inside ? WindowToImagePoint(window, p.x, p.y) : ViewCentre();
@@ -227,7 +228,7 @@ void ZoomStep(WindowHandle window, int32_t zoomIn, int32_t steps) {
     p = CursorInClient(window);
     Point origin = ZoomOriginAtCursor(g_ZoomLevel, p, anchor);
     ToParent(window, UM_VIEW_CHANGED, 2, PackPoint(origin));
-    TrackCursor(window, p);
+    TrackCursor(window, p.x, p.y, 0);
 }
 
 // wParam 1 centres on the point, 2 takes it as the origin; 0 when the view stays.
@@ -296,12 +297,14 @@ LRESULT OnUndoRedo(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM 
 
 LRESULT OnMouse(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     Point p = MousePoint(lParam);
-    if (message == WM_MOUSEMOVE) OnMouseMove(window, p);
     if (message == WM_RBUTTONUP && !g_PanRunning) return PassOn(window, message, wParam, lParam);
+    int saveUnder = message == WM_RBUTTONDOWN || (message == WM_MOUSEMOVE && !g_BackBufferSync);
+    if (message == WM_MOUSEMOVE) OnMouseMove(window, p);
     if (message == WM_RBUTTONUP) EndPan(window);
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) HideCrossHair(window);
     PassOn(window, message, wParam, lParam);
     if (message == WM_RBUTTONDOWN) OnRightButtonDown(window, p);
-    TrackCursor(window, p);
+    TrackCursor(window, p.x, p.y, saveUnder);
     return 0;
 }
 
@@ -317,6 +320,7 @@ void InitDrawAreaView(WindowHandle window) {
     g_BackBufferSync = 1;
     g_GridState = 0;
     g_RulerThickness = 20;
+    if (g_RulersOn) CreateRulers(window);
     CreateBackBuffer(window);
 }
 
@@ -391,6 +395,20 @@ LRESULT DrawAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
     case UM_UNDO:
     case UM_REDO:
         return OnUndoRedo(window, message, wParam, lParam);
+    case UM_RULERS_CREATE:
+        CreateRulers(window);
+        Layout(window);
+        InvalidateRect(window, nullptr, false);
+        break;
+    case UM_RULERS_DESTROY:
+        DestroyRulers();
+        Layout(window);
+        InvalidateRect(window, nullptr, false);
+        SendMessage(window, UM_REDRAW_VIEW, 2, MakeLParam(g_VisibleRect.left, g_VisibleRect.top));
+        break;
+    case UM_RULERS_REFRESH:
+        RefreshRulers();
+        break;
     }
     return PassOn(window, message, wParam, lParam);
 }

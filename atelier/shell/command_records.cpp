@@ -1,5 +1,6 @@
 #include "shell/command_records.h"
 
+#include "drawarea/default_tool.h"
 #include "drawarea/draw_area.h"
 #include "platform/loop.h"
 #include "platform/paint.h"
@@ -56,9 +57,9 @@ CommandRecord* IdleCommandRecord() {
 
 } // namespace
 
-// The default tool and the weaving procedure come with their subsystems; until then both
-// records run the stand-in, which accepts every start and end.
-CommandRecord DefaultRecord = MakeRecord(762, 0, "", kKindBlank, ToolAction(PendingCommandProc));
+// The weaving procedure comes with its subsystem; until then its record runs the stand-in, which
+// accepts every start and end.
+CommandRecord DefaultRecord = MakeRecord(762, 0, "", kKindBlank, ToolAction(DefaultToolProc));
 CommandRecord WeavingDefaultRecord =
     MakeRecord(927, 0, "", kKindBlank, ToolAction(PendingCommandProc));
 CommandRecord ExitRecord = MakeRecord(936, 480, "", kKindMessage, MessageAction(UM_COMMAND_END));
@@ -69,7 +70,7 @@ CommandRecord VectorModeRecord = MakeRecord(1403, 0, "", kKindWorkMode, ModeActi
 CommandRecord BitmapModeRecord = MakeRecord(1404, 0, "", kKindWorkMode, ModeAction(0));
 
 WindowProc g_ToolProc = PendingCommandProc;
-WindowProc g_DefaultToolProc = PendingCommandProc;
+WindowProc g_DefaultToolProc = DefaultToolProc;
 int32_t g_ToolState = 0;
 CommandRecord* g_CurrentCommand = &DefaultRecord;
 CommandRecord* g_PreviousCommand = nullptr;

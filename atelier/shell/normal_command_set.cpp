@@ -1,6 +1,7 @@
 #include "shell/normal_command_set.h"
 
 #include "shell/pending_command.h"
+#include "shell/system_settings_window.h"
 #include "shell/view_toggles.h"
 
 #include <iterator>
@@ -64,8 +65,9 @@ constexpr RecordSpec ToolWithSubs(int32_t tip, int32_t help, const char* name,
             nullptr};
 }
 
-constexpr RecordSpec Tool(int32_t tip, int32_t help, const char* name) {
-    return {tip, help, name, name, kKindTool, PendingCommandProc, nullptr, 0, nullptr};
+constexpr RecordSpec Tool(int32_t tip, int32_t help, const char* name,
+                          WindowProc proc = PendingCommandProc) {
+    return {tip, help, name, name, kKindTool, proc, nullptr, 0, nullptr};
 }
 
 constexpr RecordSpec Toggle(int32_t tip, int32_t help, const char* off, const char* on,
@@ -124,7 +126,7 @@ const RecordSpec kCard1[kCardRecords] = {
     Toggle(840, 680, "PressureSensitiveOff", "PressureSensitiveOn", PressureSensitiveOnOffProc),
     Toggle(912, 456, "GridOff", "GridOn", GridOnOffProc, kKindGrid),
     Toggle(908, 452, "SupImpOff", "SupImpOn", SupImpOnOffProc),
-    Tool(907, 1511, "SysSetting"),
+    Tool(907, 1511, "SysSetting", SysSettingProc),
 };
 
 // Card 2's own commands at positions 8 to 17.

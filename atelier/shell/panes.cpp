@@ -1,6 +1,5 @@
 #include "shell/panes.h"
 
-#include "shell/ui_metrics.h"
 #include "shell/ui_painters.h"
 
 #include "platform/cursor.h"
@@ -56,31 +55,7 @@ WindowHandle CreateColourBoxArea(WindowHandle parent, int left, int top, int rig
     return g_hColourBoxArea;
 }
 
-// The FunctionStatusArea takes the lower part of the Command Area.
-WindowHandle CreateCommandArea(WindowHandle parent, int left, int top, int right, int bottom) {
-    g_hCommandArea = CreatePane("CommandArea", CommandAreaWndProc, kUiBackground, parent,
-                                {left, top, right, bottom});
-    if (!g_hCommandArea) return nullptr;
-    int height = bottom - top;
-    int stripTop = height - ScaleY(200) > 0 ? height - ScaleY(200) : 0;
-    g_hFunctionStatusArea =
-        CreatePane("FunctionStatusArea", FunctionStatusAreaWndProc, kUiBackground, g_hCommandArea,
-                   {0, stripTop, right - left, height});
-    return g_hCommandArea;
-}
-
 LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) ForgetWindow(window, &g_hColourBoxArea);
-    return AnswerPaneMessage(window, message, wParam, lParam);
-}
-
-LRESULT CommandAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) ForgetWindow(window, &g_hCommandArea);
-    return AnswerPaneMessage(window, message, wParam, lParam);
-}
-
-LRESULT FunctionStatusAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
-                                  LPARAM lParam) {
-    if (message == WM_DESTROY) ForgetWindow(window, &g_hFunctionStatusArea);
     return AnswerPaneMessage(window, message, wParam, lParam);
 }

@@ -79,6 +79,8 @@ WindowHandle ShowSplashScreen(ModuleHandle) {
     SetWindowUserData(splash, intptr_t(bitmap));
     ShowWindow(splash, SW_SHOWNOACTIVATE);
     UpdateWindow(splash);
+    // Cut from the painted picture, before the toolkit puts it on the screen.
+    SetWindowTransparentColour(splash, kWhite);
     return splash;
 }
 

@@ -4,7 +4,8 @@
 #include "platform/types.h"
 
 // A frameless window centred on the screen showing the program folder's splash picture;
-// null when the picture cannot be loaded. White is the picture's transparent colour.
+// null when the picture cannot be loaded. White pixels of the picture are transparent: the
+// window's shape leaves them out.
 WindowHandle ShowSplashScreen(ModuleHandle instance);
 // Copies the whole bitmap to (x, y), leaving the target where the bitmap is `transparent`.
 void DrawTransparentBitmap(DcHandle target, BitmapHandle bitmap, int x, int y, Colour transparent);

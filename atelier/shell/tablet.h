@@ -1,6 +1,6 @@
-// Pen pressure of a graphics tablet, as 0 to 32 for the Pencil. The platform layer reads no
-// tablet yet, so the context stays "none": every read answers 0 and the cursor name stays
-// empty, which keeps the Pencil from using pressure.
+// Pen pressure of a graphics tablet, as 0 to 32 for the Pencil. The platform layer reports
+// the tablet's newest sample; without a tablet the context stays "none", every read answers
+// 0 and the cursor name stays empty, which keeps the Pencil from using pressure.
 #pragma once
 
 #include "platform/types.h"
@@ -20,9 +20,11 @@ struct TabletPressureScale {
     int32_t pressRange; // axis maximum - press mark
 };
 
+// Non-zero when the system shows a tablet (or one has been used).
 intptr_t OpenTablet(WindowHandle window);
 void CloseTablet();
-// The newest sample's pressure scaled to 0..32, or 0 when there is none.
+// The pressure of the newest sample since the last read scaled to 0..32, or 0 when none
+// arrived (the cursor name then stays as it was).
 int32_t ReadTabletPressure();
 
 // A raw pressure scaled to 0..32: from the press mark while the tip button is down, else

@@ -2,6 +2,9 @@
 
 #include "drawarea/draw_area.h"
 #include "drawarea/view_geometry.h"
+#include "platform/loop.h"
+#include "shell/main_window.h"
+#include "shell/private_messages.h"
 
 namespace {
 
@@ -45,6 +48,7 @@ void SupImpOnOffProc() {
 
 void RulerOnOffProc() {
     g_RulersOn = !g_RulersOn;
+    SendMessage(g_hMainWindow, g_RulersOn ? UM_RULERS_CREATE : UM_RULERS_DESTROY, 0, 0);
 }
 
 void CrossCursorOnOffProc() {

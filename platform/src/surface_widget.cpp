@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+void WatchTabletEvents(); // tablet.cpp
+
 SurfaceWidget::SurfaceWidget(WindowRecord* window, SurfaceRole role, QWidget* parent)
     : QWidget(parent), window(window), role(role) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -14,6 +16,7 @@ SurfaceWidget::SurfaceWidget(WindowRecord* window, SurfaceRole role, QWidget* pa
     setMouseTracking(true);
     // The application moves the focus itself; clicks must not.
     setFocusPolicy(Qt::NoFocus);
+    WatchTabletEvents();
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {

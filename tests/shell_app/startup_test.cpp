@@ -1,4 +1,5 @@
 // A whole start-up and shut-down on the offscreen platform in a temporary program folder.
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "shell/line_grid_mask.h"
 #include "shell/main_window.h"
@@ -95,8 +96,7 @@ TEST(StartUp, OpensThePanesAndShutsDownInOrder) {
     struct Pane {
         WindowHandle window;
         Rect rect;
-    } panes[] = {{g_hDrawAreaPane, expected.drawArea},
-                 {g_hStatusArea, expected.statusArea},
+    } panes[] = {{g_hStatusArea, expected.statusArea},
                  {g_hColourBoxArea, expected.colourBoxArea},
                  {g_hCommandArea, expected.commandArea}};
     for (const Pane& p : panes) {
@@ -110,8 +110,22 @@ TEST(StartUp, OpensThePanesAndShutsDownInOrder) {
         EXPECT_EQ(r.right - r.left, p.rect.right - p.rect.left);
         EXPECT_EQ(r.bottom - r.top, p.rect.bottom - p.rect.top);
     }
+    // The Drawing Area lays its window (and the rulers) out inside its pane.
+    ASSERT_TRUE(IsWindow(g_hDrawAreaPane));
+    EXPECT_EQ(g_DrawAreaClient.left, expected.drawArea.left);
+    EXPECT_EQ(g_DrawAreaClient.top, expected.drawArea.top);
+    EXPECT_EQ(g_DrawAreaClient.right, expected.drawArea.right);
+    EXPECT_EQ(g_DrawAreaClient.bottom, expected.drawArea.bottom);
+    Rect drawArea;
+    GetWindowRect(g_hDrawAreaPane, &drawArea);
+    Point origin = {0, 0};
+    ClientToScreen(main, &origin);
+    EXPECT_GE(drawArea.left - origin.x, expected.drawArea.left);
+    EXPECT_GE(drawArea.top - origin.y, expected.drawArea.top);
+    EXPECT_LE(drawArea.right - origin.x, expected.drawArea.right);
+    EXPECT_LE(drawArea.bottom - origin.y, expected.drawArea.bottom);
     EXPECT_TRUE(IsChild(g_hCommandArea, g_hFunctionStatusArea));
-    EXPECT_EQ(SendMessage(g_hCommandArea, WM_USER + 50, 0, 0), 0) << "stub panes answer 0";
+    EXPECT_EQ(SendMessage(g_hCommandArea, WM_USER + 50, 0, 0), 0) << "unknown messages answer 0";
 
     // Progress through the main window, as long operations report it.
     g_ProgressFraction = 0.5;

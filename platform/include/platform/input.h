@@ -7,6 +7,7 @@
 // WM_KEYDOWN / WM_KEYUP with virtual-key codes (messages.h); TranslateMessage adds WM_CHAR.
 #pragma once
 
+#include "platform/tablet.h"
 #include "platform/types.h"
 
 // Answers the previous capture window; sends WM_CAPTURECHANGED to it.
@@ -31,5 +32,9 @@ bool InjectWheel(WindowHandle window, Point client, int delta, uint32_t keyFlags
 constexpr uint32_t kInjectAlt = 0x1000; // with MK_SHIFT / MK_CONTROL in InjectKey's flags
 // A key press or release delivered to the focus window's widget (or the active window's).
 bool InjectKey(int virtualKey, bool down, uint32_t keyFlags);
+// A pen-tablet move (kTablet* buttons held) delivered to the window's widget, as the
+// toolkit reports a tablet; it becomes the newest tablet sample.
+bool InjectTablet(WindowHandle window, Point client, double pressure, TabletPointer pointer,
+                  uint32_t buttons);
 // Presses the button of the open message box that answers `answer` (IDOK, IDYES, ...).
 bool AnswerMessageBox(int answer);

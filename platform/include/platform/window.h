@@ -188,3 +188,11 @@ bool SetActiveWindow(WindowHandle window);
 // 0, so a windowless tool procedure can pass any message through it with another
 // window's handle. A null or destroyed handle answers 0.
 LRESULT DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+
+// Window shape: a top-level window keeps only the pixels of its client surface that differ
+// from `key` (0x00BBGGRR), as drawn at the time of the call; the rest shows what lies below.
+// Later drawing does not change the shape (call again). A caption strip stays whole. False
+// for child windows and dead handles.
+bool SetWindowTransparentColour(WindowHandle window, Colour key);
+// Whether the client point belongs to the window's shape (true everywhere without a shape).
+bool IsWindowPixelShown(WindowHandle window, Point client);

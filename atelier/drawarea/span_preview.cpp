@@ -1,0 +1,189 @@
+#include "drawarea/span_preview.h"
+
+#include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
+#include "drawarea/shape_spans.h"
+#include "drawarea/view_geometry.h"
+
+#include "platform/draw.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr int32_t kGridInset = 2;
+
+int IsEmpty(const Rect& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+Size ShownSize(const Rect& client, int32_t level) {
+    if (level == -1) return ShownImageSize();
+    return {std::max(client.right - client.left, 1), std::max(client.bottom - client.top, 1)};
+}
+
+// Fit and percentage view: the samples of columns a .. b, row y' of the shown image. A row or
+// columns outside the shown image give nothing rather than the clamped edge.
+Rect ScaledSpanArea(const SpanView& view, int32_t a, int32_t b, int32_t y) {
+    int32_t sa = std::max(a - view.vx, 0), sb = b - view.vx, sy = y - view.vy;
+    if (sb < sa || sy < 0 || sy >= g_ImageHeight) return {};
+    return ImageRectToWindowRect(view.extent, {sa, sy, std::min(sb, g_ImageWidth - 1) + 1, sy + 1},
+                                 view.reverseColumns, view.reverseRows);
+}
+
+void FillCells(DcHandle dc, BrushHandle brush, int32_t a, int32_t b, int32_t y,
+               const SpanView& view) {
+    int32_t cw = view.cellWidth, ch = view.cellHeight;
+    int32_t top = ch * (y - view.vy);
+    for (int32_t x = a; x <= b; ++x) {
+        int32_t left = cw * (x - view.vx);
+        FillRect(
+            dc,
+            {left + kGridInset, top + kGridInset, left + cw - kGridInset, top + ch - kGridInset},
+            brush);
+    }
+}
+
+// Joins the window areas of one span slot on consecutive rows while they stack exactly.
+struct AreaRun {
+    Rect area;
+    int open;
+};
+
+template <typename F> void AddArea(AreaRun* run, const Rect& r, F f) {
+    Rect& a = run->area;
+    if (run->open && r.left == a.left && r.right == a.right && r.top == a.bottom) {
+        a.bottom = r.bottom;
+        return;
+    }
+    if (run->open) f(a);
+    *run = {r, 1};
+}
+
+// f(area) for the window areas of rows top .. bottom - 1, equal spans of consecutive rows joined.
+template <typename F>
+void ForEachJoinedArea(const SpanView& view, int32_t top, int32_t bottom, const RowSpanPair* spans,
+                       F f) {
+    AreaRun runs[2] = {};
+    ForEachSpanSlot(top, bottom, spans, [&](int slot, int32_t a, int32_t b, int32_t y) {
+        Rect r = SpanRowArea(view, a, b, y);
+        if (!IsEmpty(r)) AddArea(&runs[slot], r, f);
+    });
+    for (const AreaRun& run : runs)
+        if (run.open) f(run.area);
+}
+
+} // namespace
+
+SpanView MakeSpanView(WindowHandle window) {
+    SpanView v = {};
+    v.level = EffectiveZoomLevel();
+    v.vx = g_VisibleRect.left;
+    v.vy = g_VisibleRect.top;
+    if (v.level <= 0) {
+        Rect client;
+        GetClientRect(window, &client);
+        Size shown = ShownSize(client, v.level);
+        const ZoomTables& t = GetZoomTables(shown.cx, shown.cy, 2);
+        v.extent = {0, 0, shown.cx, shown.cy};
+        v.reverseColumns = t.reverseColumns;
+        v.reverseRows = t.reverseRows;
+        if (v.level == 0) v.vx = v.vy = 0;
+        return v;
+    }
+    ZoomCellSize(v.level, &v.cellWidth, &v.cellHeight);
+    v.gridCells = v.level >= 4 && g_GridState && g_WorkMode != 2;
+    return v;
+}
+
+Rect SpanRowArea(const SpanView& view, int32_t left, int32_t right, int32_t y) {
+    int32_t a = std::max(left, 0), b = std::min(right, g_ImageWidth - 1);
+    if (b < a || y < 0 || y >= g_ImageHeight) return {};
+    if (view.level <= 0) return ScaledSpanArea(view, a, b, y);
+    int32_t cw = view.cellWidth, ch = view.cellHeight;
+    int32_t x = (a - view.vx) * cw, top = (y - view.vy) * ch;
+    return {x, top, x + (b - a + 1) * cw, top + ch};
+}
+
+void EraseSpanRowAtZoom(DcHandle dc, DcHandle memory, int32_t left, int32_t right, int32_t y,
+                        const SpanView& view) {
+    // Work mode 3: KnitS2EraseSpanRowAtZoom (Knit S2) takes this call once Knit S2 exists.
+    Rect r = SpanRowArea(view, left, right, y);
+    if (IsEmpty(r)) return;
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top, SRCCOPY);
+}
+
+void DrawSpanRowAtZoom(DcHandle dc, BrushHandle brush, int32_t left, int32_t right, int32_t y,
+                       const SpanView& view) {
+    // Work mode 3: KnitS2DrawPlainSpanRowAtZoom (Knit S2) takes this call once Knit S2 exists.
+    Rect r = SpanRowArea(view, left, right, y);
+    if (IsEmpty(r)) return;
+    if (view.level <= 0) r.bottom = r.top + 1;
+    if (!view.gridCells) {
+        FillRect(dc, r, brush);
+        return;
+    }
+    FillCells(dc, brush, std::max(left, 0), std::min(right, g_ImageWidth - 1), y, view);
+}
+
+int OpenSpanSurface(WindowHandle window, int withBackBuffer, SpanSurface* s) {
+    *s = {};
+    if (withBackBuffer && !g_hBackBuffer) return 0;
+    s->window = window;
+    s->dc = GetWindowDc(window);
+    if (!s->dc) return 0;
+    if (withBackBuffer) {
+        s->memory = CreateMemoryDc(s->dc);
+        s->previousBitmap = SelectObject(s->memory, g_hBackBuffer);
+    }
+    s->brush =
+        CreateSolidBrush(MakeColour(g_CurrentColour[2], g_CurrentColour[1], g_CurrentColour[0]));
+    s->view = MakeSpanView(window);
+    return 1;
+}
+
+void CloseSpanSurface(SpanSurface* s) {
+    if (s->memory) {
+        SelectObject(s->memory, s->previousBitmap);
+        DeleteDc(s->memory);
+    }
+    DeleteObject(s->brush);
+    if (s->dc) ReleaseWindowDc(s->window, s->dc);
+    *s = {};
+}
+
+void EraseSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans) {
+    // Work mode 3: each row goes to KnitS2EraseSpanRowAtZoom (Knit S2) once Knit S2 exists.
+    ForEachJoinedArea(s.view, top, bottom, spans, [&](const Rect& r) {
+        BitBlt(s.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, s.memory, r.left, r.top,
+               SRCCOPY);
+    });
+}
+
+void DrawSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans) {
+    // Work mode 3: each row goes to KnitS2DrawPlainSpanRowAtZoom (Knit S2) once Knit S2 exists.
+    if (s.view.level <= 0 || s.view.gridCells) {
+        ForEachSpan(top, bottom, spans, [&](int32_t a, int32_t b, int32_t y) {
+            DrawSpanRowAtZoom(s.dc, s.brush, a, b, y, s.view);
+        });
+        return;
+    }
+    ForEachJoinedArea(s.view, top, bottom, spans,
+                      [&](const Rect& r) { FillRect(s.dc, r, s.brush); });
+}
+
+void PreviewShapeSpans(WindowHandle window, int32_t left, int32_t top, int32_t right,
+                       int32_t bottom, const RowSpanPair* spans) {
+    // Work modes 2 and 3: KnitPreviewShapeSpans (Knitting) takes this call once it exists.
+    PreviewShapeSpansAtZoom(window, left, top, right, bottom, spans);
+}
+
+void PreviewShapeSpansAtZoom(WindowHandle window, int32_t, int32_t top, int32_t, int32_t bottom,
+                             const RowSpanPair* spans) {
+    const RowSpanPair* saved = spans == g_ShapeSpans ? g_ShapeSpansSaved : g_CurveSpansSaved;
+    SpanSurface s;
+    if (!OpenSpanSurface(window, 1, &s)) return;
+    EraseSpanRows(s, top, bottom, saved);
+    DrawSpanRows(s, top, bottom, spans);
+    CloseSpanSurface(&s);
+}
