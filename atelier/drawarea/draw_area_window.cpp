@@ -336,15 +336,8 @@ WindowHandle CreateDrawArea(WindowHandle parent, int left, int top, int right, i
     }
     // The window's own WM_CREATE already reaches the tool.
     g_ToolProc = g_DefaultToolProc;
-    WindowParams p;
-    p.className = "DrawArea";
-    p.style = WS_CHILD | WS_VISIBLE;
-    p.x = left;
-    p.y = top;
-    p.width = right - left;
-    p.height = bottom - top;
-    p.parent = parent;
-    g_hDrawAreaPane = CreateWindow(p);
+    g_hDrawAreaPane =
+        CreateWindowInRect("DrawArea", WS_CHILD | WS_VISIBLE, parent, {left, top, right, bottom});
     return g_hDrawAreaPane;
 }
 

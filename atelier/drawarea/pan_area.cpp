@@ -209,15 +209,8 @@ WindowHandle CreatePanArea(WindowHandle owner, int left, int top, int right, int
         cls.cursor = LoadSystemCursor(IDC_ARROW);
         if (!RegisterWindowClass(cls)) return nullptr;
     }
-    WindowParams p;
-    p.className = kClassName;
-    p.style = WS_POPUP;
-    p.x = left;
-    p.y = top;
-    p.width = right - left;
-    p.height = bottom - top;
-    p.parent = owner;
-    WindowHandle window = CreateWindow(p);
+    WindowHandle window =
+        CreateWindowInRect(kClassName, WS_POPUP, owner, {left, top, right, bottom});
     if (!window) return nullptr;
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);

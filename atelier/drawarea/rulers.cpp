@@ -366,15 +366,7 @@ WindowHandle CreatePrintAreaWindow(WindowHandle parent, const char* className, W
     cls.cursor = arrow ? LoadSystemCursor(IDC_ARROW) : nullptr;
     WindowClass known;
     if (!GetWindowClassInfo(className, &known)) RegisterWindowClass(cls);
-    WindowParams params;
-    params.className = className;
-    params.style = WS_CHILD | WS_VISIBLE;
-    params.x = place.left;
-    params.y = place.top;
-    params.width = place.right - place.left;
-    params.height = place.bottom - place.top;
-    params.parent = parent;
-    return CreateWindow(params);
+    return CreateWindowInRect(className, WS_CHILD | WS_VISIBLE, parent, place);
 }
 
 void PaintPrintAreaRuler(WindowHandle window, bool vertical) {

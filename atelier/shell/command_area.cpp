@@ -681,15 +681,8 @@ WindowHandle CreateCommandArea(WindowHandle parent, int left, int top, int right
         cls.background = kUiBackground;
         if (!RegisterWindowClass(cls)) return nullptr;
     }
-    WindowParams p;
-    p.className = kCommandAreaClass;
-    p.style = WS_CHILD;
-    p.x = left;
-    p.y = top;
-    p.width = right - left;
-    p.height = bottom - top;
-    p.parent = parent;
-    g_hCommandArea = CreateWindow(p);
+    g_hCommandArea =
+        CreateWindowInRect(kCommandAreaClass, WS_CHILD, parent, {left, top, right, bottom});
     if (!g_hCommandArea) return nullptr;
     ShowWindow(g_hCommandArea, SW_SHOW);
     UpdateWindow(g_hCommandArea);

@@ -32,15 +32,7 @@ WindowHandle CreatePane(const char* className, WindowProc proc, Colour backgroun
         cls.background = background;
         if (!RegisterWindowClass(cls)) return nullptr;
     }
-    WindowParams p;
-    p.className = className;
-    p.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-    p.x = r.left;
-    p.y = r.top;
-    p.width = r.right - r.left;
-    p.height = r.bottom - r.top;
-    p.parent = parent;
-    return CreateWindow(p);
+    return CreateWindowInRect(className, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, parent, r);
 }
 
 void ForgetWindow(WindowHandle window, WindowHandle* slot) {

@@ -196,15 +196,8 @@ WindowHandle CreateStatusArea(WindowHandle parent, int left, int top, int right,
     cls.background = kLightGrey;
     WindowClass existing;
     if (!GetWindowClassInfo(kClassName, &existing) && !RegisterWindowClass(cls)) return nullptr;
-    WindowParams p;
-    p.className = kClassName;
-    p.style = WS_CHILD | WS_VISIBLE;
-    p.x = left;
-    p.y = top;
-    p.width = right - left;
-    p.height = bottom - top;
-    p.parent = parent;
-    g_hStatusArea = CreateWindow(p);
+    g_hStatusArea =
+        CreateWindowInRect(kClassName, WS_CHILD | WS_VISIBLE, parent, {left, top, right, bottom});
     return g_hStatusArea;
 }
 

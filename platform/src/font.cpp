@@ -1,4 +1,4 @@
-// Fonts: creation from a specification, the mapping of the design's faces to installed
+// Fonts: creation from a FontSpec, the mapping of the design's faces to installed
 // fonts, metrics and character widths.
 #include "draw_internal.h"
 

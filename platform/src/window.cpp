@@ -306,6 +306,19 @@ const std::vector<WindowHandle>& TopLevelWindows() {
     return g_TopLevels;
 }
 
+WindowHandle CreateWindowInRect(const char* className, uint32_t style, WindowHandle parent,
+                                const Rect& r) {
+    WindowParams p;
+    p.className = className;
+    p.style = style;
+    p.x = r.left;
+    p.y = r.top;
+    p.width = r.right - r.left;
+    p.height = r.bottom - r.top;
+    p.parent = parent;
+    return CreateWindow(p);
+}
+
 WindowHandle CreateWindow(const WindowParams& params) {
     WindowClassRecord* cls = FindClassRecord(params.className);
     if (!cls) return nullptr;

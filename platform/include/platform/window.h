@@ -113,6 +113,10 @@ struct WindowParams {
 // Sends WM_CREATE then WM_SIZE, shows the window when WS_VISIBLE is set. Null when the
 // class is unknown, a WS_CHILD window has no live parent, or WM_CREATE answers -1.
 WindowHandle CreateWindow(const WindowParams& params);
+// CreateWindow of a window of `className` covering `r` (right and bottom exclusive) in the
+// parent's client coordinates, or on the screen for a top-level window owned by `parent`.
+WindowHandle CreateWindowInRect(const char* className, uint32_t style, WindowHandle parent,
+                                const Rect& r);
 // Destroys owned windows first, sends WM_DESTROY to the window and then to each child
 // as it goes (so children still exist during the window's WM_DESTROY), frees children
 // before parents and ends with WM_NCDESTROY to each. Queued messages, timers, capture
