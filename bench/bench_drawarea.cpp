@@ -9,8 +9,9 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -133,10 +134,14 @@ void BM_ThreeImageCopiesReference(benchmark::State& state) {
 }
 BENCHMARK(BM_ThreeImageCopiesReference)->Unit(benchmark::kMillisecond);
 
-long MinorFaults() {
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_minflt;
+// Resident bytes of the process; counts huge pages at their full size, unlike page faults.
+double ResidentMegabytes() {
+    long total = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &total, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
 // The default image, frame plane and three undo levels, then freed again.
@@ -144,23 +149,23 @@ void BM_StartUpAllocation(benchmark::State& state) {
     SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
     SetUndoCountSetting(3);
     g_BackgroundColour = 0xFFFFFF;
-    long faults = 0;
+    double touched = 0;
     for (auto _ : state) {
-        long before = MinorFaults();
+        double before = ResidentMegabytes();
         AllocImageBuffers();
         AllocFramePlane();
         AllocUndoLevels();
-        faults += MinorFaults() - before;
+        touched += ResidentMegabytes() - before;
         FreeImageBuffers();
     }
     size_t pixels = ImagePixelCount();
     double allocated = double(pixels) * (3 + 1 + 3 * (3 + 1) + 1);
     state.counters["allocated_MB"] = allocated / 1e6;
-    state.counters["touched_MB"] = double(faults) * 4096 / 1e6 / double(state.iterations());
+    state.counters["touched_MB"] = touched / double(state.iterations());
 }
 BENCHMARK(BM_StartUpAllocation)->Unit(benchmark::kMillisecond);
 
-// Fresh kernel pages for the image, written once.
+// Fresh kernel pages of the normal size for the image, written once.
 void BM_WriteImageOnceReference(benchmark::State& state) {
     size_t bytes = size_t(kDefaultImageWidth) * (kDefaultImageHeight + 1) * 3;
     for (auto _ : state) {

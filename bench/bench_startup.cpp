@@ -1,5 +1,6 @@
-// Start-up to the first painted main window against an empty toolkit main window started
-// and painted in the same run.
+// Start of a process up to its first painted main window: atelier against an empty toolkit
+// main window, both measured the same way in the same run. Each iteration starts this program
+// again as a child that reports through a pipe once its window is on the screen.
 #include "shell/startup.h"
 
 #include "platform/app.h"
@@ -9,13 +10,20 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -23,56 +31,107 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
+constexpr const char* kChildFlag = "--startup-child";
+
+void ReportPainted(int fd) {
+    char done = 1;
+    if (write(fd, &done, 1) != 1) _exit(3);
+    close(fd);
 }
 
-// The first start writes the default user and settings files; the later ones read them.
-void BM_StartAtelier(benchmark::State& state) {
+int RunAtelierChild(int fd, const char* folder, int argc, char** argv) {
+    if (!PlatformInit(argc, argv)) return 2;
+    WindowHandle main = StartAtelier(folder, 0, "");
+    if (!main) return 2;
+    QCoreApplication::processEvents(); // the surface reaches the screen
+    ReportPainted(fd);
+    PostMessage(main, WM_CLOSE, 0, 0);
+    RunMessageLoop();
+    PlatformShutdown();
+    return 0;
+}
+
+int RunReferenceChild(int fd, int argc, char** argv) {
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle("Reference");
+    window.resize(QGuiApplication::primaryScreen()->size());
+    window.show();
+    window.repaint();
+    QCoreApplication::processEvents();
+    ReportPainted(fd);
+    return 0;
+}
+
+// Starts the child and answers the seconds until it reported its first paint, or -1.
+double TimeChildStart(const std::string& kind, const std::string& folder) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string fd = std::to_string(fds[1]);
+    const char* args[] = {self.c_str(), kChildFlag,     kind.c_str(),
+                          fd.c_str(),   folder.c_str(), nullptr};
+    Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, const_cast<char**>(args), environ)) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    close(fds[1]);
+    char done = 0;
+    bool painted = read(fds[0], &done, 1) == 1;
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return painted && clean ? seconds : -1;
+}
+
+void RunChildStarts(benchmark::State& state, const std::string& kind) {
     fs::path dir = fs::temp_directory_path() / ("atelier-bench-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string folder = dir.string() + "/";
+    // The first start writes the default user's files; the measured ones read them.
+    if (TimeChildStart(kind, folder) < 0) state.SkipWithError("the child did not start");
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        WindowHandle main = StartAtelier(folder.c_str(), 0, "");
-        QCoreApplication::processEvents(); // the surface reaches the screen
-        state.SetIterationTime(Seconds(start));
-        if (!main) {
-            state.SkipWithError("no main window");
+        double seconds = TimeChildStart(kind, folder);
+        if (seconds < 0) {
+            state.SkipWithError("the child did not start");
             break;
         }
-        PostMessage(main, WM_CLOSE, 0, 0);
-        RunMessageLoop();
+        state.SetIterationTime(seconds);
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_StartAtelier)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StartAtelier(benchmark::State& state) {
+    RunChildStarts(state, "atelier");
+}
+BENCHMARK(BM_StartAtelier)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_EmptyMainWindowReference(benchmark::State& state) {
-    QSize screen = QGuiApplication::primaryScreen()->size();
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        auto* window = new QMainWindow;
-        window->setWindowTitle("Reference");
-        window->resize(screen);
-        window->show();
-        window->repaint();
-        QCoreApplication::processEvents();
-        state.SetIterationTime(Seconds(start));
-        delete window;
-        QCoreApplication::processEvents();
-    }
+    RunChildStarts(state, "reference");
 }
-BENCHMARK(BM_EmptyMainWindowReference)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyMainWindowReference)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!PlatformInit(argc, argv)) return 1;
+    if (argc == 5 && std::strcmp(argv[1], kChildFlag) == 0) {
+        int fd = std::atoi(argv[3]);
+        int childArgc = 1;
+        if (std::strcmp(argv[2], "atelier") == 0)
+            return RunAtelierChild(fd, argv[4], childArgc, argv);
+        return RunReferenceChild(fd, childArgc, argv);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PlatformShutdown();
     return 0;
 }

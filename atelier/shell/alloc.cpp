@@ -16,6 +16,9 @@ namespace {
 // Blocks this large come straight from the kernel: their pages are zero until written, so a
 // cleared image costs nothing until it is drawn on, and freeing returns them at once.
 constexpr size_t kMapThreshold = size_t(1) << 20;
+// Blocks this large are image-sized planes, mostly written whole: huge pages make the first
+// write of each 2 MB one fault instead of 512, which dominates filling a new image.
+constexpr size_t kHugePageThreshold = size_t(8) << 20;
 // Keeps the caller's bytes 64-byte aligned behind the bookkeeping.
 constexpr size_t kHeaderSize = 64;
 
@@ -31,6 +34,7 @@ void* AllocBlock(size_t size, int zero) {
     if (total >= kMapThreshold) {
         void* p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) return nullptr;
+        if (total >= kHugePageThreshold) madvise(p, total, MADV_HUGEPAGE);
         base = static_cast<uint8_t*>(p);
         mapped = total;
     } else {
