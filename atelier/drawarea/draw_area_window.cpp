@@ -12,6 +12,7 @@
 #include "shell/panes.h"
 #include "shell/private_messages.h"
 #include "shell/startup.h"
+#include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
 
@@ -320,6 +321,8 @@ void InitDrawAreaView(WindowHandle window) {
     g_BackBufferSync = 1;
     g_GridState = 0;
     g_RulerThickness = 20;
+    g_WeaveDummyRulerSize = int32_t(20 * g_UiScaleX);
+    g_WeaveDragRulerSize = g_WeavePourRulerSize = int32_t(15 * g_UiScaleX);
     if (g_RulersOn) CreateRulers(window);
     CreateBackBuffer(window);
 }

@@ -4,8 +4,10 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
 #include "drawarea/view_geometry.h"
+#include "knit/knit_layout.h"
 #include "shell/ui_painters.h"
 #include "shell/view_toggles.h"
+#include "weave/weave_windows.h"
 
 #include "platform/draw.h"
 #include "platform/paint.h"
@@ -14,6 +16,9 @@
 #include <algorithm>
 
 int32_t g_RulerThickness = 20;
+int32_t g_WeaveDummyRulerSize = 20;
+int32_t g_WeaveDragRulerSize = 15;
+int32_t g_WeavePourRulerSize = 15;
 
 namespace {
 
@@ -58,10 +63,25 @@ Size ScaledBox(WindowHandle window, int32_t level) {
     return {std::min(aw, shown.cx), std::min(ah, shown.cy)};
 }
 
+// The three weaving rulers on each side, outermost first: dummy (c), drag (a), pour (b).
+int32_t WeaveMargin() {
+    return g_WeaveDummyRulerSize + g_WeaveDragRulerSize + g_WeavePourRulerSize;
+}
+
+Rect PaneRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const Rect& p = g_DrawAreaClient;
+    return {p.left + x, p.top + y, p.left + x + width, p.top + y + height};
+}
+
+Rect WeaveDrawAreaRect() {
+    int32_t m = WeaveMargin() + RulerThickness();
+    return PaneRect(m, m, PaneWidth() - m, PaneHeight() - m);
+}
+
 Placement TargetPlacement(WindowHandle window) {
     int32_t t = RulerThickness();
     const Rect& p = g_DrawAreaClient;
-    // Weaving shows level 0 one to one; the knit layouts are not built: both place as normal.
+    if (g_WorkMode == 1) return {WeaveDrawAreaRect(), 0};
     int32_t level = EffectiveZoomLevel();
     if (level != -1 && level != 0) {
         return {{p.left + t, p.top + t, p.right, p.bottom}, 0};
@@ -84,6 +104,26 @@ void PlaceRulers(const Rect& w, WindowHandle horizontal, WindowHandle vertical, 
     PlaceWindow(horizontal, {w.left, w.top - t, w.right, w.top});
     PlaceWindow(vertical, {w.left - t, w.top, w.left, w.bottom});
     PlaceWindow(unit, {w.left - t, w.top - t, w.left, w.top});
+}
+
+void PlaceWeaveWindows(WindowHandle horizontalRuler, WindowHandle verticalRuler,
+                       WindowHandle unit) {
+    int32_t a = g_WeaveDragRulerSize, b = g_WeavePourRulerSize, c = g_WeaveDummyRulerSize;
+    int32_t t = RulerThickness();
+    int32_t square = a + b + c, m = square + t;
+    int32_t w = PaneWidth() - m, h = PaneHeight() - m;
+    PlaceWindow(g_hHorizontalWeaveButton, PaneRect(a + b + t, 0, square, square));
+    PlaceWindow(g_hVerticalWeaveButton, PaneRect(0, a + b + t, square, square));
+    PlaceWindow(g_hHorizontalWeaveDummyRuler, PaneRect(m, 0, w, c));
+    PlaceWindow(g_hVerticalWeaveDummyRuler, PaneRect(0, m, c, h));
+    PlaceWindow(g_hHorizontalWeaveDragRuler, PaneRect(m, c, w, a));
+    PlaceWindow(g_hVerticalWeaveDragRuler, PaneRect(c, m, a, h));
+    PlaceWindow(g_hHorizontalWeavePourRuler, PaneRect(m, c + a, w, b));
+    PlaceWindow(g_hVerticalWeavePourRuler, PaneRect(c + a, m, b, h));
+    if (!g_RulersOn) return;
+    PlaceWindow(horizontalRuler, PaneRect(m, square, w, t));
+    PlaceWindow(verticalRuler, PaneRect(square, m, t, h));
+    PlaceWindow(unit, PaneRect(square, square, t, t));
 }
 
 Rect CurrentPlacement(WindowHandle window) {
@@ -144,13 +184,24 @@ void LayoutDrawArea(WindowHandle window, WindowHandle horizontalRuler, WindowHan
     WindowHandle parent = GetParent(window);
     DcHandle dc = GetWindowDc(parent);
     if (dc) PaintPane(dc);
-    Placement target = TargetPlacement(window);
     Rect now = CurrentPlacement(window);
+    if (g_WorkMode == 2 || g_WorkMode == 3) {
+        if (dc) ReleaseWindowDc(parent, dc);
+        LayoutKnitDrawArea(window, now.right - now.left, now.bottom - now.top, PaneWidth(),
+                           PaneHeight(), now.left, now.top, horizontalRuler, verticalRuler,
+                           rulerUnit);
+        return;
+    }
+    Placement target = TargetPlacement(window);
     int moved = now.left != target.window.left || now.top != target.window.top ||
                 now.right != target.window.right || now.bottom != target.window.bottom;
     if (moved) {
         PlaceWindow(window, target.window);
-        PlaceRulers(target.window, horizontalRuler, verticalRuler, rulerUnit);
+        if (g_WorkMode == 1) {
+            PlaceWeaveWindows(horizontalRuler, verticalRuler, rulerUnit);
+        } else {
+            PlaceRulers(target.window, horizontalRuler, verticalRuler, rulerUnit);
+        }
         g_VisibleRect = GetVisibleImageRect(window, g_VisibleRect.left, g_VisibleRect.top);
     }
     if (dc && target.fit) OutlineFitView(dc, target.window);
@@ -161,6 +212,15 @@ void ComputeImagePlacement(WindowHandle window, int32_t* width, int32_t* height,
     int32_t saved = g_ViewPercent;
     g_ViewPercent = percent;
     Size box = ScaledBox(window, -1);
+    if (g_WorkMode == 1) {
+        // The weaving rulers take their margin from the box, not from the fit.
+        Size shown = ShownImageSize();
+        int32_t t = RulerThickness(), m = WeaveMargin();
+        box = g_RulersOn
+                  ? Size{std::min(PaneWidth() - (m + t), shown.cx),
+                         std::min(PaneHeight() - (m + t), shown.cy)}
+                  : Size{std::min(PaneWidth(), shown.cx) - m, std::min(PaneHeight(), shown.cy) - m};
+    }
     g_ViewPercent = saved;
     *width = box.cx - 4;
     *height = box.cy - 4;

@@ -7,6 +7,10 @@
 
 // Thickness of each ruler window in pixels.
 extern int32_t g_RulerThickness;
+// Thickness of the weaving dummy (c), drag (a) and pour (b) rulers, by the screen's scale.
+extern int32_t g_WeaveDummyRulerSize;
+extern int32_t g_WeaveDragRulerSize;
+extern int32_t g_WeavePourRulerSize;
 
 // Places the window (and the ruler windows given) in the pane g_DrawAreaClient and brings
 // g_VisibleRect to the new size; paints the pane's margins on the parent.
