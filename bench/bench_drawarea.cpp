@@ -1,10 +1,20 @@
 // Drawing Area hot paths against references measured in the same run.
 #include "drawarea/draw_area.h"
+#include "drawarea/draw_area_window.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
+#include "shell/private_messages.h"
+
+#include "platform/app.h"
+#include "platform/input.h"
+#include "platform/loop.h"
+#include "platform/messages.h"
+#include "platform/paint.h"
+#include "platform/timer.h"
+#include "platform/window.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -12,6 +22,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -176,6 +187,147 @@ void BM_WriteImageOnceReference(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteImageOnceReference)->Unit(benchmark::kMillisecond);
+
+// ---- Pan --------------------------------------------------------------------------------
+// A real Drawing Area window of 1280 x 1024 on the offscreen platform, panned sideways by the
+// steps of the right-button timer. Each step is followed by the toolkit's own event processing,
+// which puts the surface on the screen, in the pan and in its references alike.
+
+constexpr uintptr_t kPanTimer = 100;
+WindowHandle s_panArea = nullptr;
+
+// The main window's routes of the view messages.
+LRESULT PanParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_SCROLL_VIEW || message == UM_REDRAW_VIEW)
+        return SendMessage(s_panArea, message, wParam, lParam);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+bool StartPlatform() {
+    static int argc = 1;
+    static char name[] = "bench_drawarea";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return PlatformInit(argc, argv);
+}
+
+// Level -1 is the percentage view at 50 %: the fit view itself shows the whole image and does
+// not pan.
+WindowHandle OpenPanWindow(int32_t level) {
+    if (!StartPlatform()) return nullptr;
+    SetUpDefaultImage();
+    WindowClass existing;
+    if (!GetWindowClassInfo("PanBenchParent", &existing)) {
+        WindowClass cls;
+        cls.name = "PanBenchParent";
+        cls.proc = PanParentProc;
+        RegisterWindowClass(cls);
+    }
+    WindowParams p;
+    p.className = "PanBenchParent";
+    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+    p.width = kClientWidth;
+    p.height = kClientHeight;
+    WindowHandle parent = CreateWindow(p);
+    s_panArea = CreateDrawArea(parent, 0, 0, kClientWidth, kClientHeight);
+    g_ZoomLevel = level;
+    g_ViewPercent = 50;
+    SendMessage(s_panArea, UM_REDRAW_VIEW, 2, MakeLParam(0, 0));
+    DispatchPendingMessages(1000);
+    return parent;
+}
+
+void ClosePanWindow(WindowHandle parent) {
+    DestroyWindow(parent);
+    s_panArea = nullptr;
+    TearDownImage();
+    g_ZoomLevel = 0;
+}
+
+// The cursor in the right (direction 1) or left third of the window, half way down.
+void AimPan(int direction) {
+    Point p = {direction > 0 ? kClientWidth - 10 : 10, kClientHeight / 2};
+    ClientToScreen(s_panArea, &p);
+    SetCursorPos(p);
+}
+
+// Turns the pan round two steps before an edge would shorten a step.
+int PanDirection(int direction, int32_t step) {
+    if (direction > 0 && g_VisibleRect.right + 2 * step > g_ImageWidth) return -1;
+    if (direction < 0 && g_VisibleRect.left < 2 * step) return 1;
+    return direction;
+}
+
+int32_t PanStep() {
+    return g_ZoomLevel == -1 ? 4000 / g_ViewPercent : 40;
+}
+
+void CountPixels(benchmark::State& state) {
+    const DisplayBuffer& d = g_DisplayBuffer;
+    state.counters["rendered_px"] = double(d.width) * double(d.height);
+    state.counters["view_px"] = double(g_ViewClient.right) * double(g_ViewClient.bottom);
+}
+
+// One timer step of a right-button pan: the surface moves and the uncovered strip is painted.
+void BM_PanStep(benchmark::State& state) {
+    WindowHandle parent = OpenPanWindow(int32_t(state.range(0)));
+    if (!parent) return state.SkipWithError("no toolkit");
+    int direction = 1;
+    AimPan(direction);
+    Point p = {kClientWidth - 10, kClientHeight / 2};
+    SendMessage(s_panArea, WM_RBUTTONDOWN, MK_RBUTTON, MakeLParam(p.x, p.y));
+    // The benchmark drives the steps itself.
+    KillTimer(s_panArea, kPanTimer);
+    int32_t step = PanStep();
+    for (auto _ : state) {
+        SendMessage(s_panArea, WM_TIMER, kPanTimer, 0);
+        DispatchPendingMessages(100);
+        int turned = PanDirection(direction, step);
+        if (turned != direction) AimPan(direction = turned);
+    }
+    CountPixels(state);
+    SendMessage(s_panArea, WM_RBUTTONUP, 0, MakeLParam(p.x, p.y));
+    ClosePanWindow(parent);
+}
+BENCHMARK(BM_PanStep)->Arg(-1)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same step as a redraw of the whole view at the new origin (as the arrow keys ask).
+void BM_PanFullRedrawReference(benchmark::State& state) {
+    WindowHandle parent = OpenPanWindow(int32_t(state.range(0)));
+    if (!parent) return state.SkipWithError("no toolkit");
+    int direction = 1;
+    int32_t step = PanStep();
+    for (auto _ : state) {
+        int32_t x = g_VisibleRect.left + direction * step;
+        SendMessage(s_panArea, UM_REDRAW_VIEW, 2, MakeLParam(x, g_VisibleRect.top));
+        DispatchPendingMessages(100);
+        direction = PanDirection(direction, step);
+    }
+    CountPixels(state);
+    ClosePanWindow(parent);
+}
+BENCHMARK(BM_PanFullRedrawReference)->Arg(-1)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The least a step can do: move the surface by the strip's width and render the strip alone,
+// without the messages, the paint and the layout around them.
+void BM_PanStripReference(benchmark::State& state) {
+    WindowHandle parent = OpenPanWindow(int32_t(state.range(0)));
+    if (!parent) return state.SkipWithError("no toolkit");
+    const Rect& v = g_VisibleRect;
+    Rect strip = {v.right - PanStep(), v.top, v.right, v.bottom};
+    Rect place;
+    RenderImageRect(strip, &place);
+    int dx = place.right - place.left;
+    ExposedArea exposed;
+    for (auto _ : state) {
+        ScrollWindowSurface(s_panArea, -dx, 0, nullptr, nullptr, &exposed);
+        RefreshImageRect(s_panArea, strip);
+        DispatchPendingMessages(100);
+    }
+    CountPixels(state);
+    ClosePanWindow(parent);
+}
+BENCHMARK(BM_PanStripReference)->Arg(-1)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -38,19 +38,21 @@ void MarkFrame() {
         g_FramePlane[ImagePixelIndex(x, g_BenchFrame.top)] |= 0x02;
         g_FramePlane[ImagePixelIndex(x, g_BenchFrame.bottom - 1)] |= 0x08;
     }
+    NoteFramePlaneChange();
     g_FrameRect = g_BenchFrame;
 }
 
-// A centring cross through the frame's middle, as Copy and Move draw it.
+// A centring cross through the frame's middle, as Copy and Move draw it: each line adds its box.
 void MarkGuideMask() {
     g_GuideMask = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount(), 1));
-    int32_t cx = (g_BenchFrame.left + g_BenchFrame.right) / 2,
-            cy = (g_BenchFrame.top + g_BenchFrame.bottom) / 2;
-    for (int32_t y = g_BenchFrame.top; y < g_BenchFrame.bottom; ++y)
+    ClearGuideMaskBoxes();
+    const Rect& f = g_BenchFrame;
+    int32_t cx = (f.left + f.right) / 2, cy = (f.top + f.bottom) / 2;
+    for (int32_t y = f.top; y < f.bottom; ++y)
         g_GuideMask[ImagePixelIndex(cx, y)] = 1;
-    std::memset(g_GuideMask + ImagePixelIndex(g_BenchFrame.left, cy), 1,
-                size_t(g_BenchFrame.right - g_BenchFrame.left));
-    g_GuideMaskBounds = g_BenchFrame;
+    AddGuideMaskBox({cx, f.top, cx + 1, f.bottom});
+    std::memset(g_GuideMask + ImagePixelIndex(f.left, cy), 1, size_t(f.right - f.left));
+    AddGuideMaskBox({f.left, cy, f.right, cy + 1});
     g_OverlayMask = g_GuideMask;
     g_OverlayColour = 0x00FF00;
 }
@@ -91,6 +93,7 @@ void TearDownImage() {
     g_OverlayMask = nullptr;
     FreeBlock(g_GuideMask);
     g_GuideMask = nullptr;
+    ClearGuideMaskBoxes();
     g_AlignColumnFlags = g_AlignRowFlags = nullptr;
     FreeImageBuffers();
     FreeDisplayBuffer();
@@ -116,6 +119,21 @@ BENCHMARK(BM_FitRefreshOverlays)
     ->Args({9, 0})
     ->Args({9, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The same refresh right after a change of the frame plane, which lists the frame's edges again.
+void BM_FitRefreshAfterFrameChange(benchmark::State& state) {
+    SetUpImage(int32_t(state.range(0)));
+    g_OverlayMode = 9;
+    Rect place;
+    for (auto _ : state) {
+        NoteFramePlaneChange();
+        RenderImageRect(g_VisibleRect, &place);
+        benchmark::DoNotOptimize(g_DisplayBuffer.bits);
+        benchmark::ClobberMemory();
+    }
+    TearDownImage();
+}
+BENCHMARK(BM_FitRefreshAfterFrameChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The zoomed and cell views with the same overlays, for reference.
 void BM_ZoomedRefreshOverlays(benchmark::State& state) {

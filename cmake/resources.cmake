@@ -6,18 +6,26 @@
 set(ATELIER_PICTURE_FONT /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf
     CACHE FILEPATH "Font of the labels on generated pictures")
 
-# atelier_add_pictures(<manifest-var> SOURCE <pictures.txt> NAMES <names.txt>...)
-# Renders every picture named in the name lists from the shared picture source into
-# ${CMAKE_CURRENT_BINARY_DIR}/pictures and sets <manifest-var> to the manifest listing them.
+# atelier_add_pictures(<manifest-var> SOURCE <pictures.txt> NAMES <names.txt>... [CLASS <n>])
+# Renders every picture named in the name lists from the shared picture source and sets
+# <manifest-var> to the manifest listing them. With CLASS, a "?" in a name stands for the
+# screen-size class n and the pictures go to their own folder, so that each class renders
+# in a run of its own, in parallel with the others.
 function(atelier_add_pictures manifest_var)
-  cmake_parse_arguments(ARG "" "SOURCE" "NAMES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;CLASS" "NAMES" ${ARGN})
   set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/pictures)
+  set(class_args "")
+  if(DEFINED ARG_CLASS)
+    set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/pictures-m${ARG_CLASS})
+    set(class_args --class ${ARG_CLASS})
+  endif()
   set(manifest ${out_dir}/pictures.rc)
   add_custom_command(
     OUTPUT ${manifest}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
-            $<TARGET_FILE:picgen> ${ARG_SOURCE} ${out_dir} ${manifest} ${ATELIER_PICTURE_FONT} -- ${ARG_NAMES}
+            $<TARGET_FILE:picgen> ${ARG_SOURCE} ${out_dir} ${manifest} ${ATELIER_PICTURE_FONT}
+            ${class_args} -- ${ARG_NAMES}
     DEPENDS picgen ${ARG_SOURCE} ${ARG_NAMES} ${ATELIER_PICTURE_FONT}
     COMMENT "Rendering pictures into ${out_dir}")
   set(${manifest_var} ${manifest} PARENT_SCOPE)

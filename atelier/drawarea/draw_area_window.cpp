@@ -141,7 +141,11 @@ void OnPaint(WindowHandle window) {
     Point tl = WindowToImagePoint(window, std::max(p.left - 1, 0), std::max(p.top - 1, 0));
     Point br = WindowToImagePoint(window, std::min(p.right, client.right - 1),
                                   std::min(p.bottom, client.bottom - 1));
-    RefreshImageRect(window, {tl.x, tl.y, br.x + 1, br.y + 1});
+    // In the percentage view the point mapping counts its samples from the image's edge, the
+    // view from its origin: the two may differ by one image pixel, which at the client's edge
+    // would leave a window column or row unpainted after a scroll.
+    int32_t slack = EffectiveZoomLevel() == -1 ? 1 : 0;
+    RefreshImageRect(window, {tl.x - slack, tl.y - slack, br.x + 1 + slack, br.y + 1 + slack});
     EndPaint(window, &info);
 }
 

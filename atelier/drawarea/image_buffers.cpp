@@ -86,6 +86,7 @@ void AllocModeImageBuffers() {
 
 void AllocFramePlane() {
     g_FramePlane = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount(), 1));
+    NoteFramePlaneChange();
     g_FrameHistoryDepth = 0;
     g_UndoSavedFrame = 0;
     g_FrameRect = {-1, 0, 0, 0};

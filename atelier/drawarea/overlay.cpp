@@ -76,6 +76,26 @@ inline int ChunkIsEmpty(const uint8_t* p, uint64_t wordMask) {
     return !((a | b) & wordMask);
 }
 
+// Calls paint(i) for each of the first `count` bytes of p that passes: equalOne 1 tests
+// byte == 1, else byte & bits; stretches of eight empty bytes are skipped at once.
+template <class Paint>
+void ForEachMarked(const uint8_t* p, int32_t count, uint8_t bits, int equalOne, Paint paint) {
+    uint64_t wordMask = equalOne ? ~uint64_t(0) : uint64_t(bits) * 0x0101010101010101ull;
+    for (int32_t i = 0; i < count;) {
+        if (i + 64 <= count && ChunkIsEmpty(p + i, wordMask)) {
+            i += 64;
+            continue;
+        }
+        if (i + 8 <= count && !(Load64(p + i) & wordMask)) {
+            i += 8;
+            continue;
+        }
+        for (int32_t end = std::min(i + 8, count); i < end; ++i) {
+            if (equalOne ? p[i] == 1 : (p[i] & bits) != 0) paint(i);
+        }
+    }
+}
+
 Word RegionColour() {
     if (g_FrameRegionColour != -1) return Word(g_FrameRegionColour) & 0xFFFFFF;
     return Word(g_CurrentColour[0]) | Word(g_CurrentColour[1]) << 8 |
@@ -287,30 +307,113 @@ void FitScanWhole(const FitTarget& t, const uint8_t* plane, uint8_t bits, Word c
     FitScanPlane(t, plane, t.c0, t.c1, t.r0, t.r1, bits, 0, colour);
 }
 
+// The frame-edge pixels of the frame's box, listed once per frame-plane version so that the
+// outline pass visits the outline and not the whole box.
+struct FrameEdgeCache {
+    const uint8_t* plane;
+    uint32_t version;
+    int32_t imageWidth, imageHeight;
+    Rect box; // image columns left..right, memory rows top..bottom, inclusive
+    int built;
+    int dense; // too many edge pixels to be worth listing: the pass scans the box
+    // Edge columns of memory row box.top + k, ascending: columns[rowStart[k]] up to
+    // columns[rowStart[k + 1]] - 1.
+    std::vector<int32_t> rowStart;
+    std::vector<int32_t> columns;
+};
+
+FrameEdgeCache g_FrameEdges;
+
+int SameRect(const Rect& a, const Rect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+void ListFrameEdges(FrameEdgeCache& e) {
+    e.rowStart.clear();
+    e.columns.clear();
+    e.dense = 0;
+    int32_t left = e.box.left, count = e.box.right - left + 1;
+    size_t limit = size_t(count) * size_t(e.box.bottom - e.box.top + 1) / 8;
+    for (int32_t m = e.box.top; m <= e.box.bottom; ++m) {
+        e.rowStart.push_back(int32_t(e.columns.size()));
+        const uint8_t* p = e.plane + size_t(m) * size_t(e.imageWidth) + size_t(left);
+        ForEachMarked(p, count, kEdgeBits, 0, [&](int32_t i) { e.columns.push_back(left + i); });
+        if (e.columns.size() > limit) {
+            e.dense = 1;
+            return;
+        }
+    }
+    e.rowStart.push_back(int32_t(e.columns.size()));
+}
+
+const FrameEdgeCache& FrameEdgesOf(const uint8_t* plane, const Rect& box) {
+    FrameEdgeCache& e = g_FrameEdges;
+    if (e.built && e.plane == plane && e.version == g_FramePlaneVersion &&
+        e.imageWidth == g_ImageWidth && e.imageHeight == g_ImageHeight && SameRect(e.box, box))
+        return e;
+    e.plane = plane;
+    e.version = g_FramePlaneVersion;
+    e.imageWidth = g_ImageWidth;
+    e.imageHeight = g_ImageHeight;
+    e.box = box;
+    e.built = 1;
+    ListFrameEdges(e);
+    return e;
+}
+
+void FitPaintEdges(const FitTarget& t, const FrameEdgeCache& e, Word colour) {
+    const int32_t* columns = e.columns.data();
+    for (int32_t m = std::max(t.r0, e.box.top); m <= std::min(t.r1, e.box.bottom); ++m) {
+        int32_t r = FitRow(t, m);
+        if (r < 0) continue;
+        size_t k = size_t(m - e.box.top);
+        const int32_t* end = columns + e.rowStart[k + 1];
+        for (const int32_t* x = std::lower_bound(columns + e.rowStart[k], end, t.c0);
+             x != end && *x <= t.c1; ++x) {
+            int32_t c = FitColumn(t, *x);
+            if (c >= 0) FitPaint(t, c, r, colour);
+        }
+    }
+}
+
 // Test D: only while a frame is defined, and only inside its box.
 void FitFrameOutline(const FitTarget& t, const uint8_t* framePlane) {
     const Rect& f = g_FrameRect;
     if (!g_FrameHighlightOn || f.left == -1 || !framePlane) return;
     int32_t h = g_ImageHeight;
-    FitScanPlane(t, framePlane, f.left, f.right - 1, h - f.bottom, h - 1 - f.top, kEdgeBits, 0,
-                 ToWord(g_FrameColour));
+    Rect box = {std::max(f.left, 0), std::max(h - f.bottom, 0), std::min(f.right, g_ImageWidth) - 1,
+                std::min(h - 1 - f.top, h - 1)};
+    if (box.right < box.left || box.bottom < box.top) return;
+    Word colour = ToWord(g_FrameColour);
+    const FrameEdgeCache& e = FrameEdgesOf(framePlane, box);
+    if (e.dense) {
+        FitScanPlane(t, framePlane, box.left, box.right, box.top, box.bottom, kEdgeBits, 0, colour);
+        return;
+    }
+    FitPaintEdges(t, e, colour);
 }
 
-// Test E: inside the guide mask's tracked bounds when the mask is the guide mask.
+// Test E: the guide mask inside its tracked boxes (a box scanned twice paints the same pixels
+// again); any other mask over the whole range.
 void FitGuideMask(const FitTarget& t) {
     if (!g_OverlayMask) return;
-    Rect b = {t.c0, g_ImageHeight - 1 - t.r1, t.c1 + 1, g_ImageHeight - t.r0};
-    if (g_OverlayMask == g_GuideMask) b = g_GuideMaskBounds;
-    if (b.left == -1) return;
+    Word colour = ToWord(g_OverlayColour);
+    if (g_OverlayMask != g_GuideMask) {
+        FitScanPlane(t, g_OverlayMask, t.c0, t.c1, t.r0, t.r1, 0, 1, colour);
+        return;
+    }
     int32_t h = g_ImageHeight;
-    FitScanPlane(t, g_OverlayMask, b.left, b.right - 1, h - b.bottom, h - 1 - b.top, 0, 1,
-                 ToWord(g_OverlayColour));
+    for (int32_t i = 0; i < g_GuideMaskBoxes.count; ++i) {
+        const Rect& b = g_GuideMaskBoxes.boxes[i];
+        FitScanPlane(t, g_OverlayMask, b.left, b.right - 1, h - b.bottom, h - 1 - b.top, 0, 1,
+                     colour);
+    }
 }
 
-void FitStandard(const FitTarget& t, const uint8_t* framePlane, int pageAndTile) {
+void FitStandard(const FitTarget& t, const uint8_t* framePlane, int withTile) {
     FitAlignLines(t);
     if (IsPageGuideShown()) FitRectBorder(t, g_PageGuideRect, ToWord(g_PageGuideColour));
-    if (pageAndTile && RepeatTileShown())
+    if (withTile && RepeatTileShown())
         FitRectBorder(t, g_RepeatNeighbourTable[0], ToWord(g_RepeatOutlineColour));
     FitFrameOutline(t, framePlane);
 }
@@ -613,26 +716,6 @@ void AlignLinesRow(const BlockTarget& t, int32_t j, int32_t y) {
     }
     for (int32_t i : t.alignColumns)
         FillCell(t, j, i, colour);
-}
-
-// Calls paint(i) for each of the first `count` bytes of p that passes: equalOne 1 tests
-// byte == 1, else byte & bits; stretches of eight empty bytes are skipped at once.
-template <class Paint>
-void ForEachMarked(const uint8_t* p, int32_t count, uint8_t bits, int equalOne, Paint paint) {
-    uint64_t wordMask = equalOne ? ~uint64_t(0) : uint64_t(bits) * 0x0101010101010101ull;
-    for (int32_t i = 0; i < count;) {
-        if (i + 64 <= count && ChunkIsEmpty(p + i, wordMask)) {
-            i += 64;
-            continue;
-        }
-        if (i + 8 <= count && !(Load64(p + i) & wordMask)) {
-            i += 8;
-            continue;
-        }
-        for (int32_t end = std::min(i + 8, count); i < end; ++i) {
-            if (equalOne ? p[i] == 1 : (p[i] & bits) != 0) paint(i);
-        }
-    }
 }
 
 void FrameEdgesRow(const BlockTarget& t, int32_t j, int32_t y) {

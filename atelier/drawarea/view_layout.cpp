@@ -134,10 +134,38 @@ Rect CurrentPlacement(WindowHandle window) {
     return {origin.x, origin.y, origin.x + r.right - r.left, origin.y + r.bottom - r.top};
 }
 
-void PaintPane(DcHandle dc) {
+void FillPaneRect(DcHandle dc, const Rect& r) {
+    if (r.right > r.left && r.bottom > r.top)
+        PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY);
+}
+
+// The part of the pane that the window covers before and after this layout: the parent's pixels
+// there are never seen. The knit layouts place the window themselves, so nothing is known there.
+Rect CoveredPart(WindowHandle window) {
+    if (g_WorkMode == 2 || g_WorkMode == 3) return {};
+    Rect a = CurrentPlacement(window), b = TargetPlacement(window).window;
+    const Rect& p = g_DrawAreaClient;
+    Rect c = {std::max({a.left, b.left, p.left}), std::max({a.top, b.top, p.top}),
+              std::min({a.right, b.right, p.right}), std::min({a.bottom, b.bottom, p.bottom})};
+    if (c.right <= c.left || c.bottom <= c.top) return {};
+    return c;
+}
+
+// Fills the pane but for what the window covers: the parent's surface is not clipped by its
+// children here, and every paint of a pan would otherwise repaint the whole pane behind it.
+void PaintPane(DcHandle dc, WindowHandle window) {
     BrushHandle brush = CreateSolidBrush(kUiBackground);
     GdiHandle previous = SelectObject(dc, brush);
-    PatBlt(dc, g_DrawAreaClient.left, g_DrawAreaClient.top, PaneWidth(), PaneHeight(), PATCOPY);
+    const Rect& p = g_DrawAreaClient;
+    Rect c = CoveredPart(window);
+    if (c.right <= c.left) {
+        FillPaneRect(dc, p);
+    } else {
+        FillPaneRect(dc, {p.left, p.top, p.right, c.top});
+        FillPaneRect(dc, {p.left, c.bottom, p.right, p.bottom});
+        FillPaneRect(dc, {p.left, c.top, c.left, c.bottom});
+        FillPaneRect(dc, {c.right, c.top, p.right, c.bottom});
+    }
     SelectObject(dc, previous);
     DeleteObject(brush);
 }
@@ -183,7 +211,7 @@ void LayoutDrawArea(WindowHandle window, WindowHandle horizontalRuler, WindowHan
                     WindowHandle rulerUnit) {
     WindowHandle parent = GetParent(window);
     DcHandle dc = GetWindowDc(parent);
-    if (dc) PaintPane(dc);
+    if (dc) PaintPane(dc, window);
     Rect now = CurrentPlacement(window);
     if (g_WorkMode == 2 || g_WorkMode == 3) {
         if (dc) ReleaseWindowDc(parent, dc);

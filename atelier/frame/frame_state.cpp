@@ -5,6 +5,7 @@
 #include <cstring>
 
 uint8_t* g_FramePlane = nullptr;
+uint32_t g_FramePlaneVersion = 0;
 Rect g_FrameRect = {-1, 0, 0, 0};
 int32_t g_FrameHighlightOn = 1;
 int32_t g_FrameHistoryDepth = 0;
@@ -21,7 +22,12 @@ void CopyFrameMarks(int32_t left, int32_t right, int32_t y) {
 
 } // namespace
 
+void NoteFramePlaneChange() {
+    ++g_FramePlaneVersion;
+}
+
 void SetFrameRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    NoteFramePlaneChange();
     if (g_FrameHistoryDepth < 2) ++g_FrameHistoryDepth;
     if (left != -1) {
         g_PrevFrameRect = g_FrameRect;
@@ -35,6 +41,7 @@ void SetFrameRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 }
 
 void SaveFrameMaskRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_t y) {
+    NoteFramePlaneChange();
     if (!ClampSpanToImage(&left, &right, y)) return;
     WidenRowSpans(entry, left, right, y, CopyFrameMarks);
 }

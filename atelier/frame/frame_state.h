@@ -12,6 +12,12 @@ constexpr uint8_t kFrameMarkBits = 0x1F;
 
 // One byte per image pixel in the image's bottom-up row order, w x (h + 1) bytes.
 extern uint8_t* g_FramePlane;
+// Counts the changes of frame-plane bytes: the fit view keeps the frame edges it found until
+// the count moves. Whoever changes the bytes calls NoteFramePlaneChange afterwards;
+// SaveFrameMaskRowSpan and SetFrameRect count as a change, which covers a tool that records its
+// change for undo and renders only after writing.
+extern uint32_t g_FramePlaneVersion;
+void NoteFramePlaneChange();
 // Right and bottom exclusive; left -1 = no frame.
 extern Rect g_FrameRect;
 extern int32_t g_FrameHighlightOn;

@@ -19,6 +19,7 @@
 #include "shell/ui_painters.h"
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
+#include "shell/work_mode_switch.h"
 #include "tools/pen_state.h"
 
 #include "platform/bitmap.h"
@@ -110,16 +111,19 @@ void LayOutCards() {
 
 // ---- Pictures -----------------------------------------------------------------------
 
-// Class 1 comes from the language module, the others from the program, which carries
-// no pictures yet: there the class-1 picture is stretched into the larger button.
+// Class 1 comes from the language module, classes 2 and 3 from the program. The few
+// pictures that only the language module has for every class are looked up there next; a
+// name found nowhere leaves the button without a picture.
+BitmapHandle LoadClassPicture(const char* name) {
+    if (g_ScreenSizeClass == 1) return LoadBitmapResource(g_hLanguageModule, name);
+    BitmapHandle bitmap = LoadBitmapResource(GetProgramModule(), name);
+    return bitmap ? bitmap : LoadBitmapResource(g_hLanguageModule, name);
+}
+
 BitmapHandle LoadButtonBitmap(const std::string& base, char variant) {
     char name[96];
     std::snprintf(name, sizeof name, "%sM%d%c", base.c_str(), g_ScreenSizeClass, variant);
-    ModuleHandle module = g_ScreenSizeClass == 1 ? g_hLanguageModule : GetProgramModule();
-    BitmapHandle bitmap = LoadBitmapResource(module, name);
-    if (bitmap || g_ScreenSizeClass == 1) return bitmap;
-    std::snprintf(name, sizeof name, "%sM1%c", base.c_str(), variant);
-    return LoadBitmapResource(g_hLanguageModule, name);
+    return LoadClassPicture(name);
 }
 
 struct PictureChoice {
@@ -253,12 +257,7 @@ void DrawTransparentSwatch(DcHandle dc) {
 void DrawMousePicture(DcHandle dc, const char* base, Point rightTop) {
     char name[16];
     std::snprintf(name, sizeof name, "%s%d", base, g_ScreenSizeClass);
-    ModuleHandle module = g_ScreenSizeClass == 1 ? g_hLanguageModule : GetProgramModule();
-    BitmapHandle bitmap = LoadBitmapResource(module, name);
-    if (!bitmap && g_ScreenSizeClass != 1) {
-        std::snprintf(name, sizeof name, "%s1", base);
-        bitmap = LoadBitmapResource(g_hLanguageModule, name);
-    }
+    BitmapHandle bitmap = LoadClassPicture(name);
     BitmapInfo info;
     if (!bitmap || !GetBitmapInfo(bitmap, &info)) {
         if (bitmap) DeleteObject(bitmap);
@@ -659,9 +658,11 @@ LRESULT OnPrivate(WindowHandle window, uint32_t m, WPARAM w, LPARAM l, bool* han
     case UM_SET_BACKGROUND_COLOUR:
     case UM_SET_TRANSPARENT_COLOUR:
         return SetSwatchColour(window, m, l), 0;
-    case UM_CA_NOP:
     case UM_LEAVE_KNIT_MODE:
+        return LeaveKnitModeByMessage(window), 0;
     case UM_LEAVE_WEAVE_MODE:
+        return LeaveWeaveModeByMessage(window), 0;
+    case UM_CA_NOP:
         return 0;
     }
     *handled = false;
@@ -774,7 +775,7 @@ const char* ShownHintLine(int line) {
 
 CursorHandle CommandAreaButtonCursor() {
     static CursorHandle hand = LoadCursorResource(GetProgramModule(), kHandCursor);
-    return hand ? hand : LoadSystemCursor(IDC_ARROW);
+    return hand ? hand : LoadSystemCursor(IDC_HAND);
 }
 
 void DrawCommandButtonPicture(DcHandle dc, const Rect& rect, const CommandRecord& record,

@@ -1,13 +1,13 @@
 #include "shell/command_start.h"
 
 #include "drawarea/draw_area.h"
-#include "drawarea/undo.h"
 #include "shell/command_area.h"
 #include "shell/command_records.h"
 #include "shell/main_window.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
 #include "shell/ui_string.h"
+#include "shell/work_mode_switch.h"
 
 #include "platform/loop.h"
 #include "platform/paint.h"
@@ -99,10 +99,4 @@ void StartCardPosition(WindowHandle commandArea, int position) {
     CommandRecord* r = &card->records[position];
     r->hwnd = commandArea;
     SendMessage(commandArea, UM_COMMAND_START, 0, LPARAM(r));
-}
-
-// The weaving, knit and Vector modes come with their subsystems; until then the normal
-// mode's own record only applies the undo count again.
-void SwitchWorkMode(WindowHandle, intptr_t target) {
-    if (target == 0 && g_WorkMode == 0) ApplyUndoCount();
 }

@@ -17,5 +17,3 @@ void EndCommandInArea(WindowHandle commandArea);
 void RepeatLastCommand();
 // The record at `position` of the card shown, started from the Command Area itself.
 void StartCardPosition(WindowHandle commandArea, int position);
-// A kind-6 record's switch to work mode `target`, after the running command ended.
-void SwitchWorkMode(WindowHandle commandArea, intptr_t target);

@@ -19,12 +19,14 @@
 
 #include "platform/app.h"
 #include "platform/bitmap.h"
+#include "platform/cursor.h"
 #include "platform/draw.h"
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
 #include "platform/paint.h"
+#include "platform/region.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -54,6 +56,7 @@ constexpr LRESULT kRefused = -1;
 constexpr int kTextNoFrame = 1;
 constexpr int kTextSaveChanges = 40;
 constexpr int kPenWidthItem = 103;
+constexpr int kCaptionIcon = 103;
 
 // Sends to a window that may not exist; absent windows answer 0.
 LRESULT Send(WindowHandle window, uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -625,12 +628,38 @@ int Lightness(Colour c) {
     return ((mx + mn) * 240 + 255) / 510;
 }
 
-void PaintCaption(WindowHandle window) {
-    if (GetWindowStyle(window) & WS_MINIMIZE) return;
-    int height = GetCaptionHeight(window);
+// ---- Caption ------------------------------------------------------------------------
+
+constexpr int kCaptionButtons = 3;
+
+// The sizing frame with a sizing border, else the dialog frame.
+Size CaptionFrame(WindowHandle window) {
+    bool sizing = GetWindowStyle(window) & WS_THICKFRAME;
+    return Size{GetSystemMetric(sizing ? SM_CXFRAME : SM_CXDLGFRAME),
+                GetSystemMetric(sizing ? SM_CYFRAME : SM_CYDLGFRAME)};
+}
+
+// In window coordinates.
+Rect CaptionRect(WindowHandle window) {
     Rect r;
     GetWindowRect(window, &r);
-    int width = r.right - r.left;
+    Size frame = CaptionFrame(window);
+    int bottom = frame.cy + GetSystemMetric(SM_CYCAPTION) - GetSystemMetric(SM_CYBORDER);
+    return Rect{frame.cx, frame.cy, r.right - r.left - frame.cx, bottom};
+}
+
+// Close, maximise and minimise, from the caption's right end leftwards.
+void CaptionButtonRects(const Rect& caption, Rect (&buttons)[kCaptionButtons]) {
+    int cx = GetSystemMetric(SM_CXSIZE), cy = GetSystemMetric(SM_CYSIZE);
+    for (int i = 0; i < kCaptionButtons; i++)
+        buttons[i] = {caption.right - (i + 1) * cx, caption.top, caption.right - i * cx,
+                      caption.top + cy};
+}
+
+void PaintCaption(WindowHandle window) {
+    if (IsWindowMinimized(window)) return;
+    Rect caption = CaptionRect(window);
+    int width = caption.right - caption.left, height = caption.bottom - caption.top;
     if (height <= 0 || width <= 0) return;
     DcHandle dc = GetWholeWindowDc(window);
     if (!dc) return;
@@ -638,16 +667,57 @@ void PaintCaption(WindowHandle window) {
     BitmapHandle bitmap = CreateCompatibleBitmap(dc, width, height);
     GdiHandle old = SelectObject(mem, bitmap);
     PaintCaptionBar(mem, width, height, g_CaptionActive);
-    BitBlt(dc, 0, 0, width, height, mem, 0, 0, SRCCOPY);
+    Rect buttons[kCaptionButtons];
+    CaptionButtonRects(caption, buttons);
+    for (const Rect& b : buttons)
+        ExcludeClipRect(dc, b.left, b.top, b.right, b.bottom);
+    BitBlt(dc, caption.left, caption.top, width, height, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteObject(bitmap);
     DeleteDc(mem);
     ReleaseWindowDc(window, dc);
 }
 
-LRESULT OnNcActivate(WindowHandle window, WPARAM wParam) {
-    g_CaptionActive = IsWindowEnabled(window) && wParam ? 1 : 0;
+bool RegionMeetsRect(RegionHandle region, const Rect& r) {
+    RegionHandle rect = CreateRectRegion(r.left, r.top, r.right, r.bottom);
+    RegionHandle common = CreateRectRegion(0, 0, 0, 0);
+    bool meets = CombineRegion(common, region, rect, RGN_AND) > NULLREGION;
+    DeleteObject(common);
+    DeleteObject(rect);
+    return meets;
+}
+
+// The system paints the borders and the caption buttons; the bar is ours.
+LRESULT MainNcPaint(WindowHandle window, WPARAM wParam) {
+    Rect caption = CaptionRect(window);
+    RegionHandle update = wParam > 1 ? reinterpret_cast<RegionHandle>(wParam) : nullptr;
+    if (update && !RegionMeetsRect(update, caption))
+        return DefWindowProc(window, WM_NCPAINT, wParam, 0);
+    Rect whole;
+    GetWindowRect(window, &whole);
+    RegionHandle system =
+        CreateRectRegion(0, 0, whole.right - whole.left, whole.bottom - whole.top);
+    if (update) CombineRegion(system, update, nullptr, RGN_COPY);
+    RegionHandle bar = CreateRectRegion(caption.left, caption.top, caption.right, caption.bottom);
+    CombineRegion(system, system, bar, RGN_DIFF);
+    Rect buttons[kCaptionButtons];
+    CaptionButtonRects(caption, buttons);
+    RegionHandle buttonArea = CreateRegionFromRects(buttons, kCaptionButtons);
+    CombineRegion(system, system, buttonArea, RGN_OR);
     PaintCaption(window);
+    DefWindowProc(window, WM_NCPAINT, reinterpret_cast<WPARAM>(system), 0);
+    DeleteObject(buttonArea);
+    DeleteObject(bar);
+    DeleteObject(system);
+    return 0;
+}
+
+// The layer's default handling would only schedule a caption repaint, which the
+// WM_NCPAINT below does at once; so it is not called, and the caption is not repainted
+// twice.
+LRESULT MainNcActivate(WindowHandle window, WPARAM wParam) {
+    g_CaptionActive = IsWindowEnabled(window) && wParam ? 1 : 0;
+    SendMessage(window, WM_NCPAINT, 0, 0);
     return 1;
 }
 
@@ -695,9 +765,9 @@ LRESULT MainWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM
         PostQuitMessage(0);
         return 0;
     case WM_NCPAINT:
-        return PaintCaption(window), 0;
+        return MainNcPaint(window, wParam);
     case WM_NCACTIVATE:
-        return OnNcActivate(window, wParam);
+        return MainNcActivate(window, wParam);
     case WM_COMMAND:
         return OnKeyCommand(LowWord(wParam));
     case WM_MOUSEMOVE:
@@ -829,13 +899,17 @@ void PaintCaptionBar(DcHandle dc, int w, int h, int active) {
     brush = CreateSolidBrush(left);
     FillRect(dc, {0, 0, x, h}, brush);
     DeleteObject(brush);
+    int iconWidth = GetSystemMetric(SM_CXSMICON), iconHeight = GetSystemMetric(SM_CYSMICON);
+    Rect icon = {2, 0, iconWidth + 7, iconHeight};
+    DrawIcon(dc, icon.left, icon.top, LoadIconResource(g_hInstance, kCaptionIcon), iconWidth,
+             iconHeight);
     char text[1001] = "";
     if (g_hMainWindow) GetWindowText(g_hMainWindow, text, sizeof text);
     FontHandle font = CreateSimpleFont(-(h * 2 / 3), "Arial");
     GdiHandle oldFont = SelectObject(dc, font);
     SetBackMode(dc, TRANSPARENT);
     SetTextColour(dc, Lightness(left) <= 100 ? MakeColour(255, 255, 255) : MakeColour(0, 0, 0));
-    Rect textRect = {GetSystemMetric(SM_CXSMICON) + 12, 0, w, h};
+    Rect textRect = {icon.right + 5, 0, w, h};
     DrawText(dc, text, -1, &textRect,
              DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     SelectObject(dc, oldFont);

@@ -1,6 +1,7 @@
 #include "shell/normal_command_set.h"
 
 #include "shell/pending_command.h"
+#include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
 #include "shell/view_toggles.h"
 
@@ -143,7 +144,7 @@ const RecordSpec kCard2Tools[] = {
     ToolWithSubs(842, 386, "Dotline", DotlineSubCommands),
 };
 constexpr int kCard2ToolsFirst = 8;
-const RecordSpec kShowManual = Tool(1464, 1506, "ShowManual");
+const RecordSpec kShowManual = Tool(1464, 1506, "ShowManual", ShowManualProc);
 constexpr int kShowManualPosition = 37;
 
 // Card 2 keeps card 1's frames, clipboards, files, print, toggles and settings in place, so

@@ -3,6 +3,8 @@
 #include "drawarea/draw_area_window.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
+#include "knit/knit_mode.h"
+#include "knits2/knits2_mode.h"
 #include "shell/alloc.h"
 #include "shell/command_records.h"
 #include "shell/line_grid_mask.h"
@@ -19,6 +21,7 @@
 #include "shell/ui_painters.h"
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
+#include "shell/work_mode_switch.h"
 
 #include "platform/accel.h"
 #include "platform/app.h"
@@ -245,6 +248,8 @@ WindowHandle CreatePanes(WindowHandle mainWindow) {
 void ShutDown() {
     if (g_ShutDownDone) return;
     g_ShutDownDone = true;
+    // First, so that the mask is written for the normal image and the knit sets are parked.
+    LeaveWorkModeAtShutDown();
     CloseTablet();
     WriteLineGridMask();
     DestroyPanes();
@@ -254,6 +259,8 @@ void ShutDown() {
     DeleteSharedObjects();
     FreeAlignFlags();
     FreeImageBuffers();
+    FreeKnitMode1Image();
+    FreeKnitMode2Image();
     FreeLanguageModule();
     std::memset(g_MessageBuffer, 0, sizeof g_MessageBuffer);
 }

@@ -4,6 +4,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"
+#include "drawarea/main_window_layout.h"
 #include "drawarea/undo.h"
 #include "file/file_settings.h"
 #include "knit/knit_settings.h"
@@ -551,6 +552,7 @@ void OnOk(WindowHandle window) {
         SetUndoCount(c.undo);
     }
     TakeButtonFlags(window);
+    if (g_HideTaskbar != g_HideTaskbarAtOpen) RelayoutMainWindow();
     g_CmykColourModel = Checked(window, kSettingsRgb) ? 0 : 1;
     WriteSettings(window);
     SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);

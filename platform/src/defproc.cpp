@@ -1,4 +1,5 @@
 #include "surface_widget.h"
+#include "window_caption.h"
 
 #include "platform/cursor.h"
 #include "platform/loop.h"
@@ -66,8 +67,10 @@ LRESULT DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPAR
         EraseBackground(window);
         return 1;
     case WM_NCPAINT:
-        PaintDefaultCaption(window);
+        PaintDefaultCaption(window, NonClientPaintRegion(wParam));
         return 0;
+    case WM_NCHITTEST:
+        return HitTestWindow(window, Point{PointX(lParam), PointY(lParam)});
     case WM_NCACTIVATE:
         InvalidateCaption(window);
         return 1;
@@ -86,7 +89,14 @@ LRESULT DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPAR
     case WM_MOUSEWHEEL:
         return window->parent ? SendMessage(window->parent, message, wParam, lParam) : 0;
     case WM_NCLBUTTONDOWN:
+        PressCaptionButton(window, int(wParam));
         StartCaptionDrag(window, wParam);
+        return 0;
+    case WM_NCLBUTTONUP:
+        ReleaseCaptionButton(window, int(wParam), lParam);
+        return 0;
+    case WM_SYSCOMMAND:
+        RunSystemCommand(window, wParam);
         return 0;
     default:
         return 0;

@@ -4,6 +4,7 @@
 #include "platform/loop.h"
 #include "platform/messages.h"
 #include "platform/paint.h"
+#include "window_caption.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -196,14 +197,17 @@ void EraseBackground(WindowRecord* w) {
     w->surfaceWidget->update(area);
 }
 
-void PaintDefaultCaption(WindowRecord* w) {
+void PaintDefaultCaption(WindowRecord* w, const QRegion* limit) {
     if (!w->caption || CaptionHeightOf(w) == 0) return;
     QImage& image = w->captionSurface.image;
-    image.fill(w->active ? kActiveCaption : kInactiveCaption);
     QPainter painter(&image);
+    if (limit) painter.setClipRegion(*limit);
+    painter.fillRect(image.rect(), QColor::fromRgb(w->active ? kActiveCaption : kInactiveCaption));
     painter.setPen(Qt::white);
-    painter.drawText(image.rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+    QRect text(4, 0, CaptionButtonsLeft(w) - 8, image.height());
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                      QStringFromWindowText(w->text.c_str()));
+    PaintCaptionButtons(painter, w);
     painter.end();
     w->caption->update();
 }

@@ -1,3 +1,4 @@
+#include "window_caption.h"
 #include "window_internal.h"
 
 #include "platform/app.h"
@@ -66,7 +67,10 @@ bool TakeQuit(const MessageFilter& filter, bool remove, Message* out) {
 
 bool TakeAny(const MessageFilter& filter, bool remove, Message* out) {
     if (TakeQueued(filter, remove, out)) {
-        if (remove && IsMouseMessage(out->message)) SendSetCursorFor(*out);
+        if (remove && IsMouseMessage(out->message)) {
+            AskHitCode(out);
+            SendSetCursorFor(*out);
+        }
         return true;
     }
     if (TakeQuit(filter, remove, out)) return true;

@@ -105,12 +105,10 @@ RegionHandle CreateRectRegion(int left, int top, int right, int bottom) {
 
 RegionHandle CreateRegionFromRects(const Rect* rects, int count) {
     if (count < 0 || (count > 0 && !rects)) return nullptr;
-    QList<QRect> list;
-    list.reserve(count);
-    for (int i = 0; i < count; ++i)
-        list.append(RectOf(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom));
+    // Added one by one: QRegion::setRects would need them banded and sorted already.
     QRegion region;
-    region.setRects(list.constData(), int(list.size()));
+    for (int i = 0; i < count; ++i)
+        region += RectOf(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
     return NewRegion(region);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/messages.h"
 #include "platform/paint.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -186,7 +188,14 @@ QRect WorkArea() {
     return screen ? screen->availableGeometry() : QRect(0, 0, kDefaultWidth, kDefaultHeight);
 }
 
+// The style's minimised and maximised bits say what the last show command made of the window.
+void NoteShowState(WindowHandle w, int command) {
+    if (command == SW_SHOWMAXIMIZED) w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+    if (command == SW_SHOWNORMAL || command == SW_RESTORE) w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+}
+
 void ShowTopLevel(WindowHandle w, int command) {
+    NoteShowState(w, command);
     if (command == SW_SHOWMAXIMIZED) {
         QRect area = WorkArea();
         ApplyRect(w, Rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
@@ -358,6 +367,9 @@ bool DestroyWindow(WindowHandle window) {
 void DestroyAllWindows() {
     while (!g_TopLevels.empty())
         DestroyWindow(g_TopLevels.back());
+    // Widgets of windows destroyed inside a toolkit handler still wait for deletion and read
+    // their (dead) records while they go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g_Records.clear();
 }
 

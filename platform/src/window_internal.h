@@ -98,7 +98,8 @@ void ResizeSurfaces(WindowRecord* window, Size oldClient, int oldWidth);
 void FreeSurfaces(WindowRecord* window);
 bool FindWindowToPaint(const MessageFilter& filter, Message* out);
 void EraseBackground(WindowRecord* window);
-void PaintDefaultCaption(WindowRecord* window);
+// Within `limit` (window coordinates) when given.
+void PaintDefaultCaption(WindowRecord* window, const QRegion* limit);
 
 // input.cpp
 void ForgetWindowInput(WindowHandle window);

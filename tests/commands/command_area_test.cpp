@@ -20,6 +20,7 @@
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/module.h"
+#include "platform/msgbox.h"
 #include "platform/paint.h"
 #include "platform/window.h"
 
@@ -100,6 +101,26 @@ Point Centre(const Rect& r) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+constexpr uint32_t kAnswerBox = WM_USER + 700;
+
+LRESULT BoxAnswererProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == kAnswerBox) return AnswerMessageBox(IDOK);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// Answers the next message box from inside its own loop.
+void AnswerNextBox() {
+    static WindowHandle answerer = nullptr;
+    if (!IsWindow(answerer)) {
+        WindowClass cls;
+        cls.name = "CommandAreaBoxAnswerer";
+        cls.proc = BoxAnswererProc;
+        RegisterWindowClass(cls);
+        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    }
+    PostMessage(answerer, kAnswerBox, 0, 0);
+}
+
 struct CommandAreaTest : ::testing::Test {
     WindowHandle main = nullptr;
 
@@ -161,9 +182,11 @@ struct CommandAreaTest : ::testing::Test {
 
     void Start(CommandRecord* r) { SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(r)); }
 
-    void Click(WindowHandle window, Point p) {
+    // With answerBox, a message box that the click opens is answered OK.
+    void Click(WindowHandle window, Point p, bool answerBox = false) {
         InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
         InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        if (answerBox) AnswerNextBox(); // queued behind the click
         DispatchPendingMessages(1000);
     }
 };
@@ -262,7 +285,8 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
         for (int p = 0; p < kCardRecords; ++p) {
             CommandRecord& r = records[p];
             int32_t stateBefore = r.state;
-            Click(g_hCommandArea, Centre(r.rect));
+            // The test's program folder holds no manual, which the command says in a box.
+            Click(g_hCommandArea, Centre(r.rect), std::string(r.nameUp) == "ShowManual");
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));
             if (UiText(r.tipString).empty()) {
                 EXPECT_EQ(g_CurrentCommand, &DefaultRecord);

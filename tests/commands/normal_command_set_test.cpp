@@ -3,6 +3,7 @@
 #include "platform/module.h"
 #include "platform/resource.h"
 #include "shell/pending_command.h"
+#include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
@@ -163,9 +164,11 @@ TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
         EXPECT_EQ(r.subOnly, 0);
         EXPECT_LE(r.subCount, kMaxSubCommands);
         if (r.kind != kKindTool) return;
-        // Change System Settings has its own procedure; the others wait for their subsystems.
-        WindowProc expected =
-            std::string(r.nameUp) == "SysSetting" ? &SysSettingProc : &PendingCommandProc;
+        // The shell's own commands have their procedures; the others wait for their subsystems.
+        std::string name = r.nameUp;
+        WindowProc expected = name == "SysSetting"   ? &SysSettingProc
+                              : name == "ShowManual" ? &ShowManualProc
+                                                     : &PendingCommandProc;
         EXPECT_EQ(ToolProcOf(r), expected);
         CommandRecord* table = SubCommandTableOf(r);
         if (!table) return;

@@ -42,6 +42,8 @@ class OverlayTest : public SmallImage {
     void TearDown() override {
         g_AlignColumnFlags = g_AlignRowFlags = nullptr;
         g_OverlayMask = nullptr;
+        g_GuideMask = nullptr;
+        ClearGuideMaskBoxes();
         g_OverlayBits = nullptr;
         g_OverlayRect = {-1, 0, 0, 0};
         g_PageGuideRect = {-1, 0, 0, 0};
@@ -57,6 +59,7 @@ class OverlayTest : public SmallImage {
 
     void SetFrameByte(int32_t x, int32_t y, uint8_t bits) {
         g_FramePlane[ImagePixelIndex(x, y)] = bits;
+        NoteFramePlaneChange();
     }
 
     // The whole image at `level`; answers the window rectangle filled.

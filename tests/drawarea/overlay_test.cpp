@@ -231,14 +231,68 @@ TEST_F(FitOverlay, FrameNeedsDefinitionAndGuideMaskItsBounds) {
     g_OverlayMode = 9;
     g_GuideMask = mask.data();
     mask[ImagePixelIndex(4000, 2)] = 1;
-    g_GuideMaskBounds = {-1, 0, 0, 0};
+    ClearGuideMaskBoxes();
     Render(0);
     EXPECT_EQ(DisplayPixel(0, 1), kFrameBgr);
     EXPECT_EQ(CountColumns(2, kGuideBgr), 0);
-    g_GuideMaskBounds = {4000, 2, 4001, 3};
+    AddGuideMaskBox({4000, 2, 4001, 3});
     Render(0);
     EXPECT_EQ(CountColumns(2, kGuideBgr), 1);
     g_GuideMask = nullptr;
+}
+
+// Past the box limit the boxes merge: every mark stays shown until the list is cleared.
+TEST_F(FitOverlay, GuideMaskBoxesMergeWhenTooMany) {
+    g_OverlayMode = 9;
+    g_GuideMask = mask.data();
+    for (int32_t i = 0; i < kGuideMaskBoxLimit + 2; ++i) {
+        int32_t x = 300 + 500 * i;
+        mask[ImagePixelIndex(x, 2)] = 1;
+        AddGuideMaskBox({x, 2, x + 1, 3});
+    }
+    Render(0);
+    EXPECT_EQ(CountColumns(2, kGuideBgr), kGuideMaskBoxLimit + 2);
+    ClearGuideMaskBoxes();
+    Render(0);
+    EXPECT_EQ(CountColumns(2, kGuideBgr), 0);
+}
+
+// The fit view keeps the frame's edges between passes: each writer of the frame plane, in
+// turn, must show in the next pass. The plane is written directly, as the tools do.
+TEST_F(FitOverlay, FramePlaneWritersShowInTheNextPass) {
+    // Twice, so that the one-level undo step saves this same frame and keeps it defined.
+    SetFrameRect(0, 0, 5100, 4);
+    SetFrameRect(0, 0, 5100, 4);
+    Render(0);
+    ASSERT_EQ(CountColumns(1, kFrameBgr), 0);
+    const struct {
+        const char* writer;
+        void (*change)();
+        int32_t shown;
+    } steps[] = {
+        {"tool edit",
+         [] {
+             TakeUndoSnapshot(2);
+             SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[1], 3000, 3000, 1);
+             g_FramePlane[ImagePixelIndex(3000, 1)] = 0x10;
+         },
+         1},
+        {"undo", [] { UndoRedo(0); }, 0},
+        {"redo", [] { UndoRedo(0); }, 1},
+        {"frame area cleared",
+         [] {
+             TakeUndoSnapshot(2);
+             SaveFrameAreaForUndo(0, 0, 0, 1);
+         },
+         0},
+        {"frame area restored", [] { RestoreFramePlaneFromUndo(); }, 1},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        ASSERT_NE(g_FrameRect.left, -1) << s.writer;
+        Render(0);
+        EXPECT_EQ(CountColumns(1, kFrameBgr), s.shown) << s.writer;
+    }
 }
 
 } // namespace

@@ -127,6 +127,33 @@ class DrawAreaWindow : public ::testing::Test {
         ReleaseWindowDc(s_drawArea, dc);
     }
 
+    // The window alone shows what a fresh render of the view gives (the back buffer may lag).
+    void ExpectWindowShowsView() {
+        Rect client;
+        GetClientRect(s_drawArea, &client);
+        Rect place;
+        ASSERT_EQ(RenderImageRect(g_VisibleRect, &place), 1);
+        DcHandle dc = GetWindowDc(s_drawArea);
+        const DisplayBuffer& d = g_DisplayBuffer;
+        for (int y = 0; y < client.bottom; ++y) {
+            for (int x = 0; x < client.right; ++x) {
+                const uint8_t* p =
+                    d.bits + (size_t(d.height - 1 - (y - place.top)) * size_t(d.stride) +
+                              size_t(x - place.left)) *
+                                 3;
+                ASSERT_EQ(GetPixelColour(dc, x, y), MakeColour(p[2], p[1], p[0])) << x << "," << y;
+            }
+        }
+        ReleaseWindowDc(s_drawArea, dc);
+    }
+
+    Colour ParentPixel(int x, int y) {
+        DcHandle dc = GetWindowDc(parent);
+        Colour c = GetPixelColour(dc, x, y);
+        ReleaseWindowDc(parent, dc);
+        return c;
+    }
+
     void PutCursorAt(Point client) {
         ClientToScreen(s_drawArea, &client);
         SetCursorPos(client);
@@ -245,6 +272,58 @@ TEST_F(DrawAreaWindow, RightButtonPansAndResyncsTheBackBuffer) {
     SendMessage(s_drawArea, WM_RBUTTONDOWN, MK_RBUTTON, MakeLParam(5, 5));
     EXPECT_EQ(g_PanRunning, 0);
     EXPECT_EQ(g_BackBufferSync, 1);
+}
+
+TEST_F(DrawAreaWindow, EachPanStepLeavesTheWindowAsAFreshRenderShowsIt) {
+    struct Case {
+        int32_t level, percent;
+        Point towards;
+    } cases[] = {{1, 10, {kPaneWidth - 5, kPaneHeight - 5}},
+                 {2, 10, {kPaneWidth - 5, kPaneHeight / 2}},
+                 {4, 10, {kPaneWidth / 2, kPaneHeight - 5}},
+                 {-1, 80, {kPaneWidth - 5, kPaneHeight - 5}}};
+    for (const Case& c : cases) {
+        g_ViewPercent = c.percent;
+        ShowLevel(c.level, {0, 0});
+        ExpectWindowShowsView();
+        PutCursorAt(c.towards);
+        SendMessage(s_drawArea, WM_RBUTTONDOWN, MK_RBUTTON, MakeLParam(c.towards.x, c.towards.y));
+        for (int step = 0; step < 3; ++step) {
+            SendMessage(s_drawArea, WM_TIMER, 100, 0);
+            ExpectWindowShowsView();
+        }
+        EXPECT_TRUE(g_VisibleRect.left > 0 || g_VisibleRect.top > 0) << c.level;
+        SendMessage(s_drawArea, WM_RBUTTONUP, 0, MakeLParam(c.towards.x, c.towards.y));
+        DispatchPendingMessages(1000);
+        ExpectShowsView();
+    }
+}
+
+TEST_F(DrawAreaWindow, LayoutPaintsThePaneThatTheWindowLeaves) {
+    // A tall image: the fit view leaves margins to the left and right of the window.
+    FreeImageBuffers();
+    ASSERT_EQ(SetDrawingAreaSize(100, 150), 1);
+    AllocImageBuffers();
+    AllocFramePlane();
+    AllocUndoLevels();
+    ShowLevel(1, {0, 0});
+    // What lies under the window at 1:1 was never shown; make it stand out.
+    DcHandle dc = GetWindowDc(parent);
+    FillRect(dc, {0, 0, kPaneWidth, kPaneHeight}, BrushHandle(GetStockObject(BLACK_BRUSH)));
+    ReleaseWindowDc(parent, dc);
+    ShowLevel(0, {0, 0});
+    Rect r;
+    GetWindowRect(s_drawArea, &r);
+    Point origin = {0, 0};
+    ClientToScreen(parent, &origin);
+    int32_t left = r.left - origin.x, right = r.right - origin.x;
+    ASSERT_GT(left, 10);
+    const Colour grey = MakeColour(215, 216, 222);
+    for (int y = 5; y < kPaneHeight - 5; y += 9) {
+        EXPECT_EQ(ParentPixel(left / 2, y), grey) << y;
+        EXPECT_EQ(ParentPixel((right + kPaneWidth) / 2, y), grey) << y;
+    }
+    EXPECT_EQ(ParentPixel(left - 1, kPaneHeight / 2), MakeColour(255, 0, 0)) << "the fit outline";
 }
 
 } // namespace

@@ -19,6 +19,22 @@ TEST_F(ButtonTest, ClickSendsClickedWithTheId) {
     EXPECT_EQ(GetFocus(), button); // a click gives the button the focus
 }
 
+// The button goes inside its own click handling; its widgets must still go cleanly, at the
+// latest when the platform shuts down.
+TEST_F(ButtonTest, AButtonDestroyedByItsOwnClickGoesCleanly) {
+    WindowHandle button = Make(kButtonClass, BS_PUSHBUTTON, 11, 10, 10, 80, 24, "OK");
+    Settle();
+    g_ParentHook = [button](uint32_t message, WPARAM wParam, LPARAM, LRESULT* result) {
+        if (message != WM_COMMAND || LowWord(wParam) != 11) return false;
+        DestroyWindow(button);
+        *result = 0;
+        return true;
+    };
+    Click(button, Point{40, 12});
+    g_ParentHook = nullptr;
+    EXPECT_FALSE(IsWindow(button));
+}
+
 TEST_F(ButtonTest, ClickOutsideTheButtonAfterPressingDoesNotClick) {
     WindowHandle button = Make(kButtonClass, BS_PUSHBUTTON, 11, 10, 10, 80, 24, "OK");
     Settle();

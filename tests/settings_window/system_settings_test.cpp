@@ -5,6 +5,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
@@ -22,11 +23,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t kAnswer = WM_USER + 600;
+constexpr int kNewUserNameField = 10055;
 
 // Answers the message boxes that open, in order; counts them.
 std::vector<int> s_answers;
@@ -38,6 +42,57 @@ LRESULT AnsweringProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
     if (s_answered < s_answers.size() && AnswerMessageBox(s_answers[s_answered])) ++s_answered;
     if (s_answered < s_answers.size() && ++s_attempts < 10000) PostMessage(w, kAnswer, 0, 0);
     return 0;
+}
+
+// Steps run from the queue while a modal loop waits, one per turn; each answers true when it
+// could act, else it is tried again at the next turn.
+constexpr uint32_t kScriptStep = WM_USER + 601;
+std::vector<std::function<bool()>> s_steps;
+size_t s_step = 0;
+
+LRESULT ScriptProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
+    if (m != kScriptStep) return DefWindowProc(w, m, wp, lp);
+    if (s_step < s_steps.size() && s_steps[s_step]()) ++s_step;
+    if (s_step < s_steps.size() && ++s_attempts < 10000) PostMessage(w, kScriptStep, 0, 0);
+    return 0;
+}
+
+bool FindShownDialog(WindowHandle w, intptr_t found) {
+    if (!IsDialog(w) || !IsWindowVisible(w)) return true;
+    *reinterpret_cast<WindowHandle*>(found) = w;
+    return false;
+}
+
+WindowHandle ShownDialog() {
+    WindowHandle dialog = nullptr;
+    EnumTopLevelWindows(FindShownDialog, intptr_t(&dialog));
+    return dialog;
+}
+
+// Posted, so that the dialog acts from its own loop rather than inside the step.
+bool PostToDialog(int command, const char* name = nullptr) {
+    WindowHandle dialog = ShownDialog();
+    if (!dialog) return false;
+    if (name) SetDialogItemText(dialog, kNewUserNameField, name);
+    return PostMessage(dialog, WM_COMMAND, WPARAM(command), 0);
+}
+
+std::string UiText(int number) {
+    char text[512];
+    GetUiString(number, text, sizeof text);
+    return text;
+}
+
+int CountFiles(const std::filesystem::path& folder, const char* extension) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        n += e.path().extension() == extension;
+    return n;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 struct SystemSettingsTest : ::testing::Test {
@@ -67,14 +122,66 @@ struct SystemSettingsTest : ::testing::Test {
         RegisterWindowClass(cls);
         m_answering =
             CreateWindow({"SettingsAnswering", "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+        cls.name = "SettingsScript";
+        cls.proc = ScriptProc;
+        RegisterWindowClass(cls);
+        m_script = CreateWindow({"SettingsScript", "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
         m_window = CreateSystemSettingsWindow(nullptr);
         ASSERT_NE(m_window, nullptr);
     }
     void TearDown() override {
         if (IsWindow(m_window)) DestroyWindow(m_window);
         DestroyWindow(m_answering);
+        DestroyWindow(m_script);
         g_ImageWidth = g_ImageHeight = 0;
         std::filesystem::remove_all(m_folder);
+    }
+
+    // Opens the window again, so that its user list shows the folders made since.
+    void Reopen() {
+        DestroyWindow(m_window);
+        m_window = CreateSystemSettingsWindow(nullptr);
+        ASSERT_NE(m_window, nullptr);
+    }
+
+    bool IsChecked(int id) {
+        return SendMessage(FindChildById(m_window, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+
+    std::string ChosenUser() {
+        WindowHandle list = FindChildById(m_window, kSettingsUserList);
+        char name[256] = "";
+        SendMessage(list, CB_GETLBTEXT, WPARAM(SendMessage(list, CB_GETCURSEL, 0, 0)),
+                    LPARAM(name));
+        return name;
+    }
+
+    void ChooseUser(const char* name) {
+        WindowHandle list = FindChildById(m_window, kSettingsUserList);
+        ASSERT_GE(SendMessage(list, CB_SELECTSTRING, WPARAM(-1), LPARAM(name)), 0) << name;
+        SendMessage(m_window, WM_COMMAND, MakeWParam(kSettingsUserList, CBN_SELCHANGE),
+                    LPARAM(list));
+    }
+
+    // Runs the New User dialog with the steps; answers the text of the message box it showed,
+    // empty when none.
+    std::string RunNewUserDialog(const char* name, bool refused) {
+        std::string shown;
+        s_steps = {[name] { return PostToDialog(IDOK, name); }};
+        if (refused) {
+            s_steps.push_back([&shown] {
+                shown = g_MessageBuffer;
+                return AnswerMessageBox(IDOK);
+            });
+            s_steps.push_back([] { return PostToDialog(IDCANCEL); });
+        }
+        s_step = 0;
+        s_attempts = 0;
+        PostMessage(m_script, kScriptStep, 0, 0);
+        SendMessage(m_window, WM_COMMAND, kSettingsNewUser, 0);
+        EXPECT_EQ(s_step, s_steps.size()) << name;
+        EXPECT_EQ(ShownDialog(), nullptr) << name;
+        return shown;
     }
 
     void Type(int id, int value) { SetControlInt(FindChildById(m_window, id), value, true); }
@@ -94,6 +201,7 @@ struct SystemSettingsTest : ::testing::Test {
 
     std::string m_folder;
     WindowHandle m_answering = nullptr;
+    WindowHandle m_script = nullptr;
     WindowHandle m_window = nullptr;
 };
 
@@ -171,6 +279,106 @@ TEST_F(SystemSettingsTest, SwitchingUserWithUnsavedChangesAsksToSaveFirst) {
     EXPECT_EQ(PressOk({IDYES, IDNO}), 2u);
     EXPECT_EQ(g_UserName, "Other");
     g_UserName = "Designer";
+}
+
+TEST_F(SystemSettingsTest, ChoosingAUserShowsTheirStoredSettings) {
+    namespace fs = std::filesystem;
+    fs::path users = fs::path(m_folder) / "Users";
+    WriteFile(users / "Other" / "SystemSettings.txt",
+              "FileName=SystemSettings\r\nDrawingAreaSize=User-defined\r\n"
+              "DrawingAreaWidth=4321\r\nDrawingAreaHeight=2345\r\nDrawingAreaResolution=150\r\n"
+              "UndoCount=5\r\nPrintoutGeneratedByPN=FALSE\r\nPrinterWithRIP=FALSE\r\n"
+              "HideWindowsTaskbar=TRUE\r\n");
+    // A user without the file gets DefaultUser's: a preset, shown in portrait for its
+    // resolution.
+    WriteFile(users / "DefaultUser" / "SystemSettings.txt",
+              "FileName=SystemSettings\r\nDrawingAreaSize=8.25\" x 11.625\" - A4\r\n"
+              "DrawingAreaWidth=3487\r\nDrawingAreaHeight=2475\r\nDrawingAreaResolution=200\r\n"
+              "UndoCount=2\r\nPrintoutGeneratedByPN=TRUE\r\nPrinterWithRIP=TRUE\r\n"
+              "HideWindowsTaskbar=FALSE\r\n");
+    MakeUserFolder("Third");
+    Reopen();
+
+    ChooseUser("Other");
+    EXPECT_EQ(Field(kSettingsWidthField), 4321);
+    EXPECT_EQ(Field(kSettingsHeightField), 2345);
+    EXPECT_EQ(Field(kSettingsResolutionField), 150);
+    EXPECT_EQ(Field(kSettingsUndoField), 5);
+    EXPECT_TRUE(IsChecked(kSettingsByDriver));
+    EXPECT_FALSE(IsChecked(kSettingsByProgram));
+    EXPECT_TRUE(IsChecked(kSettingsNormalPrinter));
+    EXPECT_FALSE(IsChecked(kSettingsRipPrinter));
+    EXPECT_TRUE(IsChecked(kSettingsHideTaskbar));
+    EXPECT_TRUE(IsWindowEnabled(FindChildById(m_window, kSettingsWidthField)));
+    EXPECT_FALSE(IsWindowEnabled(FindChildById(m_window, kSettingsPortrait)));
+
+    ChooseUser("Third");
+    EXPECT_TRUE(fs::exists(users / "Third" / "SystemSettings.txt"));
+    EXPECT_EQ(SendMessage(FindChildById(m_window, kSettingsSizeList), CB_GETCURSEL, 0, 0), 4);
+    EXPECT_EQ(Field(kSettingsWidthField), 1650);
+    EXPECT_EQ(Field(kSettingsHeightField), 2325);
+    EXPECT_EQ(Field(kSettingsResolutionField), 200);
+    EXPECT_EQ(Field(kSettingsUndoField), 2);
+    EXPECT_TRUE(IsChecked(kSettingsPortrait));
+    EXPECT_FALSE(IsWindowEnabled(FindChildById(m_window, kSettingsWidthField)));
+    EXPECT_TRUE(IsChecked(kSettingsByProgram));
+    EXPECT_TRUE(IsChecked(kSettingsRipPrinter));
+    EXPECT_FALSE(IsChecked(kSettingsHideTaskbar));
+    // Nothing is applied while the window only shows them.
+    EXPECT_EQ(g_ImageWidth, 1000);
+    EXPECT_EQ(g_Resolution, 300);
+    EXPECT_EQ(g_UserName, "Designer");
+}
+
+TEST_F(SystemSettingsTest, CreateNewUserMakesTheFolderAndChoosesIt) {
+    namespace fs = std::filesystem;
+    fs::path users = fs::path(m_folder) / "Users";
+    WriteFile(users / "Designer" / "clrcards", "cards");
+    WriteFile(users / "Designer" / "pageGuides" / "guide1.txt", "guide");
+
+    EXPECT_EQ(RunNewUserDialog("Newcomer", false), "");
+    ASSERT_TRUE(fs::is_directory(users / "Newcomer"));
+    EXPECT_EQ(CountFiles(users / "Newcomer", ".txt"), 19);
+    EXPECT_TRUE(fs::exists(users / "Newcomer" / "clrcards"));
+    EXPECT_TRUE(fs::exists(users / "Newcomer" / "pageGuides" / "guide1.txt"));
+    EXPECT_EQ(ChosenUser(), "Newcomer");
+    EXPECT_EQ(g_UserName, "Designer") << "the new user becomes current only at a new start";
+}
+
+TEST_F(SystemSettingsTest, CreateNewUserRefusesListedAndPathLikeNames) {
+    namespace fs = std::filesystem;
+    fs::path users = fs::path(m_folder) / "Users";
+    struct Case {
+        const char* name;
+        int text;
+    } cases[] = {{"oTHER", 1341}, {"../Outside", 5}, {"a/b", 5}, {"..", 5}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunNewUserDialog(c.name, true), UiText(c.text)) << c.name;
+        EXPECT_EQ(ChosenUser(), "Designer") << c.name;
+    }
+    EXPECT_FALSE(fs::exists(fs::path(m_folder) / "Outside"));
+    EXPECT_FALSE(fs::exists(users / "a"));
+    std::vector<std::string> names;
+    ListUsers(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Designer", "Other"}));
+}
+
+// The dialog runs and goes inside the button's own mouse handling.
+TEST_F(SystemSettingsTest, NewUserDialogOpenedByAMouseClickGoesCleanly) {
+    WindowHandle button = FindChildById(m_window, kSettingsNewUser);
+    Rect r;
+    GetClientRect(button, &r);
+    Point centre = {r.right / 2, r.bottom / 2};
+    s_steps = {[] { return PostToDialog(IDCANCEL); }};
+    s_step = 0;
+    s_attempts = 0;
+    PostMessage(m_script, kScriptStep, 0, 0); // the release runs the dialog at once
+    ASSERT_TRUE(InjectMouse(button, InjectedMouse::Down, MK_LBUTTON, centre, MK_LBUTTON));
+    ASSERT_TRUE(InjectMouse(button, InjectedMouse::Up, MK_LBUTTON, centre, 0));
+    while (DispatchPendingMessages(100) > 0) {
+    }
+    EXPECT_EQ(s_step, 1u);
+    EXPECT_EQ(ShownDialog(), nullptr);
 }
 
 } // namespace

@@ -226,6 +226,10 @@ bool BitBlt(DcHandle dest, int x, int y, int width, int height, DcHandle source,
 bool StretchBlt(DcHandle dest, int x, int y, int width, int height, DcHandle source, int sx, int sy,
                 int sWidth, int sHeight, uint32_t rop);
 
+// The icon with its top-left corner at (x, y), scaled to width x height by nearest pixel
+// (0 for either: the icon's own size); its transparent pixels leave the target as it was.
+bool DrawIcon(DcHandle dc, int x, int y, IconHandle icon, int width, int height);
+
 // A 24-bit Blue-Green-Red picture held bottom-up: the first row in memory is the bottom
 // row. `stride` is the distance in bytes from one row to the next (>= 3 * width).
 struct BgrBuffer {

@@ -29,7 +29,10 @@ constexpr uint32_t WM_SETFONT = 0x0030;
 constexpr uint32_t WM_GETFONT = 0x0031;
 constexpr uint32_t WM_NOTIFY = 0x004E;
 constexpr uint32_t WM_NCDESTROY = 0x0082;
-constexpr uint32_t WM_NCPAINT = 0x0085;    // wParam 1: the whole non-client area
+constexpr uint32_t WM_NCHITTEST = 0x0084; // lParam: screen point; answers an HT* code
+// wParam 0 or 1: the whole non-client area; else a RegionHandle in window coordinates (the
+// whole-window context's) that the default procedure paints no further than.
+constexpr uint32_t WM_NCPAINT = 0x0085;
 constexpr uint32_t WM_NCACTIVATE = 0x0086; // wParam: nonzero when active
 constexpr uint32_t WM_GETDLGCODE = 0x0087;
 constexpr uint32_t WM_NCMOUSEMOVE = 0x00A0; // wParam: hit code, lParam: screen point
@@ -45,9 +48,9 @@ constexpr uint32_t WM_SYSKEYDOWN = 0x0104; // keys with Alt, or with no focus wi
 constexpr uint32_t WM_SYSKEYUP = 0x0105;
 constexpr uint32_t WM_SYSCHAR = 0x0106;
 constexpr uint32_t WM_INITDIALOG = 0x0110;
-constexpr uint32_t WM_COMMAND = 0x0111; // wParam: id, code (1 from accelerators)
-constexpr uint32_t WM_SYSCOMMAND = 0x0112;
-constexpr uint32_t WM_TIMER = 0x0113; // wParam: timer id
+constexpr uint32_t WM_COMMAND = 0x0111;    // wParam: id, code (1 from accelerators)
+constexpr uint32_t WM_SYSCOMMAND = 0x0112; // wParam SC_*, lParam: screen point of a click
+constexpr uint32_t WM_TIMER = 0x0113;      // wParam: timer id
 constexpr uint32_t WM_HSCROLL = 0x0114;
 constexpr uint32_t WM_VSCROLL = 0x0115;
 constexpr uint32_t WM_CTLCOLOREDIT = 0x0133;
@@ -89,10 +92,18 @@ constexpr uint32_t MK_SHIFT = 0x0004;
 constexpr uint32_t MK_CONTROL = 0x0008;
 constexpr uint32_t MK_MBUTTON = 0x0010;
 
+// WM_SYSCOMMAND
+constexpr uint32_t SC_MINIMIZE = 0xF020;
+constexpr uint32_t SC_MAXIMIZE = 0xF030;
+constexpr uint32_t SC_CLOSE = 0xF060;
+
 // Hit-test codes.
 constexpr int HTNOWHERE = 0;
 constexpr int HTCLIENT = 1;
 constexpr int HTCAPTION = 2;
+constexpr int HTMINBUTTON = 8;
+constexpr int HTMAXBUTTON = 9;
+constexpr int HTCLOSE = 20;
 
 constexpr int WHEEL_DELTA = 120;
 

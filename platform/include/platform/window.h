@@ -50,7 +50,9 @@ constexpr uint32_t WS_EX_APPWINDOW = 0x00040000;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3; // top-level: the work area; exactly the screen: full screen
+// Top-level: the work area (exactly the screen: full screen); sets WS_MAXIMIZE and clears
+// WS_MINIMIZE, which SW_SHOWNORMAL and SW_RESTORE clear both.
+constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
@@ -150,6 +152,8 @@ int GetWindowTextLength(WindowHandle window);
 // Answers whether the window was visible before.
 bool ShowWindow(WindowHandle window, int command);
 bool IsWindowVisible(WindowHandle window); // the window and all its ancestors
+// A top-level window shown minimised and not restored since, by a call or by the desktop.
+bool IsWindowMinimized(WindowHandle window);
 // Answers whether the window was disabled before; sends WM_ENABLE on a change.
 bool EnableWindow(WindowHandle window, bool enable);
 bool IsWindowEnabled(WindowHandle window);
@@ -191,6 +195,14 @@ bool SetActiveWindow(WindowHandle window);
 // unless a parent decided, WM_MOUSEWHEEL goes up to the parent); everything else answers
 // 0, so a windowless tool procedure can pass any message through it with another
 // window's handle. A null or destroyed handle answers 0.
+// The caption strip: WM_NCPAINT paints the bar, its text and the caption buttons, squares
+// of SM_CXSIZE x SM_CYSIZE against the strip's right end: close (with WS_SYSMENU), then
+// maximise and minimise (with WS_MAXIMIZEBOX or WS_MINIMIZEBOX; the one whose bit is absent
+// is greyed and does nothing; tool windows have only close). WM_NCHITTEST answers HTCLOSE,
+// HTMAXBUTTON, HTMINBUTTON, HTCAPTION, HTCLIENT or HTNOWHERE; the layer asks it for every
+// mouse message in a caption strip as the message is taken from the queue. A left click
+// released over the button it pressed sends WM_SYSCOMMAND: SC_CLOSE sends WM_CLOSE,
+// SC_MINIMIZE and SC_MAXIMIZE show the window so.
 LRESULT DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 
 // Window shape: a top-level window keeps only the pixels of its client surface that differ

@@ -1,0 +1,215 @@
+#include "shell/work_mode_switch.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
+#include "knit/knit_mode.h"
+#include "knits2/knits2_mode.h"
+#include "layer/layer_window.h"
+#include "layer/vector_mode.h"
+#include "shell/command_area.h"
+#include "shell/command_records.h"
+#include "shell/knit_image_setup.h"
+#include "shell/main_window.h"
+#include "shell/normal_command_set.h"
+#include "shell/panes.h"
+#include "shell/private_messages.h"
+#include "weave/weave_mode.h"
+
+#include "platform/loop.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr int32_t kNormalMode = 0;
+constexpr int32_t kWeavingMode = 1;
+constexpr int32_t kKnitS1Mode = 2;
+constexpr int32_t kKnitS2Mode = 3;
+constexpr int32_t kVectorMode = 4;
+// UM_COLOURBOX_SET_MODE's wParam.
+constexpr WPARAM kColourBoxWeaving = 1;
+constexpr WPARAM kColourBoxNormal = 2;
+
+void LayOutCards() {
+    const CommandAreaLayout& l = g_CommandAreaLayout;
+    LayoutCommandCards(l.gridLeft, l.gridTop, l.gridRight);
+}
+
+void Repaint(WindowHandle window) {
+    if (!window) return;
+    InvalidateRect(window, nullptr, true);
+    UpdateWindow(window);
+}
+
+// The Colour Box Area's button tables come with it; until then the message carries none.
+void SetColourBoxMode(WPARAM mode) {
+    SendMessage(g_hMainWindow, UM_COLOURBOX_SET_MODE, mode, 0);
+}
+
+void DestroyRepeatArea() {
+    if (!g_hRepeatArea) return;
+    DestroyWindow(g_hRepeatArea);
+    g_hRepeatArea = nullptr;
+}
+
+void StartModeTool() {
+    SendMessage(g_hDrawAreaPane, UM_COMMAND_START, 0, 0);
+}
+
+void ShowIdleCommand() {
+    g_ToolProc = g_DefaultToolProc;
+    g_CurrentCommand = &DefaultRecord;
+}
+
+// Installs a set whose cards show the normal Colour Box buttons, on its first card.
+void InstallSetWithCommonTail(WindowHandle commandArea, CommandSet* set, int32_t cardCount) {
+    InstallCommandSet(set, cardCount);
+    ShowIdleCommand();
+    LayOutCards();
+    SetColourBoxMode(kColourBoxNormal);
+    Repaint(commandArea);
+}
+
+void ToNormalSet(WindowHandle commandArea) {
+    InstallSetWithCommonTail(commandArea, &NormalCommandSet, kNormalCardCount);
+    ApplyUndoCount();
+}
+
+void LeaveKnitS1(int32_t repaint) {
+    g_WorkMode = kNormalMode;
+    SwitchImageSetupKnitS1(kSetupLeaving);
+    LeaveKnitMode1(repaint);
+}
+
+void LeaveKnitS2(int32_t repaint) {
+    g_WorkMode = kNormalMode;
+    SwitchImageSetupKnitS2(kSetupLeaving);
+    LeaveKnitMode2(repaint);
+}
+
+void LeaveWeaving(int32_t repaint) {
+    g_WorkMode = kNormalMode;
+    LeaveWeaveMode(repaint);
+}
+
+void SwitchToNormalMode(WindowHandle commandArea) {
+    switch (g_WorkMode) {
+    case kNormalMode:
+        return ApplyUndoCount();
+    case kWeavingMode:
+        CloseLayerWindow();
+        LeaveWeaving(1);
+        break;
+    case kKnitS1Mode:
+        CloseLayerWindow();
+        LeaveKnitS1(1);
+        break;
+    case kKnitS2Mode:
+        CloseLayerWindow();
+        LeaveKnitS2(1);
+        break;
+    case kVectorMode:
+        g_WorkMode = kNormalMode;
+        LeaveVectorMode();
+        break;
+    default:
+        return;
+    }
+    ToNormalSet(commandArea);
+}
+
+void SwitchToWeaving(WindowHandle commandArea) {
+    CloseLayerWindow();
+    DestroyRepeatArea();
+    InstallCommandSet(&WeavingCommandSet, kWeavingCardCount);
+    g_ToolProc = WeavingModeProc;
+    g_CurrentCommand = &WeavingDefaultRecord;
+    g_ViewPercent = 0;
+    LayOutCards();
+    Repaint(commandArea);
+    SetColourBoxMode(kColourBoxWeaving);
+    StartModeTool();
+    ApplyUndoCount();
+}
+
+void SwitchToKnitS1(WindowHandle commandArea) {
+    CloseLayerWindow();
+    DestroyRepeatArea();
+    SwitchImageSetupKnitS1(kSetupEntering);
+    EnterKnitMode1();
+    InstallSetWithCommonTail(commandArea, &KnitS1CommandSet, kKnitS1CardCount);
+    ApplyUndoCount();
+}
+
+void SwitchToKnitS2(WindowHandle commandArea) {
+    CloseLayerWindow();
+    DestroyRepeatArea();
+    SwitchImageSetupKnitS2(kSetupEntering);
+    EnterKnitMode2();
+    InstallSetWithCommonTail(commandArea, &KnitS2CommandSet, kKnitS2CardCount);
+    ApplyUndoCount();
+}
+
+void SwitchToVectorMode(WindowHandle commandArea) {
+    CloseLayerWindow();
+    DestroyRepeatArea();
+    EnterVectorMode();
+    InstallCommandSet(&VectorModeCommandSet, kVectorModeCardCount);
+    ShowIdleCommand();
+    g_ViewPercent = 0;
+    LayOutCards();
+    Repaint(commandArea);
+    StartModeTool();
+    ApplyUndoCount();
+}
+
+} // namespace
+
+void SwitchWorkMode(WindowHandle commandArea, intptr_t target) {
+    if (target == kNormalMode) return SwitchToNormalMode(commandArea);
+    // Entering from another mode would park that mode's image as the normal one.
+    if (g_WorkMode != kNormalMode) return;
+    switch (target) {
+    case kWeavingMode:
+        return SwitchToWeaving(commandArea);
+    case kKnitS1Mode:
+        return SwitchToKnitS1(commandArea);
+    case kKnitS2Mode:
+        return SwitchToKnitS2(commandArea);
+    case kVectorMode:
+        return SwitchToVectorMode(commandArea);
+    }
+}
+
+void LeaveKnitModeByMessage(WindowHandle commandArea) {
+    if (g_WorkMode == kKnitS2Mode)
+        LeaveKnitS2(1);
+    else if (g_WorkMode == kKnitS1Mode)
+        LeaveKnitS1(1);
+    else
+        return;
+    ApplyUndoCount();
+    InstallCommandSet(&NormalCommandSet, kNormalCardCount);
+    LayOutCards();
+    SetColourBoxMode(kColourBoxNormal);
+    Repaint(commandArea);
+}
+
+void LeaveWeaveModeByMessage(WindowHandle commandArea) {
+    if (g_WorkMode != kWeavingMode) return;
+    LeaveWeaving(1);
+    // No ApplyUndoCount here: weaving's single level stays until the next switch.
+    InstallSetWithCommonTail(commandArea, &NormalCommandSet, kNormalCardCount);
+}
+
+void LeaveWorkModeAtShutDown() {
+    switch (g_WorkMode) {
+    case kWeavingMode:
+        return LeaveWeaving(0);
+    case kKnitS1Mode:
+        return LeaveKnitS1(0);
+    case kKnitS2Mode:
+        return LeaveKnitS2(0);
+    }
+}

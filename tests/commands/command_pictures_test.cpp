@@ -1,0 +1,249 @@
+// The program's own button pictures of screen-size classes 2 and 3, the panes that draw
+// them, and the hand cursor over buttons.
+#include "shell/command_area.h"
+
+#include "shell/command_records.h"
+#include "shell/function_status_area.h"
+#include "shell/normal_command_set.h"
+#include "shell/panes.h"
+#include "shell/private_messages.h"
+#include "shell/ui_metrics.h"
+#include "shell/ui_painters.h"
+#include "shell/ui_string.h"
+
+#include "platform/bitmap.h"
+#include "platform/cursor.h"
+#include "platform/draw.h"
+#include "platform/input.h"
+#include "platform/loop.h"
+#include "platform/module.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kHandCursorResource = 101;
+
+struct ClassSizes {
+    int sizeClass;
+    int screenWidth, screenHeight;
+    Point button; // "<base>M<class>A" and "I"
+    Point mouse;  // "LMBM<class>", "RMBM<class>"
+};
+
+const ClassSizes kClasses[] = {{2, 1024, 768, {28, 34}, {18, 26}},
+                               {3, 1280, 1024, {34, 44}, {22, 32}}};
+
+void ExpectProgramPicture(const std::string& name, Point size) {
+    BitmapHandle bitmap = LoadBitmapResource(GetProgramModule(), name.c_str());
+    ASSERT_NE(bitmap, nullptr) << name;
+    BitmapInfo info;
+    EXPECT_TRUE(GetBitmapInfo(bitmap, &info));
+    EXPECT_EQ(info.width, size.x) << name;
+    EXPECT_EQ(info.height, size.y) << name;
+    DeleteObject(bitmap);
+}
+
+// The bases a record's buttons are drawn from, with whether they need the "I" picture.
+void AddRecordBases(const CommandRecord& r, std::vector<std::pair<std::string, bool>>* bases) {
+    if (!*r.nameUp && !*r.nameDown) return;
+    bool toggle = r.kind == kKindToggle || r.kind == kKindGrid;
+    bases->push_back({r.nameUp, toggle});
+    bases->push_back({r.nameDown, toggle});
+    if (r.kind == kKindGrid)
+        for (int level = 1; level <= 3; ++level)
+            bases->push_back({r.nameDown + std::to_string(level), false});
+}
+
+std::vector<std::pair<std::string, bool>> NormalSetBases() {
+    BuildCommandTable();
+    std::vector<std::pair<std::string, bool>> bases;
+    for (CommandRecord* card : {NormalCard1, NormalCard2}) {
+        for (int p = 0; p < kCardRecords; ++p) {
+            const CommandRecord& r = card[p];
+            AddRecordBases(r, &bases);
+            CommandRecord* table = SubCommandTableOf(r);
+            for (int i = 0; table && i <= r.subCount; ++i)
+                AddRecordBases(table[i], &bases);
+        }
+    }
+    for (const CommandRecord* r : {&UndoRecord, &Undo1Record, &Redo1Record})
+        AddRecordBases(*r, &bases);
+    return bases;
+}
+
+TEST(CommandPictures, EveryNormalSetPictureExistsAtClassesTwoAndThreeWithItsSize) {
+    std::vector<std::pair<std::string, bool>> bases = NormalSetBases();
+    ASSERT_GT(bases.size(), 100u);
+    for (const ClassSizes& c : kClasses) {
+        std::string suffix = "M" + std::to_string(c.sizeClass);
+        for (const auto& [base, toggle] : bases) {
+            ExpectProgramPicture(base + suffix + "A", c.button);
+            if (toggle) ExpectProgramPicture(base + suffix + "I", c.button);
+        }
+        ExpectProgramPicture("LMB" + suffix, c.mouse);
+        ExpectProgramPicture("RMB" + suffix, c.mouse);
+    }
+}
+
+// A Command Area on a screen of the class's size, under a plain parent window.
+struct ClassTwoArea : ::testing::Test {
+    WindowHandle parent = nullptr;
+
+    static void SetUpTestSuite() {
+        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+        WindowClass cls;
+        cls.name = "CommandPicturesParent";
+        cls.proc = DefWindowProc;
+        RegisterWindowClass(cls);
+    }
+    static void TearDownTestSuite() { FreeLanguageModule(); }
+
+    void SetUp() override {
+        ASSERT_NE(g_hLanguageModule, nullptr);
+        SetUiMetrics(1024, 768);
+        ASSERT_EQ(g_ScreenSizeClass, 2);
+        CreateMainUiFont();
+        WindowParams p;
+        p.className = "CommandPicturesParent";
+        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+        p.width = ScaleX(256);
+        p.height = ScaleY(530);
+        parent = CreateWindow(p);
+        ASSERT_NE(parent, nullptr);
+        ASSERT_NE(CreateCommandArea(parent, 0, 0, ScaleX(256), ScaleY(530)), nullptr);
+        ASSERT_NE(g_hFunctionStatusArea, nullptr);
+        DispatchPendingMessages(1000);
+    }
+
+    void TearDown() override {
+        DestroyWindow(parent);
+        DeleteMainUiFont();
+        SetUiMetrics(800, 600);
+    }
+
+    // The window's pixels in `rect` equal the picture drawn by the button painter there.
+    static bool ShowsPicture(WindowHandle window, const Rect& rect, const char* name,
+                             ModuleHandle module) {
+        int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        DcHandle dc = GetWindowDc(window);
+        DcHandle mem = CreateMemoryDc(dc);
+        BitmapHandle expected = CreateCompatibleBitmap(dc, width, height);
+        GdiHandle old = SelectObject(mem, expected);
+        DrawScaledBitmap(mem, {0, 0, width, height}, LoadBitmapResource(module, name), 0);
+        bool same = true;
+        for (int y = 0; y < height && same; ++y)
+            for (int x = 0; x < width && same; ++x)
+                same = GetPixelColour(dc, rect.left + x, rect.top + y) == GetPixelColour(mem, x, y);
+        SelectObject(mem, old);
+        DeleteObject(expected);
+        DeleteDc(mem);
+        ReleaseWindowDc(window, dc);
+        return same;
+    }
+
+    // Moves twice: the class cursor a move sets is the one the next move shows, and a move
+    // to where the pointer already is arrives as none.
+    static CursorHandle CursorAfterMoves(WindowHandle window, Point p) {
+        for (Point at : {Point{p.x + 1, p.y}, p}) {
+            InjectMouse(window, InjectedMouse::Move, 0, at, 0);
+            DispatchPendingMessages(1000);
+        }
+        return GetCursor();
+    }
+};
+
+CommandRecord s_strip[3];
+
+// Two sub-commands: one drawn from the program, one whose larger pictures only the
+// language module has.
+void ShowStrip() {
+    SetCommandRecord(&s_strip[1], 840, 0, "DrawLine", "DrawLine", kKindImmediate, 0, 0, 0, 0);
+    SetCommandRecord(&s_strip[2], 840, 0, "ColourCardAdd", "ColourCardAdd", kKindImmediate, 0, 0, 0,
+                     0);
+    SendMessage(g_hFunctionStatusArea, UM_SUBCOMMANDS_SHOW, 2, LPARAM(s_strip));
+}
+
+TEST_F(ClassTwoArea, ButtonsShowTheClassTwoPicturesNotTheStretchedClassOneOnes) {
+    ShowStrip();
+    Rect strip;
+    GetClientRect(g_hFunctionStatusArea, &strip);
+    struct {
+        WindowHandle window;
+        Rect rect;
+        const char* base; // all are up: the missing "I" picture falls back to "A"
+        ModuleHandle module;
+    } cases[] = {
+        {g_hCommandArea, NormalCard1[7].rect, "PENCIL", GetProgramModule()},
+        {g_hFunctionStatusArea, GetSubCommandButtonRect(strip, 0), "DRAWLINE", GetProgramModule()},
+        {g_hFunctionStatusArea, GetSubCommandButtonRect(strip, 1), "COLOURCARDADD",
+         g_hLanguageModule},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        std::string own = std::string(c.base) + "M2A", small = std::string(c.base) + "M1A";
+        EXPECT_TRUE(ShowsPicture(c.window, c.rect, own.c_str(), c.module));
+        EXPECT_FALSE(ShowsPicture(c.window, c.rect, small.c_str(), g_hLanguageModule));
+    }
+    SendMessage(g_hFunctionStatusArea, UM_SUBCOMMANDS_SHOW, 0, 0);
+}
+
+TEST_F(ClassTwoArea, TheMousePictureIsTheClassTwoOneAtItsOwnSize) {
+    const CommandAreaLayout& l = g_CommandAreaLayout;
+    Point size = kClasses[0].mouse;
+    Rect at = {l.leftPicture.x - size.x, l.leftPicture.y, l.leftPicture.x,
+               l.leftPicture.y + size.y};
+    BitmapHandle picture = LoadBitmapResource(GetProgramModule(), "LMBM2");
+    ASSERT_NE(picture, nullptr);
+    DcHandle dc = GetWindowDc(g_hCommandArea);
+    DcHandle mem = CreateMemoryDc(dc);
+    GdiHandle old = SelectObject(mem, picture);
+    int differing = 0;
+    for (int y = 0; y < at.bottom - at.top; ++y)
+        for (int x = 0; x < at.right - at.left; ++x)
+            differing += GetPixelColour(dc, at.left + x, at.top + y) != GetPixelColour(mem, x, y);
+    EXPECT_EQ(differing, 0);
+    SelectObject(mem, old);
+    DeleteObject(picture);
+    DeleteDc(mem);
+    ReleaseWindowDc(g_hCommandArea, dc);
+}
+
+TEST_F(ClassTwoArea, TheHandShowsOverButtonsAndTheArrowElsewhere) {
+    CursorHandle hand = LoadCursorResource(GetProgramModule(), kHandCursorResource);
+    CursorHandle arrow = LoadSystemCursor(IDC_ARROW);
+    ASSERT_NE(hand, nullptr);
+    ASSERT_EQ(CommandAreaButtonCursor(), hand);
+    ShowStrip();
+    Rect strip;
+    GetClientRect(g_hFunctionStatusArea, &strip);
+    Rect sub = GetSubCommandButtonRect(strip, 0), unshown = GetSubCommandButtonRect(strip, 2);
+    const CommandAreaLayout& l = g_CommandAreaLayout;
+    const Rect& pencil = NormalCard1[7].rect;
+    const Rect& blank = NormalCard1[5].rect; // an empty position is background
+    struct {
+        const char* where;
+        WindowHandle window;
+        Point p;
+        CursorHandle expected;
+    } cases[] = {
+        {"command button", g_hCommandArea, {pencil.left + 3, pencil.top + 3}, hand},
+        {"blank position", g_hCommandArea, {blank.left + 3, blank.top + 3}, arrow},
+        {"EXIT", g_hCommandArea, {l.exitButton.left + 2, l.exitButton.top + 2}, hand},
+        {"card tab", g_hCommandArea, {l.tabs[1].left + 5, l.tabs[1].top + 5}, hand},
+        {"background", g_hCommandArea, {ScaleX(200), ScaleY(210)}, arrow},
+        {"sub-command", g_hFunctionStatusArea, {sub.left + 2, sub.top + 2}, hand},
+        {"unshown sub-command", g_hFunctionStatusArea, {unshown.left + 2, unshown.top + 2}, arrow},
+        {"panel area", g_hFunctionStatusArea, {5, 5}, arrow},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CursorAfterMoves(c.window, c.p), c.expected) << c.where;
+    SendMessage(g_hFunctionStatusArea, UM_SUBCOMMANDS_SHOW, 0, 0);
+}
+
+} // namespace

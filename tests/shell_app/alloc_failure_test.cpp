@@ -1,0 +1,55 @@
+// A failed allocation in a running program: the message is shown, everything is shut
+// down in order, and the process ends without handing null to the caller.
+#include "shell/alloc.h"
+#include "shell/startup.h"
+
+#include "platform/input.h"
+#include "platform/loop.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kAnswerBox = WM_USER + 603;
+
+LRESULT AnswerProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
+    if (m != kAnswerBox) return DefWindowProc(w, m, wp, lp);
+    if (AnswerMessageBox(IDOK)) std::fputs("box answered\n", stderr);
+    return 0;
+}
+
+void FailAnAllocationWhileRunning(const fs::path& dir) {
+    if (!StartAtelier((dir.string() + "/").c_str(), 0, "")) return;
+    WindowClass cls;
+    cls.name = "AllocFailureAnswerer";
+    cls.proc = AnswerProc;
+    RegisterWindowClass(cls);
+    WindowHandle answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    PostMessage(answerer, kAnswerBox, 0, 0);
+    void* block = AllocOrWarn(SIZE_MAX - 2, 1);
+    std::fprintf(stderr, "returned %p\n", block);
+}
+
+TEST(AllocFailureDeathTest, ShowsTheMessageShutsDownAndExitsWithOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A fixed name: the death test's child runs in a process of its own.
+    fs::path dir = fs::temp_directory_path() / "atelier-alloc-failure";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    EXPECT_EXIT(FailAnAllocationWhileRunning(dir), testing::ExitedWithCode(1),
+                "memory error,please restart you PC!\n(.|\n)*box answered");
+    // ShutDown ran: it writes the alignment-line masks.
+    EXPECT_TRUE(fs::exists(dir / "linegridmask.idx"));
+    fs::remove_all(dir);
+}
+
+} // namespace

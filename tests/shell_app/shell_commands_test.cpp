@@ -1,0 +1,170 @@
+// The Keyboard Shortcuts card and the user manual, with a stand-in main window.
+#include "shell/command_records.h"
+#include "shell/keyboard_shortcuts.h"
+#include "shell/main_window.h"
+#include "shell/normal_command_set.h"
+#include "shell/private_messages.h"
+#include "shell/show_manual.h"
+#include "shell/ui_string.h"
+#include "shell/user_settings.h"
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/input.h"
+#include "platform/loop.h"
+#include "platform/messages.h"
+#include "platform/module.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kLookAtCard = WM_USER + 602;
+constexpr uint32_t kAnswerBox = WM_USER + 603;
+bool s_boxAnswered = false;
+
+int s_commandEnds = 0;
+void (*s_endCard)(WindowHandle card) = nullptr;
+bool s_cardSeen = false;
+bool s_okFocused = false;
+
+LRESULT StandInProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
+    if (m == UM_COMMAND_END) ++s_commandEnds;
+    if (m == kAnswerBox) s_boxAnswered = AnswerMessageBox(IDOK);
+    if (m != kLookAtCard) return DefWindowProc(w, m, wp, lp);
+    WindowHandle card = FindWindowByClass(kDialogClassName, "Keyboard Shortcuts");
+    s_cardSeen = card != nullptr;
+    if (!card) return 0;
+    s_okFocused = GetFocus() == GetDialogItem(card, IDOK);
+    s_endCard(card);
+    return 0;
+}
+
+WindowHandle MakeStandIn(uint32_t style, WindowHandle parent) {
+    WindowClass cls, existing;
+    cls.name = "ShellCommandsStandIn";
+    cls.proc = StandInProc;
+    if (!GetWindowClassInfo(cls.name, &existing)) RegisterWindowClass(cls);
+    return CreateWindow({cls.name, "", style, 0, 0, 0, 300, 200, parent, 0, nullptr});
+}
+
+TEST(KeyboardShortcuts, OpensFromItsToolAndGivesTheFocusBackOnOkOrEsc) {
+    g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+    ASSERT_NE(g_hLanguageModule, nullptr);
+    g_hMainWindow = MakeStandIn(WS_VISIBLE, nullptr);
+    WindowHandle focus = MakeStandIn(WS_CHILD | WS_VISIBLE, g_hMainWindow);
+    const struct {
+        const char* way;
+        void (*end)(WindowHandle card);
+    } cases[] = {
+        {"OK", [](WindowHandle card) { SendDialogItemMessage(card, IDOK, BM_CLICK, 0, 0); }},
+        {"Esc",
+         [](WindowHandle) {
+             InjectKey(VK_ESCAPE, true, 0);
+             InjectKey(VK_ESCAPE, false, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SetFocus(focus);
+        s_endCard = c.end;
+        s_cardSeen = s_okFocused = false;
+        s_commandEnds = 0;
+        PostMessage(focus, kLookAtCard, 0, 0);
+        EXPECT_EQ(KeyboardShortcutsProc(focus, UM_COMMAND_START, 0, 0), 0);
+        EXPECT_TRUE(s_cardSeen) << c.way;
+        EXPECT_TRUE(s_okFocused) << c.way;
+        EXPECT_EQ(FindWindowByClass(kDialogClassName, "Keyboard Shortcuts"), nullptr) << c.way;
+        EXPECT_EQ(GetFocus(), focus) << c.way;
+        EXPECT_EQ(s_commandEnds, 1) << c.way << ": the command ends as soon as the card closes";
+    }
+    EXPECT_EQ(KeyboardShortcutsProc(focus, UM_COMMAND_END, 0, 0), 0);
+    DestroyWindow(g_hMainWindow);
+    g_hMainWindow = nullptr;
+    FreeLanguageModule();
+}
+
+class ShowManual : public testing::Test {
+  protected:
+    void SetUp() override {
+        char folder[] = "/tmp/show_manual_XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        SetProgramDir(folder);
+        manual = dir / kManualFile;
+        fs::create_directories(manual.parent_path());
+        std::ofstream(manual) << "%PDF-1.4\n";
+        // The recording opener writes its arguments into a pipe that the test reads to
+        // its end; opening the pipe read-write never waits for the reader.
+        fifo = dir / "opened";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        fs::create_directories(dir / "bin");
+        fs::path opener = dir / "bin" / "xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" 1<>\"" << fifo.string()
+                              << "\"\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        savedPath = path ? path : "";
+        setenv("PATH", ((dir / "bin").string() + ":" + savedPath).c_str(), 1);
+        g_hMainWindow = MakeStandIn(WS_VISIBLE, nullptr);
+    }
+    void TearDown() override {
+        setenv("PATH", savedPath.c_str(), 1);
+        DestroyWindow(g_hMainWindow);
+        g_hMainWindow = nullptr;
+        fs::remove_all(dir);
+    }
+
+    // What the opener wrote, once it has closed the pipe.
+    static std::string ReadUntilClosed(int fd) {
+        std::string text;
+        char buffer[512];
+        pollfd p{fd, POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0) {
+            ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            text.append(buffer, size_t(n));
+        }
+        return text;
+    }
+
+    fs::path dir, manual, fifo;
+    std::string savedPath;
+};
+
+TEST_F(ShowManual, HandsTheManualToTheDesktopAndMinimisesTheMainWindow) {
+    BuildCommandTable();
+    ASSERT_NE(FindNormalRecord("ShowManual"), nullptr);
+    EXPECT_EQ(FindNormalRecord("ShowManual")->action, intptr_t(ShowManualProc));
+
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(ShowManualProc(g_hMainWindow, UM_COMMAND_START, 0, 0), 0);
+    EXPECT_EQ(ReadUntilClosed(reader), "1\n" + manual.string() + "\n");
+    close(reader);
+    EXPECT_TRUE(IsWindowMinimized(g_hMainWindow));
+    EXPECT_EQ(ShowManualProc(g_hMainWindow, UM_COMMAND_END, 0, 0), 0);
+}
+
+TEST_F(ShowManual, WithoutTheManualTheMainWindowStaysUpAndSaysSo) {
+    fs::remove(manual);
+    s_boxAnswered = false;
+    PostMessage(g_hMainWindow, kAnswerBox, 0, 0); // reaches the box's own loop
+    EXPECT_EQ(ShowManualProc(g_hMainWindow, UM_COMMAND_START, 0, 0), 0);
+    EXPECT_TRUE(s_boxAnswered);
+    EXPECT_FALSE(IsWindowMinimized(g_hMainWindow));
+}
+
+} // namespace
