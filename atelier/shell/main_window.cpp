@@ -38,6 +38,7 @@ AccelHandle g_hAccel = nullptr;
 std::string g_WindowTitle;
 std::string g_DocumentFileSpec = "*.bmp";
 int32_t g_CaptionActive = 0;
+FontHandle g_hCaptionFont = nullptr;
 
 WindowHandle g_LayerWindow = nullptr;
 WindowHandle g_hKnitView = nullptr;
@@ -877,6 +878,13 @@ void DecreasePenWidth() {
 }
 
 void PaintCaptionBar(DcHandle dc, int w, int h, int active) {
+    if (!dc) {
+        if (g_hCaptionFont) DeleteObject(g_hCaptionFont);
+        g_hCaptionFont = nullptr;
+        return;
+    }
+    // The caption font of the desktop's window captions, kept from the first paint on.
+    if (!g_hCaptionFont) g_hCaptionFont = CreateSimpleFont(-(h * 2 / 3), "Arial");
     Colour left = active ? MakeColour(16, 131, 185) : MakeColour(128, 128, 128);
     Colour right = active ? MakeColour(90, 240, 248) : MakeColour(184, 180, 184);
     int span = w * 5 / 6;
@@ -905,13 +913,11 @@ void PaintCaptionBar(DcHandle dc, int w, int h, int active) {
              iconHeight);
     char text[1001] = "";
     if (g_hMainWindow) GetWindowText(g_hMainWindow, text, sizeof text);
-    FontHandle font = CreateSimpleFont(-(h * 2 / 3), "Arial");
-    GdiHandle oldFont = SelectObject(dc, font);
+    GdiHandle oldFont = SelectObject(dc, g_hCaptionFont);
     SetBackMode(dc, TRANSPARENT);
     SetTextColour(dc, Lightness(left) <= 100 ? MakeColour(255, 255, 255) : MakeColour(0, 0, 0));
     Rect textRect = {icon.right + 5, 0, w, h};
     DrawText(dc, text, -1, &textRect,
              DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     SelectObject(dc, oldFont);
-    DeleteObject(font);
 }

@@ -14,6 +14,7 @@ extern AccelHandle g_hAccel;
 extern std::string g_WindowTitle;
 extern std::string g_DocumentFileSpec;
 extern int32_t g_CaptionActive;
+extern FontHandle g_hCaptionFont; // created by the first caption paint
 
 // Windows that tools and other areas open; 0 while they are not.
 extern WindowHandle g_LayerWindow;
@@ -50,5 +51,6 @@ CommandRecord* FindNormalRecord(const char* name);
 
 void IncreasePenWidth();
 void DecreasePenWidth();
-// The caption bar's pixels for a width and height.
+// The caption bar's pixels for a width and height; without a context it deletes the caption
+// font.
 void PaintCaptionBar(DcHandle dc, int width, int height, int active);

@@ -158,6 +158,7 @@ void DestroyPanes() {
 
 void DeleteSharedObjects() {
     DeleteMainUiFont();
+    PaintCaptionBar(nullptr, 0, 0, 0);
     if (g_hDotBrush) DeleteObject(g_hDotBrush);
     if (g_hBackgroundBrush) DeleteObject(g_hBackgroundBrush);
     if (g_hBlankCursor) DestroyCursor(g_hBlankCursor);

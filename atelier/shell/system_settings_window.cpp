@@ -7,7 +7,9 @@
 #include "drawarea/main_window_layout.h"
 #include "drawarea/undo.h"
 #include "file/file_settings.h"
+#include "knit/knit_planes.h"
 #include "knit/knit_settings.h"
+#include "knits2/knits2_images.h"
 #include "knits2/knits2_settings.h"
 #include "platform/bars.h"
 #include "platform/controls.h"
@@ -475,16 +477,22 @@ bool SwitchUser(WindowHandle window, const Choice& c) {
 void ReallocateImage(const Choice& c) {
     TakeSizeName(c.sizeName);
     bool knit = KnitMode();
-    if (knit)
+    if (knit) {
+        if (g_WorkMode == 3) FreeKnitS2StitchImages();
         FreeModeImageBuffers();
-    else
+        FreeKnitPlanes();
+    } else {
         FreeImageBuffers();
+    }
     g_ImageWidth = c.width;
     g_ImageHeight = c.height;
     g_Resolution = c.resolution;
     if (knit) {
         AllocModeImageBuffers();
         AllocFramePlane();
+        AllocKnitPlanes();
+        BuildStitchTable();
+        if (g_WorkMode == 3) BuildKnitS2FixedStitchImages();
     } else {
         AllocImageBuffers();
         AllocFramePlane();
