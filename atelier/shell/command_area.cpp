@@ -5,6 +5,8 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "frame/frame_settings.h"
+#include "knits2/stitch_pages.h"
+#include "shell/command_area_knits2.h"
 #include "shell/command_records.h"
 #include "shell/command_start.h"
 #include "shell/function_status_area.h"
@@ -48,6 +50,7 @@ constexpr Colour kHintColour = MakeColour(25, 25, 117);
 constexpr Colour kNameColour = MakeColour(255, 0, 0);
 constexpr Colour kCaptionBackground = MakeColour(233, 233, 233);
 constexpr Colour kBlack = MakeColour(0, 0, 0);
+constexpr Colour kLightGrey = MakeColour(192, 192, 192);
 constexpr int kHandCursor = 101;
 constexpr int kTextHelp = 106;
 constexpr int kTextShowCard = 122;
@@ -292,21 +295,35 @@ void DrawCardFrame(DcHandle dc) {
     DeleteObject(pen);
 }
 
-void DrawCommandTab(DcHandle dc, int n) {
-    const Rect& r = g_CommandAreaLayout.tabs[n];
-    if (n < g_CardCount) {
-        char digit[12];
-        std::snprintf(digit, sizeof digit, "%d", n + 1);
-        DrawCardTab(dc, r, digit, n == g_CurrentCard);
-        return;
-    }
-    FillBackground(dc, r);
+// A tab without a card: filled, with a black line along its bottom edge.
+void DrawBlankTab(DcHandle dc, const Rect& r, Colour fill) {
+    BrushHandle brush = CreateSolidBrush(fill);
+    FillRect(dc, r, brush);
+    DeleteObject(brush);
     PenHandle pen = CreatePen(PS_SOLID, 1, kBlack);
     GdiHandle old = SelectObject(dc, pen);
     MoveTo(dc, r.left, r.bottom - 1, nullptr);
     LineTo(dc, r.right, r.bottom - 1);
     SelectObject(dc, old);
     DeleteObject(pen);
+}
+
+void DrawCommandTab(DcHandle dc, int n) {
+    const Rect& r = g_CommandAreaLayout.tabs[n];
+    if (n >= g_CardCount) return DrawBlankTab(dc, r, kUiBackground);
+    char digit[12];
+    std::snprintf(digit, sizeof digit, "%d", n + 1);
+    DrawCardTab(dc, r, digit, n == g_CurrentCard);
+}
+
+// Knit S2: the tabs after the command cards show their stitch pages' first characters.
+void DrawCommandCardTab(DcHandle dc, int n) {
+    if (n < g_CardCount) return DrawCommandTab(dc, n);
+    const Rect& r = g_CommandAreaLayout.tabs[n];
+    StitchPage* page = TabStitchPage(n);
+    if (!page) return DrawBlankTab(dc, r, kLightGrey);
+    char caption[2] = {page->folder.empty() ? '\0' : page->folder[0], '\0'};
+    DrawCardTab(dc, r, caption, n == g_CurrentCard);
 }
 
 void DrawCommandButton(DcHandle dc, const CommandRecord& r) {
@@ -316,11 +333,26 @@ void DrawCommandButton(DcHandle dc, const CommandRecord& r) {
     DrawCommandButtonPicture(dc, r.rect, r, ButtonPictureRule::Card);
 }
 
+void DrawShownCardButtons(DcHandle dc) {
+    if (CommandCard* card = ShownCommandCard())
+        for (int p = 0; p < card->recordCount; ++p)
+            DrawCommandButton(dc, card->records[p]);
+}
+
+void DrawCommandCardButtons(DcHandle dc) {
+    StitchPage* page = ShownStitchPage();
+    if (!page) return DrawShownCardButtons(dc);
+    for (const CommandRecord& r : page->records)
+        DrawStitchPageButton(dc, r);
+}
+
 void Paint(WindowHandle window) {
     const CommandAreaLayout& l = g_CommandAreaLayout;
+    bool knitS2 = g_WorkMode == kKnitS2WorkMode;
     PaintInfo info;
     DcHandle dc = BeginPaint(window, &info);
     DrawBevelRect(dc, l.nameBox, 0);
+    DrawTabScrollButtons(dc);
     DrawBoxText(dc, l.nameBox, s_nameText, kNameColour);
     DrawBackgroundSwatch(dc);
     DrawTransparentSwatch(dc);
@@ -333,11 +365,16 @@ void Paint(WindowHandle window) {
     DrawBoxText(dc, l.rightHint, s_hintText[1], kHintColour);
     DrawMousePicture(dc, "RMBM", l.rightPicture);
     DrawCardFrame(dc);
-    for (int n = 0; n < kCardTabs; ++n)
-        DrawCommandTab(dc, n);
-    if (CommandCard* card = ShownCommandCard())
-        for (int p = 0; p < card->recordCount; ++p)
-            DrawCommandButton(dc, card->records[p]);
+    for (int n = 0; n < kCardTabs; ++n) {
+        if (knitS2)
+            DrawCommandCardTab(dc, n);
+        else
+            DrawCommandTab(dc, n);
+    }
+    if (knitS2)
+        DrawCommandCardButtons(dc);
+    else
+        DrawShownCardButtons(dc);
     EndPaint(window, &info);
 }
 
@@ -367,8 +404,34 @@ void SetTextHints(int number) {
     SetHints(text, help);
 }
 
+void ShowCardTabTip() {
+    char text[kMessageScratchOffset];
+    GetUiString(kTextShowCard, text);
+    SetHints(text, "");
+}
+
+// The record at a position of the card shown: a stitch page's while one is shown.
+CommandRecord* ShownButtonRecord(int position) {
+    if (StitchPage* page = ShownStitchPage()) return &page->records[position];
+    CommandCard* card = ShownCommandCard();
+    return card ? &card->records[position] : nullptr;
+}
+
+void ShowCommandCardButtonTip(int position) {
+    CommandRecord* r = ShownButtonRecord(position);
+    if (!r) return;
+    if (ShownStitchPage()) return SetHints(StitchButtonHint(*r).c_str(), "");
+    SetRecordHints(*r);
+}
+
+void ShowCommandCardTabTip(int tab) {
+    if (tab < g_CardCount) return ShowCardTabTip();
+    SetHints(StitchPageTabHint(tab).c_str(), "");
+}
+
 void OnMouseMove(WindowHandle window, Point p) {
     const CommandAreaLayout& l = g_CommandAreaLayout;
+    bool knitS2 = g_WorkMode == kKnitS2WorkMode;
     CursorHandle hand = CommandAreaButtonCursor();
     CursorHandle arrow = LoadSystemCursor(IDC_ARROW);
     if (Holds(l.exitButton, p)) {
@@ -379,6 +442,10 @@ void OnMouseMove(WindowHandle window, Point p) {
         SetWindowClassCursor(window, hand);
         return SetTextHints(UndoRecord.tipString);
     }
+    if (TabScrollButtonsShown() && OnTabScrollButton(p)) {
+        SetWindowClassCursor(window, hand);
+        return;
+    }
     if (Holds(l.transparentSwatch, p)) {
         SetWindowClassCursor(window, hand);
         SetTextHints(kTextSelectColour);
@@ -388,13 +455,13 @@ void OnMouseMove(WindowHandle window, Point p) {
     int position = HitTestCommandButton(p);
     if (position >= 0) {
         SetWindowClassCursor(window, hand);
+        if (knitS2) return ShowCommandCardButtonTip(position);
         return SetRecordHints(ShownCommandCard()->records[position]);
     }
-    if (HitTestCardTab(p) >= 0) {
+    int tab = HitTestCardTab(p);
+    if (tab >= 0) {
         SetWindowClassCursor(window, hand);
-        char text[kMessageScratchOffset];
-        GetUiString(kTextShowCard, text);
-        return SetHints(text, "");
+        return knitS2 ? ShowCommandCardTabTip(tab) : ShowCardTabTip();
     }
     SetWindowClassCursor(window, arrow);
     SetHints("", "");
@@ -423,7 +490,13 @@ void ShowCard(WindowHandle window, int card) {
 
 void SwitchCardByTab(WindowHandle window, int tab) {
     if (Send(g_hMainWindow, UM_COMMAND_END, 0, 0) == 1) return;
+    if (g_WorkMode == kKnitS2WorkMode) return ShowKnitS2Card(window, tab);
     ShowCard(window, tab);
+}
+
+// The same start for a command card's button and a stitch page's.
+void StartCommandCardButton(WindowHandle window, int position) {
+    if (CommandRecord* r = ShownButtonRecord(position)) StartFromArea(window, r, r->rect);
 }
 
 void OnLeftButtonDown(WindowHandle window, Point p) {
@@ -435,9 +508,11 @@ void OnLeftButtonDown(WindowHandle window, Point p) {
         return StartFromArea(window, &Undo1Record, l.undo1Button);
     if (g_UndoLevels == 1 && Holds(l.undoButton, p))
         return StartFromArea(window, &UndoRecord, l.undoButton);
+    if (PressTabScrollButton(window, p)) return;
     if (Holds(l.transparentSwatch, p)) return PickTransparentColour();
     int position = HitTestCommandButton(p);
     if (position >= 0) {
+        if (g_WorkMode == kKnitS2WorkMode) return StartCommandCardButton(window, position);
         CommandRecord* r = &ShownCommandCard()->records[position];
         return StartFromArea(window, r, r->rect);
     }
@@ -450,19 +525,27 @@ void ShowHelpText(int number) {
     ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, nullptr, "%s", g_MessageBuffer);
 }
 
+// A stitch page's buttons have no help.
+void ShowCommandCardButtonHelp(int position) {
+    if (ShownStitchPage()) return;
+    if (CommandRecord* r = ShownButtonRecord(position)) ShowHelpText(r->helpString);
+}
+
 void OnRightButtonDown(Point p) {
     const CommandAreaLayout& l = g_CommandAreaLayout;
     if (Holds(l.exitButton, p)) return ShowHelpText(kTextExitHelp);
     if (Holds(l.undoButton, p)) return ShowHelpText(kTextUndoHelp);
     if (Holds(l.transparentSwatch, p)) return ShowHelpText(kTextSwatchHelp);
     int position = HitTestCommandButton(p);
-    if (position >= 0) ShowHelpText(ShownCommandCard()->records[position].helpString);
+    if (position < 0) return;
+    if (g_WorkMode == kKnitS2WorkMode) return ShowCommandCardButtonHelp(position);
+    ShowHelpText(ShownCommandCard()->records[position].helpString);
 }
 
 void OnLeftButtonUp(WindowHandle window) {
     if (g_TabAutoScroll != 1 && g_TabAutoScroll != 2) return;
     g_TabAutoScroll = 0;
-    KillTimer(window, 101);
+    KillTimer(window, kTabScrollTimer);
     ReleaseCapture();
 }
 
@@ -600,6 +683,7 @@ LRESULT OnCreate(WindowHandle window) {
     Rect client;
     GetClientRect(window, &client);
     ComputeLayout(client.right);
+    ComputeTabScrollLayout(client.right);
     LayOutCards();
     CreateFunctionStatusArea(window);
     return 0;
@@ -669,6 +753,23 @@ LRESULT OnPrivate(WindowHandle window, uint32_t m, WPARAM w, LPARAM l, bool* han
     return 0;
 }
 
+int HitTestShownCard(Point p) {
+    CommandCard* card = ShownCommandCard();
+    if (!card) return -1;
+    char tip[kMessageScratchOffset];
+    for (int i = 0; i < card->recordCount; ++i) {
+        if (!Holds(card->records[i].rect, p)) continue;
+        GetUiString(card->records[i].tipString, tip);
+        if (*tip) return i;
+    }
+    return -1;
+}
+
+int HitTestCommandCardButton(Point p) {
+    if (g_CurrentCard >= g_CardCount) return HitTestStitchPageButton(p);
+    return HitTestShownCard(p);
+}
+
 } // namespace
 
 WindowHandle CreateCommandArea(WindowHandle parent, int left, int top, int right, int bottom) {
@@ -709,6 +810,7 @@ LRESULT CommandAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
     case WM_RBUTTONDOWN:
         return OnRightButtonDown(p), 0;
     case WM_TIMER:
+        if (wParam == kTabScrollTimer) StepHeldTabScroll(window);
         return 0;
     }
     if (message >= WM_USER) {
@@ -735,22 +837,15 @@ int LayoutCommandCards(int left, int top, int right) {
 }
 
 int HitTestCommandButton(Point p) {
-    CommandCard* card = ShownCommandCard();
-    if (!card) return -1;
-    char tip[kMessageScratchOffset];
-    for (int i = 0; i < card->recordCount; ++i) {
-        if (!Holds(card->records[i].rect, p)) continue;
-        GetUiString(card->records[i].tipString, tip);
-        if (*tip) return i;
-    }
-    return -1;
+    if (g_WorkMode == kKnitS2WorkMode) return HitTestCommandCardButton(p);
+    return HitTestShownCard(p);
 }
 
 // The band is scaled like every other part of the area.
 int HitTestCardTab(Point p) {
     if (p.x < ScaleX(9) || p.x >= ScaleX(209) || p.y < ScaleY(215) || p.y >= ScaleY(229)) return -1;
     int n = int((p.x - 9 * g_UiScaleX) / (20 * g_UiScaleX));
-    return n >= 0 && n < g_CardCount ? n : -1;
+    return n >= 0 && n < g_CardCount + StitchPageTabCount() ? n : -1;
 }
 
 void ShowCommandName(WindowHandle window, const char* text) {
