@@ -5,7 +5,11 @@
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
 
+#include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 int32_t g_ImageWidth = kDefaultImageWidth;
 int32_t g_ImageHeight = kDefaultImageHeight;
@@ -18,16 +22,42 @@ uint32_t g_BackgroundColour = 0xFFFFFF;
 
 namespace {
 
-// Fills the w x h image pixels; the spare row stays zero.
+// Below this the fill is done on the calling thread alone.
+constexpr size_t kParallelFillBytes = size_t(16) << 20;
+constexpr unsigned kMaxFillThreads = 4;
+
+void CopyFirstRowDown(int32_t firstRow, int32_t endRow) {
+    size_t rowBytes = size_t(g_ImageWidth) * kBytesPerPixel;
+    for (int32_t r = firstRow; r < endRow; ++r)
+        std::memcpy(g_ImageBits + size_t(r) * rowBytes, g_ImageBits, rowBytes);
+}
+
+// Fills the w x h image pixels; the spare row stays zero. Most of the time goes into the
+// kernel clearing each new page at its first write, so a large image is filled in bands on
+// a few threads.
 void FillBackground() {
     if (g_BackgroundColour == 0) return;
     uint32_t bgr = ((g_BackgroundColour & 0xFF) << 16) | (g_BackgroundColour & 0xFF00) |
                    ((g_BackgroundColour >> 16) & 0xFF);
-    size_t rowBytes = size_t(g_ImageWidth) * kBytesPerPixel;
     FillPixels24(g_ImageBits, size_t(g_ImageWidth), bgr);
-    for (int32_t r = 1; r < g_ImageHeight; ++r) {
-        std::memcpy(g_ImageBits + size_t(r) * rowBytes, g_ImageBits, rowBytes);
+    bool large = ImagePixelCount() * kBytesPerPixel >= kParallelFillBytes;
+    int32_t bands =
+        large ? int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxFillThreads)) : 1;
+    int32_t rowsPerBand = (g_ImageHeight - 1 + bands - 1) / bands;
+    std::vector<std::thread> helpers;
+    for (int32_t b = 1; b < bands; ++b) {
+        int32_t first = 1 + b * rowsPerBand;
+        if (first >= g_ImageHeight) break;
+        int32_t end = std::min(first + rowsPerBand, g_ImageHeight);
+        try {
+            helpers.emplace_back(CopyFirstRowDown, first, end);
+        } catch (const std::system_error&) {
+            CopyFirstRowDown(first, end); // no thread to spare: this one does the band
+        }
     }
+    CopyFirstRowDown(1, std::min(1 + rowsPerBand, g_ImageHeight));
+    for (std::thread& t : helpers)
+        t.join();
 }
 
 template <typename T> void Release(T*& block) {

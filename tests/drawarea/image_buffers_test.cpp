@@ -21,6 +21,20 @@ TEST_F(ImageBuffers, WhiteBackgroundFillsImagePixelsAndLeavesSpareRowZero) {
         EXPECT_EQ(spare[i], 0) << i;
 }
 
+// Large images are filled in bands on several threads: every row, band edges included.
+TEST_F(ImageBuffers, LargeImageIsFilledOnEveryRow) {
+    FreeImageBuffers();
+    g_BackgroundColour = 0x0080FF;
+    SetUpImage(3001, 2003, 1); // 18 MB, an odd number of rows per band
+    for (int32_t y = 0; y < g_ImageHeight; ++y) {
+        ASSERT_EQ(ImagePixel(0, y), (Bgr{0x00, 0x80, 0xFF})) << y;
+        ASSERT_EQ(ImagePixel(g_ImageWidth - 1, y), (Bgr{0x00, 0x80, 0xFF})) << y;
+    }
+    const uint8_t* spare = g_ImageBits + size_t(g_ImageWidth) * size_t(g_ImageHeight) * 3;
+    for (int i = 0; i < g_ImageWidth * 3; ++i)
+        ASSERT_EQ(spare[i], 0) << i;
+}
+
 TEST_F(ImageBuffers, HeaderDescribesBufferAndCopyMatches) {
     const ImageInfoHeader& h = g_ImageInfo->header;
     EXPECT_EQ(h.size, 40u);
