@@ -811,7 +811,9 @@ void PrepareTarget(BlockTarget& t, uint8_t* buffer, int32_t stride, int32_t n, i
     }
     if (grid) BuildRingLines(t);
     t.alignColumns.clear();
-    if (!g_AlignColumnFlags) return;
+    // The flags have the normal image's size, which is the image shown only where the lines
+    // can show.
+    if (!g_AlignColumnFlags || !AlignmentLinesVisible()) return;
     for (int32_t i = 0; i < columns; ++i) {
         if (g_AlignColumnFlags[x0 + i] == 1) t.alignColumns.push_back(i);
     }

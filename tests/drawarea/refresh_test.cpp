@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "drawarea/renderers.h"
+#include "shell/line_grid_mask.h"
 
 namespace {
 
@@ -123,6 +124,21 @@ TEST_F(Refresh, OnlyImagePixelsAreRead) {
     EXPECT_EQ(RenderImageRect({-1, 0, 4, 4}, &none), 0);
     g_VisibleRect = {0, 0, 4, 4};
     EXPECT_EQ(RenderImageRect({5, 5, 8, 6}, &none), 0);
+}
+
+// The alignment flags keep the normal image's size; a larger knit image is shown without
+// reading past them.
+TEST_F(Refresh, AKnitImageWiderThanTheAlignmentFlagsReadsNoFlagPastTheirEnd) {
+    AllocAlignFlags(); // 8 x 6, the normal image's
+    FreeImageBuffers();
+    SetUpImage(64, 6, 1);
+    g_WorkMode = 2;
+    g_ZoomLevel = 1;
+    g_VisibleRect = {0, 0, 64, 6};
+    g_ViewClient = {0, 0, 64, 6};
+    Render({0, 0, 64, 6});
+    g_WorkMode = 0;
+    FreeAlignFlags();
 }
 
 TEST(FillPixels24, WritesNothingAfterTheLastPixel) {
