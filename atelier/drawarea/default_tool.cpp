@@ -20,10 +20,6 @@ Point g_CrossHairPos = {-1, -1};
 
 namespace {
 
-int InsideClient(const Rect& c, int32_t x, int32_t y) {
-    return x >= c.left && x < c.right && y >= c.top && y < c.bottom;
-}
-
 // The pointer's own 2 x 2 spot stays out of the lines.
 void ExcludeSpot(DcHandle dc, Point p) {
     ExcludeClipRect(dc, p.x, p.y, p.x + 2, p.y + 2);
@@ -121,7 +117,7 @@ void HideCrossHair(WindowHandle window) {
 void TrackCursor(WindowHandle window, int32_t x, int32_t y, int saveUnder) {
     Rect c;
     GetClientRect(window, &c);
-    if (!InsideClient(c, x, y)) return;
+    if (!PointInRect(c, {x, y})) return;
     if (g_CursorStyle == kCrossCursor) {
         SetWindowClassCursor(window, g_hBlankCursor);
         DrawCrossHair(window, x, y, saveUnder);

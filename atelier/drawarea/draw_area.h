@@ -9,6 +9,10 @@
 extern WindowHandle g_hDrawArea;
 // 0 normal, 1 Weaving, 2 Knit S1, 3 Knit S2, 4 Vector Mode.
 extern int32_t g_WorkMode;
+// Knit S1 (2) or Knit S2 (3), where the knit twins take over.
+inline bool KnitWorkMode() {
+    return g_WorkMode == 2 || g_WorkMode == 3;
+}
 // -1 percentage view, 0 fit, 1 one to one, 2 twice, 3 four times, 4 and 5 cells.
 extern int32_t g_ZoomLevel;
 // The image rectangle shown (right and bottom exclusive); its top-left corner is the view origin.

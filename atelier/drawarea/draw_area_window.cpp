@@ -71,7 +71,7 @@ int PanPossible() {
 int InsideClient(WindowHandle window, Point p) {
     Rect c;
     GetClientRect(window, &c);
-    return p.x >= c.left && p.x < c.right && p.y >= c.top && p.y < c.bottom;
+    return PointInRect(c, p);
 }
 
 Point CursorInClient(WindowHandle window) {

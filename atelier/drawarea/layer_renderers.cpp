@@ -16,10 +16,6 @@ void RenderLayerBlocks(uint8_t* target, int32_t width, int32_t height, int32_t s
                     &g_LayerTable[slot]);
 }
 
-int KnitWorkMode() {
-    return g_WorkMode == 2 || g_WorkMode == 3;
-}
-
 // Modes 0 to 3 and 8 of the fit view: the sampled layer pixels inside the slot's bounds.
 void RenderLayerFitPixels(uint8_t* target, const uint32_t* columns, const uint32_t* rows,
                           int32_t width, int32_t height, int32_t stride, const LayerRecord& layer) {

@@ -324,10 +324,6 @@ struct FrameEdgeCache {
 
 FrameEdgeCache g_FrameEdges;
 
-int SameRect(const Rect& a, const Rect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 void ListFrameEdges(FrameEdgeCache& e) {
     e.rowStart.clear();
     e.columns.clear();
@@ -349,7 +345,7 @@ void ListFrameEdges(FrameEdgeCache& e) {
 const FrameEdgeCache& FrameEdgesOf(const uint8_t* plane, const Rect& box) {
     FrameEdgeCache& e = g_FrameEdges;
     if (e.built && e.plane == plane && e.version == g_FramePlaneVersion &&
-        e.imageWidth == g_ImageWidth && e.imageHeight == g_ImageHeight && SameRect(e.box, box))
+        e.imageWidth == g_ImageWidth && e.imageHeight == g_ImageHeight && e.box == box)
         return e;
     e.plane = plane;
     e.version = g_FramePlaneVersion;

@@ -27,10 +27,6 @@ constexpr PreviewCell kPreviewCells[] = {
     {1, 1, RenderView1x}, {1, 1, RenderView1x},     {1, 1, RenderView1x},      {2, 2, RenderView2x},
     {4, 3, RenderView4x}, {8, 5, RenderCellView12}, {20, 13, RenderCellView20}};
 
-int KnitMode() {
-    return g_WorkMode == 2 || g_WorkMode == 3;
-}
-
 Rect InsideImage(const Rect& r) {
     return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, g_ImageWidth),
             std::min(r.bottom, g_ImageHeight)};
@@ -56,7 +52,7 @@ uint8_t* RenderRegionForPreview(WindowHandle, Rect r, int32_t* width, int32_t* h
         static_cast<uint8_t*>(AllocOrWarn(size_t(stride) * size_t(h) * kBytesPerPixel, 1));
     // In the knit modes the cells are stitch pictures, which the cell renderers leave to the knit
     // stitch view.
-    if (KnitMode() && kind >= 4)
+    if (KnitWorkMode() && kind >= 4)
         RenderKnitStitchView(buffer, w, h, g_ImageWidth, stride, r.left, r.top, r.right, r.bottom,
                              g_ImageInfo->colours[0]);
     else

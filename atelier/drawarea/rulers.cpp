@@ -290,21 +290,22 @@ void PaintRulerUnitBox(DcHandle dc, const Rect& r) {
     PaintUnitBox(dc, r, unit >= 1 && unit <= 3 ? kNames[unit - 1] : nullptr);
 }
 
-LRESULT RulerProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                  bool vertical) {
+// The ruler windows only paint: every other message goes to the default procedure.
+LRESULT PaintingProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                     void (*paint)(WindowHandle, bool), bool vertical) {
     if (message == WM_CREATE) return 0;
     if (message != WM_PAINT) return DefWindowProc(window, message, wParam, lParam);
-    PaintRuler(window, vertical);
+    paint(window, vertical);
     return 0;
 }
 
 LRESULT HorizontalRulerWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                LPARAM lParam) {
-    return RulerProc(window, message, wParam, lParam, false);
+    return PaintingProc(window, message, wParam, lParam, PaintRuler, false);
 }
 
 LRESULT VerticalRulerWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    return RulerProc(window, message, wParam, lParam, true);
+    return PaintingProc(window, message, wParam, lParam, PaintRuler, true);
 }
 
 LRESULT RulerUnitWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -417,18 +418,12 @@ void PaintPrintAreaRuler(WindowHandle window, bool vertical) {
 
 LRESULT PrintAreaHorizontalRulerWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                         LPARAM lParam) {
-    if (message == WM_CREATE) return 0;
-    if (message != WM_PAINT) return DefWindowProc(window, message, wParam, lParam);
-    PaintPrintAreaRuler(window, false);
-    return 0;
+    return PaintingProc(window, message, wParam, lParam, PaintPrintAreaRuler, false);
 }
 
 LRESULT PrintAreaVerticalRulerWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                       LPARAM lParam) {
-    if (message == WM_CREATE) return 0;
-    if (message != WM_PAINT) return DefWindowProc(window, message, wParam, lParam);
-    PaintPrintAreaRuler(window, true);
-    return 0;
+    return PaintingProc(window, message, wParam, lParam, PaintPrintAreaRuler, true);
 }
 
 bool InvalidateChild(WindowHandle child, intptr_t) {

@@ -221,8 +221,7 @@ void LayoutDrawArea(WindowHandle window, WindowHandle horizontalRuler, WindowHan
         return;
     }
     Placement target = TargetPlacement(window);
-    int moved = now.left != target.window.left || now.top != target.window.top ||
-                now.right != target.window.right || now.bottom != target.window.bottom;
+    int moved = !(now == target.window);
     if (moved) {
         PlaceWindow(window, target.window);
         if (g_WorkMode == 1) {
@@ -266,7 +265,7 @@ void ScrollDrawArea(WindowHandle window, int32_t dx, int32_t dy) {
 void ScrollView(WindowHandle window, const Rect& oldRect, const Rect& newRect) {
     const Rect& o = oldRect;
     const Rect& n = newRect;
-    if (o.left == n.left && o.top == n.top && o.right == n.right && o.bottom == n.bottom) return;
+    if (o == n) return;
     if (o.right <= n.left || o.left >= n.right || o.bottom <= n.top || o.top >= n.bottom) {
         InvalidateRect(window, nullptr, false);
         UpdateWindow(window);

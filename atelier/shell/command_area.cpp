@@ -67,10 +67,6 @@ char s_hintText[2][kShownTextSize];
 std::map<std::string, BitmapHandle> s_pictures;
 int32_t s_preparedPictures = 0;
 
-bool Holds(const Rect& r, Point p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 LRESULT Send(WindowHandle window, uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return window ? SendMessage(window, message, wParam, lParam) : 0;
 }
@@ -105,11 +101,6 @@ void ComputeLayout(int width) {
     l.gridLeft = ScaleX(12);
     l.gridTop = ScaleY(233);
     l.gridRight = FromRight(width, 12);
-}
-
-void LayOutCards() {
-    const CommandAreaLayout& l = g_CommandAreaLayout;
-    LayoutCommandCards(l.gridLeft, l.gridTop, l.gridRight);
 }
 
 // ---- Pictures -----------------------------------------------------------------------
@@ -378,11 +369,6 @@ void Paint(WindowHandle window) {
     EndPaint(window, &info);
 }
 
-void Repaint(WindowHandle window) {
-    InvalidateRect(window, nullptr, true);
-    UpdateWindow(window);
-}
-
 // ---- Mouse --------------------------------------------------------------------------
 
 void SetHints(const char* left, const char* right) {
@@ -434,11 +420,11 @@ void OnMouseMove(WindowHandle window, Point p) {
     bool knitS2 = g_WorkMode == kKnitS2WorkMode;
     CursorHandle hand = CommandAreaButtonCursor();
     CursorHandle arrow = LoadSystemCursor(IDC_ARROW);
-    if (Holds(l.exitButton, p)) {
+    if (PointInRect(l.exitButton, p)) {
         SetWindowClassCursor(window, hand);
         return SetTextHints(ExitRecord.tipString);
     }
-    if (Holds(l.undoButton, p)) {
+    if (PointInRect(l.undoButton, p)) {
         SetWindowClassCursor(window, hand);
         return SetTextHints(UndoRecord.tipString);
     }
@@ -446,7 +432,7 @@ void OnMouseMove(WindowHandle window, Point p) {
         SetWindowClassCursor(window, hand);
         return;
     }
-    if (Holds(l.transparentSwatch, p)) {
+    if (PointInRect(l.transparentSwatch, p)) {
         SetWindowClassCursor(window, hand);
         SetTextHints(kTextSelectColour);
         Send(g_hMainWindow, UM_COLOUR_HOVER, 0, LPARAM(&g_TransparentColour));
@@ -485,7 +471,7 @@ void PickTransparentColour() {
 void ShowCard(WindowHandle window, int card) {
     if (!SwitchCommandCard(card)) return;
     LayOutCards();
-    Repaint(window);
+    RepaintCommandArea(window);
 }
 
 void SwitchCardByTab(WindowHandle window, int tab) {
@@ -501,15 +487,15 @@ void StartCommandCardButton(WindowHandle window, int position) {
 
 void OnLeftButtonDown(WindowHandle window, Point p) {
     const CommandAreaLayout& l = g_CommandAreaLayout;
-    if (Holds(l.exitButton, p)) return StartFromArea(window, &ExitRecord, l.exitButton);
-    if (g_UndoLevels >= 2 && Holds(l.redo1Button, p))
+    if (PointInRect(l.exitButton, p)) return StartFromArea(window, &ExitRecord, l.exitButton);
+    if (g_UndoLevels >= 2 && PointInRect(l.redo1Button, p))
         return StartFromArea(window, &Redo1Record, l.redo1Button);
-    if (g_UndoLevels >= 2 && Holds(l.undo1Button, p))
+    if (g_UndoLevels >= 2 && PointInRect(l.undo1Button, p))
         return StartFromArea(window, &Undo1Record, l.undo1Button);
-    if (g_UndoLevels == 1 && Holds(l.undoButton, p))
+    if (g_UndoLevels == 1 && PointInRect(l.undoButton, p))
         return StartFromArea(window, &UndoRecord, l.undoButton);
     if (PressTabScrollButton(window, p)) return;
-    if (Holds(l.transparentSwatch, p)) return PickTransparentColour();
+    if (PointInRect(l.transparentSwatch, p)) return PickTransparentColour();
     int position = HitTestCommandButton(p);
     if (position >= 0) {
         if (g_WorkMode == kKnitS2WorkMode) return StartCommandCardButton(window, position);
@@ -533,9 +519,9 @@ void ShowCommandCardButtonHelp(int position) {
 
 void OnRightButtonDown(Point p) {
     const CommandAreaLayout& l = g_CommandAreaLayout;
-    if (Holds(l.exitButton, p)) return ShowHelpText(kTextExitHelp);
-    if (Holds(l.undoButton, p)) return ShowHelpText(kTextUndoHelp);
-    if (Holds(l.transparentSwatch, p)) return ShowHelpText(kTextSwatchHelp);
+    if (PointInRect(l.exitButton, p)) return ShowHelpText(kTextExitHelp);
+    if (PointInRect(l.undoButton, p)) return ShowHelpText(kTextUndoHelp);
+    if (PointInRect(l.transparentSwatch, p)) return ShowHelpText(kTextSwatchHelp);
     int position = HitTestCommandButton(p);
     if (position < 0) return;
     if (g_WorkMode == kKnitS2WorkMode) return ShowCommandCardButtonHelp(position);
@@ -758,7 +744,7 @@ int HitTestShownCard(Point p) {
     if (!card) return -1;
     char tip[kMessageScratchOffset];
     for (int i = 0; i < card->recordCount; ++i) {
-        if (!Holds(card->records[i].rect, p)) continue;
+        if (!PointInRect(card->records[i].rect, p)) continue;
         GetUiString(card->records[i].tipString, tip);
         if (*tip) return i;
     }
@@ -866,6 +852,16 @@ const char* ShownCommandName() {
 
 const char* ShownHintLine(int line) {
     return line == 2 ? s_hintText[1] : s_hintText[0];
+}
+
+void LayOutCards() {
+    const CommandAreaLayout& l = g_CommandAreaLayout;
+    LayoutCommandCards(l.gridLeft, l.gridTop, l.gridRight);
+}
+
+void RepaintCommandArea(WindowHandle window) {
+    InvalidateRect(window, nullptr, true);
+    UpdateWindow(window);
 }
 
 CursorHandle CommandAreaButtonCursor() {

@@ -40,6 +40,10 @@ LRESULT CommandAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
 // Gives every card of g_CommandSet the 49 button rectangles of the grid; answers the row
 // height.
 int LayoutCommandCards(int left, int top, int right);
+// The same within the Command Area's own grid.
+void LayOutCards();
+// Invalidates the whole window and paints it at once.
+void RepaintCommandArea(WindowHandle window);
 // The position of the card shown under a client point, -1 when none or blank.
 int HitTestCommandButton(Point p);
 // The tab under a client point, -1 when none or not a card's.

@@ -29,10 +29,6 @@ constexpr int32_t kScrollingRight = 2;
 // switch, so that scrolling the tabs leaves the buttons of the chosen page in place.
 int s_shownPage = -1;
 
-bool Holds(const Rect& r, Point p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 int FreeTabs() {
     return std::max(0, kCardTabs - g_CardCount);
 }
@@ -40,11 +36,6 @@ int FreeTabs() {
 // The last first page: the last page's tab is then the tenth tab.
 int LastFirstPage() {
     return StitchPageCount() + g_CardCount - kCardTabs;
-}
-
-void Repaint(WindowHandle window) {
-    InvalidateRect(window, nullptr, true);
-    UpdateWindow(window);
 }
 
 BitmapHandle LoadTabScrollPicture(ModuleHandle instance, const char* base, char variant) {
@@ -72,7 +63,7 @@ void DrawTabScrollPicture(DcHandle dc, const Rect& r, ModuleHandle instance, con
 }
 
 void HoldTabScroll(WindowHandle window, int32_t direction) {
-    Repaint(window);
+    RepaintCommandArea(window);
     g_TabAutoScroll = direction;
     SetTimer(window, kTabScrollTimer, kTabScrollInterval);
     SetCapture(window);
@@ -109,7 +100,7 @@ bool TabScrollButtonsShown() {
 }
 
 bool OnTabScrollButton(Point p) {
-    return Holds(g_TabScrollLayout.left, p) || Holds(g_TabScrollLayout.right, p);
+    return PointInRect(g_TabScrollLayout.left, p) || PointInRect(g_TabScrollLayout.right, p);
 }
 
 void DrawTabScrollLeftButton(DcHandle dc, int left, int top, int right, int bottom,
@@ -132,12 +123,12 @@ void DrawTabScrollButtons(DcHandle dc) {
 
 bool PressTabScrollButton(WindowHandle window, Point p) {
     if (!TabScrollButtonsShown()) return false;
-    if (Holds(g_TabScrollLayout.left, p) && g_TabFirstPage >= 1) {
+    if (PointInRect(g_TabScrollLayout.left, p) && g_TabFirstPage >= 1) {
         --g_TabFirstPage;
         HoldTabScroll(window, kScrollingLeft);
         return true;
     }
-    if (Holds(g_TabScrollLayout.right, p) && g_TabFirstPage < LastFirstPage()) {
+    if (PointInRect(g_TabScrollLayout.right, p) && g_TabFirstPage < LastFirstPage()) {
         ++g_TabFirstPage;
         HoldTabScroll(window, kScrollingRight);
         return true;
@@ -150,12 +141,12 @@ void StepHeldTabScroll(WindowHandle window) {
     Point p;
     if (!GetCursorPos(&p) || !ScreenToClient(window, &p)) return;
     bool left = g_TabAutoScroll == kScrollingLeft;
-    if (!Holds(left ? g_TabScrollLayout.left : g_TabScrollLayout.right, p)) return;
+    if (!PointInRect(left ? g_TabScrollLayout.left : g_TabScrollLayout.right, p)) return;
     if (!TabScrollButtonsShown()) return;
     int next = g_TabFirstPage + (left ? -1 : 1);
     if (next < 0 || next > LastFirstPage()) return;
     g_TabFirstPage = next;
-    Repaint(window);
+    RepaintCommandArea(window);
 }
 
 int StitchPageTabCount() {
@@ -177,7 +168,7 @@ int HitTestStitchPageButton(Point p) {
     StitchPage* page = ShownStitchPage();
     if (!page) return -1;
     for (int i = 0; i < kCardRecords; ++i)
-        if (Holds(page->records[i].rect, p) && *page->records[i].nameUp) return i;
+        if (PointInRect(page->records[i].rect, p) && *page->records[i].nameUp) return i;
     return -1;
 }
 
@@ -203,8 +194,8 @@ void ShowKnitS2Card(WindowHandle window, int tab) {
     }
     g_CurrentCard = tab;
     g_PreviousCommand = nullptr;
+    LayOutCards();
     const CommandAreaLayout& l = g_CommandAreaLayout;
-    LayoutCommandCards(l.gridLeft, l.gridTop, l.gridRight);
     LayoutStitchPageButtons(l.gridLeft, l.gridTop, l.gridRight);
-    Repaint(window);
+    RepaintCommandArea(window);
 }

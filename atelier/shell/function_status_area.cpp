@@ -22,10 +22,6 @@ namespace {
 
 constexpr int kHelpText = 106;
 
-bool Holds(const Rect& r, Point p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 Rect ClientOf(WindowHandle window) {
     Rect client;
     GetClientRect(window, &client);
@@ -217,7 +213,7 @@ Rect PanelAreaRect(const Rect& client, int32_t shown) {
 int HitTestSubCommand(WindowHandle window, Point p) {
     Rect client = ClientOf(window);
     for (int i = 0; i < kMaxSubCommands && i < g_SubCommandCount; ++i)
-        if (Holds(GetSubCommandButtonRect(client, i), p)) return i;
+        if (PointInRect(GetSubCommandButtonRect(client, i), p)) return i;
     return -1;
 }
 

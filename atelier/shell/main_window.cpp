@@ -379,8 +379,7 @@ void ZoomKey(uint32_t message, WPARAM drawAreaSteps) {
         Rect client;
         ScreenToClient(g_hZoomPreview, &p);
         GetClientRect(g_hZoomPreview, &client);
-        overPreview =
-            p.x >= client.left && p.x < client.right && p.y >= client.top && p.y < client.bottom;
+        overPreview = PointInRect(client, p);
     }
     if (overPreview) {
         Send(g_hZoomPreview, message, 0);

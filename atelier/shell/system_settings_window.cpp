@@ -127,10 +127,6 @@ constexpr int kControlCount = int(sizeof kControls / sizeof kControls[0]);
 Rect s_controlRects[kControlCount];
 Rect s_windowRect;
 
-bool KnitMode() {
-    return g_WorkMode == 2 || g_WorkMode == 3;
-}
-
 WindowHandle Item(WindowHandle window, int id) {
     return FindChildById(window, id);
 }
@@ -236,7 +232,7 @@ void CreateControls(WindowHandle window) {
         WindowHandle control = CreateWindow(p);
         if (!control) continue;
         SendMessage(control, WM_SETFONT, WPARAM(g_hUiFont), 0);
-        bool knit = KnitMode();
+        bool knit = KnitWorkMode();
         if ((c.shown == kNormalOnly && knit) || (c.shown == kKnitOnly && !knit))
             ShowWindow(control, SW_HIDE);
     }
@@ -390,7 +386,7 @@ void OnPaint(WindowHandle window) {
     DrawUiStringAt(dc, ScaleX(165), ScaleY(44), 92, 0);
     DrawUiStringAt(dc, ScaleX(165), ScaleY(69), 92, 0);
     DrawGroupMark(dc, "A", 65, 51);
-    if (KnitMode()) {
+    if (KnitWorkMode()) {
         DrawUiStringAt(dc, x, ScaleY(94), 1325, 0);
     } else {
         DrawUiStringAt(dc, x, ScaleY(94), 100, 0);
@@ -476,7 +472,7 @@ bool SwitchUser(WindowHandle window, const Choice& c) {
 
 void ReallocateImage(const Choice& c) {
     TakeSizeName(c.sizeName);
-    bool knit = KnitMode();
+    bool knit = KnitWorkMode();
     if (knit) {
         if (g_WorkMode == 3) FreeKnitS2StitchImages();
         FreeModeImageBuffers();
@@ -696,7 +692,7 @@ int PresetPixelSize(int index, int32_t resolution, int landscape, int32_t* width
 }
 
 void LayoutSystemSettingsWindow() {
-    bool knit = KnitMode();
+    bool knit = KnitWorkMode();
     for (int i = 0; i < kControlCount; ++i) {
         const ControlSpec& c = kControls[i];
         int y = c.y;

@@ -31,15 +31,8 @@ constexpr int32_t kVectorMode = 4;
 constexpr WPARAM kColourBoxWeaving = 1;
 constexpr WPARAM kColourBoxNormal = 2;
 
-void LayOutCards() {
-    const CommandAreaLayout& l = g_CommandAreaLayout;
-    LayoutCommandCards(l.gridLeft, l.gridTop, l.gridRight);
-}
-
 void Repaint(WindowHandle window) {
-    if (!window) return;
-    InvalidateRect(window, nullptr, true);
-    UpdateWindow(window);
+    if (window) RepaintCommandArea(window);
 }
 
 // The Colour Box Area's button tables come with it; until then the message carries none.

@@ -57,21 +57,17 @@ int FindTool(const Tooltip& tip, WindowHandle window, uintptr_t id) {
     return -1;
 }
 
-bool Contains(const Rect& r, Point p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 int ToolAt(const Tooltip& tip, WindowHandle window, Point client) {
     for (size_t i = 0; i < tip.tools.size(); ++i) {
         const Tool& tool = tip.tools[i];
         if (tool.flags & TTF_IDISHWND) {
             auto idWindow = reinterpret_cast<WindowHandle>(tool.id);
             Rect all;
-            if (idWindow == window && GetClientRect(window, &all) && Contains(all, client))
+            if (idWindow == window && GetClientRect(window, &all) && PointInRect(all, client))
                 return int(i);
             continue;
         }
-        if (tool.window == window && Contains(tool.rect, client)) return int(i);
+        if (tool.window == window && PointInRect(tool.rect, client)) return int(i);
     }
     return -1;
 }

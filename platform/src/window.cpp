@@ -25,10 +25,6 @@ std::vector<WindowHandle> g_TopLevels; // bottom of the stacking first
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 
-bool SameRect(const Rect& a, const Rect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 int Width(const Rect& r) {
     return r.right - r.left;
 }
@@ -162,7 +158,7 @@ void InvalidateTree(WindowHandle w) {
 bool ApplyRect(WindowHandle w, const Rect& r) {
     if (!IsLiveWindow(w)) return false;
     Rect old = w->rect;
-    if (SameRect(old, r)) return true;
+    if (old == r) return true;
     Size oldClient = ClientSizeOf(w);
     w->rect = r;
     PlaceWidgets(w);
@@ -208,7 +204,7 @@ void ShowTopLevel(WindowHandle w, int command) {
     QRect screen = ScreenGeometry();
     Rect full{screen.left(), screen.top(), screen.right() + 1, screen.bottom() + 1};
     // Exactly the screen's size means full screen, covering panels and task bars.
-    if (SameRect(w->rect, full))
+    if (w->rect == full)
         w->frame->showFullScreen();
     else
         w->frame->showNormal();
@@ -237,17 +233,13 @@ void Restack(WindowHandle w, WindowHandle after) {
         w->frame->lower();
 }
 
-bool Contains(const Rect& r, Point p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 WindowHandle DeepestChildAt(WindowHandle w, Point screen) {
     for (WindowHandle child : w->children) {
         if (!(child->style & WS_VISIBLE)) continue;
         Point origin = ClientOriginOnScreen(w);
         Rect r = child->rect;
         Rect onScreen{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
-        if (!Contains(onScreen, screen)) continue;
+        if (!PointInRect(onScreen, screen)) continue;
         // A disabled child leaves the point to its parent.
         if (child->style & WS_DISABLED) return w;
         return DeepestChildAt(child, screen);
@@ -256,7 +248,7 @@ WindowHandle DeepestChildAt(WindowHandle w, Point screen) {
 }
 
 WindowHandle HitTopLevel(WindowHandle top, Point screen, bool* inCaption) {
-    if (!IsLiveWindow(top) || !(top->style & WS_VISIBLE) || !Contains(top->rect, screen))
+    if (!IsLiveWindow(top) || !(top->style & WS_VISIBLE) || !PointInRect(top->rect, screen))
         return nullptr;
     if (top->frame->isMinimized()) return nullptr;
     if (screen.y - top->rect.top < CaptionHeightOf(top)) {
@@ -529,7 +521,7 @@ bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, i
 void NoteExternalGeometry(WindowRecord* window, const QRect& g) {
     Rect r{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
     Rect old = window->rect;
-    if (SameRect(old, r)) return;
+    if (old == r) return;
     Size oldClient = ClientSizeOf(window);
     window->rect = r;
     if (Width(old) == Width(r) && Height(old) == Height(r)) {

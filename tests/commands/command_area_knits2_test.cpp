@@ -2,6 +2,8 @@
 // Area: the stitch pages' tabs, the scroll buttons with their timer, and a chosen page.
 #include "shell/command_area_knits2.h"
 
+#include "shell_windows.h"
+
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
 #include "drawarea/drawarea_settings.h"
@@ -217,10 +219,7 @@ struct CommandAreaKnitS2Test : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        WindowClass cls;
-        cls.name = "CommandAreaKnitS2TestMain";
-        cls.proc = MainWndProc;
-        RegisterWindowClass(cls);
+        RegisterTestMainClass("CommandAreaKnitS2TestMain");
         CreateMainUiFont();
     }
     static void TearDownTestSuite() {
@@ -231,26 +230,13 @@ struct CommandAreaKnitS2Test : ::testing::Test {
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);
         SetUiMetrics(kScreenWidth, kScreenHeight);
-        ASSERT_EQ(SetDrawingAreaSize(200, 150), 1);
-        SetUndoCountSetting(1);
-        AllocImageBuffers();
-        AllocFramePlane();
-        AllocUndoLevels();
-        g_WorkMode = 0;
+        ASSERT_EQ(AllocTestImage(200, 150, 1), 1);
         g_KnitS2Width = 40;
         g_KnitS2Height = 30;
         s_boxesAnswered = 0;
         BuildKnitS2Cards();
-        WindowParams p;
-        p.className = "CommandAreaKnitS2TestMain";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = 600;
-        p.height = ScaleY(540);
-        main = CreateWindow(p);
+        main = CreateMainWithPanes("CommandAreaKnitS2TestMain");
         ASSERT_NE(main, nullptr);
-        ASSERT_NE(CreateDrawArea(main, 0, 0, 300, 200), nullptr);
-        ASSERT_NE(CreateCommandArea(main, 300, 0, 300 + ScaleX(256), ScaleY(530)), nullptr);
-        DispatchPendingMessages(1000);
         CommandRecord knitS2 = {};
         SetCommandRecord(&knitS2, 1403, 0, "Mode", "Mode", kKindWorkMode, 0, 0, 0, ModeAction(3));
         SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(&knitS2));
@@ -260,22 +246,12 @@ struct CommandAreaKnitS2Test : ::testing::Test {
 
     void TearDown() override {
         LeaveWorkModeAtShutDown();
-        SetWindowProc(main, DefWindowProc);
-        DestroyWindow(main);
-        g_hMainWindow = nullptr;
-        FreeImageBuffers();
+        DestroyMainWithPanes(main);
+        FreeTestImage();
         FreeKnitMode2Image();
         FreeStitchPages();
-        FreeUndoLevels();
-        FreeZoomTables();
-        FreeDisplayBuffer();
         KnitS2CommandSet = {};
-        g_ZoomLevel = 0;
-        g_WorkMode = 0;
         g_KnitS2Width = g_KnitS2Height = 1000;
-        SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
-        SetUndoCountSetting(kDefaultUndoCount);
-        g_ToolProc = g_DefaultToolProc;
     }
 
     Point LeftButton() const { return Centre(g_TabScrollLayout.left); }

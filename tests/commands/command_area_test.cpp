@@ -2,6 +2,8 @@
 // Drawing Area: starts, ends, refusals, the strip keys, panels and clicks on the cards.
 #include "shell/command_area.h"
 
+#include "shell_windows.h"
+
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
 #include "drawarea/image_buffers.h"
@@ -126,10 +128,7 @@ struct CommandAreaTest : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        WindowClass cls;
-        cls.name = "CommandAreaTestMain";
-        cls.proc = MainWndProc;
-        RegisterWindowClass(cls);
+        RegisterTestMainClass("CommandAreaTestMain");
         CreateMainUiFont();
     }
     static void TearDownTestSuite() {
@@ -140,44 +139,20 @@ struct CommandAreaTest : ::testing::Test {
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);
         SetUiMetrics(kScreenWidth, kScreenHeight);
-        ASSERT_EQ(SetDrawingAreaSize(200, 150), 1);
-        SetUndoCountSetting(1);
-        AllocImageBuffers();
-        AllocFramePlane();
-        AllocUndoLevels();
-        g_WorkMode = 0;
+        ASSERT_EQ(AllocTestImage(200, 150, 1), 1);
         s_refuseEnd = 0;
         s_endsSeen.clear();
         s_pressedSubCommand = -1;
         s_panelChild = nullptr;
         s_panelOpens = 0;
-        WindowParams p;
-        p.className = "CommandAreaTestMain";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = 600;
-        p.height = ScaleY(540);
-        main = CreateWindow(p);
+        main = CreateMainWithPanes("CommandAreaTestMain");
         ASSERT_NE(main, nullptr);
-        ASSERT_NE(CreateDrawArea(main, 0, 0, 300, 200), nullptr);
-        ASSERT_NE(CreateCommandArea(main, 300, 0, 300 + ScaleX(256), ScaleY(530)), nullptr);
         ASSERT_NE(g_hFunctionStatusArea, nullptr);
-        DispatchPendingMessages(1000);
     }
 
     void TearDown() override {
-        // The test's main window has no application to shut down.
-        SetWindowProc(main, DefWindowProc);
-        DestroyWindow(main);
-        g_hMainWindow = nullptr;
-        FreeImageBuffers();
-        FreeUndoLevels();
-        FreeZoomTables();
-        FreeDisplayBuffer();
-        g_ZoomLevel = 0;
-        g_WorkMode = 0;
-        SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
-        SetUndoCountSetting(kDefaultUndoCount);
-        g_ToolProc = g_DefaultToolProc;
+        DestroyMainWithPanes(main);
+        FreeTestImage();
     }
 
     void Start(CommandRecord* r) { SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(r)); }

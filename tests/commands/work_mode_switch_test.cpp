@@ -2,6 +2,8 @@
 // image set-up swap, the set installed for each mode, refusals and the leave messages.
 #include "shell/work_mode_switch.h"
 
+#include "shell_windows.h"
+
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
 #include "drawarea/drawarea_settings.h"
@@ -116,19 +118,13 @@ void Paint(int x, int y, uint8_t value) {
     std::memset(PixelAt(x, y), value, kBytesPerPixel);
 }
 
-bool SameRect(const Rect& a, const Rect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 struct WorkModeSwitchTest : ::testing::Test {
     WindowHandle main = nullptr;
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+        RegisterTestMainClass("WorkModeSwitchTestMain");
         WindowClass cls;
-        cls.name = "WorkModeSwitchTestMain";
-        cls.proc = MainWndProc;
-        RegisterWindowClass(cls);
         cls.name = "WorkModeSwitchColourBox";
         cls.proc = ColourBoxProbe;
         RegisterWindowClass(cls);
@@ -142,12 +138,7 @@ struct WorkModeSwitchTest : ::testing::Test {
 
     void SetUp() override {
         SetUiMetrics(kScreenWidth, kScreenHeight);
-        ASSERT_EQ(SetDrawingAreaSize(kNormalWidth, kNormalHeight), 1);
-        SetUndoCountSetting(kUndoCount);
-        AllocImageBuffers();
-        AllocFramePlane();
-        AllocUndoLevels();
-        g_WorkMode = 0;
+        ASSERT_EQ(AllocTestImage(kNormalWidth, kNormalHeight, kUndoCount), 1);
         g_KnitS1Width = g_KnitS2Width = kKnitWidth;
         g_KnitS1Height = g_KnitS2Height = kKnitHeight;
         std::strcpy(g_KnitS1SizeName, "Knit S1 size");
@@ -157,44 +148,30 @@ struct WorkModeSwitchTest : ::testing::Test {
         InstallModeCards();
         s_colourBoxModes.clear();
         s_refuseEnd = 0;
-        WindowParams p;
-        p.className = "WorkModeSwitchTestMain";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = 600;
-        p.height = ScaleY(540);
-        main = CreateWindow(p);
+        main = CreateMainWithPanes("WorkModeSwitchTestMain");
         ASSERT_NE(main, nullptr);
-        ASSERT_NE(CreateDrawArea(main, 0, 0, 300, 200), nullptr);
-        ASSERT_NE(CreateCommandArea(main, 300, 0, 300 + ScaleX(256), ScaleY(530)), nullptr);
+        WindowParams p;
         p.className = "WorkModeSwitchColourBox";
         p.style = WS_CHILD;
         p.parent = main;
+        p.width = p.height = 10;
         g_hColourBoxArea = CreateWindow(p);
         DispatchPendingMessages(1000);
     }
 
     void TearDown() override {
         LeaveWorkModeAtShutDown();
-        SetWindowProc(main, DefWindowProc);
-        DestroyWindow(main);
-        g_hMainWindow = nullptr;
+        DestroyMainWithPanes(main);
         g_hColourBoxArea = nullptr;
-        FreeImageBuffers();
+        FreeTestImage();
         FreeKnitMode1Image();
         FreeKnitMode2Image();
-        FreeZoomTables();
-        FreeDisplayBuffer();
         for (CommandSet* set :
              {&WeavingCommandSet, &KnitS1CommandSet, &KnitS2CommandSet, &VectorModeCommandSet})
             *set = {};
-        g_ZoomLevel = 0;
-        g_WorkMode = 0;
         g_KnitS1Width = g_KnitS2Width = 1000;
         g_KnitS1Height = g_KnitS2Height = 1000;
         g_RepeatPosition = {{-1, 0, 0, 0}, 0, 0};
-        SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
-        SetUndoCountSetting(kDefaultUndoCount);
-        g_ToolProc = g_DefaultToolProc;
     }
 
     void Start(CommandRecord* r) { SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(r)); }
@@ -242,8 +219,8 @@ TEST_F(WorkModeSwitchTest, KnitImageFrameAndRepeatSurviveLeavingAndEnteringAgain
     EXPECT_STREQ(g_DrawingAreaSizeName, "Normal size");
     EXPECT_EQ(std::memcmp(g_ImageBits, normalPixels.data(), normalPixels.size()), 0);
     EXPECT_EQ(g_FramePlane[ImagePixelIndex(3, 4)], 0x01);
-    EXPECT_TRUE(SameRect(g_FrameRect, {2, 3, 9, 8}));
-    EXPECT_TRUE(SameRect(g_RepeatPosition.position, {1, 2, 30, 40}));
+    EXPECT_TRUE((g_FrameRect == Rect{2, 3, 9, 8}));
+    EXPECT_TRUE((g_RepeatPosition.position == Rect{1, 2, 30, 40}));
     EXPECT_EQ(g_RepeatPosition.displayShown, 1);
     EXPECT_EQ(g_UndoLevels, kUndoCount);
 
@@ -253,8 +230,8 @@ TEST_F(WorkModeSwitchTest, KnitImageFrameAndRepeatSurviveLeavingAndEnteringAgain
     EXPECT_EQ(g_ImageWidth, kKnitWidth);
     EXPECT_EQ(PixelAt(kKnitWidth - 1, 0)[0], 0x77);
     EXPECT_EQ(g_FramePlane[ImagePixelIndex(kKnitWidth - 1, 0)], 0x13);
-    EXPECT_TRUE(SameRect(g_FrameRect, {5, 6, 7, 8}));
-    EXPECT_TRUE(SameRect(g_RepeatPosition.position, {0, 0, 10, 12}));
+    EXPECT_TRUE((g_FrameRect == Rect{5, 6, 7, 8}));
+    EXPECT_TRUE((g_RepeatPosition.position == Rect{0, 0, 10, 12}));
     EXPECT_EQ(g_RepeatPosition.displayShown, 0);
     EXPECT_EQ(g_KnitMode1Pending, 0);
 }

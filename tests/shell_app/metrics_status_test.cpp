@@ -47,14 +47,11 @@ TEST(UiMetrics, FollowTheScreenSizeAndLayOutThePanes) {
         EXPECT_DOUBLE_EQ(g_UiScaleX, c.scaleX) << c.w;
         EXPECT_NEAR(g_UiScaleY, c.scaleY, 1e-12) << c.w;
         PaneRects p = ComputePaneRects({0, 0, c.w, c.h});
-        auto same = [](const Rect& a, const Rect& b) {
-            return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-        };
-        EXPECT_TRUE(same(p.drawArea, c.drawArea))
+        EXPECT_TRUE(p.drawArea == c.drawArea)
             << c.w << ": " << p.drawArea.right << "," << p.drawArea.bottom;
-        EXPECT_TRUE(same(p.colourBoxArea, c.colourBox)) << c.w << ": " << p.colourBoxArea.bottom;
-        EXPECT_TRUE(same(p.commandArea, c.commandArea)) << c.w;
-        EXPECT_TRUE(same(p.statusArea, {0, c.drawArea.bottom, c.w, c.h})) << c.w;
+        EXPECT_TRUE(p.colourBoxArea == c.colourBox) << c.w << ": " << p.colourBoxArea.bottom;
+        EXPECT_TRUE(p.commandArea == c.commandArea) << c.w;
+        EXPECT_TRUE((p.statusArea == Rect{0, c.drawArea.bottom, c.w, c.h})) << c.w;
         EXPECT_EQ(p.statusArea.bottom - p.statusArea.top, c.fontHeight + 8);
     }
     SetUiMetrics(599, 599);

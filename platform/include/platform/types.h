@@ -61,7 +61,14 @@ struct Rect {
     int32_t top = 0;
     int32_t right = 0;
     int32_t bottom = 0;
+
+    bool operator==(const Rect&) const = default;
 };
+
+// Right and bottom are exclusive.
+constexpr bool PointInRect(const Rect& r, Point p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 struct WindowRecord;
 struct DrawContext;

@@ -1,0 +1,73 @@
+// A main window of MainWndProc with a real Drawing Area and Command Area over a small image,
+// as the Command Area tests drive them.
+#pragma once
+
+#include "drawarea/draw_area.h"
+#include "drawarea/draw_area_window.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
+#include "shell/command_area.h"
+#include "shell/command_records.h"
+#include "shell/main_window.h"
+#include "shell/ui_metrics.h"
+
+#include "platform/loop.h"
+#include "platform/module.h"
+#include "platform/window.h"
+
+#include <cstdint>
+
+inline void RegisterTestMainClass(const char* name) {
+    WindowClass cls;
+    cls.name = name;
+    cls.proc = MainWndProc;
+    RegisterWindowClass(cls);
+}
+
+// Answers 0 when the image set cannot be allocated.
+inline int AllocTestImage(int32_t width, int32_t height, int32_t undoCount) {
+    if (!SetDrawingAreaSize(width, height)) return 0;
+    SetUndoCountSetting(undoCount);
+    AllocImageBuffers();
+    AllocFramePlane();
+    AllocUndoLevels();
+    g_WorkMode = 0;
+    return 1;
+}
+
+// The main window with its two panes, their creation messages dispatched; null on failure.
+inline WindowHandle CreateMainWithPanes(const char* className) {
+    WindowParams p;
+    p.className = className;
+    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+    p.width = 600;
+    p.height = ScaleY(540);
+    WindowHandle main = CreateWindow(p);
+    if (!main || !CreateDrawArea(main, 0, 0, 300, 200) ||
+        !CreateCommandArea(main, 300, 0, 300 + ScaleX(256), ScaleY(530)))
+        return nullptr;
+    DispatchPendingMessages(1000);
+    return main;
+}
+
+// The test's main window has no application to shut down.
+inline void DestroyMainWithPanes(WindowHandle main) {
+    SetWindowProc(main, DefWindowProc);
+    DestroyWindow(main);
+    g_hMainWindow = nullptr;
+}
+
+// Frees the image set and the view's tables and puts the defaults back.
+inline void FreeTestImage() {
+    FreeImageBuffers();
+    FreeUndoLevels();
+    FreeZoomTables();
+    FreeDisplayBuffer();
+    g_ZoomLevel = 0;
+    g_WorkMode = 0;
+    SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+    SetUndoCountSetting(kDefaultUndoCount);
+    g_ToolProc = g_DefaultToolProc;
+}
