@@ -2,9 +2,11 @@
 BUILD      := build
 TEST_BUILD := build-asan
 BENCH_BUILD := build-bench
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 5
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test bench deps configure build clean
+.PHONY: run test fuzz bench deps configure build clean
 
 deps:
 	@scripts/install-deps
@@ -32,6 +34,16 @@ test: deps $(TEST_BUILD)/build.ninja
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz
+
+# The fuzz targets, built with clang; each runs FUZZ_SECONDS on its seeds.
+$(FUZZ_BUILD)/build.ninja: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DATELIER_FUZZ=ON -DATELIER_TESTS=OFF
+
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 $(BENCH_BUILD)/build.ninja: | deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DATELIER_BENCH=ON -DATELIER_TESTS=OFF
@@ -41,4 +53,4 @@ bench: deps $(BENCH_BUILD)/build.ninja
 	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
