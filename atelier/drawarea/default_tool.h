@@ -22,6 +22,6 @@ void HideCrossHair(WindowHandle window);
 // to the Status Area.
 void TrackCursor(WindowHandle window, int32_t x, int32_t y, int saveUnder);
 
-// Windows colour value (red in the low byte) of image point (x, y), y from the top; the point
-// must lie inside the image.
+// Windows colour value (red in the low byte) of image point (x, y), y from the top;
+// kInvalidColour for a point outside the image.
 uint32_t GetImagePixelColour(int32_t x, int32_t y);
