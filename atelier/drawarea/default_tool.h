@@ -1,6 +1,7 @@
 // The tool in force when no command runs, the crosshair cursor and the colour of one image pixel.
 #pragma once
 
+#include "platform/draw.h"
 #include "platform/types.h"
 
 #include <cstdint>
