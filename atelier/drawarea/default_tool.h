@@ -1,6 +1,7 @@
 // The tool in force when no command runs, the crosshair cursor and the colour of one image pixel.
 #pragma once
 
+#include "platform/draw.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -22,6 +23,6 @@ void HideCrossHair(WindowHandle window);
 // to the Status Area.
 void TrackCursor(WindowHandle window, int32_t x, int32_t y, int saveUnder);
 
-// Windows colour value (red in the low byte) of image point (x, y), y from the top; the point
-// must lie inside the image.
+// Windows colour value (red in the low byte) of image point (x, y), y from the top;
+// kInvalidColour for a point outside the image.
 uint32_t GetImagePixelColour(int32_t x, int32_t y);

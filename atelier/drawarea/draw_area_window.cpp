@@ -404,7 +404,8 @@ LRESULT DrawAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
         DestroyRulers();
         Layout(window);
         InvalidateRect(window, nullptr, false);
-        SendMessage(window, UM_REDRAW_VIEW, 2, MakeLParam(g_VisibleRect.left, g_VisibleRect.top));
+        // Through the main window, so that every window that follows the view redraws too.
+        ToParent(window, UM_REDRAW_VIEW, 2, MakeLParam(g_VisibleRect.left, g_VisibleRect.top));
         break;
     case UM_RULERS_REFRESH:
         RefreshRulers();

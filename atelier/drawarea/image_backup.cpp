@@ -1,9 +1,14 @@
 #include "drawarea/image_backup.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay.h"
 #include "drawarea/undo.h"
 #include "frame/frame_state.h"
+#include "shell/main_window.h"
+#include "shell/private_messages.h"
+
+#include "platform/loop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,7 +73,8 @@ void RestoreImageRect(int32_t left, int32_t top, int32_t right, int32_t bottom) 
                               g_ImageWidth, g_ImageWidth);
     }
     g_OverlayMode = 1;
-    // UM_REDRAW_VIEW (wParam 2, the view origin) goes to the main window once messages exist.
+    SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2,
+                MakeLParam(g_VisibleRect.left, g_VisibleRect.top));
 }
 
 void RestoreRowsFromBackup(const uint8_t* source, uint8_t* destination, int32_t width, int32_t rows,

@@ -6,6 +6,9 @@
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
 
+#include "platform/cursor.h"
+#include "platform/msgbox.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -123,10 +126,27 @@ int UsesMultiLevelUndo() {
     return g_WorkMode == 0 && g_UndoLevels != 1;
 }
 
+// An exchange walks every row of a possibly large image; answers the cursor to put back.
+CursorHandle ShowWaitCursor() {
+    return SetCursor(LoadSystemCursor(IDC_WAIT));
+}
+
 void OneLevelExchange() {
-    // The wait cursor is shown around the exchange once the window layer provides cursors.
+    CursorHandle previous = ShowWaitCursor();
     if (g_UndoSavedImage) ExchangeImageSpans();
     if (g_UndoSavedFrame) SwapFramePlaneUndo();
+    ExchangeHeaders();
+    RefreshImageRect(g_hDrawArea, g_VisibleRect);
+    SetCursor(previous);
+}
+
+// Both directions after the refusal test: exchange the current level, and step back on Undo.
+void ExchangeCurrentLevel(int32_t direction) {
+    if (g_UndoLevelKind == kUndoImageRows || g_UndoLevelKind == kUndoBoth) ExchangeImageSpans();
+    if (g_UndoLevelKind == kUndoFrameRows || g_UndoLevelKind == kUndoBoth) {
+        SwapLevelFramePlane(direction);
+    }
+    if (direction != 1) StepUndoLevel(0);
     ExchangeHeaders();
     RefreshImageRect(g_hDrawArea, g_VisibleRect);
 }
@@ -290,15 +310,14 @@ int TakeMultiLevelUndoSnapshot(int32_t kind) {
 }
 
 int StepUndoLevel(int32_t op) {
-    // A refused step beeps (MessageBeep -1) once the window layer provides it.
     if (op == 0) {
-        if (g_UndoCurrent < 0) return 0;
+        if (g_UndoCurrent < 0) return Beep(), 0;
         --g_UndoCurrent;
         MakeLevelCurrent(std::max(g_UndoCurrent, 0));
         return 1;
     }
     if (op == 1) {
-        if (g_UndoCurrent >= g_UndoNewest) return 0;
+        if (g_UndoCurrent >= g_UndoNewest) return Beep(), 0;
         MakeLevelCurrent(++g_UndoCurrent);
         return 1;
     }
@@ -357,18 +376,15 @@ void UndoRedo(int32_t direction) {
     OneLevelExchange();
 }
 
+// A refused Redo beeps twice: once in the refused step, once here.
 void MultiLevelUndoRedo(int32_t direction) {
-    // The wait cursor is shown around the exchange, and a refusal beeps, once the window layer
-    // provides them.
-    if (direction == 1 && !StepUndoLevel(1)) return;
-    if (direction != 1 && g_UndoCurrent < 0) return;
-    if (g_UndoLevelKind == kUndoImageRows || g_UndoLevelKind == kUndoBoth) ExchangeImageSpans();
-    if (g_UndoLevelKind == kUndoFrameRows || g_UndoLevelKind == kUndoBoth) {
-        SwapLevelFramePlane(direction);
-    }
-    if (direction != 1) StepUndoLevel(0);
-    ExchangeHeaders();
-    RefreshImageRect(g_hDrawArea, g_VisibleRect);
+    CursorHandle previous = ShowWaitCursor();
+    bool refused = direction == 1 ? !StepUndoLevel(1) : g_UndoCurrent < 0;
+    if (refused)
+        Beep();
+    else
+        ExchangeCurrentLevel(direction);
+    SetCursor(previous);
 }
 
 void SwapFramePlaneUndo() {

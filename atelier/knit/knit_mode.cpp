@@ -1,7 +1,7 @@
 #include "knit/knit_mode.h"
 
 #include "drawarea/draw_area.h"
-#include "shell/knit_image_setup.h"
+#include "knit/knit_image_setup.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
 

@@ -1,8 +1,8 @@
 #include "knits2/knits2_mode.h"
 
 #include "drawarea/draw_area.h"
+#include "knit/knit_image_setup.h"
 #include "knits2/stitch_pages.h"
-#include "shell/knit_image_setup.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
 

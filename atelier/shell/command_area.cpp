@@ -5,8 +5,10 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "frame/frame_settings.h"
+#include "knit/knit_mode.h"
+#include "knits2/command_area_knits2.h"
+#include "knits2/knits2_mode.h"
 #include "knits2/stitch_pages.h"
-#include "shell/command_area_knits2.h"
 #include "shell/command_records.h"
 #include "shell/command_start.h"
 #include "shell/function_status_area.h"
@@ -553,13 +555,21 @@ void StartKeyPosition(WindowHandle window, int command) {
     StartCardPosition(window, position);
 }
 
+// Every set that carries the Transparency toggle shows the new state when it is next installed.
+void SetTransparencyRecords(CommandSet* set) {
+    for (CommandCard& card : set->cards) {
+        for (int i = 0; card.records && i < card.recordCount; ++i) {
+            CommandRecord& r = card.records[i];
+            if (r.action == HandlerAction(SupImpOnOffProc)) r.state = g_TransparencyOn;
+        }
+    }
+}
+
 void FlipTransparency(WindowHandle window) {
     if (g_WorkMode == kWeavingMode) return;
     g_TransparencyOn = g_TransparencyOn ? 0 : 1;
-    for (CommandRecord* card : {NormalCard1, NormalCard2}) {
-        CommandRecord& r = card[kTransparencyPosition];
-        if (r.action == HandlerAction(SupImpOnOffProc)) r.state = g_TransparencyOn;
-    }
+    for (CommandSet* set : {&NormalCommandSet, &KnitS1CommandSet, &KnitS2CommandSet})
+        SetTransparencyRecords(set);
     InvalidateRect(window, nullptr, true);
 }
 

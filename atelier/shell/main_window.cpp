@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "colour/colour_entry.h"
+#include "drawarea/default_tool.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
@@ -107,8 +108,13 @@ LRESULT SetDocumentTitle(WindowHandle window, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CopyDocumentFileSpec(LPARAM lParam) {
-    std::strcpy(reinterpret_cast<char*>(lParam), g_DocumentFileSpec.c_str());
+// wParam is the buffer's size in bytes: a longer spec is cut, never written past it.
+LRESULT CopyDocumentFileSpec(WPARAM size, LPARAM lParam) {
+    char* buffer = reinterpret_cast<char*>(lParam);
+    if (!buffer || size == 0) return 0;
+    size_t n = std::min(size_t(size) - 1, g_DocumentFileSpec.size());
+    std::memcpy(buffer, g_DocumentFileSpec.data(), n);
+    buffer[n] = '\0';
     return 0;
 }
 
@@ -236,7 +242,7 @@ LRESULT RouteSpecial(WindowHandle window, uint32_t m, WPARAM w, LPARAM l, bool* 
     case UM_RIGHT_HINT:
         return Send(g_hCommandArea, UM_MOUSE_HINT, 2, l), 0;
     case UM_GET_DOCUMENT_FILESPEC:
-        return CopyDocumentFileSpec(l);
+        return CopyDocumentFileSpec(w, l);
     case UM_REPEAT_CHANGED:
         return RouteRepeatChanged(w, l);
     case UM_KNITVIEW_1109:
@@ -324,11 +330,13 @@ void PickColourKey() {
     if (!ToolAccepts()) return;
     MarkKeyUsed();
     Point p;
-    if (!CursorImagePoint(&p) || !g_ImageBits) return;
-    const uint8_t* pixel = g_ImageBits + ImagePixelIndex(p.x, p.y) * 3;
+    if (!CursorImagePoint(&p)) return;
+    uint32_t colour = GetImagePixelColour(p.x, p.y);
+    if (colour == kInvalidColour) return;
     ColourEntry entry = {};
-    std::memcpy(entry.screen, pixel, 3);
-    std::memcpy(entry.printer, pixel, 3);
+    entry.screen[0] = entry.printer[0] = ColourBlue(colour);
+    entry.screen[1] = entry.printer[1] = ColourGreen(colour);
+    entry.screen[2] = entry.printer[2] = ColourRed(colour);
     SendMessage(g_hMainWindow, UM_SET_CURRENT_COLOUR, 0, LPARAM(&entry));
 }
 
@@ -844,7 +852,7 @@ int KeyShowsFirstCard(int command) {
 }
 
 int CursorImagePoint(Point* imagePoint) {
-    if (!g_hDrawAreaPane || !g_ImageBits) return 0;
+    if (!g_hDrawAreaPane) return 0;
     Point p;
     Rect client;
     GetCursorPos(&p);
@@ -852,9 +860,7 @@ int CursorImagePoint(Point* imagePoint) {
     GetClientRect(g_hDrawAreaPane, &client);
     if (p.x < client.left || p.x >= client.right || p.y < client.top || p.y >= client.bottom)
         return 0;
-    Point image = WindowToImagePoint(g_hDrawAreaPane, p.x, p.y);
-    if (image.x < 0 || image.y < 0 || image.x >= g_ImageWidth || image.y >= g_ImageHeight) return 0;
-    *imagePoint = image;
+    *imagePoint = WindowToImagePoint(g_hDrawAreaPane, p.x, p.y);
     return 1;
 }
 

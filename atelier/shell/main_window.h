@@ -41,8 +41,8 @@ std::string ComposeDocumentTitle(const char* path, std::string* fileSpec);
 int KeyCardPosition(int command, int32_t workMode);
 int KeyShowsFirstCard(int command);
 
-// The image point under the mouse cursor over the Drawing Area; 0 when the cursor is not
-// over the Drawing Area or the point lies outside the image.
+// The image point under the mouse cursor over the Drawing Area (it may lie beyond the image);
+// 0 when the cursor is not over the Drawing Area.
 int CursorImagePoint(Point* imagePoint);
 
 struct CommandRecord;

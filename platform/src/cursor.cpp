@@ -6,6 +6,7 @@
 #include "platform/resource.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -58,6 +59,8 @@ QCursor CursorFor(CursorHandle cursor) {
 } // namespace
 
 CursorHandle LoadSystemCursor(int id) {
+    // Toolkit cursors can only be made once the layer runs.
+    if (!QGuiApplication::instance()) return nullptr;
     auto it = g_SystemCursors.find(id);
     if (it != g_SystemCursors.end()) return it->second.get();
     for (const SystemShape& s : kSystemShapes) {

@@ -14,6 +14,7 @@
 namespace {
 
 std::vector<QMessageBox*> g_OpenBoxes; // innermost last
+int g_BeepCount = 0;
 
 QMessageBox::Icon IconOf(uint32_t flags) {
     switch (flags & 0xF0) {
@@ -120,5 +121,11 @@ bool AnswerMessageBox(int answer) {
 }
 
 void Beep() {
-    QApplication::beep();
+    ++g_BeepCount;
+    // Before the layer runs there is no toolkit to sound it; the count still tells.
+    if (QApplication::instance()) QApplication::beep();
+}
+
+int BeepCount() {
+    return g_BeepCount;
 }

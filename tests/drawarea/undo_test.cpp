@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "platform/msgbox.h"
+
 #include <vector>
 
 namespace {
@@ -87,15 +89,19 @@ TEST_F(Undo, RingOfThreeLevelsKeepsTheLastThreeSteps) {
         states.push_back(Row(0));
     }
     EXPECT_EQ(g_UndoCurrent, 2);
+    int beeps = BeepCount();
     for (int k = 3; k >= 1; --k) {
         UndoRedo(0);
         EXPECT_EQ(Row(0), states[size_t(k)]) << "after undoing change " << k + 1;
     }
     EXPECT_EQ(g_UndoCurrent, -1);
+    EXPECT_EQ(BeepCount(), beeps) << "steps that are taken do not beep";
     UndoRedo(0); // refused: change 1 is permanent
     EXPECT_EQ(Row(0), states[1]);
+    EXPECT_EQ(BeepCount(), beeps + 1) << "a refused Undo beeps once";
     UndoRedo(1);
     EXPECT_EQ(Row(0), states[2]);
+    EXPECT_EQ(BeepCount(), beeps + 1);
 }
 
 TEST_F(Undo, SnapshotAfterUndoDropsTheRedoSteps) {
@@ -107,10 +113,17 @@ TEST_F(Undo, SnapshotAfterUndoDropsTheRedoSteps) {
     UndoRedo(0);
     TakeUndoSnapshot(1);
     std::vector<Bgr> now = Row(1);
+    int beeps = BeepCount();
     EXPECT_EQ(StepUndoLevel(1), 0);
+    EXPECT_EQ(BeepCount(), beeps + 1) << "a refused step beeps";
     UndoRedo(1);
     EXPECT_EQ(Row(1), now);
     EXPECT_EQ(g_UndoCurrent, g_UndoNewest);
+    EXPECT_EQ(BeepCount(), beeps + 3) << "a refused Redo beeps twice";
+    for (int k = 0; k < 2; ++k)
+        UndoRedo(0);
+    EXPECT_EQ(StepUndoLevel(0), 0);
+    EXPECT_EQ(BeepCount(), beeps + 4) << "stepping back past the oldest level beeps";
 }
 
 TEST_F(Undo, OneLevelUndoIsAToggle) {
@@ -122,9 +135,11 @@ TEST_F(Undo, OneLevelUndoIsAToggle) {
     std::vector<Bgr> edited = Row(3);
     UndoRedo(0);
     EXPECT_EQ(Row(3), before);
+    int beeps = BeepCount();
     UndoRedo(0);
     EXPECT_EQ(Row(3), edited);
     EXPECT_EQ(g_ImageChanged, 1);
+    EXPECT_EQ(BeepCount(), beeps) << "the one-level exchange has no refusal";
 }
 
 TEST_F(Undo, FramePlaneStepExchangesTheFrameRect) {

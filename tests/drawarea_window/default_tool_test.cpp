@@ -110,4 +110,11 @@ TEST_F(CrossHairTest, PixelColourReadsEachDepth) {
     g_ImageInfo->header.bitCount = saved;
 }
 
+TEST_F(CrossHairTest, PixelColourOutsideTheImageIsInvalid) {
+    const Point outside[] = {{-1, 0}, {0, -1}, {200, 0}, {0, 150}, {199, 150}, {-5, -5}};
+    for (Point p : outside)
+        EXPECT_EQ(GetImagePixelColour(p.x, p.y), kInvalidColour) << p.x << "," << p.y;
+    EXPECT_NE(GetImagePixelColour(199, 149), kInvalidColour);
+}
+
 } // namespace

@@ -1,11 +1,15 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
+#include "drawarea/image_backup.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
+#include "drawarea/rulers.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
+#include "shell/main_window.h"
 #include "shell/private_messages.h"
 
+#include "platform/cursor.h"
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/loop.h"
@@ -13,6 +17,9 @@
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,11 +29,16 @@ constexpr int kPaneHeight = 120;
 WindowHandle s_drawArea = nullptr;
 LPARAM s_cursorPos = -1;
 
+// The redraws asked of the main window, as (wParam, lParam).
+std::vector<std::pair<WPARAM, LPARAM>> s_redrawRequests;
+
 // The main window's routes that the Drawing Area relies on.
 LRESULT ParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case UM_SCROLL_VIEW:
     case UM_REDRAW_VIEW:
+        s_redrawRequests.push_back({wParam, lParam});
+        return SendMessage(s_drawArea, message, wParam, lParam);
+    case UM_SCROLL_VIEW:
         return SendMessage(s_drawArea, message, wParam, lParam);
     case UM_VIEW_CHANGED:
         return SendMessage(s_drawArea, UM_REDRAW_VIEW, wParam, lParam);
@@ -206,6 +218,73 @@ TEST_F(DrawAreaWindow, EditUndoAndRedoReachTheScreen) {
 
     SendMessage(s_drawArea, UM_REDO, 0, 0);
     EXPECT_EQ(g_ImageBits[ImagePixelIndex(7, 11) * 3 + 2], 255);
+    ExpectShowsView();
+}
+
+CursorHandle s_cursorAtRedraw = nullptr;
+
+// A window that redraws with the view, as the repeat preview does: it sees the cursor shown
+// while the Drawing Area redraws.
+LRESULT CursorWatchProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_REDRAW_VIEW) s_cursorAtRedraw = GetCursor();
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(DrawAreaWindow, UndoAndRedoShowTheWaitCursorAndPutThePreviousOneBack) {
+    WindowClass cls;
+    cls.name = "CursorWatch";
+    cls.proc = CursorWatchProc;
+    RegisterWindowClass(cls);
+    g_hRepeatArea = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    ASSERT_NE(g_hRepeatArea, nullptr);
+    const CursorHandle arrow = LoadSystemCursor(IDC_ARROW), wait = LoadSystemCursor(IDC_WAIT);
+    for (int32_t levels : {1, 3}) {
+        FreeUndoLevels();
+        SetUndoCountSetting(levels);
+        AllocUndoLevels();
+        TakeUndoSnapshot(1);
+        SaveUndoRowSpan(&g_UndoRowSpans[4], 0, 9, 4);
+        SetImagePixel(3, 4, MakeColour(255, 255, 255));
+        SetCursor(arrow);
+        for (uint32_t message : {UM_UNDO, UM_REDO}) {
+            s_cursorAtRedraw = nullptr;
+            SendMessage(s_drawArea, message, 0, 0);
+            EXPECT_EQ(s_cursorAtRedraw, wait) << levels << " levels, message " << message;
+            EXPECT_EQ(GetCursor(), arrow);
+        }
+        EXPECT_EQ(g_ImageBits[ImagePixelIndex(3, 4) * 3 + 2], 255) << "undone and redone";
+    }
+    DestroyWindow(g_hRepeatArea);
+    g_hRepeatArea = nullptr;
+}
+
+TEST_F(DrawAreaWindow, RestoringABackedUpRectangleRedrawsThroughTheMainWindow) {
+    g_hMainWindow = parent;
+    ShowLevel(1, {20, 10});
+    BackupImageRect(30, 20, 60, 40);
+    for (int32_t y = 20; y < 40; ++y)
+        for (int32_t x = 30; x < 60; ++x)
+            SetImagePixel(x, y, MakeColour(255, 255, 255));
+    s_redrawRequests.clear();
+    RestoreImageRect(30, 20, 60, 40);
+    EXPECT_EQ(g_ImageBits[ImagePixelIndex(45, 30) * 3 + 2], ColourRed(PointColour(45, 30)));
+    using Request = std::pair<WPARAM, LPARAM>;
+    EXPECT_EQ(s_redrawRequests, (std::vector<Request>{{2, MakeLParam(20, 10)}}));
+    ExpectShowsView();
+    g_hMainWindow = nullptr;
+}
+
+TEST_F(DrawAreaWindow, RulersOffRedrawTheViewThroughTheMainWindow) {
+    ShowLevel(1, {20, 10});
+    SendMessage(s_drawArea, UM_RULERS_CREATE, 0, 0);
+    ASSERT_NE(g_hHorizontalRuler, nullptr);
+    DispatchPendingMessages(1000);
+    s_redrawRequests.clear();
+    SendMessage(s_drawArea, UM_RULERS_DESTROY, 0, 0);
+    EXPECT_EQ(g_hHorizontalRuler, nullptr);
+    using Request = std::pair<WPARAM, LPARAM>;
+    EXPECT_EQ(s_redrawRequests, (std::vector<Request>{{2, MakeLParam(20, 10)}}));
+    DispatchPendingMessages(1000);
     ExpectShowsView();
 }
 

@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"
+#include "drawarea/view_geometry.h"
 #include "drawarea/view_layout.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -102,6 +103,51 @@ TEST_F(RulerTest, CentimetresAtThreeHundredDotsLabelEveryCentimetre) {
     auto labels = Labels(HorizontalRulerMarks(250));
     std::vector<std::pair<int, int>> expected = {{0, 0}, {118, 1}, {236, 2}};
     EXPECT_EQ(labels, expected);
+}
+
+// The largest preset (20" x 25" at 300 dpi) in the fit and percentage views: a unit is a small
+// fraction of a pixel, so the label interval comes from the step (5 or 10 units).
+TEST_F(RulerTest, FitAndPercentageViewsOfALargeImageLabelByTheStep) {
+    using Labelled = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* name;
+        int32_t level, unit, length;
+        bool vertical;
+        Labelled labels;
+    } cases[] = {
+        {"fit, cm across 160",
+         0,
+         1,
+         160,
+         false,
+         {{0, 0}, {31, 10}, {62, 20}, {94, 30}, {125, 40}, {157, 50}}},
+        {"fit, cm down 120",
+         0,
+         1,
+         120,
+         true,
+         {{0, 0}, {18, 10}, {37, 20}, {56, 30}, {75, 40}, {94, 50}, {113, 60}}},
+        {"fit, inches across 160", 0, 2, 160, false, {{0, 0}, {40, 5}, {80, 10}, {120, 15}}},
+        {"10 %, cm across", -1, 1, 300, false, {{0, 0}, {73, 5}, {146, 10}, {219, 15}, {292, 20}}},
+    };
+    const Size fit = {g_FitViewWidth, g_FitViewHeight};
+    const int32_t percent = g_ViewPercent;
+    g_ImageWidth = 6000;
+    g_ImageHeight = 7500;
+    g_VisibleRect = {0, 0, 6000, 7500};
+    g_FitViewWidth = 160;
+    g_FitViewHeight = 200;
+    g_ViewPercent = 10;
+    for (const Case& c : cases) {
+        g_ZoomLevel = c.level;
+        g_RulerUnit = c.unit;
+        auto marks = c.vertical ? VerticalRulerMarks(c.length) : HorizontalRulerMarks(c.length);
+        EXPECT_EQ(Labels(marks), c.labels) << c.name;
+    }
+    FreeZoomTables();
+    g_FitViewWidth = fit.cx;
+    g_FitViewHeight = fit.cy;
+    g_ViewPercent = percent;
 }
 
 TEST_F(RulerTest, NoDensityAndOtherLevelsDrawNothing) {

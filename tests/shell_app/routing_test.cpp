@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -184,8 +185,14 @@ TEST_F(Routing, AbsentWindowsAnswerZeroAndQueriesRefuse) {
 TEST_F(Routing, DocumentTitleAndFileSpec) {
     Post(UM_SET_DOCUMENT_TITLE, 0, LPARAM("/tmp/x/rose.pcx"));
     char spec[64] = "";
-    Post(UM_GET_DOCUMENT_FILESPEC, 0, LPARAM(spec));
+    Post(UM_GET_DOCUMENT_FILESPEC, sizeof spec, LPARAM(spec));
     EXPECT_STREQ(spec, "rose.pcx");
+    // The sender's size bounds the copy: the spec is cut, the bytes after stay as they were.
+    std::memset(spec, 'x', sizeof spec);
+    Post(UM_GET_DOCUMENT_FILESPEC, 5, LPARAM(spec));
+    EXPECT_EQ(std::string(spec, 6), std::string("rose\0x", 6));
+    Post(UM_GET_DOCUMENT_FILESPEC, 0, LPARAM(spec));
+    EXPECT_EQ(spec[0], 'r');
     char title[256];
     GetWindowText(s_main, title, sizeof title);
     EXPECT_NE(std::string(title).find(" - rose.pcx"), std::string::npos) << title;

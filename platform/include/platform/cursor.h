@@ -23,7 +23,7 @@ constexpr int IDC_NO = 32648;
 constexpr int IDC_HAND = 32649;
 constexpr int IDC_APPSTARTING = 32650;
 
-// Null for an unknown identifier.
+// Null for an unknown identifier, and before the layer runs.
 CursorHandle LoadSystemCursor(int id);
 // Null when the module has no such cursor or its bytes are not an image.
 CursorHandle LoadCursorResource(ModuleHandle module, int id);

@@ -25,3 +25,5 @@ constexpr int IDNO = 7;
 // IDCANCEL, IDYES or IDNO; 0 when the layer is not running. A null caption shows "Error".
 int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t flags);
 void Beep();
+// The beeps sounded since start: a beep leaves no other trace to check a refusal by.
+int BeepCount();

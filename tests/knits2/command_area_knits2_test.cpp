@@ -1,6 +1,6 @@
 // The Command Area in Knit S2 mode between a real main window, Drawing Area and Command
 // Area: the stitch pages' tabs, the scroll buttons with their timer, and a chosen page.
-#include "shell/command_area_knits2.h"
+#include "knits2/command_area_knits2.h"
 
 #include "shell_windows.h"
 

@@ -1,4 +1,4 @@
-#include "shell/knit_image_setup.h"
+#include "knit/knit_image_setup.h"
 
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"

@@ -1,4 +1,4 @@
-#include "shell/command_area_knits2.h"
+#include "knits2/command_area_knits2.h"
 
 #include "drawarea/draw_area.h"
 #include "knits2/stitch_pages.h"
