@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"
+#include "drawarea/undo.h"
 #include "shell/command_area.h"
 #include "shell/command_records.h"
 #include "shell/main_window.h"
