@@ -5,6 +5,7 @@
 #include "drawarea/refresh.h"
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
+#include "shell/command_area.h"
 
 #include "platform/cursor.h"
 #include "platform/msgbox.h"
@@ -279,7 +280,8 @@ void ApplyUndoCount() {
     if (g_WorkMode == 0) g_UndoLevels = g_UndoCountSetting;
     if (g_WorkMode >= 1 && g_WorkMode <= 3) g_UndoLevels = 1;
     AllocUndoLevels();
-    // The Command Area is invalidated here (one Undo button below 2 levels) once it exists.
+    // One Undo button below 2 levels, Undo1 and Redo1 from 2 on.
+    RepaintUndoButtons();
 }
 
 void SetUndoCount(int32_t count) {

@@ -874,6 +874,13 @@ void RepaintCommandArea(WindowHandle window) {
     UpdateWindow(window);
 }
 
+void RepaintUndoButtons() {
+    if (!g_hCommandArea) return;
+    // The single Undo button covers the Undo1 and Redo1 pair, so one rectangle serves both.
+    InvalidateRect(g_hCommandArea, &g_CommandAreaLayout.undoButton, true);
+    UpdateWindow(g_hCommandArea);
+}
+
 CursorHandle CommandAreaButtonCursor() {
     static CursorHandle hand = LoadCursorResource(GetProgramModule(), kHandCursor);
     return hand ? hand : LoadSystemCursor(IDC_HAND);

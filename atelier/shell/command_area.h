@@ -44,6 +44,8 @@ int LayoutCommandCards(int left, int top, int right);
 void LayOutCards();
 // Invalidates the whole window and paints it at once.
 void RepaintCommandArea(WindowHandle window);
+// Repaints the Undo button, or Undo1 and Redo1, for the number of undo levels now in use.
+void RepaintUndoButtons();
 // The position of the card shown under a client point, -1 when none or blank.
 int HitTestCommandButton(Point p);
 // The tab under a client point, -1 when none or not a card's.

@@ -168,6 +168,14 @@ void DeleteSharedObjects() {
 
 WindowHandle g_hSplash = nullptr;
 
+// The Command Area is painted already: the toggle repaints its button only through the
+// window it names, as a press on the card would.
+void TurnRulersOn(WindowHandle main) {
+    CommandRecord* ruler = FindNormalRecord("RulerOff");
+    if (ruler) ruler->hwnd = g_hCommandArea;
+    SendMessage(main, UM_COMMAND_START, 0, LPARAM(ruler));
+}
+
 } // namespace
 
 WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
@@ -195,7 +203,7 @@ WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
     BringToFront(main);
     if (g_hSplash) DestroyWindow(g_hSplash);
     g_hSplash = nullptr;
-    SendMessage(main, UM_COMMAND_START, 0, LPARAM(FindNormalRecord("RulerOff")));
+    TurnRulersOn(main);
     UpdateWindow(main);
     g_hAccel = LoadAcceleratorTable(g_hInstance, kAccelerators);
     return main;

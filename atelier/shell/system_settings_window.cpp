@@ -238,6 +238,17 @@ void CreateControls(WindowHandle window) {
     }
 }
 
+// The list's own search matches prefixes and ignores case: "bob" would choose "Bobby", and OK
+// would then switch users.
+void SelectExactUser(WindowHandle users) {
+    int count = int(SendMessage(users, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        if (ListText(users, i) != g_UserName) continue;
+        SendMessage(users, CB_SETCURSEL, WPARAM(i), 0);
+        return;
+    }
+}
+
 void FillLists(WindowHandle window) {
     WindowHandle sizes = Item(window, kSettingsSizeList);
     for (const DrawingAreaSizePreset& p : g_DrawingAreaSizePresets)
@@ -248,7 +259,7 @@ void FillLists(WindowHandle window) {
     ListUsers(names);
     for (const std::string& n : names)
         SendMessage(users, CB_ADDSTRING, 0, LPARAM(n.c_str()));
-    SendMessage(users, CB_SELECTSTRING, WPARAM(-1), LPARAM(g_UserName.c_str()));
+    SelectExactUser(users);
     WindowHandle tension = Item(window, kSettingsTensionList);
     SendMessage(tension, CB_ADDSTRING, 0, LPARAM("Per 1 inch"));
     for (int cm = 1; cm <= 10; ++cm) {
@@ -451,22 +462,23 @@ void RedrawView(int left, int top) {
     SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2, MakeLParam(left, top));
 }
 
-// Yes to the restart question (and, with unsaved changes, No to saving them first) stores
-// the values for the chosen user and ends the program. False leaves the window open.
+// Yes to the restart question (and, with unsaved changes, No to saving them first) ends the
+// program and stores the values for the chosen user. False leaves the window open.
 bool SwitchUser(WindowHandle window, const Choice& c) {
     if (Warn(g_hMainWindow, MB_YESNO, kTextRestartForUser) != IDYES) return false;
     if (g_ImageChanged && Warn(g_hMainWindow, MB_YESNO, kTextSaveChanges) != IDNO) return false;
     g_UserName = c.user;
     WriteCurrentUser();
     TakeSizeName(c.sizeName);
-    g_ImageWidth = c.width;
-    g_ImageHeight = c.height;
-    g_Resolution = c.resolution;
-    g_UndoCountSetting = c.undo;
     TakeButtonFlags(window);
-    WriteSystemSettings(g_UserName);
     SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
+    // The shut-down frees the image set, so the stored size can pass the image's setters,
+    // and nothing still allocated is read with the new size.
     if (g_hMainWindow) DestroyWindow(g_hMainWindow);
+    SetDrawingAreaSize(c.width, c.height);
+    SetDrawingAreaResolution(c.resolution);
+    SetUndoCountSetting(c.undo);
+    WriteSystemSettings(g_UserName);
     return true;
 }
 
@@ -480,9 +492,9 @@ void ReallocateImage(const Choice& c) {
     } else {
         FreeImageBuffers();
     }
-    g_ImageWidth = c.width;
-    g_ImageHeight = c.height;
-    g_Resolution = c.resolution;
+    // OK has checked the size with the setters' own bounds, and the set is freed now.
+    SetDrawingAreaSize(c.width, c.height);
+    SetDrawingAreaResolution(c.resolution);
     if (knit) {
         AllocModeImageBuffers();
         AllocFramePlane();
@@ -504,7 +516,7 @@ void ApplySize(const Choice& c) {
     if (c.width == g_ImageWidth && c.height == g_ImageHeight) {
         if (c.resolution == g_Resolution) return;
         TakeSizeName(c.sizeName);
-        g_Resolution = c.resolution;
+        SetDrawingAreaResolution(c.resolution);
         RedrawView(g_VisibleRect.left, g_VisibleRect.top);
         return;
     }
@@ -534,6 +546,14 @@ void WriteSettings(WindowHandle window) {
     WriteSystemSettings(g_UserName);
 }
 
+// The bounds of the fields, and what the image buffers and the machine can hold, before
+// anything is freed: a refused size must never end the program.
+bool ChoiceAcceptable(const Choice& c) {
+    if (c.resolution < kMinResolution || c.resolution > kMaxResolution) return false;
+    int32_t levels = KnitWorkMode() ? 1 : c.undo;
+    return DrawingAreaSizeAcceptable(c.width, c.height, levels);
+}
+
 void OnOk(WindowHandle window) {
     SetFocus(window);
     Choice c = ReadChoice(window);
@@ -541,8 +561,7 @@ void OnOk(WindowHandle window) {
         Warn(g_hMainWindow, MB_OK, kTextUndoTooSmall);
         return;
     }
-    if (c.width < kMinDrawingAreaSide || c.height < kMinDrawingAreaSide ||
-        c.resolution < kMinResolution) {
+    if (!ChoiceAcceptable(c)) {
         Warn(g_hMainWindow, MB_OK, kTextInvalidSettings);
         return;
     }

@@ -1,5 +1,6 @@
 // Dialogs from templates: the dialog window, its procedure, modal and modeless runs.
 #include "dialog_internal.h"
+#include "window_internal.h"
 
 #include "platform/app.h"
 #include "platform/draw.h"
@@ -462,8 +463,9 @@ intptr_t RunModalDialogFromTemplate(const DialogTemplate& t, WindowHandle owner,
     WindowHandle dialog = BuildDialog(t, owner, proc, param, true);
     DialogState* state = StateOf(dialog);
     if (!state) return -1;
-    if (!state->ended && !RunModalLoop(owner, &state->ended, ModalFilterOf, dialog))
+    if (!state->ended && !RunModalDialogLoop(dialog, &state->ended, ModalFilterOf, dialog))
         state->result = IDCANCEL;
+    if (!IsWindow(dialog)) return IDCANCEL; // destroyed with its owner: the state went with it
     intptr_t result = state->result;
     DestroyWindow(dialog);
     return result;

@@ -18,13 +18,24 @@ std::vector<WindowHandle> DisableForModal(WindowHandle owner, bool allTopLevels)
     return disabled;
 }
 
+std::vector<WindowHandle> DisableAllTopLevelsBut(WindowHandle kept) {
+    std::vector<WindowHandle> disabled;
+    std::vector<WindowHandle> candidates = TopLevelWindows();
+    for (WindowHandle w : candidates) {
+        if (w == kept || !IsWindowEnabled(w)) continue;
+        EnableWindow(w, false);
+        disabled.push_back(w);
+    }
+    return disabled;
+}
+
 void EnableAfterModal(const std::vector<WindowHandle>& disabled) {
     for (WindowHandle w : disabled)
         EnableWindow(w, true);
 }
 
-bool RunNestedLoop(const bool* done, ModalFilter filter, void* context) {
-    while (!*done) {
+bool RunNestedLoop(const bool* done, ModalFilter filter, void* context, WindowHandle watched) {
+    while ((!watched || IsWindow(watched)) && !*done) {
         Message m;
         if (!GetMessage(&m, nullptr, 0, 0)) {
             PostQuitMessage(int(m.wParam));
@@ -48,6 +59,17 @@ bool RunModalLoop(WindowHandle owner, const bool* done, ModalFilter filter, void
     WindowHandle focus = GetFocus();
     std::vector<WindowHandle> disabled = DisableForModal(owner, false);
     bool ended = RunNestedLoop(done, filter, context);
+    EnableAfterModal(disabled);
+    RestoreFocus(focus);
+    return ended;
+}
+
+bool RunModalDialogLoop(WindowHandle dialog, const bool* done, ModalFilter filter, void* context) {
+    WindowHandle focus = GetFocus();
+    // Not just the owner: closing any other window of the program (the main window under a
+    // dialog opened from a popup) would destroy the dialog under its own loop.
+    std::vector<WindowHandle> disabled = DisableAllTopLevelsBut(dialog);
+    bool ended = RunNestedLoop(done, filter, context, dialog);
     EnableAfterModal(disabled);
     RestoreFocus(focus);
     return ended;

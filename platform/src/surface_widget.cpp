@@ -54,7 +54,8 @@ void SurfaceWidget::keyReleaseEvent(QKeyEvent* event) {
 void SurfaceWidget::closeEvent(QCloseEvent* event) {
     // The window manager asks; the procedure decides through WM_CLOSE.
     event->ignore();
-    if (window->alive) PostMessage(window, WM_CLOSE, 0, 0);
+    // A disabled window (under a modal dialog) cannot be closed, as its close box is dead.
+    if (window->alive && !(window->style & WS_DISABLED)) PostMessage(window, WM_CLOSE, 0, 0);
 }
 
 void SurfaceWidget::changeEvent(QEvent* event) {

@@ -115,10 +115,16 @@ void FreeAcceleratorTables();
 
 // loop.cpp: windows disabled for a modal loop, enabled again afterwards.
 std::vector<WindowHandle> DisableForModal(WindowHandle owner, bool allTopLevels);
+std::vector<WindowHandle> DisableAllTopLevelsBut(WindowHandle kept);
 void EnableAfterModal(const std::vector<WindowHandle>& disabled);
-// Dispatches until *done; false when WM_QUIT ended it (posted again). Whoever sets *done
-// from a Qt signal posts a null-window message to wake the wait.
-bool RunNestedLoop(const bool* done, ModalFilter filter, void* context);
+// Dispatches until *done, or until `watched` (when given) is destroyed, since *done may lie
+// in its state; false when WM_QUIT ended it (posted again). Whoever sets *done from a Qt
+// signal posts a null-window message to wake the wait.
+bool RunNestedLoop(const bool* done, ModalFilter filter, void* context,
+                   WindowHandle watched = nullptr);
+// The loop of a modal dialog: every other top-level window of the program is disabled while
+// it runs; the focus goes back afterwards. Ends as RunNestedLoop does with the dialog watched.
+bool RunModalDialogLoop(WindowHandle dialog, const bool* done, ModalFilter filter, void* context);
 void RestoreFocus(WindowHandle focus);
 
 // window_text.cpp: the design's texts are Windows-1252.

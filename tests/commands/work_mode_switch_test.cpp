@@ -31,8 +31,10 @@
 #include "shell/view_toggles.h"
 #include "weave/weave_mode.h"
 
+#include "platform/draw.h"
 #include "platform/loop.h"
 #include "platform/module.h"
+#include "platform/paint.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,17 @@ uint8_t* PixelAt(int x, int y) {
 
 void Paint(int x, int y, uint8_t value) {
     std::memset(PixelAt(x, y), value, kBytesPerPixel);
+}
+
+std::vector<Colour> UndoButtonPixels() {
+    const Rect& r = g_CommandAreaLayout.undoButton;
+    std::vector<Colour> pixels;
+    DcHandle dc = GetWindowDc(g_hCommandArea);
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            pixels.push_back(GetPixelColour(dc, x, y));
+    ReleaseWindowDc(g_hCommandArea, dc);
+    return pixels;
 }
 
 struct WorkModeSwitchTest : ::testing::Test {
@@ -320,6 +333,27 @@ TEST_F(WorkModeSwitchTest, ARefusedEndStopsTheSwitch) {
     EXPECT_TRUE(s_colourBoxModes.empty());
     s_refuseEnd = 0;
     SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
+}
+
+// Undo1 and Redo1 from two levels on, the single Undo button below: shown at once, as a
+// whole repaint of the Command Area would draw them.
+TEST_F(WorkModeSwitchTest, EveryChangeOfTheUndoCountRepaintsTheUndoButtons) {
+    DispatchPendingMessages(1000);
+    std::vector<Colour> pair = UndoButtonPixels();
+    StartTarget(2);
+    ASSERT_EQ(g_UndoLevels, 1);
+    std::vector<Colour> single = UndoButtonPixels();
+    EXPECT_NE(single, pair);
+    RepaintCommandArea(g_hCommandArea);
+    EXPECT_EQ(UndoButtonPixels(), single);
+
+    StartTarget(0);
+    ASSERT_EQ(g_UndoLevels, kUndoCount);
+    EXPECT_EQ(UndoButtonPixels(), pair);
+    g_UndoCountSetting = 1; // as System Settings OK renews the levels
+    SetUndoCount(1);
+    ASSERT_EQ(g_UndoLevels, 1);
+    EXPECT_EQ(UndoButtonPixels(), single);
 }
 
 TEST_F(WorkModeSwitchTest, TheNormalModeChosenInItOnlyAppliesTheUndoCountAgain) {

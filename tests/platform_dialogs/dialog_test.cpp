@@ -141,6 +141,77 @@ TEST(ModalDialog, DisablesTheOwnerWhileItRuns) {
     DestroyWindow(owner);
 }
 
+// A main window, a popup it owns and a dialog run over the popup, as a dialog opened from a
+// settings window is; plus a window of its own.
+struct OwnedChain {
+    WindowHandle main = CreateTestWindow();
+    WindowHandle popup = nullptr;
+    WindowHandle other = CreateTestWindow();
+    OwnedChain() {
+        WindowParams p;
+        p.className = "TestOwner";
+        p.style = WS_POPUP | WS_VISIBLE;
+        p.width = p.height = 200;
+        p.parent = main;
+        popup = CreateWindow(p);
+    }
+    ~OwnedChain() {
+        for (WindowHandle w : {other, popup, main})
+            if (IsWindow(w)) DestroyWindow(w);
+    }
+};
+OwnedChain* g_Chain = nullptr;
+
+TEST(ModalDialog, DisablesEveryOtherTopLevelWindowForItsWholeRun) {
+    DialogTemplate t = ParseOrFail(kAskTemplate);
+    OwnedChain chain;
+    g_Chain = &chain;
+    struct Probe {
+        static intptr_t Proc(WindowHandle dialog, uint32_t message, WPARAM, LPARAM) {
+            if (message == WM_INITDIALOG) PostMessage(dialog, kActNow, 0, 0);
+            if (message != kActNow) return 0;
+            // A message box inside the run gives back only what it disabled itself.
+            PostMessage(dialog, kActNow + 1, 0, 0);
+            ShowMessageBox(g_Chain->main, "inner", nullptr, MB_OK);
+            return 0;
+        }
+    };
+    struct Answer {
+        static intptr_t Proc(WindowHandle dialog, uint32_t message, WPARAM wParam, LPARAM lParam) {
+            if (message != kActNow + 1) return Probe::Proc(dialog, message, wParam, lParam);
+            AnswerMessageBox(IDOK);
+            int enabled = 0;
+            for (WindowHandle w : {g_Chain->main, g_Chain->popup, g_Chain->other})
+                enabled += IsWindowEnabled(w);
+            EndDialog(dialog, IsWindowEnabled(dialog) ? 100 + enabled : -1);
+            return 0;
+        }
+    };
+    EXPECT_EQ(RunModalDialogFromTemplate(t, chain.popup, Answer::Proc, 0), 100);
+    for (WindowHandle w : {chain.main, chain.popup, chain.other})
+        EXPECT_TRUE(IsWindowEnabled(w));
+    g_Chain = nullptr;
+}
+
+TEST(ModalDialog, DestroyedWithItsOwnersItsRunEndsAsCancelled) {
+    DialogTemplate t = ParseOrFail(kAskTemplate);
+    OwnedChain chain;
+    g_Chain = &chain;
+    struct Probe {
+        static intptr_t Proc(WindowHandle dialog, uint32_t message, WPARAM, LPARAM) {
+            // A posted close still reaches a disabled window; it takes the owned windows along.
+            if (message == WM_INITDIALOG) PostMessage(g_Chain->main, WM_CLOSE, 0, 0);
+            (void)dialog;
+            return 0;
+        }
+    };
+    EXPECT_EQ(RunModalDialogFromTemplate(t, chain.popup, Probe::Proc, 0), IDCANCEL);
+    EXPECT_FALSE(IsWindow(chain.main));
+    EXPECT_FALSE(IsWindow(chain.popup));
+    EXPECT_TRUE(IsWindowEnabled(chain.other));
+    g_Chain = nullptr;
+}
+
 TEST(ModalDialog, FromATextpackTemplate) {
     ModuleHandle textpack = LoadModule(TEXTPACK_PATH);
     ASSERT_TRUE(textpack);

@@ -4,6 +4,8 @@
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
+#include "knit/knit_mode.h"
+#include "knit/knit_settings.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/input.h"
@@ -12,10 +14,14 @@
 #include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "shell/line_grid_mask.h"
+#include "shell/main_window.h"
+#include "shell/private_messages.h"
 #include "shell/settings_bounds.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
+#include "shell/work_mode_switch.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +31,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,13 +41,22 @@ constexpr uint32_t kAnswer = WM_USER + 600;
 constexpr int kNewUserNameField = 10055;
 
 // Answers the message boxes that open, in order; counts them.
+// A box without the planned answer's button (an OK box) is answered with OK. The texts shown
+// are kept.
 std::vector<int> s_answers;
+std::vector<std::string> s_shown;
 size_t s_answered = 0;
 int s_attempts = 0;
 
+bool AnswerBox(int answer) {
+    if (!AnswerMessageBox(answer) && !AnswerMessageBox(IDOK)) return false;
+    s_shown.push_back(g_MessageBuffer);
+    return true;
+}
+
 LRESULT AnsweringProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
     if (m != kAnswer) return DefWindowProc(w, m, wp, lp);
-    if (s_answered < s_answers.size() && AnswerMessageBox(s_answers[s_answered])) ++s_answered;
+    if (s_answered < s_answers.size() && AnswerBox(s_answers[s_answered])) ++s_answered;
     if (s_answered < s_answers.size() && ++s_attempts < 10000) PostMessage(w, kAnswer, 0, 0);
     return 0;
 }
@@ -95,6 +112,18 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Stands in for the main window: notes the view redraws sent to it.
+std::vector<LPARAM> s_redraws;
+
+LRESULT MainProbeProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
+    if (m == UM_REDRAW_VIEW && wp == 2) s_redraws.push_back(lp);
+    return DefWindowProc(w, m, wp, lp);
+}
+
+uint8_t* PixelAt(int x, int y) {
+    return g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+}
+
 struct SystemSettingsTest : ::testing::Test {
     static void SetUpTestSuite() {
         g_hLanguageModule = LoadModule(TEXTPACK_PATH);
@@ -111,10 +140,14 @@ struct SystemSettingsTest : ::testing::Test {
         MakeUserFolder("Designer");
         MakeUserFolder("Other");
         g_WorkMode = 0;
-        g_ImageWidth = g_ImageHeight = 1000;
-        g_Resolution = 300;
+        ASSERT_EQ(SetDrawingAreaSize(1000, 1000), 1);
+        ASSERT_EQ(SetDrawingAreaResolution(300), 1);
+        SetUndoCountSetting(3);
+        AllocImageBuffers();
+        AllocFramePlane();
+        AllocUndoLevels();
+        AllocAlignFlags();
         g_ImageChanged = 0;
-        g_UndoCountSetting = g_UndoLevels = 3;
         std::snprintf(g_DrawingAreaSizeName, sizeof g_DrawingAreaSizeName, "User-defined");
         WindowClass cls;
         cls.name = "SettingsAnswering";
@@ -126,6 +159,13 @@ struct SystemSettingsTest : ::testing::Test {
         cls.proc = ScriptProc;
         RegisterWindowClass(cls);
         m_script = CreateWindow({"SettingsScript", "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+        cls.name = "SettingsMainProbe";
+        cls.proc = MainProbeProc;
+        RegisterWindowClass(cls);
+        g_hMainWindow =
+            CreateWindow({"SettingsMainProbe", "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+        s_redraws.clear();
+        s_shown.clear();
         m_window = CreateSystemSettingsWindow(nullptr);
         ASSERT_NE(m_window, nullptr);
     }
@@ -133,7 +173,14 @@ struct SystemSettingsTest : ::testing::Test {
         if (IsWindow(m_window)) DestroyWindow(m_window);
         DestroyWindow(m_answering);
         DestroyWindow(m_script);
-        g_ImageWidth = g_ImageHeight = 0;
+        if (IsWindow(g_hMainWindow)) DestroyWindow(g_hMainWindow);
+        g_hMainWindow = nullptr;
+        LeaveWorkModeAtShutDown();
+        FreeAlignFlags();
+        FreeImageBuffers();
+        FreeKnitMode1Image();
+        SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+        SetUndoCountSetting(kDefaultUndoCount);
         std::filesystem::remove_all(m_folder);
     }
 
@@ -192,6 +239,7 @@ struct SystemSettingsTest : ::testing::Test {
         s_answers = std::move(answers);
         s_answered = 0;
         s_attempts = 0;
+        s_shown.clear();
         if (!s_answers.empty()) PostMessage(m_answering, kAnswer, 0, 0);
         SendMessage(m_window, WM_COMMAND, kSettingsOk, 0);
         while (DispatchPendingMessages(100) > 0) {
@@ -265,6 +313,107 @@ TEST_F(SystemSettingsTest, OkRefusesValuesBelowTheBoundsAndAcceptsTheBounds) {
         EXPECT_EQ(g_Resolution, c.refused ? 300 : 11) << c.width << " " << c.resolution;
         EXPECT_EQ(g_ImageWidth, 1000);
     }
+}
+
+// Answered No, any of these would free the image and then fail to allocate the new one.
+TEST_F(SystemSettingsTest, OkRefusesSizesTheImageCannotHoldBeforeFreeingAnything) {
+    struct Case {
+        int width, height, resolution;
+    } cases[] = {{99999, 99999, 300}, // a pixel buffer past 4 GiB
+                 {40000, 40000, 300},
+                 {99999, 15000, 300},
+                 {1000, 1000, 100000}};
+    uint8_t* bits = g_ImageBits;
+    for (const Case& c : cases) {
+        Type(kSettingsWidthField, c.width);
+        Type(kSettingsHeightField, c.height);
+        Type(kSettingsResolutionField, c.resolution);
+        EXPECT_EQ(PressOk({IDNO}), 1u) << c.width << " x " << c.height;
+        ASSERT_EQ(s_shown.size(), 1u);
+        EXPECT_EQ(s_shown[0], UiText(103)) << c.width << " x " << c.height;
+        EXPECT_EQ(g_ImageBits, bits);
+        EXPECT_EQ(g_ImageWidth, 1000);
+        EXPECT_EQ(g_ImageHeight, 1000);
+        EXPECT_EQ(g_Resolution, 300);
+        EXPECT_TRUE(IsWindow(m_window));
+    }
+}
+
+TEST_F(SystemSettingsTest, YesToTheSizeQuestionKeepsTheImageAndNoClearsItAndResetsTheView) {
+    std::memset(PixelAt(5, 5), 0, kBytesPerPixel);
+    g_ImageChanged = 1;
+    Type(kSettingsWidthField, 1200);
+    Type(kSettingsHeightField, 1100);
+    Type(kSettingsResolutionField, 200);
+    Type(kSettingsUndoField, 2);
+    uint8_t* bits = g_ImageBits;
+    EXPECT_EQ(PressOk({IDYES}), 1u);
+    EXPECT_EQ(s_shown[0], UiText(104));
+    EXPECT_EQ(g_ImageBits, bits);
+    EXPECT_EQ(g_ImageWidth, 1000);
+    EXPECT_EQ(g_Resolution, 300) << "the resolution stays with the kept image";
+    EXPECT_EQ(PixelAt(5, 5)[0], 0);
+    EXPECT_EQ(g_UndoLevels, 2) << "the rest is applied";
+
+    s_redraws.clear();
+    EXPECT_EQ(PressOk({IDNO}), 1u);
+    EXPECT_EQ(g_ImageWidth, 1200);
+    EXPECT_EQ(g_ImageHeight, 1100);
+    EXPECT_EQ(g_Resolution, 200);
+    EXPECT_EQ(g_ImageInfo->header.width, 1200);
+    EXPECT_EQ(g_ImageInfo->header.height, 1101);
+    EXPECT_EQ(g_ImageChanged, 0);
+    for (auto [x, y] : {std::pair{5, 5}, {0, 0}, {1199, 1099}})
+        EXPECT_EQ(std::memcmp(PixelAt(x, y), "\xFF\xFF\xFF", 3), 0) << x << "," << y;
+    EXPECT_EQ(g_UndoLevels, 2);
+    EXPECT_NE(g_UndoBits, nullptr);
+    EXPECT_NE(g_AlignColumnFlags, nullptr);
+    ASSERT_FALSE(s_redraws.empty());
+    EXPECT_EQ(s_redraws.back(), MakeLParam(0, 0));
+}
+
+// A new size in Knit S1 renews the knit image only; leaving the mode hands the normal image
+// back as it was.
+TEST_F(SystemSettingsTest, ANewKnitSizeRenewsTheKnitImageAndKeepsTheNormalOne) {
+    std::memset(PixelAt(5, 5), 0, kBytesPerPixel);
+    g_KnitS1Width = g_KnitS1Height = 1000;
+    SwitchWorkMode(nullptr, 2);
+    ASSERT_EQ(g_WorkMode, 2);
+    Reopen();
+    Type(kSettingsWidthField, 1300);
+    Type(kSettingsHeightField, 1200);
+    EXPECT_EQ(PressOk({IDNO}), 1u);
+    EXPECT_EQ(g_ImageWidth, 1300);
+    EXPECT_EQ(g_ImageHeight, 1200);
+    EXPECT_EQ(g_KnitS1Width, 1300);
+    EXPECT_EQ(g_KnitS1Height, 1200);
+    EXPECT_EQ(g_UndoLevels, 1);
+    EXPECT_EQ(std::memcmp(PixelAt(1299, 1199), "\xFF\xFF\xFF", 3), 0);
+
+    SwitchWorkMode(nullptr, 0);
+    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_ImageWidth, 1000);
+    EXPECT_EQ(g_ImageHeight, 1000);
+    EXPECT_EQ(PixelAt(5, 5)[0], 0);
+    EXPECT_EQ(g_UndoLevels, 3);
+    SwitchWorkMode(nullptr, 2);
+    EXPECT_EQ(g_ImageWidth, 1300) << "the knit image keeps its new size";
+    SwitchWorkMode(nullptr, 0);
+}
+
+// The list's own search would choose "Bobby" for "bob", and OK would then switch users.
+TEST_F(SystemSettingsTest, TheUserListChoosesExactlyTheCurrentUser) {
+    MakeUserFolder("Bobby");
+    MakeUserFolder("bob");
+    g_UserName = "bob";
+    Reopen();
+    EXPECT_EQ(ChosenUser(), "bob");
+    std::filesystem::remove_all(std::filesystem::path(m_folder) / "Users" / "bob");
+    Reopen();
+    EXPECT_EQ(SendMessage(FindChildById(m_window, kSettingsUserList), CB_GETCURSEL, 0, 0), -1);
+    EXPECT_EQ(PressOk({IDNO}), 0u) << "an untouched list asks nothing";
+    EXPECT_EQ(g_UserName, "bob");
+    g_UserName = "Designer";
 }
 
 TEST_F(SystemSettingsTest, SwitchingUserWithUnsavedChangesAsksToSaveFirst) {
