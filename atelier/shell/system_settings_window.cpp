@@ -16,6 +16,7 @@
 #include "platform/cursor.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/font.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
@@ -166,9 +167,11 @@ std::string ListText(WindowHandle list, int index) {
     return text;
 }
 
+// The list shows the folder names in the window's code page; the folder is the name on disk.
 std::string SelectedUser(WindowHandle window) {
     WindowHandle list = Item(window, kSettingsUserList);
-    return ListText(list, int(SendMessage(list, CB_GETCURSEL, 0, 0)));
+    return FileNameFromWindowText(
+        ListText(list, int(SendMessage(list, CB_GETCURSEL, 0, 0))).c_str());
 }
 
 int Warn(WindowHandle owner, uint32_t buttons, int text) {
@@ -246,9 +249,14 @@ void FillLists(WindowHandle window) {
     WindowHandle users = Item(window, kSettingsUserList);
     std::vector<std::string> names;
     ListUsers(names);
-    for (const std::string& n : names)
-        SendMessage(users, CB_ADDSTRING, 0, LPARAM(n.c_str()));
-    SendMessage(users, CB_SELECTSTRING, WPARAM(-1), LPARAM(g_UserName.c_str()));
+    for (const std::string& n : names) {
+        // A name the code page cannot show would lead back to no folder: it is not offered.
+        std::string shown = WindowTextFromFileName(n.c_str());
+        if (FileNameFromWindowText(shown.c_str()) == n)
+            SendMessage(users, CB_ADDSTRING, 0, LPARAM(shown.c_str()));
+    }
+    SendMessage(users, CB_SELECTSTRING, WPARAM(-1),
+                LPARAM(WindowTextFromFileName(g_UserName.c_str()).c_str()));
     WindowHandle tension = Item(window, kSettingsTensionList);
     SendMessage(tension, CB_ADDSTRING, 0, LPARAM("Per 1 inch"));
     for (int cm = 1; cm <= 10; ++cm) {
@@ -602,7 +610,7 @@ void OnNewUserOk(WindowHandle dialog) {
         return;
     }
     int refusal = 0;
-    if (!CreateNewUser(name, &refusal)) {
+    if (!CreateNewUser(FileNameFromWindowText(name).c_str(), &refusal)) {
         Warn(dialog, MB_OK, refusal ? refusal : kTextInvalidInput);
         return;
     }
