@@ -886,9 +886,15 @@ CursorHandle CommandAreaButtonCursor() {
     return hand ? hand : LoadSystemCursor(IDC_HAND);
 }
 
+Rect CommandButtonFace(const Rect& rect) {
+    return {rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+}
+
 void DrawCommandButtonPicture(DcHandle dc, const Rect& rect, const CommandRecord& record,
                               ButtonPictureRule rule) {
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    FillBackground(dc, rect);
+    Rect face = CommandButtonFace(rect);
+    int width = face.right - face.left, height = face.bottom - face.top;
     if (width <= 0 || height <= 0) return;
     PictureChoice c = ChoosePicture(record, rule);
     std::string fallback = rule == ButtonPictureRule::Undo ? record.nameUp : record.nameDown;
@@ -900,7 +906,7 @@ void DrawCommandButtonPicture(DcHandle dc, const Rect& rect, const CommandRecord
     if (!found->second) return;
     DcHandle mem = CreateMemoryDc(dc);
     GdiHandle old = SelectObject(mem, found->second);
-    BitBlt(dc, rect.left, rect.top, width, height, mem, 0, 0, SRCCOPY);
+    BitBlt(dc, face.left, face.top, width, height, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteDc(mem);
 }

@@ -62,6 +62,8 @@ CursorHandle CommandAreaButtonCursor();
 
 // How a record's state chooses its picture and whether it is drawn sunken.
 enum class ButtonPictureRule { Card, Strip, Undo };
+// The button drawn 1 pixel inside its rectangle; its picture fills the face's inner area.
+Rect CommandButtonFace(const Rect& rect);
 // Draws a button from the prepared pictures: each name, state and size is loaded and
 // recoloured once and drawn from then on as it was prepared.
 void DrawCommandButtonPicture(DcHandle dc, const Rect& rect, const CommandRecord& record,

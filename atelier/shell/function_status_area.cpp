@@ -102,9 +102,10 @@ void PressButton(WindowHandle window, int i) {
     if (g_hMainWindow) SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(r));
 }
 
+// A blank button has no help (text 0 would show a box with a lone blank).
 void ShowHelp(WindowHandle window, Point p) {
     int i = HitTestSubCommand(window, p);
-    if (i < 0) return;
+    if (i < 0 || !g_SubCommands[i].helpString) return;
     GetUiString(g_SubCommands[i].helpString, g_MessageBuffer);
     ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, nullptr, "%s", g_MessageBuffer);
 }

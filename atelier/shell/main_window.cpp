@@ -22,6 +22,7 @@
 #include "platform/bitmap.h"
 #include "platform/cursor.h"
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/loop.h"
@@ -797,7 +798,8 @@ std::string ComposeDocumentTitle(const char* path, std::string* fileSpec) {
     std::string nameExt = slash == std::string::npos ? p : p.substr(slash + 1);
     size_t dot = nameExt.find_last_of('.');
     std::string name = dot == std::string::npos ? nameExt : nameExt.substr(0, dot);
-    std::string title = g_WindowTitle + " ( Current User: " + g_UserName + " )";
+    std::string user = WindowTextFromFileName(g_UserName.c_str()); // a folder's name
+    std::string title = g_WindowTitle + " ( Current User: " + user + " )";
     if (name != "*") title += " - " + nameExt;
     *fileSpec = nameExt;
     return title;

@@ -3,6 +3,7 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/ui_string.h"
 #include "shell/user_settings.h"
 
 #include "platform/files.h"
@@ -18,12 +19,13 @@ namespace {
 // the designer is not left with nothing on the screen.
 void OpenManual() {
     std::string path = g_ProgramDir + kManualFile;
-    const char* problem = !IsPlainFile(path.c_str()) ? "The user manual is missing:"
-                          : !OpenWithDesktop(path.c_str())
-                              ? "No program could show the user manual:"
-                              : nullptr;
+    int problem = !IsPlainFile(path.c_str())       ? kTextManualMissing
+                  : !OpenWithDesktop(path.c_str()) ? kTextNoManualViewer
+                                                   : 0;
     if (problem) {
-        ShowMessageBox(g_hMainWindow, MB_OK | MB_ICONWARNING, "", "%s\n%s", problem, path.c_str());
+        GetUiString(problem, g_MessageBuffer);
+        ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, nullptr, "%s",
+                       g_MessageBuffer);
         return;
     }
     ShowWindow(g_hMainWindow, SW_MINIMIZE);

@@ -16,6 +16,7 @@
 #include "platform/cursor.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/font.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
@@ -166,9 +167,11 @@ std::string ListText(WindowHandle list, int index) {
     return text;
 }
 
+// The list shows the folder names in the window's code page; the folder is the name on disk.
 std::string SelectedUser(WindowHandle window) {
     WindowHandle list = Item(window, kSettingsUserList);
-    return ListText(list, int(SendMessage(list, CB_GETCURSEL, 0, 0)));
+    return FileNameFromWindowText(
+        ListText(list, int(SendMessage(list, CB_GETCURSEL, 0, 0))).c_str());
 }
 
 int Warn(WindowHandle owner, uint32_t buttons, int text) {
@@ -243,7 +246,7 @@ void CreateControls(WindowHandle window) {
 void SelectExactUser(WindowHandle users) {
     int count = int(SendMessage(users, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        if (ListText(users, i) != g_UserName) continue;
+        if (FileNameFromWindowText(ListText(users, i).c_str()) != g_UserName) continue;
         SendMessage(users, CB_SETCURSEL, WPARAM(i), 0);
         return;
     }
@@ -257,8 +260,12 @@ void FillLists(WindowHandle window) {
     WindowHandle users = Item(window, kSettingsUserList);
     std::vector<std::string> names;
     ListUsers(names);
-    for (const std::string& n : names)
-        SendMessage(users, CB_ADDSTRING, 0, LPARAM(n.c_str()));
+    for (const std::string& n : names) {
+        // A name the code page cannot show would lead back to no folder: it is not offered.
+        std::string shown = WindowTextFromFileName(n.c_str());
+        if (FileNameFromWindowText(shown.c_str()) == n)
+            SendMessage(users, CB_ADDSTRING, 0, LPARAM(shown.c_str()));
+    }
     SelectExactUser(users);
     WindowHandle tension = Item(window, kSettingsTensionList);
     SendMessage(tension, CB_ADDSTRING, 0, LPARAM("Per 1 inch"));
@@ -621,7 +628,7 @@ void OnNewUserOk(WindowHandle dialog) {
         return;
     }
     int refusal = 0;
-    if (!CreateNewUser(name, &refusal)) {
+    if (!CreateNewUser(FileNameFromWindowText(name).c_str(), &refusal)) {
         Warn(dialog, MB_OK, refusal ? refusal : kTextInvalidInput);
         return;
     }

@@ -120,6 +120,15 @@ bool AnswerMessageBox(int answer) {
     return true;
 }
 
+bool ReadMessageBoxText(char* out, int size) {
+    if (g_OpenBoxes.empty() || size <= 0) return false;
+    std::string text = WindowTextFromQString(g_OpenBoxes.back()->text());
+    size_t n = std::min(text.size(), size_t(size - 1));
+    text.copy(out, n);
+    out[n] = '\0';
+    return true;
+}
+
 void Beep() {
     ++g_BeepCount;
     // Before the layer runs there is no toolkit to sound it; the count still tells.

@@ -1,5 +1,7 @@
 #include "window_internal.h"
 
+#include "platform/files.h"
+
 namespace {
 
 // Windows-1252 0x80..0x9F; 0 where the code page leaves the byte undefined.
@@ -26,6 +28,14 @@ int WindowCharFromUnicode(char32_t c) {
     for (int i = 0; i < 32; ++i)
         if (kHighControls[i] && kHighControls[i] == c) return 0x80 + i;
     return -1;
+}
+
+std::string WindowTextFromFileName(const char* name) {
+    return WindowTextFromQString(QString::fromUtf8(name ? name : ""));
+}
+
+std::string FileNameFromWindowText(const char* text) {
+    return QStringFromWindowText(text).toStdString();
 }
 
 std::string WindowTextFromQString(const QString& text) {

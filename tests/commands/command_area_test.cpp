@@ -105,9 +105,13 @@ Point Centre(const Rect& r) {
 
 constexpr uint32_t kAnswerBox = WM_USER + 700;
 
+int s_boxesAnswered = 0;
+
 LRESULT BoxAnswererProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message == kAnswerBox) return AnswerMessageBox(IDOK);
-    return DefWindowProc(window, message, wParam, lParam);
+    if (message != kAnswerBox) return DefWindowProc(window, message, wParam, lParam);
+    int answered = AnswerMessageBox(IDOK);
+    s_boxesAnswered += answered != 0;
+    return answered;
 }
 
 // Answers the next message box from inside its own loop.
@@ -230,6 +234,27 @@ TEST_F(CommandAreaTest, F5PressesTheFifthButtonOnlyWhenFiveAreShown) {
         SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
         EXPECT_EQ(g_SubCommandCount, 0);
     }
+}
+
+TEST_F(CommandAreaTest, ARightClickShowsASubCommandsHelpAndNothingForABlankButton) {
+    SubCommandTable<2> table;
+    FillTable(table, PanelTool);
+    table[1].helpString = 383;
+    SetCommandRecord(&table[2], kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
+    CommandRecord tool = ToolWithTable(table);
+    Start(&tool);
+    Rect client;
+    GetClientRect(g_hFunctionStatusArea, &client);
+    for (int i : {0, 1}) {
+        s_boxesAnswered = 0;
+        Point p = Centre(GetSubCommandButtonRect(client, i));
+        InjectMouse(g_hFunctionStatusArea, InjectedMouse::Down, MK_RBUTTON, p, MK_RBUTTON);
+        InjectMouse(g_hFunctionStatusArea, InjectedMouse::Up, MK_RBUTTON, p, 0);
+        AnswerNextBox();
+        DispatchPendingMessages(1000);
+        EXPECT_EQ(s_boxesAnswered, i == 0 ? 1 : 0) << "button " << i;
+    }
+    SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
 }
 
 TEST_F(CommandAreaTest, ClosingAPanelDestroysItsControlsWhenItsProcedureIgnoresTheClose) {

@@ -2,6 +2,7 @@
 // them, and the hand cursor over buttons.
 #include "shell/command_area.h"
 
+#include "drawarea/undo.h"
 #include "shell/command_records.h"
 #include "shell/function_status_area.h"
 #include "shell/normal_command_set.h"
@@ -36,8 +37,8 @@ struct ClassSizes {
     Point mouse;  // "LMBM<class>", "RMBM<class>"
 };
 
-const ClassSizes kClasses[] = {{2, 1024, 768, {28, 34}, {18, 26}},
-                               {3, 1280, 1024, {34, 44}, {22, 32}}};
+const ClassSizes kClasses[] = {{2, 1024, 768, {24, 32}, {18, 26}},
+                               {3, 1280, 1024, {32, 45}, {22, 32}}};
 
 void ExpectProgramPicture(const std::string& name, Point size) {
     BitmapHandle bitmap = LoadBitmapResource(GetProgramModule(), name.c_str());
@@ -77,18 +78,112 @@ std::vector<std::pair<std::string, bool>> NormalSetBases() {
     return bases;
 }
 
+bool IsUndoBase(const std::string& base) {
+    return base == "Undo" || base == "Undo1" || base == "Redo1";
+}
+
 TEST(CommandPictures, EveryNormalSetPictureExistsAtClassesTwoAndThreeWithItsSize) {
     std::vector<std::pair<std::string, bool>> bases = NormalSetBases();
     ASSERT_GT(bases.size(), 100u);
     for (const ClassSizes& c : kClasses) {
         std::string suffix = "M" + std::to_string(c.sizeClass);
         for (const auto& [base, toggle] : bases) {
+            if (IsUndoBase(base)) continue; // sized for their own buttons, below
             ExpectProgramPicture(base + suffix + "A", c.button);
             if (toggle) ExpectProgramPicture(base + suffix + "I", c.button);
         }
         ExpectProgramPicture("LMB" + suffix, c.mouse);
         ExpectProgramPicture("RMB" + suffix, c.mouse);
     }
+}
+
+// The window's pixels in the inner area of the button drawn in `rect` are the picture's
+// own, one for one, its light grey shown as the UI background: drawn at its size, unscaled.
+// The frame's inner bevel covers the area's top and bottom rows and its right column.
+void ExpectUnscaledPicture(WindowHandle window, const Rect& rect, const std::string& name) {
+    BitmapHandle picture = LoadBitmapResource(GetProgramModule(), name.c_str());
+    ASSERT_NE(picture, nullptr) << name;
+    BitmapInfo info;
+    ASSERT_TRUE(GetBitmapInfo(picture, &info));
+    Rect face = CommandButtonFace(rect);
+    Rect inner = {face.left + 4, face.top + 3, face.right - 3, face.bottom - 3};
+    EXPECT_EQ(info.width, inner.right - inner.left) << name;
+    EXPECT_EQ(info.height, inner.bottom - inner.top) << name;
+    DcHandle dc = GetWindowDc(window);
+    DcHandle mem = CreateMemoryDc(dc);
+    GdiHandle old = SelectObject(mem, picture);
+    int differing = 0;
+    for (int y = 1; y < info.height - 1; ++y)
+        for (int x = 0; x < info.width - 1; ++x) {
+            Colour c = GetPixelColour(mem, x, y);
+            Colour shown = c == kPictureFace ? kUiBackground : c;
+            differing += GetPixelColour(dc, inner.left + x, inner.top + y) != shown;
+        }
+    EXPECT_EQ(differing, 0) << name;
+    SelectObject(mem, old);
+    DeleteObject(picture);
+    DeleteDc(mem);
+    ReleaseWindowDc(window, dc);
+}
+
+// The picture an up button shows: its "I" picture, else the "A" one of the down name.
+std::string UpPicture(const CommandRecord& r, const std::string& suffix) {
+    std::string up = r.nameUp + suffix + "I";
+    BitmapHandle b = LoadBitmapResource(GetProgramModule(), up.c_str());
+    if (!b) return r.nameDown + suffix + "A";
+    DeleteObject(b);
+    return up;
+}
+
+TEST(CommandPictures, AtEachLayoutEveryCardAndUndoPictureIsDrawnAtItsInnerAreasSize) {
+    WindowClass cls;
+    cls.name = "CommandPicturesLayoutParent";
+    cls.proc = DefWindowProc;
+    RegisterWindowClass(cls);
+    if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+    for (const ClassSizes& c : kClasses) {
+        SCOPED_TRACE(c.screenWidth);
+        SetUiMetrics(c.screenWidth, c.screenHeight);
+        ASSERT_EQ(g_ScreenSizeClass, c.sizeClass);
+        CreateMainUiFont();
+        // The Command Area's width at this screen size is 256 units.
+        Rect panes = ComputePaneRects({0, 0, c.screenWidth, c.screenHeight}).commandArea;
+        ASSERT_EQ(panes.right - panes.left, ScaleX(256));
+        WindowHandle parent =
+            CreateWindow({cls.name, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
+                          ScaleX(256), ScaleY(530), nullptr, 0, nullptr});
+        ASSERT_NE(CreateCommandArea(parent, 0, 0, ScaleX(256), ScaleY(530)), nullptr);
+        std::string suffix = "M" + std::to_string(c.sizeClass);
+        for (int card = 0; card < g_CardCount; ++card) {
+            g_CurrentCard = card;
+            InvalidateRect(g_hCommandArea, nullptr, true);
+            UpdateWindow(g_hCommandArea);
+            for (int p = 0; p < kCardRecords; ++p) {
+                const CommandRecord& r = g_CommandSet->cards[card].records[p];
+                if (*r.nameUp) ExpectUnscaledPicture(g_hCommandArea, r.rect, UpPicture(r, suffix));
+            }
+        }
+        const CommandAreaLayout& l = g_CommandAreaLayout;
+        int32_t levels = g_UndoLevels;
+        for (int32_t undoLevels : {1, 3}) {
+            g_UndoLevels = undoLevels;
+            InvalidateRect(g_hCommandArea, nullptr, true);
+            UpdateWindow(g_hCommandArea);
+            if (undoLevels < 2)
+                ExpectUnscaledPicture(g_hCommandArea, l.undoButton, "Undo" + suffix + "A");
+            if (undoLevels >= 2) {
+                ExpectUnscaledPicture(g_hCommandArea, l.undo1Button, "Undo1" + suffix + "A");
+                ExpectUnscaledPicture(g_hCommandArea, l.redo1Button, "Redo1" + suffix + "A");
+            }
+        }
+        g_UndoLevels = levels;
+        g_CurrentCard = 0;
+        DestroyWindow(parent);
+        FreeButtonPictures();
+        DeleteMainUiFont();
+    }
+    SetUiMetrics(800, 600);
+    FreeLanguageModule();
 }
 
 // A Command Area on a screen of the class's size, under a plain parent window.
@@ -187,8 +282,9 @@ TEST_F(ClassTwoArea, ButtonsShowTheClassTwoPicturesNotTheStretchedClassOneOnes) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
         std::string own = std::string(c.base) + "M2A", small = std::string(c.base) + "M1A";
-        EXPECT_TRUE(ShowsPicture(c.window, c.rect, own.c_str(), c.module));
-        EXPECT_FALSE(ShowsPicture(c.window, c.rect, small.c_str(), g_hLanguageModule));
+        Rect face = CommandButtonFace(c.rect);
+        EXPECT_TRUE(ShowsPicture(c.window, face, own.c_str(), c.module));
+        EXPECT_FALSE(ShowsPicture(c.window, face, small.c_str(), g_hLanguageModule));
     }
     SendMessage(g_hFunctionStatusArea, UM_SUBCOMMANDS_SHOW, 0, 0);
 }

@@ -479,6 +479,32 @@ TEST_F(SystemSettingsTest, ChoosingAUserShowsTheirStoredSettings) {
     EXPECT_EQ(g_UserName, "Designer");
 }
 
+// Folder names on disk are UTF-8; the list shows them in the window's code page and leads
+// back to the folder, and a name typed for a new user becomes a UTF-8 folder name.
+TEST_F(SystemSettingsTest, UserFolderNamesShowAndChooseAsTheyAreOnDisk) {
+    namespace fs = std::filesystem;
+    fs::path users = fs::path(m_folder) / "Users";
+    const char* zoe = "Zo\xC3\xAB";  // on disk
+    const char* shownZoe = "Zo\xEB"; // in the list
+    WriteFile(users / zoe / "SystemSettings.txt",
+              "FileName=SystemSettings\r\nDrawingAreaSize=User-defined\r\n"
+              "DrawingAreaWidth=4321\r\nDrawingAreaHeight=2345\r\nDrawingAreaResolution=150\r\n");
+    MakeUserFolder("\xE5\xAD\x90"); // a character the code page lacks: not offered
+    g_UserName = zoe;
+    Reopen();
+    WindowHandle list = FindChildById(m_window, kSettingsUserList);
+    EXPECT_EQ(SendMessage(list, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(ChosenUser(), shownZoe);
+    ChooseUser("Other");
+    ChooseUser(shownZoe);
+    EXPECT_EQ(Field(kSettingsWidthField), 4321);
+
+    g_UserName = "Designer";
+    EXPECT_EQ(RunNewUserDialog("J\xFCrgen", false), "");
+    EXPECT_TRUE(fs::is_directory(users / "J\xC3\xBCrgen"));
+    EXPECT_EQ(ChosenUser(), "J\xFCrgen");
+}
+
 TEST_F(SystemSettingsTest, CreateNewUserMakesTheFolderAndChoosesIt) {
     namespace fs = std::filesystem;
     fs::path users = fs::path(m_folder) / "Users";

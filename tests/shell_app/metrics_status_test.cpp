@@ -96,6 +96,10 @@ TEST(MainWindowTitle, NamesTheUserAndTheDocument) {
     EXPECT_EQ(ComposeDocumentTitle("*.pcx", &spec),
               "Quillora (R)  Atelier Version 1.29 ( Current User: DefaultUser )");
     EXPECT_EQ(spec, "*.pcx");
+    g_UserName = "Zo\xC3\xAB"; // the folder's UTF-8 name; the title is Windows-1252
+    EXPECT_EQ(ComposeDocumentTitle("*.pcx", &spec),
+              "Quillora (R)  Atelier Version 1.29 ( Current User: Zo\xEB )");
+    g_UserName = "DefaultUser";
 }
 
 TEST(MainWindowKeys, CardPositionsFollowTheShortcutsCard) {

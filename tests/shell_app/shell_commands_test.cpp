@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,6 +36,7 @@ namespace {
 constexpr uint32_t kLookAtCard = WM_USER + 602;
 constexpr uint32_t kAnswerBox = WM_USER + 603;
 bool s_boxAnswered = false;
+char s_boxText[512];
 
 int s_commandEnds = 0;
 void (*s_endCard)(WindowHandle card) = nullptr;
@@ -43,7 +45,11 @@ bool s_okFocused = false;
 
 LRESULT StandInProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
     if (m == UM_COMMAND_END) ++s_commandEnds;
-    if (m == kAnswerBox) s_boxAnswered = AnswerMessageBox(IDOK);
+    if (m == kAnswerBox) {
+        s_boxText[0] = '\0';
+        ReadMessageBoxText(s_boxText, sizeof s_boxText);
+        s_boxAnswered = AnswerMessageBox(IDOK);
+    }
     if (m != kLookAtCard) return DefWindowProc(w, m, wp, lp);
     WindowHandle card = FindWindowByClass(kDialogClassName, "Keyboard Shortcuts");
     s_cardSeen = card != nullptr;
@@ -119,11 +125,14 @@ class ShowManual : public testing::Test {
         savedPath = path ? path : "";
         setenv("PATH", ((dir / "bin").string() + ":" + savedPath).c_str(), 1);
         g_hMainWindow = MakeStandIn(WS_VISIBLE, nullptr);
+        g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+        ASSERT_NE(g_hLanguageModule, nullptr);
     }
     void TearDown() override {
         setenv("PATH", savedPath.c_str(), 1);
         DestroyWindow(g_hMainWindow);
         g_hMainWindow = nullptr;
+        FreeLanguageModule();
         fs::remove_all(dir);
     }
 
@@ -158,13 +167,29 @@ TEST_F(ShowManual, HandsTheManualToTheDesktopAndMinimisesTheMainWindow) {
     EXPECT_EQ(ShowManualProc(g_hMainWindow, UM_COMMAND_END, 0, 0), 0);
 }
 
-TEST_F(ShowManual, WithoutTheManualTheMainWindowStaysUpAndSaysSo) {
-    fs::remove(manual);
-    s_boxAnswered = false;
-    PostMessage(g_hMainWindow, kAnswerBox, 0, 0); // reaches the box's own loop
-    EXPECT_EQ(ShowManualProc(g_hMainWindow, UM_COMMAND_START, 0, 0), 0);
-    EXPECT_TRUE(s_boxAnswered);
-    EXPECT_FALSE(IsWindowMinimized(g_hMainWindow));
+// Without the manual, or without a program to show it, the main window stays up and the
+// box says which, in the language module's words.
+TEST_F(ShowManual, WithoutTheManualOrAViewerTheMainWindowStaysUpAndSaysSo) {
+    const struct {
+        const char* missing;
+        int text;
+    } cases[] = {{"manual", kTextManualMissing}, {"viewer", kTextNoManualViewer}};
+    for (const auto& c : cases) {
+        if (c.text == kTextManualMissing)
+            fs::rename(manual, dir / "elsewhere.pdf");
+        else
+            setenv("PATH", (dir / "nothing").c_str(), 1);
+        s_boxAnswered = false;
+        PostMessage(g_hMainWindow, kAnswerBox, 0, 0); // reaches the box's own loop
+        EXPECT_EQ(ShowManualProc(g_hMainWindow, UM_COMMAND_START, 0, 0), 0);
+        EXPECT_TRUE(s_boxAnswered) << c.missing;
+        char expected[kMessageScratchOffset];
+        GetUiString(c.text, expected);
+        EXPECT_GT(std::strlen(expected), 1u) << c.missing;
+        EXPECT_STREQ(s_boxText, expected) << c.missing;
+        EXPECT_FALSE(IsWindowMinimized(g_hMainWindow)) << c.missing;
+        if (c.text == kTextManualMissing) fs::rename(dir / "elsewhere.pdf", manual);
+    }
 }
 
 } // namespace

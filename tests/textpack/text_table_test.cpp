@@ -20,14 +20,21 @@ constexpr char kContinued = 0x01;
 
 using LookupFn = char* (*)(int);
 
+struct FixedText {
+    std::string text;
+    bool beginningOnly = false; // the line ends in "...": only the start is fixed
+};
+
 // Reads the `<number> "<text>"` lines of the fixture; its texts are ASCII, so the bytes
 // in the file are the bytes of the table.
-std::map<int, std::string> ReadTextFile(const char* path) {
-    std::map<int, std::string> texts;
+std::map<int, FixedText> ReadTextFile(const char* path) {
+    std::map<int, FixedText> texts;
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
+        bool beginningOnly = line.ends_with("\"...");
+        if (beginningOnly) line.resize(line.size() - 3);
         size_t open = line.find(" \"");
         if (open == std::string::npos || line.back() != '"') {
             ADD_FAILURE() << "bad fixture line: " << line;
@@ -50,7 +57,7 @@ std::map<int, std::string> ReadTextFile(const char* path) {
             } else
                 text += e; // \" and \\ stand for themselves
         }
-        texts[std::stoi(line.substr(0, open))] = text;
+        texts[std::stoi(line.substr(0, open))] = {text, beginningOnly};
     }
     return texts;
 }
@@ -78,10 +85,14 @@ struct TextTableTest : ::testing::Test {
 TEST_F(TextTableTest, FixedTextsMatchByteForByte) {
     auto fixed = ReadTextFile(QUOTED_TEXTS_PATH);
     ASSERT_FALSE(fixed.empty());
-    for (const auto& [number, text] : fixed) {
+    for (const auto& [number, fixedText] : fixed) {
         ASSERT_GE(number, 0);
         ASSERT_LT(number, kTextCount);
-        EXPECT_EQ(entries[number], text) << "text " << number;
+        const auto& [text, beginningOnly] = fixedText;
+        if (beginningOnly)
+            EXPECT_EQ(entries[number].substr(0, text.size()), text) << "text " << number;
+        else
+            EXPECT_EQ(entries[number], text) << "text " << number;
     }
 }
 

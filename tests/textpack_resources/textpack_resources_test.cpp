@@ -148,7 +148,7 @@ TEST_F(TextpackResources, PicturesArePngsOfTheirShapesSize) {
         uint32_t height;
     };
     const SizeCase cases[] = {{"READM1A", 22, 26},       {"GRIDONM1I", 22, 26},
-                              {"VMODEM3A", 34, 44},      {"COLOURCARDADDM2A", 28, 34},
+                              {"VMODEM3A", 32, 45},      {"COLOURCARDADDM2A", 24, 32},
                               {"FOURARROWSM1", 32, 32},  {"ROTATECLOCKWISEM3", 52, 52},
                               {"LMBM1", 14, 20},         {"STITCHLINE12", 96, 16},
                               {"KNITVIEWZOOM0", 22, 20}, {"EYED", 32, 20}};

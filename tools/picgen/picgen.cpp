@@ -9,9 +9,11 @@
 //   panel   <base>M<class>          mouse   <base>M<class>
 //   layer   <base>U and <base>D     toolbar, stitch  <base> itself
 //
-// Source lines: `<base> <shape> [A] [I] [toggle] [ui] : <statement> ; ...`. A toggle's
-// "A" picture (on) carries a lit indicator, its "I" picture (off) is dimmed; "ui" paints
-// the UI background instead of the light grey that button painters replace.
+// Source lines: `<base> <shape> [A] [I] [toggle] [ui] [size<class>=<w>x<h>]... :
+// <statement> ; ...`. A toggle's "A" picture (on) carries a lit indicator, its "I" picture
+// (off) is dimmed; "ui" paints the UI background instead of the light grey that button
+// painters replace; "size" gives the picture of one class a size of its own (a button
+// whose inner area differs from a command card button's).
 // Statements, in units of 0..100 across and down the picture:
 //   line x1 y1 x2 y2 | arrow x1 y1 x2 y2 | dots x1 y1 x2 y2 | rect x y w h | fill x y w h
 //   circle cx cy r | disc cx cy r | curve x1 y1 cx cy x2 y2 | colour <name>
@@ -24,6 +26,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
@@ -47,6 +50,7 @@ struct Entry {
     bool hasI = false;
     bool toggle = false;
     bool uiFace = false;
+    std::map<int, QSize> sizes; // by class, where the shape's size does not fit
     std::vector<Statement> statements;
 };
 
@@ -121,6 +125,16 @@ Statement ParseStatement(const QString& text, const QString& where) {
     return s;
 }
 
+// "size<class>=<w>x<h>"
+void AddSize(Entry* e, const QString& flag, const QString& where) {
+    static const QRegularExpression form("^size([0-3])=([0-9]{1,3})x([0-9]{1,3})$");
+    QRegularExpressionMatch m = form.match(flag);
+    if (!m.hasMatch()) Fail(where, "bad size '" + flag + "'");
+    QSize size(m.captured(2).toInt(), m.captured(3).toInt());
+    if (size.isEmpty()) Fail(where, "empty size '" + flag + "'");
+    e->sizes[m.captured(1).toInt()] = size;
+}
+
 Entry ParseEntry(const QString& line, const QString& where) {
     int colon = line.indexOf(':');
     if (colon < 0) Fail(where, "expected '<base> <shape> ... : <statements>'");
@@ -142,6 +156,8 @@ Entry ParseEntry(const QString& line, const QString& where) {
             e.toggle = true;
         else if (flag == "ui")
             e.uiFace = true;
+        else if (flag.startsWith("size"))
+            AddSize(&e, flag, where);
         else
             Fail(where, "unknown flag '" + flag + "'");
     }
@@ -196,8 +212,12 @@ std::map<QString, Picture> NameTable(const std::vector<Entry>& entries) {
     return names;
 }
 
+// A command card button's picture fills the inner area of its button at the class's
+// screen size (1024 x 768 and 1280 x 1024 for classes 2 and 3), so it is never shrunk.
 QSize PictureSize(const Picture& p) {
-    static const QSize buttons[] = {{16, 20}, {22, 26}, {28, 34}, {34, 44}};
+    static const QSize buttons[] = {{16, 20}, {22, 26}, {24, 32}, {32, 45}};
+    auto own = p.entry->sizes.find(p.sizeClass);
+    if (own != p.entry->sizes.end()) return own->second;
     static const QSize panels[] = {{24, 24}, {32, 32}, {40, 40}, {52, 52}};
     static const QSize mice[] = {{10, 14}, {14, 20}, {18, 26}, {22, 32}};
     const QString& shape = p.entry->shape;

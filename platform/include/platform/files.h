@@ -37,6 +37,12 @@ enum ListKind {
 // names empty when the folder cannot be read.
 int ListFolder(const char* folder, ListKind kind, std::vector<std::string>& names);
 
+// Names on disk are UTF-8 and the texts of windows Windows-1252. A name shown in a window
+// takes the Windows-1252 bytes of its characters, '?' for one the code page lacks; a text
+// typed or shown in a window takes its UTF-8 form to become a name on disk.
+std::string WindowTextFromFileName(const char* name);
+std::string FileNameFromWindowText(const char* text);
+
 // 1 when the two names are equal after ASCII case folding.
 int NamesEqualIgnoringCase(const char* a, const char* b);
 

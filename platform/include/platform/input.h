@@ -38,3 +38,5 @@ bool InjectTablet(WindowHandle window, Point client, double pressure, TabletPoin
                   uint32_t buttons);
 // Presses the button of the open message box that answers `answer` (IDOK, IDYES, ...).
 bool AnswerMessageBox(int answer);
+// The open message box's text as Windows-1252, cut to `size` - 1 bytes; false without a box.
+bool ReadMessageBoxText(char* out, int size);
