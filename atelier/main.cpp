@@ -2,8 +2,13 @@
 #include "shell/startup.h"
 
 #include "platform/app.h"
+#include "platform/loop.h"
+#include "platform/messages.h"
 #include "platform/module.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -20,14 +25,28 @@ std::string CommandLineText(int argc, char** argv) {
     return text;
 }
 
+// ATELIER_EXIT_AFTER_FIRST_PAINT=1, for the start-up benchmark: once the main window's first
+// paint is on the screen, "first paint" goes to standard output and the program closes.
+void ExitAfterFirstPaintIfAsked(WindowHandle main) {
+    const char* asked = std::getenv("ATELIER_EXIT_AFTER_FIRST_PAINT");
+    if (!asked || std::strcmp(asked, "1") != 0) return;
+    DispatchPendingMessages(100); // the toolkit puts the painted surfaces on the screen
+    std::puts("first paint");
+    std::fflush(stdout);
+    PostMessage(main, WM_CLOSE, 0, 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (!PlatformInit(argc, argv)) return 1;
     std::string commandLine = CommandLineText(argc, argv);
     int code = 0;
-    if (StartAtelier(GetProgramFolder(), kSplashMilliseconds, commandLine.c_str()))
+    if (WindowHandle main =
+            StartAtelier(GetProgramFolder(), kSplashMilliseconds, commandLine.c_str())) {
+        ExitAfterFirstPaintIfAsked(main);
         code = RunMessageLoop();
+    }
     PlatformShutdown();
     return code;
 }

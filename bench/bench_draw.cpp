@@ -1,10 +1,12 @@
 // Drawing hot paths: the view refresh blit of a 24-bit bottom-up buffer (against a plain
 // copy of the same bytes), a full-surface XOR rectangle, and a status line of text.
+#include "bench_ratio.h"
 #include "platform/app.h"
 #include "platform/bitmap.h"
 #include "platform/draw.h"
 #include "platform/font.h"
 
+#include <QImage>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -44,6 +46,23 @@ void BlitBgrBufferUnscaled(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(bits.size()));
 }
 BENCHMARK(BlitBgrBufferUnscaled)->Unit(benchmark::kMicrosecond);
+
+// The same blit as the program meets it: Qt's own fills ran before, and they leave the wide
+// vector registers in a state that slows code of the older vector encoding.
+void BlitBgrBufferAfterQtFill(benchmark::State& state) {
+    WindowSizedSurface surface;
+    std::vector<uint8_t> bits = MakeBuffer();
+    BgrBuffer buffer{bits.data(), kWidth, kHeight, kStride};
+    QImage scratch(256, 64, QImage::Format_RGB32);
+    for (auto _ : state) {
+        state.PauseTiming();
+        scratch.fill(0xFF336699u);
+        state.ResumeTiming();
+        BlitBgrBuffer(surface.dc, 0, 0, buffer, nullptr);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bits.size()));
+}
+BENCHMARK(BlitBgrBufferAfterQtFill)->Unit(benchmark::kMicrosecond);
 
 // The reference for the blit: the same bytes copied once.
 void MemcpyOfTheSameBytes(benchmark::State& state) {
@@ -91,7 +110,8 @@ BENCHMARK(StatusLineText)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1; // fonts need the toolkit application
-    benchmark::RunSpecifiedBenchmarks();
+    RunWithRatios({{"BlitBgrBufferUnscaled", "MemcpyOfTheSameBytes"},
+                   {"BlitBgrBufferAfterQtFill", "MemcpyOfTheSameBytes"}});
     PlatformShutdown();
     return 0;
 }

@@ -1,4 +1,5 @@
 // Drawing Area hot paths against references measured in the same run.
+#include "bench_ratio.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
 #include "drawarea/image_buffers.h"
@@ -21,9 +22,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,53 +61,6 @@ void SetView(int32_t level) {
     g_ViewClient = {0, 0, kClientWidth, kClientHeight};
     g_VisibleRect = GetVisibleImageRect(nullptr, 0, 0);
 }
-
-void BM_RefreshFullView(benchmark::State& state) {
-    SetUpDefaultImage();
-    SetView(int32_t(state.range(0)));
-    Rect place;
-    for (auto _ : state) {
-        RenderImageRect(g_VisibleRect, &place);
-        benchmark::DoNotOptimize(g_DisplayBuffer.bits);
-        benchmark::ClobberMemory();
-    }
-    state.counters["window_px"] = double(place.right - place.left) * (place.bottom - place.top);
-    TearDownImage();
-}
-BENCHMARK(BM_RefreshFullView)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
-
-// Qt's nearest-neighbour scaling of the same image area to the window, plus one copy of the
-// window's bytes. Qt may scale on several threads, so both sides are timed by the wall clock.
-void BM_QtScaledReference(benchmark::State& state) {
-    SetUpDefaultImage();
-    SetView(int32_t(state.range(0)));
-    Rect v = g_VisibleRect;
-    const uint8_t* area = g_ImageBits + ImagePixelIndex(v.left, v.bottom - 1) * kBytesPerPixel;
-    QImage source(area, v.right - v.left, v.bottom - v.top, g_ImageWidth * 3,
-                  QImage::Format_BGR888);
-    std::vector<uint8_t> window(size_t(kClientWidth) * kClientHeight * 3);
-    for (auto _ : state) {
-        QImage scaled = source.scaled(kClientWidth, kClientHeight, Qt::IgnoreAspectRatio,
-                                      Qt::FastTransformation);
-        std::memcpy(window.data(), scaled.constBits(), window.size());
-        benchmark::DoNotOptimize(window.data());
-        benchmark::ClobberMemory();
-    }
-    TearDownImage();
-}
-BENCHMARK(BM_QtScaledReference)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond);
 
 // Snapshot, every row saved, Undo and Redo of the whole image (the redraw is left out: the
 // view is empty).
@@ -329,6 +286,68 @@ void BM_PanStripReference(benchmark::State& state) {
 }
 BENCHMARK(BM_PanStripReference)->Arg(-1)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// ---- Full refresh ------------------------------------------------------------------------
+// The whole view refreshed as the program does it after a change: rendered, put on the window's
+// surface and copied into the back buffer.
+void BM_RefreshFullView(benchmark::State& state) {
+    WindowHandle parent = OpenPanWindow(int32_t(state.range(0)));
+    if (!parent) return state.SkipWithError("no toolkit");
+    for (auto _ : state) {
+        RefreshImageRect(s_panArea, g_VisibleRect);
+        benchmark::ClobberMemory();
+    }
+    state.counters["window_px"] = double(kClientWidth) * kClientHeight;
+    ClosePanWindow(parent);
+}
+BENCHMARK(BM_RefreshFullView)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Qt's nearest-neighbour scaling of an RGB32 copy of the shown image area to the window, plus
+// one copy of the output (at 1:1 the scaling is no work and the copy is all). Qt may scale on
+// several threads, so both sides are timed by the wall clock.
+void BM_QtScaledReference(benchmark::State& state) {
+    WindowHandle parent = OpenPanWindow(int32_t(state.range(0)));
+    if (!parent) return state.SkipWithError("no toolkit");
+    Rect v = g_VisibleRect;
+    const uint8_t* area = g_ImageBits + ImagePixelIndex(v.left, v.bottom - 1) * kBytesPerPixel;
+    QImage source =
+        QImage(area, v.right - v.left, v.bottom - v.top, g_ImageWidth * 3, QImage::Format_BGR888)
+            .convertToFormat(QImage::Format_RGB32);
+    std::vector<uint8_t> window(size_t(kClientWidth) * kClientHeight * 4);
+    for (auto _ : state) {
+        QImage scaled = source.scaled(kClientWidth, kClientHeight, Qt::IgnoreAspectRatio,
+                                      Qt::FastTransformation);
+        std::memcpy(window.data(), scaled.constBits(),
+                    std::min(window.size(), size_t(scaled.sizeInBytes())));
+        benchmark::DoNotOptimize(window.data());
+        benchmark::ClobberMemory();
+    }
+    ClosePanWindow(parent);
+}
+BENCHMARK(BM_QtScaledReference)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const char* level : {"0", "1", "2", "3"})
+        pairs.push_back({std::string("BM_RefreshFullView/") + level + "/real_time",
+                         std::string("BM_QtScaledReference/") + level + "/real_time"});
+    pairs.push_back({"BM_PanStep/-1", "BM_PanStripReference/-1"});
+    pairs.push_back({"BM_PanStep/1", "BM_PanStripReference/1"});
+    RunWithRatios(pairs);
+    benchmark::Shutdown();
+    return 0;
+}

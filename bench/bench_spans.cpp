@@ -1,6 +1,7 @@
 // A pen's span preview at level 3 (four times) moving one pixel per mouse move: the old spans
 // erased from the back buffer, the new ones drawn, against one memcpy of the window rows the two
 // shapes cover.
+#include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -76,7 +77,9 @@ void RasterisePen(int32_t x, int32_t y) {
     }
 }
 
+// repaint 1: the toolkit also puts the changed window rows on the screen after each move.
 void BM_PenPreviewPerMouseMove(benchmark::State& state) {
+    int repaint = int(state.range(0));
     OpenDrawArea();
     AllocShapeSpans();
     int32_t x0 = g_VisibleRect.left + 20, y0 = g_VisibleRect.top + 20, step = 0;
@@ -87,11 +90,12 @@ void BM_PenPreviewPerMouseMove(benchmark::State& state) {
         RasterisePen(x, y);
         PreviewShapeSpans(g_Area, x - 1, y - 1, x + kPenColumns + 1, y + kPenRows + 1,
                           g_ShapeSpans);
+        if (repaint) DispatchPendingMessages(100);
     }
     FreeShapeSpans();
     CloseDrawArea();
 }
-BENCHMARK(BM_PenPreviewPerMouseMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PenPreviewPerMouseMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The window rows of the old and the new shape (one image row apart), 32-bit pixels.
 void BM_MemcpyOfTheAffectedRowsReference(benchmark::State& state) {
@@ -109,7 +113,8 @@ BENCHMARK(BM_MemcpyOfTheAffectedRowsReference)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RunWithRatios({{"BM_PenPreviewPerMouseMove/0", "BM_MemcpyOfTheAffectedRowsReference"},
+                   {"BM_PenPreviewPerMouseMove/1", "BM_PenPreviewPerMouseMove/0"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -1,27 +1,20 @@
-// Start of a process up to its first painted main window: atelier against an empty toolkit
-// main window, both measured the same way in the same run. Each iteration starts this program
-// again as a child that reports through a pipe once its window is on the screen.
-#include "shell/startup.h"
+// Start of a whole process up to its main window's first paint, as a user sees it: atelier
+// (with its splash wait) against an empty toolkit main window, both started the same way in the
+// same run. Each reports "first paint" on its standard output, which the benchmark reads
+// through a pipe, and then exits.
+#include "bench_ratio.h"
 
-#include "platform/app.h"
-#include "platform/loop.h"
-#include "platform/messages.h"
-
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QMainWindow>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -31,107 +24,108 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kChildFlag = "--startup-child";
+constexpr double kSplashSeconds = 2.0;
 
-void ReportPainted(int fd) {
-    char done = 1;
-    if (write(fd, &done, 1) != 1) _exit(3);
-    close(fd);
+fs::path BuildFolder() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 
-int RunAtelierChild(int fd, const char* folder, int argc, char** argv) {
-    if (!PlatformInit(argc, argv)) return 2;
-    WindowHandle main = StartAtelier(folder, 0, "");
-    if (!main) return 2;
-    QCoreApplication::processEvents(); // the surface reaches the screen
-    ReportPainted(fd);
-    PostMessage(main, WM_CLOSE, 0, 0);
-    RunMessageLoop();
-    PlatformShutdown();
-    return 0;
-}
-
-int RunReferenceChild(int fd, int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Reference");
-    window.resize(QGuiApplication::primaryScreen()->size());
-    window.show();
-    window.repaint();
-    QCoreApplication::processEvents();
-    ReportPainted(fd);
-    return 0;
-}
-
-// Starts the child and answers the seconds until it reported its first paint, or -1.
-double TimeChildStart(const std::string& kind, const std::string& folder) {
+// Starts the program and answers the seconds until it reported its first paint, or -1 when it
+// did not report it or did not end cleanly.
+double TimeFirstPaint(const fs::path& program) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string fd = std::to_string(fds[1]);
-    const char* args[] = {self.c_str(), kChildFlag,     kind.c_str(),
-                          fd.c_str(),   folder.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::string path = program.string();
+    char* args[] = {path.data(), nullptr};
     Clock::time_point start = Clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, const_cast<char**>(args), environ)) {
+    int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (failed) {
         close(fds[0]);
-        close(fds[1]);
         return -1;
     }
-    close(fds[1]);
-    char done = 0;
-    bool painted = read(fds[0], &done, 1) == 1;
+    std::string said;
+    char c = 0;
+    while (said.find("first paint\n") == std::string::npos && read(fds[0], &c, 1) == 1)
+        said += c;
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    while (read(fds[0], &c, 1) == 1) {
+    }
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return painted && clean ? seconds : -1;
+    return clean && said.find("first paint\n") != std::string::npos ? seconds : -1;
 }
 
-void RunChildStarts(benchmark::State& state, const std::string& kind) {
-    fs::path dir = fs::temp_directory_path() / ("atelier-bench-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::string folder = dir.string() + "/";
-    // The first start writes the default user's files; the measured ones read them.
-    if (TimeChildStart(kind, folder) < 0) state.SkipWithError("the child did not start");
+void RunStarts(benchmark::State& state, const fs::path& program) {
+    // The first start may write the default user's files; the measured ones read them.
+    if (TimeFirstPaint(program) < 0) return state.SkipWithError("the program did not start");
     for (auto _ : state) {
-        double seconds = TimeChildStart(kind, folder);
+        double seconds = TimeFirstPaint(program);
         if (seconds < 0) {
-            state.SkipWithError("the child did not start");
+            state.SkipWithError("the program did not start");
             break;
         }
         state.SetIterationTime(seconds);
     }
-    fs::remove_all(dir);
 }
 
 void BM_StartAtelier(benchmark::State& state) {
-    RunChildStarts(state, "atelier");
+    setenv("ATELIER_EXIT_AFTER_FIRST_PAINT", "1", 1);
+    RunStarts(state, BuildFolder() / "bin" / "atelier");
 }
-BENCHMARK(BM_StartAtelier)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartAtelier)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_EmptyMainWindowReference(benchmark::State& state) {
-    RunChildStarts(state, "reference");
+    RunStarts(state, BuildFolder() / "bench" / "startup_reference");
 }
 BENCHMARK(BM_EmptyMainWindowReference)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(5);
+
+// Prints both starts and the start-up beyond the designed splash wait against the reference.
+class StartupReporter : public RatioReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            double seconds = r.GetAdjustedRealTime() / 1e3; // reported in milliseconds
+            if (r.benchmark_name().rfind("BM_StartAtelier", 0) == 0) atelier_ = seconds;
+            if (r.benchmark_name().rfind("BM_EmptyMainWindowReference", 0) == 0)
+                reference_ = seconds;
+        }
+    }
+    void PrintBeyondSplash() const {
+        if (atelier_ <= 0 || reference_ <= 0) return;
+        std::printf("atelier to first paint %.0f ms, empty toolkit program %.0f ms\n",
+                    atelier_ * 1e3, reference_ * 1e3);
+        std::printf("ratio (atelier - splash wait) / reference = %.2f\n",
+                    (atelier_ - kSplashSeconds) / reference_);
+    }
+
+  private:
+    double atelier_ = 0;
+    double reference_ = 0;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], kChildFlag) == 0) {
-        int fd = std::atoi(argv[3]);
-        int childArgc = 1;
-        if (std::strcmp(argv[2], "atelier") == 0)
-            return RunAtelierChild(fd, argv[4], childArgc, argv);
-        return RunReferenceChild(fd, childArgc, argv);
-    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    StartupReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios({{"BM_StartAtelier/iterations:5/manual_time",
+                           "BM_EmptyMainWindowReference/iterations:5/manual_time"}});
+    reporter.PrintBeyondSplash();
     benchmark::Shutdown();
     return 0;
 }

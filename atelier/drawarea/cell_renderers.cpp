@@ -1,7 +1,7 @@
 #include "drawarea/cell_renderers.h"
 
+#include "drawarea/block_view.h"
 #include "drawarea/draw_area.h"
-#include "drawarea/overlay.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -26,38 +27,60 @@ namespace {
 constexpr size_t kParallelFillBytes = size_t(16) << 20;
 constexpr unsigned kMaxFillThreads = 4;
 
-void CopyFirstRowDown(int32_t firstRow, int32_t endRow) {
-    size_t rowBytes = size_t(g_ImageWidth) * kBytesPerPixel;
+void CopyFirstRowDown(uint8_t* bits, size_t rowBytes, int32_t firstRow, int32_t endRow) {
     for (int32_t r = firstRow; r < endRow; ++r)
-        std::memcpy(g_ImageBits + size_t(r) * rowBytes, g_ImageBits, rowBytes);
+        std::memcpy(bits + size_t(r) * rowBytes, bits, rowBytes);
 }
 
-// Fills the w x h image pixels; the spare row stays zero. Most of the time goes into the
-// kernel clearing each new page at its first write, so a large image is filled in bands on
-// a few threads.
-void FillBackground() {
-    if (g_BackgroundColour == 0) return;
-    uint32_t bgr = ((g_BackgroundColour & 0xFF) << 16) | (g_BackgroundColour & 0xFF00) |
-                   ((g_BackgroundColour >> 16) & 0xFF);
-    FillPixels24(g_ImageBits, size_t(g_ImageWidth), bgr);
-    bool large = ImagePixelCount() * kBytesPerPixel >= kParallelFillBytes;
+// Fills the width x height pixels of bits; the spare row stays zero. Most of the time goes
+// into the kernel clearing each new page at its first write, so a large image is filled in
+// bands on a few threads.
+void FillBackground(uint8_t* bits, int32_t width, int32_t height, uint32_t colour) {
+    if (colour == 0) return;
+    uint32_t bgr = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    FillPixels24(bits, size_t(width), bgr);
+    size_t rowBytes = size_t(width) * kBytesPerPixel;
+    bool large = rowBytes * size_t(height) >= kParallelFillBytes;
     int32_t bands =
         large ? int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxFillThreads)) : 1;
-    int32_t rowsPerBand = (g_ImageHeight - 1 + bands - 1) / bands;
+    int32_t rowsPerBand = (height - 1 + bands - 1) / bands;
     std::vector<std::thread> helpers;
     for (int32_t b = 1; b < bands; ++b) {
         int32_t first = 1 + b * rowsPerBand;
-        if (first >= g_ImageHeight) break;
-        int32_t end = std::min(first + rowsPerBand, g_ImageHeight);
+        if (first >= height) break;
+        int32_t end = std::min(first + rowsPerBand, height);
         try {
-            helpers.emplace_back(CopyFirstRowDown, first, end);
+            helpers.emplace_back(CopyFirstRowDown, bits, rowBytes, first, end);
         } catch (const std::system_error&) {
-            CopyFirstRowDown(first, end); // no thread to spare: this one does the band
+            CopyFirstRowDown(bits, rowBytes, first, end); // no thread to spare: this one does it
         }
     }
-    CopyFirstRowDown(1, std::min(1 + rowsPerBand, g_ImageHeight));
+    CopyFirstRowDown(bits, rowBytes, 1, std::min(1 + rowsPerBand, height));
     for (std::thread& t : helpers)
         t.join();
+}
+
+// The pixel block made ready ahead of AllocImageBuffers, for the size and background it was
+// made for; the worker answers it through the future (a future of std::async also waits for
+// its worker when the program ends before taking it).
+struct PreparedBits {
+    std::future<uint8_t*> bits;
+    int32_t width, height;
+    uint32_t colour;
+};
+
+PreparedBits g_Prepared = {};
+
+// The prepared block when it fits the current size and background, else a new filled one.
+uint8_t* TakeImageBits() {
+    uint8_t* bits = g_Prepared.bits.valid() ? g_Prepared.bits.get() : nullptr;
+    if (bits && g_Prepared.width == g_ImageWidth && g_Prepared.height == g_ImageHeight &&
+        g_Prepared.colour == g_BackgroundColour)
+        return bits;
+    FreeBlock(bits);
+    bits = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount() * kBytesPerPixel, 1));
+    FillBackground(bits, g_ImageWidth, g_ImageHeight, g_BackgroundColour);
+    return bits;
 }
 
 template <typename T> void Release(T*& block) {
@@ -99,6 +122,25 @@ size_t ImagePixelCount() {
     return size_t(g_ImageWidth) * (size_t(g_ImageHeight) + 1);
 }
 
+void PrepareImageBitsAhead() {
+    if (g_Prepared.bits.valid()) return;
+    g_Prepared.width = g_ImageWidth;
+    g_Prepared.height = g_ImageHeight;
+    g_Prepared.colour = g_BackgroundColour;
+    size_t bytes = ImagePixelCount() * kBytesPerPixel;
+    try {
+        // Quietly: a failure here is met again, with its message, on the main thread.
+        PreparedBits& p = g_Prepared;
+        p.bits = std::async(std::launch::async, [bytes, w = p.width, h = p.height, c = p.colour] {
+            auto* bits = static_cast<uint8_t*>(AllocQuiet(bytes, 1));
+            if (bits) FillBackground(bits, w, h, c);
+            return bits;
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: AllocImageBuffers does the work as before.
+    }
+}
+
 void AllocImageBuffers() {
     // Layers in use are freed here first (FreeAllLayers, Vector Mode) once layers exist.
     AllocModeImageBuffers();
@@ -108,8 +150,7 @@ void AllocModeImageBuffers() {
     g_ImageInfo = static_cast<ImageInfoBlock*>(AllocOrWarn(sizeof(ImageInfoBlock), 0));
     WriteImageHeader(g_ImageInfo);
     g_ImageInfoCopy = static_cast<ImageInfoBlock*>(AllocOrWarn(sizeof(ImageInfoBlock), 0));
-    g_ImageBits = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount() * kBytesPerPixel, 1));
-    FillBackground();
+    g_ImageBits = TakeImageBits();
     std::memcpy(g_ImageInfoCopy, g_ImageInfo, sizeof(ImageInfoBlock));
     g_ImageChanged = 0;
 }

@@ -67,6 +67,9 @@ void WriteImageHeader(ImageInfoBlock* info);
 
 // Header, header copy and background-filled pixel buffer of the current size (work mode 0).
 void AllocImageBuffers();
+// Start-up: allocates and fills the pixel buffer of the current size and background on a
+// worker thread, for the next AllocImageBuffers to take over.
+void PrepareImageBitsAhead();
 // The same without the layer steps: the knit-mode image and a new size chosen in a knit mode.
 void AllocModeImageBuffers();
 // Allocates the zeroed frame plane and resets the frame state.

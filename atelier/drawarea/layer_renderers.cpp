@@ -1,5 +1,6 @@
 #include "drawarea/layer_renderers.h"
 
+#include "drawarea/block_view.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay.h"

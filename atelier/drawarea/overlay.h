@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-struct LayerRecord;
-
 // 0 the image alone (before the frame plane exists), 1 the standard overlays; the tools set the
 // other modes while they run. Above kMaxOverlayMode nothing is drawn.
 extern int32_t g_OverlayMode;
@@ -52,9 +50,3 @@ void RenderFitPicture(uint8_t* buffer, int32_t width, int32_t height, int32_t st
                       const uint32_t* columnTable, const uint32_t* rowTable, int showRed);
 // 1 for the modes whose fit view shows the overlay picture instead of the image.
 int IsPictureMode(int32_t mode);
-
-// Levels 1 to 5: image rectangle r drawn as one n x n block (grid 1: a grid cell) per image
-// pixel into width x height window pixels, by the rules of the overlay mode. With a layer the
-// slot's bitmap is drawn instead of the image, its ground colour transparent.
-void RenderBlockView(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, const Rect& r,
-                     int32_t n, int32_t grid, const LayerRecord* layer);

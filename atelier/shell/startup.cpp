@@ -194,6 +194,8 @@ WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
     PrepareUsersAndSettings();
     g_hSplash = ShowSplashScreen(g_hInstance);
     g_hBackgroundBrush = CreateSolidBrush(kUiBackground);
+    // The image's pages are cleared and filled while the splash waits anyway.
+    PrepareImageBitsAhead();
     WaitWithSplash(splashMilliseconds);
     if (!RegisterMainClass()) return nullptr;
     BuildCommandTable();

@@ -15,6 +15,7 @@ DrawContext* NewDc(Surface* surface) {
 }
 
 void FreeDc(DrawContext* dc) {
+    ReportDrawnBounds(dc);
     for (const DcState& s : dc->saved)
         ReleaseState(s);
     if (dc->state.bitmap) dc->state.bitmap->selectedIn = nullptr;

@@ -1,7 +1,9 @@
 // Coordinate mapping of drawing contexts: origins, extents, mapping mode, world transform.
 #include "draw_internal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -48,6 +50,22 @@ bool GetValue(DcHandle dc, const Size& value, Size* out) {
     return true;
 }
 
+// Identity and whole-pixel translations, the mappings nearly every draw uses, in integers:
+// answers 0 when the mapping scales, turns or moves by fractions of a pixel.
+bool IntegerShift(const DrawContext* dc, QPoint* shift) {
+    const DcState& s = dc->state;
+    const WorldTransform& w = s.world;
+    if (w.m11 != 1 || w.m12 != 0 || w.m21 != 0 || w.m22 != 1) return false;
+    if (!(std::fabs(w.dx) < 1e9f && std::fabs(w.dy) < 1e9f)) return false;
+    if (w.dx != float(int(w.dx)) || w.dy != float(int(w.dy))) return false;
+    bool unscaled = s.mapMode == MM_TEXT || (s.viewportExtent.cx == s.windowExtent.cx &&
+                                             s.viewportExtent.cy == s.windowExtent.cy);
+    if (!unscaled) return false;
+    *shift = QPoint(int(w.dx) + s.viewportOrigin.x - s.windowOrigin.x + dc->offset.x(),
+                    int(w.dy) + s.viewportOrigin.y - s.windowOrigin.y + dc->offset.y());
+    return true;
+}
+
 } // namespace
 
 QTransform LogicalToSurface(const DrawContext* dc) {
@@ -66,11 +84,19 @@ bool IsAxisAligned(const QTransform& t) {
 }
 
 QPoint MapPoint(const DrawContext* dc, int x, int y) {
+    QPoint shift;
+    if (IntegerShift(dc, &shift)) return QPoint(x, y) + shift;
     QPointF p = LogicalToSurface(dc).map(QPointF(x, y));
     return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
 }
 
 QRect MapRect(const DrawContext* dc, int left, int top, int right, int bottom) {
+    QPoint shift;
+    if (IntegerShift(dc, &shift)) {
+        QRect r(QPoint(std::min(left, right), std::min(top, bottom)),
+                QSize(std::abs(right - left), std::abs(bottom - top)));
+        return r.translated(shift);
+    }
     QPoint a = MapPoint(dc, left, top);
     QPoint b = MapPoint(dc, right, bottom);
     if (a.x() > b.x()) std::swap(a.rx(), b.rx());

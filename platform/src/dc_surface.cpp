@@ -4,7 +4,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -37,7 +39,33 @@ void MergeLayer(QImage& target, const QImage& layer, QPoint at, int rop2) {
     }
 }
 
+// Contexts holding drawn bounds not yet reported.
+std::vector<DrawContext*> g_DrawnDcs;
+
+void GatherDrawnBounds(DrawContext* dc, const QRect& drawn) {
+    if (dc->drawnSurface != dc->surface) ReportDrawnBounds(dc);
+    if (!dc->drawnSurface) g_DrawnDcs.push_back(dc);
+    dc->drawnSurface = dc->surface;
+    dc->drawnBounds |= drawn;
+}
+
 } // namespace
+
+void ReportDrawnBounds(DrawContext* dc) {
+    Surface* surface = dc->drawnSurface;
+    if (!surface) return;
+    QRect bounds = dc->drawnBounds;
+    dc->drawnSurface = nullptr;
+    dc->drawnBounds = QRect();
+    g_DrawnDcs.erase(std::find(g_DrawnDcs.begin(), g_DrawnDcs.end(), dc));
+    // A surface being freed stops reporting before its contexts go.
+    if (surface->onDrawn) surface->onDrawn(surface->owner, bounds);
+}
+
+void ReportAllDrawnBounds() {
+    while (!g_DrawnDcs.empty())
+        ReportDrawnBounds(g_DrawnDcs.back());
+}
 
 bool IsMonoTarget(const DrawContext* dc) {
     return dc->memory && dc->state.bitmap && dc->state.bitmap->mono;
@@ -65,7 +93,7 @@ void FinishSurface(DrawContext* dc, const QRect& area) {
     QRect drawn = area & dc->surface->image.rect();
     if (drawn.isEmpty()) return;
     if (BitmapObject* b = ShadowedBitmap(dc)) PushSectionPixels(b, drawn);
-    if (dc->surface->onDrawn) dc->surface->onDrawn(dc->surface->owner, drawn);
+    if (dc->surface->onDrawn) GatherDrawnBounds(dc, drawn);
 }
 
 bool ConfigurePen(const DrawContext* dc, QPainter& painter, PaintSpace space) {

@@ -114,6 +114,10 @@ struct DrawContext {
     bool pathOpen = false;
     bool pathReady = false;
     QPainterPath path; // logical units
+    // What the context drew on a surface that reports drawing, not yet reported: one report
+    // when the context is released or the toolkit next runs, instead of one per operation.
+    Surface* drawnSurface = nullptr;
+    QRect drawnBounds;
 };
 
 // ---- Handle checks (draw_objects.cpp) ----
@@ -143,8 +147,11 @@ uint32_t TargetPixel(const DrawContext* dc, Colour colour);
 QRegion DrawableRegion(const DrawContext* dc); // surface pixels
 // Brings a section's bits into its image before the image is read or drawn on.
 void PrepareSurface(DrawContext* dc, const QRect& area);
-// Writes a section's image back to its bits and reports the drawn area.
+// Writes a section's image back to its bits and gathers the drawn area for the report.
 void FinishSurface(DrawContext* dc, const QRect& area);
+// Reports the gathered area of one context, or of every context, to its surface's owner.
+void ReportDrawnBounds(DrawContext* dc);
+void ReportAllDrawnBounds();
 // Where a painter's coordinates are: the context's logical units, or surface pixels.
 enum class PaintSpace { Logical, Surface };
 // Runs `draw` with a painter on the target, clipped, in `space` (anti-aliasing as the

@@ -1,6 +1,7 @@
 #include "surface_widget.h"
 
 #include "dc_internal.h"
+#include "draw_internal.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
 #include "platform/paint.h"
@@ -170,6 +171,8 @@ void ResizeSurfaces(WindowRecord* w, Size oldClient, int oldWidth) {
 }
 
 void FreeSurfaces(WindowRecord* w) {
+    w->surface.onDrawn = nullptr;
+    w->captionSurface.onDrawn = nullptr;
     std::vector<DcHandle> open = w->openDcs;
     for (DcHandle dc : open)
         CloseDc(w, dc);
@@ -240,6 +243,7 @@ DcHandle BeginPaint(WindowHandle window, PaintInfo* info) {
 bool EndPaint(WindowHandle window, const PaintInfo* info) {
     if (!IsLiveWindow(window) || !info) return false;
     if (!info->dc || info->dc != window->ownDc) return CloseDc(window, info->dc);
+    ReportDrawnBounds(info->dc);
     SetSurfaceDcClip(info->dc, nullptr);
     return true;
 }
@@ -262,7 +266,10 @@ DcHandle GetWholeWindowDc(WindowHandle window) {
 
 bool ReleaseWindowDc(WindowHandle window, DcHandle dc) {
     if (!IsLiveWindow(window)) return false;
-    if (dc && dc == window->ownDc) return true;
+    if (dc && dc == window->ownDc) {
+        ReportDrawnBounds(dc);
+        return true;
+    }
     return CloseDc(window, dc);
 }
 

@@ -1,3 +1,4 @@
+#include "draw_internal.h"
 #include "window_caption.h"
 #include "window_internal.h"
 
@@ -79,6 +80,7 @@ bool TakeAny(const MessageFilter& filter, bool remove, Message* out) {
 }
 
 void ProcessToolkitEvents() {
+    ReportAllDrawnBounds();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -90,6 +92,7 @@ void WaitForToolkitEvents(int timeoutMs) {
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
     if (timeoutMs >= 0) wake.start(timeoutMs);
+    ReportAllDrawnBounds();
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -35,6 +35,39 @@ TEST_F(ImageBuffers, LargeImageIsFilledOnEveryRow) {
         ASSERT_EQ(spare[i], 0) << i;
 }
 
+// The block filled ahead on a worker is taken when it fits the size and background at the time
+// of the allocation; otherwise it is dropped and the buffer made afresh.
+TEST_F(ImageBuffers, BlockPreparedAheadIsTakenOnlyWhenItStillFits) {
+    struct Case {
+        int32_t width, height;
+        uint32_t colour;
+        int32_t finalWidth;
+        uint32_t finalColour;
+    };
+    const Case cases[] = {
+        {3001, 2003, 0x0080FF, 3001, 0x0080FF}, // fits: taken
+        {40, 30, 0x0080FF, 41, 0x0080FF},       // the size changed
+        {40, 30, 0x0080FF, 40, 0x102030},       // the background changed
+    };
+    for (const Case& c : cases) {
+        FreeImageBuffers();
+        ASSERT_EQ(SetDrawingAreaSize(c.width, c.height), 1);
+        g_BackgroundColour = c.colour;
+        PrepareImageBitsAhead();
+        g_BackgroundColour = c.finalColour;
+        SetUpImage(c.finalWidth, c.height, 1);
+        Bgr expected = {uint8_t(c.finalColour >> 16), uint8_t(c.finalColour >> 8),
+                        uint8_t(c.finalColour)};
+        for (int32_t y : {0, g_ImageHeight / 2, g_ImageHeight - 1}) {
+            ASSERT_EQ(ImagePixel(0, y), expected) << c.finalWidth << " row " << y;
+            ASSERT_EQ(ImagePixel(g_ImageWidth - 1, y), expected) << c.finalWidth << " row " << y;
+        }
+        const uint8_t* spare = g_ImageBits + size_t(g_ImageWidth) * size_t(g_ImageHeight) * 3;
+        for (int i = 0; i < g_ImageWidth * 3; ++i)
+            ASSERT_EQ(spare[i], 0) << i;
+    }
+}
+
 TEST_F(ImageBuffers, HeaderDescribesBufferAndCopyMatches) {
     const ImageInfoHeader& h = g_ImageInfo->header;
     EXPECT_EQ(h.size, 40u);

@@ -1,0 +1,15 @@
+// The block-view engine behind every zoomed renderer: each image pixel drawn as one n x n
+// block (or grid cell), with the overlays of the current mode painted per row.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstdint>
+
+struct LayerRecord;
+
+// Levels 1 to 5: image rectangle r drawn as one n x n block (grid 1: a grid cell) per image
+// pixel into width x height window pixels, by the rules of the overlay mode. With a layer the
+// slot's bitmap is drawn instead of the image, its ground colour transparent.
+void RenderBlockView(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, const Rect& r,
+                     int32_t n, int32_t grid, const LayerRecord* layer);

@@ -1,0 +1,47 @@
+// Ratio lines: each benchmark program names pairs of (measured, reference) runs and prints
+// their ratio after the run. With --benchmark_repetitions the medians are compared.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
+    }
+
+    // Prints "ratio measured / reference = r" for each pair whose runs both took place.
+    void PrintRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const {
+        for (const auto& [measured, reference] : pairs) {
+            double a = Time(measured), b = Time(reference);
+            if (a > 0 && b > 0)
+                std::printf("ratio %s / %s = %.2f\n", measured.c_str(), reference.c_str(), a / b);
+        }
+    }
+
+  private:
+    double Time(const std::string& name) const {
+        auto median = times_.find(name + "_median");
+        if (median != times_.end()) return median->second;
+        auto plain = times_.find(name);
+        return plain == times_.end() ? 0 : plain->second;
+    }
+
+    std::map<std::string, double> times_;
+};
+
+// Runs the benchmarks the command line selects and prints the ratio lines.
+inline void RunWithRatios(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios(pairs);
+}
