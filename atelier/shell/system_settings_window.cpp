@@ -27,6 +27,7 @@
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
 #include "shell/settings_bounds.h"
+#include "shell/settings_notices.h"
 #include "shell/settings_sections.h"
 #include "shell/shared_services.h"
 #include "shell/startup.h"
@@ -456,15 +457,22 @@ void RedrawView(int left, int top) {
 bool SwitchUser(WindowHandle window, const Choice& c) {
     if (Warn(g_hMainWindow, MB_YESNO, kTextRestartForUser) != IDYES) return false;
     if (g_ImageChanged && Warn(g_hMainWindow, MB_YESNO, kTextSaveChanges) != IDNO) return false;
+    std::string previous = g_UserName;
     g_UserName = c.user;
-    WriteCurrentUser();
+    // Without the pointer file the next start would not know the user: nothing is applied.
+    if (!WriteCurrentUser()) {
+        g_UserName = previous;
+        ReportSettingsNotSaved(g_hMainWindow, UsersFolder());
+        return false;
+    }
     TakeSizeName(c.sizeName);
     g_ImageWidth = c.width;
     g_ImageHeight = c.height;
     g_Resolution = c.resolution;
     g_UndoCountSetting = c.undo;
     TakeButtonFlags(window);
-    WriteSystemSettings(g_UserName);
+    if (!WriteSystemSettings(g_UserName))
+        ReportSettingsNotSaved(g_hMainWindow, UserFolderPath(g_UserName));
     SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
     if (g_hMainWindow) DestroyWindow(g_hMainWindow);
     return true;
@@ -603,7 +611,11 @@ void OnNewUserOk(WindowHandle dialog) {
     }
     int refusal = 0;
     if (!CreateNewUser(name, &refusal)) {
-        Warn(dialog, MB_OK, refusal ? refusal : kTextInvalidInput);
+        if (refusal == kTextUserNotCreated)
+            ShowUiTextMessage(dialog, MB_ICONWARNING | MB_TASKMODAL | MB_OK, refusal,
+                              UsersFolder());
+        else
+            Warn(dialog, MB_OK, refusal ? refusal : kTextInvalidInput);
         return;
     }
     WindowHandle list = Item(settings, kSettingsUserList);
