@@ -1,5 +1,6 @@
 #include "shell/system_settings_window.h"
 
+#include "../settings/read_only_folder.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"
@@ -12,6 +13,7 @@
 #include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "shell/line_grid_mask.h"
 #include "shell/settings_bounds.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
@@ -25,6 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,12 +38,22 @@ constexpr int kNewUserNameField = 10055;
 
 // Answers the message boxes that open, in order; counts them.
 std::vector<int> s_answers;
+std::vector<std::string> s_answeredTexts;
 size_t s_answered = 0;
 int s_attempts = 0;
 
+// The text of the message box now open: every box is formatted there.
+std::string ShownMessageText() {
+    return g_MessageBuffer + kMessageScratchOffset;
+}
+
 LRESULT AnsweringProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
     if (m != kAnswer) return DefWindowProc(w, m, wp, lp);
-    if (s_answered < s_answers.size() && AnswerMessageBox(s_answers[s_answered])) ++s_answered;
+    std::string text = ShownMessageText();
+    if (s_answered < s_answers.size() && AnswerMessageBox(s_answers[s_answered])) {
+        ++s_answered;
+        s_answeredTexts.push_back(text);
+    }
     if (s_answered < s_answers.size() && ++s_attempts < 10000) PostMessage(w, kAnswer, 0, 0);
     return 0;
 }
@@ -170,7 +184,7 @@ struct SystemSettingsTest : ::testing::Test {
         s_steps = {[name] { return PostToDialog(IDOK, name); }};
         if (refused) {
             s_steps.push_back([&shown] {
-                shown = g_MessageBuffer;
+                shown = ShownMessageText();
                 return AnswerMessageBox(IDOK);
             });
             s_steps.push_back([] { return PostToDialog(IDCANCEL); });
@@ -190,6 +204,7 @@ struct SystemSettingsTest : ::testing::Test {
     // Presses OK, answering the boxes that open; answers how many did.
     size_t PressOk(std::vector<int> answers = {}) {
         s_answers = std::move(answers);
+        s_answeredTexts.clear();
         s_answered = 0;
         s_attempts = 0;
         if (!s_answers.empty()) PostMessage(m_answering, kAnswer, 0, 0);
@@ -281,6 +296,43 @@ TEST_F(SystemSettingsTest, SwitchingUserWithUnsavedChangesAsksToSaveFirst) {
     g_UserName = "Designer";
 }
 
+// The switch takes the new size in memory only; the alignment flags and the mask written at
+// the end keep the size the flags were made with.
+TEST_F(SystemSettingsTest, SwitchingUserWithAnotherSizeKeepsTheFlagsSize) {
+    AllocAlignFlags();
+    g_AlignColumnFlags[999] = 1;
+    ChooseUser("Other");
+    Type(kSettingsWidthField, 2000);
+    Type(kSettingsHeightField, 1500);
+    EXPECT_EQ(PressOk({IDYES}), 1u);
+    EXPECT_EQ(g_UserName, "Other");
+    EXPECT_EQ(g_AlignColumnCount, 1000);
+    ASSERT_EQ(WriteLineGridMask(), 1);
+    std::ifstream file(m_folder + "/linegridmask.idx", std::ios::binary);
+    std::string mask(std::istreambuf_iterator<char>(file), {});
+    ASSERT_EQ(mask.size(), 2000u);
+    EXPECT_EQ(mask[999], 1);
+    FreeAlignFlags();
+    g_UserName = "Designer";
+}
+
+// A pointer file that cannot be written would leave the switch undone at the next start: it
+// is told, with the folder, and nothing is applied.
+TEST_F(SystemSettingsTest, SwitchingUserThatCannotBeStoredIsToldAndNotApplied) {
+    ChooseUser("Other");
+    Type(kSettingsWidthField, 2000);
+    ReadOnlyFolder readOnly(UsersFolder());
+    if (!readOnly.Holds()) GTEST_SKIP() << "no read-only folder here";
+    EXPECT_EQ(PressOk({IDYES, IDOK}), 2u);
+    ASSERT_EQ(s_answeredTexts.size(), 2u);
+    std::string expected = UiText(1450);
+    expected.replace(expected.find("%s"), 2, UsersFolder());
+    EXPECT_EQ(s_answeredTexts[1], expected);
+    EXPECT_EQ(g_UserName, "Designer");
+    EXPECT_EQ(g_ImageWidth, 1000);
+    EXPECT_TRUE(IsWindow(m_window));
+}
+
 TEST_F(SystemSettingsTest, ChoosingAUserShowsTheirStoredSettings) {
     namespace fs = std::filesystem;
     fs::path users = fs::path(m_folder) / "Users";
@@ -361,6 +413,19 @@ TEST_F(SystemSettingsTest, CreateNewUserRefusesListedAndPathLikeNames) {
     std::vector<std::string> names;
     ListUsers(names);
     EXPECT_EQ(names, (std::vector<std::string>{"Designer", "Other"}));
+}
+
+// A Users folder that takes no new folder is named in the message, instead of a refusal of
+// the name.
+TEST_F(SystemSettingsTest, CreateNewUserInAReadOnlyUsersFolderNamesTheFolder) {
+    ReadOnlyFolder readOnly(UsersFolder());
+    if (!readOnly.Holds()) GTEST_SKIP() << "no read-only folder here";
+    std::string expected = UiText(1451);
+    ASSERT_NE(expected.find("%s"), std::string::npos);
+    expected.replace(expected.find("%s"), 2, UsersFolder());
+    EXPECT_EQ(RunNewUserDialog("Newcomer", true), expected);
+    EXPECT_EQ(ChosenUser(), "Designer");
+    EXPECT_FALSE(std::filesystem::exists(UsersFolder() + "Newcomer"));
 }
 
 // The dialog runs and goes inside the button's own mouse handling.
