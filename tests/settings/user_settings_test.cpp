@@ -6,6 +6,8 @@
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/undo.h"
 
+#include <sys/mount.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -52,6 +54,20 @@ const DefaultFile kDefaultFiles[] = {
     {"Ruler", "FileName=Ruler\r\nRulerUnit=2\r\nHandKnit=TRUE\r\n"},
     {"RulerForKnit", "FileName=RulerForKnit\r\nRulerUnit=1\r\n"},
     {"UserColours", "FileName=UserColours\r\nLastPrinterName=\r\n"},
+};
+
+// A file system of two pages mounted over a folder, where the process may mount one: the
+// only way to see a full disk.
+struct SmallDisk {
+    std::string path;
+    bool mounted = false;
+    explicit SmallDisk(const std::string& folder) : path(folder) {
+        fs::create_directories(path);
+        mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=8k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted) umount2(path.c_str(), MNT_DETACH);
+    }
 };
 
 std::vector<std::string> Entries(const std::string& folder, ListKind kind = LIST_ALL) {
@@ -361,6 +377,25 @@ TEST_F(SettingsTest, NewUserGetsTheSettingsAndFilesOfTheCurrentOne) {
     EXPECT_EQ(CreateNewUser("../Bob", &text), 0);
     EXPECT_EQ(text, kTextInvalidInput);
     EXPECT_FALSE(PathExists((root + "Bob").c_str()));
+    EXPECT_EQ(g_UserName, "DefaultUser");
+}
+
+// On a full disk a save fails with the old file whole, and a new user whose sections do not
+// all fit is removed again.
+TEST_F(SettingsTest, FullDiskKeepsOldFilesAndCreatesNoHalfUser) {
+    SmallDisk disk(root + "Users");
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a small file system here";
+    Put(UserPath("DefaultUser", "Ruler.txt"), "FileName=Ruler\r\nRulerUnit=3\r\n");
+    Put(UserPath("DefaultUser", "filler"), "x");
+    g_RulerUnit = 1;
+    EXPECT_EQ(WriteRulerSettings("DefaultUser"), 0);
+    EXPECT_EQ(Section("Ruler"), "FileName=Ruler\r\nRulerUnit=3\r\n");
+    EXPECT_EQ(Entries(UserPath("DefaultUser")), (std::vector<std::string>{"Ruler.txt", "filler"}));
+    fs::remove(UserPath("DefaultUser", "filler"));
+    int text = -1;
+    EXPECT_EQ(CreateNewUser("Ann", &text), 0);
+    EXPECT_EQ(text, kTextUserNotCreated);
+    EXPECT_FALSE(PathExists(UserPath("Ann").c_str()));
     EXPECT_EQ(g_UserName, "DefaultUser");
 }
 
