@@ -466,13 +466,17 @@ bool SwitchUser(WindowHandle window, const Choice& c) {
         return false;
     }
     TakeSizeName(c.sizeName);
+    int32_t imageWidth = g_ImageWidth, imageHeight = g_ImageHeight;
     g_ImageWidth = c.width;
     g_ImageHeight = c.height;
     g_Resolution = c.resolution;
     g_UndoCountSetting = c.undo;
     TakeButtonFlags(window);
-    if (!WriteSystemSettings(g_UserName))
-        ReportSettingsNotSaved(g_hMainWindow, UserFolderPath(g_UserName));
+    int written = WriteSystemSettings(g_UserName);
+    // The message below lets the Drawing Area paint: the image keeps its buffers' size.
+    g_ImageWidth = imageWidth;
+    g_ImageHeight = imageHeight;
+    if (!written) ReportSettingsNotSaved(g_hMainWindow, UserFolderPath(g_UserName));
     SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
     if (g_hMainWindow) DestroyWindow(g_hMainWindow);
     return true;

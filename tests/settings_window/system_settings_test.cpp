@@ -296,8 +296,9 @@ TEST_F(SystemSettingsTest, SwitchingUserWithUnsavedChangesAsksToSaveFirst) {
     g_UserName = "Designer";
 }
 
-// The switch takes the new size in memory only; the alignment flags and the mask written at
-// the end keep the size the flags were made with.
+// The switch stores the new size for the chosen user; the alignment flags and the mask
+// written at the end keep the size the flags were made with. A SystemSettings that cannot
+// be written is told with the folder, and the program still ends for the switch.
 TEST_F(SystemSettingsTest, SwitchingUserWithAnotherSizeKeepsTheFlagsSize) {
     AllocAlignFlags();
     g_AlignColumnFlags[999] = 1;
@@ -306,6 +307,10 @@ TEST_F(SystemSettingsTest, SwitchingUserWithAnotherSizeKeepsTheFlagsSize) {
     Type(kSettingsHeightField, 1500);
     EXPECT_EQ(PressOk({IDYES}), 1u);
     EXPECT_EQ(g_UserName, "Other");
+    std::ifstream stored(UserFolderPath("Other") + "SystemSettings.txt", std::ios::binary);
+    std::string settings(std::istreambuf_iterator<char>(stored), {});
+    EXPECT_NE(settings.find("DrawingAreaWidth=2000\r\nDrawingAreaHeight=1500\r\n"),
+              std::string::npos);
     EXPECT_EQ(g_AlignColumnCount, 1000);
     ASSERT_EQ(WriteLineGridMask(), 1);
     std::ifstream file(m_folder + "/linegridmask.idx", std::ios::binary);
@@ -313,6 +318,18 @@ TEST_F(SystemSettingsTest, SwitchingUserWithAnotherSizeKeepsTheFlagsSize) {
     ASSERT_EQ(mask.size(), 2000u);
     EXPECT_EQ(mask[999], 1);
     FreeAlignFlags();
+
+    g_UserName = "Designer";
+    Reopen();
+    ChooseUser("Other");
+    std::filesystem::remove(UserFolderPath("Other") + "SystemSettings.txt");
+    std::filesystem::create_directory(UserFolderPath("Other") + "SystemSettings.txt");
+    EXPECT_EQ(PressOk({IDYES, IDOK}), 2u);
+    ASSERT_EQ(s_answeredTexts.size(), 2u);
+    std::string expected = UiText(1450);
+    expected.replace(expected.find("%s"), 2, UserFolderPath("Other"));
+    EXPECT_EQ(s_answeredTexts[1], expected);
+    EXPECT_EQ(g_UserName, "Other");
     g_UserName = "Designer";
 }
 
