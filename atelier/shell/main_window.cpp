@@ -11,6 +11,7 @@
 #include "shell/normal_command_set.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
+#include "shell/settings_notices.h"
 #include "shell/settings_sections.h"
 #include "shell/startup.h"
 #include "shell/status_area.h"
@@ -581,7 +582,7 @@ LRESULT OnClose(WindowHandle window) {
                                     g_MessageBuffer);
         if (answer != IDNO) return 0;
     }
-    SaveAllSettings();
+    if (!SaveAllSettings()) ReportSettingsNotSaved(window, UserFolderPath(g_UserName));
     DestroyWindow(window);
     return 0;
 }

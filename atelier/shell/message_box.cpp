@@ -21,3 +21,12 @@ int ShowMessageBox(WindowHandle owner, uint32_t style, const char* caption, cons
     if (focus && IsWindow(focus)) SetFocus(focus);
     return answer;
 }
+
+int ShowUiTextMessage(WindowHandle owner, uint32_t style, int text, const std::string& insert) {
+    char format[kMessageScratchOffset];
+    GetUiString(text, format, sizeof format);
+    std::string message = format;
+    size_t at = message.find("%s");
+    if (at != std::string::npos) message.replace(at, 2, insert);
+    return ShowMessageBox(owner, style, nullptr, "%s", message.c_str());
+}

@@ -8,6 +8,8 @@ constexpr int32_t kMinDrawingAreaSide = 1000;
 constexpr int32_t kMinResolution = 11;
 constexpr int32_t kMinUndoCount = 1;
 constexpr int32_t kMaxUndoCount = 10;
+// A stored UndoCount up to the undo ring's size reads as kMaxUndoCount.
+constexpr int32_t kMaxStoredUndoCount = 100;
 
 // Bytes the image, its frame plane and `undoCount` undo copies need at 4 bytes per pixel
 // ("True Colour"), 3 ("Hi Colour") or 2 (any other depth).

@@ -136,11 +136,11 @@ void ReadSection(const SettingsSection& section, const std::string& user) {
     if (section.afterRead) section.afterRead();
 }
 
-void WriteSection(const SettingsSection& section, const std::string& user) {
+int WriteSection(const SettingsSection& section, const std::string& user) {
     if (section.beforeWrite) section.beforeWrite();
     SettingsLines lines = {std::string("FileName=") + section.name};
     for (size_t i = 0; i < section.keyCount; ++i) {
         lines.push_back(std::string(section.keys[i].key) + "=" + FormatValue(section.keys[i]));
     }
-    WriteSectionFile(user, lines, 1);
+    return WriteSectionFile(user, lines, 1);
 }

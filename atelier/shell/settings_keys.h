@@ -67,7 +67,8 @@ MakeSection(const char* name, const SettingKey (&keys)[N], void (*afterDefaults)
 
 // Sets every key to its default, reads the user's file over them, then runs the hooks.
 void ReadSection(const SettingsSection& section, const std::string& user);
-// Writes "FileName=" and the section name, then every key in table order.
-void WriteSection(const SettingsSection& section, const std::string& user);
+// Writes "FileName=" and the section name, then every key in table order; 1 when the file
+// was replaced, 0 when the old one stays as it was.
+int WriteSection(const SettingsSection& section, const std::string& user);
 // Copies a text into a buffer of that size, cut to fit.
 void CopyText(char* target, size_t size, const char* text);

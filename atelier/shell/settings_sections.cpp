@@ -17,13 +17,19 @@
 #include "tools/tool_settings.h"
 #include "weave/weave_settings.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 int32_t g_HideTaskbar = 1;
 int32_t g_ScreenPixelsPerInch = 96;
 int32_t g_NormalModeWidth = kDefaultImageWidth;
 int32_t g_NormalModeHeight = kDefaultImageHeight;
 char g_NormalModeSizeName[52] = "11\" x 17\" - Ledger Size";
+int32_t g_StoredSizeRefused = 0;
+int32_t g_RefusedStoredWidth = 0;
+int32_t g_RefusedStoredHeight = 0;
 
 namespace {
 
@@ -35,8 +41,14 @@ int32_t s_Resolution = kDefaultResolution;
 int32_t s_UndoCount = 1;
 
 void ApplySystemSettingsSize() {
+    // More levels than the window offers were once storable; the most it offers is meant.
+    s_UndoCount = std::min(s_UndoCount, kMaxUndoCount);
+    g_StoredSizeRefused = 0;
     if (!DrawingAreaSizeAcceptable(s_Width, s_Height, s_UndoCount) ||
         !SetDrawingAreaSize(s_Width, s_Height)) {
+        g_StoredSizeRefused = 1;
+        g_RefusedStoredWidth = s_Width;
+        g_RefusedStoredHeight = s_Height;
         SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
     }
     if (!SetDrawingAreaResolution(s_Resolution)) SetDrawingAreaResolution(kDefaultResolution);
@@ -77,7 +89,7 @@ const SettingKey kSystemSettingsKeys[] = {
     IntegerKey("DrawingAreaHeight", &s_Height, kDefaultImageHeight),
     IntegerKey("DrawingAreaResolution", &s_Resolution, kDefaultResolution, kMinResolution,
                kMaxResolution),
-    IntegerKey("UndoCount", &s_UndoCount, 1, kMinUndoCount, kMaxUndoCount),
+    IntegerKey("UndoCount", &s_UndoCount, 1, kMinUndoCount, kMaxStoredUndoCount),
     FormKey("PrintoutGeneratedByPN", kFormInverseBoolean, &g_PrintInStrips, 0),
     FormKey("PrinterWithRIP", kFormInverseBoolean, &g_PrintDibPages, 1),
     FormKey("HideWindowsTaskbar", kFormBoolean, &g_HideTaskbar, 1),
@@ -246,11 +258,12 @@ void ExchangeImageSize(int32_t* width, int32_t* height, char (&name)[52]) {
     std::swap(g_DrawingAreaSizeName, name);
 }
 
-void WriteWithImageSize(const SettingsSection& section, const std::string& user, int32_t* width,
-                        int32_t* height, char (&name)[52]) {
+int WriteWithImageSize(const SettingsSection& section, const std::string& user, int32_t* width,
+                       int32_t* height, char (&name)[52]) {
     ExchangeImageSize(width, height, name);
-    WriteSection(section, user);
+    int written = WriteSection(section, user);
     ExchangeImageSize(width, height, name);
+    return written;
 }
 
 } // namespace
@@ -258,122 +271,122 @@ void WriteWithImageSize(const SettingsSection& section, const std::string& user,
 void ReadSystemSettings(const std::string& user) {
     ReadSection(kSystemSettings, user);
 }
-void WriteSystemSettings(const std::string& user) {
-    WriteSection(kSystemSettings, user);
+int WriteSystemSettings(const std::string& user) {
+    return WriteSection(kSystemSettings, user);
 }
 void ReadSystemSettingsForKnit(const std::string& user) {
     ReadSection(kSystemSettingsForKnit, user);
 }
-void WriteSystemSettingsForKnit(const std::string& user) {
-    WriteSection(kSystemSettingsForKnit, user);
+int WriteSystemSettingsForKnit(const std::string& user) {
+    return WriteSection(kSystemSettingsForKnit, user);
 }
 void ReadSystemSettingsForKnit1(const std::string& user) {
     ReadSection(kSystemSettingsForKnit1, user);
 }
-void WriteSystemSettingsForKnit1(const std::string& user) {
-    WriteSection(kSystemSettingsForKnit1, user);
+int WriteSystemSettingsForKnit1(const std::string& user) {
+    return WriteSection(kSystemSettingsForKnit1, user);
 }
 void ReadDrawAreaUnitSettings(const std::string& user) {
     ReadSection(kDrawAreaUnit, user);
 }
-void WriteDrawAreaUnitSettings(const std::string& user) {
-    WriteSection(kDrawAreaUnit, user);
+int WriteDrawAreaUnitSettings(const std::string& user) {
+    return WriteSection(kDrawAreaUnit, user);
 }
 void ReadBackgroundAndTransparencySettings(const std::string& user) {
     ReadSection(kBackgroundAndTransparency, user);
 }
-void WriteBackgroundAndTransparencySettings(const std::string& user) {
-    WriteSection(kBackgroundAndTransparency, user);
+int WriteBackgroundAndTransparencySettings(const std::string& user) {
+    return WriteSection(kBackgroundAndTransparency, user);
 }
 void ReadReadAndSaveSettings(const std::string& user) {
     ReadSection(kReadAndSave, user);
 }
-void WriteReadAndSaveSettings(const std::string& user) {
-    WriteSection(kReadAndSave, user);
+int WriteReadAndSaveSettings(const std::string& user) {
+    return WriteSection(kReadAndSave, user);
 }
 void ReadReadAndSaveForKnitSettings(const std::string& user) {
     ReadSection(kReadAndSaveForKnit, user);
 }
-void WriteReadAndSaveForKnitSettings(const std::string& user) {
-    WriteSection(kReadAndSaveForKnit, user);
+int WriteReadAndSaveForKnitSettings(const std::string& user) {
+    return WriteSection(kReadAndSaveForKnit, user);
 }
 void ReadReadAndSaveForWeaveSettings(const std::string& user) {
     ReadSection(kReadAndSaveForWeave, user);
 }
-void WriteReadAndSaveForWeaveSettings(const std::string& user) {
-    WriteSection(kReadAndSaveForWeave, user);
+int WriteReadAndSaveForWeaveSettings(const std::string& user) {
+    return WriteSection(kReadAndSaveForWeave, user);
 }
 void ReadReadAndSaveForDrapeSettings(const std::string& user) {
     ReadSection(kReadAndSaveForDrape, user);
 }
-void WriteReadAndSaveForDrapeSettings(const std::string& user) {
-    WriteSection(kReadAndSaveForDrape, user);
+int WriteReadAndSaveForDrapeSettings(const std::string& user) {
+    return WriteSection(kReadAndSaveForDrape, user);
 }
 void ReadWindowFrameColourSettings(const std::string& user) {
     ReadSection(kWindowFrameColour, user);
 }
-void WriteWindowFrameColourSettings(const std::string& user) {
-    WriteSection(kWindowFrameColour, user);
+int WriteWindowFrameColourSettings(const std::string& user) {
+    return WriteSection(kWindowFrameColour, user);
 }
 void ReadStitchLineSettings(const std::string& user) {
     ReadSection(kStitchLine, user);
 }
-void WriteStitchLineSettings(const std::string& user) {
-    WriteSection(kStitchLine, user);
+int WriteStitchLineSettings(const std::string& user) {
+    return WriteSection(kStitchLine, user);
 }
 void ReadZigZagLineSettings(const std::string& user) {
     ReadSection(kZigZagLine, user);
 }
-void WriteZigZagLineSettings(const std::string& user) {
-    WriteSection(kZigZagLine, user);
+int WriteZigZagLineSettings(const std::string& user) {
+    return WriteSection(kZigZagLine, user);
 }
 void ReadKnitGraphPrintSettings(const std::string& user) {
     ReadSection(kKnitGraphPrint, user);
 }
-void WriteKnitGraphPrintSettings(const std::string& user) {
-    WriteSection(kKnitGraphPrint, user);
+int WriteKnitGraphPrintSettings(const std::string& user) {
+    return WriteSection(kKnitGraphPrint, user);
 }
 void ReadKnitStitchLibrarySettings(const std::string& user) {
     ReadSection(kKnitStitchLibrary, user);
 }
-void WriteKnitStitchLibrarySettings(const std::string& user) {
-    WriteSection(kKnitStitchLibrary, user);
+int WriteKnitStitchLibrarySettings(const std::string& user) {
+    return WriteSection(kKnitStitchLibrary, user);
 }
 void ReadFloatColourCheckSettings(const std::string& user) {
     ReadSection(kFloatColourCheck, user);
 }
-void WriteFloatColourCheckSettings(const std::string& user) {
-    WriteSection(kFloatColourCheck, user);
+int WriteFloatColourCheckSettings(const std::string& user) {
+    return WriteSection(kFloatColourCheck, user);
 }
 void ReadRulerSettings(const std::string& user) {
     ReadSection(kRuler, user);
 }
-void WriteRulerSettings(const std::string& user) {
-    WriteSection(kRuler, user);
+int WriteRulerSettings(const std::string& user) {
+    return WriteSection(kRuler, user);
 }
 void ReadRulerForKnitSettings(const std::string& user) {
     ReadSection(kRulerForKnit, user);
 }
-void WriteRulerForKnitSettings(const std::string& user) {
-    WriteSection(kRulerForKnit, user);
+int WriteRulerForKnitSettings(const std::string& user) {
+    return WriteSection(kRulerForKnit, user);
 }
 void ReadUserColoursSettings(const std::string& user) {
     ReadSection(kUserColours, user);
 }
-void WriteUserColoursSettings(const std::string& user) {
-    WriteSection(kUserColours, user);
+int WriteUserColoursSettings(const std::string& user) {
+    return WriteSection(kUserColours, user);
 }
 void ReadTextSettings(const std::string& user) {
     ReadSection(kText, user);
 }
-void WriteTextSettings(const std::string& user) {
-    WriteSection(kText, user);
+int WriteTextSettings(const std::string& user) {
+    return WriteSection(kText, user);
 }
 
-void WriteNormalModeSystemSettings(const std::string& user) {
+int WriteNormalModeSystemSettings(const std::string& user) {
     if (!InKnitMode()) return WriteSystemSettings(user);
-    WriteWithImageSize(kSystemSettings, user, &g_NormalModeWidth, &g_NormalModeHeight,
-                       g_NormalModeSizeName);
+    return WriteWithImageSize(kSystemSettings, user, &g_NormalModeWidth, &g_NormalModeHeight,
+                              g_NormalModeSizeName);
 }
 
 // The sections after the three image-size sections, in reading and writing order.
@@ -396,6 +409,22 @@ const SettingsSection* const kPlainSections[] = {
     &kUserColours,
 };
 
+void RemoveInterruptedSettingsSaves() {
+    RemoveInterruptedReplacements(UsersFolder(), kPointerFileName);
+    const SettingsSection* const sizeSections[] = {&kSystemSettings, &kSystemSettingsForKnit,
+                                                   &kSystemSettingsForKnit1};
+    std::vector<std::string> users;
+    ListUsers(users);
+    for (const std::string& user : users) {
+        std::string folder = UserFolderPath(user);
+        if (folder.empty()) continue;
+        for (const SettingsSection* section : sizeSections)
+            RemoveInterruptedReplacements(folder, (std::string(section->name) + ".txt").c_str());
+        for (const SettingsSection* section : kPlainSections)
+            RemoveInterruptedReplacements(folder, (std::string(section->name) + ".txt").c_str());
+    }
+}
+
 void ReadAllSettings() {
     ReadSection(kSystemSettings, g_UserName);
     ReadSection(kSystemSettingsForKnit, g_UserName);
@@ -404,20 +433,21 @@ void ReadAllSettings() {
         ReadSection(*section, g_UserName);
 }
 
-void SaveAllSettings() {
-    WriteNormalModeSystemSettings(g_UserName);
+int SaveAllSettings() {
+    int all = WriteNormalModeSystemSettings(g_UserName);
     if (g_WorkMode == 2) {
-        WriteWithImageSize(kSystemSettingsForKnit, g_UserName, &g_KnitS1Width, &g_KnitS1Height,
-                           g_KnitS1SizeName);
+        all &= WriteWithImageSize(kSystemSettingsForKnit, g_UserName, &g_KnitS1Width,
+                                  &g_KnitS1Height, g_KnitS1SizeName);
     } else {
-        WriteSystemSettingsForKnit(g_UserName);
+        all &= WriteSystemSettingsForKnit(g_UserName);
     }
     if (g_WorkMode == 3) {
-        WriteWithImageSize(kSystemSettingsForKnit1, g_UserName, &g_KnitS2Width, &g_KnitS2Height,
-                           g_KnitS2SizeName);
+        all &= WriteWithImageSize(kSystemSettingsForKnit1, g_UserName, &g_KnitS2Width,
+                                  &g_KnitS2Height, g_KnitS2SizeName);
     } else {
-        WriteSystemSettingsForKnit1(g_UserName);
+        all &= WriteSystemSettingsForKnit1(g_UserName);
     }
     for (const SettingsSection* section : kPlainSections)
-        WriteSection(*section, g_UserName);
+        all &= WriteSection(*section, g_UserName);
+    return all;
 }

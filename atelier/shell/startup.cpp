@@ -12,6 +12,7 @@
 #include "shell/normal_command_set.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
+#include "shell/settings_notices.h"
 #include "shell/settings_sections.h"
 #include "shell/shared_services.h"
 #include "shell/splash.h"
@@ -69,6 +70,8 @@ constexpr size_t kDclStateSize = 236;
 bool g_ShutDownDone = false;
 
 void PrepareUsersAndSettings() {
+    RemoveInterruptedSettingsSaves();
+    RemoveInterruptedMaskSave();
     PrepareDefaultUserFolder();
     WriteDefaultSettingsFiles();
     ReadCurrentUser();
@@ -205,6 +208,7 @@ WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
     BringToFront(main);
     if (g_hSplash) DestroyWindow(g_hSplash);
     g_hSplash = nullptr;
+    ReportStartUpSettingsProblems(main);
     TurnRulersOn(main);
     UpdateWindow(main);
     g_hAccel = LoadAcceleratorTable(g_hInstance, kAccelerators);

@@ -28,6 +28,7 @@
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
 #include "shell/settings_bounds.h"
+#include "shell/settings_notices.h"
 #include "shell/settings_sections.h"
 #include "shell/shared_services.h"
 #include "shell/startup.h"
@@ -474,10 +475,30 @@ void RedrawView(int left, int top) {
 bool SwitchUser(WindowHandle window, const Choice& c) {
     if (Warn(g_hMainWindow, MB_YESNO, kTextRestartForUser) != IDYES) return false;
     if (g_ImageChanged && Warn(g_hMainWindow, MB_YESNO, kTextSaveChanges) != IDNO) return false;
+    std::string previous = g_UserName;
     g_UserName = c.user;
-    WriteCurrentUser();
+    // Without the pointer file the next start would not know the user: nothing is applied.
+    if (!WriteCurrentUser()) {
+        g_UserName = previous;
+        ReportSettingsNotSaved(g_hMainWindow, UsersFolder());
+        return false;
+    }
     TakeSizeName(c.sizeName);
+    // The chosen user's size is stored now, while a failure can still be told; the image
+    // keeps its buffers' size in memory, since the message lets the Drawing Area paint.
+    int32_t width = g_ImageWidth, height = g_ImageHeight;
+    int32_t resolution = g_Resolution, undo = g_UndoCountSetting;
+    g_ImageWidth = c.width;
+    g_ImageHeight = c.height;
+    g_Resolution = c.resolution;
+    g_UndoCountSetting = c.undo;
     TakeButtonFlags(window);
+    int written = WriteSystemSettings(g_UserName);
+    g_ImageWidth = width;
+    g_ImageHeight = height;
+    g_Resolution = resolution;
+    g_UndoCountSetting = undo;
+    if (!written) ReportSettingsNotSaved(g_hMainWindow, UserFolderPath(g_UserName));
     SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
     // The shut-down frees the image set, so the stored size can pass the image's setters,
     // and nothing still allocated is read with the new size.
@@ -485,7 +506,6 @@ bool SwitchUser(WindowHandle window, const Choice& c) {
     SetDrawingAreaSize(c.width, c.height);
     SetDrawingAreaResolution(c.resolution);
     SetUndoCountSetting(c.undo);
-    WriteSystemSettings(g_UserName);
     return true;
 }
 
@@ -629,7 +649,11 @@ void OnNewUserOk(WindowHandle dialog) {
     }
     int refusal = 0;
     if (!CreateNewUser(FileNameFromWindowText(name).c_str(), &refusal)) {
-        Warn(dialog, MB_OK, refusal ? refusal : kTextInvalidInput);
+        if (refusal == kTextUserNotCreated)
+            ShowUiTextMessage(dialog, MB_ICONWARNING | MB_TASKMODAL | MB_OK, refusal,
+                              UsersFolder());
+        else
+            Warn(dialog, MB_OK, refusal ? refusal : kTextInvalidInput);
         return;
     }
     WindowHandle list = Item(settings, kSettingsUserList);

@@ -4,6 +4,8 @@
 #include "platform/module.h"
 #include "shell/settings_sections.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -140,17 +142,20 @@ int CreateNewUser(const char* name, int* refusalText) {
     int refusal = CheckNewUserName(name);
     if (refusalText) *refusalText = refusal;
     if (refusal) return 0;
-    if (!MakeUserFolder(name)) {
-        if (refusalText) *refusalText = kTextInvalidInput;
-        return 0;
-    }
     std::string current = g_UserName;
+    int made = MakeUserFolder(name);
     g_UserName = name;
-    SaveAllSettings();
-    CopyUserColourFiles(current);
-    CopyUserPageGuides(current);
+    int saved = made && SaveAllSettings();
+    if (saved) {
+        CopyUserColourFiles(current);
+        CopyUserPageGuides(current);
+    }
     g_UserName = current;
-    return 1;
+    if (saved) return 1;
+    // A folder without all its sections would still be listed as a user.
+    if (made) RemoveFolder(UserFolderPath(name).c_str());
+    if (refusalText) *refusalText = kTextUserNotCreated;
+    return 0;
 }
 
 int SplitSettingsLine(const std::string& line, std::string& key, std::string& value) {
@@ -218,7 +223,7 @@ int WriteSettingsLines(const std::string& path, const SettingsLines& lines) {
 
 int ReadSettingsLines(const std::string& path, SettingsLines& lines) {
     lines.clear();
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = OpenRegularFileForReading(path.c_str());
     if (!file) return 0;
     std::string line;
     bool tooLong = false;
@@ -251,6 +256,35 @@ int ReadSettingsLines(const std::string& path, SettingsLines& lines) {
     if (lines.size() < size_t(kMaxSettingsLines)) endLine();
     std::fclose(file);
     return int(lines.size());
+}
+
+int RemoveInterruptedReplacements(const std::string& folder, const char* fileName) {
+    std::string prefix = std::string(fileName) + ".";
+    std::vector<std::string> names;
+    ListFolder(folder.c_str(), LIST_FILES, names);
+    int removed = 0;
+    for (const std::string& name : names) {
+        if (name.size() != prefix.size() + 6) continue;
+        if (!NamesEqualIgnoringCase(name.substr(0, prefix.size()).c_str(), prefix.c_str()))
+            continue;
+        // mkstemp fills the six places with letters and digits only.
+        if (!std::all_of(name.begin() + prefix.size(), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        removed += RemoveFile((folder + name).c_str());
+    }
+    return removed;
+}
+
+int CanCreateFilesIn(const std::string& folder) {
+    std::string name = folder + "write-test.XXXXXX";
+    std::vector<char> path(name.begin(), name.end());
+    path.push_back('\0');
+    int fd = mkstemp(path.data());
+    if (fd < 0) return 0;
+    close(fd);
+    unlink(path.data());
+    return 1;
 }
 
 int FindSectionName(const SettingsLines& lines, std::string& section) {
@@ -295,11 +329,11 @@ void ReadCurrentUser() {
     std::string users = UsersFolder();
     CreateFolder(users.c_str());
     std::string name;
-    if (FILE* file = std::fopen((users + kPointerFileName).c_str(), "rb")) {
+    if (FILE* file = OpenRegularFileForReading((users + kPointerFileName).c_str())) {
         char bytes[kMaxUserNameLength];
         size_t n = std::fread(bytes, 1, sizeof bytes, file);
         std::fclose(file);
-        std::string text(bytes, n);
+        std::string text(bytes, strnlen(bytes, n));
         size_t start = text.find_first_not_of("\r\n");
         if (start != std::string::npos)
             name = text.substr(start, text.find_first_of("\r\n", start) - start);
@@ -319,10 +353,10 @@ void ReadCurrentUser() {
     MakeUserFolder(g_UserName);
 }
 
-void WriteCurrentUser() {
+int WriteCurrentUser() {
     std::string users = UsersFolder();
     CreateFolder(users.c_str());
-    ReplaceFileContents(users + kPointerFileName, g_UserName + "\r\n");
+    return ReplaceFileContents(users + kPointerFileName, g_UserName + "\r\n");
 }
 
 void PrepareDefaultUserFolder() {

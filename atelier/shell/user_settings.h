@@ -18,6 +18,8 @@ inline constexpr char kPointerFileName[] = "PointerToCurrentUser.txt";
 // UI texts shown when a new user name is refused.
 constexpr int kTextInvalidInput = 5;
 constexpr int kTextUserExists = 1341;
+// Shown with the Users folder when the new user's folder or files could not be written.
+constexpr int kTextUserNotCreated = 1451;
 
 // One text line per entry, without its line end.
 using SettingsLines = std::vector<std::string>;
@@ -48,7 +50,9 @@ int ListUsers(std::vector<std::string>& users);
 int CheckNewUserName(const char* name);
 // Creates the user: the folder, the 19 sections of the settings in effect, and copies of the
 // current user's colour files and page guides. Answers 0 and sets *refusalText (see
-// CheckNewUserName) when the name is refused; g_UserName is unchanged afterwards.
+// CheckNewUserName) when the name is refused, or to kTextUserNotCreated when the folder or
+// any section file could not be written; a half-made folder is removed again. g_UserName is
+// unchanged afterwards.
 int CreateNewUser(const char* name, int* refusalText);
 
 // Key and value of a line: split at the first '=' after any '=' that opens the line.
@@ -66,8 +70,15 @@ int ReplaceFileContents(const std::string& path, const std::string& bytes);
 // Writes each line followed by CR LF, the whole file replaced as above.
 int WriteSettingsLines(const std::string& path, const SettingsLines& lines);
 // Reads a settings file: lines split at every run of CR and LF, blank lines dropped, at most
-// kMaxSettingsLines lines kept. Answers the number of lines; 0 when it cannot be read.
+// kMaxSettingsLines lines kept. Answers the number of lines; 0 when it cannot be read or is
+// not a regular file.
 int ReadSettingsLines(const std::string& path, SettingsLines& lines);
+// Removes what an interrupted ReplaceFileContents of folder + fileName left behind: the
+// plain files named fileName, '.' and six letters or digits (names compared without regard
+// to case). Answers how many were removed.
+int RemoveInterruptedReplacements(const std::string& folder, const char* fileName);
+// 1 when a file can be created (and is removed again) in the folder.
+int CanCreateFilesIn(const std::string& folder);
 
 // The value of the first "FileName" line, up to any further '='.
 int FindSectionName(const SettingsLines& lines, std::string& section);
@@ -80,10 +91,11 @@ int ReadSectionFile(const std::string& user, const char* section, SettingsLines&
 // Makes Users and the user's folder when missing, then tests the file in it.
 int UserFileExists(const std::string& user, const char* file);
 
-// Sets g_UserName from the pointer file; a missing, empty or unusable name makes it
-// DefaultUser and rewrites the pointer file.
+// Sets g_UserName from the pointer file (its first line, ending at a zero byte like any
+// text); a missing, empty or unusable name makes it DefaultUser and rewrites the pointer file.
 void ReadCurrentUser();
-void WriteCurrentUser();
+// 1 when the pointer file names g_UserName.
+int WriteCurrentUser();
 
 // Start-up, in this order: PrepareDefaultUserFolder, WriteDefaultSettingsFiles (which ends
 // with PrepareDefaultUserLibraries), ReadCurrentUser, ReadAllSettings, PrepareUserLibraries.

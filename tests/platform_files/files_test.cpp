@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -34,6 +36,31 @@ TEST(PathTests, KindsOfEntries) {
         EXPECT_EQ(IsPlainFile(c.path.c_str()), c.file);
     }
     EXPECT_EQ(PathExists(nullptr), 0);
+}
+
+// A FIFO without a writer would block a plain open; it, a folder and a missing path are
+// all refused at once, and a file reached through a link reads as itself.
+TEST(OpenRegularFileTests, OnlyRegularFilesOpenAndNothingBlocks) {
+    TempFolder dir;
+    WriteBytes(dir / "file", "abc");
+    fs::create_symlink(dir / "file", dir / "fileLink");
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const char* name : {"file", "fileLink"}) {
+        SCOPED_TRACE(name);
+        FILE* file = OpenRegularFileForReading((dir / name).c_str());
+        ASSERT_NE(file, nullptr);
+        char bytes[8] = {};
+        EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 3u);
+        EXPECT_STREQ(bytes, "abc");
+        std::fclose(file);
+    }
+    for (const char* name : {"fifo", "folder", "missing"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(OpenRegularFileForReading((dir / name).c_str()), nullptr);
+    }
+    EXPECT_EQ(OpenRegularFileForReading(nullptr), nullptr);
+    EXPECT_EQ(OpenRegularFileForReading(""), nullptr);
 }
 
 TEST(CreateFolderTests, OneLevelAndExisting) {

@@ -103,17 +103,18 @@ struct Conversion {
 
 void ReadAndWriteSection(const std::string& section) {
     const std::string user = g_UserName;
-    if (section == "SystemSettings") return ReadSystemSettings(user), WriteSystemSettings(user);
-    if (section == "Ruler") return ReadRulerSettings(user), WriteRulerSettings(user);
+    if (section == "SystemSettings")
+        return ReadSystemSettings(user), void(WriteSystemSettings(user));
+    if (section == "Ruler") return ReadRulerSettings(user), void(WriteRulerSettings(user));
     if (section == "RulerForKnit")
-        return ReadRulerForKnitSettings(user), WriteRulerForKnitSettings(user);
+        return ReadRulerForKnitSettings(user), void(WriteRulerForKnitSettings(user));
     if (section == "WindowFrameColour")
-        return ReadWindowFrameColourSettings(user), WriteWindowFrameColourSettings(user);
+        return ReadWindowFrameColourSettings(user), void(WriteWindowFrameColourSettings(user));
     if (section == "ReadAndSave")
-        return ReadReadAndSaveSettings(user), WriteReadAndSaveSettings(user);
+        return ReadReadAndSaveSettings(user), void(WriteReadAndSaveSettings(user));
     if (section == "KnitGraphPrint")
-        return ReadKnitGraphPrintSettings(user), WriteKnitGraphPrintSettings(user);
-    if (section == "Text") return ReadTextSettings(user), WriteTextSettings(user);
+        return ReadKnitGraphPrintSettings(user), void(WriteKnitGraphPrintSettings(user));
+    if (section == "Text") return ReadTextSettings(user), void(WriteTextSettings(user));
     FAIL() << section;
 }
 
@@ -195,23 +196,27 @@ TEST_F(SettingsTest, MissingKeysTakeTheReadersDefaults) {
     EXPECT_STREQ(g_TextLogFont.lfFaceName, "Arial");
 }
 
+// A size that cannot be used is remembered for the start-up notice; an UndoCount the undo
+// ring could hold reads as the most the window offers.
 TEST_F(SettingsTest, OutOfBoundsValuesFallBackToTheDefaults) {
     struct Case {
         const char* lines;
-        int32_t width, height, resolution, undo;
+        int32_t width, height, resolution, undo, refused;
     };
     const Case cases[] = {
         {"DrawingAreaWidth=1000\r\nDrawingAreaHeight=1000\r\nDrawingAreaResolution=11\r\n"
          "UndoCount=10",
-         1000, 1000, 11, 10},
-        {"DrawingAreaWidth=999\r\nDrawingAreaHeight=4000", 5100, 3300, 300, 1},
-        {"DrawingAreaWidth=4000\r\nDrawingAreaHeight=0", 5100, 3300, 300, 1},
-        {"DrawingAreaWidth=-5\r\nDrawingAreaHeight=-5", 5100, 3300, 300, 1},
-        {"DrawingAreaWidth=99999\r\nDrawingAreaHeight=99999", 5100, 3300, 300, 1},
-        {"DrawingAreaWidth=100000\r\nDrawingAreaHeight=1000", 5100, 3300, 300, 1},
-        {"DrawingAreaResolution=10\r\nUndoCount=0", 5100, 3300, 300, 1},
-        {"DrawingAreaResolution=0\r\nUndoCount=11", 5100, 3300, 300, 1},
-        {"UndoCount=-1\r\nUndoCount=4", 5100, 3300, 300, 4},
+         1000, 1000, 11, 10, 0},
+        {"DrawingAreaWidth=999\r\nDrawingAreaHeight=4000", 5100, 3300, 300, 1, 1},
+        {"DrawingAreaWidth=4000\r\nDrawingAreaHeight=0", 5100, 3300, 300, 1, 1},
+        {"DrawingAreaWidth=-5\r\nDrawingAreaHeight=-5", 5100, 3300, 300, 1, 1},
+        {"DrawingAreaWidth=99999\r\nDrawingAreaHeight=99999", 5100, 3300, 300, 1, 1},
+        {"DrawingAreaWidth=100000\r\nDrawingAreaHeight=1000", 5100, 3300, 300, 1, 1},
+        {"DrawingAreaResolution=10\r\nUndoCount=0", 5100, 3300, 300, 1, 0},
+        {"DrawingAreaResolution=0\r\nUndoCount=11", 5100, 3300, 300, 10, 0},
+        {"UndoCount=100", 5100, 3300, 300, 10, 0},
+        {"UndoCount=101", 5100, 3300, 300, 1, 0},
+        {"UndoCount=-1\r\nUndoCount=4", 5100, 3300, 300, 4, 0},
     };
     for (const Case& c : cases) {
         PutSection("SystemSettings", std::string(c.lines) + "\r\n");
@@ -221,7 +226,12 @@ TEST_F(SettingsTest, OutOfBoundsValuesFallBackToTheDefaults) {
         EXPECT_EQ(g_Resolution, c.resolution) << c.lines;
         EXPECT_EQ(g_UndoCountSetting, c.undo) << c.lines;
         EXPECT_EQ(g_UndoLevels, c.undo) << c.lines;
+        EXPECT_EQ(g_StoredSizeRefused, c.refused) << c.lines;
     }
+    PutSection("SystemSettings", "DrawingAreaWidth=99999\r\nDrawingAreaHeight=99998\r\n");
+    ReadSystemSettings("DefaultUser");
+    EXPECT_EQ(g_RefusedStoredWidth, 99999);
+    EXPECT_EQ(g_RefusedStoredHeight, 99998);
 
     PutSection("SystemSettings", "PenType=5\r\nPenWidth1=0\r\nPenWidth4=100\r\n");
     ReadSystemSettings("DefaultUser");

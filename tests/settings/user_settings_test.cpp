@@ -1,7 +1,12 @@
+#include "drawarea/image_buffers.h"
 #include "fixture.h"
+#include "read_only_folder.h"
+#include "shell/line_grid_mask.h"
 
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/undo.h"
+
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <vector>
@@ -49,6 +54,20 @@ const DefaultFile kDefaultFiles[] = {
     {"Ruler", "FileName=Ruler\r\nRulerUnit=2\r\nHandKnit=TRUE\r\n"},
     {"RulerForKnit", "FileName=RulerForKnit\r\nRulerUnit=1\r\n"},
     {"UserColours", "FileName=UserColours\r\nLastPrinterName=\r\n"},
+};
+
+// A file system of two pages mounted over a folder, where the process may mount one: the
+// only way to see a full disk.
+struct SmallDisk {
+    std::string path;
+    bool mounted = false;
+    explicit SmallDisk(const std::string& folder) : path(folder) {
+        fs::create_directories(path);
+        mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=8k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted) umount2(path.c_str(), MNT_DETACH);
+    }
 };
 
 std::vector<std::string> Entries(const std::string& folder, ListKind kind = LIST_ALL) {
@@ -156,6 +175,122 @@ TEST_F(SettingsTest, PointerFileNamesTheCurrentUser) {
         }
     }
     EXPECT_FALSE(PathExists((root + "outside").c_str()));
+    // The name ends at a zero byte, as every other reader's text does.
+    Put(root + "Users/PointerToCurrentUser.txt", std::string("x\0y\r\n", 5));
+    ReadCurrentUser();
+    EXPECT_EQ(g_UserName, "x");
+}
+
+// A FIFO where a file should be would block the open until a writer came; every reader
+// refuses it and what is not a regular file at once.
+TEST_F(SettingsTest, ReadersRefuseWhatIsNotARegularFile) {
+    StartUp();
+    fs::remove(UserPath("DefaultUser", "Ruler.txt"));
+    ASSERT_EQ(mkfifo(UserPath("DefaultUser", "Ruler.txt").c_str(), 0600), 0);
+    fs::remove(UserPath("DefaultUser", "RulerForKnit.txt"));
+    fs::create_directory(UserPath("DefaultUser", "RulerForKnit.txt"));
+    ASSERT_EQ(mkfifo((root + "Users/PointerToCurrentUser.txt.fifo").c_str(), 0600), 0);
+    fs::rename(root + "Users/PointerToCurrentUser.txt.fifo",
+               root + "Users/PointerToCurrentUser.txt");
+    g_RulerUnit = g_KnitRulerUnit = 0;
+    ReadAllSettings();
+    EXPECT_EQ(g_RulerUnit, 2);
+    EXPECT_EQ(g_KnitRulerUnit, 1);
+    SettingsLines lines = {"x"};
+    EXPECT_EQ(ReadSettingsLines(UserPath("DefaultUser", "Ruler.txt"), lines), 0);
+    EXPECT_TRUE(lines.empty());
+    g_UserName = "Ann";
+    ReadCurrentUser();
+    EXPECT_EQ(g_UserName, "DefaultUser");
+
+    SetProgramDir(root.c_str());
+    g_ImageWidth = 3;
+    g_ImageHeight = 2;
+    AllocAlignFlags();
+    ASSERT_EQ(mkfifo((root + "linegridmask.idx").c_str(), 0600), 0);
+    EXPECT_EQ(ReadLineGridMask(), 1);
+    EXPECT_EQ(g_AlignColumnFlags[0], 0);
+    FreeAlignFlags();
+}
+
+// A save that cannot replace a file says so and leaves the file as it was; the other
+// sections are still written.
+TEST_F(SettingsTest, FailedSaveAnswersZeroAndKeepsTheOldFiles) {
+    StartUp();
+    fs::remove(UserPath("DefaultUser", "Ruler.txt"));
+    fs::create_directory(UserPath("DefaultUser", "Ruler.txt"));
+    g_KnitRulerUnit = 3;
+    EXPECT_EQ(WriteRulerSettings("DefaultUser"), 0);
+    EXPECT_EQ(SaveAllSettings(), 0);
+    EXPECT_EQ(Section("RulerForKnit"), "FileName=RulerForKnit\r\nRulerUnit=3\r\n");
+    EXPECT_TRUE(IsFolder(UserPath("DefaultUser", "Ruler.txt").c_str()));
+    fs::remove(UserPath("DefaultUser", "Ruler.txt"));
+    EXPECT_EQ(SaveAllSettings(), 1);
+
+    std::vector<std::string> before = Entries(UserPath("DefaultUser"));
+    std::string ruler = Section("Ruler");
+    g_RulerUnit = 1;
+    ReadOnlyFolder readOnly(UserPath("DefaultUser"));
+    if (!readOnly.Holds()) GTEST_SKIP() << "no read-only folder here";
+    EXPECT_EQ(SaveAllSettings(), 0);
+    EXPECT_EQ(Section("Ruler"), ruler);
+    EXPECT_EQ(Entries(UserPath("DefaultUser")), before);
+    ReadOnlyFolder readOnlyUsers(root + "Users/");
+    EXPECT_EQ(WriteCurrentUser(), 0);
+}
+
+// What an interrupted save left beside a settings, pointer or mask file goes at start-up;
+// anything else of a like name stays.
+TEST_F(SettingsTest, StartUpRemovesTheTemporariesOfInterruptedSaves) {
+    StartUp();
+    const char* stale[] = {"Users/PointerToCurrentUser.txt.aB3xY9",
+                           "Users/DefaultUser/SystemSettings.txt.Q1w2E3",
+                           "Users/Ann/ruler.TXT.zzzzzz", "linegridmask.idx.K9k9K9"};
+    const char* kept[] = {"Users/DefaultUser/SystemSettings.txt.bak",
+                          "Users/DefaultUser/Notes.txt.Q1w2E3",
+                          "Users/DefaultUser/Ruler.txt.ab-123", "Users/Ann/clrcards.A1b2C3"};
+    for (const char* name : stale)
+        Put(root + name, "half");
+    for (const char* name : kept)
+        Put(root + name, "mine");
+    fs::create_directories(root + "Users/DefaultUser/Ruler.txt.Folder");
+    RemoveInterruptedSettingsSaves();
+    RemoveInterruptedMaskSave();
+    for (const char* name : stale)
+        EXPECT_FALSE(PathExists((root + name).c_str())) << name;
+    for (const char* name : kept)
+        EXPECT_EQ(Bytes(root + name), "mine") << name;
+    EXPECT_TRUE(IsFolder((root + "Users/DefaultUser/Ruler.txt.Folder").c_str()));
+}
+
+// The flags keep the size they were made with when the image size changes in memory alone,
+// and the mask file is replaced whole, or not at all.
+TEST_F(SettingsTest, LineGridMaskKeepsTheFlagsOwnSize) {
+    g_ImageWidth = 4;
+    g_ImageHeight = 3;
+    AllocAlignFlags();
+    g_AlignColumnFlags[3] = 1;
+    g_AlignRowFlags[2] = 1;
+    g_ImageWidth = 4000;
+    g_ImageHeight = 3000;
+    ASSERT_EQ(WriteLineGridMask(), 1);
+    EXPECT_EQ(Bytes(root + "linegridmask.idx"), std::string("\0\0\0\1\0\0\1", 7));
+    g_AlignColumnFlags[3] = 0;
+    EXPECT_EQ(ReadLineGridMask(), 1);
+    EXPECT_EQ(g_AlignColumnFlags[3], 1);
+
+    fs::remove(root + "linegridmask.idx");
+    fs::create_directory(root + "linegridmask.idx");
+    EXPECT_EQ(WriteLineGridMask(), 0);
+    fs::remove(root + "linegridmask.idx");
+    Put(root + "linegridmask.idx", "old");
+    ReadOnlyFolder readOnly(root);
+    if (readOnly.Holds()) {
+        EXPECT_EQ(WriteLineGridMask(), 0);
+        EXPECT_EQ(Bytes(root + "linegridmask.idx"), "old");
+    }
+    FreeAlignFlags();
+    EXPECT_EQ(g_AlignColumnCount, 0);
 }
 
 TEST_F(SettingsTest, PointerFileMatchesAnExistingUserWithoutRegardToCase) {
@@ -242,6 +377,45 @@ TEST_F(SettingsTest, NewUserGetsTheSettingsAndFilesOfTheCurrentOne) {
     EXPECT_EQ(CreateNewUser("../Bob", &text), 0);
     EXPECT_EQ(text, kTextInvalidInput);
     EXPECT_FALSE(PathExists((root + "Bob").c_str()));
+    EXPECT_EQ(g_UserName, "DefaultUser");
+}
+
+// On a full disk a save fails with the old file whole, and a new user whose sections do not
+// all fit is removed again.
+TEST_F(SettingsTest, FullDiskKeepsOldFilesAndCreatesNoHalfUser) {
+    SmallDisk disk(root + "Users");
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a small file system here";
+    Put(UserPath("DefaultUser", "Ruler.txt"), "FileName=Ruler\r\nRulerUnit=3\r\n");
+    Put(UserPath("DefaultUser", "filler"), "x");
+    g_RulerUnit = 1;
+    EXPECT_EQ(WriteRulerSettings("DefaultUser"), 0);
+    EXPECT_EQ(Section("Ruler"), "FileName=Ruler\r\nRulerUnit=3\r\n");
+    EXPECT_EQ(Entries(UserPath("DefaultUser")), (std::vector<std::string>{"Ruler.txt", "filler"}));
+    fs::remove(UserPath("DefaultUser", "filler"));
+    int text = -1;
+    EXPECT_EQ(CreateNewUser("Ann", &text), 0);
+    EXPECT_EQ(text, kTextUserNotCreated);
+    EXPECT_FALSE(PathExists(UserPath("Ann").c_str()));
+    EXPECT_EQ(g_UserName, "DefaultUser");
+}
+
+// A Users folder that takes no new folder is a failure of the folder, not of the name.
+TEST_F(SettingsTest, NewUserThatCannotBeWrittenIsNotCreated) {
+    StartUp();
+    int text = -1;
+    {
+        ReadOnlyFolder readOnly(root + "Users/");
+        if (readOnly.Holds()) {
+            EXPECT_EQ(CreateNewUser("Ann", &text), 0);
+            EXPECT_EQ(text, kTextUserNotCreated);
+            EXPECT_FALSE(PathExists(UserPath("Ann").c_str()));
+        }
+    }
+    fs::remove_all(root + "Users");
+    Put(root + "Users", "a file");
+    text = -1;
+    EXPECT_EQ(CreateNewUser("Bob", &text), 0);
+    EXPECT_EQ(text, kTextUserNotCreated);
     EXPECT_EQ(g_UserName, "DefaultUser");
 }
 

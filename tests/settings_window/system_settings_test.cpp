@@ -1,5 +1,6 @@
 #include "shell/system_settings_window.h"
 
+#include "../settings/read_only_folder.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"
@@ -31,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,9 +50,14 @@ std::vector<std::string> s_shown;
 size_t s_answered = 0;
 int s_attempts = 0;
 
+// The text of the message box now open: every box is formatted there.
+std::string ShownMessageText() {
+    return g_MessageBuffer + kMessageScratchOffset;
+}
+
 bool AnswerBox(int answer) {
     if (!AnswerMessageBox(answer) && !AnswerMessageBox(IDOK)) return false;
-    s_shown.push_back(g_MessageBuffer);
+    s_shown.push_back(ShownMessageText());
     return true;
 }
 
@@ -217,7 +224,7 @@ struct SystemSettingsTest : ::testing::Test {
         s_steps = {[name] { return PostToDialog(IDOK, name); }};
         if (refused) {
             s_steps.push_back([&shown] {
-                shown = g_MessageBuffer;
+                shown = ShownMessageText();
                 return AnswerMessageBox(IDOK);
             });
             s_steps.push_back([] { return PostToDialog(IDCANCEL); });
@@ -428,6 +435,73 @@ TEST_F(SystemSettingsTest, SwitchingUserWithUnsavedChangesAsksToSaveFirst) {
     EXPECT_EQ(PressOk({IDYES, IDNO}), 2u);
     EXPECT_EQ(g_UserName, "Other");
     g_UserName = "Designer";
+}
+
+// The switch stores the new size for the chosen user; the alignment flags and the mask
+// written at the end keep the size the flags were made with. A SystemSettings that cannot
+// be written is told with the folder, and the program still ends for the switch.
+TEST_F(SystemSettingsTest, SwitchingUserWithAnotherSizeKeepsTheFlagsSize) {
+    AllocAlignFlags();
+    g_AlignColumnFlags[999] = 1;
+    ChooseUser("Other");
+    Type(kSettingsWidthField, 2000);
+    Type(kSettingsHeightField, 1500);
+    EXPECT_EQ(PressOk({IDYES}), 1u);
+    EXPECT_EQ(g_UserName, "Other");
+    std::ifstream stored(UserFolderPath("Other") + "SystemSettings.txt", std::ios::binary);
+    std::string settings(std::istreambuf_iterator<char>(stored), {});
+    EXPECT_NE(settings.find("DrawingAreaWidth=2000\r\nDrawingAreaHeight=1500\r\n"),
+              std::string::npos);
+    EXPECT_EQ(g_AlignColumnCount, 1000);
+    ASSERT_EQ(WriteLineGridMask(), 1);
+    std::ifstream file(m_folder + "/linegridmask.idx", std::ios::binary);
+    std::string mask(std::istreambuf_iterator<char>(file), {});
+    ASSERT_EQ(mask.size(), 2000u);
+    EXPECT_EQ(mask[999], 1);
+    FreeAlignFlags();
+
+    g_UserName = "Designer";
+    Reopen();
+    ChooseUser("Other");
+    std::filesystem::remove(UserFolderPath("Other") + "SystemSettings.txt");
+    std::filesystem::create_directory(UserFolderPath("Other") + "SystemSettings.txt");
+    EXPECT_EQ(PressOk({IDYES, IDOK}), 2u);
+    ASSERT_EQ(s_shown.size(), 2u);
+    std::string expected = UiText(1450);
+    expected.replace(expected.find("%s"), 2, UserFolderPath("Other"));
+    EXPECT_EQ(s_shown[1], expected);
+    EXPECT_EQ(g_UserName, "Other");
+    g_UserName = "Designer";
+}
+
+// A pointer file that cannot be written would leave the switch undone at the next start: it
+// is told, with the folder, and nothing is applied.
+TEST_F(SystemSettingsTest, SwitchingUserThatCannotBeStoredIsToldAndNotApplied) {
+    ChooseUser("Other");
+    Type(kSettingsWidthField, 2000);
+    ReadOnlyFolder readOnly(UsersFolder());
+    if (!readOnly.Holds()) GTEST_SKIP() << "no read-only folder here";
+    EXPECT_EQ(PressOk({IDYES, IDOK}), 2u);
+    ASSERT_EQ(s_shown.size(), 2u);
+    std::string expected = UiText(1450);
+    expected.replace(expected.find("%s"), 2, UsersFolder());
+    EXPECT_EQ(s_shown[1], expected);
+    EXPECT_EQ(g_UserName, "Designer");
+    EXPECT_EQ(g_ImageWidth, 1000);
+    EXPECT_TRUE(IsWindow(m_window));
+}
+
+// A Users folder that takes no new folder is named in the message, instead of a refusal of
+// the name.
+TEST_F(SystemSettingsTest, CreateNewUserInAReadOnlyUsersFolderNamesTheFolder) {
+    ReadOnlyFolder readOnly(UsersFolder());
+    if (!readOnly.Holds()) GTEST_SKIP() << "no read-only folder here";
+    std::string expected = UiText(1451);
+    ASSERT_NE(expected.find("%s"), std::string::npos);
+    expected.replace(expected.find("%s"), 2, UsersFolder());
+    EXPECT_EQ(RunNewUserDialog("Newcomer", true), expected);
+    EXPECT_EQ(ChosenUser(), "Designer");
+    EXPECT_FALSE(std::filesystem::exists(UsersFolder() + "Newcomer"));
 }
 
 TEST_F(SystemSettingsTest, ChoosingAUserShowsTheirStoredSettings) {

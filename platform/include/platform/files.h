@@ -2,6 +2,7 @@
 // 1 for success and 0 for failure (or a count) and never throws.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,12 @@
 int PathExists(const char* path);
 int IsFolder(const char* path);
 int IsPlainFile(const char* path);
+
+// Opens a file for reading in binary mode only when it is a regular file (links followed),
+// so that a FIFO, device or folder at the path never blocks or feeds the reader: the open
+// itself does not wait, and anything but a regular file is closed again. Answers the open
+// stream, to be closed with fclose, or null.
+FILE* OpenRegularFileForReading(const char* path);
 
 // Creates one folder level; 1 also when the folder is already there.
 int CreateFolder(const char* path);
