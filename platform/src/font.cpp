@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int kDefaultPixelHeight = 13;
+// The letters whose average width dialog units and asked widths refer to.
+constexpr const char* kWidthSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr int kWidthSampleLength = 52;
 
 struct FaceMapping {
     const char* design;
@@ -63,13 +66,30 @@ int PixelSize(const QFont& base, int height) {
     return std::max(1, int(std::lround(double(height) * height / cell)));
 }
 
+int SampleWidth(const QFont& font) {
+    return QFontMetrics(font).horizontalAdvance(QString::fromLatin1(kWidthSample));
+}
+
+// The face's declared average width is not what its texts measure (DejaVu Sans declares 5
+// pixels at a 12-pixel cell where its letters average 6.2), and layouts made for the
+// design's faces assume the letters' average; so the stretch is fitted to the letters.
+void FitAverageWidth(QFont& font, int width) {
+    int target = width * kWidthSampleLength;
+    int measured = SampleWidth(font);
+    if (measured <= 0) return;
+    int stretch = std::clamp(int(std::lround(100.0 * target / measured)), 1, 4000);
+    font.setStretch(stretch);
+    // Hinting rounds every glyph, so the first guess may still measure a little wide.
+    while (stretch > 1 && SampleWidth(font) > target) {
+        stretch = std::max(1, stretch * 98 / 100);
+        font.setStretch(stretch);
+    }
+}
+
 void BuildQFont(FontObject* f) {
     QFont font = BaseFont(f);
     font.setPixelSize(std::min(PixelSize(font, f->height), 2000));
-    if (f->width > 0) {
-        int average = QFontMetrics(font).averageCharWidth();
-        if (average > 0) font.setStretch(std::clamp(f->width * 100 / average, 1, 4000));
-    }
+    if (f->width > 0) FitAverageWidth(font, f->width);
     f->qfont = font;
 }
 
