@@ -1,9 +1,11 @@
 // atelier: prepares the layer, starts the program and runs its message loop.
 #include "shell/startup.h"
+#include "shell/ui_string.h"
 
 #include "platform/app.h"
 #include "platform/module.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -23,7 +25,13 @@ std::string CommandLineText(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!PlatformInit(argc, argv)) return 1;
+    if (!CheckLanguageModule(GetProgramFolder())) return 1;
+    if (!PlatformInit(argc, argv)) {
+        std::fputs("atelier: no display; set DISPLAY or WAYLAND_DISPLAY, or start it under "
+                   "xvfb-run\n",
+                   stderr);
+        return 1;
+    }
     std::string commandLine = CommandLineText(argc, argv);
     int code = 0;
     if (StartAtelier(GetProgramFolder(), kSplashMilliseconds, commandLine.c_str()))

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -66,6 +68,23 @@ int IsFolder(const char* path) {
 int IsPlainFile(const char* path) {
     std::error_code ec;
     return path && *path && fs::is_regular_file(path, ec);
+}
+
+FILE* OpenRegularFileForReading(const char* path) {
+    if (!path || !*path) return nullptr;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, "rb");
+    if (!file) close(fd);
+    return file;
 }
 
 int CreateFolder(const char* path) {

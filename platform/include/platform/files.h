@@ -2,6 +2,7 @@
 // 1 for success and 0 for failure (or a count) and never throws.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 int PathExists(const char* path);
 int IsFolder(const char* path);
 int IsPlainFile(const char* path);
+
+// Opens a regular file for reading in binary mode; null when the path is missing, is not a
+// regular file (a folder, FIFO, device or socket) or cannot be read. The open never blocks.
+FILE* OpenRegularFileForReading(const char* path);
 
 // Creates one folder level; 1 also when the folder is already there.
 int CreateFolder(const char* path);
