@@ -72,18 +72,25 @@ int SampleWidth(const QFont& font) {
 
 // The face's declared average width is not what its texts measure (DejaVu Sans declares 5
 // pixels at a 12-pixel cell where its letters average 6.2), and layouts made for the
-// design's faces assume the letters' average; so the stretch is fitted to the letters.
+// design's faces assume the letters' average; so the stretch is fitted to the letters: the
+// widest that does not measure wider than asked. Hinting rounds every glyph to whole
+// pixels, so the average moves in steps and may fall up to a pixel short.
 void FitAverageWidth(QFont& font, int width) {
-    int target = width * kWidthSampleLength;
-    int measured = SampleWidth(font);
-    if (measured <= 0) return;
-    int stretch = std::clamp(int(std::lround(100.0 * target / measured)), 1, 4000);
-    font.setStretch(stretch);
-    // Hinting rounds every glyph, so the first guess may still measure a little wide.
-    while (stretch > 1 && SampleWidth(font) > target) {
-        stretch = std::max(1, stretch * 98 / 100);
+    const int target = width * kWidthSampleLength;
+    auto widthAt = [&font](int stretch) {
         font.setStretch(stretch);
+        return SampleWidth(font);
+    };
+    int low = 1, high = 4000; // the widest fitting stretch lies in [low, high]
+    if (widthAt(low) > target) high = low;
+    while (low < high) {
+        int middle = low + (high - low + 1) / 2;
+        if (widthAt(middle) <= target)
+            low = middle;
+        else
+            high = middle - 1;
     }
+    font.setStretch(low);
 }
 
 void BuildQFont(FontObject* f) {
@@ -179,7 +186,8 @@ bool GetTextMetrics(DcHandle dc, TextMetrics* metrics) {
     metrics->height = m.ascent() + m.descent();
     metrics->internalLeading = std::max(0, metrics->height - f->qfont.pixelSize());
     metrics->externalLeading = std::max(0, m.leading());
-    metrics->averageCharWidth = m.averageCharWidth();
+    // A font made to an asked width answers it, as its letters average it.
+    metrics->averageCharWidth = f->width > 0 ? f->width : m.averageCharWidth();
     metrics->maxCharWidth = m.maxWidth();
     metrics->weight = f->weight > 0 ? f->weight : FW_NORMAL;
     metrics->charSet = f->charSet;
