@@ -1,5 +1,6 @@
 // atelier: prepares the layer, starts the program and runs its message loop.
 #include "shell/startup.h"
+#include "shell/ui_string.h"
 
 #include "platform/app.h"
 #include "platform/loop.h"
@@ -39,7 +40,13 @@ void ExitAfterFirstPaintIfAsked(WindowHandle main) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!PlatformInit(argc, argv)) return 1;
+    if (!CheckLanguageModule(GetProgramFolder())) return 1;
+    if (!PlatformInit(argc, argv)) {
+        std::fputs("atelier: no display; set DISPLAY or WAYLAND_DISPLAY, or start it under "
+                   "xvfb-run\n",
+                   stderr);
+        return 1;
+    }
     std::string commandLine = CommandLineText(argc, argv);
     int code = 0;
     if (WindowHandle main =

@@ -2,6 +2,7 @@
 
 #include "platform/module.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -29,6 +30,26 @@ void AppendBounded(char* out, size_t outSize, size_t& used, const char* text, si
 }
 
 } // namespace
+
+int CheckLanguageModule(const char* programFolder) {
+    std::string path = std::string(programFolder) + kLanguageModuleFile;
+    const char* reason = nullptr;
+    switch (CheckModuleFile(path.c_str(), &reason)) {
+    case MODULE_FILE_MISSING:
+        std::fprintf(stderr,
+                     "atelier: the language module %s is missing; texts and dialogs "
+                     "will be empty\n",
+                     path.c_str());
+        return 1;
+    case MODULE_FILE_DAMAGED:
+        std::fprintf(stderr,
+                     "atelier: the language module %s is damaged (%s); install it "
+                     "again\n",
+                     path.c_str(), reason ? reason : "unknown");
+        return 0;
+    }
+    return 1;
+}
 
 void LoadLanguageModule() {
     std::string path = std::string(GetProgramFolder()) + kLanguageModuleFile;

@@ -12,6 +12,10 @@ extern char g_MessageBuffer[kMessageBufferSize];
 // Character set of every UI font: 128 when the module's language is "Japanese", else 0.
 extern int g_UiCharSet;
 
+// Checks "textpack.so" in the program folder before anything loads it and says on stderr
+// what is wrong with it. A missing module leaves texts empty and answers 1; a damaged one
+// answers 0, since loading it would fault inside the system loader.
+int CheckLanguageModule(const char* programFolder);
 // Loads "textpack.so" from the program folder; a missing module leaves texts empty.
 void LoadLanguageModule();
 void FreeLanguageModule();

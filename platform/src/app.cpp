@@ -22,9 +22,14 @@ constexpr int kScrollBarSize = 17;
 constexpr int kCaptionButtonSize = 18;
 constexpr int kDoubleClickArea = 4;
 
+// An empty variable names no display; Qt would try the default one and abort.
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 bool HasDisplay() {
-    return std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") ||
-           std::getenv("WAYLAND_DISPLAY");
+    return IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
 QRect ScreenRect(bool workArea) {

@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr Colour kDialogFace = MakeColour(212, 208, 200);
 constexpr const char* kUnitSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+// The dialog faces of the design: their dialog units at 8 points and 96 pixels per inch.
+constexpr const char* kDesignDialogFaces[] = {"MS Sans Serif", "Helv"};
+constexpr Size kDesignUnitsAt8Points{6, 13};
 
 struct DialogState {
     DialogProc proc = nullptr;
@@ -280,9 +284,32 @@ Size MeasureBaseUnits(FontHandle font) {
     return units;
 }
 
-FontHandle CreateTemplateFont(const DialogTemplate& t) {
-    int pixels = (t.fontPoints * GetScreenPixelsPerInch().cy + 36) / 72;
-    return CreateSimpleFont(-pixels, t.fontFace.empty() ? "MS Sans Serif" : t.fontFace.c_str());
+bool IsDesignDialogFace(const char* face) {
+    for (const char* design : kDesignDialogFaces)
+        if (strcasecmp(face, design) == 0) return true;
+    return false;
+}
+
+// A template in a dialog face of the design keeps that face's dialog units, and its
+// substitute is fitted to the same average letter width, so that the texts fit the controls
+// sized for them; any other face is measured as it is.
+FontHandle CreateTemplateFont(const DialogTemplate& t, Size* units) {
+    int dpi = GetScreenPixelsPerInch().cy;
+    int pixels = (t.fontPoints * dpi + 36) / 72;
+    const char* face = t.fontFace.empty() ? "MS Sans Serif" : t.fontFace.c_str();
+    if (!IsDesignDialogFace(face)) {
+        FontHandle font = CreateSimpleFont(-pixels, face);
+        if (font) *units = MeasureBaseUnits(font);
+        return font;
+    }
+    int scale = t.fontPoints * dpi; // 768 for 8 points at 96 pixels per inch
+    units->cx = std::max(1, (kDesignUnitsAt8Points.cx * scale + 384) / 768);
+    units->cy = std::max(1, (kDesignUnitsAt8Points.cy * scale + 384) / 768);
+    FontSpec spec;
+    spec.height = -pixels;
+    spec.width = units->cx;
+    std::snprintf(spec.face, sizeof spec.face, "%s", face);
+    return CreateFontFromSpec(spec);
 }
 
 Rect UnitsToPixels(Size units, int x, int y, int cx, int cy) {
@@ -387,8 +414,7 @@ WindowHandle BuildDialog(const DialogTemplate& t, WindowHandle owner, DialogProc
     if (!proc || !RegisterDialogClass()) return nullptr;
     auto state = new DialogState;
     state->proc = proc;
-    state->font = CreateTemplateFont(t);
-    if (state->font) state->baseUnits = MeasureBaseUnits(state->font);
+    state->font = CreateTemplateFont(t, &state->baseUnits);
     WindowHandle dialog = CreateDialogWindow(t, owner, state);
     if (!dialog) {
         if (state->font) DeleteObject(state->font);

@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int kDefaultPixelHeight = 13;
+// The letters whose average width dialog units and asked widths refer to.
+constexpr const char* kWidthSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr int kWidthSampleLength = 52;
 
 struct FaceMapping {
     const char* design;
@@ -63,13 +66,37 @@ int PixelSize(const QFont& base, int height) {
     return std::max(1, int(std::lround(double(height) * height / cell)));
 }
 
+int SampleWidth(const QFont& font) {
+    return QFontMetrics(font).horizontalAdvance(QString::fromLatin1(kWidthSample));
+}
+
+// The face's declared average width is not what its texts measure (DejaVu Sans declares 5
+// pixels at a 12-pixel cell where its letters average 6.2), and layouts made for the
+// design's faces assume the letters' average; so the stretch is fitted to the letters: the
+// widest that does not measure wider than asked. Hinting rounds every glyph to whole
+// pixels, so the average moves in steps and may fall up to a pixel short.
+void FitAverageWidth(QFont& font, int width) {
+    const int target = width * kWidthSampleLength;
+    auto widthAt = [&font](int stretch) {
+        font.setStretch(stretch);
+        return SampleWidth(font);
+    };
+    int low = 1, high = 4000; // the widest fitting stretch lies in [low, high]
+    if (widthAt(low) > target) high = low;
+    while (low < high) {
+        int middle = low + (high - low + 1) / 2;
+        if (widthAt(middle) <= target)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    font.setStretch(low);
+}
+
 void BuildQFont(FontObject* f) {
     QFont font = BaseFont(f);
     font.setPixelSize(std::min(PixelSize(font, f->height), 2000));
-    if (f->width > 0) {
-        int average = QFontMetrics(font).averageCharWidth();
-        if (average > 0) font.setStretch(std::clamp(f->width * 100 / average, 1, 4000));
-    }
+    if (f->width > 0) FitAverageWidth(font, f->width);
     f->qfont = font;
 }
 
@@ -159,7 +186,8 @@ bool GetTextMetrics(DcHandle dc, TextMetrics* metrics) {
     metrics->height = m.ascent() + m.descent();
     metrics->internalLeading = std::max(0, metrics->height - f->qfont.pixelSize());
     metrics->externalLeading = std::max(0, m.leading());
-    metrics->averageCharWidth = m.averageCharWidth();
+    // A font made to an asked width answers it, as its letters average it.
+    metrics->averageCharWidth = f->width > 0 ? f->width : m.averageCharWidth();
     metrics->maxCharWidth = m.maxWidth();
     metrics->weight = f->weight > 0 ? f->weight : FW_NORMAL;
     metrics->charSet = f->charSet;

@@ -88,9 +88,22 @@ bool HasHook(const FontDialogState* s) {
     return (s->request->flags & CF_ENABLEHOOK) && s->request->hook;
 }
 
+// Family names are as long as the fonts make them.
 std::string ItemText(WindowHandle dialog, int id) {
-    char text[256];
-    GetDialogItemText(dialog, id, text, sizeof text);
+    int length = int(SendDialogItemMessage(dialog, id, WM_GETTEXTLENGTH, 0, 0));
+    if (length <= 0) return "";
+    std::string text(size_t(length) + 1, '\0');
+    GetDialogItemText(dialog, id, text.data(), length + 1);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+std::string ListItemText(WindowHandle dialog, int id, int index) {
+    int length = int(SendDialogItemMessage(dialog, id, CB_GETLBTEXTLEN, WPARAM(index), 0));
+    if (length <= 0) return "";
+    std::string text(size_t(length) + 1, '\0');
+    SendDialogItemMessage(dialog, id, CB_GETLBTEXT, WPARAM(index), LPARAM(text.data()));
+    text.resize(std::strlen(text.c_str()));
     return text;
 }
 
@@ -262,10 +275,8 @@ void Accept(FontDialogState* s) {
 
 void FamilyChanged(FontDialogState* s) {
     int index = int(SendDialogItemMessage(s->dialog, kFamilyList, CB_GETCURSEL, 0, 0));
-    char name[256] = {};
-    if (index >= 0)
-        SendDialogItemMessage(s->dialog, kFamilyList, CB_GETLBTEXT, index, LPARAM(name));
-    std::string family = name[0] ? name : InstalledFamily(ItemText(s->dialog, kFamilyList));
+    std::string family = index >= 0 ? ListItemText(s->dialog, kFamilyList, index) : "";
+    if (family.empty()) family = InstalledFamily(ItemText(s->dialog, kFamilyList));
     if (family.empty()) return;
     FontSpec font;
     ReadSelection(s, &font, &index);

@@ -1,5 +1,7 @@
 #include "platform/imaging.h"
 
+#include "platform/files.h"
+
 #include <Magick++.h>
 
 #include <cmath>
@@ -21,46 +23,71 @@ constexpr const char* kRefusedCoders =
     "pattern=\"{MVG,MSL,SVG,MSVG,RSVG,TEXT,URL,HTTP,HTTPS,FTP,EPHEMERAL,SHOW,WIN,X}\"/>"
     "</policymap>";
 
+// Only lowered: a lower limit of the system's policy or of the environment (MAGICK_*_LIMIT)
+// stays, and ImageMagick refuses any limit above its policy anyway.
+void LimitAtMost(MagickCore::ResourceType resource, MagickCore::MagickSizeType limit) {
+    if (MagickCore::GetMagickResourceLimit(resource) > limit)
+        MagickCore::SetMagickResourceLimit(resource, limit);
+}
+
 void StartMagick() {
     static const bool started = [] {
         Magick::InitializeMagick(nullptr);
         MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
         MagickCore::SetMagickSecurityPolicy(kRefusedCoders, exception);
         MagickCore::DestroyExceptionInfo(exception);
+        LimitAtMost(MagickCore::WidthResource, kImagingMaxSide);
+        LimitAtMost(MagickCore::HeightResource, kImagingMaxSide);
+        LimitAtMost(MagickCore::AreaResource, kImagingMaxBytes / 3); // one 24-bit buffer
         return true;
     }();
     (void)started;
 }
 
-int ReadAll(int fd, size_t size, std::string& data) {
+int ReadAll(FILE* file, size_t size, std::string& data) {
     try {
         data.resize(size);
     } catch (const std::bad_alloc&) {
         return IMAGING_ERROR_NO_MEMORY;
     }
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = read(fd, data.data() + done, size - done);
-        if (n <= 0) return IMAGING_ERROR_OPEN;
-        done += size_t(n);
-    }
-    return IMAGING_OK;
+    return fread(data.data(), 1, size, file) == size ? IMAGING_OK : IMAGING_ERROR_OPEN;
 }
 
 int ReadWholeFile(const char* path, std::string& data) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return IMAGING_ERROR_OPEN;
+    FILE* file = OpenRegularFileForReading(path);
+    if (!file) return IMAGING_ERROR_OPEN;
     struct stat st;
     int result = IMAGING_OK;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fstat(fileno(file), &st) != 0)
         result = IMAGING_ERROR_OPEN;
     else if (st.st_size == 0)
         result = IMAGING_ERROR_DAMAGED;
-    else if (st.st_size > kMaxImageBytes)
+    else if (st.st_size > kImagingMaxBytes)
         result = IMAGING_ERROR_TOO_LARGE;
-    if (result == IMAGING_OK) result = ReadAll(fd, size_t(st.st_size), data);
-    close(fd);
+    if (result == IMAGING_OK) result = ReadAll(file, size_t(st.st_size), data);
+    fclose(file);
     return result;
+}
+
+uint32_t BigEndian32(const std::string& data, size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// ImageMagick's PNG reader refuses a side beyond its limits without saying why, so the
+// sides are read from the IHDR chunk, which must come first.
+bool PngBeyondLimits(const std::string& data) {
+    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        data.compare(12, 4, "IHDR") != 0)
+        return false;
+    return BigEndian32(data, 16) > MagickCore::GetMagickResourceLimit(MagickCore::WidthResource) ||
+           BigEndian32(data, 20) > MagickCore::GetMagickResourceLimit(MagickCore::HeightResource);
+}
+
+// Readers report a side beyond the limits as an image or cache error; the text is what
+// they share.
+bool IsLimitRefusal(const Magick::Exception& error) {
+    return std::strstr(error.what(), "exceeds limit") != nullptr;
 }
 
 enum class Decode {
@@ -68,6 +95,12 @@ enum class Decode {
     AllHeaders,  // reads on to data after the pixels, such as a PCX palette
     FirstPicture,
 };
+
+// A PCX file holds one picture whose palette follows its pixels; every other format is
+// read only as far as its first frame, however many frames follow.
+Decode HeaderStepFor(const Magick::Image& firstHeader) {
+    return firstHeader.magick() == "PCX" ? Decode::AllHeaders : Decode::FirstHeader;
+}
 
 // A warning leaves a usable image, except one about damaged data: a truncated file counts
 // as broken.
@@ -91,12 +124,13 @@ int DecodeBlob(const std::string& data, Decode step, Magick::Image& image) {
         return IMAGING_ERROR_FORMAT;
     } catch (const Magick::ErrorResourceLimit&) {
         return IMAGING_ERROR_TOO_LARGE;
-    } catch (const Magick::Exception&) {
-        return IMAGING_ERROR_DAMAGED;
+    } catch (const Magick::Exception& error) {
+        return IsLimitRefusal(error) ? IMAGING_ERROR_TOO_LARGE : IMAGING_ERROR_DAMAGED;
     } catch (const std::bad_alloc&) {
         return IMAGING_ERROR_NO_MEMORY;
     }
-    if (image.columns() == 0 || image.rows() == 0) return IMAGING_ERROR_DAMAGED;
+    if (image.columns() == 0 || image.rows() == 0)
+        return PngBeyondLimits(data) ? IMAGING_ERROR_TOO_LARGE : IMAGING_ERROR_DAMAGED;
     return IMAGING_OK;
 }
 
@@ -137,7 +171,7 @@ std::string FormatName(const Magick::Image& image) {
 int64_t CheckedBgr24Stride(const Magick::Image& image) {
     if (image.columns() > INT32_MAX || image.rows() > INT32_MAX) return -1;
     int64_t stride = ImageRowStride(int32_t(image.columns()), 24);
-    if (stride * int64_t(image.rows()) > kMaxImageBytes) return -1;
+    if (stride * int64_t(image.rows()) > kImagingMaxBytes) return -1;
     return stride;
 }
 
@@ -214,7 +248,11 @@ int ReadImageFileInfo(const char* path, ImageFileInfo* info) {
     int result = ReadImageFile(path, data);
     if (result != IMAGING_OK) return result;
     Magick::Image picture;
-    result = DecodeBlob(data, Decode::AllHeaders, picture);
+    result = DecodeBlob(data, Decode::FirstHeader, picture);
+    if (result == IMAGING_OK && HeaderStepFor(picture) == Decode::AllHeaders) {
+        picture = Magick::Image();
+        result = DecodeBlob(data, Decode::AllHeaders, picture);
+    }
     if (result != IMAGING_OK) return result;
     if (picture.columns() > INT32_MAX || picture.rows() > INT32_MAX) return IMAGING_ERROR_TOO_LARGE;
     info->width = int32_t(picture.columns());

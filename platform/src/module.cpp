@@ -1,11 +1,14 @@
 #include "platform/module.h"
 
+#include "platform/files.h"
 #include "platform/resource_data.h"
 
 #include <dlfcn.h>
 #include <limits.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 struct ModuleRecord {
     void* handle; // dlopen handle; null for the program itself
@@ -17,6 +20,32 @@ extern "C" const ResourceDirectory g_ModuleResources __attribute__((weak));
 namespace {
 
 ModuleRecord g_ProgramModule{nullptr};
+
+// Far above any library of the program; a larger file is not read into memory.
+constexpr off_t kMaxModuleFileBytes = off_t(1) << 30;
+
+int ReadModuleFile(const char* path, std::vector<uint8_t>& bytes, const char** reason) {
+    FILE* file = OpenRegularFileForReading(path);
+    if (!file) {
+        bool exists = PathExists(path);
+        *reason = exists ? "not a readable regular file" : "missing";
+        return exists ? MODULE_FILE_DAMAGED : MODULE_FILE_MISSING;
+    }
+    struct stat st;
+    int state = MODULE_FILE_SOUND;
+    if (fstat(fileno(file), &st) != 0 || st.st_size > kMaxModuleFileBytes) {
+        *reason = "unreadable or too large";
+        state = MODULE_FILE_DAMAGED;
+    } else {
+        bytes.resize(size_t(st.st_size));
+        if (fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            *reason = "cannot be read whole";
+            state = MODULE_FILE_DAMAGED;
+        }
+    }
+    fclose(file);
+    return state;
+}
 
 std::string ReadProgramFolder() {
     char path[PATH_MAX];
@@ -34,8 +63,18 @@ const char* GetProgramFolder() {
     return folder.c_str();
 }
 
+int CheckModuleFile(const char* path, const char** reason) {
+    const char* why = nullptr;
+    std::vector<uint8_t> bytes;
+    int state = ReadModuleFile(path, bytes, &why);
+    if (state == MODULE_FILE_SOUND && !CheckElfImage(bytes.data(), bytes.size(), &why))
+        state = MODULE_FILE_DAMAGED;
+    if (reason) *reason = why;
+    return state;
+}
+
 ModuleHandle LoadModule(const char* path) {
-    if (!path) return nullptr;
+    if (!path || CheckModuleFile(path, nullptr) != MODULE_FILE_SOUND) return nullptr;
     void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!handle) return nullptr;
     return new ModuleRecord{handle};

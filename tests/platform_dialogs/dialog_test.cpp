@@ -1,10 +1,13 @@
 #include "dialog_test_util.h"
 
 #include "platform/controls.h"
+#include "platform/draw.h"
+#include "platform/font.h"
 #include "platform/messages.h"
 #include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
+#include "platform/resource_data.h"
 #include "platform/window.h"
 
 #include <string>
@@ -315,6 +318,73 @@ TEST(DialogItems, DialogUnitsFollowTheFont) {
     EXPECT_EQ(button.right - button.left, 40 * units.cx / 4);
     EXPECT_EQ(GetDialogDefaultId(dialog), IDOK);
     DestroyWindow(dialog);
+}
+
+// Room a button's text does not get: the push button's frame (two pixels a side), the box of a
+// check or radio.
+constexpr int kPushButtonFrame = 4;
+constexpr int kCheckMark = 20;
+
+int TextRoom(const ControlTemplate& c) {
+    if (strcasecmp(c.className.c_str(), "BUTTON") != 0) return 0;
+    for (const char* mark : {"CHECKBOX", "AUTOCHECKBOX", "RADIOBUTTON", "AUTORADIOBUTTON"})
+        if (HasStyle(c.styles, mark)) return kCheckMark;
+    return kPushButtonFrame;
+}
+
+// One line of text: no wrapping static of two lines or more, no multi-line button.
+bool IsOneLineText(const ControlTemplate& c) {
+    bool button = strcasecmp(c.className.c_str(), "BUTTON") == 0;
+    if (!button && strcasecmp(c.className.c_str(), "STATIC") != 0) return false;
+    if (c.text.empty() || c.text.find('\n') != std::string::npos) return false;
+    if (HasStyle(c.styles, "GROUPBOX") || HasStyle(c.styles, "MULTILINE")) return false;
+    return c.cy < 16;
+}
+
+// The templates are laid out for the design's dialog face, 6 by 13 units at 8 points; the
+// substitute face is fitted to them, so that every one-line text fits its control.
+TEST(DialogItems, TextpackTextsFitTheirControls) {
+    ModuleHandle textpack = LoadModule(TEXTPACK_PATH);
+    ASSERT_TRUE(textpack);
+    const ResourceDirectory* resources = GetModuleResources(textpack);
+    ASSERT_TRUE(resources);
+    WindowHandle owner = CreateTestWindow();
+    DcHandle dc = CreateMemoryDc(nullptr);
+    int checked = 0;
+    for (uint32_t i = 0; i < resources->count; ++i) {
+        const ResourceEntry& entry = resources->entries[i];
+        if (entry.kind != kResourceDialog) continue;
+        DialogTemplate t;
+        char error[160];
+        ASSERT_TRUE(ParseDialogTemplate(reinterpret_cast<const char*>(entry.data), entry.size, &t,
+                                        error, sizeof error))
+            << error;
+        std::string name = entry.name ? entry.name : std::to_string(entry.id);
+        WindowHandle dialog = CreateDialogFromTemplate(t, owner, Passive, 0);
+        ASSERT_TRUE(dialog) << name;
+        Size units = GetDialogBaseUnits(dialog);
+        if (t.fontPoints == 8) {
+            EXPECT_EQ(units.cx, 6) << name;
+            EXPECT_EQ(units.cy, 13) << name;
+        }
+        for (const ControlTemplate& c : t.controls) {
+            if (!IsOneLineText(c)) continue;
+            WindowHandle control = GetDialogItem(dialog, c.id);
+            if (!control) continue;
+            SelectObject(dc, FontHandle(SendMessage(control, WM_GETFONT, 0, 0)));
+            Size extent;
+            GetTextExtent(dc, c.text.data(), int(c.text.size()), &extent);
+            Rect r;
+            GetClientRect(control, &r);
+            EXPECT_LE(extent.cx + TextRoom(c), r.right) << name << " " << c.id << " " << c.text;
+            ++checked;
+        }
+        DestroyWindow(dialog);
+    }
+    EXPECT_GT(checked, 100);
+    DeleteDc(dc);
+    DestroyWindow(owner);
+    FreeModule(textpack);
 }
 
 // ---- Modeless dialogs and plain windows -----------------------------------------------

@@ -1,10 +1,12 @@
 #include "dialog_test_util.h"
 
+#include "platform/controls.h"
 #include "platform/font_dialog.h"
 #include "platform/messages.h"
 #include "platform/module.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -38,6 +40,39 @@ TEST(FontDialog, TheApplicationsTemplateGivesAnInstalledFontOfTheChosenSize) {
     r.templateId = 31999;
     EXPECT_FALSE(RunFontDialog(&r));
     FreeModule(textpack);
+}
+
+// A family name far longer than any fixed buffer the dialog might keep.
+const std::string kLongFamily = "Long Family " + std::string(600, 'x');
+constexpr uint32_t kAfterChoice = WM_APP + 7;
+LRESULT g_StylesShown = -1;
+std::string g_FamilyShown;
+
+intptr_t ChooseLongFamily(WindowHandle dialog, uint32_t message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        LRESULT index =
+            SendDialogItemMessage(dialog, 1136, CB_ADDSTRING, 0, LPARAM(kLongFamily.c_str()));
+        SendDialogItemMessage(dialog, 1136, CB_SETCURSEL, WPARAM(index), 0);
+        PostMessage(dialog, WM_COMMAND, MakeWParam(1136, CBN_SELCHANGE), 0);
+        PostMessage(dialog, kAfterChoice, 0, 0);
+    }
+    if (message == kAfterChoice) {
+        g_StylesShown = SendDialogItemMessage(dialog, 1137, CB_GETCOUNT, 0, 0);
+        char family[1024] = "";
+        GetDialogItemText(dialog, 1136, family, sizeof family);
+        g_FamilyShown = family;
+        PostMessage(dialog, WM_COMMAND, MakeWParam(IDCANCEL, 0), 0);
+    }
+    return 0;
+}
+
+TEST(FontDialog, ALongFamilyNameIsReadWhole) {
+    FontRequest r;
+    r.flags = CF_SCREENFONTS | CF_ENABLEHOOK;
+    r.hook = ChooseLongFamily;
+    EXPECT_FALSE(RunFontDialog(&r));
+    EXPECT_EQ(g_FamilyShown, kLongFamily);
+    EXPECT_EQ(g_StylesShown, 0); // no such font installed: no styles to offer
 }
 
 } // namespace

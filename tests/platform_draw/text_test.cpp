@@ -2,6 +2,8 @@
 
 #include "platform/font.h"
 
+#include <cstring>
+
 namespace {
 
 // Bounds of the pixels that differ from `ground`; empty (right <= left) when none.
@@ -57,6 +59,36 @@ TEST(Fonts, DesignFacesGetTheirPixelHeights) {
     int w;
     GetCharWidths(c.dc, 'W', 'W', &w);
     EXPECT_EQ(widths[0], w);
+}
+
+// An asked width is the average of the letters, the measure layouts assume, not the
+// face's declared average (DejaVu Sans declares 5 pixels where its letters average 6.2).
+TEST(Fonts, AskedWidthIsTheLettersAverage) {
+    const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    Canvas c(4, 4);
+    struct Case {
+        const char* face;
+        int height, width;
+    } cases[] = {
+        {"Small Fonts", 12, 5}, {"MS Sans Serif", -11, 6}, {"Arial", -16, 9}, {"Courier", 13, 4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.face);
+        FontSpec spec;
+        spec.height = k.height;
+        spec.width = k.width;
+        std::strcpy(spec.face, k.face);
+        FontHandle font = CreateFontFromSpec(spec);
+        GdiHandle old = SelectObject(c.dc, font);
+        Size extent;
+        GetTextExtent(c.dc, letters, 52, &extent);
+        EXPECT_LE(extent.cx, 52 * k.width);
+        EXPECT_GT(extent.cx, 52 * (k.width - 1)); // hinting rounds each glyph
+        TextMetrics m;
+        GetTextMetrics(c.dc, &m);
+        EXPECT_EQ(m.averageCharWidth, k.width);
+        SelectObject(c.dc, old);
+        DeleteObject(font);
+    }
 }
 
 TEST(Text, ExtentMatchesCharWidthsAndDrawnInk) {

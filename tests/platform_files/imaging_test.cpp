@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -116,6 +117,36 @@ std::string ZlibStored(const std::string& raw) {
     }
     Put32BigEndian(z, (b << 16) | a);
     return z;
+}
+
+// A grey picture of any size, its rows deflated in stored blocks of at most 65535 bytes.
+std::string GreyPng(uint32_t width, uint32_t height) {
+    std::string raw;
+    for (uint32_t y = 0; y < height; ++y)
+        raw += '\0' + std::string(width, char(0x80));
+    std::string z = {0x78, 0x01};
+    for (size_t at = 0; at < raw.size(); at += 65535) {
+        std::string block = raw.substr(at, 65535);
+        z += char(at + block.size() == raw.size() ? 1 : 0);
+        Put16(z, uint16_t(block.size()));
+        Put16(z, uint16_t(~block.size()));
+        z += block;
+    }
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    Put32BigEndian(z, (b << 16) | a);
+    std::string header;
+    Put32BigEndian(header, width);
+    Put32BigEndian(header, height);
+    header += {8, 0, 0, 0, 0};
+    std::string png = "\x89PNG\r\n\x1a\n";
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", z);
+    PutChunk(png, "IEND", "");
+    return png;
 }
 
 std::string Png24(uint32_t pixelsPerMetre) {
@@ -241,6 +272,76 @@ TEST(ImagingTest, AbsurdSizeIsRefusedBeforeDecoding) {
     ImageBuffer image;
     EXPECT_EQ(LoadImageBgr24(path.c_str(), &image), IMAGING_ERROR_TOO_LARGE);
     EXPECT_EQ(image.bits, nullptr);
+}
+
+// A 1×1 frame of a GIF with a two-colour table: descriptor, then its LZW data.
+const std::string kGifFrame = std::string(",\0\0\0\0\1\0\1\0\0", 10) + std::string("\2\2D\1\0", 5);
+
+std::string Gif(int frames, const std::string& tail) {
+    std::string gif =
+        std::string("GIF89a\1\0\1\0\x80\0\0", 13) + std::string("\xff\xff\xff\0\0\0", 6);
+    for (int i = 0; i < frames; ++i)
+        gif += kGifFrame;
+    return gif + tail;
+}
+
+TEST(ImagingTest, OnlyTheFirstFrameIsRead) {
+    TempFolder dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"many.gif", Gif(5000, ";")},
+        {"cut after the first.gif", Gif(1, kGifFrame.substr(0, 12))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir / c.name;
+        WriteBytes(path, c.bytes);
+        ImageFileInfo info;
+        ASSERT_EQ(ReadImageFileInfo(path.c_str(), &info), IMAGING_OK);
+        EXPECT_EQ(info.width, 1);
+        EXPECT_STREQ(info.format, "GIF");
+        ImageBuffer image;
+        ASSERT_EQ(LoadImageBgr24(path.c_str(), &image), IMAGING_OK);
+        EXPECT_EQ(image.height, 1);
+        FreeImage(&image);
+    }
+}
+
+TEST(ImagingTest, SizesBeyondTheLimitsAreTooLargeNotDamaged) {
+    TempFolder dir;
+    struct Case {
+        uint32_t width, height;
+        int result;
+    } cases[] = {
+        {16000, 2, IMAGING_OK},
+        {100000, 1, IMAGING_ERROR_TOO_LARGE}, // wider than the Drawing Area takes
+        {1, 100000, IMAGING_ERROR_TOO_LARGE},
+        {20000, 1, IMAGING_ERROR_TOO_LARGE}, // beyond this system's ImageMagick policy
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        std::string path = dir / "picture.png";
+        WriteBytes(path, GreyPng(c.width, c.height));
+        ImageFileInfo info;
+        EXPECT_EQ(ReadImageFileInfo(path.c_str(), &info), c.result);
+        ImageBuffer image;
+        EXPECT_EQ(LoadImageBgr24(path.c_str(), &image), c.result);
+        if (c.result == IMAGING_OK) EXPECT_EQ(image.width, int32_t(c.width));
+        FreeImage(&image);
+    }
+}
+
+// A FIFO would block the read until something writes to it.
+TEST(ImagingTest, OnlyRegularFilesAreOpened) {
+    TempFolder dir;
+    std::string path = dir / "fifo.png";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    ImageFileInfo info;
+    EXPECT_EQ(ReadImageFileInfo(path.c_str(), &info), IMAGING_ERROR_OPEN);
+    ImageBuffer image;
+    EXPECT_EQ(LoadImageBgr24(path.c_str(), &image), IMAGING_ERROR_OPEN);
 }
 
 TEST(ImagingTest, RowStrideAndArguments) {

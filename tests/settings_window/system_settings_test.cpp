@@ -9,6 +9,8 @@
 #include "knit/knit_settings.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/font.h"
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
@@ -276,6 +278,50 @@ TEST(SystemSettingsPresets, PixelSizesAndMemoryEstimate) {
     EXPECT_FALSE(PresetPixelSize(-1, 300, 0, &w, &h));
     EXPECT_EQ(MemoryRequirementMB("True Colour", 5100, 3300, 3), 261);
     EXPECT_EQ(MemoryRequirementMB("True Colour", 1000, 1000, 1), 12);
+}
+
+// Room a button's text does not get: the push button's frame (two pixels a side), the mark of a
+// radio button.
+constexpr int kPushButtonFrame = 4;
+constexpr int kRadioMark = 20;
+
+// Every text within the room it has: a button's within the button, a painted label's up to
+// the control or value that follows it.
+TEST_F(SystemSettingsTest, TextsFitTheirPlaces) {
+    CreateMainUiFont();
+    Reopen();
+    DcHandle dc = CreateMemoryDc(nullptr);
+    SelectObject(dc, g_hUiFont);
+    auto extent = [dc](const std::string& text) {
+        Size size;
+        GetTextExtent(dc, text.data(), int(text.size()), &size);
+        return size.cx;
+    };
+    for (int id :
+         {kSettingsNewUser, kSettingsOk, kSettingsCancel, kSettingsRecalculate, kSettingsPortrait,
+          kSettingsLandscape, kSettingsByProgram, kSettingsByDriver, kSettingsRipPrinter,
+          kSettingsNormalPrinter, kSettingsHideTaskbar, kSettingsRgb, kSettingsCmyk}) {
+        WindowHandle button = FindChildById(m_window, id);
+        ASSERT_EQ(SendMessage(button, WM_GETFONT, 0, 0), LRESULT(g_hUiFont));
+        char text[256];
+        GetWindowText(button, text, sizeof text);
+        bool push = (GetWindowStyle(button) & BS_TYPEMASK) == BS_PUSHBUTTON;
+        Rect r;
+        GetClientRect(button, &r);
+        EXPECT_LE(extent(text) + (push ? kPushButtonFrame : kRadioMark), r.right) << text;
+    }
+    struct Label {
+        int text;
+        int x, next; // design units
+    } labels[] = {
+        {101, 20, 130}, {98, 20, 128},  {99, 20, 128},   {100, 20, 128},
+        {285, 20, 128}, {92, 165, 211}, {156, 165, 211}, {102, 39, 147},
+    };
+    for (const Label& l : labels)
+        EXPECT_LE(ScaleX(l.x) + extent(UiText(l.text)), ScaleX(l.next)) << UiText(l.text);
+    DeleteDc(dc);
+    DestroyWindow(m_window);
+    DeleteMainUiFont();
 }
 
 TEST_F(SystemSettingsTest, ChoosingAPresetWritesItsSizeForEachOrientation) {

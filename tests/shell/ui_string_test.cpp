@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +86,21 @@ TEST_F(LanguageModuleTest, LongestChainIntoTheMessageBufferItself) {
     ASSERT_GT(expected.size(), std::strlen(lookup(463))); // several pieces through the scratch area
     GetUiString(463, g_MessageBuffer);
     EXPECT_EQ(std::string(g_MessageBuffer), expected);
+}
+
+// Said once, by the check before start-up; the load itself stays silent.
+TEST(LanguageModuleMissing, IsReportedOnceAndTheProgramGoesOn) {
+    char folder[] = "/tmp/atelier-no-module-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string programFolder = std::string(folder) + "/";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CheckLanguageModule(programFolder.c_str()), 1);
+    g_hLanguageModule = LoadModule((programFolder + "textpack.so").c_str());
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g_hLanguageModule, nullptr);
+    EXPECT_EQ(said, "atelier: the language module " + programFolder +
+                        "textpack.so is missing; texts and dialogs will be empty\n");
+    rmdir(folder);
 }
 
 TEST(LanguageModuleMissing, EveryTextIsEmpty) {

@@ -16,8 +16,12 @@ enum ImagingResult {
 
 const char* ImagingErrorText(int result);
 
-// No buffer of the kit, and no file it reads, may be larger than this.
-constexpr int64_t kMaxImageBytes = int64_t(1) << 31;
+// The Drawing Area's bounds: no side of a picture the kit reads may be longer, and no
+// buffer of the kit, nor any file it reads, larger. The system's ImageMagick policy may
+// lower the sides and the pixel count it decodes (Debian's: 16 000 pixels a side); a
+// picture beyond either is refused as too large.
+constexpr int32_t kImagingMaxSide = 99999;
+constexpr int64_t kImagingMaxBytes = 0xFFFFFFFFll;
 
 // A picture in memory. Rows are stride bytes apart; a row of 24-bit pixels holds Blue,
 // Green, Red bytes for each pixel, then padding up to the stride.
