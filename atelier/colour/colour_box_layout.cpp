@@ -18,6 +18,10 @@ Rect FromRight(int width, double left, double top, double right, double bottom) 
     return {int(width - left * g_UiScaleX), Y(top), int(width - right * g_UiScaleX), Y(bottom)};
 }
 
+Rect TabRect(int i) {
+    return Units(7 + 20 * i, 65, 27 + 20 * i, 79);
+}
+
 double ColumnPitch(const Rect& box) {
     return (box.right - box.left - 3 * g_UiScaleX) / 10;
 }
@@ -41,7 +45,7 @@ void ComputeColourBoxLayout(int w, ColourBoxLayout* l) {
     l->createCardButton = FromRight(w, 34, 59, 21, 73);
     l->editCardsButton = FromRight(w, 19, 59, 6, 73);
     for (int i = 0; i < kVisibleTabs; ++i)
-        l->tabs[i] = Units(7 + 20 * i, 65, 27 + 20 * i, 79);
+        l->tabs[i] = TabRect(i);
     l->cardBox = {X(5), Y(79) - 1, int(w - 6 * g_UiScaleX), Y(153)};
     l->nameField = {X(11), Y(81), int(w - 60 * g_UiScaleX), Y(81) + g_UiFontHeight};
     l->chipsPicture = {int(w - 26 * g_UiScaleX), Y(80)};
@@ -65,19 +69,18 @@ Rect ColourChipRect(const Rect& box, int n) {
     return {left, top, left + int(p - 4 * g_UiScaleX), top + int(q - 2 * g_UiScaleY)};
 }
 
+// By the drawn rectangles, so that every pixel of a chip or tab selects it: dividing by the
+// real pitches instead misses the first column of some chips at scales other than 1.
 int HitTestColourChip(Point pt, const Rect& box) {
-    double p = ColumnPitch(box), q = RowPitch(box);
-    double x0 = box.left + 4 * g_UiScaleX, y0 = box.top + 18 * g_UiScaleY;
-    if (pt.x < int(x0) || pt.x >= int(x0 + 10 * p) || pt.y < int(y0) || pt.y >= int(y0 + 4 * q))
-        return -1;
-    int n = int((pt.x - x0) / p) + 10 * int((pt.y - y0) / q);
-    if (n < 0 || n >= kEntriesPerCard || !PointInRect(ColourChipRect(box, n), pt)) return -1;
-    return n;
+    for (int n = 0; n < kEntriesPerCard; ++n)
+        if (PointInRect(ColourChipRect(box, n), pt)) return n;
+    return -1;
 }
 
 int HitTestColourCardTab(Point pt, const ColourCardSet* set) {
-    if (pt.x < X(7) || pt.x >= X(187) || pt.y < Y(65) || pt.y >= Y(79)) return -1;
-    int tab = int((pt.x - 7 * g_UiScaleX) / (20 * g_UiScaleX));
-    if (tab < 0 || tab >= kVisibleTabs || set->firstVisibleTab + tab >= set->cardCount) return -1;
-    return tab;
+    for (int tab = 0; tab < kVisibleTabs; ++tab) {
+        if (!PointInRect(TabRect(tab), pt)) continue;
+        return set->firstVisibleTab + tab < set->cardCount ? tab : -1;
+    }
+    return -1;
 }
