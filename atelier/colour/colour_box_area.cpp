@@ -3,6 +3,7 @@
 #include "colour/colour_card_file.h"
 #include "colour/colour_convert.h"
 #include "colour/colour_entry.h"
+#include "colour/colour_settings.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "shell/keyboard_shortcuts.h"
@@ -16,6 +17,7 @@
 #include "shell/ui_string.h"
 #include "tools/pen_state.h"
 
+#include "platform/bars.h"
 #include "platform/bitmap.h"
 #include "platform/controls.h"
 #include "platform/cursor.h"
@@ -132,7 +134,10 @@ constexpr SmallButtonInfo kSmallButtons[SMALL_BUTTONS] = {
 // 0 none, else the held button's number: 1 tab left, 2 tab right, 3 pen down, 4 pen up.
 enum HeldButton { HELD_NONE, HELD_TAB_LEFT, HELD_TAB_RIGHT, HELD_DEC_PEN, HELD_INC_PEN };
 
+constexpr uintptr_t kFirstChipTool = 115;
+
 int s_HeldButton = HELD_NONE;
+WindowHandle s_Tooltip = nullptr;
 int s_BlinkChip = -1;
 int s_BlinkWhite = 1;
 Rect s_ChipsPictureRect;
@@ -628,6 +633,70 @@ void LoadResidentCards() {
     WriteColourCardFile(resident.c_str(), &g_ColourCards);
 }
 
+// ---- Chip tooltips --------------------------------------------------------------------
+
+void AppendTriple(std::string& text, const uint8_t bgr[4]) {
+    char values[48];
+    int32_t c, m, y, k;
+    if (g_CmykColourModel && RgbToCmyk(bgr[2], bgr[1], bgr[0], &c, &m, &y, &k))
+        std::snprintf(values, sizeof values, "%d-%d-%d-%d", CmykByteToPercent(c),
+                      CmykByteToPercent(m), CmykByteToPercent(y), CmykByteToPercent(k));
+    else
+        std::snprintf(values, sizeof values, "%d-%d-%d", bgr[2], bgr[1], bgr[0]);
+    text += values;
+}
+
+std::string ChipTooltipText(const ColourEntry& e) {
+    std::string text = std::string(e.name, strnlen(e.name, sizeof e.name)) + "  ";
+    AppendTriple(text, e.screen);
+    if (std::memcmp(e.screen, e.printer, 3) != 0) {
+        text += "  (P):";
+        AppendTriple(text, e.printer);
+    }
+    return text + " ";
+}
+
+void AnswerTooltipRequest(ToolTextRequest* request) {
+    static std::string text;
+    int n = int(request->header.id - kFirstChipTool);
+    ColourCard* card = CurrentCard();
+    if (!card || n < 0 || n >= kEntriesPerCard) return;
+    text = ChipTooltipText(card->entries[n]);
+    request->text = text.data();
+}
+
+void AddChipTooltip(WindowHandle window, WindowHandle tooltip, const Rect& cardBox, int n) {
+    ToolInfo tool;
+    tool.window = window;
+    tool.id = kFirstChipTool + uintptr_t(n);
+    tool.rect = ColourChipRect(cardBox, n);
+    tool.text = kTextCallback;
+    SendMessage(tooltip, TTM_ADDTOOL, 0, LPARAM(&tool));
+}
+
+void CreateChipTooltips(WindowHandle window) {
+    WindowParams p;
+    p.className = kTooltipClass;
+    p.style = WS_POPUP | TTS_ALWAYSTIP;
+    p.parent = window;
+    s_Tooltip = CreateWindow(p);
+    if (!s_Tooltip) return;
+    for (int n = 0; n < kEntriesPerCard; ++n)
+        AddChipTooltip(window, s_Tooltip, g_ColourBoxLayout.cardBox, n);
+    SendMessage(s_Tooltip, TTM_ACTIVATE, 1, 0);
+}
+
+void RelayToTooltip(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (!s_Tooltip) return;
+    if (message != WM_MOUSEMOVE && message != WM_LBUTTONDOWN && message != WM_LBUTTONUP &&
+        message != WM_RBUTTONDOWN && message != WM_RBUTTONUP)
+        return;
+    Message relayed;
+    relayed.window = window, relayed.message = message;
+    relayed.wParam = wParam, relayed.lParam = lParam;
+    SendMessage(s_Tooltip, TTM_RELAYEVENT, 0, LPARAM(&relayed));
+}
+
 WindowHandle CreateField(WindowHandle window, int id, const Rect& r) {
     WindowParams p;
     p.className = "EDIT";
@@ -661,6 +730,7 @@ void Create(WindowHandle window) {
     SendMessage(FindChildById(window, kCardNameField), EM_LIMITTEXT, kMaxCardNameLength, 0);
     ShowCardName(window);
     ShowPenWidth(window);
+    CreateChipTooltips(window);
 }
 
 void Destroy(WindowHandle window) {
@@ -668,6 +738,7 @@ void Destroy(WindowHandle window) {
     FreeColourCards(&g_ColourCards);
     InitColourCardSet(&g_ColourCards);
     UnregisterModelessDialog(window);
+    s_Tooltip = nullptr; // owned by the window, destroyed with it
     if (g_hColourBoxArea == window) g_hColourBoxArea = nullptr;
 }
 
@@ -714,7 +785,12 @@ WindowHandle CreateColourBoxArea(WindowHandle parent, int left, int top, int rig
 }
 
 LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    RelayToTooltip(window, message, wParam, lParam);
     switch (message) {
+    case WM_NOTIFY:
+        if (reinterpret_cast<NotifyHeader*>(lParam)->code == TTN_GETDISPINFO)
+            AnswerTooltipRequest(reinterpret_cast<ToolTextRequest*>(lParam));
+        return 0;
     case WM_CREATE:
         return Create(window), 0;
     case WM_DESTROY:

@@ -3,6 +3,7 @@
 #include "card_fixture.h"
 
 #include "colour/colour_box_area.h"
+#include "colour/colour_convert.h"
 #include "colour/colour_state.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
@@ -10,12 +11,15 @@
 #include "shell/ui_string.h"
 #include "tools/pen_state.h"
 
+#include "platform/bars.h"
+#include "platform/controls.h"
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -267,4 +271,32 @@ TEST_F(ColourBoxTest, CardNameFieldRenamesTheCurrentCardCut) {
     SendMessage(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(std::strlen(g_ColourCards.firstCard->name), 49u);
     EXPECT_EQ(Bytes(user + "clrcards").substr(80, 49), std::string(49, 'n'));
+}
+
+TEST_F(ColourBoxTest, ChipTooltipsShowRgbOrCmyk) {
+    Open();
+    ColourEntry sky = Chip(10, 20, 30);
+    std::strcpy(sky.name, "Sky");
+    *Entry(0, 2) = sky;
+    sky.printer[0] = 99; // printer blue differs
+    *Entry(0, 3) = sky;
+    auto tip = [&](int n) {
+        ToolTextRequest request;
+        request.header.from = nullptr;
+        request.header.id = 115 + n;
+        request.header.code = TTN_GETDISPINFO;
+        SendMessage(box, WM_NOTIFY, 0, LPARAM(&request));
+        return std::string(request.text ? request.text : "");
+    };
+    EXPECT_EQ(tip(2), "Sky  10-20-30 ");
+    EXPECT_EQ(tip(3), "Sky  10-20-30  (P):10-20-99 ");
+    g_CmykColourModel = 1;
+    EXPECT_EQ(tip(2), "Sky  10-20-30 "); // no profiles in this program folder: RGB
+    SetProgramDir(ATELIER_BIN_DIR);
+    GetIccProfilePaths();
+    std::string cmyk = tip(2);
+    g_CmykColourModel = 0;
+    EXPECT_EQ(std::count(cmyk.begin(), cmyk.end(), '-'), 3) << cmyk;
+    SetProgramDir(root.c_str());
+    GetIccProfilePaths();
 }
