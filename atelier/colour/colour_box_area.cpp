@@ -77,6 +77,34 @@ CommandRecord g_EditColourCardRecord = {
 CommandRecord g_KeyDefRecord = {796, 340, nullptr, {}, "KeyDef", "KeyDef", kKindImmediate,
                                 0,   0,   0,       0};
 
+// Extract This Color in the work modes other than Weaving: the head record, All Colors
+// Within Framed Area and Color Libraries.
+SubCommandTable<2> g_ExtractColourTable = {
+    {787, 329, nullptr, {}, "GetClr", "GetClr", kKindTool, 0, 0, 0, intptr_t(PendingCommandProc)},
+    {769,
+     313,
+     nullptr,
+     {},
+     "SuckRect",
+     "SuckRect",
+     kKindTool,
+     0,
+     0,
+     0,
+     intptr_t(PendingCommandProc)},
+    {790,
+     334,
+     nullptr,
+     {},
+     "ClrCardStore",
+     "ClrCardStore",
+     kKindTool,
+     0,
+     0,
+     0,
+     intptr_t(PendingCommandProc)},
+};
+
 namespace {
 
 constexpr int kHandCursor = 101;

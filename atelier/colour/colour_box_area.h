@@ -22,6 +22,8 @@ extern ColourBoxLayout g_ColourBoxLayout;
 extern CommandRecord g_PrevCurClrRecord, g_FindCurClrRecord, g_DropCurClrRecord, g_GetClrRecord,
     g_RainbowRecord, g_ClrCardStoreRecord, g_ColourFinderRecord, g_EditColourCardRecord,
     g_KeyDefRecord;
+// The sub-commands of Extract This Color outside the Weaving mode.
+extern SubCommandTable<2> g_ExtractColourTable;
 
 // Registers the class and creates the child window; null when the class cannot be had.
 WindowHandle CreateColourBoxArea(WindowHandle parent, int left, int top, int right, int bottom);

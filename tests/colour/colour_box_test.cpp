@@ -300,3 +300,12 @@ TEST_F(ColourBoxTest, ChipTooltipsShowRgbOrCmyk) {
     SetProgramDir(root.c_str());
     GetIccProfilePaths();
 }
+
+TEST_F(ColourBoxTest, ExtractThisColorTakesTheTableOfTheWorkMode) {
+    Open();
+    SendMessage(box, UM_COLOURBOX_SET_MODE, 2, LPARAM(g_ExtractColourTable));
+    EXPECT_EQ(g_GetClrRecord.subCount, 2);
+    EXPECT_EQ(g_GetClrRecord.action, intptr_t(g_ExtractColourTable));
+    SendMessage(box, UM_COLOURBOX_SET_MODE, 1, 0); // the Weaving table is not built yet
+    EXPECT_EQ(g_GetClrRecord.subCount, 0);
+}
