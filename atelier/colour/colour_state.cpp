@@ -1,3 +1,5 @@
 #include "colour/colour_state.h"
 
-uint8_t g_CurrentColour[3] = {255, 255, 255};
+#include "colour/colour_entry.h"
+
+uint8_t (&g_CurrentColour)[4] = g_CurrentColourEntry.screen;

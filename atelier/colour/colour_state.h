@@ -3,5 +3,6 @@
 
 #include <cstdint>
 
-// Blue, Green, Red bytes.
-extern uint8_t g_CurrentColour[3];
+// The screen bytes (Blue, Green, Red, spare) of g_CurrentColourEntry itself, so that an edit
+// of the entry in place reaches every painter.
+extern uint8_t (&g_CurrentColour)[4];

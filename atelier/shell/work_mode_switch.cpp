@@ -1,5 +1,6 @@
 #include "shell/work_mode_switch.h"
 
+#include "colour/colour_box_area.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
@@ -35,9 +36,10 @@ void Repaint(WindowHandle window) {
     if (window) RepaintCommandArea(window);
 }
 
-// The Colour Box Area's button tables come with it; until then the message carries none.
+// The Weaving mode's own Extract table comes with that mode; until then it sends none.
 void SetColourBoxMode(WPARAM mode) {
-    SendMessage(g_hMainWindow, UM_COLOURBOX_SET_MODE, mode, 0);
+    LPARAM table = mode == kColourBoxNormal ? LPARAM(g_ExtractColourTable) : 0;
+    SendMessage(g_hMainWindow, UM_COLOURBOX_SET_MODE, mode, table);
 }
 
 void DestroyRepeatArea() {

@@ -1,0 +1,311 @@
+// The Colour Box Area as a real window over a stand-in main window that routes the colour
+// messages back to it, answers message boxes and records what the pane sends.
+#include "card_fixture.h"
+
+#include "colour/colour_box_area.h"
+#include "colour/colour_convert.h"
+#include "colour/colour_state.h"
+#include "shell/main_window.h"
+#include "shell/private_messages.h"
+#include "shell/ui_metrics.h"
+#include "shell/ui_string.h"
+#include "tools/pen_state.h"
+
+#include "platform/bars.h"
+#include "platform/controls.h"
+#include "platform/input.h"
+#include "platform/loop.h"
+#include "platform/module.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kAnswerBoxes = WM_USER + 600;
+
+struct MainRecord {
+    int boxes = 0;       // message boxes answered
+    int answersLeft = 0; // boxes still to answer
+    int answer = IDYES;
+    std::vector<uint32_t> picked;
+    std::vector<int> penChanges;
+} s_main;
+
+LRESULT MainProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
+    switch (m) {
+    case kAnswerBoxes:
+        // A box without the answer's button (OK only) takes OK.
+        if (AnswerMessageBox(s_main.answer) || AnswerMessageBox(IDOK))
+            --s_main.answersLeft, ++s_main.boxes;
+        if (s_main.answersLeft > 0) PostMessage(w, kAnswerBoxes, 0, 0);
+        return 0;
+    case UM_SET_CURRENT_COLOUR:
+    case UM_COLOURBOX_BACKUP_CARDS:
+        return SendMessage(g_hColourBoxArea, m, wp, lp);
+    case UM_COLOUR_PICKED:
+        return s_main.picked.push_back(*reinterpret_cast<uint32_t*>(lp)), 0;
+    case UM_PEN_WIDTH_CHANGED:
+        return s_main.penChanges.push_back(int(wp)), 0;
+    }
+    return DefWindowProc(w, m, wp, lp);
+}
+
+ColourEntry Chip(int red, int green, int blue) {
+    ColourEntry e = {};
+    SetEntryColour(e.screen, red, green, blue);
+    std::memcpy(e.printer, e.screen, 4);
+    return e;
+}
+
+struct ColourBoxTest : CardFileTest {
+    WindowHandle main = nullptr;
+    WindowHandle box = nullptr;
+
+    void SetUp() override {
+        CardFileTest::SetUp();
+        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+        SetUiMetrics(1024, 768);
+        s_main = {};
+        WindowClass existing;
+        if (!GetWindowClassInfo("ColourBoxMain", &existing)) {
+            WindowClass cls;
+            cls.name = "ColourBoxMain";
+            cls.proc = MainProc;
+            RegisterWindowClass(cls);
+        }
+        WindowParams p;
+        p.className = "ColourBoxMain";
+        p.width = 1024;
+        p.height = 300;
+        main = g_hMainWindow = CreateWindow(p);
+        g_PenWidth = 5;
+        g_CurrentColourEntry = Chip(255, 255, 255);
+        g_PreviousColour = g_CurrentColourEntry;
+    }
+    void Open() { box = CreateColourBoxArea(main, 700, 0, 1000, 204); }
+    void TearDown() override {
+        if (main) DestroyWindow(main);
+        g_hMainWindow = nullptr;
+        CardFileTest::TearDown();
+    }
+    LPARAM ChipPoint(int n) {
+        Rect r = ColourChipRect(g_ColourBoxLayout.cardBox, n);
+        return MakeLParam(r.left + 1, r.top + 1);
+    }
+    static LPARAM Centre(const Rect& r) {
+        return MakeLParam((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    void Click(LPARAM at) {
+        SendMessage(box, WM_LBUTTONDOWN, 0, at);
+        SendMessage(box, WM_LBUTTONUP, 0, at);
+    }
+    ColourEntry* Entry(int card, int n) {
+        return &GetColourCardNode(&g_ColourCards, card)->entries[n];
+    }
+    void AnswerBoxes(int count, int answer) {
+        s_main.answersLeft = count;
+        s_main.answer = answer;
+        PostMessage(main, kAnswerBoxes, 0, 0);
+    }
+};
+
+} // namespace
+
+TEST(ColourBoxHitTest, ChipsAndTabsAtTwoScales) {
+    ColourCardSet set;
+    InitColourCardSet(&set);
+    set.cardCount = 3;
+    for (int width : {1024, 1600}) {
+        SCOPED_TRACE(width);
+        SetUiMetrics(width, width * 3 / 4);
+        ColourBoxLayout l;
+        ComputeColourBoxLayout(int(300 * g_UiScaleX), &l);
+        for (int n : {0, 9, 17, 39}) {
+            Rect r = ColourChipRect(l.cardBox, n);
+            EXPECT_EQ(HitTestColourChip({r.left, r.top}, l.cardBox), n);
+            EXPECT_EQ(HitTestColourChip({r.right - 1, r.bottom - 1}, l.cardBox), n);
+            EXPECT_EQ(HitTestColourChip({r.right, r.top}, l.cardBox), -1); // the gap after it
+        }
+        EXPECT_EQ(HitTestColourChip({l.cardBox.left, l.cardBox.top}, l.cardBox), -1);
+        Rect tab2 = l.tabs[2];
+        EXPECT_EQ(HitTestColourCardTab({tab2.left, tab2.top}, &set), 2);
+        EXPECT_EQ(HitTestColourCardTab({l.tabs[3].left + 1, tab2.top}, &set), -1); // no card 3
+    }
+    SetUiMetrics(1024, 768);
+}
+
+TEST_F(ColourBoxTest, StartUpRewritesAnOldFileAndTheEndWritesTheCards) {
+    CardBytes bare;
+    bare.OldHeader(0, 1).OldCard("Bare", 1).I32(0x00030201);
+    Put(user + "clrcards", bare.b);
+    Open();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Bytes(user + "color_cards/bak/a.bak"), bare.b);
+    EXPECT_EQ(Bytes(user + "clrcards").size(), 80u + 68 + 40 * 220);
+    EXPECT_FALSE(std::filesystem::exists(user + "clrcards.tmp"));
+    EXPECT_EQ(SendMessage(box, WM_CHAR, VK_ESCAPE, 0), 0); // no drag: the command ends
+    Entry(0, 5)->screen[0] = 77;
+    DestroyWindow(box);
+    EXPECT_EQ(g_ColourCards.cardCount, 0);
+    EXPECT_EQ(uint8_t(Bytes(user + "clrcards")[80 + 68 + 5 * 220 + 104]), 77);
+}
+
+TEST_F(ColourBoxTest, ChipClicksRestoreAndStore) {
+    Open();
+    *Entry(0, 3) = Chip(10, 20, 30);
+    Click(ChipPoint(3));
+    EXPECT_EQ(g_CurrentColour[2], 10);
+    EXPECT_EQ(g_PreviousColour.screen[2], 255);
+    EXPECT_EQ(g_ColourCards.savedColour, 0x001E140Au);
+    ASSERT_EQ(s_main.picked.size(), 1u);
+    EXPECT_EQ(s_main.picked[0], 0x001E140Au);
+    // A double click is one click: the second press is left to the default handling.
+    SendMessage(box, WM_LBUTTONDBLCLK, 0, ChipPoint(3));
+    EXPECT_EQ(s_main.picked.size(), 1u);
+    EXPECT_EQ(g_PreviousColour.screen[2], 255);
+    Click(Centre(g_PrevCurClrRecord.rect));
+    EXPECT_EQ(g_CurrentColour[2], 255);
+    Click(Centre(g_PrevCurClrRecord.rect));
+    EXPECT_EQ(g_CurrentColour[2], 10);
+
+    ColourEntry colours[5] = {Chip(1, 1, 1), Chip(2, 2, 2), Chip(3, 3, 3), Chip(4, 4, 4),
+                              Chip(5, 5, 5)};
+    SendMessage(box, UM_COLOURBOX_STORE_COLOURS, MakeWParam(5, 38), LPARAM(colours));
+    EXPECT_EQ(Entry(0, 38)->screen[0], 1);
+    EXPECT_EQ(Entry(0, 39)->screen[0], 2);
+    EXPECT_EQ(Entry(0, 37)->screen[0], 222);
+    EXPECT_EQ(uint8_t(Bytes(user + "clrcards")[80 + 68 + 39 * 220 + 104]), 2);
+    // The chip under a screen point; a gap has none.
+    Point screen = {PointX(ChipPoint(17)), PointY(ChipPoint(17))};
+    ClientToScreen(box, &screen);
+    EXPECT_EQ(SendMessage(box, UM_COLOURBOX_HIT_TEST, 0, MakeLParam(screen.x, screen.y)), 17);
+    Rect chip = ColourChipRect(g_ColourBoxLayout.cardBox, 17);
+    screen = {chip.right, chip.top};
+    ClientToScreen(box, &screen);
+    EXPECT_EQ(SendMessage(box, UM_COLOURBOX_HIT_TEST, 0, MakeLParam(screen.x, screen.y)), -1);
+}
+
+TEST_F(ColourBoxTest, SearchAsksAtEveryMatchThenReachesTheEnd) {
+    Open();
+    for (int i = 0; i < 3; ++i)
+        SendMessage(box, WM_LBUTTONDOWN, 0, Centre(g_ColourBoxLayout.createCardButton));
+    ASSERT_EQ(g_ColourCards.cardCount, 4);
+    g_CurrentColourEntry = Chip(1, 2, 3);
+    *Entry(0, 4) = *Entry(0, 30) = *Entry(3, 12) = Chip(1, 2, 3);
+    AnswerBoxes(4, IDYES);
+    Click(Centre(g_FindCurClrRecord.rect));
+    EXPECT_EQ(s_main.boxes, 4); // three matches and the end of the cards
+    EXPECT_EQ(g_ColourCards.currentCard, 3);
+    // No ends the search at the first match.
+    s_main.boxes = 0;
+    AnswerBoxes(1, IDNO);
+    Click(Centre(g_FindCurClrRecord.rect));
+    EXPECT_EQ(s_main.boxes, 1);
+    EXPECT_EQ(g_ColourCards.currentCard, 0);
+}
+
+TEST_F(ColourBoxTest, HeldTabScrollStopsAtTheLastCard) {
+    Open();
+    for (int i = 0; i < 10; ++i)
+        AppendDefaultColourCard();
+    g_ColourCards.currentCard = 0;
+    g_ColourCards.firstVisibleTab = 0;
+    const Rect& right = g_ColourBoxLayout.tabRightButton;
+    Point screen = {(right.left + right.right) / 2, (right.top + right.bottom) / 2};
+    ClientToScreen(box, &screen);
+    SetCursorPos(screen);
+    SendMessage(box, WM_LBUTTONDOWN, 0, Centre(right));
+    for (int i = 0; i < 12; ++i)
+        SendMessage(box, WM_TIMER, kHeldButtonTimer, 0);
+    EXPECT_EQ(g_ColourCards.currentCard, 10);
+    EXPECT_EQ(g_ColourCards.firstVisibleTab, 9);
+    // Away from the button the repetition pauses; the release ends it.
+    SendMessage(box, WM_LBUTTONDOWN, 0, Centre(g_ColourBoxLayout.tabLeftButton));
+    EXPECT_EQ(g_ColourCards.currentCard, 9);
+    SendMessage(box, WM_TIMER, kHeldButtonTimer, 0);
+    EXPECT_EQ(g_ColourCards.currentCard, 9);
+    SendMessage(box, WM_LBUTTONUP, 0, 0);
+}
+
+TEST_F(ColourBoxTest, PenWidthFieldTakesOnlyWholeNumbersOneToNinetyNine) {
+    Open();
+    WindowHandle field = FindChildById(box, kPenWidthField);
+    struct Case {
+        const char* typed;
+        int width;
+    } cases[] = {{"0", 5}, {"100", 5}, {"07", 7}, {"ab", 7}, {"12x", 7}, {"99", 99}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetFocus(field);
+        SetWindowText(field, c.typed);
+        SendMessage(box, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(g_PenWidth, c.width);
+    }
+    EXPECT_EQ(s_main.penChanges, (std::vector<int>{5, 7}));
+    char shown[16];
+    SetFocus(field);
+    SetWindowText(field, "xyz");
+    SendMessage(box, WM_COMMAND, IDCANCEL, 0);
+    GetWindowText(field, shown, sizeof shown);
+    EXPECT_STREQ(shown, "99");
+    // The buttons stop at 99 and 1.
+    SendMessage(box, WM_LBUTTONDOWN, 0, Centre(g_ColourBoxLayout.incPenButton));
+    SendMessage(box, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(g_PenWidth, 99);
+    g_PenWidth = 2;
+    SendMessage(box, WM_LBUTTONDOWN, 0, Centre(g_ColourBoxLayout.decPenButton));
+    SendMessage(box, WM_LBUTTONUP, 0, 0);
+    SendMessage(box, WM_LBUTTONDOWN, 0, Centre(g_ColourBoxLayout.decPenButton));
+    SendMessage(box, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(g_PenWidth, 1);
+}
+
+TEST_F(ColourBoxTest, CardNameFieldRenamesTheCurrentCardCut) {
+    Open();
+    WindowHandle field = FindChildById(box, kCardNameField);
+    SetFocus(field);
+    SetWindowText(field, std::string(60, 'n').c_str());
+    SendMessage(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(std::strlen(g_ColourCards.firstCard->name), 49u);
+    EXPECT_EQ(Bytes(user + "clrcards").substr(80, 49), std::string(49, 'n'));
+}
+
+TEST_F(ColourBoxTest, ChipTooltipsShowRgbOrCmyk) {
+    Open();
+    ColourEntry sky = Chip(10, 20, 30);
+    std::strcpy(sky.name, "Sky");
+    *Entry(0, 2) = sky;
+    sky.printer[0] = 99; // printer blue differs
+    *Entry(0, 3) = sky;
+    auto tip = [&](int n) {
+        ToolTextRequest request;
+        request.header.from = nullptr;
+        request.header.id = 115 + n;
+        request.header.code = TTN_GETDISPINFO;
+        SendMessage(box, WM_NOTIFY, 0, LPARAM(&request));
+        return std::string(request.text ? request.text : "");
+    };
+    EXPECT_EQ(tip(2), "Sky  10-20-30 ");
+    EXPECT_EQ(tip(3), "Sky  10-20-30  (P):10-20-99 ");
+    g_CmykColourModel = 1;
+    EXPECT_EQ(tip(2), "Sky  10-20-30 "); // no profiles in this program folder: RGB
+    SetProgramDir(ATELIER_BIN_DIR);
+    GetIccProfilePaths();
+    std::string cmyk = tip(2);
+    g_CmykColourModel = 0;
+    EXPECT_EQ(std::count(cmyk.begin(), cmyk.end(), '-'), 3) << cmyk;
+    SetProgramDir(root.c_str());
+    GetIccProfilePaths();
+}
+
+TEST_F(ColourBoxTest, ExtractThisColorTakesTheTableOfTheWorkMode) {
+    Open();
+    SendMessage(box, UM_COLOURBOX_SET_MODE, 2, LPARAM(g_ExtractColourTable));
+    EXPECT_EQ(g_GetClrRecord.subCount, 2);
+    EXPECT_EQ(g_GetClrRecord.action, intptr_t(g_ExtractColourTable));
+    SendMessage(box, UM_COLOURBOX_SET_MODE, 1, 0); // the Weaving table is not built yet
+    EXPECT_EQ(g_GetClrRecord.subCount, 0);
+}
