@@ -97,6 +97,18 @@ TEST(CommandPictures, EveryNormalSetPictureExistsAtClassesTwoAndThreeWithItsSize
     }
 }
 
+// The Colour Box Area draws its small buttons from the program's pictures at every class,
+// the smallest screens too.
+TEST(CommandPictures, TheColourBoxSmallButtonsExistAtEveryClass) {
+    for (const char* base :
+         {"TABSCROLLLEFT", "TABSCROLLRIGHT", "CREATECOLOURCARD", "DECPENW", "INCPENW"}) {
+        for (int sizeClass = 1; sizeClass <= 3; ++sizeClass) {
+            std::string name = base + std::string("M") + std::to_string(sizeClass) + "A";
+            EXPECT_NE(LoadBitmapResource(GetProgramModule(), name.c_str()), nullptr) << name;
+        }
+    }
+}
+
 // The window's pixels in the inner area of the button drawn in `rect` are the picture's
 // own, one for one, its light grey shown as the UI background: drawn at its size, unscaled.
 // The frame's inner bevel covers the area's top and bottom rows and its right column.
