@@ -1,5 +1,6 @@
 #include "shell/normal_command_set.h"
 
+#include "frame/previous_frame.h"
 #include "shell/pending_command.h"
 #include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
@@ -83,7 +84,7 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(831, 375, "ExtractColour"),
     ToolWithSubs(828, 372, "DefIrrWin", DefIrrWinSubCommands),
     Tool(818, 644, "MagicWand"),
-    Tool(830, 374, "LastWindow"),
+    Tool(830, 374, "LastWindow", LastWindowProc),
     kBlank,
     ToolWithSubs(1415, 1496, "PageGuide", PageGuideSubCommands),
     Tool(1428, 1479, "PENCIL"),
