@@ -1,5 +1,6 @@
 #include "shell/normal_command_set.h"
 
+#include "frame/def_rect_win.h"
 #include "frame/previous_frame.h"
 #include "platform/module.h"
 #include "platform/resource.h"
@@ -163,6 +164,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"SysSetting", &SysSettingProc},
     {"ShowManual", &ShowManualProc},
     {"LastWindow", &LastWindowProc},
+    {"DefRectWin", &DefRectWinProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {

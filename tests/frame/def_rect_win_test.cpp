@@ -1,0 +1,96 @@
+#include "frame_fixture.h"
+
+#include "frame/def_rect_win.h"
+#include "frame/frame_settings.h"
+
+namespace {
+
+using DefRectWin = FrameWindowTest;
+
+void ExpectFrameRect(const Rect& r) {
+    EXPECT_EQ(g_FrameRect, r);
+    EXPECT_EQ(g_FramePlane[ImagePixelIndex(r.left, r.top)] & kFrameMarkBits, 0x13);
+    EXPECT_EQ(g_FramePlane[ImagePixelIndex(r.right - 1, r.bottom - 1)] & kFrameMarkBits, 0x0D);
+}
+
+TEST_F(DefRectWin, TwoClicksFrameInEitherOrderAndEndTheCommand) {
+    StartTool(DefRectWinProc);
+    EXPECT_EQ(g_ToolState, 1);
+    Click({40, 50});
+    EXPECT_EQ(g_ToolState, 2);
+    Mouse(WM_MOUSEMOVE, {30, 60});
+    EXPECT_EQ(WindowPixel(30, 60), g_FrameColour); // the band follows the mouse
+    Click({10, 20});
+    ExpectFrameRect({10, 20, 41, 51});
+    EXPECT_EQ(g_FrameTestCommandEnds, 1);
+
+    // The same pixel twice: one pixel; corners beyond the image are brought inside.
+    StartTool(DefRectWinProc);
+    Click({5, 5});
+    Click({5, 5});
+    EXPECT_EQ(g_FrameRect, (Rect{5, 5, 6, 6}));
+    EXPECT_EQ(Plane(5, 5) & kFrameMarkBits, 0x1F);
+    ShowLevel(1, {40, 30});
+    StartTool(DefRectWinProc);
+    Click({90, 60});
+    Click({170, 130});                    // a point beyond the image
+    ExpectFrameRect({130, 90, 200, 150}); // the view shows from (40, 30)
+}
+
+TEST_F(DefRectWin, BackStepStartsAgainAndEndingDropsTheBand) {
+    StartTool(DefRectWinProc);
+    SendMessage(area, UM_TOOL_BACKSTEP, 0, 0); // nothing in state 1
+    EXPECT_EQ(g_ToolState, 1);
+    Click({40, 50});
+    SendMessage(area, UM_TOOL_BACKSTEP, 0, 0);
+    EXPECT_EQ(g_ToolState, 1);
+    Click({20, 20});
+    Mouse(WM_MOUSEMOVE, {30, 30});
+    SendMessage(parent, UM_COMMAND_END, 0, 0);
+    EXPECT_EQ(g_FrameRect.left, -1);
+    EXPECT_NE(WindowPixel(30, 30), g_FrameColour);
+}
+
+TEST_F(DefRectWin, DraggedSidesCornersAndTheWholeFrameAreEachOneUndoStep) {
+    StartTool(DefRectWinProc);
+    Click({20, 20});
+    Click({59, 49});
+    ASSERT_EQ(g_FrameRect, (Rect{20, 20, 60, 50}));
+    StartTool(DefRectWinProc);
+    DragSidesCmd();
+    EXPECT_EQ(g_ToolState, 3);
+    // Level with the left side but far above: still the left side, west-east cursor.
+    Mouse(WM_MOUSEMOVE, {15, 2});
+    EXPECT_EQ(g_DefRectDragPart, 0);
+    EXPECT_EQ(g_FrameTestCursor, 5);
+    Click({15, 2});
+    Mouse(WM_MOUSEMOVE, {80, 30}, MK_LBUTTON); // past the right side: the frame turns over
+    Click({80, 30});
+    EXPECT_EQ(g_FrameRect, (Rect{59, 20, 81, 50}));
+    EXPECT_EQ(g_ToolState, 3);
+    // The whole frame pushed against the left edge stops there, and comes back at once.
+    Mouse(WM_MOUSEMOVE, {70, 30});
+    EXPECT_EQ(g_DefRectDragPart, 8);
+    Click({70, 30});
+    Mouse(WM_MOUSEMOVE, {0, 30});
+    Mouse(WM_MOUSEMOVE, {5, 30});
+    Click({5, 30});
+    EXPECT_EQ(g_FrameRect, (Rect{5, 20, 27, 50}));
+    SendMessage(parent, UM_COMMAND_END, 0, 0);
+    SendMessage(parent, UM_UNDO, 0, 0);
+    ExpectFrameRect({59, 20, 81, 50});
+    SendMessage(parent, UM_UNDO, 0, 0);
+    ExpectFrameRect({20, 20, 60, 50});
+}
+
+TEST_F(DefRectWin, WholeDrawingAndDragSidesWithoutAFrame) {
+    StartTool(DefRectWinProc);
+    EXPECT_EQ(AnsweringBoxes([] { DragSidesCmd(); }), 1);
+    EXPECT_EQ(g_FrameTestBoxText, UiText(1));
+    EXPECT_EQ(g_ToolState, 1);
+    FullRWCmd();
+    EXPECT_EQ(g_FrameRect, (Rect{0, 0, 200, 150}));
+    EXPECT_EQ(g_FrameTestCommandEnds, 1);
+}
+
+} // namespace
