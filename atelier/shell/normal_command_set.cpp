@@ -1,5 +1,6 @@
 #include "shell/normal_command_set.h"
 
+#include "frame/auto_frame.h"
 #include "frame/def_rect_win.h"
 #include "frame/previous_frame.h"
 #include "shell/pending_command.h"
@@ -85,7 +86,7 @@ constexpr RecordSpec kBlank = {kBlankText, 0,       "", "",      kKindBlank,
 const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(824, 368, "DefRectWin", DefRectWinSubCommands, DefRectWinProc,
                  FillDefRectWinSubCommands),
-    Tool(831, 375, "ExtractColour"),
+    Tool(831, 375, "ExtractColour", ExtractColourProc),
     ToolWithSubs(828, 372, "DefIrrWin", DefIrrWinSubCommands),
     Tool(818, 644, "MagicWand"),
     Tool(830, 374, "LastWindow", LastWindowProc),

@@ -1,5 +1,6 @@
 #include "shell/normal_command_set.h"
 
+#include "frame/auto_frame.h"
 #include "frame/def_rect_win.h"
 #include "frame/previous_frame.h"
 #include "platform/module.h"
@@ -161,10 +162,9 @@ TEST_F(NormalSetTest, SharedPositionsHoldTheSameCommandOnBothCards) {
 
 // The tools built so far; their sub-command tables are their own.
 const std::map<std::string, WindowProc> kBuiltTools = {
-    {"SysSetting", &SysSettingProc},
-    {"ShowManual", &ShowManualProc},
-    {"LastWindow", &LastWindowProc},
-    {"DefRectWin", &DefRectWinProc},
+    {"SysSetting", &SysSettingProc},       {"ShowManual", &ShowManualProc},
+    {"LastWindow", &LastWindowProc},       {"DefRectWin", &DefRectWinProc},
+    {"ExtractColour", &ExtractColourProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
