@@ -1,6 +1,7 @@
 #include "shell/normal_command_set.h"
 
 #include "frame/auto_frame.h"
+#include "frame/clear.h"
 #include "frame/def_rect_win.h"
 #include "frame/previous_frame.h"
 #include "shell/pending_command.h"
@@ -22,7 +23,6 @@ SubCommandTable<6> DrawRectSubCommands;
 SubCommandTable<7> DrawCircleSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
-SubCommandTable<3> ClearSubCommands;
 SubCommandTable<5> CopySubCommands;
 SubCommandTable<3> MoveSubCommands;
 SubCommandTable<7> RepeatSubCommands;
@@ -99,7 +99,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(848, 392, "DrawCircle", DrawCircleSubCommands),
     ToolWithSubs(1414, 1480, "FancyLines", FancyLinesSubCommands),
     ToolWithSubs(1417, 1488, "Ribbons", RibbonsSubCommands),
-    ToolWithSubs(837, 381, "Clear", ClearSubCommands),
+    ToolWithSubs(837, 381, "Clear", ClearSubCommands, ClearProc, FillClearSubCommands),
     ToolWithSubs(851, 395, "Copy", CopySubCommands),
     ToolWithSubs(853, 397, "Move", MoveSubCommands),
     ToolWithSubs(856, 400, "Repeat", RepeatSubCommands),

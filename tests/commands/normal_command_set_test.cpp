@@ -1,6 +1,7 @@
 #include "shell/normal_command_set.h"
 
 #include "frame/auto_frame.h"
+#include "frame/clear.h"
 #include "frame/def_rect_win.h"
 #include "frame/previous_frame.h"
 #include "platform/module.h"
@@ -164,7 +165,7 @@ TEST_F(NormalSetTest, SharedPositionsHoldTheSameCommandOnBothCards) {
 const std::map<std::string, WindowProc> kBuiltTools = {
     {"SysSetting", &SysSettingProc},       {"ShowManual", &ShowManualProc},
     {"LastWindow", &LastWindowProc},       {"DefRectWin", &DefRectWinProc},
-    {"ExtractColour", &ExtractColourProc},
+    {"ExtractColour", &ExtractColourProc}, {"Clear", &ClearProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
