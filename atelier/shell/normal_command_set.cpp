@@ -2,6 +2,7 @@
 
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
+#include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
 #include "frame/previous_frame.h"
 #include "shell/pending_command.h"
@@ -15,7 +16,6 @@ namespace {
 
 // Sub-command tables of the normal set's tools. Until a tool's subsystem brings its own
 // table, the head runs the stand-in tool and the buttons behind it are blank.
-SubCommandTable<2> DefIrrWinSubCommands;
 SubCommandTable<5> PageGuideSubCommands;
 SubCommandTable<8> DrawLineSubCommands;
 SubCommandTable<5> CurveSubCommands;
@@ -87,7 +87,8 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(824, 368, "DefRectWin", DefRectWinSubCommands, DefRectWinProc,
                  FillDefRectWinSubCommands),
     Tool(831, 375, "ExtractColour", ExtractColourProc),
-    ToolWithSubs(828, 372, "DefIrrWin", DefIrrWinSubCommands),
+    ToolWithSubs(828, 372, "DefIrrWin", DefIrrWinSubCommands, DefIrrWinProc,
+                 FillDefIrrWinSubCommands),
     Tool(818, 644, "MagicWand"),
     Tool(830, 374, "LastWindow", LastWindowProc),
     kBlank,

@@ -2,6 +2,7 @@
 
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
+#include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
 #include "frame/previous_frame.h"
 #include "platform/module.h"
