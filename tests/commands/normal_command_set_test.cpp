@@ -167,6 +167,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"SysSetting", &SysSettingProc},       {"ShowManual", &ShowManualProc},
     {"LastWindow", &LastWindowProc},       {"DefRectWin", &DefRectWinProc},
     {"ExtractColour", &ExtractColourProc}, {"Clear", &ClearProc},
+    {"DefIrrWin", &DefIrrWinProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
