@@ -233,7 +233,7 @@ int Marked(int32_t x, int32_t y) {
 }
 
 // Every byte from a left-edge mark up to the first right-edge mark gets 0x01, keeps its edge
-// marks and loses the region and scratch marks.
+// marks and loses the region and scratch marks; the edges are as the walk noted them.
 void FillTrace(const Rect& box) {
     for (int32_t y = box.bottom; y >= box.top; --y) {
         uint8_t* row = g_FramePlane + ImagePixelIndex(0, y);
@@ -246,7 +246,6 @@ void FillTrace(const Rect& box) {
             }
         }
     }
-    NoteFrameRowsTouched({box.left, box.top, box.right + 1, box.bottom + 1});
 }
 
 } // namespace
