@@ -102,14 +102,48 @@ void ClearFrameBorderMarks(int32_t left, int32_t top, int32_t right, int32_t bot
     NoteFrameEdgesCleared({left, top, right, bottom});
 }
 
+namespace {
+
+// A row not yet saved in this level is saved and marked in one pass: the first save of a row is
+// the whole request, as the span rule's first case says.
+int SaveAndMarkFreshRow(int32_t left, int32_t right, int32_t y, uint8_t bits) {
+    if (!g_UndoFrameRowSpans || !g_UndoFramePlane) return 0;
+    RowSpanPair& e = g_UndoFrameRowSpans[y];
+    if (e.right1 != -1) return 0;
+    int32_t last = std::min(right, g_ImageWidth - 1);
+    e.left1 = left;
+    e.right1 = last;
+    size_t at = ImagePixelIndex(left, y), count = size_t(last - left + 1);
+    uint8_t* plane = g_FramePlane + at;
+    uint8_t* copy = g_UndoFramePlane + at;
+    // The column right of the frame is saved but not marked.
+    size_t marked = size_t(right - left), i = 0;
+    uint64_t m = kFrameMarkBits * kEveryByte, o = bits * kEveryByte;
+    for (; i + 8 <= marked; i += 8) {
+        uint64_t v = Load(plane + i);
+        Store(copy + i, v & m);
+        Store(plane + i, v | o);
+    }
+    for (; i < count; ++i) {
+        copy[i] = plane[i] & kFrameMarkBits;
+        if (i < marked) plane[i] |= bits;
+    }
+    return 1;
+}
+
+} // namespace
+
 void MarkFrameBorder(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (!ClipToImage(&left, &top, &right, &bottom)) return;
     size_t width = size_t(right - left);
     for (int32_t y = bottom - 1; y >= top; --y) {
-        SaveRowQuietly(left, right, y);
         uint8_t* row = g_FramePlane + ImagePixelIndex(left, y);
         uint8_t edges = uint8_t((y == bottom - 1 ? kFrameBottom : 0) | (y == top ? kFrameTop : 0));
-        MaskBytes(row, width, 0xFF, kFrameInside | edges);
+        uint8_t bits = uint8_t(kFrameInside | edges);
+        if (!SaveAndMarkFreshRow(left, right, y, bits)) {
+            SaveRowQuietly(left, right, y);
+            MaskBytes(row, width, 0xFF, bits);
+        }
         row[0] |= kFrameLeft;
         row[width - 1] |= kFrameRight;
     }
