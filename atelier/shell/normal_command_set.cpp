@@ -4,6 +4,7 @@
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
+#include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
 #include "shell/pending_command.h"
 #include "shell/show_manual.h"
@@ -89,7 +90,7 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(831, 375, "ExtractColour", ExtractColourProc),
     ToolWithSubs(828, 372, "DefIrrWin", DefIrrWinSubCommands, DefIrrWinProc,
                  FillDefIrrWinSubCommands),
-    Tool(818, 644, "MagicWand"),
+    Tool(818, 644, "MagicWand", MagicWandProc),
     Tool(830, 374, "LastWindow", LastWindowProc),
     kBlank,
     ToolWithSubs(1415, 1496, "PageGuide", PageGuideSubCommands),

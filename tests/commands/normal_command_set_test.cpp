@@ -4,6 +4,7 @@
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
+#include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
 #include "platform/module.h"
 #include "platform/resource.h"
@@ -167,7 +168,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"SysSetting", &SysSettingProc},       {"ShowManual", &ShowManualProc},
     {"LastWindow", &LastWindowProc},       {"DefRectWin", &DefRectWinProc},
     {"ExtractColour", &ExtractColourProc}, {"Clear", &ClearProc},
-    {"DefIrrWin", &DefIrrWinProc},
+    {"DefIrrWin", &DefIrrWinProc},         {"MagicWand", &MagicWandProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
