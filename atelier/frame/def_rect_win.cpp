@@ -7,6 +7,7 @@
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_band.h"
+#include "frame/frame_dimension.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
@@ -300,8 +301,8 @@ void FillDefRectWinSubCommands(CommandRecord* t) {
                      HandlerAction(FullRWCmd));
     SetCommandRecord(&t[3], 1025, 569, "ChangeUnit", "ChangeUnit", kKindImmediate, 0, 0, 0,
                      HandlerAction(DefRectWinChangeUnitCmd));
-    // "Type In Frame Dimensions" (dialog 109) is not built yet: its position stays blank.
-    SetCommandRecord(&t[4], kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
+    SetCommandRecord(&t[4], 1026, 570, "FrameDimension", "FrameDimension", kKindImmediate, 0, 0, 0,
+                     HandlerAction(FrameDimensionCmd));
     SetCommandRecord(&t[5], 1027, 571, "FrameColour", "FrameColour", kKindImmediate, 0, 0, 0,
                      HandlerAction(DefRectWinFrameColourCmd));
     SetCommandRecord(&t[6], 804, 584, "DragSides", "DragSides", kKindSelfToggling, 0, 0, 0,

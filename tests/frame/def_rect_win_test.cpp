@@ -1,6 +1,7 @@
 #include "frame_fixture.h"
 
 #include "frame/def_rect_win.h"
+#include "frame/frame_dimension.h"
 #include "frame/frame_settings.h"
 
 namespace {
@@ -91,6 +92,51 @@ TEST_F(DefRectWin, WholeDrawingAndDragSidesWithoutAFrame) {
     FullRWCmd();
     EXPECT_EQ(g_FrameRect, (Rect{0, 0, 200, 150}));
     EXPECT_EQ(g_FrameTestCommandEnds, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DefRectWin, TypedSizesAreConvertedAndCheckedBeforeTheDialogEnds) {
+    g_Resolution = 300;
+    g_MeasureUnit = 1;
+    EXPECT_EQ(TypedFramePixels("2.54"), 300);
+    g_MeasureUnit = 2;
+    EXPECT_EQ(TypedFramePixels("0.1"), 1);
+    EXPECT_EQ(TypedFramePixels("0.01"), 0);
+    EXPECT_EQ(TypedFramePixels("abc"), 0);
+
+    StartTool(DefRectWinProc);
+    EXPECT_EQ(AnsweringBoxes([] { FrameDimensionCmd(); }), 1); // before the first corner
+    EXPECT_EQ(g_FrameTestBoxText, UiText(96));
+    Click({10, 10});
+    g_MeasureUnit = 1;
+    bool stayedSmall = false, stayedLarge = false;
+    g_FrameTestPosted = [&] {
+        WindowHandle d = FindWindowByClass(kDialogClassName, nullptr);
+        ASSERT_NE(d, nullptr);
+        auto type = [&](const char* w, const char* h) {
+            SetDialogItemText(d, 1152, w);
+            SetDialogItemText(d, 1153, h);
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        };
+        type("2.54", "x"); // no number: 0, a beep
+        stayedSmall = IsWindowVisible(d);
+        PostMessage(parent, kAnswerBox, 0, 0);
+        type("2.54", "1"); // 300 pixels from column 10: past the edge
+        stayedLarge = IsWindowVisible(d);
+        type("0.5", "0.254"); // 59 x 30
+    };
+    PostMessage(parent, kRunPosted, 0, 0);
+    FrameDimensionCmd();
+    g_FrameTestPosted = nullptr;
+    EXPECT_TRUE(stayedSmall);
+    EXPECT_TRUE(stayedLarge);
+    EXPECT_EQ(g_FrameTestBoxText, UiText(288));
+    EXPECT_EQ(g_FrameRect, (Rect{10, 10, 69, 40}));
+    EXPECT_EQ(g_FrameTestCommandEnds, 1);
+    g_MeasureUnit = 0;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
 
+#include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/loop.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 inline int g_FrameTestCommandEnds = 0;
@@ -37,6 +39,9 @@ inline int g_FrameTestCursor = -1;
 inline int g_FrameTestBoxes = 0;
 inline std::string g_FrameTestBoxText;
 constexpr uint32_t kAnswerBox = WM_USER + 900;
+// Runs g_FrameTestPosted from inside a modal loop (a dialog's), where it was posted.
+constexpr uint32_t kRunPosted = WM_USER + 901;
+inline std::function<void()> g_FrameTestPosted;
 
 inline LRESULT FrameTestParentProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                    LPARAM lParam) {
@@ -46,6 +51,9 @@ inline LRESULT FrameTestParentProc(WindowHandle window, uint32_t message, WPARAM
             ++g_FrameTestBoxes;
             g_FrameTestBoxText = g_MessageBuffer + kMessageScratchOffset;
         }
+        return 0;
+    case kRunPosted:
+        if (g_FrameTestPosted) g_FrameTestPosted();
         return 0;
     case UM_SCROLL_VIEW:
     case UM_REDRAW_VIEW:
