@@ -10,6 +10,7 @@
 #include "frame/frame_dimension.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
+#include "frame/frame_size_readout.h"
 #include "frame/frame_state.h"
 #include "shell/private_messages.h"
 
@@ -193,7 +194,7 @@ void OnCommandStart() {
     for (CommandRecord& r : DefRectWinSubCommands)
         r.state = 0;
     CornersFromFrame();
-    SetToolState(kWaitFirst);
+    SetToolState(kWaitFirst, 3, LPARAM(FrameSizeReadoutWndProc));
 }
 
 void OnCommandEnd(WindowHandle w) {

@@ -2,7 +2,10 @@
 
 #include "frame/def_rect_win.h"
 #include "frame/frame_dimension.h"
+#include "frame/frame_size_readout.h"
+
 #include "frame/frame_settings.h"
+#include "platform/bitmap.h"
 
 namespace {
 
@@ -137,6 +140,37 @@ TEST_F(DefRectWin, TypedSizesAreConvertedAndCheckedBeforeTheDialogEnds) {
     EXPECT_EQ(g_FrameRect, (Rect{10, 10, 69, 40}));
     EXPECT_EQ(g_FrameTestCommandEnds, 1);
     g_MeasureUnit = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DefRectWin, ReadOutShowsPixelsAndTheUnit) {
+    g_Resolution = 300;
+    StartTool(DefRectWinProc);
+    Click({10, 10});
+    g_DefRectSecondCorner = {309, 10}; // a band 300 pixels wide
+    DcHandle window = GetWindowDc(area);
+    DcHandle dc = CreateMemoryDc(window);
+    BitmapHandle bitmap = CreateCompatibleBitmap(window, 300, 150);
+    GdiHandle previous = SelectObject(dc, bitmap);
+    const char* expected[4] = {"1.00", "2.5", "25", "300"};
+    for (int unit = 0; unit < 4; ++unit) {
+        g_MeasureUnit = unit;
+        PaintFrameSizeReadout(area, dc, 0, 0, 300, 150);
+        char texts[4][32];
+        FrameSizeReadoutTexts(texts);
+        EXPECT_STREQ(texts[0], "300");
+        EXPECT_STREQ(texts[1], "1");
+        EXPECT_STREQ(texts[2], expected[unit]);
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDc(dc);
+    ReleaseWindowDc(area, window);
+    g_MeasureUnit = 0;
+    SendMessage(parent, UM_COMMAND_END, 0, 0);
 }
 
 } // namespace
