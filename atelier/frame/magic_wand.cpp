@@ -12,19 +12,29 @@
 #include "frame/region_trace.h"
 #include "shell/alloc.h"
 #include "shell/private_messages.h"
+#include "shell/startup.h"
 #include "shell/ui_metrics.h"
+#include "shell/ui_painters.h"
+#include "shell/ui_string.h"
 #include "tools/circle_marker.h"
 
 #include "platform/controls.h"
 #include "platform/cursor.h"
 #include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/font.h"
+#include "platform/input.h"
 #include "platform/loop.h"
+#include "platform/msgbox.h"
 #include "platform/paint.h"
+#include "platform/region.h"
+#include "platform/timer.h"
 #include "platform/window.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int32_t g_WandDeviation = 30;
 int32_t g_WandStep = 5;
@@ -90,7 +100,110 @@ void WriteField(WindowHandle panel, int id, int32_t value) {
     SetWindowText(GetDialogItem(panel, id), text);
 }
 
+// The panel's arrows, 1 Deviation up, 2 down, 3 Step up, 4 down: their tops in panel units.
+constexpr int kArrowLeft = 175, kArrowRight = 190, kArrowHeight = 9;
+constexpr int kArrowTop[5] = {0, 25, 36, 48, 59};
+constexpr uintptr_t kArrowTimer = 101;
+int32_t g_WandArrowState = 0;
+WindowHandle g_WandPanel = nullptr;
+
+int ArrowAt(int x, int y) {
+    if (x < ScaleX(kArrowLeft) || x > ScaleX(kArrowRight)) return 0;
+    for (int a = 1; a <= 4; ++a)
+        if (y >= ScaleY(kArrowTop[a]) && y <= ScaleY(kArrowTop[a] + kArrowHeight)) return a;
+    return 0;
+}
+
+void DrawArrow(DcHandle dc, int left, int top, int arrow, int pressed) {
+    int x = left + ScaleX(kArrowLeft), y = top + ScaleY(kArrowTop[arrow]);
+    if (arrow == 1 || arrow == 3) {
+        DrawUpArrowBitmap(dc, x, y, g_hInstance, pressed);
+    } else {
+        DrawDownArrowBitmap(dc, x, y, g_hInstance, pressed);
+    }
+}
+
+void DrawArrowNow(WindowHandle panel, int arrow, int pressed) {
+    DcHandle dc = GetWindowDc(panel);
+    if (!dc) return;
+    DrawArrow(dc, 0, 0, arrow, pressed);
+    ReleaseWindowDc(panel, dc);
+}
+
+// One step of the held arrow within the limits; 0 (after a beep) at a limit. Holding stops
+// Step at 40, a click at 60.
+int StepArrow(int arrow, int held) {
+    int32_t stepTop = held ? 40 : 60;
+    int32_t* value = arrow <= 2 ? &g_WandDeviation : &g_WandStep;
+    int up = arrow == 1 || arrow == 3;
+    int32_t limit = arrow == 1 ? 255 : arrow == 2 ? 0 : arrow == 3 ? stepTop : 1;
+    if (up ? *value >= limit : *value <= limit) {
+        Beep();
+        return 0;
+    }
+    int isStep = arrow >= 3;
+    if (isStep && g_hDrawArea) ShowMarker(g_hDrawArea, 0);
+    *value += up ? 1 : -1;
+    if (isStep && g_hDrawArea) ShowMarker(g_hDrawArea, g_WandStep);
+    WriteField(g_WandPanel, isStep ? kStepField : kDeviationField, *value);
+    return 1;
+}
+
+void OnArrowDown(WindowHandle panel, int x, int y) {
+    int arrow = ArrowAt(x, y);
+    if (!arrow || !StepArrow(arrow, 0)) return;
+    DrawArrowNow(panel, arrow, 1);
+    g_WandArrowState = arrow;
+    SetTimer(panel, kArrowTimer, 150);
+    SetCapture(panel);
+}
+
+void OnArrowTimer(WindowHandle panel) {
+    if (!g_WandArrowState) return;
+    Point p;
+    if (!GetCursorPos(&p) || !ScreenToClient(panel, &p)) return;
+    if (ArrowAt(p.x, p.y) == g_WandArrowState) StepArrow(g_WandArrowState, 1);
+}
+
+void OnArrowUp(WindowHandle panel) {
+    if (!g_WandArrowState) return;
+    DrawArrowNow(panel, g_WandArrowState, 0);
+    g_WandArrowState = 0;
+    KillTimer(panel, kArrowTimer);
+    RunMagicWand();
+    ReleaseCapture();
+}
+
+void DrawCaption(DcHandle dc, int x, int y, int number) {
+    char text[kMessageScratchOffset];
+    GetUiString(number, text, sizeof text);
+    TextOut(dc, x, y, text, int(std::strlen(text)));
+}
+
 } // namespace
+
+void PaintMagicWandPanel(WindowHandle, DcHandle dc, int left, int top, int right, int bottom) {
+    FontHandle font = CreateUnderlinedUiFont();
+    GdiHandle previous = SelectObject(dc, font);
+    SetTextAlign(dc, TA_TOP | TA_LEFT);
+    SetBackMode(dc, TRANSPARENT);
+    SetTextColour(dc, MakeColour(0, 0, 0));
+    DrawCaption(dc, left + ScaleX(20), top + ScaleY(30), 194);
+    DrawCaption(dc, left + ScaleX(20), top + ScaleY(53), 195);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    for (int arrow = 1; arrow <= 4; ++arrow)
+        DrawArrow(dc, left, top, arrow, 0);
+    for (int row : {27, 50})
+        DrawBevelRect(dc,
+                      {left + ScaleX(150) - 1, top + ScaleY(row) - 1, left + ScaleX(170) + 1,
+                       top + ScaleY(row + 15) + 1},
+                      1);
+    ExcludeClipRect(dc, left, top, right, bottom);
+    if (!g_WandPanel) return;
+    WriteField(g_WandPanel, kDeviationField, g_WandDeviation);
+    WriteField(g_WandPanel, kStepField, g_WandStep);
+}
 
 int CollectWandColours(int32_t x, int32_t y, int32_t radius) {
     g_WandColours.clear();
@@ -202,10 +315,26 @@ LRESULT MagicWandOptionsProc(WindowHandle window, uint32_t message, WPARAM wPara
             SendMessage(field, WM_SETFONT, WPARAM(g_hUiFont), 1);
             SendMessage(field, EM_LIMITTEXT, i == 0 ? 3 : 2, 0);
         }
+        g_WandPanel = window;
+        g_WandArrowState = 0;
         WriteField(window, kDeviationField, g_WandDeviation);
         WriteField(window, kStepField, g_WandStep);
+        SendToMain(UM_SET_PANEL_PAINTER, 0, LPARAM(PaintMagicWandPanel));
         return 0;
     }
+    case WM_LBUTTONDOWN:
+        OnArrowDown(window, PointX(lParam), PointY(lParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == kArrowTimer) OnArrowTimer(window);
+        return 0;
+    case WM_LBUTTONUP:
+        OnArrowUp(window);
+        return 0;
+    case WM_DESTROY:
+        if (g_WandPanel == window) g_WandPanel = nullptr;
+        KillTimer(window, kArrowTimer);
+        return 0;
     case WM_COMMAND: {
         if (LowWord(wParam) != IDOK && LowWord(wParam) != IDCANCEL) break;
         WindowHandle focus = GetFocus();

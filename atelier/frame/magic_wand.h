@@ -26,4 +26,6 @@ void SetWandDeviationText(const char* text);
 int SetWandStepText(const char* text);
 
 LRESULT MagicWandProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+void PaintMagicWandPanel(WindowHandle window, DcHandle dc, int left, int top, int right,
+                         int bottom);
 LRESULT MagicWandOptionsProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,7 @@
 #include "frame_fixture.h"
 
 #include "frame/magic_wand.h"
+#include "shell/ui_metrics.h"
 
 namespace {
 
@@ -74,6 +75,51 @@ TEST_F(MagicWand, OddPixelOutsideTheToleranceMakesAHoleAndStepLimits) {
     SendMessage(parent, UM_COMMAND_END, 0, 0);
     g_WandStep = 5;
     g_WandDeviation = 30;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MagicWand, StepArrowsStopAtSixtyByClicksAndAtFortyWhenHeld) {
+    SetUiMetrics(1024, 768);
+    WindowClass existing;
+    if (!GetWindowClassInfo("WandPanelTest", &existing)) {
+        WindowClass cls;
+        cls.name = "WandPanelTest";
+        cls.proc = MagicWandOptionsProc;
+        ASSERT_TRUE(RegisterWindowClass(cls));
+    }
+    WindowParams p;
+    p.className = "WandPanelTest";
+    p.style = WS_CHILD | WS_VISIBLE;
+    p.width = 200;
+    p.height = 80;
+    p.parent = parent;
+    WindowHandle panel = CreateWindow(p);
+    ASSERT_NE(panel, nullptr);
+    SendMessage(panel, UM_PANEL_OPEN, 0, 0);
+    const Point stepUp = {180, 50};
+    g_WandStep = 59;
+    SendMessage(panel, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(stepUp.x, stepUp.y));
+    SendMessage(panel, WM_LBUTTONUP, 0, MakeLParam(stepUp.x, stepUp.y));
+    EXPECT_EQ(g_WandStep, 60);
+    SendMessage(panel, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(stepUp.x, stepUp.y));
+    EXPECT_EQ(g_WandStep, 60); // at the click limit: a beep
+    g_WandStep = 39;
+    Point screen = stepUp;
+    ClientToScreen(panel, &screen);
+    SetCursorPos(screen);
+    SendMessage(panel, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(stepUp.x, stepUp.y));
+    for (int tick = 0; tick < 3; ++tick)
+        SendMessage(panel, WM_TIMER, 101, 0);
+    SendMessage(panel, WM_LBUTTONUP, 0, MakeLParam(stepUp.x, stepUp.y));
+    EXPECT_EQ(g_WandStep, 40);
+    char text[8] = {};
+    GetWindowText(GetDialogItem(panel, 102), text, sizeof text);
+    EXPECT_STREQ(text, "40");
+    DestroyWindow(panel);
+    g_WandStep = 5;
 }
 
 } // namespace
