@@ -370,8 +370,9 @@ const FrameEdgeList& FrameEdgesOf(const uint8_t* plane) {
         e.imageHeight == g_ImageHeight)
         return e;
     const FrameChangeSummary& s = g_FrameChanges;
-    int inStep = e.plane == plane && e.imageWidth == g_ImageWidth &&
-                 e.imageHeight == g_ImageHeight && !s.whole && s.base == e.version;
+    int samePlane = s.movedTo ? e.plane == s.movedFrom && plane == s.movedTo : e.plane == plane;
+    int inStep = samePlane && e.imageWidth == g_ImageWidth && e.imageHeight == g_ImageHeight &&
+                 !s.whole && s.base == e.version;
     e.plane = plane;
     e.imageWidth = g_ImageWidth;
     e.imageHeight = g_ImageHeight;

@@ -43,7 +43,9 @@ void ParkFrame() {
     g_AutoFrameOldRect = g_FrameRect;
     g_FramePlane = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount(), 1));
     g_AutoFrameColours = static_cast<uint8_t*>(AllocOrWarn(kColourSetBytes, 1));
-    NoteFramePlaneChange();
+    // The new plane holds no edge anywhere: what the overlays listed is dropped, not read.
+    NoteFramePlaneMoved(g_AutoFrameOldPlane, g_FramePlane);
+    NoteFrameEdgesCleared({0, 0, g_ImageWidth, g_ImageHeight});
 }
 
 void ReleaseColours() {
@@ -67,12 +69,11 @@ void CommitParkedFrame() {
     g_FramePlane = g_AutoFrameOldPlane;
     TakeUndoSnapshot(2);
     const Rect& o = g_AutoFrameOldRect;
-    SaveFrameRowsOfRect(o.left, o.top, o.right, o.bottom);
-    SaveFrameRowsOfRect(rect.left, rect.top, rect.right, rect.bottom);
+    SaveParkedFrameRowsOfRect(o.left, o.top, o.right, o.bottom);
+    SaveParkedFrameRowsOfRect(rect.left, rect.top, rect.right, rect.bottom);
     FreeBlock(g_AutoFrameOldPlane);
     g_AutoFrameOldPlane = nullptr;
     g_FramePlane = result;
-    NoteFramePlaneChange();
     g_FrameRect = o;
     SetFrameRect(rect.left, rect.top, rect.right, rect.bottom);
 }

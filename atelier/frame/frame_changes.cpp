@@ -3,7 +3,7 @@
 #include <algorithm>
 
 uint32_t g_FramePlaneVersion = 0;
-FrameChangeSummary g_FrameChanges = {0, 1, 0, {}};
+FrameChangeSummary g_FrameChanges = {0, 1, nullptr, nullptr, 0, {}};
 std::vector<Point> g_FrameChangePixels;
 
 namespace {
@@ -83,6 +83,14 @@ void NoteFramePlaneChange() {
     g_FrameChangePixels.clear();
 }
 
+void NoteFramePlaneMoved(const uint8_t* from, const uint8_t* to) {
+    ++g_FramePlaneVersion;
+    FrameChangeSummary& s = g_FrameChanges;
+    if (s.movedTo && s.movedTo != from) s.whole = 1;
+    if (!s.movedFrom) s.movedFrom = from;
+    s.movedTo = to;
+}
+
 void NoteFrameRowsTouched(const Rect& box) {
     Add(box, kFrameRowsTouched);
 }
@@ -104,6 +112,7 @@ void NoteFrameEdgePixel(int32_t x, int32_t y) {
 
 void TakeFrameChanges() {
     g_FrameChanges.base = g_FramePlaneVersion;
+    g_FrameChanges.movedFrom = g_FrameChanges.movedTo = nullptr;
     g_FrameChanges.whole = 0;
     g_FrameChanges.count = 0;
     g_FrameChangePixels.clear();

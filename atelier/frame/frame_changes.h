@@ -32,6 +32,10 @@ constexpr int32_t kFrameChangeLimit = 16;
 struct FrameChangeSummary {
     uint32_t base;
     int32_t whole;
+    // A new plane took the listed one's place (Auto Frame parks the old plane): the changes
+    // then lead from movedFrom's listing to movedTo; null while no plane moved.
+    const uint8_t* movedFrom;
+    const uint8_t* movedTo;
     int32_t count;
     FrameChange changes[kFrameChangeLimit];
 };
@@ -39,6 +43,8 @@ extern FrameChangeSummary g_FrameChanges;
 
 // A change no box describes.
 void NoteFramePlaneChange();
+// g_FramePlane now points at `to` instead of `from`; the boxes noted say how they differ.
+void NoteFramePlaneMoved(const uint8_t* from, const uint8_t* to);
 void NoteFrameRowsTouched(const Rect& box);
 void NoteFrameEdgesCleared(const Rect& box);
 // A rectangle's border marked over a box whose edges were cleared: only its four lines changed.

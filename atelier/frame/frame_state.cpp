@@ -163,6 +163,12 @@ void SaveFrameRowsOfRect(int32_t left, int32_t top, int32_t right, int32_t botto
         SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[y], left, right - 1, y);
 }
 
+void SaveParkedFrameRowsOfRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (left == -1 || !ClipToImage(&left, &top, &right, &bottom)) return;
+    for (int32_t y = bottom - 1; y >= top; --y)
+        SaveRowQuietly(left, right - 1, y);
+}
+
 void MarkFrameMaskSpan(uint8_t* plane, int32_t left, int32_t right, int32_t y) {
     if (!ClampSpanToImage(&left, &right, y)) return;
     MaskBytes(plane + ImagePixelIndex(left, y), size_t(right - left + 1), 0xFF, kFrameRegion);

@@ -52,6 +52,9 @@ void MarkFrameBorder(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void ClearFrameBitsInRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Saves every row of the rectangle for undo; left -1 does nothing.
 void SaveFrameRowsOfRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The same for rows that stay as they are in the plane the overlays show (Auto Frame saves the
+// parked plane's marks), so no change is noted.
+void SaveParkedFrameRowsOfRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 // Columns left .. right of image row y (clamped to the image) get the region mark 0x20, or lose
 // it.
