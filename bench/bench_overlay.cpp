@@ -8,6 +8,7 @@
 #include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
 #include "frame/guide_mask.h"
+#include "frame/region_trace.h"
 #include "shell/alloc.h"
 #include "tools/align_lines_state.h"
 #include "tools/tool_settings.h"
@@ -21,25 +22,34 @@ namespace {
 
 constexpr int32_t kClientWidth = 1280;
 constexpr int32_t kClientHeight = 1024;
-// A frame over most of the image, and one of a typical motif's size.
-constexpr Rect kFrames[2] = {{600, 400, 4500, 2900}, {2000, 1200, 3200, 2000}};
+// A frame over most of the image, one of a typical motif's size, the whole image, and a traced
+// frame (a disc framed by the region tracer) in the first one's box.
+constexpr Rect kFrames[4] = {
+    {600, 400, 4500, 2900}, {2000, 1200, 3200, 2000}, {0, 0, 5100, 3300}, {600, 400, 4500, 2900}};
+constexpr int32_t kTracedFrame = 3;
 Rect g_BenchFrame = kFrames[0];
+int32_t g_BenchFrameKind = 0;
 
 std::vector<uint8_t> g_ColumnFlags, g_RowFlags;
 
+int InTracedDisc(int32_t x, int32_t y) {
+    int64_t dx = x - 2550, dy = y - 1650;
+    return dx * dx * 1250 * 1250 + dy * dy * 1950 * 1950 < int64_t(1950) * 1950 * 1250 * 1250;
+}
+
+// The frame as the frame tools make it: old marks cleared, the new ones marked or traced.
 void MarkFrame() {
-    for (int32_t y = g_BenchFrame.top; y < g_BenchFrame.bottom; ++y) {
-        uint8_t* row = g_FramePlane + ImagePixelIndex(g_BenchFrame.left, y);
-        std::memset(row, 0x01, size_t(g_BenchFrame.right - g_BenchFrame.left));
-        row[0] |= 0x10;
-        row[g_BenchFrame.right - g_BenchFrame.left - 1] |= 0x04;
+    TakeUndoSnapshot(2);
+    const Rect& old = g_FrameRect;
+    ClearFrameBorderMarks(old.left, old.top, old.right, old.bottom);
+    if (g_BenchFrameKind == kTracedFrame) {
+        Rect r;
+        FrameRegionAt(2550, 1650, &r, InTracedDisc, 0);
+        SetFrameRect(r.left, r.top, r.right, r.bottom);
+        return;
     }
-    for (int32_t x = g_BenchFrame.left; x < g_BenchFrame.right; ++x) {
-        g_FramePlane[ImagePixelIndex(x, g_BenchFrame.top)] |= 0x02;
-        g_FramePlane[ImagePixelIndex(x, g_BenchFrame.bottom - 1)] |= 0x08;
-    }
-    NoteFramePlaneChange();
-    g_FrameRect = g_BenchFrame;
+    SetFrameRect(g_BenchFrame.left, g_BenchFrame.top, g_BenchFrame.right, g_BenchFrame.bottom);
+    MarkFrameBorder(g_BenchFrame.left, g_BenchFrame.top, g_BenchFrame.right, g_BenchFrame.bottom);
 }
 
 // A centring cross through the frame's middle, as Copy and Move draw it: each line adds its box.
@@ -71,10 +81,12 @@ void MarkAlignLines() {
 
 void SetUpImage(int32_t frame) {
     g_BenchFrame = kFrames[frame];
+    g_BenchFrameKind = frame;
     SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
     SetUndoCountSetting(1);
     AllocImageBuffers();
     AllocFramePlane();
+    AllocUndoLevels();
     for (int32_t y = 0; y < g_ImageHeight; y += 7) {
         uint8_t* row = g_ImageBits + ImagePixelIndex(0, y) * kBytesPerPixel;
         for (int32_t x = 0; x < g_ImageWidth * 3; x += 5)
@@ -118,22 +130,33 @@ BENCHMARK(BM_FitRefreshOverlays)
     ->Args({0, 0})
     ->Args({9, 0})
     ->Args({9, 1})
+    ->Args({9, 2})
+    ->Args({9, 3})
     ->Unit(benchmark::kMicrosecond);
 
-// The same refresh right after a change of the frame plane, which lists the frame's edges again.
+// The same refresh right after the frame tool made the frame again, which brings the kept edge
+// list up to date from the change summary.
 void BM_FitRefreshAfterFrameChange(benchmark::State& state) {
     SetUpImage(int32_t(state.range(0)));
     g_OverlayMode = 9;
     Rect place;
+    RenderImageRect(g_VisibleRect, &place);
     for (auto _ : state) {
-        NoteFramePlaneChange();
+        state.PauseTiming();
+        MarkFrame();
+        state.ResumeTiming();
         RenderImageRect(g_VisibleRect, &place);
         benchmark::DoNotOptimize(g_DisplayBuffer.bits);
         benchmark::ClobberMemory();
     }
     TearDownImage();
 }
-BENCHMARK(BM_FitRefreshAfterFrameChange)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FitRefreshAfterFrameChange)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMicrosecond);
 
 // The zoomed and cell views with the same overlays, for reference.
 void BM_ZoomedRefreshOverlays(benchmark::State& state) {

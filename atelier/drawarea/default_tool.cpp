@@ -3,11 +3,13 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
+#include "frame/auto_frame.h"
 #include "shell/private_messages.h"
 #include "shell/startup.h"
 #include "shell/view_toggles.h"
 
 #include "platform/draw.h"
+#include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
 #include "platform/paint.h"
@@ -71,6 +73,17 @@ void PaintLines(WindowHandle window, Point p) {
     ReleaseWindowDc(window, dc);
 }
 
+// The key A arrives as this code.
+constexpr WPARAM kAutoFrameKey = 70;
+
+void AutoFrameUnderCursor(WindowHandle window) {
+    Point p;
+    Rect client;
+    if (!GetCursorPos(&p) || !ScreenToClient(window, &p)) return;
+    GetClientRect(window, &client);
+    if (PointInRect(client, p)) AutoFrameAtPoint(p.x, p.y);
+}
+
 uint32_t PackColourRef(uint8_t red, uint8_t green, uint8_t blue) {
     return uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16;
 }
@@ -78,9 +91,10 @@ uint32_t PackColourRef(uint8_t red, uint8_t green, uint8_t blue) {
 } // namespace
 
 LRESULT DefaultToolProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    // The auto-frame key (70) frames the area under the pointer once AutoFrameAtPoint exists;
-    // until then every key is answered 0 and nothing changes.
-    if (message == UM_TOOL_KEY) return 0;
+    if (message == UM_TOOL_KEY) {
+        if (wParam == kAutoFrameKey) AutoFrameUnderCursor(window);
+        return 0;
+    }
     return DefWindowProc(window, message, wParam, lParam);
 }
 

@@ -159,6 +159,7 @@ void AllocFramePlane() {
     g_FramePlane = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount(), 1));
     NoteFramePlaneChange();
     g_FrameHistoryDepth = 0;
+    g_FrameHistoryPosition = 0;
     g_UndoSavedFrame = 0;
     g_FrameRect = {-1, 0, 0, 0};
     g_OverlayMode = 1;

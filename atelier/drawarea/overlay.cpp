@@ -6,6 +6,7 @@
 #include "drawarea/overlay_pixels.h"
 #include "drawarea/view_geometry.h"
 #include "file/page_guide_state.h"
+#include "frame/frame_changes.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
 #include "frame/guide_mask.h"
@@ -168,70 +169,100 @@ void FitScanWhole(const FitTarget& t, const uint8_t* plane, uint8_t bits, Word c
     FitScanPlane(t, plane, t.c0, t.c1, t.r0, t.r1, bits, 0, colour);
 }
 
-// The frame-edge pixels of the frame's box, listed once per frame-plane version so that the
-// outline pass visits the outline and not the whole box.
-struct FrameEdgeCache {
+// ---- The frame's edge list ------------------------------------------------------------------
+// The edge pixels of the whole plane, per memory row in ascending columns. It is listed once
+// per plane and then kept in step with the writers' change summary (frame/frame_changes.h), so
+// that a frame change reads only what the writer touched.
+struct FrameEdgeList {
     const uint8_t* plane;
     uint32_t version;
     int32_t imageWidth, imageHeight;
-    Rect box; // image columns left..right, memory rows top..bottom, inclusive
-    int built;
-    int dense; // too many edge pixels to be worth listing: the pass scans the box
-    // Edge columns of memory row box.top + k, ascending: columns[rowStart[k]] up to
-    // columns[rowStart[k + 1]] - 1.
-    std::vector<int32_t> rowStart;
-    std::vector<int32_t> columns;
+    std::vector<std::vector<int32_t>> rows;
 };
 
-FrameEdgeCache g_FrameEdges;
+FrameEdgeList g_FrameEdges;
 
-void ListFrameEdges(FrameEdgeCache& e) {
-    e.rowStart.clear();
-    e.columns.clear();
-    e.dense = 0;
-    int32_t left = e.box.left, count = e.box.right - left + 1;
-    size_t limit = size_t(count) * size_t(e.box.bottom - e.box.top + 1) / 8;
-    for (int32_t m = e.box.top; m <= e.box.bottom; ++m) {
-        e.rowStart.push_back(int32_t(e.columns.size()));
-        const uint8_t* p = e.plane + size_t(m) * size_t(e.imageWidth) + size_t(left);
-        ForEachMarked(p, count, kEdgeBits, 0, [&](int32_t i) { e.columns.push_back(left + i); });
-        if (e.columns.size() > limit) {
-            e.dense = 1;
-            return;
-        }
-    }
-    e.rowStart.push_back(int32_t(e.columns.size()));
+// Drops the listed columns left .. right - 1 of memory row m and, unless `cleared`, lists what
+// the plane holds there now.
+void RelistRowColumns(FrameEdgeList& e, int32_t m, int32_t left, int32_t right, int cleared) {
+    std::vector<int32_t>& row = e.rows[size_t(m)];
+    auto first = std::lower_bound(row.begin(), row.end(), left);
+    auto last = std::lower_bound(first, row.end(), right);
+    auto at = row.erase(first, last);
+    if (cleared) return;
+    std::vector<int32_t> found;
+    const uint8_t* p = e.plane + size_t(m) * size_t(e.imageWidth) + size_t(left);
+    ForEachMarked(p, right - left, kEdgeBits, 0, [&](int32_t i) { found.push_back(left + i); });
+    row.insert(at, found.begin(), found.end());
 }
 
-const FrameEdgeCache& FrameEdgesOf(const uint8_t* plane, const Rect& box) {
-    FrameEdgeCache& e = g_FrameEdges;
-    if (e.built && e.plane == plane && e.version == g_FramePlaneVersion &&
-        e.imageWidth == g_ImageWidth && e.imageHeight == g_ImageHeight && e.box == box)
+void RelistPixel(FrameEdgeList& e, Point p) {
+    int32_t m = e.imageHeight - 1 - p.y;
+    std::vector<int32_t>& row = e.rows[size_t(m)];
+    auto at = std::lower_bound(row.begin(), row.end(), p.x);
+    int listed = at != row.end() && *at == p.x;
+    int edge = (e.plane[size_t(m) * size_t(e.imageWidth) + size_t(p.x)] & kEdgeBits) != 0;
+    if (listed && !edge) row.erase(at);
+    if (!listed && edge) row.insert(at, p.x);
+}
+
+void ApplyFrameChange(FrameEdgeList& e, const FrameChange& c) {
+    if (c.kind == kFrameEdgePixels) {
+        for (int32_t i = 0; i < c.count; ++i)
+            RelistPixel(e, g_FrameChangePixels[size_t(c.first + i)]);
+        return;
+    }
+    int32_t left = std::max(c.box.left, 0), right = std::min(c.box.right, e.imageWidth);
+    int32_t top = std::max(c.box.top, 0), bottom = std::min(c.box.bottom, e.imageHeight);
+    if (right <= left) return;
+    for (int32_t y = top; y < bottom; ++y)
+        RelistRowColumns(e, e.imageHeight - 1 - y, left, right, c.kind == kFrameEdgesCleared);
+}
+
+void ListAllFrameEdges(FrameEdgeList& e) {
+    e.rows.assign(size_t(e.imageHeight), {});
+    for (int32_t m = 0; m < e.imageHeight; ++m)
+        RelistRowColumns(e, m, 0, e.imageWidth, 0);
+}
+
+const FrameEdgeList& FrameEdgesOf(const uint8_t* plane) {
+    FrameEdgeList& e = g_FrameEdges;
+    if (e.plane == plane && e.version == g_FramePlaneVersion && e.imageWidth == g_ImageWidth &&
+        e.imageHeight == g_ImageHeight)
         return e;
+    const FrameChangeSummary& s = g_FrameChanges;
+    int samePlane = s.movedTo ? e.plane == s.movedFrom && plane == s.movedTo : e.plane == plane;
+    int inStep = samePlane && e.imageWidth == g_ImageWidth && e.imageHeight == g_ImageHeight &&
+                 !s.whole && s.base == e.version;
     e.plane = plane;
-    e.version = g_FramePlaneVersion;
     e.imageWidth = g_ImageWidth;
     e.imageHeight = g_ImageHeight;
-    e.box = box;
-    e.built = 1;
-    ListFrameEdges(e);
+    if (inStep) {
+        for (int32_t i = 0; i < s.count; ++i)
+            ApplyFrameChange(e, s.changes[i]);
+    } else {
+        ListAllFrameEdges(e);
+    }
+    e.version = g_FramePlaneVersion;
+    TakeFrameChanges();
     return e;
 }
 
-void FitPaintEdges(const FitTarget& t, const FrameEdgeCache& e, Word colour) {
-    const int32_t* columns = e.columns.data();
-    for (int32_t m = std::max(t.r0, e.box.top); m <= std::min(t.r1, e.box.bottom); ++m) {
+// The listed edges of the frame's box (image columns, memory rows, inclusive).
+void FitPaintEdges(const FitTarget& t, const FrameEdgeList& e, const Rect& box, Word colour) {
+    int32_t c0 = std::max(t.c0, box.left), c1 = std::min(t.c1, box.right);
+    for (int32_t m = std::max(t.r0, box.top); m <= std::min(t.r1, box.bottom); ++m) {
         int32_t r = FitRow(t, m);
         if (r < 0) continue;
-        size_t k = size_t(m - e.box.top);
-        const int32_t* end = columns + e.rowStart[k + 1];
-        for (const int32_t* x = std::lower_bound(columns + e.rowStart[k], end, t.c0);
-             x != end && *x <= t.c1; ++x) {
+        const std::vector<int32_t>& row = e.rows[size_t(m)];
+        for (auto x = std::lower_bound(row.begin(), row.end(), c0); x != row.end() && *x <= c1;
+             ++x) {
             int32_t c = FitColumn(t, *x);
             if (c >= 0) FitPaint(t, c, r, colour);
         }
     }
 }
+// ---- End of the frame's edge list ----------------------------------------------------------
 
 // Test D: only while a frame is defined, and only inside its box.
 void FitFrameOutline(const FitTarget& t, const uint8_t* framePlane) {
@@ -242,12 +273,7 @@ void FitFrameOutline(const FitTarget& t, const uint8_t* framePlane) {
                 std::min(h - 1 - f.top, h - 1)};
     if (box.right < box.left || box.bottom < box.top) return;
     Word colour = ToWord(g_FrameColour);
-    const FrameEdgeCache& e = FrameEdgesOf(framePlane, box);
-    if (e.dense) {
-        FitScanPlane(t, framePlane, box.left, box.right, box.top, box.bottom, kEdgeBits, 0, colour);
-        return;
-    }
-    FitPaintEdges(t, e, colour);
+    FitPaintEdges(t, FrameEdgesOf(framePlane), box, colour);
 }
 
 // Test E: the guide mask inside its tracked boxes (a box scanned twice paints the same pixels

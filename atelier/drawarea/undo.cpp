@@ -391,7 +391,7 @@ void MultiLevelUndoRedo(int32_t direction) {
 
 void SwapFramePlaneUndo() {
     ForEachSpan(g_UndoFrameRowSpans, g_FramePlane, g_UndoFramePlane, 1, ExchangeAction);
-    NoteFramePlaneChange();
+    NoteFrameSpansTouched(g_UndoFrameRowSpans);
     if (!g_UndoFrameRect) return;
     // Exchanged here rather than through SetFrameRect's store, which skips frames of left -1
     // and would leave such a step's frame unrestored.
@@ -423,7 +423,7 @@ void RestoreImageFromUndo() {
 
 void RestoreFramePlaneFromUndo() {
     ForEachSpan(g_UndoFrameRowSpans, g_FramePlane, g_UndoFramePlane, 1, RestoreAction);
-    NoteFramePlaneChange();
+    NoteFrameSpansTouched(g_UndoFrameRowSpans);
 }
 
 void SaveFrameAreaForUndo(int32_t copyImage, int32_t copyFrame, int32_t clearImage,
@@ -452,5 +452,5 @@ void SaveFrameAreaForUndo(int32_t copyImage, int32_t copyFrame, int32_t clearIma
         }
         if (clearFrame) std::memset(g_FramePlane + at, 0, count);
     }
-    if (clearFrame) NoteFramePlaneChange();
+    if (clearFrame) NoteFrameEdgesCleared({left, top, right + 1, bottom});
 }

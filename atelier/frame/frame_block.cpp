@@ -29,6 +29,7 @@ void RestoreFrameBlock(const FrameBlock& block) {
     g_FrameColour = block.frameColour;
     g_FrameHighlightOn = block.frameHighlightOn;
     g_FrameHistoryDepth = block.frameHistoryDepth;
+    NoteFramePlaneChange();
 }
 
 void FreeParkedFrameBlock(FrameBlock* block) {

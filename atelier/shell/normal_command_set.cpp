@@ -1,5 +1,11 @@
 #include "shell/normal_command_set.h"
 
+#include "frame/auto_frame.h"
+#include "frame/clear.h"
+#include "frame/def_irr_win.h"
+#include "frame/def_rect_win.h"
+#include "frame/magic_wand.h"
+#include "frame/previous_frame.h"
 #include "shell/pending_command.h"
 #include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
@@ -11,8 +17,6 @@ namespace {
 
 // Sub-command tables of the normal set's tools. Until a tool's subsystem brings its own
 // table, the head runs the stand-in tool and the buttons behind it are blank.
-SubCommandTable<6> DefRectWinSubCommands;
-SubCommandTable<2> DefIrrWinSubCommands;
 SubCommandTable<5> PageGuideSubCommands;
 SubCommandTable<8> DrawLineSubCommands;
 SubCommandTable<5> CurveSubCommands;
@@ -20,7 +24,6 @@ SubCommandTable<6> DrawRectSubCommands;
 SubCommandTable<7> DrawCircleSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
-SubCommandTable<3> ClearSubCommands;
 SubCommandTable<5> CopySubCommands;
 SubCommandTable<3> MoveSubCommands;
 SubCommandTable<7> RepeatSubCommands;
@@ -56,34 +59,39 @@ struct RecordSpec {
     CommandRecord* table; // kind 1 with sub-commands
     int32_t subCount;
     CommandHandler handler; // kinds 5 and 7
+    // Writes the sub-command records of a built tool; null leaves them blank.
+    void (*fillTable)(CommandRecord* table);
 };
 
 // The table's length gives the sub-command count, so the two cannot disagree.
 template <size_t Length>
-constexpr RecordSpec ToolWithSubs(int32_t tip, int32_t help, const char* name,
-                                  CommandRecord (&table)[Length]) {
-    return {tip,    help, name, name, kKindTool, PendingCommandProc, table, int32_t(Length - 1),
-            nullptr};
+constexpr RecordSpec
+ToolWithSubs(int32_t tip, int32_t help, const char* name, CommandRecord (&table)[Length],
+             WindowProc proc = PendingCommandProc, void (*fillTable)(CommandRecord*) = nullptr) {
+    return {tip, help, name, name, kKindTool, proc, table, int32_t(Length - 1), nullptr, fillTable};
 }
 
 constexpr RecordSpec Tool(int32_t tip, int32_t help, const char* name,
                           WindowProc proc = PendingCommandProc) {
-    return {tip, help, name, name, kKindTool, proc, nullptr, 0, nullptr};
+    return {tip, help, name, name, kKindTool, proc, nullptr, 0, nullptr, nullptr};
 }
 
 constexpr RecordSpec Toggle(int32_t tip, int32_t help, const char* off, const char* on,
                             CommandHandler handler, int32_t kind = kKindToggle) {
-    return {tip, help, off, on, kind, nullptr, nullptr, 0, handler};
+    return {tip, help, off, on, kind, nullptr, nullptr, 0, handler, nullptr};
 }
 
-constexpr RecordSpec kBlank = {kBlankText, 0, "", "", kKindBlank, nullptr, nullptr, 0, nullptr};
+constexpr RecordSpec kBlank = {kBlankText, 0,       "", "",      kKindBlank,
+                               nullptr,    nullptr, 0,  nullptr, nullptr};
 
 const RecordSpec kCard1[kCardRecords] = {
-    ToolWithSubs(824, 368, "DefRectWin", DefRectWinSubCommands),
-    Tool(831, 375, "ExtractColour"),
-    ToolWithSubs(828, 372, "DefIrrWin", DefIrrWinSubCommands),
-    Tool(818, 644, "MagicWand"),
-    Tool(830, 374, "LastWindow"),
+    ToolWithSubs(824, 368, "DefRectWin", DefRectWinSubCommands, DefRectWinProc,
+                 FillDefRectWinSubCommands),
+    Tool(831, 375, "ExtractColour", ExtractColourProc),
+    ToolWithSubs(828, 372, "DefIrrWin", DefIrrWinSubCommands, DefIrrWinProc,
+                 FillDefIrrWinSubCommands),
+    Tool(818, 644, "MagicWand", MagicWandProc),
+    Tool(830, 374, "LastWindow", LastWindowProc),
     kBlank,
     ToolWithSubs(1415, 1496, "PageGuide", PageGuideSubCommands),
     Tool(1428, 1479, "PENCIL"),
@@ -93,7 +101,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(848, 392, "DrawCircle", DrawCircleSubCommands),
     ToolWithSubs(1414, 1480, "FancyLines", FancyLinesSubCommands),
     ToolWithSubs(1417, 1488, "Ribbons", RibbonsSubCommands),
-    ToolWithSubs(837, 381, "Clear", ClearSubCommands),
+    ToolWithSubs(837, 381, "Clear", ClearSubCommands, ClearProc, FillClearSubCommands),
     ToolWithSubs(851, 395, "Copy", CopySubCommands),
     ToolWithSubs(853, 397, "Move", MoveSubCommands),
     ToolWithSubs(856, 400, "Repeat", RepeatSubCommands),
@@ -160,6 +168,10 @@ const RecordSpec& Card2Spec(int position) {
 void FillTable(const RecordSpec& s) {
     SetCommandRecord(&s.table[0], s.tip, 0, s.nameUp, s.nameDown, kKindImmediate, 0, 0, 0,
                      ToolAction(s.tool));
+    if (s.fillTable) {
+        s.fillTable(s.table);
+        return;
+    }
     for (int i = 1; i <= s.subCount; ++i)
         SetCommandRecord(&s.table[i], kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
 }

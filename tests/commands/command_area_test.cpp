@@ -285,10 +285,13 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
         for (int p = 0; p < kCardRecords; ++p) {
             CommandRecord& r = records[p];
             int32_t stateBefore = r.state;
-            // The test's program folder holds no manual, which the command says in a box.
-            Click(g_hCommandArea, Centre(r.rect), std::string(r.nameUp) == "ShowManual");
+            // The test's program folder holds no manual, which the command says in a box;
+            // Previous Frame finds no previous frame, says so and ends itself.
+            std::string name = r.nameUp;
+            bool endsItself = name == "LastWindow";
+            Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || endsItself);
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));
-            if (UiText(r.tipString).empty()) {
+            if (UiText(r.tipString).empty() || endsItself) {
                 EXPECT_EQ(g_CurrentCommand, &DefaultRecord);
             } else if (r.kind == kKindTool) {
                 EXPECT_EQ(g_CurrentCommand, &r);

@@ -1,5 +1,11 @@
 #include "shell/normal_command_set.h"
 
+#include "frame/auto_frame.h"
+#include "frame/clear.h"
+#include "frame/def_irr_win.h"
+#include "frame/def_rect_win.h"
+#include "frame/magic_wand.h"
+#include "frame/previous_frame.h"
 #include "platform/module.h"
 #include "platform/resource.h"
 #include "shell/pending_command.h"
@@ -10,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -156,6 +163,14 @@ TEST_F(NormalSetTest, SharedPositionsHoldTheSameCommandOnBothCards) {
     }
 }
 
+// The tools built so far; their sub-command tables are their own.
+const std::map<std::string, WindowProc> kBuiltTools = {
+    {"SysSetting", &SysSettingProc},       {"ShowManual", &ShowManualProc},
+    {"LastWindow", &LastWindowProc},       {"DefRectWin", &DefRectWinProc},
+    {"ExtractColour", &ExtractColourProc}, {"Clear", &ClearProc},
+    {"DefIrrWin", &DefIrrWinProc},         {"MagicWand", &MagicWandProc},
+};
+
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
     ForEachRecord([](int card, int p, const CommandRecord& r) {
         SCOPED_TRACE(testing::Message() << "card " << card << " position " << p);
@@ -166,15 +181,15 @@ TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
         if (r.kind != kKindTool) return;
         // The shell's own commands have their procedures; the others wait for their subsystems.
         std::string name = r.nameUp;
-        WindowProc expected = name == "SysSetting"   ? &SysSettingProc
-                              : name == "ShowManual" ? &ShowManualProc
-                                                     : &PendingCommandProc;
+        auto built = kBuiltTools.find(name);
+        WindowProc expected = built != kBuiltTools.end() ? built->second : &PendingCommandProc;
         EXPECT_EQ(ToolProcOf(r), expected);
         CommandRecord* table = SubCommandTableOf(r);
         if (!table) return;
         EXPECT_EQ(table[0].kind, kKindImmediate);
         EXPECT_EQ(table[0].tipString, r.tipString);
         EXPECT_STREQ(table[0].nameUp, r.nameUp);
+        if (built != kBuiltTools.end()) return;
         for (int i = 1; i <= r.subCount; ++i)
             EXPECT_EQ(table[i].kind, kKindBlank);
     });

@@ -1,6 +1,7 @@
 #include "tool_fixture.h"
 
 #include "drawarea/default_tool.h"
+#include "frame/frame_state.h"
 #include "shell/command_records.h"
 
 #include "platform/input.h"
@@ -81,7 +82,11 @@ TEST_F(CrossHairTest, DefaultToolAnswersKeysAndLeavesTheRestToTheSystem) {
     EXPECT_EQ(g_DefaultToolProc, &DefaultToolProc);
     EXPECT_EQ(ActionProc(DefaultRecord), &DefaultToolProc);
     EXPECT_EQ(g_ToolProc, &DefaultToolProc);
+    // The auto-frame key with the pointer away from the area frames nothing (tests/frame
+    // frames with it).
+    SetCursorPos({-500, -500});
     EXPECT_EQ(SendMessage(area, UM_TOOL_KEY, 70, 0), 0);
+    EXPECT_EQ(g_FrameRect.left, -1);
     EXPECT_EQ(SendMessage(area, UM_TOOL_KEY, 'B', 0), 0);
     // Undo is never refused: the step reaches the image.
     EXPECT_EQ(DefaultToolProc(area, UM_UNDO, 0, 0), 0);

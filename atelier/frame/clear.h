@@ -1,0 +1,28 @@
+// Clear: an eraser in the pen width while the left button is held, and the background colour
+// inside the frame, outside it or over the whole image.
+#pragma once
+
+#include "platform/types.h"
+#include "shell/command_records.h"
+
+#include <cstdint>
+
+extern int32_t g_EraserDown;
+extern Point g_EraserLastPoint;
+
+extern SubCommandTable<3> ClearSubCommands;
+void FillClearSubCommands(CommandRecord* table);
+
+LRESULT ClearProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+// A segment of the pen width in the background colour, its spans saved for undo first.
+void EraseAlongSegment(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// Each one undo step of the image rows it changes. A pixel counts as inside the frame when
+// its frame-plane byte is not 0.
+void ClearInsideFrame();
+void ClearOutsideFrame();
+void ClearWholeDrawingArea();
+
+void ClrIFCmd();
+void ClrOFCmd();
+void ClrWDACmd();

@@ -1,0 +1,156 @@
+#include "frame_fixture.h"
+
+#include "frame/frame_band.h"
+#include "frame/frame_settings.h"
+#include "frame/previous_frame.h"
+
+#include <vector>
+
+namespace {
+
+using FrameState = FrameWindowTest;
+
+// Requests on row 1, as a tool makes them; after each the plane's byte at every column is
+// changed, so the undo copy shows which save came first.
+TEST_F(FrameState, RowSpansKeepTheFirstSavedMarksAndNeverMakeAThirdSpan) {
+    struct Case {
+        std::vector<std::pair<int32_t, int32_t>> requests;
+        RowSpanPair spans;
+    } cases[] = {
+        {{{4, 6}, {7, 9}}, {4, 6, 7, 9}},            // one column right of span 1: span 2
+        {{{10, 12}, {2, 3}}, {2, 3, 10, 12}},        // left of span 1: span 1 moves to span 2
+        {{{2, 3}, {10, 12}, {6, 7}}, {2, 3, 6, 12}}, // a third range in the gap widens span 2
+        {{{2, 3}, {10, 12}, {0, 20}}, {0, 20, 201, -1}},
+        {{{-5, 3}, {190, 400}}, {0, 3, 190, 199}}, // clamped to the image
+    };
+    for (const Case& c : cases) {
+        TakeUndoSnapshot(2);
+        for (int32_t x = 0; x < g_ImageWidth; ++x)
+            g_FramePlane[ImagePixelIndex(x, 1)] = 0xE3;
+        uint8_t step = 0x01;
+        for (auto [a, b] : c.requests) {
+            SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[1], a, b, 1);
+            for (int32_t x = 0; x < g_ImageWidth; ++x)
+                g_FramePlane[ImagePixelIndex(x, 1)] = uint8_t(0xE0 | (step << 1));
+            ++step;
+        }
+        const RowSpanPair& s = g_UndoFrameRowSpans[1];
+        EXPECT_EQ(s.left1, c.spans.left1);
+        EXPECT_EQ(s.right1, c.spans.right1);
+        EXPECT_EQ(s.left2, c.spans.left2);
+        EXPECT_EQ(s.right2, c.spans.right2);
+        // Whatever save covered a column first, it saw 0xE3 only in the first request's range
+        // and the later values elsewhere; the marks alone (0x1F) are kept.
+        int32_t a0 = std::max(c.requests[0].first, 0), b0 = std::min(c.requests[0].second, 199);
+        for (int32_t x = a0; x <= b0; ++x)
+            EXPECT_EQ(g_UndoFramePlane[ImagePixelIndex(x, 1)], 0x03) << x;
+    }
+}
+
+TEST_F(FrameState, MarkingKeepsRegionAndScratchBitsAndClearingRemovesOnlyTheMarks) {
+    struct Case {
+        Rect r;
+        Point probe;
+        uint8_t bits;
+    } cases[] = {
+        {{5, 5, 6, 6}, {5, 5}, 0x1F},       // one pixel: every mark
+        {{3, 7, 20, 8}, {10, 7}, 0x0B},     // one row: top and bottom on each pixel
+        {{3, 7, 20, 8}, {3, 7}, 0x1B},      // and the left end
+        {{10, 20, 30, 40}, {15, 30}, 0x01}, // inside
+        {{10, 20, 30, 40}, {29, 39}, 0x0D}, // bottom-right corner
+        {{10, 20, 30, 40}, {10, 20}, 0x13}, // top-left corner
+        {{10, 20, 30, 40}, {30, 30}, 0x00}, // right of the frame
+    };
+    for (const Case& c : cases) {
+        TakeUndoSnapshot(2);
+        g_FramePlane[ImagePixelIndex(c.probe.x, c.probe.y)] = 0xE0;
+        MarkFrameBorder(c.r.left, c.r.top, c.r.right, c.r.bottom);
+        EXPECT_EQ(Plane(c.probe.x, c.probe.y), 0xE0 | c.bits) << c.probe.x << "," << c.probe.y;
+        ClearFrameBorderMarks(c.r.left, c.r.top, c.r.right, c.r.bottom);
+        EXPECT_EQ(Plane(c.probe.x, c.probe.y), 0xE0);
+        g_FramePlane[ImagePixelIndex(c.probe.x, c.probe.y)] = 0;
+    }
+}
+
+void FrameRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    TakeUndoSnapshot(2);
+    ClearFrameBorderMarks(g_FrameRect.left, g_FrameRect.top, g_FrameRect.right, g_FrameRect.bottom);
+    SetFrameRect(left, top, right, bottom);
+    MarkFrameBorder(left, top, right, bottom);
+}
+
+void ExpectFrame(const Rect& r) {
+    EXPECT_EQ(g_FrameRect, r);
+    for (int32_t y = 0; y < g_ImageHeight; ++y)
+        for (int32_t x = 0; x < g_ImageWidth; ++x)
+            ASSERT_EQ((g_FramePlane[ImagePixelIndex(x, y)] & 1) != 0, PointInRect(r, {x, y}))
+                << x << "," << y;
+}
+
+TEST_F(FrameState, PreviousFrameSwapsWithTheCurrentOneAndUndoTakesItBack) {
+    EXPECT_EQ(AnsweringBoxes([] { EXPECT_EQ(RestorePreviousFrame(), 0); }), 1);
+    EXPECT_EQ(g_FrameTestBoxText, UiText(4));
+    EXPECT_EQ(g_FrameRect.left, -1);
+
+    const Rect a = {10, 10, 40, 30}, b = {50, 60, 120, 140};
+    FrameRectangle(a.left, a.top, a.right, a.bottom);
+    FrameRectangle(b.left, b.top, b.right, b.bottom);
+    ASSERT_EQ(RestorePreviousFrame(), 1);
+    ExpectFrame(a);
+    ASSERT_EQ(RestorePreviousFrame(), 1);
+    ExpectFrame(b);
+    ASSERT_EQ(RestorePreviousFrame(), 1);
+    ExpectFrame(a);
+    UndoRedo(0);
+    ExpectFrame(b);
+}
+
+TEST_F(FrameState, TheCommandEndsItselfEvenWithoutAPreviousFrame) {
+    AnsweringBoxes([&] { StartTool(LastWindowProc); });
+    EXPECT_EQ(g_FrameTestCommandEnds, 1);
+    EXPECT_EQ(g_FrameRestoreActive, 0);
+}
+
+struct BandCase {
+    int32_t level;
+    int32_t grid;
+    Point origin;
+    Point a, b;
+    Rect window; // the outline's window rectangle, right and bottom exclusive
+};
+
+TEST_F(FrameState, RubberBandCoversTheCornersAtEveryZoomClippedToTheImage) {
+    const BandCase cases[] = {
+        {1, 0, {10, 5}, {12, 8}, {20, 30}, {2, 3, 11, 26}},
+        {2, 0, {10, 5}, {20, 30}, {12, 8}, {4, 6, 22, 52}},
+        {3, 0, {10, 5}, {12, 8}, {20, 30}, {8, 12, 44, 104}},
+        {4, 1, {10, 5}, {12, 8}, {14, 9}, {25, 37, 59, 58}},
+        {4, 0, {10, 5}, {12, 8}, {14, 9}, {24, 36, 60, 60}},
+        {5, 0, {192, 144}, {195, 146}, {260, 300}, {60, 40, 160, 120}},
+        {1, 0, {0, 0}, {-30, -40}, {5, 6}, {0, 0, 6, 7}},
+    };
+    g_FrameColour = MakeColour(0, 200, 255);
+    for (const BandCase& c : cases) {
+        SCOPED_TRACE(c.level);
+        ShowLevel(c.level, c.origin, c.grid);
+        Rect client;
+        GetClientRect(area, &client);
+        DrawRubberBand(area, c.a.x, c.a.y, c.b.x, c.b.y);
+        Rect w = {std::max(c.window.left, 0), std::max(c.window.top, 0),
+                  std::min(c.window.right, client.right), std::min(c.window.bottom, client.bottom)};
+        EXPECT_EQ(WindowPixel(w.left, w.top), g_FrameColour);
+        if (c.window.right <= client.right)
+            EXPECT_EQ(WindowPixel(w.right - 1, w.top), g_FrameColour);
+        if (w.right - w.left > 2 && w.bottom - w.top > 2)
+            EXPECT_NE(WindowPixel(w.left + 1, w.top + 1), g_FrameColour);
+        EraseRubberBand(area, c.a.x, c.a.y, c.b.x, c.b.y);
+        EXPECT_NE(WindowPixel(w.left, w.top), g_FrameColour);
+    }
+    ShowLevel(1, {0, 0});
+    DrawRubberBand(area, -1, 5, 20, 20);
+    DrawRubberBand(area, 5, 5, -1, 20);
+    EXPECT_NE(WindowPixel(5, 5), g_FrameColour);
+    g_FrameColour = MakeColour(255, 255, 0);
+}
+
+} // namespace
