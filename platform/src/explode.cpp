@@ -61,10 +61,10 @@ struct Codes {
 };
 
 struct Exploder {
-    ExplodeReadFn read;
-    void* readContext;
-    ExplodeWriteFn write;
-    void* writeContext;
+    ExplodeReadFn read = nullptr;
+    void* readContext = nullptr;
+    ExplodeWriteFn write = nullptr;
+    void* writeContext = nullptr;
     const unsigned char* input = nullptr;
     unsigned inputLeft = 0;
     uint32_t bitBuffer = 0;
@@ -185,7 +185,11 @@ int ExplodeBody(Exploder& e, int codedLiterals, int dictionaryBits) {
 } // namespace
 
 int Explode(ExplodeReadFn read, void* readContext, ExplodeWriteFn write, void* writeContext) {
-    Exploder e{read, readContext, write, writeContext};
+    Exploder e;
+    e.read = read;
+    e.readContext = readContext;
+    e.write = write;
+    e.writeContext = writeContext;
     unsigned literalCoding, dictionaryBits;
     if (!ReadBits(e, 8, &literalCoding) || !ReadBits(e, 8, &dictionaryBits))
         return EXPLODE_INPUT_ENDED;
