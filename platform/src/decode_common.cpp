@@ -14,7 +14,7 @@ int AllocBgr24(OwnDecoded* out, int64_t width, int64_t height) {
     if (width > INT32_MAX || height > INT32_MAX)
         return Refuse(out, IMAGING_ERROR_TOO_LARGE, "too large");
     int64_t stride = ImageRowStride(int32_t(width), 24);
-    if (stride < 0 || stride * height > kMaxImageBytes)
+    if (stride < 0 || stride > kMaxImageBytes / height)
         return Refuse(out, IMAGING_ERROR_TOO_LARGE, "too large");
     ImageBuffer& image = out->image;
     image.bits = static_cast<uint8_t*>(std::calloc(size_t(stride * height), 1));

@@ -58,8 +58,10 @@ int CheckSides(const uint8_t* dib, uint32_t infoSize, uint32_t bits, OwnDecoded*
         if (height < 0) height = -height;
     }
     if (width < 1 || height < 1) return Refuse(out, IMAGING_ERROR_DAMAGED, "zero width or height");
-    if ((width * bits + 31) / 32 * 4 * height > kMaxImageBytes ||
-        ImageRowStride(int32_t(width), 24) * height > kMaxImageBytes)
+    // Divided, not multiplied: both sides may be near 2^31.
+    int64_t fileRow = (width * bits + 31) / 32 * 4;
+    int64_t bufferRow = ImageRowStride(int32_t(width), 24);
+    if (fileRow > kMaxImageBytes / height || bufferRow > kMaxImageBytes / height)
         return Refuse(out, IMAGING_ERROR_TOO_LARGE, "too large");
     return IMAGING_OK;
 }

@@ -280,6 +280,7 @@ TEST(OwnDecoders, HostileFilesAreRefusedWithAReason) {
     Bytes dibHuge = Dib();
     dibHuge[4] = dibHuge[5] = dibHuge[6] = char(0xFF);
     dibHuge[7] = 0x7F;
+    dibHuge.replace(8, 4, dibHuge.substr(4, 4)); // both sides 2^31 - 1: no product may wrap
     Bytes dibColours = Dib();
     dibColours[32] = 0;
     dibColours[33] = 2; // 512 colours
