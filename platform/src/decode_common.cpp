@@ -9,13 +9,20 @@ int Refuse(OwnDecoded* out, int result, const char* reason) {
     return result;
 }
 
-int AllocBgr24(OwnDecoded* out, int64_t width, int64_t height) {
+int CheckBgr24Sides(OwnDecoded* out, int64_t width, int64_t height) {
     if (width < 1 || height < 1) return Refuse(out, IMAGING_ERROR_DAMAGED, "zero width or height");
     if (width > INT32_MAX || height > INT32_MAX)
         return Refuse(out, IMAGING_ERROR_TOO_LARGE, "too large");
     int64_t stride = ImageRowStride(int32_t(width), 24);
     if (stride < 0 || stride > kMaxImageBytes / height)
         return Refuse(out, IMAGING_ERROR_TOO_LARGE, "too large");
+    return IMAGING_OK;
+}
+
+int AllocBgr24(OwnDecoded* out, int64_t width, int64_t height) {
+    int result = CheckBgr24Sides(out, width, height);
+    if (result != IMAGING_OK) return result;
+    int64_t stride = ImageRowStride(int32_t(width), 24);
     ImageBuffer& image = out->image;
     image.bits = static_cast<uint8_t*>(std::calloc(size_t(stride * height), 1));
     if (!image.bits) return Refuse(out, IMAGING_ERROR_NO_MEMORY, "out of memory");

@@ -160,13 +160,17 @@ int DecodeIlbm(const uint8_t* data, size_t size, OwnDecoded* out) {
     Ilbm f;
     int result = ReadChunks(data, size, f, out);
     if (result != IMAGING_OK) return result;
+    result = CheckBgr24Sides(out, f.width, f.height);
+    if (result != IMAGING_OK) return result;
+    size_t planeBytes = size_t(f.width + 15) / 16 * 2;
+    size_t rowBytes = planeBytes * size_t(f.planes + (f.masking == 1 ? 1 : 0));
+    if (f.compression == 0 && f.bodyBytes / rowBytes < size_t(f.height))
+        return Refuse(out, IMAGING_ERROR_DAMAGED, "truncated BODY");
     result = AllocBgr24(out, f.width, f.height);
     if (result != IMAGING_OK) return result;
     out->bitsPerPixel = f.planes;
     Rgb palette[256];
     BuildPalette(f, palette);
-    size_t planeBytes = size_t(f.width + 15) / 16 * 2;
-    size_t rowBytes = planeBytes * size_t(f.planes + (f.masking == 1 ? 1 : 0));
     std::vector<uint8_t> row(rowBytes);
     size_t at = 0;
     for (int64_t y = 0; y < f.height; ++y) {

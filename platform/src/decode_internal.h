@@ -22,7 +22,10 @@ inline uint32_t Be32(const uint8_t* p) {
 // Records the reason and answers the code, so a refusal is one line.
 int Refuse(OwnDecoded* out, int result, const char* reason);
 
-// Checks the sides (>= 1, within the kit's limit) and allocates a zeroed 24-bit bottom-up
+// Checks the sides: at least 1, and a 24-bit buffer of them within the kit's limit.
+int CheckBgr24Sides(OwnDecoded* out, int64_t width, int64_t height);
+
+// Checks the sides and allocates a zeroed 24-bit bottom-up
 // buffer into out->image.
 int AllocBgr24(OwnDecoded* out, int64_t width, int64_t height);
 

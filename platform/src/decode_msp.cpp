@@ -81,10 +81,15 @@ int DecodeMsp(const uint8_t* data, size_t size, OwnDecoded* out) {
     if (!version) return Refuse(out, IMAGING_ERROR_FORMAT, "not a Paint file");
     if (size < kHeaderSize) return Refuse(out, IMAGING_ERROR_DAMAGED, "truncated header");
     int64_t width = Le16(data + 4), height = Le16(data + 6);
-    int result = AllocBgr24(out, width, height);
+    int result = CheckBgr24Sides(out, width, height);
+    if (result != IMAGING_OK) return result;
+    // The plain rows or the row map must fit in the file before any buffer is taken.
+    size_t rowBytes = size_t(width + 7) / 8;
+    size_t needed = version == 1 ? rowBytes * size_t(height) : 2 * size_t(height);
+    if (size - kHeaderSize < needed) return Refuse(out, IMAGING_ERROR_DAMAGED, "truncated rows");
+    result = AllocBgr24(out, width, height);
     if (result != IMAGING_OK) return result;
     out->bitsPerPixel = 1;
-    size_t rowBytes = size_t(width + 7) / 8;
     if (version == 1) return DecodePlainRows(data, size, out, rowBytes);
     return DecodePackedRows(data, size, out, rowBytes);
 }

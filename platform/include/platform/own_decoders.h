@@ -33,6 +33,8 @@ struct OwnDecoded {
     const char* reason = "";  // why the file was refused
 };
 
+// Each takes an empty OwnDecoded; on failure it may leave pixels behind for the caller to
+// free, which DecodeOwnFormat does.
 int DecodeMsp(const uint8_t* data, size_t size, OwnDecoded* out);
 int DecodeGemImg(const uint8_t* data, size_t size, OwnDecoded* out);
 int DecodeIlbm(const uint8_t* data, size_t size, OwnDecoded* out);
