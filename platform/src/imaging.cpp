@@ -1,5 +1,6 @@
 #include "platform/imaging.h"
 
+#include "imaging_own.h"
 #include "platform/files.h"
 
 #include <Magick++.h>
@@ -249,6 +250,12 @@ int ReadImageFileInfo(const char* path, ImageFileInfo* info) {
     if (result != IMAGING_OK) return result;
     Magick::Image picture;
     result = DecodeBlob(data, Decode::FirstHeader, picture);
+    if (result == IMAGING_ERROR_FORMAT) {
+        result = ReadOwnFileInfo(path, data, info);
+        if (result != IMAGING_OK || info->width) return result;
+        picture = Magick::Image();
+        result = DecodeBlob(data, Decode::FirstHeader, picture);
+    }
     if (result == IMAGING_OK && HeaderStepFor(picture) == Decode::AllHeaders) {
         picture = Magick::Image();
         result = DecodeBlob(data, Decode::AllHeaders, picture);
@@ -275,6 +282,12 @@ int LoadImageBgr24(const char* path, ImageBuffer* image) {
     if (result != IMAGING_OK) return result;
     Magick::Image header;
     result = DecodeBlob(data, Decode::FirstHeader, header);
+    if (result == IMAGING_ERROR_FORMAT) {
+        result = LoadOwnFile(path, data, image);
+        if (result != IMAGING_OK || image->bits) return result;
+        header = Magick::Image();
+        result = DecodeBlob(data, Decode::FirstHeader, header);
+    }
     if (result != IMAGING_OK) return result;
     if (CheckedBgr24Stride(header) < 0) return IMAGING_ERROR_TOO_LARGE;
     Magick::Image picture;
