@@ -19,6 +19,7 @@ int64_t MemoryByteSource::Tell() {
 int64_t MemoryByteSource::Read(void* buffer, int64_t count) {
     if (count <= 0) return 0;
     int64_t n = count < size - position ? count : size - position;
+    if (n <= 0) return 0;
     std::memcpy(buffer, bytes + position, size_t(n));
     position += n;
     return n;

@@ -3,6 +3,7 @@
 #include "file/save_area.h"
 #include "shell/shared_services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>

@@ -218,6 +218,7 @@ TEST(DrawingFile, BadOffsetsAndHostileSizesAreRefused) {
                  {backwards, DRAWING_STATUS_BAD_OFFSET},
                  {withSizes(1 << 30, 1 << 30, 1 << 30, false), DRAWING_STATUS_SHORT_READ},
                  {withSizes(1 << 30, 1 << 30, 1 << 30, true), DRAWING_STATUS_NO_MEMORY},
+                 {withSizes(2000000000, 2000000000, 2000000000, true), DRAWING_STATUS_NO_MEMORY},
                  {withSizes(7, 8, 2, false), DRAWING_STATUS_NO_IMAGE},
                  {withSizes(8, 8, 0, true), DRAWING_STATUS_NO_IMAGE},
                  {withSizes(8, 8, 5, false), DRAWING_STATUS_SHORT_READ},
