@@ -49,8 +49,6 @@ CursorHandle g_hHandCursor = nullptr;
 CursorHandle g_hArrowCursor = nullptr;
 CursorHandle g_hBlankCursor = nullptr;
 BrushHandle g_hDotBrush = nullptr;
-uint8_t* g_DrawingFileReaderState = nullptr;
-uint8_t* g_DclStreamState = nullptr;
 Rect g_DrawAreaPaneRect;
 Rect g_StatusAreaRect;
 Rect g_ColourBoxAreaRect;
@@ -64,8 +62,6 @@ constexpr int kIcon = 103;
 constexpr int kHandCursor = 101;
 constexpr int kAccelerators = 104;
 constexpr int kTextLanguageName = 7;
-constexpr size_t kReaderStateSize = 1456;
-constexpr size_t kDclStateSize = 236;
 
 bool g_ShutDownDone = false;
 
@@ -241,8 +237,6 @@ int RunMessageLoop() {
 
 WindowHandle CreatePanes(WindowHandle mainWindow) {
     g_hTablet = OpenTablet(mainWindow);
-    g_DrawingFileReaderState = static_cast<uint8_t*>(AllocOrWarn(kReaderStateSize, 0));
-    g_DclStreamState = static_cast<uint8_t*>(AllocOrWarn(kDclStateSize, 0));
     g_hHandCursor = LoadCursorResource(g_hInstance, kHandCursor);
     g_hArrowCursor = LoadSystemCursor(IDC_ARROW);
     g_hBlankCursor = MakeBlankCursor();
@@ -268,9 +262,6 @@ void ShutDown() {
     CloseTablet();
     WriteLineGridMask();
     DestroyPanes();
-    FreeBlock(g_DrawingFileReaderState);
-    FreeBlock(g_DclStreamState);
-    g_DrawingFileReaderState = g_DclStreamState = nullptr;
     DeleteSharedObjects();
     FreeAlignFlags();
     FreeImageBuffers();

@@ -15,8 +15,6 @@ extern CursorHandle g_hHandCursor;
 extern CursorHandle g_hArrowCursor;
 extern CursorHandle g_hBlankCursor;
 extern BrushHandle g_hDotBrush;
-extern uint8_t* g_DrawingFileReaderState; // 1456 bytes
-extern uint8_t* g_DclStreamState;         // 236 bytes
 extern Rect g_DrawAreaPaneRect;
 extern Rect g_StatusAreaRect;
 extern Rect g_ColourBoxAreaRect;

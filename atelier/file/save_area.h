@@ -1,0 +1,15 @@
+// The prepared save image: the pixels handed to the save engine and to the thumbnail sampler.
+// Every caller of the save engine sets them first.
+#pragma once
+
+#include <cstdint>
+
+// First row in memory is the bottom row; for the working image a window into its pixels.
+extern const uint8_t* g_SaveBits;
+extern int32_t g_SaveBytesPerPixel; // 1 (palette index), 2 (15-bit colour) or 3 (blue, green, red)
+extern int32_t g_SaveWidth;
+extern int32_t g_SaveHeight;
+extern int32_t g_SaveStride; // in pixels
+// One-byte images: entries of red, green, blue and a spare byte.
+extern const uint8_t* g_SaveSourcePalette;
+extern int32_t g_SavePaletteCount;
