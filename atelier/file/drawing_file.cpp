@@ -185,7 +185,7 @@ int32_t GetInt32(const uint8_t* at) {
 
 int AllocDrawingImage(ImageBuffer* image, int32_t width, int32_t height) {
     int64_t stride = ImageRowStride(width, 24);
-    if (stride < 0 || stride > kMaxImageBytes / height) return 0;
+    if (stride < 0 || stride > kImagingMaxBytes / height) return 0;
     image->bits = static_cast<uint8_t*>(std::calloc(size_t(stride) * size_t(height), 1));
     if (!image->bits) return 0;
     image->width = width;

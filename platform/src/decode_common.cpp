@@ -14,7 +14,7 @@ int CheckBgr24Sides(OwnDecoded* out, int64_t width, int64_t height) {
     if (width > INT32_MAX || height > INT32_MAX)
         return Refuse(out, IMAGING_ERROR_TOO_LARGE, "too large");
     int64_t stride = ImageRowStride(int32_t(width), 24);
-    if (stride < 0 || stride > kMaxImageBytes / height)
+    if (stride < 0 || stride > kImagingMaxBytes / height)
         return Refuse(out, IMAGING_ERROR_TOO_LARGE, "too large");
     return IMAGING_OK;
 }

@@ -61,7 +61,7 @@ int CheckSides(const uint8_t* dib, uint32_t infoSize, uint32_t bits, OwnDecoded*
     // Divided, not multiplied: both sides may be near 2^31.
     int64_t fileRow = (width * bits + 31) / 32 * 4;
     int64_t bufferRow = ImageRowStride(int32_t(width), 24);
-    if (fileRow > kMaxImageBytes / height || bufferRow > kMaxImageBytes / height)
+    if (fileRow > kImagingMaxBytes / height || bufferRow > kImagingMaxBytes / height)
         return Refuse(out, IMAGING_ERROR_TOO_LARGE, "too large");
     return IMAGING_OK;
 }
@@ -80,7 +80,7 @@ int DibToBmp(const uint8_t* data, size_t size, OwnDecoded* out) {
     int64_t pixelsAt = int64_t(kFileHeaderSize) + infoSize + palette;
     int64_t fileSize = int64_t(kFileHeaderSize) + int64_t(size);
     if (pixelsAt >= fileSize) return Refuse(out, IMAGING_ERROR_DAMAGED, "no pixels");
-    if (fileSize > kMaxImageBytes) return Refuse(out, IMAGING_ERROR_TOO_LARGE, "too large");
+    if (fileSize > kImagingMaxBytes) return Refuse(out, IMAGING_ERROR_TOO_LARGE, "too large");
     uint8_t header[kFileHeaderSize] = {'B', 'M'};
     for (int i = 0; i < 4; ++i) {
         header[2 + i] = uint8_t(fileSize >> (8 * i));
