@@ -243,12 +243,11 @@ void ConvertBand(const BandTargets& t, const Rect& area, const Rect& place) {
     for (int32_t k = 0; k < d.height; ++k) {
         // The display buffer is bottom-up.
         const uint8_t* source = d.bits + size_t(d.height - 1 - k) * rowBytes;
-        size_t row = size_t(place.top - area.top + k);
-        uint32_t* shown = t.surface.first + row * size_t(t.surface.strideWords);
-        ConvertBgrRow(source, shown, d.width);
-        if (t.hasBack)
-            std::memcpy(t.back.first + row * size_t(t.back.strideWords), shown,
-                        size_t(d.width) * 4);
+        int32_t row = place.top - area.top + k;
+        // The row is still in the caches: converting it twice costs less than reading the
+        // surface row back.
+        ConvertBgrRow(t.surface, row, source);
+        if (t.hasBack) ConvertBgrRow(t.back, row, source);
     }
 }
 

@@ -108,16 +108,18 @@ bool OpenPixelRows(DcHandle dc, const Rect& area, PixelRows* rows) {
     rows->first = reinterpret_cast<uint32_t*>(image.scanLine(target.top())) + target.left();
     rows->width = target.width();
     rows->height = target.height();
+    rows->stream = int64_t(target.width()) * target.height() >= kStreamingPixels;
     return true;
 }
 
 void ClosePixelRows(DcHandle dc, const Rect& area) {
     if (!IsLiveDc(dc)) return;
+    StoreFence();
     FinishSurface(dc, MapRect(dc, area.left, area.top, area.right, area.bottom));
 }
 
-void ConvertBgrRow(const uint8_t* src, uint32_t* dst, int count) {
+void ConvertBgrRow(const PixelRows& rows, int row, const uint8_t* src) {
     static const BgrRowKernel convert = ChosenBgrRowKernel();
     CleanVectorState();
-    convert(src, dst, count, false);
+    convert(src, rows.first + int64_t(row) * rows.strideWords, rows.width, rows.stream);
 }

@@ -251,11 +251,13 @@ struct PixelRows {
     int strideWords = 0;
     int width = 0;
     int height = 0;
+    // Large areas are written past the caches (ClosePixelRows ends that).
+    bool stream = false;
 };
 // Only where the rectangle (logical units, mapped one to one) lies wholly on the drawable part
 // of a colour target; false otherwise, and the caller draws another way.
 bool OpenPixelRows(DcHandle dc, const Rect& area, PixelRows* rows);
 // Ends the writing of OpenPixelRows' rectangle: it counts as drawn.
 void ClosePixelRows(DcHandle dc, const Rect& area);
-// Converts `count` Blue-Green-Red pixels at src into opaque pixels of PixelRows.
-void ConvertBgrRow(const uint8_t* src, uint32_t* dst, int count);
+// Converts the row's width of Blue-Green-Red pixels at src into opaque pixels of row `row`.
+void ConvertBgrRow(const PixelRows& rows, int row, const uint8_t* src);
