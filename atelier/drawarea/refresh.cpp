@@ -222,6 +222,74 @@ void ShowDisplayBuffer(WindowHandle window, const Rect& place) {
     if (g_BackBufferSync) CopyWindowToBackBuffer(window, place);
 }
 
+// Levels 1 to 3 outside Knit mode and Vector Mode draw each image row from that row alone, so
+// they can be rendered a band at a time into a display buffer that stays in the caches, each
+// band converted straight into the window's surface and copied on into the back buffer.
+constexpr int32_t kBandPixelRows = 32;
+
+int DrawsInBands(int32_t level) {
+    return level >= 1 && level <= 3 && g_WorkMode != 2 && g_WorkMode != 4;
+}
+
+struct BandTargets {
+    PixelRows surface;
+    PixelRows back;
+    int hasBack;
+};
+
+void ConvertBand(const BandTargets& t, const Rect& area, const Rect& place) {
+    const DisplayBuffer& d = g_DisplayBuffer;
+    size_t rowBytes = size_t(d.stride) * kBytesPerPixel;
+    for (int32_t k = 0; k < d.height; ++k) {
+        // The display buffer is bottom-up.
+        const uint8_t* source = d.bits + size_t(d.height - 1 - k) * rowBytes;
+        int32_t row = place.top - area.top + k;
+        // The row is still in the caches: converting it twice costs less than reading the
+        // surface row back.
+        ConvertBgrRow(t.surface, row, source);
+        if (t.hasBack) ConvertBgrRow(t.back, row, source);
+    }
+}
+
+void RenderBands(const BandTargets& t, const Rect& r, const Rect& area) {
+    int32_t cw, ch;
+    ZoomCellSize(EffectiveZoomLevel(), &cw, &ch);
+    int32_t bandRows = std::max(kBandPixelRows / ch, 1);
+    for (int32_t top = r.top; top < r.bottom; top += bandRows) {
+        Rect band = {r.left, top, r.right, std::min(top + bandRows, r.bottom)};
+        Rect place;
+        if (RenderImageRect(band, &place)) ConvertBand(t, area, place);
+    }
+}
+
+// Answers 0 where the refresh must go through the whole display buffer.
+int RefreshInBands(WindowHandle window, Rect r) {
+    if (!g_ImageBits || !DrawsInBands(EffectiveZoomLevel())) return 0;
+    r = Intersect(Intersect(r, g_VisibleRect), {0, 0, g_ImageWidth, g_ImageHeight});
+    Rect area;
+    if (IsEmpty(r) || !WindowAreaOf(r, &area)) return 0;
+    DcHandle dc = GetWindowDc(window);
+    if (!dc) return 0;
+    BandTargets t = {};
+    if (!OpenPixelRows(dc, area, &t.surface)) {
+        ReleaseWindowDc(window, dc);
+        return 0;
+    }
+    DcHandle memory = g_BackBufferSync && g_hBackBuffer ? CreateMemoryDc(dc) : nullptr;
+    GdiHandle previous = memory ? SelectObject(memory, g_hBackBuffer) : nullptr;
+    t.hasBack = memory && OpenPixelRows(memory, area, &t.back);
+    RenderBands(t, r, area);
+    ClosePixelRows(dc, area);
+    ReleaseWindowDc(window, dc);
+    if (memory) {
+        if (t.hasBack) ClosePixelRows(memory, area);
+        SelectObject(memory, previous);
+        DeleteDc(memory);
+    }
+    if (g_BackBufferSync && !t.hasBack) CopyWindowToBackBuffer(window, area);
+    return 1;
+}
+
 } // namespace
 
 void CopyWindowToBackBuffer(WindowHandle window, const Rect& area) {
@@ -241,7 +309,10 @@ void RefreshImageRect(WindowHandle window, Rect r) {
     // Work mode 3: KnitS2RefreshImageRect (Knit S2) takes this call.
     if (g_WorkMode == 3 || r.left == -1) return;
     Rect place;
-    if (RenderImageRect(r, &place) && window) ShowDisplayBuffer(window, place);
+    if (window && RefreshInBands(window, r)) {
+    } else if (RenderImageRect(r, &place) && window) {
+        ShowDisplayBuffer(window, place);
+    }
     if (g_hRepeatArea) SendMessage(g_hRepeatArea, UM_REDRAW_VIEW, 0, 0);
 }
 

@@ -94,3 +94,32 @@ bool StretchBgrBuffer(DcHandle dc, const Rect& dest, const BgrBuffer& buffer, co
     Draw(dc, target, buffer, from);
     return true;
 }
+
+bool OpenPixelRows(DcHandle dc, const Rect& area, PixelRows* rows) {
+    if (!IsLiveDc(dc) || IsMonoTarget(dc)) return false;
+    QRect target = MapRect(dc, area.left, area.top, area.right, area.bottom);
+    if (target.isEmpty() || target.width() != area.right - area.left ||
+        target.height() != area.bottom - area.top)
+        return false;
+    if (DrawableRegion(dc).intersected(target) != QRegion(target)) return false;
+    PrepareSurface(dc, target);
+    QImage& image = dc->surface->image;
+    rows->strideWords = int(image.bytesPerLine() / 4);
+    rows->first = reinterpret_cast<uint32_t*>(image.scanLine(target.top())) + target.left();
+    rows->width = target.width();
+    rows->height = target.height();
+    rows->stream = int64_t(target.width()) * target.height() >= kStreamingPixels;
+    return true;
+}
+
+void ClosePixelRows(DcHandle dc, const Rect& area) {
+    if (!IsLiveDc(dc)) return;
+    StoreFence();
+    FinishSurface(dc, MapRect(dc, area.left, area.top, area.right, area.bottom));
+}
+
+void ConvertBgrRow(const PixelRows& rows, int row, const uint8_t* src) {
+    static const BgrRowKernel convert = ChosenBgrRowKernel();
+    CleanVectorState();
+    convert(src, rows.first + int64_t(row) * rows.strideWords, rows.width, rows.stream);
+}

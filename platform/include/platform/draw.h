@@ -243,3 +243,21 @@ struct BgrBuffer {
 bool BlitBgrBuffer(DcHandle dc, int x, int y, const BgrBuffer& buffer, const Rect* source);
 // Scales the picture (or its `source` part) to fill `dest`, nearest pixel.
 bool StretchBgrBuffer(DcHandle dc, const Rect& dest, const BgrBuffer& buffer, const Rect* source);
+
+// The 32-bit pixels of a context's rectangle, opened for writing in place by renderers that
+// fill it row by row: `first` is its top row, `strideWords` the distance between rows.
+struct PixelRows {
+    uint32_t* first = nullptr;
+    int strideWords = 0;
+    int width = 0;
+    int height = 0;
+    // Large areas are written past the caches (ClosePixelRows ends that).
+    bool stream = false;
+};
+// Only where the rectangle (logical units, mapped one to one) lies wholly on the drawable part
+// of a colour target; false otherwise, and the caller draws another way.
+bool OpenPixelRows(DcHandle dc, const Rect& area, PixelRows* rows);
+// Ends the writing of OpenPixelRows' rectangle: it counts as drawn.
+void ClosePixelRows(DcHandle dc, const Rect& area);
+// Converts the row's width of Blue-Green-Red pixels at src into opaque pixels of row `row`.
+void ConvertBgrRow(const PixelRows& rows, int row, const uint8_t* src);
