@@ -1,5 +1,7 @@
 #include "file/drawing_file.h"
 
+#include "file/read_image_alloc.h"
+
 #include <platform/explode.h>
 
 #include <algorithm>
@@ -183,19 +185,6 @@ int32_t GetInt32(const uint8_t* at) {
                    uint32_t(at[3]) << 24);
 }
 
-int AllocDrawingImage(ImageBuffer* image, int32_t width, int32_t height) {
-    int64_t stride = ImageRowStride(width, 24);
-    if (stride < 0 || stride > kImagingMaxBytes / height) return 0;
-    image->bits = static_cast<uint8_t*>(std::calloc(size_t(stride) * size_t(height), 1));
-    if (!image->bits) return 0;
-    image->width = width;
-    image->height = height;
-    image->bitsPerPixel = 24;
-    image->stride = int32_t(stride);
-    image->bottomUp = 1;
-    return 1;
-}
-
 // Sizes are checked against the file before any buffer is sized from them.
 int ReadDrawingImageRecord(DrawingReader* reader, ImageBuffer* image, DrawingRowPoll poll) {
     int32_t compressedSize = 0;
@@ -215,7 +204,7 @@ int ReadDrawingImageRecord(DrawingReader* reader, ImageBuffer* image, DrawingRow
     for (int i = 0; i < 256; i++)
         std::memcpy(palette[i], &header[size_t(20 + i * 4)], 3);
     FreeImage(image);
-    if (!AllocDrawingImage(image, width, height)) return Fail(reader, DRAWING_STATUS_NO_MEMORY);
+    if (!AllocReadImage(image, width, height)) return Fail(reader, DRAWING_STATUS_NO_MEMORY);
     DrawingRowSink sink;
     sink.image = image;
     sink.palette = palette;
@@ -253,7 +242,7 @@ int ReadDrawingPreview(DrawingReader* reader, ImageBuffer* image) {
     int32_t usedHeight = std::min(height, kDrawingPreviewSide);
     uint8_t palette[256][3];
     FillCubePalette(palette);
-    if (!AllocDrawingImage(image, usedWidth, usedHeight))
+    if (!AllocReadImage(image, usedWidth, usedHeight))
         return Fail(reader, DRAWING_STATUS_NO_MEMORY);
     DrawingRowSink sink;
     sink.image = image;

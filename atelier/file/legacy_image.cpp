@@ -1,5 +1,7 @@
 #include "file/legacy_image.h"
 
+#include "file/read_image_alloc.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -127,19 +129,6 @@ int ReadLegacyPalette(ByteSource* source, uint8_t palette[256][3]) {
     return SkipBytes(source, kLegacySkippedAfterPalette);
 }
 
-int AllocLegacyBitmap(ImageBuffer* image, int32_t width, int32_t height) {
-    int64_t stride = ImageRowStride(width, 24);
-    if (stride < 0 || stride > kImagingMaxBytes / height) return 0;
-    image->bits = static_cast<uint8_t*>(std::calloc(size_t(stride) * size_t(height), 1));
-    if (!image->bits) return 0;
-    image->width = width;
-    image->height = height;
-    image->bitsPerPixel = 24;
-    image->stride = int32_t(stride);
-    image->bottomUp = 1;
-    return 1;
-}
-
 void DecodeLegacyPixels(ByteSource* source, ImageBuffer* image, const uint8_t palette[256][3]) {
     LegacyRowStore store;
     store.image = image;
@@ -158,7 +147,7 @@ int ReadLegacyImage(ByteSource* source, ImageBuffer* image) {
     if (!ReadInt16Pair(source, &width, &height) || width < 1 || height < 1) return 0;
     uint8_t palette[256][3];
     if (!ReadLegacyPalette(source, palette)) return 0;
-    if (!AllocLegacyBitmap(image, width, height)) return 0;
+    if (!AllocReadImage(image, width, height)) return 0;
     DecodeLzwStream(source, nullptr);
     DecodeLegacyPixels(source, image, palette);
     return 1;

@@ -48,14 +48,11 @@ constexpr int kScreenHeight = 600;
 constexpr int kTogglePosition = 42;
 constexpr Colour kLightGrey = MakeColour(192, 192, 192);
 constexpr Colour kRed = MakeColour(255, 0, 0);
-constexpr uint32_t kAnswerBox = WM_USER + 700;
 
 // Sorted without regard to case: a, B, c, D, e, F, g, H, i, J, K, L.
 const std::vector<std::string> kFolders = {"L Lace",   "a Argyle",  "B Bobbles",   "c Cables",
                                            "e Eyelet", "D Diamond", "F Fair Isle", "g Garter",
                                            "i Inlay",  "H Honey",   "K Knots",     "J Jacquard"};
-
-int s_boxesAnswered = 0;
 
 LRESULT TestTool(WindowHandle, uint32_t, WPARAM, LPARAM) {
     return 0;
@@ -77,24 +74,6 @@ void BuildKnitS2Cards() {
                      ToolAction(TestTool));
     KnitS2CommandSet.cards[0] = {kCardRecords, s_cards[0]};
     KnitS2CommandSet.cards[1] = {kCardRecords, s_cards[1]};
-}
-
-LRESULT BoxAnswererProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message == kAnswerBox && AnswerMessageBox(IDOK)) ++s_boxesAnswered;
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-// Answers the next message box from inside its own loop; counts only boxes that were open.
-void AnswerNextBox() {
-    static WindowHandle answerer = nullptr;
-    if (!IsWindow(answerer)) {
-        WindowClass cls;
-        cls.name = "KnitS2BoxAnswerer";
-        cls.proc = BoxAnswererProc;
-        RegisterWindowClass(cls);
-        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
-    PostMessage(answerer, kAnswerBox, 0, 0);
 }
 
 Point Centre(const Rect& r) {
