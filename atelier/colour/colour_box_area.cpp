@@ -2,6 +2,7 @@
 
 #include "colour/colour_card_file.h"
 #include "colour/colour_convert.h"
+#include "colour/colour_drag.h"
 #include "colour/colour_entry.h"
 #include "colour/colour_settings.h"
 #include "colour/colour_state.h"
@@ -505,6 +506,20 @@ void RunKeyboardShortcuts(WindowHandle window) {
     InvalidateRect(window, &g_KeyDefRecord.rect, false);
 }
 
+void StartColourDrag(WindowHandle window) {
+    if (FindWindowByClass(kColourDragClass, nullptr)) return;
+    const Rect& box = g_ColourBoxLayout.cardBox;
+    if (!CreateColourDragWindow(g_hMainWindow, box.left, box.top, box.right, box.bottom)) return;
+    g_DropCurClrRecord.state = 1;
+    InvalidateRect(window, &g_DropCurClrRecord.rect, false);
+}
+
+// Esc ends a colour drag and is used up (-1); without one the running command ends.
+LRESULT PassEscape(WPARAM key) {
+    WindowHandle drag = FindWindowByClass(kColourDragClass, nullptr);
+    return drag ? SendMessage(drag, WM_CHAR, key, 0) : 0;
+}
+
 // The first element that contains the point decides.
 void LeftButtonDown(WindowHandle window, Point p) {
     const ColourBoxLayout& l = g_ColourBoxLayout;
@@ -520,6 +535,7 @@ void LeftButtonDown(WindowHandle window, Point p) {
         g_FindCurClrRecord.state = 0;
         return DrawFindButton(window, 0);
     }
+    if (PointInRect(g_DropCurClrRecord.rect, p)) return StartColourDrag(window);
     if (PointInRect(l.decPenButton, p)) return PressHeldButton(window, HELD_DEC_PEN);
     if (PointInRect(l.incPenButton, p)) return PressHeldButton(window, HELD_INC_PEN);
     for (CommandRecord* r : {&g_GetClrRecord, &g_RainbowRecord, &g_ColourFinderRecord})
@@ -840,7 +856,7 @@ LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wPara
         if (wParam == kBlinkTimer) Blink(window);
         return 0;
     case WM_CHAR:
-        return 0; // Esc: no colour drag to end, so the running command ends
+        return PassEscape(wParam);
     case UM_COLOURBOX_REPAINT:
         if (wParam == 1) return RepaintCurrentColourBox(window), 0;
         if (wParam == 2) return DrawAllChipFrames(window, MakeColour(0, 0, 0)), 0;

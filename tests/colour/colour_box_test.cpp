@@ -4,7 +4,10 @@
 
 #include "colour/colour_box_area.h"
 #include "colour/colour_convert.h"
+#include "colour/colour_drag.h"
 #include "colour/colour_state.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/undo.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
@@ -32,7 +35,14 @@ struct MainRecord {
     int answer = IDYES;
     std::vector<uint32_t> picked;
     std::vector<int> penChanges;
+    Rect backgroundSwatch = {};  // screen rectangles of the stand-in swatches
+    std::vector<uint32_t> drops; // drop queries and notices, in order
+    uint32_t droppedColour = 0;
 } s_main;
+
+LRESULT SwatchHit(const Rect& swatch, LPARAM lp) {
+    return PointInRect(swatch, {PointX(lp), PointY(lp)}) ? 1 : -1;
+}
 
 LRESULT MainProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
     switch (m) {
@@ -45,6 +55,20 @@ LRESULT MainProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
     case UM_SET_CURRENT_COLOUR:
     case UM_COLOURBOX_BACKUP_CARDS:
         return SendMessage(g_hColourBoxArea, m, wp, lp);
+    case UM_COLOURBOX_HIT_TEST:
+    case UM_COLOURBOX_STORE_COLOURS:
+        return SendMessage(g_hColourBoxArea, m, wp, lp);
+    case UM_HIT_BACKGROUND_SWATCH:
+        s_main.drops.push_back(m);
+        return SwatchHit(s_main.backgroundSwatch, lp);
+    case UM_HIT_TRANSPARENT_SWATCH:
+    case UM_TONAL_QUERY:
+    case UM_DRAPE_COLOUR_QUERY:
+        return s_main.drops.push_back(m), -1;
+    case UM_SET_BACKGROUND_COLOUR:
+        s_main.drops.push_back(m);
+        s_main.droppedColour = EntryColourRef(reinterpret_cast<const ColourEntry*>(lp)->screen);
+        return 0;
     case UM_COLOUR_PICKED:
         return s_main.picked.push_back(*reinterpret_cast<uint32_t*>(lp)), 0;
     case UM_PEN_WIDTH_CHANGED:
@@ -308,4 +332,131 @@ TEST_F(ColourBoxTest, ExtractThisColorTakesTheTableOfTheWorkMode) {
     EXPECT_EQ(g_GetClrRecord.action, intptr_t(g_ExtractColourTable));
     SendMessage(box, UM_COLOURBOX_SET_MODE, 1, 0); // the Weaving table is not built yet
     EXPECT_EQ(g_GetClrRecord.subCount, 0);
+}
+
+struct ColourDragTest : ColourBoxTest {
+    WindowHandle drag = nullptr;
+
+    void SetUp() override {
+        ColourBoxTest::SetUp();
+        ASSERT_EQ(SetDrawingAreaSize(4, 2), 1);
+        SetUndoCountSetting(1);
+        AllocImageBuffers();
+        AllocUndoLevels();
+        g_BackgroundColour = 0x00FFFFFF;
+        const uint8_t pixels[8][3] = {{255, 255, 255}, {1, 2, 3},       {255, 255, 255},
+                                      {9, 9, 9},       {255, 255, 254}, {255, 255, 255},
+                                      {7, 7, 7},       {255, 255, 255}};
+        for (int i = 0; i < 8; ++i)
+            std::memcpy(g_ImageBits + i * 3, pixels[i], 3);
+        Open();
+        Point origin = {0, 0};
+        ClientToScreen(box, &origin);
+        // A stand-in swatch beside the pane, in screen coordinates.
+        s_main.backgroundSwatch = {origin.x - 60, origin.y, origin.x - 40, origin.y + 20};
+        g_CurrentColourEntry = Chip(9, 8, 7);
+        CopyCardText(g_CurrentColourEntry.name, sizeof g_CurrentColourEntry.name, "Carried");
+    }
+    void TearDown() override {
+        FreeImageBuffers();
+        SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+        SetUndoCountSetting(kDefaultUndoCount);
+        ColourBoxTest::TearDown();
+    }
+    void StartDrag() {
+        Click(Centre(g_DropCurClrRecord.rect));
+        drag = FindWindowByClass(kColourDragClass, nullptr);
+        ASSERT_NE(drag, nullptr);
+        EXPECT_EQ(g_DropCurClrRecord.state, 1);
+    }
+    // A left click at a screen point, as the captured drag window receives it.
+    void DropAt(Point screen) {
+        ScreenToClient(drag, &screen);
+        SendMessage(drag, WM_LBUTTONDOWN, 0, MakeLParam(screen.x, screen.y));
+        EXPECT_EQ(FindWindowByClass(kColourDragClass, nullptr), nullptr);
+        EXPECT_EQ(g_DropCurClrRecord.state, 0);
+    }
+    Point ChipScreenPoint(int n) {
+        Point p = {PointX(ChipPoint(n)), PointY(ChipPoint(n))};
+        ClientToScreen(box, &p);
+        return p;
+    }
+    std::vector<uint8_t> Image() { return {g_ImageBits, g_ImageBits + 8 * 3}; }
+};
+
+TEST_F(ColourDragTest, TheChipFollowsThePointerAndEscEndsOnlyTheDrag) {
+    SetCursorPos({300, 200});
+    StartDrag();
+    EXPECT_EQ(GetCapture(), drag);
+    Rect r;
+    GetWindowRect(drag, &r);
+    Rect chip = ColourChipRect(g_ColourBoxLayout.cardBox, 0);
+    EXPECT_EQ(r.right - r.left, chip.right - chip.left);
+    EXPECT_EQ(r.bottom - r.top, chip.bottom - chip.top);
+    EXPECT_EQ((r.left + r.right) / 2, 300);
+    // A move by (25, -10) from the chip's centre takes the chip along.
+    Point centre = {(r.right - r.left) / 2 + 25, (r.bottom - r.top) / 2 - 10};
+    SendMessage(drag, WM_MOUSEMOVE, 0, MakeLParam(centre.x, centre.y));
+    Rect moved;
+    GetWindowRect(drag, &moved);
+    EXPECT_EQ(moved.left, r.left + 25);
+    EXPECT_EQ(moved.top, r.top - 10);
+    // Esc reaches the drag through the pane and is used up there: the running command stays.
+    EXPECT_EQ(SendMessage(box, WM_CHAR, VK_ESCAPE, 0), -1);
+    EXPECT_EQ(FindWindowByClass(kColourDragClass, nullptr), nullptr);
+    EXPECT_EQ(g_DropCurClrRecord.state, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(SendMessage(box, WM_CHAR, VK_ESCAPE, 0), 0);
+}
+
+TEST_F(ColourDragTest, DropOnALastChipStoresTheWholeEntry) {
+    ColourEntry before38 = *Entry(0, 38);
+    StartDrag();
+    DropAt(ChipScreenPoint(39));
+    EXPECT_STREQ(Entry(0, 39)->name, "Carried");
+    EXPECT_EQ(Entry(0, 39)->screen[2], 9);
+    EXPECT_EQ(std::memcmp(Entry(0, 38), &before38, sizeof before38), 0);
+    std::string file = Bytes(user + "clrcards");
+    EXPECT_EQ(std::string(file.data() + 80 + 68 + 39 * 220 + 4), "Carried");
+    EXPECT_TRUE(s_main.drops.empty()); // the chip took it; no other target was asked
+}
+
+TEST_F(ColourDragTest, AGapFallsThroughEveryTargetAndDropsNothing) {
+    std::string file = Bytes(user + "clrcards");
+    StartDrag();
+    Rect chip = ColourChipRect(g_ColourBoxLayout.cardBox, 12);
+    Point gap = {chip.right, chip.top};
+    ClientToScreen(box, &gap);
+    DropAt(gap);
+    EXPECT_EQ(s_main.drops,
+              (std::vector<uint32_t>{UM_HIT_BACKGROUND_SWATCH, UM_HIT_TRANSPARENT_SWATCH,
+                                     UM_TONAL_QUERY, UM_DRAPE_COLOUR_QUERY}));
+    EXPECT_EQ(Bytes(user + "clrcards"), file);
+}
+
+TEST_F(ColourDragTest, TheBackgroundSwatchRecolorsTheOldBackgroundFirst) {
+    Point swatch = {s_main.backgroundSwatch.left + 5, s_main.backgroundSwatch.top + 5};
+    // The Current Color already the background: the image stays, the swatch is still set.
+    g_CurrentColourEntry = Chip(255, 255, 255);
+    std::vector<uint8_t> image = Image();
+    StartDrag();
+    DropAt(swatch);
+    EXPECT_EQ(Image(), image);
+    EXPECT_EQ(g_UndoCurrent, -1);
+    EXPECT_EQ(s_main.drops,
+              (std::vector<uint32_t>{UM_HIT_BACKGROUND_SWATCH, UM_SET_BACKGROUND_COLOUR}));
+    EXPECT_EQ(s_main.droppedColour, 0x00FFFFFFu);
+
+    // Exactly the old background's pixels change; the near-white one stays.
+    g_CurrentColourEntry = Chip(9, 8, 7);
+    s_main.drops.clear();
+    StartDrag();
+    DropAt(swatch);
+    for (int i : {0, 2, 5, 7})
+        EXPECT_EQ(Image()[i * 3] | Image()[i * 3 + 1] << 8 | Image()[i * 3 + 2] << 16, 0x090807)
+            << i;
+    EXPECT_EQ(Image()[4 * 3], 255);
+    EXPECT_EQ(Image()[3 * 3], 9);
+    EXPECT_EQ(s_main.droppedColour, 0x00070809u);
+    EXPECT_EQ(s_main.drops.back(), UM_SET_BACKGROUND_COLOUR);
 }
