@@ -4,6 +4,7 @@
 #include "colour/colour_convert.h"
 #include "colour/colour_drag.h"
 #include "colour/colour_entry.h"
+#include "colour/colour_information.h"
 #include "colour/colour_settings.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -256,9 +257,14 @@ void DrawCurrentColourBox(DcHandle dc) {
     DrawButtonFrame(dc, g_ColourBoxLayout.currentBox, 0);
 }
 
+// The chip shown in Colour Information is drawn pressed.
 void DrawColourChip(DcHandle dc, const Rect& cardBox, int n) {
     ColourCard* card = CurrentCard();
-    if (card) DrawColourRect(dc, ColourChipRect(cardBox, n), card->entries[n].screen);
+    if (!card) return;
+    Rect r = ColourChipRect(cardBox, n);
+    DrawColourRect(dc, r, card->entries[n].screen);
+    if (g_hColourInfoDialog && g_ColourInfoCard == card && g_ColourInfoChip == n)
+        DrawButtonFrame(dc, r, 1);
 }
 
 void DrawChipFrame(DcHandle dc, const Rect& cardBox, int n, Colour colour) {
@@ -550,6 +556,7 @@ void LeftButtonDown(WindowHandle window, Point p) {
     int chip = HitTestColourChip(p, l.cardBox);
     ColourCard* card = CurrentCard();
     if (chip >= 0 && card) {
+        CloseColourInformation();
         SetCurrentColour(card->entries[chip]);
         return SendColourPicked(card->entries[chip].screen);
     }
@@ -569,7 +576,17 @@ int HelpTextAt(Point p) {
     return 0;
 }
 
-void RightButtonDown(Point p) {
+void RightButtonDown(WindowHandle window, Point p) {
+    const Rect& cardBox = g_ColourBoxLayout.cardBox;
+    if (PointInRect(g_ColourBoxLayout.currentBox, p))
+        return ShowColourInformation(&g_CurrentColourEntry, nullptr, -1);
+    int chip = HitTestColourChip(p, cardBox);
+    ColourCard* card = CurrentCard();
+    if (chip >= 0 && card) {
+        ShowColourInformation(&card->entries[chip], card, chip);
+        InvalidateRect(window, nullptr, false);
+        return;
+    }
     int help = HelpTextAt(p);
     if (help)
         ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONEXCLAMATION, nullptr, "%s",
@@ -848,7 +865,7 @@ LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wPara
     case WM_LBUTTONUP:
         return ReleaseHeldButton(window), 0;
     case WM_RBUTTONDOWN:
-        return RightButtonDown(ClientPoint(lParam)), 0;
+        return RightButtonDown(window, ClientPoint(lParam)), 0;
     case WM_COMMAND:
         return Command(window, wParam), 0;
     case WM_TIMER:

@@ -5,6 +5,7 @@
 #include "colour/colour_box_area.h"
 #include "colour/colour_convert.h"
 #include "colour/colour_drag.h"
+#include "colour/colour_information.h"
 #include "colour/colour_state.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
@@ -16,6 +17,7 @@
 
 #include "platform/bars.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/module.h"
@@ -459,4 +461,136 @@ TEST_F(ColourDragTest, TheBackgroundSwatchRecolorsTheOldBackgroundFirst) {
     EXPECT_EQ(Image()[3 * 3], 9);
     EXPECT_EQ(s_main.droppedColour, 0x00070809u);
     EXPECT_EQ(s_main.drops.back(), UM_SET_BACKGROUND_COLOUR);
+}
+
+struct ColourInformationTest : ColourBoxTest {
+    WindowHandle Dialog() { return g_hColourInfoDialog; }
+    void RightClick(LPARAM at) { SendMessage(box, WM_RBUTTONDOWN, 0, at); }
+    std::string Field(int id) {
+        char text[64] = {};
+        GetDialogItemText(Dialog(), id, text, sizeof text);
+        return text;
+    }
+    void Type(int id, const char* text) { SetDialogItemText(Dialog(), id, text); }
+    void Press(int id) { SendMessage(Dialog(), WM_COMMAND, WPARAM(id), 0); }
+    bool Shown(int id) { return IsWindowVisible(GetDialogItem(Dialog(), id)); }
+    void TearDown() override {
+        g_CmykColourModel = 0;
+        ColourBoxTest::TearDown();
+        EXPECT_EQ(g_hColourInfoDialog, nullptr);
+    }
+};
+
+TEST_F(ColourInformationTest, UpdateStoresTheChipShownLastWithLimitedValues) {
+    Open();
+    ColourEntry coded = Chip(1, 2, 3);
+    std::strcpy(coded.pantone, "19-4052");
+    *Entry(0, 6) = coded; // a code without the flag shows no code line
+    coded.flag = 1;
+    std::strcpy(coded.printerName, "Proofer");
+    *Entry(0, 7) = coded;
+    RightClick(ChipPoint(6));
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(Dialog()));
+    EXPECT_FALSE(Shown(10053));
+    EXPECT_FALSE(Shown(10068)); // no K fields in the RGB model
+    EXPECT_EQ(Field(10056), "Studio Jet");
+    EXPECT_STREQ(Entry(0, 6)->printerName, "Studio Jet"); // taken at once
+    EXPECT_EQ(Field(1), "Update");
+    Type(10047, "77");
+    // The same dialog shows the second chip; what was typed for the first is dropped.
+    RightClick(ChipPoint(7));
+    EXPECT_TRUE(Shown(10053));
+    EXPECT_EQ(Field(10054), "19-4052");
+    EXPECT_EQ(Field(10056), "Proofer");
+    EXPECT_EQ(Field(10047), "1");
+    Type(10047, "300");
+    Type(10048, "-4");
+    Type(10049, "ab");
+    Type(10050, "12");
+    Type(10055, "Deep Sea");
+    Type(10056, "Plotter");
+    Press(IDOK);
+    EXPECT_EQ(Dialog(), nullptr);
+    ColourEntry* e = Entry(0, 7);
+    EXPECT_EQ(e->screen[2], 255);
+    EXPECT_EQ(e->screen[1], 0);
+    EXPECT_EQ(e->screen[0], 0);
+    EXPECT_EQ(e->printer[2], 12);
+    EXPECT_STREQ(e->name, "Deep Sea");
+    EXPECT_STREQ(e->printerName, "Plotter");
+    EXPECT_STREQ(g_LastPrinterName, "Plotter");
+    EXPECT_EQ(Entry(0, 6)->screen[2], 1);
+    std::string file = Bytes(user + "clrcards");
+    EXPECT_EQ(std::string(file.data() + 80 + 68 + 7 * 220 + 4), "Deep Sea");
+}
+
+TEST_F(ColourInformationTest,
+       CancelKeepsOnlyTheFilledPrinterNameAndTheCurrentColorIsEditedInPlace) {
+    Open();
+    RightClick(ChipPoint(2));
+    Type(10047, "5");
+    Type(10055, "Lost");
+    Press(IDCANCEL);
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_STREQ(Entry(0, 2)->printerName, "Studio Jet");
+    EXPECT_NE(std::string(Entry(0, 2)->name), "Lost");
+
+    RightClick(Centre(g_ColourBoxLayout.currentBox));
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(g_ColourInfoEntry, &g_CurrentColourEntry);
+    Type(10047, "10");
+    Type(10048, "20");
+    Type(10049, "30");
+    Press(IDOK);
+    EXPECT_EQ(g_CurrentColour[2], 10);
+    EXPECT_EQ(g_CurrentColour[1], 20);
+    EXPECT_EQ(g_CurrentColour[0], 30);
+}
+
+TEST_F(ColourInformationTest, CmykKeepsUneditedBytesAndConvertsEditedPercentages) {
+    SetProgramDir(ATELIER_BIN_DIR);
+    GetIccProfilePaths();
+    g_CmykColourModel = 1;
+    Open();
+    *Entry(0, 4) = Chip(0, 0, 0); // the profiles move black to a dark grey
+    RightClick(ChipPoint(4));
+    EXPECT_TRUE(Shown(10068));
+    int32_t c, m, y, k;
+    ASSERT_TRUE(RgbToCmyk(0, 0, 0, &c, &m, &y, &k));
+    EXPECT_EQ(Field(10068), std::to_string(CmykByteToPercent(k)));
+    Type(10052, "100"); // printer yellow only
+    Press(IDOK);
+    ColourEntry* e = Entry(0, 4);
+    EXPECT_EQ(EntryColourRef(e->screen), 0u);
+    int32_t r, g, b;
+    ASSERT_TRUE(CmykToRgb(CmykPercentToByte(CmykByteToPercent(c)),
+                          CmykPercentToByte(CmykByteToPercent(m)), 255,
+                          CmykPercentToByte(CmykByteToPercent(k)), &r, &g, &b));
+    EXPECT_EQ(e->printer[2], r);
+    EXPECT_EQ(e->printer[1], g);
+    EXPECT_EQ(e->printer[0], b);
+    SetProgramDir(root.c_str());
+    GetIccProfilePaths();
+}
+
+TEST_F(ColourInformationTest, ReplacedCardsAndAChipClickCloseItWithoutStoring) {
+    Open();
+    RightClick(ChipPoint(9));
+    ASSERT_NE(Dialog(), nullptr);
+    Type(10055, "Stale");
+    // The resident cards are replaced from a file: the dialog's chip is freed with them.
+    std::string other = user + "other.ccf";
+    ASSERT_EQ(WriteColourCardFile(other.c_str(), &g_ColourCards), 1);
+    ASSERT_EQ(ReadColourCardFile(other.c_str(), &g_ColourCards, 1, 0), kCardReadLoaded);
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(g_ColourInfoEntry, nullptr);
+    EXPECT_NE(std::string(Entry(0, 9)->name), "Stale");
+
+    RightClick(ChipPoint(9));
+    Type(10055, "Stale");
+    Click(ChipPoint(3));
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_NE(std::string(Entry(0, 9)->name), "Stale");
+    RightClick(ChipPoint(9)); // closed with the pane
 }
