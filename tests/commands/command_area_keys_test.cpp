@@ -143,10 +143,13 @@ TEST_F(CommandAreaKeysTest, CardKeysShowTheFirstCardWhereTheirPositionDiffers) {
         NormalCard1[kCrossCursorPosition].state = 0;
         g_PreviousCommand = &NormalCard2[9];
         g_KeyUsed = 0;
+        // Previous Frame with no previous frame tells so and ends itself.
+        bool endsItself = c.command == 40040;
+        if (endsItself) AnswerNextBox();
         SendMessage(main, WM_COMMAND, WPARAM(c.command), 0);
         CommandRecord* card = c.firstCard ? NormalCard1 : NormalCard2;
         EXPECT_EQ(g_CurrentCard, c.firstCard ? 0 : 1);
-        EXPECT_EQ(g_CurrentCommand, &card[c.position]);
+        EXPECT_EQ(endsItself ? g_PreviousCommand : g_CurrentCommand, &card[c.position]);
         EXPECT_EQ(card[c.position].hwnd, g_hCommandArea);
         EXPECT_EQ(g_KeyUsed, 1);
         if (!c.firstCard) continue;

@@ -103,30 +103,6 @@ Point Centre(const Rect& r) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-constexpr uint32_t kAnswerBox = WM_USER + 700;
-
-int s_boxesAnswered = 0;
-
-LRESULT BoxAnswererProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message != kAnswerBox) return DefWindowProc(window, message, wParam, lParam);
-    int answered = AnswerMessageBox(IDOK);
-    s_boxesAnswered += answered != 0;
-    return answered;
-}
-
-// Answers the next message box from inside its own loop.
-void AnswerNextBox() {
-    static WindowHandle answerer = nullptr;
-    if (!IsWindow(answerer)) {
-        WindowClass cls;
-        cls.name = "CommandAreaBoxAnswerer";
-        cls.proc = BoxAnswererProc;
-        RegisterWindowClass(cls);
-        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
-    PostMessage(answerer, kAnswerBox, 0, 0);
-}
-
 struct CommandAreaTest : ::testing::Test {
     WindowHandle main = nullptr;
 

@@ -13,8 +13,11 @@
 #include "shell/main_window.h"
 #include "shell/ui_metrics.h"
 
+#include "platform/input.h"
 #include "platform/loop.h"
+#include "platform/messages.h"
 #include "platform/module.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 
 #include <cstdint>
@@ -70,4 +73,29 @@ inline void FreeTestImage() {
     SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
     SetUndoCountSetting(kDefaultUndoCount);
     g_ToolProc = g_DefaultToolProc;
+}
+
+inline constexpr uint32_t kAnswerBox = WM_USER + 700;
+
+inline int s_boxesAnswered = 0;
+
+inline LRESULT BoxAnswererProc(WindowHandle window, uint32_t message, WPARAM wParam,
+                               LPARAM lParam) {
+    if (message != kAnswerBox) return DefWindowProc(window, message, wParam, lParam);
+    int answered = AnswerMessageBox(IDOK);
+    s_boxesAnswered += answered != 0;
+    return answered;
+}
+
+// Answers the next message box from inside its own loop.
+inline void AnswerNextBox() {
+    static WindowHandle answerer = nullptr;
+    if (!IsWindow(answerer)) {
+        WindowClass cls;
+        cls.name = "CommandAreaBoxAnswerer";
+        cls.proc = BoxAnswererProc;
+        RegisterWindowClass(cls);
+        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    }
+    PostMessage(answerer, kAnswerBox, 0, 0);
 }

@@ -66,7 +66,9 @@ TEST_F(AutoFrame, TracerTable) {
         AutoFrameAtPoint(c.at.x + c.click.x, c.at.y + c.click.y);
         ExpectFramedArt(c.framed, c.at);
         // Edge marks outline the region; a single pixel carries them all.
-        if (std::string(c.name) == "single pixel") EXPECT_EQ(Plane(c.at.x + 1, c.at.y + 1), 0x1F);
+        if (std::string(c.name) == "single pixel") {
+            EXPECT_EQ(Plane(c.at.x + 1, c.at.y + 1), 0x1F);
+        }
     }
 }
 

@@ -139,10 +139,12 @@ TEST_F(FrameState, RubberBandCoversTheCornersAtEveryZoomClippedToTheImage) {
         Rect w = {std::max(c.window.left, 0), std::max(c.window.top, 0),
                   std::min(c.window.right, client.right), std::min(c.window.bottom, client.bottom)};
         EXPECT_EQ(WindowPixel(w.left, w.top), g_FrameColour);
-        if (c.window.right <= client.right)
+        if (c.window.right <= client.right) {
             EXPECT_EQ(WindowPixel(w.right - 1, w.top), g_FrameColour);
-        if (w.right - w.left > 2 && w.bottom - w.top > 2)
+        }
+        if (w.right - w.left > 2 && w.bottom - w.top > 2) {
             EXPECT_NE(WindowPixel(w.left + 1, w.top + 1), g_FrameColour);
+        }
         EraseRubberBand(area, c.a.x, c.a.y, c.b.x, c.b.y);
         EXPECT_NE(WindowPixel(w.left, w.top), g_FrameColour);
     }
