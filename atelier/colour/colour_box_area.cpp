@@ -2,7 +2,9 @@
 
 #include "colour/colour_card_file.h"
 #include "colour/colour_convert.h"
+#include "colour/colour_drag.h"
 #include "colour/colour_entry.h"
+#include "colour/colour_information.h"
 #include "colour/colour_settings.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -255,9 +257,14 @@ void DrawCurrentColourBox(DcHandle dc) {
     DrawButtonFrame(dc, g_ColourBoxLayout.currentBox, 0);
 }
 
+// The chip shown in Colour Information is drawn pressed.
 void DrawColourChip(DcHandle dc, const Rect& cardBox, int n) {
     ColourCard* card = CurrentCard();
-    if (card) DrawColourRect(dc, ColourChipRect(cardBox, n), card->entries[n].screen);
+    if (!card) return;
+    Rect r = ColourChipRect(cardBox, n);
+    DrawColourRect(dc, r, card->entries[n].screen);
+    if (g_hColourInfoDialog && g_ColourInfoCard == card && g_ColourInfoChip == n)
+        DrawButtonFrame(dc, r, 1);
 }
 
 void DrawChipFrame(DcHandle dc, const Rect& cardBox, int n, Colour colour) {
@@ -505,6 +512,20 @@ void RunKeyboardShortcuts(WindowHandle window) {
     InvalidateRect(window, &g_KeyDefRecord.rect, false);
 }
 
+void StartColourDrag(WindowHandle window) {
+    if (FindWindowByClass(kColourDragClass, nullptr)) return;
+    const Rect& box = g_ColourBoxLayout.cardBox;
+    if (!CreateColourDragWindow(g_hMainWindow, box.left, box.top, box.right, box.bottom)) return;
+    g_DropCurClrRecord.state = 1;
+    InvalidateRect(window, &g_DropCurClrRecord.rect, false);
+}
+
+// Esc ends a colour drag and is used up (-1); without one the running command ends.
+LRESULT PassEscape(WPARAM key) {
+    WindowHandle drag = FindWindowByClass(kColourDragClass, nullptr);
+    return drag ? SendMessage(drag, WM_CHAR, key, 0) : 0;
+}
+
 // The first element that contains the point decides.
 void LeftButtonDown(WindowHandle window, Point p) {
     const ColourBoxLayout& l = g_ColourBoxLayout;
@@ -520,6 +541,7 @@ void LeftButtonDown(WindowHandle window, Point p) {
         g_FindCurClrRecord.state = 0;
         return DrawFindButton(window, 0);
     }
+    if (PointInRect(g_DropCurClrRecord.rect, p)) return StartColourDrag(window);
     if (PointInRect(l.decPenButton, p)) return PressHeldButton(window, HELD_DEC_PEN);
     if (PointInRect(l.incPenButton, p)) return PressHeldButton(window, HELD_INC_PEN);
     for (CommandRecord* r : {&g_GetClrRecord, &g_RainbowRecord, &g_ColourFinderRecord})
@@ -534,6 +556,7 @@ void LeftButtonDown(WindowHandle window, Point p) {
     int chip = HitTestColourChip(p, l.cardBox);
     ColourCard* card = CurrentCard();
     if (chip >= 0 && card) {
+        CloseColourInformation();
         SetCurrentColour(card->entries[chip]);
         return SendColourPicked(card->entries[chip].screen);
     }
@@ -553,7 +576,17 @@ int HelpTextAt(Point p) {
     return 0;
 }
 
-void RightButtonDown(Point p) {
+void RightButtonDown(WindowHandle window, Point p) {
+    const Rect& cardBox = g_ColourBoxLayout.cardBox;
+    if (PointInRect(g_ColourBoxLayout.currentBox, p))
+        return ShowColourInformation(&g_CurrentColourEntry, nullptr, -1);
+    int chip = HitTestColourChip(p, cardBox);
+    ColourCard* card = CurrentCard();
+    if (chip >= 0 && card) {
+        ShowColourInformation(&card->entries[chip], card, chip);
+        InvalidateRect(window, nullptr, false);
+        return;
+    }
     int help = HelpTextAt(p);
     if (help)
         ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONEXCLAMATION, nullptr, "%s",
@@ -832,7 +865,7 @@ LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wPara
     case WM_LBUTTONUP:
         return ReleaseHeldButton(window), 0;
     case WM_RBUTTONDOWN:
-        return RightButtonDown(ClientPoint(lParam)), 0;
+        return RightButtonDown(window, ClientPoint(lParam)), 0;
     case WM_COMMAND:
         return Command(window, wParam), 0;
     case WM_TIMER:
@@ -840,7 +873,7 @@ LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wPara
         if (wParam == kBlinkTimer) Blink(window);
         return 0;
     case WM_CHAR:
-        return 0; // Esc: no colour drag to end, so the running command ends
+        return PassEscape(wParam);
     case UM_COLOURBOX_REPAINT:
         if (wParam == 1) return RepaintCurrentColourBox(window), 0;
         if (wParam == 2) return DrawAllChipFrames(window, MakeColour(0, 0, 0)), 0;

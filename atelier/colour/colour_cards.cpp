@@ -1,5 +1,6 @@
 #include "colour/colour_cards.h"
 
+#include "colour/colour_information.h"
 #include "colour/colour_settings.h"
 #include "shell/alloc.h"
 
@@ -54,6 +55,8 @@ ColourCard* GetColourCardNode(const ColourCardSet* set, int n) {
 }
 
 void FreeColourCards(ColourCardSet* set) {
+    // Colour Information edits a resident chip in place: it must not outlive the card.
+    if (set == &g_ColourCards) CloseColourInformation();
     ColourCard* card = set->firstCard;
     for (int i = 0; i < set->cardCount && card; ++i) {
         ColourCard* next = card->next;

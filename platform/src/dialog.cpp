@@ -113,6 +113,8 @@ LRESULT DialogWindowProc(WindowHandle dialog, uint32_t message, WPARAM wParam, L
         ForgetDialog(dialog, state);
         return 0;
     }
+    // A modeless dialog may destroy itself from its own procedure (on Update or Cancel).
+    if (StateOf(dialog) != state) return handled;
     if (AnswersDirectly(message)) {
         state->messageResult = saved;
         return handled;

@@ -4,7 +4,11 @@
 
 #include "colour/colour_box_area.h"
 #include "colour/colour_convert.h"
+#include "colour/colour_drag.h"
+#include "colour/colour_information.h"
 #include "colour/colour_state.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/undo.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
@@ -13,6 +17,7 @@
 
 #include "platform/bars.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/module.h"
@@ -32,7 +37,14 @@ struct MainRecord {
     int answer = IDYES;
     std::vector<uint32_t> picked;
     std::vector<int> penChanges;
+    Rect backgroundSwatch = {};  // screen rectangles of the stand-in swatches
+    std::vector<uint32_t> drops; // drop queries and notices, in order
+    uint32_t droppedColour = 0;
 } s_main;
+
+LRESULT SwatchHit(const Rect& swatch, LPARAM lp) {
+    return PointInRect(swatch, {PointX(lp), PointY(lp)}) ? 1 : -1;
+}
 
 LRESULT MainProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
     switch (m) {
@@ -45,6 +57,20 @@ LRESULT MainProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
     case UM_SET_CURRENT_COLOUR:
     case UM_COLOURBOX_BACKUP_CARDS:
         return SendMessage(g_hColourBoxArea, m, wp, lp);
+    case UM_COLOURBOX_HIT_TEST:
+    case UM_COLOURBOX_STORE_COLOURS:
+        return SendMessage(g_hColourBoxArea, m, wp, lp);
+    case UM_HIT_BACKGROUND_SWATCH:
+        s_main.drops.push_back(m);
+        return SwatchHit(s_main.backgroundSwatch, lp);
+    case UM_HIT_TRANSPARENT_SWATCH:
+    case UM_TONAL_QUERY:
+    case UM_DRAPE_COLOUR_QUERY:
+        return s_main.drops.push_back(m), -1;
+    case UM_SET_BACKGROUND_COLOUR:
+        s_main.drops.push_back(m);
+        s_main.droppedColour = EntryColourRef(reinterpret_cast<const ColourEntry*>(lp)->screen);
+        return 0;
     case UM_COLOUR_PICKED:
         return s_main.picked.push_back(*reinterpret_cast<uint32_t*>(lp)), 0;
     case UM_PEN_WIDTH_CHANGED:
@@ -308,4 +334,263 @@ TEST_F(ColourBoxTest, ExtractThisColorTakesTheTableOfTheWorkMode) {
     EXPECT_EQ(g_GetClrRecord.action, intptr_t(g_ExtractColourTable));
     SendMessage(box, UM_COLOURBOX_SET_MODE, 1, 0); // the Weaving table is not built yet
     EXPECT_EQ(g_GetClrRecord.subCount, 0);
+}
+
+struct ColourDragTest : ColourBoxTest {
+    WindowHandle drag = nullptr;
+
+    void SetUp() override {
+        ColourBoxTest::SetUp();
+        ASSERT_EQ(SetDrawingAreaSize(4, 2), 1);
+        SetUndoCountSetting(1);
+        AllocImageBuffers();
+        AllocUndoLevels();
+        g_BackgroundColour = 0x00FFFFFF;
+        const uint8_t pixels[8][3] = {{255, 255, 255}, {1, 2, 3},       {255, 255, 255},
+                                      {9, 9, 9},       {255, 255, 254}, {255, 255, 255},
+                                      {7, 7, 7},       {255, 255, 255}};
+        for (int i = 0; i < 8; ++i)
+            std::memcpy(g_ImageBits + i * 3, pixels[i], 3);
+        Open();
+        Point origin = {0, 0};
+        ClientToScreen(box, &origin);
+        // A stand-in swatch beside the pane, in screen coordinates.
+        s_main.backgroundSwatch = {origin.x - 60, origin.y, origin.x - 40, origin.y + 20};
+        g_CurrentColourEntry = Chip(9, 8, 7);
+        CopyCardText(g_CurrentColourEntry.name, sizeof g_CurrentColourEntry.name, "Carried");
+    }
+    void TearDown() override {
+        FreeImageBuffers();
+        SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+        SetUndoCountSetting(kDefaultUndoCount);
+        ColourBoxTest::TearDown();
+    }
+    void StartDrag() {
+        Click(Centre(g_DropCurClrRecord.rect));
+        drag = FindWindowByClass(kColourDragClass, nullptr);
+        ASSERT_NE(drag, nullptr);
+        EXPECT_EQ(g_DropCurClrRecord.state, 1);
+    }
+    // A left click at a screen point, as the captured drag window receives it.
+    void DropAt(Point screen) {
+        ScreenToClient(drag, &screen);
+        SendMessage(drag, WM_LBUTTONDOWN, 0, MakeLParam(screen.x, screen.y));
+        EXPECT_EQ(FindWindowByClass(kColourDragClass, nullptr), nullptr);
+        EXPECT_EQ(g_DropCurClrRecord.state, 0);
+    }
+    Point ChipScreenPoint(int n) {
+        Point p = {PointX(ChipPoint(n)), PointY(ChipPoint(n))};
+        ClientToScreen(box, &p);
+        return p;
+    }
+    std::vector<uint8_t> Image() { return {g_ImageBits, g_ImageBits + 8 * 3}; }
+};
+
+TEST_F(ColourDragTest, TheChipFollowsThePointerAndEscEndsOnlyTheDrag) {
+    SetCursorPos({300, 200});
+    StartDrag();
+    EXPECT_EQ(GetCapture(), drag);
+    Rect r;
+    GetWindowRect(drag, &r);
+    Rect chip = ColourChipRect(g_ColourBoxLayout.cardBox, 0);
+    EXPECT_EQ(r.right - r.left, chip.right - chip.left);
+    EXPECT_EQ(r.bottom - r.top, chip.bottom - chip.top);
+    EXPECT_EQ((r.left + r.right) / 2, 300);
+    // A move by (25, -10) from the chip's centre takes the chip along.
+    Point centre = {(r.right - r.left) / 2 + 25, (r.bottom - r.top) / 2 - 10};
+    SendMessage(drag, WM_MOUSEMOVE, 0, MakeLParam(centre.x, centre.y));
+    Rect moved;
+    GetWindowRect(drag, &moved);
+    EXPECT_EQ(moved.left, r.left + 25);
+    EXPECT_EQ(moved.top, r.top - 10);
+    // Esc reaches the drag through the pane and is used up there: the running command stays.
+    EXPECT_EQ(SendMessage(box, WM_CHAR, VK_ESCAPE, 0), -1);
+    EXPECT_EQ(FindWindowByClass(kColourDragClass, nullptr), nullptr);
+    EXPECT_EQ(g_DropCurClrRecord.state, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(SendMessage(box, WM_CHAR, VK_ESCAPE, 0), 0);
+}
+
+TEST_F(ColourDragTest, DropOnALastChipStoresTheWholeEntry) {
+    ColourEntry before38 = *Entry(0, 38);
+    StartDrag();
+    DropAt(ChipScreenPoint(39));
+    EXPECT_STREQ(Entry(0, 39)->name, "Carried");
+    EXPECT_EQ(Entry(0, 39)->screen[2], 9);
+    EXPECT_EQ(std::memcmp(Entry(0, 38), &before38, sizeof before38), 0);
+    std::string file = Bytes(user + "clrcards");
+    EXPECT_EQ(std::string(file.data() + 80 + 68 + 39 * 220 + 4), "Carried");
+    EXPECT_TRUE(s_main.drops.empty()); // the chip took it; no other target was asked
+}
+
+TEST_F(ColourDragTest, AGapFallsThroughEveryTargetAndDropsNothing) {
+    std::string file = Bytes(user + "clrcards");
+    StartDrag();
+    Rect chip = ColourChipRect(g_ColourBoxLayout.cardBox, 12);
+    Point gap = {chip.right, chip.top};
+    ClientToScreen(box, &gap);
+    DropAt(gap);
+    EXPECT_EQ(s_main.drops,
+              (std::vector<uint32_t>{UM_HIT_BACKGROUND_SWATCH, UM_HIT_TRANSPARENT_SWATCH,
+                                     UM_TONAL_QUERY, UM_DRAPE_COLOUR_QUERY}));
+    EXPECT_EQ(Bytes(user + "clrcards"), file);
+}
+
+TEST_F(ColourDragTest, TheBackgroundSwatchRecolorsTheOldBackgroundFirst) {
+    Point swatch = {s_main.backgroundSwatch.left + 5, s_main.backgroundSwatch.top + 5};
+    // The Current Color already the background: the image stays, the swatch is still set.
+    g_CurrentColourEntry = Chip(255, 255, 255);
+    std::vector<uint8_t> image = Image();
+    StartDrag();
+    DropAt(swatch);
+    EXPECT_EQ(Image(), image);
+    EXPECT_EQ(g_UndoCurrent, -1);
+    EXPECT_EQ(s_main.drops,
+              (std::vector<uint32_t>{UM_HIT_BACKGROUND_SWATCH, UM_SET_BACKGROUND_COLOUR}));
+    EXPECT_EQ(s_main.droppedColour, 0x00FFFFFFu);
+
+    // Exactly the old background's pixels change; the near-white one stays.
+    g_CurrentColourEntry = Chip(9, 8, 7);
+    s_main.drops.clear();
+    StartDrag();
+    DropAt(swatch);
+    for (int i : {0, 2, 5, 7})
+        EXPECT_EQ(Image()[i * 3] | Image()[i * 3 + 1] << 8 | Image()[i * 3 + 2] << 16, 0x090807)
+            << i;
+    EXPECT_EQ(Image()[4 * 3], 255);
+    EXPECT_EQ(Image()[3 * 3], 9);
+    EXPECT_EQ(s_main.droppedColour, 0x00070809u);
+    EXPECT_EQ(s_main.drops.back(), UM_SET_BACKGROUND_COLOUR);
+}
+
+struct ColourInformationTest : ColourBoxTest {
+    WindowHandle Dialog() { return g_hColourInfoDialog; }
+    void RightClick(LPARAM at) { SendMessage(box, WM_RBUTTONDOWN, 0, at); }
+    std::string Field(int id) {
+        char text[64] = {};
+        GetDialogItemText(Dialog(), id, text, sizeof text);
+        return text;
+    }
+    void Type(int id, const char* text) { SetDialogItemText(Dialog(), id, text); }
+    void Press(int id) { SendMessage(Dialog(), WM_COMMAND, WPARAM(id), 0); }
+    bool Shown(int id) { return IsWindowVisible(GetDialogItem(Dialog(), id)); }
+    void TearDown() override {
+        g_CmykColourModel = 0;
+        ColourBoxTest::TearDown();
+        EXPECT_EQ(g_hColourInfoDialog, nullptr);
+    }
+};
+
+TEST_F(ColourInformationTest, UpdateStoresTheChipShownLastWithLimitedValues) {
+    Open();
+    ColourEntry coded = Chip(1, 2, 3);
+    std::strcpy(coded.pantone, "19-4052");
+    *Entry(0, 6) = coded; // a code without the flag shows no code line
+    coded.flag = 1;
+    std::strcpy(coded.printerName, "Proofer");
+    *Entry(0, 7) = coded;
+    RightClick(ChipPoint(6));
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(Dialog()));
+    EXPECT_FALSE(Shown(10053));
+    EXPECT_FALSE(Shown(10068)); // no K fields in the RGB model
+    EXPECT_EQ(Field(10056), "Studio Jet");
+    EXPECT_STREQ(Entry(0, 6)->printerName, "Studio Jet"); // taken at once
+    EXPECT_EQ(Field(1), "Update");
+    Type(10047, "77");
+    // The same dialog shows the second chip; what was typed for the first is dropped.
+    RightClick(ChipPoint(7));
+    EXPECT_TRUE(Shown(10053));
+    EXPECT_EQ(Field(10054), "19-4052");
+    EXPECT_EQ(Field(10056), "Proofer");
+    EXPECT_EQ(Field(10047), "1");
+    Type(10047, "300");
+    Type(10048, "-4");
+    Type(10049, "ab");
+    Type(10050, "12");
+    Type(10055, "Deep Sea");
+    Type(10056, "Plotter");
+    Press(IDOK);
+    EXPECT_EQ(Dialog(), nullptr);
+    ColourEntry* e = Entry(0, 7);
+    EXPECT_EQ(e->screen[2], 255);
+    EXPECT_EQ(e->screen[1], 0);
+    EXPECT_EQ(e->screen[0], 0);
+    EXPECT_EQ(e->printer[2], 12);
+    EXPECT_STREQ(e->name, "Deep Sea");
+    EXPECT_STREQ(e->printerName, "Plotter");
+    EXPECT_STREQ(g_LastPrinterName, "Plotter");
+    EXPECT_EQ(Entry(0, 6)->screen[2], 1);
+    std::string file = Bytes(user + "clrcards");
+    EXPECT_EQ(std::string(file.data() + 80 + 68 + 7 * 220 + 4), "Deep Sea");
+}
+
+TEST_F(ColourInformationTest,
+       CancelKeepsOnlyTheFilledPrinterNameAndTheCurrentColorIsEditedInPlace) {
+    Open();
+    RightClick(ChipPoint(2));
+    Type(10047, "5");
+    Type(10055, "Lost");
+    Press(IDCANCEL);
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_STREQ(Entry(0, 2)->printerName, "Studio Jet");
+    EXPECT_NE(std::string(Entry(0, 2)->name), "Lost");
+
+    RightClick(Centre(g_ColourBoxLayout.currentBox));
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(g_ColourInfoEntry, &g_CurrentColourEntry);
+    Type(10047, "10");
+    Type(10048, "20");
+    Type(10049, "30");
+    Press(IDOK);
+    EXPECT_EQ(g_CurrentColour[2], 10);
+    EXPECT_EQ(g_CurrentColour[1], 20);
+    EXPECT_EQ(g_CurrentColour[0], 30);
+}
+
+TEST_F(ColourInformationTest, CmykKeepsUneditedBytesAndConvertsEditedPercentages) {
+    SetProgramDir(ATELIER_BIN_DIR);
+    GetIccProfilePaths();
+    g_CmykColourModel = 1;
+    Open();
+    *Entry(0, 4) = Chip(0, 0, 0); // the profiles move black to a dark grey
+    RightClick(ChipPoint(4));
+    EXPECT_TRUE(Shown(10068));
+    int32_t c, m, y, k;
+    ASSERT_TRUE(RgbToCmyk(0, 0, 0, &c, &m, &y, &k));
+    EXPECT_EQ(Field(10068), std::to_string(CmykByteToPercent(k)));
+    Type(10052, "100"); // printer yellow only
+    Press(IDOK);
+    ColourEntry* e = Entry(0, 4);
+    EXPECT_EQ(EntryColourRef(e->screen), 0u);
+    int32_t r, g, b;
+    ASSERT_TRUE(CmykToRgb(CmykPercentToByte(CmykByteToPercent(c)),
+                          CmykPercentToByte(CmykByteToPercent(m)), 255,
+                          CmykPercentToByte(CmykByteToPercent(k)), &r, &g, &b));
+    EXPECT_EQ(e->printer[2], r);
+    EXPECT_EQ(e->printer[1], g);
+    EXPECT_EQ(e->printer[0], b);
+    SetProgramDir(root.c_str());
+    GetIccProfilePaths();
+}
+
+TEST_F(ColourInformationTest, ReplacedCardsAndAChipClickCloseItWithoutStoring) {
+    Open();
+    RightClick(ChipPoint(9));
+    ASSERT_NE(Dialog(), nullptr);
+    Type(10055, "Stale");
+    // The resident cards are replaced from a file: the dialog's chip is freed with them.
+    std::string other = user + "other.ccf";
+    ASSERT_EQ(WriteColourCardFile(other.c_str(), &g_ColourCards), 1);
+    ASSERT_EQ(ReadColourCardFile(other.c_str(), &g_ColourCards, 1, 0), kCardReadLoaded);
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(g_ColourInfoEntry, nullptr);
+    EXPECT_NE(std::string(Entry(0, 9)->name), "Stale");
+
+    RightClick(ChipPoint(9));
+    Type(10055, "Stale");
+    Click(ChipPoint(3));
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_NE(std::string(Entry(0, 9)->name), "Stale");
+    RightClick(ChipPoint(9)); // closed with the pane
 }

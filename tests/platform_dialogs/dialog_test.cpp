@@ -261,6 +261,21 @@ END
     DestroyWindow(dialog);
 }
 
+intptr_t DestroyOnCommand(WindowHandle dialog, uint32_t message, WPARAM, LPARAM) {
+    if (message != WM_COMMAND) return 0;
+    DestroyWindow(dialog);
+    return 1;
+}
+
+// A modeless dialog that closes itself from its own procedure (its Cancel button).
+TEST(ModelessDialog, DestroysItselfFromItsProcedure) {
+    WindowHandle dialog =
+        CreateDialogFromTemplate(ParseOrFail(kAskTemplate), nullptr, DestroyOnCommand, 0);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(SendMessage(dialog, WM_COMMAND, IDCANCEL, 0), 1);
+    EXPECT_FALSE(IsWindow(dialog));
+}
+
 // ---- Controls by identifier -----------------------------------------------------------
 
 TEST(DialogItems, TextsNumbersAndMissingIdentifiers) {
