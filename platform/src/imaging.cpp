@@ -1,6 +1,7 @@
 #include "platform/imaging.h"
 
 #include "imaging_own.h"
+#include "imaging_rows.h"
 #include "platform/files.h"
 
 #include <Magick++.h>
@@ -105,9 +106,11 @@ Decode HeaderStepFor(const Magick::Image& firstHeader) {
 
 // A warning leaves a usable image, except one about damaged data: a truncated file counts
 // as broken.
-int DecodeBlob(const std::string& data, Decode step, Magick::Image& image) {
+int DecodeBlob(const std::string& data, Decode step, Magick::Image& image,
+               RowProgress* progress = nullptr) {
     try {
         Magick::Blob blob(data.data(), data.size());
+        if (progress) WatchDecodeRows(image, *progress);
         if (step != Decode::AllHeaders) {
             image.subImage(0);
             image.subRange(1);
@@ -130,6 +133,7 @@ int DecodeBlob(const std::string& data, Decode step, Magick::Image& image) {
     } catch (const std::bad_alloc&) {
         return IMAGING_ERROR_NO_MEMORY;
     }
+    if (progress && progress->stopped) return IMAGING_STOPPED;
     if (image.columns() == 0 || image.rows() == 0)
         return PngBeyondLimits(data) ? IMAGING_ERROR_TOO_LARGE : IMAGING_ERROR_DAMAGED;
     return IMAGING_OK;
@@ -176,26 +180,8 @@ int64_t CheckedBgr24Stride(const Magick::Image& image) {
     return stride;
 }
 
-// Rows are exported straight into their bottom-up place, one call per row.
-int ExportBgrRows(Magick::Image& image, ImageBuffer& buffer) {
-    try {
-        if (image.colorSpace() != Magick::sRGBColorspace &&
-            image.colorSpace() != Magick::GRAYColorspace)
-            image.colorSpace(Magick::sRGBColorspace);
-        for (int32_t y = 0; y < buffer.height; ++y) {
-            uint8_t* row = buffer.bits + int64_t(buffer.height - 1 - y) * buffer.stride;
-            image.write(0, y, size_t(buffer.width), 1, "BGR", Magick::CharPixel, row);
-        }
-    } catch (const Magick::Warning&) {
-    } catch (const Magick::Exception&) {
-        return IMAGING_ERROR_DAMAGED;
-    } catch (const std::bad_alloc&) {
-        return IMAGING_ERROR_NO_MEMORY;
-    }
-    return IMAGING_OK;
-}
-
-int FillBgr24Buffer(Magick::Image& picture, int64_t stride, ImageBuffer* image) {
+int FillBgr24Buffer(Magick::Image& picture, int64_t stride, RowProgress& progress,
+                    ImageBuffer* image) {
     ImageBuffer buffer;
     buffer.width = int32_t(picture.columns());
     buffer.height = int32_t(picture.rows());
@@ -205,13 +191,37 @@ int FillBgr24Buffer(Magick::Image& picture, int64_t stride, ImageBuffer* image) 
     buffer.yResolution = DotsPerInch(picture, picture.yResolution());
     buffer.bits = static_cast<uint8_t*>(std::calloc(size_t(stride) * size_t(buffer.height), 1));
     if (!buffer.bits) return IMAGING_ERROR_NO_MEMORY;
-    int result = ExportBgrRows(picture, buffer);
+    progress.height = buffer.height;
+    int result = ExportBgrRows(picture, buffer, progress);
     if (result != IMAGING_OK) {
         FreeImage(&buffer);
         return result;
     }
     *image = buffer;
     return IMAGING_OK;
+}
+
+// The header is checked before any pixel is decoded, and the decoded size again, since a
+// decoder may disagree with its own header.
+int LoadMagickPicture(const char* path, std::string& data, RowProgress& progress,
+                      ImageBuffer* image) {
+    Magick::Image header;
+    int result = DecodeBlob(data, Decode::FirstHeader, header);
+    if (result == IMAGING_ERROR_FORMAT) {
+        result = LoadOwnFile(path, data, image);
+        if (result != IMAGING_OK || image->bits) return result;
+        header = Magick::Image();
+        result = DecodeBlob(data, Decode::FirstHeader, header);
+    }
+    if (result != IMAGING_OK) return result;
+    if (CheckedBgr24Stride(header) < 0) return IMAGING_ERROR_TOO_LARGE;
+    progress.height = int32_t(header.rows());
+    Magick::Image picture;
+    result = DecodeBlob(data, Decode::FirstPicture, picture, &progress);
+    if (result != IMAGING_OK) return result;
+    int64_t stride = CheckedBgr24Stride(picture);
+    if (stride < 0) return IMAGING_ERROR_TOO_LARGE;
+    return FillBgr24Buffer(picture, stride, progress, image);
 }
 
 } // namespace
@@ -232,6 +242,8 @@ const char* ImagingErrorText(int result) {
         return "the image is too large";
     case IMAGING_ERROR_NO_MEMORY:
         return "not enough memory";
+    case IMAGING_STOPPED:
+        return "stopped";
     }
     return "unknown imaging error";
 }
@@ -272,30 +284,21 @@ int ReadImageFileInfo(const char* path, ImageFileInfo* info) {
     return IMAGING_OK;
 }
 
-// The header is checked before any pixel is decoded, and the decoded size again, since a
-// decoder may disagree with its own header.
-int LoadImageBgr24(const char* path, ImageBuffer* image) {
+int LoadImageBgr24(const char* path, ImageBuffer* image, ImagingRowCallback callback, void* user) {
     if (!image) return IMAGING_ERROR_ARGUMENT;
     *image = ImageBuffer{};
     std::string data;
     int result = ReadImageFile(path, data);
     if (result != IMAGING_OK) return result;
-    Magick::Image header;
-    result = DecodeBlob(data, Decode::FirstHeader, header);
-    if (result == IMAGING_ERROR_FORMAT) {
-        result = LoadOwnFile(path, data, image);
-        if (result != IMAGING_OK || image->bits) return result;
-        header = Magick::Image();
-        result = DecodeBlob(data, Decode::FirstHeader, header);
+    RowProgress progress{callback, user};
+    result = LoadMagickPicture(path, data, progress, image);
+    // Own decoders deliver their rows at once; every load ends with all rows told.
+    if (result == IMAGING_OK) {
+        progress.height = image->height;
+        if (!ReportRows(progress, image->height)) result = IMAGING_STOPPED;
     }
-    if (result != IMAGING_OK) return result;
-    if (CheckedBgr24Stride(header) < 0) return IMAGING_ERROR_TOO_LARGE;
-    Magick::Image picture;
-    result = DecodeBlob(data, Decode::FirstPicture, picture);
-    if (result != IMAGING_OK) return result;
-    int64_t stride = CheckedBgr24Stride(picture);
-    if (stride < 0) return IMAGING_ERROR_TOO_LARGE;
-    return FillBgr24Buffer(picture, stride, image);
+    if (result != IMAGING_OK) FreeImage(image);
+    return result;
 }
 
 void FreeImage(ImageBuffer* image) {

@@ -359,3 +359,56 @@ TEST(ImagingTest, RowStrideAndArguments) {
 }
 
 } // namespace
+
+struct RowLog {
+    int calls = 0;
+    int32_t rows = 0;
+    int32_t height = 0;
+    int stopAtCall = 0; // 0: never stop
+};
+
+int LogRows(void* user, int32_t rows, int32_t height) {
+    auto* log = static_cast<RowLog*>(user);
+    EXPECT_GT(rows, 0);
+    log->rows += rows;
+    log->height = height;
+    return ++log->calls != log->stopAtCall;
+}
+
+TEST(ImagingTest, RowCallbackHearsOfEveryRowAndCanStop) {
+    TempFolder dir;
+    std::string png = dir / "grey.png", bmp = dir / "picture.bmp";
+    WriteBytes(png, GreyPng(40, 300));
+    WriteBytes(bmp, Bmp24(3, 2, 0));
+    struct Case {
+        std::string path;
+        int stopAtCall;
+        int result;
+        int calls; // -1: more than one
+    } cases[] = {
+        {png, 0, IMAGING_OK, -1}, {png, 1, IMAGING_STOPPED, 1}, {png, 3, IMAGING_STOPPED, 3},
+        {bmp, 0, IMAGING_OK, 1},  {bmp, 1, IMAGING_STOPPED, 1}, // stopping at the last row still
+                                                                // stops
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " stop at " + std::to_string(c.stopAtCall));
+        RowLog log;
+        log.stopAtCall = c.stopAtCall;
+        ImageBuffer image;
+        EXPECT_EQ(LoadImageBgr24(c.path.c_str(), &image, LogRows, &log), c.result);
+        if (c.calls < 0) {
+            EXPECT_GT(log.calls, 1);
+        } else {
+            EXPECT_EQ(log.calls, c.calls);
+        }
+        if (c.result == IMAGING_OK) {
+            EXPECT_EQ(log.rows, image.height);
+            EXPECT_EQ(log.height, image.height);
+        } else {
+            EXPECT_LT(log.rows, 300);
+            EXPECT_EQ(image.bits, nullptr);
+            EXPECT_EQ(image.width, 0);
+        }
+        FreeImage(&image);
+    }
+}

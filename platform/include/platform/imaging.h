@@ -12,6 +12,7 @@ enum ImagingResult {
     IMAGING_ERROR_DAMAGED = 4,   // the file is broken or truncated
     IMAGING_ERROR_TOO_LARGE = 5, // the image exceeds the kit's size limit
     IMAGING_ERROR_NO_MEMORY = 6,
+    IMAGING_STOPPED = 7, // the row callback asked the load to stop
 };
 
 const char* ImagingErrorText(int result);
@@ -52,9 +53,14 @@ int64_t ImageRowStride(int32_t width, int32_t bitsPerPixel);
 
 int ReadImageFileInfo(const char* path, ImageFileInfo* info);
 
+// Told of the rows a load has delivered: rows since the last call, out of the picture's
+// height; the calls of one load add up to the height. Answers 1 to go on, 0 to stop.
+typedef int (*ImagingRowCallback)(void* user, int32_t rows, int32_t height);
+
 // Loads the first picture of a file as 24-bit Blue-Green-Red, bottom row first. On failure
-// the buffer is left empty.
-int LoadImageBgr24(const char* path, ImageBuffer* image);
+// the buffer is left empty; a callback that stops the load gives IMAGING_STOPPED.
+int LoadImageBgr24(const char* path, ImageBuffer* image, ImagingRowCallback callback = nullptr,
+                   void* user = nullptr);
 
 // Releases the pixels and empties the buffer; an empty buffer is fine.
 void FreeImage(ImageBuffer* image);

@@ -1,0 +1,60 @@
+#include "imaging_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Few enough calls that a callback may pump the toolkit on each, often enough for Esc.
+constexpr int32_t kRowsPerReport = 32;
+
+// Readers name their row loop "Load/Image/<file>"; other steps report under other tags.
+constexpr char kLoadRowsTag[] = "Load/Image/";
+
+MagickCore::MagickBooleanType MonitorDecode(const char* tag, MagickCore::MagickOffsetType offset,
+                                            MagickCore::MagickSizeType extent, void* client) {
+    auto* progress = static_cast<RowProgress*>(client);
+    if (progress->stopped) return MagickCore::MagickFalse;
+    if (extent == 0 || offset < 0 || std::strncmp(tag, kLoadRowsTag, sizeof kLoadRowsTag - 1) != 0)
+        return MagickCore::MagickTrue;
+    int64_t done = (int64_t(offset) + 1) * progress->height / int64_t(extent);
+    done = std::min<int64_t>(done, progress->height);
+    return ReportRows(*progress, int32_t(done)) ? MagickCore::MagickTrue : MagickCore::MagickFalse;
+}
+
+} // namespace
+
+int ReportRows(RowProgress& progress, int32_t done) {
+    if (progress.stopped) return 0;
+    if (!progress.callback) return 1;
+    done = std::min(done, progress.height);
+    int32_t rows = done - progress.delivered;
+    if (rows <= 0 || (rows < kRowsPerReport && done < progress.height)) return 1;
+    progress.delivered = done;
+    if (!progress.callback(progress.user, rows, progress.height)) progress.stopped = true;
+    return !progress.stopped;
+}
+
+void WatchDecodeRows(Magick::Image& image, RowProgress& progress) {
+    if (progress.callback)
+        MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), MonitorDecode, &progress);
+}
+
+int ExportBgrRows(Magick::Image& image, ImageBuffer& buffer, RowProgress& progress) {
+    try {
+        if (image.colorSpace() != Magick::sRGBColorspace &&
+            image.colorSpace() != Magick::GRAYColorspace)
+            image.colorSpace(Magick::sRGBColorspace);
+        for (int32_t y = 0; y < buffer.height && !progress.stopped; ++y) {
+            uint8_t* row = buffer.bits + int64_t(buffer.height - 1 - y) * buffer.stride;
+            image.write(0, y, size_t(buffer.width), 1, "BGR", Magick::CharPixel, row);
+            ReportRows(progress, y + 1);
+        }
+    } catch (const Magick::Warning&) {
+    } catch (const Magick::Exception&) {
+        return IMAGING_ERROR_DAMAGED;
+    } catch (const std::bad_alloc&) {
+        return IMAGING_ERROR_NO_MEMORY;
+    }
+    return progress.stopped ? IMAGING_STOPPED : IMAGING_OK;
+}

@@ -1,0 +1,24 @@
+// The kit's row delivery: telling the caller's callback how far a load has come, and moving
+// a decoded picture's rows into a 24-bit buffer.
+#pragma once
+
+#include "platform/imaging.h"
+
+#include <Magick++.h>
+
+struct RowProgress {
+    ImagingRowCallback callback = nullptr;
+    void* user = nullptr;
+    int32_t height = 0;
+    int32_t delivered = 0; // rows the callback has been told of
+    bool stopped = false;
+};
+
+// Tells the callback of the rows up to done it has not heard of yet; 0 once it stopped.
+int ReportRows(RowProgress& progress, int32_t done);
+
+// Lets ImageMagick's reader report its rows while it decodes; a stop ends the decode.
+void WatchDecodeRows(Magick::Image& image, RowProgress& progress);
+
+// Exports every row straight into its bottom-up place in the buffer.
+int ExportBgrRows(Magick::Image& image, ImageBuffer& buffer, RowProgress& progress);
