@@ -18,7 +18,8 @@ cmsHPROFILE OpenProfile(const char* path, ColourSpaceKind space) {
 }
 
 cmsUInt32Number PixelType(ColourSpaceKind space) {
-    return space == COLOUR_SPACE_CMYK ? TYPE_CMYK_8 : TYPE_RGB_8;
+    if (space == COLOUR_SPACE_CMYK) return TYPE_CMYK_8;
+    return space == COLOUR_SPACE_BGR ? TYPE_BGR_8 : TYPE_RGB_8;
 }
 
 } // namespace
@@ -38,6 +39,11 @@ ColourTransform* OpenColourTransform(const char* fromProfile, ColourSpaceKind fr
 
 void ApplyColourTransform(ColourTransform* transform, const uint8_t* in, uint8_t* out) {
     cmsDoTransform(transform->handle, in, out, 1);
+}
+
+void ApplyColourTransformRow(ColourTransform* transform, const uint8_t* in, uint8_t* out,
+                             int32_t count) {
+    if (count > 0) cmsDoTransform(transform->handle, in, out, cmsUInt32Number(count));
 }
 
 void CloseColourTransform(ColourTransform* transform) {

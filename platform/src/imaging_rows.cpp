@@ -1,7 +1,10 @@
 #include "imaging_rows.h"
 
+#include "platform/colour_transform.h"
+
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,26 @@ MagickCore::MagickBooleanType MonitorDecode(const char* tag, MagickCore::MagickO
     int64_t done = (int64_t(offset) + 1) * progress->height / int64_t(extent);
     done = std::min<int64_t>(done, progress->height);
     return ReportRows(*progress, int32_t(done)) ? MagickCore::MagickTrue : MagickCore::MagickFalse;
+}
+
+void ExportRows(Magick::Image& image, ImageBuffer& buffer, ColourTransform* cmyk,
+                RowProgress& progress) {
+    std::vector<uint8_t> inks;
+    if (cmyk)
+        inks.resize(size_t(buffer.width) * 4);
+    else if (image.colorSpace() != Magick::sRGBColorspace &&
+             image.colorSpace() != Magick::GRAYColorspace)
+        image.colorSpace(Magick::sRGBColorspace);
+    for (int32_t y = 0; y < buffer.height && !progress.stopped; ++y) {
+        uint8_t* row = buffer.bits + int64_t(buffer.height - 1 - y) * buffer.stride;
+        if (cmyk) {
+            image.write(0, y, size_t(buffer.width), 1, "CMYK", Magick::CharPixel, inks.data());
+            ApplyColourTransformRow(cmyk, inks.data(), row, buffer.width);
+        } else {
+            image.write(0, y, size_t(buffer.width), 1, "BGR", Magick::CharPixel, row);
+        }
+        ReportRows(progress, y + 1);
+    }
 }
 
 } // namespace
@@ -41,20 +64,18 @@ void WatchDecodeRows(Magick::Image& image, RowProgress& progress) {
 }
 
 int ExportBgrRows(Magick::Image& image, ImageBuffer& buffer, RowProgress& progress) {
+    ColourTransform* cmyk = nullptr;
+    if (image.colorSpace() == Magick::CMYKColorspace) cmyk = OpenCmykToBgrTransform();
+    int result = IMAGING_OK;
     try {
-        if (image.colorSpace() != Magick::sRGBColorspace &&
-            image.colorSpace() != Magick::GRAYColorspace)
-            image.colorSpace(Magick::sRGBColorspace);
-        for (int32_t y = 0; y < buffer.height && !progress.stopped; ++y) {
-            uint8_t* row = buffer.bits + int64_t(buffer.height - 1 - y) * buffer.stride;
-            image.write(0, y, size_t(buffer.width), 1, "BGR", Magick::CharPixel, row);
-            ReportRows(progress, y + 1);
-        }
+        ExportRows(image, buffer, cmyk, progress);
     } catch (const Magick::Warning&) {
     } catch (const Magick::Exception&) {
-        return IMAGING_ERROR_DAMAGED;
+        result = IMAGING_ERROR_DAMAGED;
     } catch (const std::bad_alloc&) {
-        return IMAGING_ERROR_NO_MEMORY;
+        result = IMAGING_ERROR_NO_MEMORY;
     }
-    return progress.stopped ? IMAGING_STOPPED : IMAGING_OK;
+    CloseColourTransform(cmyk);
+    if (result == IMAGING_OK && progress.stopped) result = IMAGING_STOPPED;
+    return result;
 }

@@ -20,5 +20,11 @@ int ReportRows(RowProgress& progress, int32_t done);
 // Lets ImageMagick's reader report its rows while it decodes; a stop ends the decode.
 void WatchDecodeRows(Magick::Image& image, RowProgress& progress);
 
-// Exports every row straight into its bottom-up place in the buffer.
+struct ColourTransform;
+
+// CMYK to Blue-Green-Red through the kit's two profiles; null when either cannot be read.
+ColourTransform* OpenCmykToBgrTransform();
+
+// Exports every row straight into its bottom-up place in the buffer; CMYK pictures through
+// the profiles where they can be read, else through ImageMagick's own conversion.
 int ExportBgrRows(Magick::Image& image, ImageBuffer& buffer, RowProgress& progress);

@@ -1,15 +1,18 @@
 // The same 3×2 picture written by hand as a 24-bit BMP, an 8-bit RLE PCX and a PNG:
 //   top row:    red,   green, blue
 //   bottom row: white, white, (10, 20, 30)
+#include "platform/colour_transform.h"
 #include "platform/imaging.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -411,4 +414,81 @@ TEST(ImagingTest, RowCallbackHearsOfEveryRowAndCanStop) {
         }
         FreeImage(&image);
     }
+}
+
+// An uncompressed 8-bit CMYK TIFF, one strip, little-endian.
+std::string CmykTiff(const std::vector<std::array<uint8_t, 4>>& inks, uint16_t width) {
+    const uint16_t height = uint16_t(inks.size() / width);
+    std::string s = "II*";
+    s += '\0';
+    Put32(s, 8);
+    const uint16_t kEntries = 10;
+    const uint32_t bitsAt = 8 + 2 + kEntries * 12 + 4, pixelsAt = bitsAt + 8;
+    Put16(s, kEntries);
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        Put16(s, tag);
+        Put16(s, type);
+        Put32(s, count);
+        Put32(s, value);
+    };
+    const uint16_t kShort = 3, kLong = 4;
+    entry(256, kShort, 1, width);
+    entry(257, kShort, 1, height);
+    entry(258, kShort, 4, bitsAt);
+    entry(259, kShort, 1, 1); // no compression
+    entry(262, kShort, 1, 5); // separated: CMYK inks
+    entry(273, kLong, 1, pixelsAt);
+    entry(277, kShort, 1, 4);
+    entry(278, kShort, 1, height);
+    entry(279, kLong, 1, uint32_t(inks.size() * 4));
+    entry(284, kShort, 1, 1); // chunky
+    Put32(s, 0);
+    for (int i = 0; i < 4; ++i)
+        Put16(s, 8);
+    for (const auto& ink : inks)
+        s += std::string(ink.begin(), ink.end());
+    return s;
+}
+
+const char kCmykProfile[] = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+const char kRgbProfile[] = "/usr/share/color/icc/sRGB.icc";
+
+TEST(ImagingTest, CmykGoesThroughTheProfilesElseImageMagicksOwnConversion) {
+    TempFolder dir;
+    const std::vector<std::array<uint8_t, 4>> inks = {{0, 0, 0, 0},   {255, 0, 0, 0},
+                                                      {0, 255, 0, 0}, {0, 0, 255, 0},
+                                                      {0, 0, 0, 255}, {40, 90, 10, 30}};
+    std::string path = dir / "inks.tif";
+    WriteBytes(path, CmykTiff(inks, 3));
+    ImageFileInfo info;
+    ASSERT_EQ(ReadImageFileInfo(path.c_str(), &info), IMAGING_OK);
+    EXPECT_EQ(info.isCmyk, 1);
+
+    ColourTransform* transform =
+        OpenColourTransform(kCmykProfile, COLOUR_SPACE_CMYK, kRgbProfile, COLOUR_SPACE_BGR);
+    ASSERT_NE(transform, nullptr);
+    SetImagingColourProfiles(kCmykProfile, kRgbProfile);
+    ImageBuffer image;
+    ASSERT_EQ(LoadImageBgr24(path.c_str(), &image), IMAGING_OK);
+    for (size_t i = 0; i < inks.size(); ++i) {
+        uint8_t bgr[3];
+        ApplyColourTransform(transform, inks[i].data(), bgr);
+        const uint8_t* pixel = image.bits + (1 - i / 3) * image.stride + (i % 3) * 3;
+        EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 3), std::vector<uint8_t>(bgr, bgr + 3)) << i;
+    }
+    CloseColourTransform(transform);
+    // Full cyan through the press profile is no pure (0, 255, 255).
+    EXPECT_NE(std::vector<uint8_t>(image.bits + image.stride + 3, image.bits + image.stride + 6),
+              (std::vector<uint8_t>{255, 255, 0}));
+    FreeImage(&image);
+
+    SetImagingColourProfiles((dir / "missing.icc").c_str(), kRgbProfile);
+    ASSERT_EQ(LoadImageBgr24(path.c_str(), &image), IMAGING_OK);
+    const uint8_t* top = image.bits + image.stride;
+    EXPECT_EQ(std::vector<uint8_t>(top, top + 9),
+              (std::vector<uint8_t>{255, 255, 255, 255, 255, 0, 255, 0, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(image.bits, image.bits + 6),
+              (std::vector<uint8_t>{0, 255, 255, 0, 0, 0}));
+    FreeImage(&image);
+    SetImagingColourProfiles(nullptr, nullptr);
 }

@@ -62,5 +62,10 @@ typedef int (*ImagingRowCallback)(void* user, int32_t rows, int32_t height);
 int LoadImageBgr24(const char* path, ImageBuffer* image, ImagingRowCallback callback = nullptr,
                    void* user = nullptr);
 
+// The ICC profiles that CMYK pictures are converted through; null for the program folder's
+// "colour profiles/USWebCoatedSWOP.ICC" and "colour profiles/sRGB Color Space Profile.icm".
+// When either cannot be read, ImageMagick's own conversion serves.
+void SetImagingColourProfiles(const char* cmykProfile, const char* rgbProfile);
+
 // Releases the pixels and empties the buffer; an empty buffer is fine.
 void FreeImage(ImageBuffer* image);
