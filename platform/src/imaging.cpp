@@ -1,7 +1,7 @@
 #include "platform/imaging.h"
 
+#include "imaging_magick.h"
 #include "imaging_own.h"
-#include "imaging_rows.h"
 #include "platform/files.h"
 
 #include <Magick++.h>
@@ -106,8 +106,14 @@ Decode HeaderStepFor(const Magick::Image& firstHeader) {
 
 // A warning leaves a usable image, except one about damaged data: a truncated file counts
 // as broken.
-int DecodeBlob(const std::string& data, Decode step, Magick::Image& image,
+// A coder of null lets the signature choose; a named one is the only one tried.
+int DecodeBlob(const std::string& data, const char* coder, Decode step, Magick::Image& image,
                RowProgress* progress = nullptr) {
+    try {
+        if (coder) image.magick(coder);
+    } catch (const Magick::Exception&) {
+        return IMAGING_ERROR_FORMAT; // a coder this build lacks
+    }
     try {
         Magick::Blob blob(data.data(), data.size());
         if (progress) WatchDecodeRows(image, *progress);
@@ -137,6 +143,19 @@ int DecodeBlob(const std::string& data, Decode step, Magick::Image& image,
     if (image.columns() == 0 || image.rows() == 0)
         return PngBeyondLimits(data) ? IMAGING_ERROR_TOO_LARGE : IMAGING_ERROR_DAMAGED;
     return IMAGING_OK;
+}
+
+// The first frame's header, by the file's signature or else by the coder its extension
+// names; *coder tells which, for the decode that follows.
+int PingFirstHeader(const char* path, const std::string& data, const char** coder,
+                    Magick::Image& header) {
+    *coder = nullptr;
+    header = Magick::Image();
+    int result = DecodeBlob(data, nullptr, Decode::FirstHeader, header);
+    if (result != IMAGING_ERROR_FORMAT || !CoderOfExtension(path)) return result;
+    *coder = CoderOfExtension(path);
+    header = Magick::Image();
+    return DecodeBlob(data, *coder, Decode::FirstHeader, header);
 }
 
 // Reads the file once; both the header check and the decode work on the same bytes.
@@ -205,19 +224,19 @@ int FillBgr24Buffer(Magick::Image& picture, int64_t stride, RowProgress& progres
 // decoder may disagree with its own header.
 int LoadMagickPicture(const char* path, std::string& data, RowProgress& progress,
                       ImageBuffer* image) {
+    const char* coder;
     Magick::Image header;
-    int result = DecodeBlob(data, Decode::FirstHeader, header);
+    int result = PingFirstHeader(path, data, &coder, header);
     if (result == IMAGING_ERROR_FORMAT) {
         result = LoadOwnFile(path, data, image);
         if (result != IMAGING_OK || image->bits) return result;
-        header = Magick::Image();
-        result = DecodeBlob(data, Decode::FirstHeader, header);
+        result = PingFirstHeader(path, data, &coder, header);
     }
     if (result != IMAGING_OK) return result;
     if (CheckedBgr24Stride(header) < 0) return IMAGING_ERROR_TOO_LARGE;
     progress.height = int32_t(header.rows());
     Magick::Image picture;
-    result = DecodeBlob(data, Decode::FirstPicture, picture, &progress);
+    result = DecodeBlob(data, coder, Decode::FirstPicture, picture, &progress);
     if (result != IMAGING_OK) return result;
     int64_t stride = CheckedBgr24Stride(picture);
     if (stride < 0) return IMAGING_ERROR_TOO_LARGE;
@@ -260,17 +279,17 @@ int ReadImageFileInfo(const char* path, ImageFileInfo* info) {
     std::string data;
     int result = ReadImageFile(path, data);
     if (result != IMAGING_OK) return result;
+    const char* coder;
     Magick::Image picture;
-    result = DecodeBlob(data, Decode::FirstHeader, picture);
+    result = PingFirstHeader(path, data, &coder, picture);
     if (result == IMAGING_ERROR_FORMAT) {
         result = ReadOwnFileInfo(path, data, info);
         if (result != IMAGING_OK || info->width) return result;
-        picture = Magick::Image();
-        result = DecodeBlob(data, Decode::FirstHeader, picture);
+        result = PingFirstHeader(path, data, &coder, picture);
     }
     if (result == IMAGING_OK && HeaderStepFor(picture) == Decode::AllHeaders) {
         picture = Magick::Image();
-        result = DecodeBlob(data, Decode::AllHeaders, picture);
+        result = DecodeBlob(data, coder, Decode::AllHeaders, picture);
     }
     if (result != IMAGING_OK) return result;
     if (picture.columns() > INT32_MAX || picture.rows() > INT32_MAX) return IMAGING_ERROR_TOO_LARGE;

@@ -1,4 +1,4 @@
-#include "imaging_rows.h"
+#include "imaging_magick.h"
 
 #include "platform/colour_transform.h"
 #include "platform/module.h"

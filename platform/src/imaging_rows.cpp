@@ -1,4 +1,4 @@
-#include "imaging_rows.h"
+#include "imaging_magick.h"
 
 #include "platform/colour_transform.h"
 
@@ -25,8 +25,18 @@ MagickCore::MagickBooleanType MonitorDecode(const char* tag, MagickCore::MagickO
     return ReportRows(*progress, int32_t(done)) ? MagickCore::MagickTrue : MagickCore::MagickFalse;
 }
 
+// Readers of Targa and TIFF files keep the rows in stored order and name the corner where
+// the first one starts: a left-hand corner needs no copy, only the other row order.
+bool StoredBottomFirst(Magick::Image& image) {
+    Magick::OrientationType corner = image.orientation();
+    if (corner == Magick::TopRightOrientation || corner == Magick::BottomRightOrientation)
+        image.flop();
+    return corner == Magick::BottomLeftOrientation || corner == Magick::BottomRightOrientation;
+}
+
 void ExportRows(Magick::Image& image, ImageBuffer& buffer, ColourTransform* cmyk,
                 RowProgress& progress) {
+    const bool bottomFirst = StoredBottomFirst(image);
     std::vector<uint8_t> inks;
     if (cmyk)
         inks.resize(size_t(buffer.width) * 4);
@@ -34,7 +44,8 @@ void ExportRows(Magick::Image& image, ImageBuffer& buffer, ColourTransform* cmyk
              image.colorSpace() != Magick::GRAYColorspace)
         image.colorSpace(Magick::sRGBColorspace);
     for (int32_t y = 0; y < buffer.height && !progress.stopped; ++y) {
-        uint8_t* row = buffer.bits + int64_t(buffer.height - 1 - y) * buffer.stride;
+        int32_t place = bottomFirst ? y : buffer.height - 1 - y;
+        uint8_t* row = buffer.bits + int64_t(place) * buffer.stride;
         if (cmyk) {
             image.write(0, y, size_t(buffer.width), 1, "CMYK", Magick::CharPixel, inks.data());
             ApplyColourTransformRow(cmyk, inks.data(), row, buffer.width);

@@ -492,3 +492,62 @@ TEST(ImagingTest, CmykGoesThroughTheProfilesElseImageMagicksOwnConversion) {
     FreeImage(&image);
     SetImagingColourProfiles(nullptr, nullptr);
 }
+
+// An uncompressed 24-bit Targa of the picture; it has no signature. Its rows are stored
+// bottom first unless the descriptor's bit 5 says top first.
+std::string Tga24(uint16_t width, uint16_t height, bool withPixels, bool topFirst = false) {
+    std::string s = {0, 0, 2};
+    s += std::string(9, '\0');
+    Put16(s, width);
+    Put16(s, height);
+    s += {24, char(topFirst ? 0x20 : 0)};
+    if (!withPixels) return s;
+    for (int i = 0; i < 2; ++i)
+        for (const Rgb& p : kPicture[topFirst ? i : 1 - i])
+            s += {char(p.b), char(p.g), char(p.r)};
+    return s;
+}
+
+TEST(ImagingTest, FilesWithoutSignatureAreReadByTheirExtensionsCoder) {
+    TempFolder dir;
+    const std::string tga = Tga24(3, 2, true), png = Png24(2835);
+    // The header alone is enough for the information, not for the load.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* format;
+        int result;
+    } cases[] = {
+        {"picture.tga", tga, "TGA", IMAGING_OK},
+        {"PICTURE.TGA", tga, "TGA", IMAGING_OK},
+        {"top first.tga", Tga24(3, 2, true, true), "TGA", IMAGING_OK},
+        {"png named.tga", png, "PNG", IMAGING_OK}, // the signature goes first
+        {"tga named.png", tga, "", IMAGING_ERROR_FORMAT},
+        {"tga without extension", tga, "", IMAGING_ERROR_FORMAT},
+        {"tga.dir/picture", tga, "", IMAGING_ERROR_FORMAT},
+        {"cut.tga", tga.substr(0, 18 + 9), "TGA", IMAGING_ERROR_DAMAGED},
+        {"wide.tga", Tga24(20000, 1, false), "TGA", IMAGING_ERROR_TOO_LARGE},
+        {"huge.tga", Tga24(65535, 65535, false), "TGA", IMAGING_ERROR_TOO_LARGE},
+        {"text.wmf", "not a metafile at all\n", "", IMAGING_ERROR_DAMAGED},
+    };
+    std::filesystem::create_directory(dir.path / "tga.dir");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir / c.name;
+        WriteBytes(path, c.bytes);
+        ImageFileInfo info;
+        EXPECT_EQ(ReadImageFileInfo(path.c_str(), &info) == IMAGING_OK, *c.format != 0);
+        EXPECT_STREQ(info.format, c.format);
+        ImageBuffer image;
+        EXPECT_EQ(LoadImageBgr24(path.c_str(), &image), c.result);
+        if (c.result == IMAGING_OK) {
+            ASSERT_EQ(image.width, 3);
+            ASSERT_EQ(image.height, 2);
+            const uint8_t* top = image.bits + image.stride;
+            EXPECT_EQ(std::vector<uint8_t>(top, top + 3), (std::vector<uint8_t>{0, 0, 255}));
+            EXPECT_EQ(std::vector<uint8_t>(image.bits + 6, image.bits + 9),
+                      (std::vector<uint8_t>{30, 20, 10}));
+        }
+        FreeImage(&image);
+    }
+}

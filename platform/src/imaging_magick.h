@@ -1,10 +1,15 @@
-// The kit's row delivery: telling the caller's callback how far a load has come, and moving
-// a decoded picture's rows into a 24-bit buffer.
+// The kit's steps over ImageMagick: the coder a file's extension names, telling the
+// caller's callback how far a load has come, and moving a decoded picture's rows into a
+// 24-bit buffer.
 #pragma once
 
 #include "platform/imaging.h"
 
 #include <Magick++.h>
+
+// The ImageMagick coder that the path's extension names, for a file whose signature names
+// none; null when the extension is not one of the few types without a sure signature.
+const char* CoderOfExtension(const char* path);
 
 struct RowProgress {
     ImagingRowCallback callback = nullptr;
