@@ -106,17 +106,9 @@ Decode HeaderStepFor(const Magick::Image& firstHeader) {
 
 // A warning leaves a usable image, except one about damaged data: a truncated file counts
 // as broken.
-// A coder of null lets the signature choose; a named one is the only one tried.
-int DecodeBlob(const std::string& data, const char* coder, Decode step, Magick::Image& image,
-               RowProgress* progress = nullptr) {
-    try {
-        if (coder) image.magick(coder);
-    } catch (const Magick::Exception&) {
-        return IMAGING_ERROR_FORMAT; // a coder this build lacks
-    }
+int ReadBlob(const std::string& data, Decode step, Magick::Image& image) {
     try {
         Magick::Blob blob(data.data(), data.size());
-        if (progress) WatchDecodeRows(image, *progress);
         if (step != Decode::AllHeaders) {
             image.subImage(0);
             image.subRange(1);
@@ -139,7 +131,25 @@ int DecodeBlob(const std::string& data, const char* coder, Decode step, Magick::
     } catch (const std::bad_alloc&) {
         return IMAGING_ERROR_NO_MEMORY;
     }
-    if (progress && progress->stopped) return IMAGING_STOPPED;
+    return IMAGING_OK;
+}
+
+// A coder of null lets the signature choose; a named one is the only one tried. A reader
+// that was stopped may also complain of the rows it did not read: the stop is the answer.
+int DecodeBlob(const std::string& data, const char* coder, Decode step, Magick::Image& image,
+               RowProgress* progress = nullptr) {
+    try {
+        if (coder) image.magick(coder);
+    } catch (const Magick::Exception&) {
+        return IMAGING_ERROR_FORMAT; // a coder this build lacks
+    }
+    if (progress) WatchDecodeRows(image, *progress);
+    int result = ReadBlob(data, step, image);
+    if (progress) {
+        StopWatchingRows(image);
+        if (progress->stopped) return IMAGING_STOPPED;
+    }
+    if (result != IMAGING_OK) return result;
     if (image.columns() == 0 || image.rows() == 0)
         return PngBeyondLimits(data) ? IMAGING_ERROR_TOO_LARGE : IMAGING_ERROR_DAMAGED;
     return IMAGING_OK;

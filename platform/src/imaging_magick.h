@@ -24,6 +24,8 @@ int ReportRows(RowProgress& progress, int32_t done);
 
 // Lets ImageMagick's reader report its rows while it decodes; a stop ends the decode.
 void WatchDecodeRows(Magick::Image& image, RowProgress& progress);
+// Ends it once the decode is over: later steps on the picture may run in worker threads.
+void StopWatchingRows(Magick::Image& image);
 
 struct ColourTransform;
 

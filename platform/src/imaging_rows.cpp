@@ -25,9 +25,11 @@ MagickCore::MagickBooleanType MonitorDecode(const char* tag, MagickCore::MagickO
     return ReportRows(*progress, int32_t(done)) ? MagickCore::MagickTrue : MagickCore::MagickFalse;
 }
 
-// Readers of Targa and TIFF files keep the rows in stored order and name the corner where
-// the first one starts: a left-hand corner needs no copy, only the other row order.
+// The Targa reader keeps the rows in stored order and names the corner where the first
+// one starts, the format's own origin: a left-hand corner needs no copy, only the other row
+// order. Other readers' corners come from metadata and are left as they always were.
 bool StoredBottomFirst(Magick::Image& image) {
+    if (image.magick() != "TGA") return false;
     Magick::OrientationType corner = image.orientation();
     if (corner == Magick::TopRightOrientation || corner == Magick::BottomRightOrientation)
         image.flop();
@@ -72,6 +74,11 @@ int ReportRows(RowProgress& progress, int32_t done) {
 void WatchDecodeRows(Magick::Image& image, RowProgress& progress) {
     if (progress.callback)
         MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), MonitorDecode, &progress);
+}
+
+void StopWatchingRows(Magick::Image& image) {
+    MagickCore::SetImageInfoProgressMonitor(image.imageInfo(), nullptr, nullptr);
+    if (image.isValid()) MagickCore::SetImageProgressMonitor(image.image(), nullptr, nullptr);
 }
 
 int ExportBgrRows(Magick::Image& image, ImageBuffer& buffer, RowProgress& progress) {
