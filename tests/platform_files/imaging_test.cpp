@@ -508,6 +508,23 @@ std::string Tga24(uint16_t width, uint16_t height, bool withPixels, bool topFirs
     return s;
 }
 
+// A version 1 PICT of 5 × 3 (a one-bit bitmap opcode): ImageMagick knows only version 2
+// by its first bytes.
+std::string PictVersion1() {
+    auto rect = [](std::string& s) {
+        Put32BigEndian(s, 0);
+        Put32BigEndian(s, 3 << 16 | 5);
+    };
+    std::string s(512 + 2, '\0');
+    rect(s);
+    s += {0x11, 0x01, char(0x90), 0, 2};
+    for (int i = 0; i < 3; ++i) // bounds, source, destination
+        rect(s);
+    s += {0, 0};
+    s += {char(0x80), 0, 0x40, 0, char(0xF8), 0};
+    return s + char(0xFF);
+}
+
 TEST(ImagingTest, FilesWithoutSignatureAreReadByTheirExtensionsCoder) {
     TempFolder dir;
     const std::string tga = Tga24(3, 2, true), png = Png24(2835);
@@ -521,6 +538,8 @@ TEST(ImagingTest, FilesWithoutSignatureAreReadByTheirExtensionsCoder) {
         {"picture.tga", tga, "TGA", IMAGING_OK},
         {"PICTURE.TGA", tga, "TGA", IMAGING_OK},
         {"top first.tga", Tga24(3, 2, true, true), "TGA", IMAGING_OK},
+        {"version 1.pct", PictVersion1(), "PICT", IMAGING_OK},
+        {"version 1 without extension", PictVersion1(), "", IMAGING_ERROR_FORMAT},
         {"png named.tga", png, "PNG", IMAGING_OK}, // the signature goes first
         {"tga named.png", tga, "", IMAGING_ERROR_FORMAT},
         {"tga without extension", tga, "", IMAGING_ERROR_FORMAT},
@@ -541,6 +560,10 @@ TEST(ImagingTest, FilesWithoutSignatureAreReadByTheirExtensionsCoder) {
         ImageBuffer image;
         EXPECT_EQ(LoadImageBgr24(path.c_str(), &image), c.result);
         if (c.result == IMAGING_OK) {
+            EXPECT_EQ(image.width, info.width);
+            EXPECT_EQ(image.height, info.height);
+        }
+        if (c.result == IMAGING_OK && std::string(c.format) != "PICT") {
             ASSERT_EQ(image.width, 3);
             ASSERT_EQ(image.height, 2);
             const uint8_t* top = image.bits + image.stride;
