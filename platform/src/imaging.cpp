@@ -18,11 +18,13 @@
 namespace {
 
 // Files are handed to ImageMagick as blobs, so no part of a path is read as a format prefix,
-// a frame selection or a command. These coders run scripts or fetch other files and are
-// refused even when a file's first bytes announce them.
+// a frame selection or a command. These coders run scripts or fetch other files, and the
+// PostScript family hands the file to Ghostscript to run; all are refused even when a
+// file's first bytes announce them, whatever the system's policy allows.
 constexpr const char* kRefusedCoders =
     "<policymap><policy domain=\"coder\" rights=\"none\" "
-    "pattern=\"{MVG,MSL,SVG,MSVG,RSVG,TEXT,URL,HTTP,HTTPS,FTP,EPHEMERAL,SHOW,WIN,X}\"/>"
+    "pattern=\"{MVG,MSL,SVG,MSVG,RSVG,TEXT,URL,HTTP,HTTPS,FTP,EPHEMERAL,SHOW,WIN,X,"
+    "PS,PS2,PS3,EPS,EPSF,EPSI,EPI,EPT,EPT2,EPT3,PDF,EPDF,PDFA,AI,XPS,PCL}\"/>"
     "</policymap>";
 
 // Only lowered: a lower limit of the system's policy or of the environment (MAGICK_*_LIMIT)

@@ -253,6 +253,8 @@ TEST(ImagingTest, BadFilesFailWithTheirReason) {
         {"drawing.svg", true,
          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"></svg>\n",
          IMAGING_ERROR_FORMAT},
+        {"figure.eps", true, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 4 4\nshowpage\n",
+         IMAGING_ERROR_FORMAT},
         {"cut.png", true, png.substr(0, png.size() - 30), IMAGING_ERROR_DAMAGED},
         {"cut.bmp", true, bmp.substr(0, 54 + 6), IMAGING_ERROR_DAMAGED},
     };
