@@ -7,6 +7,7 @@
 #include "colour/colour_information.h"
 #include "colour/colour_settings.h"
 #include "colour/colour_state.h"
+#include "colour/display_mode_buttons.h"
 #include "drawarea/draw_area.h"
 #include "shell/keyboard_shortcuts.h"
 #include "shell/main_window.h"
@@ -193,19 +194,6 @@ std::string UiText(int number) {
     return text;
 }
 
-// base + "M" + class + "A" or "I", the "A" picture when the other is missing.
-BitmapHandle LoadButtonPicture(ModuleHandle module, const char* base, int pressed) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%sM%d%c", base, g_ScreenSizeClass, pressed ? 'A' : 'I');
-    BitmapHandle bitmap = LoadBitmapResource(module, name);
-    if (bitmap || pressed) return bitmap;
-    return LoadButtonPicture(module, base, 1);
-}
-
-ModuleHandle RecordModule() {
-    return g_ScreenSizeClass == 1 ? g_hLanguageModule : GetProgramModule();
-}
-
 void DrawRecordButton(DcHandle dc, const CommandRecord& r) {
     BitmapHandle bitmap = LoadButtonPicture(RecordModule(), r.nameUp, r.state);
     if (bitmap) DrawScaledBitmap(dc, r.rect, bitmap, r.state);
@@ -343,6 +331,7 @@ void Paint(WindowHandle window) {
         DrawRecordButton(dc, *r);
     for (int b : {TAB_LEFT, TAB_RIGHT, CREATE_CARD})
         DrawSmallButton(dc, b);
+    PaintDisplayButtons(dc);
     Colour white = MakeColour(255, 255, 255);
     DrawLine(dc, l.separatorX[0], l.separatorTop, l.separatorX[0], l.separatorBottom, white);
     SetBackMode(dc, TRANSPARENT);
@@ -378,6 +367,14 @@ void SendHints(const std::string& left, const std::string& right) {
     ToMain(UM_MOUSE_HINT, 2, LPARAM(right.c_str()));
 }
 
+// The percentage buttons send their left hint only.
+void SendDisplayButtonHints(int button) {
+    std::string left, right;
+    DisplayButtonHints(button, &left, &right);
+    ToMain(UM_MOUSE_HINT, 1, LPARAM(left.c_str()));
+    if (!right.empty()) ToMain(UM_MOUSE_HINT, 2, LPARAM(right.c_str()));
+}
+
 void SendHover(const uint8_t bgr[4]) {
     s_HoverColour = int32_t(EntryColourRef(bgr));
     ToMain(UM_COLOUR_HOVER, 0, LPARAM(&s_HoverColour));
@@ -393,6 +390,8 @@ int ShowElementHints(Point p) {
     for (int b = 0; b < SMALL_BUTTONS; ++b)
         if (PointInRect(SmallButtonRect(b), p))
             return SendHints(UiText(kSmallButtons[b].hint), help), 1;
+    int displayButton = HitTestDisplayButton(p);
+    if (displayButton != kNoDisplayButton) return SendDisplayButtonHints(displayButton), 1;
     if (PointInRect(l.currentBox, p)) {
         SendHints("", "");
         SendHover(g_CurrentColourEntry.screen);
@@ -542,6 +541,8 @@ void LeftButtonDown(WindowHandle window, Point p) {
         return DrawFindButton(window, 0);
     }
     if (PointInRect(g_DropCurClrRecord.rect, p)) return StartColourDrag(window);
+    int displayButton = HitTestDisplayButton(p);
+    if (displayButton != kNoDisplayButton) return ClickDisplayButton(window, displayButton);
     if (PointInRect(l.decPenButton, p)) return PressHeldButton(window, HELD_DEC_PEN);
     if (PointInRect(l.incPenButton, p)) return PressHeldButton(window, HELD_INC_PEN);
     for (CommandRecord* r : {&g_GetClrRecord, &g_RainbowRecord, &g_ColourFinderRecord})
@@ -587,10 +588,11 @@ void RightButtonDown(WindowHandle window, Point p) {
         InvalidateRect(window, nullptr, false);
         return;
     }
+    int displayButton = HitTestDisplayButton(p);
     int help = HelpTextAt(p);
-    if (help)
-        ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONEXCLAMATION, nullptr, "%s",
-                       UiText(help).c_str());
+    if (!help && displayButton == kNoDisplayButton) return;
+    std::string text = help ? UiText(help) : DisplayButtonHelp(displayButton);
+    ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONEXCLAMATION, nullptr, "%s", text.c_str());
 }
 
 // ---- The two edit fields --------------------------------------------------------------
@@ -809,6 +811,18 @@ Point ClientPoint(LPARAM lParam) {
 
 } // namespace
 
+BitmapHandle LoadButtonPicture(ModuleHandle module, const char* base, int pressed) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%sM%d%c", base, g_ScreenSizeClass, pressed ? 'A' : 'I');
+    BitmapHandle bitmap = LoadBitmapResource(module, name);
+    if (bitmap || pressed) return bitmap;
+    return LoadButtonPicture(module, base, 1);
+}
+
+ModuleHandle RecordModule() {
+    return g_ScreenSizeClass == 1 ? g_hLanguageModule : GetProgramModule();
+}
+
 void FindCurrentColourInCards(WindowHandle window, const Rect&) {
     ColourCard* card = g_ColourCards.firstCard;
     for (int i = 0; i < g_ColourCards.cardCount && card; ++i, card = card->next) {
@@ -901,7 +915,7 @@ LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wPara
         g_PenWidth = int32_t(wParam);
         return ShowPenWidth(window), 0;
     case UM_VIEW_CHANGED:
-        return 0;
+        return RepaintDisplayModeButtons(window), 0;
     }
     if ((message >= WM_USER && message < WM_APP) || message == UM_TOOL_STEP) return 0;
     return DefWindowProc(window, message, wParam, lParam);
