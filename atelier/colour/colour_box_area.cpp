@@ -907,7 +907,7 @@ LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wPara
         SetTimer(window, kBlinkTimer, 500);
         return 0;
     case UM_COLOURBOX_SET_MODE:
-        // Until the tables' subsystems are built the message carries none: no strip then.
+        // A message without a table shows no strip.
         g_GetClrRecord.subCount = lParam ? int32_t(wParam) : 0;
         g_GetClrRecord.action = lParam ? lParam : intptr_t(PendingCommandProc);
         return 0;
