@@ -8,6 +8,7 @@
 #include "colour/colour_settings.h"
 #include "colour/colour_state.h"
 #include "colour/display_mode_buttons.h"
+#include "colour/edit_colour_cards_dialog.h"
 #include "drawarea/draw_area.h"
 #include "shell/keyboard_shortcuts.h"
 #include "shell/main_window.h"
@@ -502,13 +503,18 @@ void DrawFindButton(WindowHandle window, int pressed) {
     ReleaseWindowDc(window, dc);
 }
 
-void RunKeyboardShortcuts(WindowHandle window) {
-    g_KeyDefRecord.state = 1;
-    InvalidateRect(window, &g_KeyDefRecord.rect, false);
+void RunKeyboardShortcutsDialog() {
     RunModalDialog(g_hLanguageModule, kKeyboardShortcutsTemplate, g_hMainWindow,
                    KeyboardShortcutsDlgProc, 0);
-    g_KeyDefRecord.state = 0;
-    InvalidateRect(window, &g_KeyDefRecord.rect, false);
+}
+
+// The button shows pressed while its modal dialog runs.
+void RunDialogOfButton(WindowHandle window, CommandRecord* r, void (*run)()) {
+    r->state = 1;
+    InvalidateRect(window, &r->rect, false);
+    run();
+    r->state = 0;
+    InvalidateRect(window, &r->rect, false);
 }
 
 void StartColourDrag(WindowHandle window) {
@@ -552,7 +558,10 @@ void LeftButtonDown(WindowHandle window, Point p) {
         g_ClrCardStoreRecord.action = intptr_t(s_ColourLibraries);
         return StartRecord(window, &g_ClrCardStoreRecord);
     }
-    if (PointInRect(g_KeyDefRecord.rect, p)) return RunKeyboardShortcuts(window);
+    if (PointInRect(g_EditColourCardRecord.rect, p))
+        return RunDialogOfButton(window, &g_EditColourCardRecord, RunEditColourCards);
+    if (PointInRect(g_KeyDefRecord.rect, p))
+        return RunDialogOfButton(window, &g_KeyDefRecord, RunKeyboardShortcutsDialog);
     if (PointInRect(l.currentBox, p)) return SendColourPicked(g_CurrentColourEntry.screen);
     int chip = HitTestColourChip(p, l.cardBox);
     ColourCard* card = CurrentCard();

@@ -58,13 +58,6 @@ void CentreOn(WindowHandle window, Point screen) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
-void Follow(WindowHandle window, LPARAM lParam) {
-    Point p = {PointX(lParam), PointY(lParam)};
-    ClientToScreen(window, &p);
-    CentreOn(window, p);
-    EnumTopLevelWindows(UpdateWindowCallback, 0);
-}
-
 void Paint(WindowHandle window) {
     PaintInfo ps;
     DcHandle dc = BeginPaint(window, &ps);
@@ -118,6 +111,13 @@ void FillColourRect(DcHandle dc, int left, int top, int right, int bottom, uint3
     DeleteObject(pen);
 }
 
+void FollowPointerWithDragWindow(WindowHandle window, LPARAM lParam) {
+    Point p = {PointX(lParam), PointY(lParam)};
+    ClientToScreen(window, &p);
+    CentreOn(window, p);
+    EnumTopLevelWindows(UpdateWindowCallback, 0);
+}
+
 bool UpdateWindowCallback(WindowHandle window, intptr_t) {
     UpdateWindow(window);
     return true;
@@ -150,7 +150,7 @@ LRESULT ColourDragWndProc(WindowHandle window, uint32_t message, WPARAM wParam, 
     case WM_PAINT:
         return Paint(window), 0;
     case WM_MOUSEMOVE:
-        return Follow(window, lParam), 0;
+        return FollowPointerWithDragWindow(window, lParam), 0;
     case WM_CHAR:
         if (wParam != VK_ESCAPE) break;
         EndDrag(window);
