@@ -231,16 +231,6 @@ void DrawLine(DcHandle dc, int x0, int y0, int x1, int y1, Colour colour) {
     DeleteObject(pen);
 }
 
-void DrawOutline(DcHandle dc, const Rect& r, Colour colour) {
-    PenHandle pen = CreatePen(PS_SOLID, 1, colour);
-    GdiHandle oldPen = SelectObject(dc, pen),
-              oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, r.left, r.top, r.right, r.bottom);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-}
-
 void DrawCurrentColourBox(DcHandle dc) {
     DrawColourRect(dc, g_ColourBoxLayout.currentBox, g_CurrentColourEntry.screen);
     DrawButtonFrame(dc, g_ColourBoxLayout.currentBox, 0);
@@ -257,7 +247,7 @@ void DrawColourChip(DcHandle dc, const Rect& cardBox, int n) {
 }
 
 void DrawChipFrame(DcHandle dc, const Rect& cardBox, int n, Colour colour) {
-    DrawOutline(dc, ColourChipRect(cardBox, n), colour);
+    DrawOutlineRect(dc, ColourChipRect(cardBox, n), colour);
 }
 
 // Tab i shows card firstVisibleTab + i: 'A'..'Z', 'a'..'z', then no letter.
@@ -347,9 +337,9 @@ void Paint(WindowHandle window) {
     DrawSmallButton(dc, DEC_PEN);
     DrawSmallButton(dc, INC_PEN);
     FillRectWith(dc, l.penFrame, kUiBackground);
-    DrawOutline(dc, l.penFrame, MakeColour(0, 0, 0));
+    DrawOutlineRect(dc, l.penFrame, MakeColour(0, 0, 0));
     DrawLine(dc, l.separatorX[1], l.separatorTop, l.separatorX[1], l.separatorBottom, white);
-    DrawOutline(dc, l.cardBox, MakeColour(0, 0, 0));
+    DrawOutlineRect(dc, l.cardBox, MakeColour(0, 0, 0));
     for (int i = 0; i < kVisibleTabs; ++i)
         DrawColourCardTab(dc, i);
     for (int n = 0; n < kEntriesPerCard; ++n)

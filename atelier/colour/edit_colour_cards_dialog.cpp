@@ -144,6 +144,8 @@ void InitDialog(WindowHandle dialog) {
 }
 
 void Destroy() {
+    // A drag still running carries a viewed chip, which goes with the viewed cards.
+    if (WindowHandle drag = FindWindowByClass(kEditColourDragClass, nullptr)) DestroyWindow(drag);
     FreeColourCards(&g_ViewedColourCards);
     InitColourCardSet(&g_ViewedColourCards);
     DeleteObject(s_Background);
@@ -440,17 +442,8 @@ WindowHandle CreateEditColourDragWindow(WindowHandle owner, const Rect& cardBox,
     RegisterWindowClass(cls); // fails when already registered; the class is then used
     Rect chip = EditCardChipRect(cardBox.left, cardBox.top, cardBox.right - cardBox.left,
                                  cardBox.bottom - cardBox.top, 0);
-    int width = chip.right - chip.left, height = chip.bottom - chip.top;
-    Point pointer = {};
-    GetCursorPos(&pointer);
-    WindowParams p;
-    p.className = kEditColourDragClass;
-    p.style = WS_POPUP | WS_VISIBLE;
-    p.x = pointer.x - width / 2, p.y = pointer.y - height / 2;
-    p.width = width, p.height = height;
-    p.parent = owner;
-    p.createParam = const_cast<ColourEntry*>(entry);
-    return CreateWindow(p);
+    return CreateChipDragWindow(kEditColourDragClass, owner, chip.right - chip.left,
+                                chip.bottom - chip.top, const_cast<ColourEntry*>(entry));
 }
 
 LRESULT EditColourDragWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -30,16 +30,6 @@ void FillBackground(DcHandle dc, const Rect& r) {
     DeleteObject(brush);
 }
 
-void DrawFrame(DcHandle dc, const Rect& r) {
-    PenHandle pen = CreatePen(PS_SOLID, 1, MakeColour(0, 0, 0));
-    GdiHandle oldPen = SelectObject(dc, pen);
-    GdiHandle oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, r.left, r.top, r.right, r.bottom);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-}
-
 void DrawCardButton(DcHandle dc, const Rect& r, const char* base, int pressed) {
     BitmapHandle bitmap = LoadButtonPicture(g_hLanguageModule, base, 1);
     if (bitmap)
@@ -128,7 +118,8 @@ void LayoutEditColorCards() {
 
 void DrawEditCardBox(DcHandle dc, const Rect& box, const ColourCard* card, int k) {
     int width = box.right - box.left, height = box.bottom - box.top;
-    DrawFrame(dc, {box.left, box.top + Y(14) - 1, box.right, box.bottom});
+    DrawOutlineRect(dc, {box.left, box.top + Y(14) - 1, box.right, box.bottom},
+                    MakeColour(0, 0, 0));
     GdiHandle oldFont = SelectObject(dc, g_hUiFont);
     SetTextColour(dc, MakeColour(0, 0, 0));
     SetBackMode(dc, TRANSPARENT);
@@ -159,11 +150,11 @@ void PaintEditColorCards(DcHandle dc, Point origin) {
     const EditCardsLayout& l = g_EditCardsLayout;
     for (int row = 0; row < kResidentRows; ++row)
         DrawDeleteCardButton(dc, row, 0);
-    DrawFrame(dc, l.residentPane);
+    DrawOutlineRect(dc, l.residentPane, MakeColour(0, 0, 0));
     PaintPane(dc, g_ColourCards, g_ResidentFirstRow, l.residentBox, kResidentRows);
     for (int row = 0; row < kViewedRows; ++row)
         DrawAddCardButton(dc, row, 0);
-    DrawFrame(dc, l.viewedPane);
+    DrawOutlineRect(dc, l.viewedPane, MakeColour(0, 0, 0));
     PaintPane(dc, g_ViewedColourCards, g_ViewedFirstRow, l.viewedBox, kViewedRows);
 }
 

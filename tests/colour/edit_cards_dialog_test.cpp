@@ -159,6 +159,12 @@ struct EditCardsDialogTest : CardFileTest {
         EXPECT_EQ(g_hEditColorCardsDlg, nullptr);
     }
     static void Command(WindowHandle d, int id) { SendMessage(d, WM_COMMAND, id, 0); }
+    // Load with this file, the replacement question answered.
+    static void LoadAnswering(WindowHandle d, const char* name, int answer) {
+        ChooseInFileDialog("Load Color Cards", name);
+        AnswerBox(answer);
+        Command(d, 112);
+    }
     static void ScrollLeftPane(WindowHandle d, int code) {
         SendMessage(d, WM_VSCROLL, code, LPARAM(GetDialogItem(d, 104)));
     }
@@ -176,18 +182,14 @@ TEST_F(EditCardsDialogTest, CancelledLoadChangesNothingAndUndoSwapsTwice) {
         Command(d, 109); // nothing to undo yet
         EXPECT_EQ(Names(g_ColourCards), "R0 R1 R2 ");
 
-        ChooseInFileDialog("Load Color Cards", "two.ccf");
-        AnswerBox(IDCANCEL);
-        Command(d, 112);
+        LoadAnswering(d, "two.ccf", IDCANCEL);
         EXPECT_EQ(Names(g_ColourCards), "R0 R1 R2 ");
         EXPECT_EQ(g_ColourCards.currentCard, 2);
         EXPECT_EQ(g_ResidentFirstRow, 1);
         EXPECT_EQ(g_EditUndoFirstRow, -1);
         EXPECT_EQ(Bytes(user + "clrcards"), resident);
 
-        ChooseInFileDialog("Load Color Cards", "two.ccf");
-        AnswerBox(IDOK);
-        Command(d, 112);
+        LoadAnswering(d, "two.ccf", IDOK);
         EXPECT_EQ(Names(g_ColourCards), "F0 F1 ");
         EXPECT_EQ(g_ColourCards.currentCard, 0);
         EXPECT_EQ(g_ResidentFirstRow, 0);
