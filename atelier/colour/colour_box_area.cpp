@@ -7,6 +7,8 @@
 #include "colour/colour_information.h"
 #include "colour/colour_settings.h"
 #include "colour/colour_state.h"
+#include "colour/display_mode_buttons.h"
+#include "colour/edit_colour_cards_dialog.h"
 #include "drawarea/draw_area.h"
 #include "shell/keyboard_shortcuts.h"
 #include "shell/main_window.h"
@@ -193,19 +195,6 @@ std::string UiText(int number) {
     return text;
 }
 
-// base + "M" + class + "A" or "I", the "A" picture when the other is missing.
-BitmapHandle LoadButtonPicture(ModuleHandle module, const char* base, int pressed) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%sM%d%c", base, g_ScreenSizeClass, pressed ? 'A' : 'I');
-    BitmapHandle bitmap = LoadBitmapResource(module, name);
-    if (bitmap || pressed) return bitmap;
-    return LoadButtonPicture(module, base, 1);
-}
-
-ModuleHandle RecordModule() {
-    return g_ScreenSizeClass == 1 ? g_hLanguageModule : GetProgramModule();
-}
-
 void DrawRecordButton(DcHandle dc, const CommandRecord& r) {
     BitmapHandle bitmap = LoadButtonPicture(RecordModule(), r.nameUp, r.state);
     if (bitmap) DrawScaledBitmap(dc, r.rect, bitmap, r.state);
@@ -242,16 +231,6 @@ void DrawLine(DcHandle dc, int x0, int y0, int x1, int y1, Colour colour) {
     DeleteObject(pen);
 }
 
-void DrawOutline(DcHandle dc, const Rect& r, Colour colour) {
-    PenHandle pen = CreatePen(PS_SOLID, 1, colour);
-    GdiHandle oldPen = SelectObject(dc, pen),
-              oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, r.left, r.top, r.right, r.bottom);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-}
-
 void DrawCurrentColourBox(DcHandle dc) {
     DrawColourRect(dc, g_ColourBoxLayout.currentBox, g_CurrentColourEntry.screen);
     DrawButtonFrame(dc, g_ColourBoxLayout.currentBox, 0);
@@ -268,7 +247,7 @@ void DrawColourChip(DcHandle dc, const Rect& cardBox, int n) {
 }
 
 void DrawChipFrame(DcHandle dc, const Rect& cardBox, int n, Colour colour) {
-    DrawOutline(dc, ColourChipRect(cardBox, n), colour);
+    DrawOutlineRect(dc, ColourChipRect(cardBox, n), colour);
 }
 
 // Tab i shows card firstVisibleTab + i: 'A'..'Z', 'a'..'z', then no letter.
@@ -343,6 +322,7 @@ void Paint(WindowHandle window) {
         DrawRecordButton(dc, *r);
     for (int b : {TAB_LEFT, TAB_RIGHT, CREATE_CARD})
         DrawSmallButton(dc, b);
+    PaintDisplayButtons(dc);
     Colour white = MakeColour(255, 255, 255);
     DrawLine(dc, l.separatorX[0], l.separatorTop, l.separatorX[0], l.separatorBottom, white);
     SetBackMode(dc, TRANSPARENT);
@@ -357,9 +337,9 @@ void Paint(WindowHandle window) {
     DrawSmallButton(dc, DEC_PEN);
     DrawSmallButton(dc, INC_PEN);
     FillRectWith(dc, l.penFrame, kUiBackground);
-    DrawOutline(dc, l.penFrame, MakeColour(0, 0, 0));
+    DrawOutlineRect(dc, l.penFrame, MakeColour(0, 0, 0));
     DrawLine(dc, l.separatorX[1], l.separatorTop, l.separatorX[1], l.separatorBottom, white);
-    DrawOutline(dc, l.cardBox, MakeColour(0, 0, 0));
+    DrawOutlineRect(dc, l.cardBox, MakeColour(0, 0, 0));
     for (int i = 0; i < kVisibleTabs; ++i)
         DrawColourCardTab(dc, i);
     for (int n = 0; n < kEntriesPerCard; ++n)
@@ -378,6 +358,14 @@ void SendHints(const std::string& left, const std::string& right) {
     ToMain(UM_MOUSE_HINT, 2, LPARAM(right.c_str()));
 }
 
+// The percentage buttons send their left hint only.
+void SendDisplayButtonHints(int button) {
+    std::string left, right;
+    DisplayButtonHints(button, &left, &right);
+    ToMain(UM_MOUSE_HINT, 1, LPARAM(left.c_str()));
+    if (!right.empty()) ToMain(UM_MOUSE_HINT, 2, LPARAM(right.c_str()));
+}
+
 void SendHover(const uint8_t bgr[4]) {
     s_HoverColour = int32_t(EntryColourRef(bgr));
     ToMain(UM_COLOUR_HOVER, 0, LPARAM(&s_HoverColour));
@@ -393,6 +381,8 @@ int ShowElementHints(Point p) {
     for (int b = 0; b < SMALL_BUTTONS; ++b)
         if (PointInRect(SmallButtonRect(b), p))
             return SendHints(UiText(kSmallButtons[b].hint), help), 1;
+    int displayButton = HitTestDisplayButton(p);
+    if (displayButton != kNoDisplayButton) return SendDisplayButtonHints(displayButton), 1;
     if (PointInRect(l.currentBox, p)) {
         SendHints("", "");
         SendHover(g_CurrentColourEntry.screen);
@@ -503,13 +493,18 @@ void DrawFindButton(WindowHandle window, int pressed) {
     ReleaseWindowDc(window, dc);
 }
 
-void RunKeyboardShortcuts(WindowHandle window) {
-    g_KeyDefRecord.state = 1;
-    InvalidateRect(window, &g_KeyDefRecord.rect, false);
+void RunKeyboardShortcutsDialog() {
     RunModalDialog(g_hLanguageModule, kKeyboardShortcutsTemplate, g_hMainWindow,
                    KeyboardShortcutsDlgProc, 0);
-    g_KeyDefRecord.state = 0;
-    InvalidateRect(window, &g_KeyDefRecord.rect, false);
+}
+
+// The button shows pressed while its modal dialog runs.
+void RunDialogOfButton(WindowHandle window, CommandRecord* r, void (*run)()) {
+    r->state = 1;
+    InvalidateRect(window, &r->rect, false);
+    run();
+    r->state = 0;
+    InvalidateRect(window, &r->rect, false);
 }
 
 void StartColourDrag(WindowHandle window) {
@@ -542,6 +537,8 @@ void LeftButtonDown(WindowHandle window, Point p) {
         return DrawFindButton(window, 0);
     }
     if (PointInRect(g_DropCurClrRecord.rect, p)) return StartColourDrag(window);
+    int displayButton = HitTestDisplayButton(p);
+    if (displayButton != kNoDisplayButton) return ClickDisplayButton(window, displayButton);
     if (PointInRect(l.decPenButton, p)) return PressHeldButton(window, HELD_DEC_PEN);
     if (PointInRect(l.incPenButton, p)) return PressHeldButton(window, HELD_INC_PEN);
     for (CommandRecord* r : {&g_GetClrRecord, &g_RainbowRecord, &g_ColourFinderRecord})
@@ -551,7 +548,10 @@ void LeftButtonDown(WindowHandle window, Point p) {
         g_ClrCardStoreRecord.action = intptr_t(s_ColourLibraries);
         return StartRecord(window, &g_ClrCardStoreRecord);
     }
-    if (PointInRect(g_KeyDefRecord.rect, p)) return RunKeyboardShortcuts(window);
+    if (PointInRect(g_EditColourCardRecord.rect, p))
+        return RunDialogOfButton(window, &g_EditColourCardRecord, RunEditColourCards);
+    if (PointInRect(g_KeyDefRecord.rect, p))
+        return RunDialogOfButton(window, &g_KeyDefRecord, RunKeyboardShortcutsDialog);
     if (PointInRect(l.currentBox, p)) return SendColourPicked(g_CurrentColourEntry.screen);
     int chip = HitTestColourChip(p, l.cardBox);
     ColourCard* card = CurrentCard();
@@ -587,10 +587,11 @@ void RightButtonDown(WindowHandle window, Point p) {
         InvalidateRect(window, nullptr, false);
         return;
     }
+    int displayButton = HitTestDisplayButton(p);
     int help = HelpTextAt(p);
-    if (help)
-        ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONEXCLAMATION, nullptr, "%s",
-                       UiText(help).c_str());
+    if (!help && displayButton == kNoDisplayButton) return;
+    std::string text = help ? UiText(help) : DisplayButtonHelp(displayButton);
+    ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONEXCLAMATION, nullptr, "%s", text.c_str());
 }
 
 // ---- The two edit fields --------------------------------------------------------------
@@ -809,6 +810,18 @@ Point ClientPoint(LPARAM lParam) {
 
 } // namespace
 
+BitmapHandle LoadButtonPicture(ModuleHandle module, const char* base, int pressed) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%sM%d%c", base, g_ScreenSizeClass, pressed ? 'A' : 'I');
+    BitmapHandle bitmap = LoadBitmapResource(module, name);
+    if (bitmap || pressed) return bitmap;
+    return LoadButtonPicture(module, base, 1);
+}
+
+ModuleHandle RecordModule() {
+    return g_ScreenSizeClass == 1 ? g_hLanguageModule : GetProgramModule();
+}
+
 void FindCurrentColourInCards(WindowHandle window, const Rect&) {
     ColourCard* card = g_ColourCards.firstCard;
     for (int i = 0; i < g_ColourCards.cardCount && card; ++i, card = card->next) {
@@ -893,7 +906,7 @@ LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wPara
         SetTimer(window, kBlinkTimer, 500);
         return 0;
     case UM_COLOURBOX_SET_MODE:
-        // Until the tables' subsystems are built the message carries none: no strip then.
+        // A message without a table shows no strip.
         g_GetClrRecord.subCount = lParam ? int32_t(wParam) : 0;
         g_GetClrRecord.action = lParam ? lParam : intptr_t(PendingCommandProc);
         return 0;
@@ -901,7 +914,7 @@ LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wPara
         g_PenWidth = int32_t(wParam);
         return ShowPenWidth(window), 0;
     case UM_VIEW_CHANGED:
-        return 0;
+        return RepaintDisplayModeButtons(window), 0;
     }
     if ((message >= WM_USER && message < WM_APP) || message == UM_TOOL_STEP) return 0;
     return DefWindowProc(window, message, wParam, lParam);

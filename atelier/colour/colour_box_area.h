@@ -28,6 +28,10 @@ extern SubCommandTable<2> g_ExtractColourTable;
 // Registers the class and creates the child window; null when the class cannot be had.
 WindowHandle CreateColourBoxArea(WindowHandle parent, int left, int top, int right, int bottom);
 LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+// base + "M" + class + "A" (pressed) or "I", the "A" picture when the other is missing.
+BitmapHandle LoadButtonPicture(ModuleHandle module, const char* base, int pressed);
+// Where the record buttons' pictures come from: the language module at class 1.
+ModuleHandle RecordModule();
 // Compares every chip of every card with the Current Color, asking at each match whether to
 // search on.
 void FindCurrentColourInCards(WindowHandle window, const Rect& cardBox);

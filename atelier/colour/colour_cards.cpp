@@ -40,6 +40,10 @@ void FillDefaultEntry(ColourEntry* entry, int red, int green, int blue, const ch
 
 } // namespace
 
+void MakeEmptyColourEntry(ColourEntry* entry) {
+    FillDefaultEntry(entry, kDefaultChipRed, kDefaultChipGreen, kDefaultChipBlue, "");
+}
+
 void InitColourCardSet(ColourCardSet* set) {
     std::memset(set, 0, sizeof *set);
     set->version = kColourCardVersion;
@@ -87,8 +91,7 @@ int AppendDefaultColourCard() {
     ColourCardSet* set = &g_ColourCards;
     ColourCard* card = AllocColourCard();
     for (int i = 0; i < kEntriesPerCard; ++i)
-        FillDefaultEntry(&card->entries[i], kDefaultChipRed, kDefaultChipGreen, kDefaultChipBlue,
-                         "");
+        MakeEmptyColourEntry(&card->entries[i]);
     for (const NamedChip& chip : kDefaultNamedChips)
         FillDefaultEntry(&card->entries[chip.index], chip.red, chip.green, chip.blue, chip.name);
     LinkColourCard(set, card, GetColourCardNode(set, set->cardCount - 1));

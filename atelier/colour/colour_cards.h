@@ -46,6 +46,8 @@ void LinkColourCard(ColourCardSet* set, ColourCard* card, ColourCard* prev);
 // Appends the default card to g_ColourCards and makes it current; neither saves nor repaints.
 int AppendDefaultColourCard();
 
+// The empty chip: no name, the UI background colour, printer g_LastPrinterName.
+void MakeEmptyColourEntry(ColourEntry* entry);
 // Chip colours as 0x00BBGGRR (red in the low byte), from and to the BGR bytes of an entry.
 uint32_t EntryColourRef(const uint8_t bgr[4]);
 void SetEntryColour(uint8_t bgr[4], int red, int green, int blue);

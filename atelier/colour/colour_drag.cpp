@@ -58,13 +58,6 @@ void CentreOn(WindowHandle window, Point screen) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
-void Follow(WindowHandle window, LPARAM lParam) {
-    Point p = {PointX(lParam), PointY(lParam)};
-    ClientToScreen(window, &p);
-    CentreOn(window, p);
-    EnumTopLevelWindows(UpdateWindowCallback, 0);
-}
-
 void Paint(WindowHandle window) {
     PaintInfo ps;
     DcHandle dc = BeginPaint(window, &ps);
@@ -118,6 +111,37 @@ void FillColourRect(DcHandle dc, int left, int top, int right, int bottom, uint3
     DeleteObject(pen);
 }
 
+void FollowPointerWithDragWindow(WindowHandle window, LPARAM lParam) {
+    Point p = {PointX(lParam), PointY(lParam)};
+    ClientToScreen(window, &p);
+    CentreOn(window, p);
+    EnumTopLevelWindows(UpdateWindowCallback, 0);
+}
+
+void DrawOutlineRect(DcHandle dc, const Rect& r, Colour colour) {
+    PenHandle pen = CreatePen(PS_SOLID, 1, colour);
+    GdiHandle oldPen = SelectObject(dc, pen),
+              oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+}
+
+WindowHandle CreateChipDragWindow(const char* className, WindowHandle owner, int width, int height,
+                                  void* createParam) {
+    Point pointer = {};
+    GetCursorPos(&pointer);
+    WindowParams p;
+    p.className = className;
+    p.style = WS_POPUP | WS_VISIBLE;
+    p.x = pointer.x - width / 2, p.y = pointer.y - height / 2;
+    p.width = width, p.height = height;
+    p.parent = owner;
+    p.createParam = createParam;
+    return CreateWindow(p);
+}
+
 bool UpdateWindowCallback(WindowHandle window, intptr_t) {
     UpdateWindow(window);
     return true;
@@ -128,15 +152,7 @@ WindowHandle CreateColourDragWindow(WindowHandle owner, int left, int top, int r
     s_Owner = owner;
     int width = int((right - left - 3 * g_UiScaleX) / 10 - 4 * g_UiScaleX);
     int height = int((bottom - top - 21 * g_UiScaleY) / 4 - 2 * g_UiScaleY);
-    Point pointer = {};
-    GetCursorPos(&pointer);
-    WindowParams p;
-    p.className = kColourDragClass;
-    p.style = WS_POPUP | WS_VISIBLE;
-    p.x = pointer.x - width / 2, p.y = pointer.y - height / 2;
-    p.width = width, p.height = height;
-    p.parent = owner;
-    return CreateWindow(p);
+    return CreateChipDragWindow(kColourDragClass, owner, width, height, nullptr);
 }
 
 LRESULT ColourDragWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -150,7 +166,7 @@ LRESULT ColourDragWndProc(WindowHandle window, uint32_t message, WPARAM wParam, 
     case WM_PAINT:
         return Paint(window), 0;
     case WM_MOUSEMOVE:
-        return Follow(window, lParam), 0;
+        return FollowPointerWithDragWindow(window, lParam), 0;
     case WM_CHAR:
         if (wParam != VK_ESCAPE) break;
         EndDrag(window);

@@ -14,5 +14,12 @@ WindowHandle CreateColourDragWindow(WindowHandle owner, int left, int top, int r
 LRESULT ColourDragWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 // A black-framed rectangle filled with the colour (COLORREF).
 void FillColourRect(DcHandle dc, int left, int top, int right, int bottom, uint32_t colour);
+// A drag window's mouse move: centred on the pointer, the windows it uncovered repainted.
+void FollowPointerWithDragWindow(WindowHandle window, LPARAM lParam);
+// A one-pixel outline, no fill.
+void DrawOutlineRect(DcHandle dc, const Rect& r, Colour colour);
+// A visible popup of width x height centred on the pointer.
+WindowHandle CreateChipDragWindow(const char* className, WindowHandle owner, int width, int height,
+                                  void* createParam);
 // Repaints the window at once; answers true for the next window.
 bool UpdateWindowCallback(WindowHandle window, intptr_t context);

@@ -8,6 +8,7 @@
 #include "drawarea/view_geometry.h"
 #include "drawarea/view_layout.h"
 #include "knit/knit_cell_size.h"
+#include "knits2/knits2_zoom_target.h"
 #include "shell/startup.h"
 
 int32_t g_ZoomTargetLevel = 0;
@@ -93,6 +94,11 @@ std::string SubstituteButtonNumber(const std::string& text, int n) {
 }
 
 Rect GetZoomTargetRect(WindowHandle drawArea, int32_t x, int32_t y) {
+    if (g_WorkMode == 3) return KnitS2GetZoomTargetRect(drawArea, x, y);
+    return ZoomTargetRectOnNormalGeometry(drawArea, x, y);
+}
+
+Rect ZoomTargetRectOnNormalGeometry(WindowHandle drawArea, int32_t x, int32_t y) {
     Size s = TargetSize(drawArea);
     int32_t w = std::min(s.cx, g_ImageWidth), h = std::min(s.cy, g_ImageHeight);
     int32_t left = PlaceSpan(x, w, g_ImageWidth), top = PlaceSpan(y, h, g_ImageHeight);

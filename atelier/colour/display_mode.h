@@ -30,3 +30,4 @@ std::string SubstituteButtonNumber(const std::string& text, int n);
 // The image rectangle (inclusive) the target level shows around image point (x, y), kept
 // inside the image; drawArea measures the percentage view.
 Rect GetZoomTargetRect(WindowHandle drawArea, int32_t x, int32_t y);
+Rect ZoomTargetRectOnNormalGeometry(WindowHandle drawArea, int32_t x, int32_t y);

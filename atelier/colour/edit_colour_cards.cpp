@@ -107,13 +107,16 @@ int HitTestCardChip(int x, int y, int left, int top, int width, int height) {
     ChipGrid grid = CardChipGrid(left, top, width, height);
     double dx = x - grid.left, dy = y - grid.top;
     if (dx < 0 || dy < 0 || dx >= 10 * grid.columnPitch || dy >= 4 * grid.rowPitch) return -1;
-    int column = int(dx / grid.columnPitch), row = int(dy / grid.rowPitch);
-    int chipLeft = int(grid.left + column * grid.columnPitch);
-    int chipTop = int(grid.top + row * grid.rowPitch);
-    if (x >= chipLeft + grid.chipWidth || y >= chipTop + grid.chipHeight || x < chipLeft ||
-        y < chipTop)
-        return -1;
-    return row * 10 + column;
+    int n = int(dy / grid.rowPitch) * 10 + int(dx / grid.columnPitch);
+    Rect chip = EditCardChipRect(left, top, width, height, n);
+    return PointInRect(chip, {x, y}) ? n : -1;
+}
+
+Rect EditCardChipRect(int left, int top, int width, int height, int n) {
+    ChipGrid grid = CardChipGrid(left, top, width, height);
+    int chipLeft = int(grid.left + (n % 10) * grid.columnPitch);
+    int chipTop = int(grid.top + (n / 10) * grid.rowPitch);
+    return {chipLeft, chipTop, chipLeft + grid.chipWidth, chipTop + grid.chipHeight};
 }
 
 char EditCardLetter(int index) {

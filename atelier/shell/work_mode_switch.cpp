@@ -15,6 +15,7 @@
 #include "shell/normal_command_set.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
+#include "weave/weave_extract.h"
 #include "weave/weave_mode.h"
 
 #include "platform/loop.h"
@@ -36,9 +37,10 @@ void Repaint(WindowHandle window) {
     if (window) RepaintCommandArea(window);
 }
 
-// The Weaving mode's own Extract table comes with that mode; until then it sends none.
+// The Extract This Color button carries the work mode's own Extract records.
 void SetColourBoxMode(WPARAM mode) {
-    LPARAM table = mode == kColourBoxNormal ? LPARAM(g_ExtractColourTable) : 0;
+    LPARAM table =
+        LPARAM(mode == kColourBoxNormal ? g_ExtractColourTable : g_WeaveExtractColourTable);
     SendMessage(g_hMainWindow, UM_COLOURBOX_SET_MODE, mode, table);
 }
 

@@ -14,6 +14,7 @@
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
 #include "tools/pen_state.h"
+#include "weave/weave_extract.h"
 
 #include "platform/bars.h"
 #include "platform/controls.h"
@@ -332,7 +333,10 @@ TEST_F(ColourBoxTest, ExtractThisColorTakesTheTableOfTheWorkMode) {
     SendMessage(box, UM_COLOURBOX_SET_MODE, 2, LPARAM(g_ExtractColourTable));
     EXPECT_EQ(g_GetClrRecord.subCount, 2);
     EXPECT_EQ(g_GetClrRecord.action, intptr_t(g_ExtractColourTable));
-    SendMessage(box, UM_COLOURBOX_SET_MODE, 1, 0); // the Weaving table is not built yet
+    SendMessage(box, UM_COLOURBOX_SET_MODE, 1, LPARAM(g_WeaveExtractColourTable));
+    EXPECT_EQ(g_GetClrRecord.subCount, 1);
+    EXPECT_STREQ(SubCommandTableOf(g_GetClrRecord)[1].nameUp, "SuckFullDA");
+    SendMessage(box, UM_COLOURBOX_SET_MODE, 1, 0);
     EXPECT_EQ(g_GetClrRecord.subCount, 0);
 }
 
