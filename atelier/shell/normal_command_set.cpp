@@ -10,6 +10,7 @@
 #include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
 #include "shell/view_toggles.h"
+#include "tools/pencil.h"
 
 #include <iterator>
 
@@ -94,7 +95,7 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(830, 374, "LastWindow", LastWindowProc),
     kBlank,
     ToolWithSubs(1415, 1496, "PageGuide", PageGuideSubCommands),
-    Tool(1428, 1479, "PENCIL"),
+    Tool(1428, 1479, "PENCIL", PencilProc),
     ToolWithSubs(839, 383, "DrawLine", DrawLineSubCommands),
     ToolWithSubs(844, 749, "Curve", CurveSubCommands),
     ToolWithSubs(845, 389, "DrawRect", DrawRectSubCommands),

@@ -2,7 +2,7 @@
 
 int32_t g_PenType = 1;
 int32_t g_PenWidthPresets[kPenPresetCount] = {1, 10, 20, 30};
-int32_t g_RoundLineEnds = 1;
+int32_t g_LineEndsRounded = 1;
 int32_t g_AlignLinesOn = 1;
 LogFont g_TextLogFont = {-24, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"};
 

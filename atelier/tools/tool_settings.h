@@ -28,7 +28,7 @@ extern int32_t g_PenType;
 // Preset pen widths in image pixels, each 1 to 99.
 extern int32_t g_PenWidthPresets[kPenPresetCount];
 // 1 round line ends, 0 square.
-extern int32_t g_RoundLineEnds;
+extern int32_t g_LineEndsRounded;
 extern int32_t g_AlignLinesOn;
 // Font of the raster Text tool, Vector Mode text and the Knit S2 caret.
 extern LogFont g_TextLogFont;

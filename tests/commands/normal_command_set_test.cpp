@@ -13,6 +13,7 @@
 #include "shell/system_settings_window.h"
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
+#include "tools/pencil.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"LastWindow", &LastWindowProc},       {"DefRectWin", &DefRectWinProc},
     {"ExtractColour", &ExtractColourProc}, {"Clear", &ClearProc},
     {"DefIrrWin", &DefIrrWinProc},         {"MagicWand", &MagicWandProc},
+    {"PENCIL", &PencilProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
