@@ -10,6 +10,7 @@
 #include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
 #include "shell/view_toggles.h"
+#include "tools/line_tool.h"
 #include "tools/pencil.h"
 
 #include <iterator>
@@ -19,7 +20,6 @@ namespace {
 // Sub-command tables of the normal set's tools. Until a tool's subsystem brings its own
 // table, the head runs the stand-in tool and the buttons behind it are blank.
 SubCommandTable<5> PageGuideSubCommands;
-SubCommandTable<8> DrawLineSubCommands;
 SubCommandTable<5> CurveSubCommands;
 SubCommandTable<6> DrawRectSubCommands;
 SubCommandTable<7> DrawCircleSubCommands;
@@ -96,7 +96,7 @@ const RecordSpec kCard1[kCardRecords] = {
     kBlank,
     ToolWithSubs(1415, 1496, "PageGuide", PageGuideSubCommands),
     Tool(1428, 1479, "PENCIL", PencilProc),
-    ToolWithSubs(839, 383, "DrawLine", DrawLineSubCommands),
+    ToolWithSubs(839, 383, "DrawLine", DrawLineSubCommands, DrawLineProc, FillDrawLineSubCommands),
     ToolWithSubs(844, 749, "Curve", CurveSubCommands),
     ToolWithSubs(845, 389, "DrawRect", DrawRectSubCommands),
     ToolWithSubs(848, 392, "DrawCircle", DrawCircleSubCommands),

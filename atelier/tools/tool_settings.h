@@ -36,3 +36,7 @@ extern LogFont g_TextLogFont;
 // Height of an 18-point font on a screen of that many pixels per inch, as a negative
 // character height (-24 at 96).
 int32_t TextFontDefaultHeight(int32_t pixelsPerInch);
+
+// Writes the current user's SystemSettings section after a tool changed one of its keys; a
+// failed write is reported.
+void SaveToolSystemSettings();
