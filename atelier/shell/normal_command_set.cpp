@@ -10,6 +10,7 @@
 #include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
 #include "shell/view_toggles.h"
+#include "tools/align_lines_tool.h"
 #include "tools/line_tool.h"
 #include "tools/pencil.h"
 
@@ -40,7 +41,6 @@ SubCommandTable<2> ChgCBPSubCommands;
 SubCommandTable<3> ClrGPSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
-SubCommandTable<5> MeasurementLinesSubCommands;
 SubCommandTable<3> BendSubCommands;
 SubCommandTable<1> CloneSubCommands;
 SubCommandTable<3> AirBrushSubCommands;
@@ -126,7 +126,8 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(900, 444, "Read"),
     Tool(903, 447, "Save"),
     Tool(1416, 1500, "Layouts"),
-    ToolWithSubs(847, 681, "MeasurementLines", MeasurementLinesSubCommands),
+    ToolWithSubs(847, 681, "MeasurementLines", MeasurementLinesSubCommands, MeasurementLinesProc,
+                 FillMeasurementLinesSubCommands),
     ToolWithSubs(890, 1502, "BEND", BendSubCommands),
     Tool(892, 436, "SaveDiskClip"),
     Tool(891, 435, "ReadDiskClip"),

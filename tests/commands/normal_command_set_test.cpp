@@ -13,6 +13,7 @@
 #include "shell/system_settings_window.h"
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
+#include "tools/align_lines_tool.h"
 #include "tools/line_tool.h"
 #include "tools/pencil.h"
 
@@ -167,16 +168,12 @@ TEST_F(NormalSetTest, SharedPositionsHoldTheSameCommandOnBothCards) {
 
 // The tools built so far; their sub-command tables are their own.
 const std::map<std::string, WindowProc> kBuiltTools = {
-    {"SysSetting", &SysSettingProc},
-    {"ShowManual", &ShowManualProc},
-    {"LastWindow", &LastWindowProc},
-    {"DefRectWin", &DefRectWinProc},
-    {"ExtractColour", &ExtractColourProc},
-    {"Clear", &ClearProc},
-    {"DefIrrWin", &DefIrrWinProc},
-    {"MagicWand", &MagicWandProc},
-    {"PENCIL", &PencilProc},
-    {"DrawLine", &DrawLineProc},
+    {"SysSetting", &SysSettingProc},       {"ShowManual", &ShowManualProc},
+    {"LastWindow", &LastWindowProc},       {"DefRectWin", &DefRectWinProc},
+    {"ExtractColour", &ExtractColourProc}, {"Clear", &ClearProc},
+    {"DefIrrWin", &DefIrrWinProc},         {"MagicWand", &MagicWandProc},
+    {"PENCIL", &PencilProc},               {"DrawLine", &DrawLineProc},
+    {"MeasurementLines", &MeasurementLinesProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
