@@ -11,8 +11,10 @@
 #include "shell/system_settings_window.h"
 #include "shell/view_toggles.h"
 #include "tools/align_lines_tool.h"
+#include "tools/circle_tool.h"
 #include "tools/line_tool.h"
 #include "tools/pencil.h"
+#include "tools/rect_tool.h"
 
 #include <iterator>
 
@@ -22,8 +24,6 @@ namespace {
 // table, the head runs the stand-in tool and the buttons behind it are blank.
 SubCommandTable<5> PageGuideSubCommands;
 SubCommandTable<5> CurveSubCommands;
-SubCommandTable<6> DrawRectSubCommands;
-SubCommandTable<7> DrawCircleSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<5> CopySubCommands;
@@ -98,8 +98,9 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(1428, 1479, "PENCIL", PencilProc),
     ToolWithSubs(839, 383, "DrawLine", DrawLineSubCommands, DrawLineProc, FillDrawLineSubCommands),
     ToolWithSubs(844, 749, "Curve", CurveSubCommands),
-    ToolWithSubs(845, 389, "DrawRect", DrawRectSubCommands),
-    ToolWithSubs(848, 392, "DrawCircle", DrawCircleSubCommands),
+    ToolWithSubs(845, 389, "DrawRect", DrawRectSubCommands, DrawRectProc, FillDrawRectSubCommands),
+    ToolWithSubs(848, 392, "DrawCircle", DrawCircleSubCommands, DrawCircleProc,
+                 FillDrawCircleSubCommands),
     ToolWithSubs(1414, 1480, "FancyLines", FancyLinesSubCommands),
     ToolWithSubs(1417, 1488, "Ribbons", RibbonsSubCommands),
     ToolWithSubs(837, 381, "Clear", ClearSubCommands, ClearProc, FillClearSubCommands),

@@ -14,8 +14,10 @@
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
 #include "tools/align_lines_tool.h"
+#include "tools/circle_tool.h"
 #include "tools/line_tool.h"
 #include "tools/pencil.h"
+#include "tools/rect_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +175,8 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"ExtractColour", &ExtractColourProc}, {"Clear", &ClearProc},
     {"DefIrrWin", &DefIrrWinProc},         {"MagicWand", &MagicWandProc},
     {"PENCIL", &PencilProc},               {"DrawLine", &DrawLineProc},
-    {"MeasurementLines", &MeasurementLinesProc},
+    {"MeasurementLines", &MeasurementLinesProc}, {"DrawRect", &DrawRectProc},
+    {"DrawCircle", &DrawCircleProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
