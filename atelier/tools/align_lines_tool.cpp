@@ -13,6 +13,7 @@
 #include "tools/measure_units.h"
 #include "tools/readout_captions.h"
 #include "tools/readout_values.h"
+#include "tools/tool_protocol.h"
 #include "tools/tool_settings.h"
 
 #include "platform/loop.h"
@@ -37,10 +38,6 @@ constexpr int kOnOffRecord = 5;
 constexpr Colour kGuideGreen = MakeColour(0, 255, 0);
 ReadoutSlot g_AlignSlots[2];
 
-Point ImagePoint(WindowHandle w, LPARAM lParam) {
-    return WindowToImagePoint(w, PointX(lParam), PointY(lParam));
-}
-
 void Redraw() {
     RedrawViewInPlace();
 }
@@ -59,7 +56,7 @@ void EraseGuide() {
 }
 
 void MoveGuide(WindowHandle w, LPARAM lParam) {
-    g_AlignCursorPoint = ImagePoint(w, lParam);
+    g_AlignCursorPoint = MouseImagePoint(w, lParam);
     EraseGuide();
     Point p = g_AlignCursorPoint;
     g_AlignGuideLine = g_AlignPlaceVertical ? Rect{p.x, 0, p.x, g_ImageHeight - 1}
@@ -72,7 +69,7 @@ void MoveGuide(WindowHandle w, LPARAM lParam) {
 
 // A click beside the image flags nothing.
 void PlaceLine(WindowHandle w, LPARAM lParam) {
-    Point p = g_AlignCursorPoint = ImagePoint(w, lParam);
+    Point p = g_AlignCursorPoint = MouseImagePoint(w, lParam);
     if (g_AlignPlaceVertical) {
         if (p.x >= 0 && p.x < g_AlignColumnCount && p.x < g_ImageWidth) g_AlignColumnFlags[p.x] = 1;
     } else if (g_AlignPlaceHorizontal) {
@@ -92,7 +89,7 @@ void OnCommandStart() {
     g_OverlayMask = g_GuideMask;
     g_OverlayColour = kGuideGreen;
     MeasurementLinesSubCommands[kOnOffRecord].state = g_AlignLinesOn;
-    SendToMain(UM_TOOL_STATE, MakeWParam(2, 3), LPARAM(AlignmentReadoutPanelProc));
+    SendToolState(2, 3, LPARAM(AlignmentReadoutPanelProc));
     Redraw();
 }
 

@@ -15,6 +15,7 @@
 #include "tools/measure_units.h"
 #include "tools/pen_state.h"
 #include "tools/thick_line.h"
+#include "tools/tool_protocol.h"
 #include "tools/tool_settings.h"
 
 #include "platform/input.h"
@@ -44,10 +45,6 @@ constexpr int32_t kWaitStart = 1, kStartSet = 2;
 constexpr int32_t kCurveTip = 844;
 constexpr int32_t kFirstSegmentCapacity = 1000;
 int32_t g_LineSegmentCapacity = 0;
-
-void SetToolState(int32_t state, int32_t panel, LPARAM proc = 0) {
-    SendToMain(UM_TOOL_STATE, MakeWParam(state, panel), proc);
-}
 
 int StartRound() {
     return g_LineEndsRounded || g_LineSegmentCount > 0;
@@ -89,11 +86,6 @@ void Constrain() {
     }
 }
 
-uint32_t CurrentColourRef() {
-    return uint32_t(g_CurrentColour[2]) | uint32_t(g_CurrentColour[1]) << 8 |
-           uint32_t(g_CurrentColour[0]) << 16;
-}
-
 // The list grows instead of running past its end on a long polyline.
 int ReserveSegment() {
     if (g_LineSegmentCount < g_LineSegmentCapacity) return 1;
@@ -129,13 +121,6 @@ void DrawSegment(WindowHandle w) {
     g_LineStart = g_LineEnd;
 }
 
-Rect Unite(const Rect& a, const Rect& b) {
-    if (a.left == -1) return b;
-    if (b.left == -1) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 Rect SegmentService(WindowHandle w, const LineSegmentRecord& s, int repaint) {
     auto service = repaint ? RepaintLineSegment : TakeBackLineSegment;
     return service(w, s.x0, s.y0, s.x1, s.y1, s.startRound, s.endRound, s.penWidth, s.colour,
@@ -146,19 +131,15 @@ void OnBackStep(WindowHandle w) {
     if (g_ToolState != kStartSet) return;
     RemoveRubberBand(w);
     if (g_LineSegmentCount == 0) {
-        SetToolState(kWaitStart, 2);
+        SendToolState(kWaitStart, 2);
         return;
     }
     const LineSegmentRecord removed = g_LineSegments[--g_LineSegmentCount];
     Rect changed = SegmentService(w, removed, 0);
     for (int32_t i = 0; i < g_LineSegmentCount; ++i)
-        changed = Unite(changed, SegmentService(w, g_LineSegments[i], 1));
+        changed = UniteRects(changed, SegmentService(w, g_LineSegments[i], 1));
     RefreshImageRect(w, changed);
     g_LineStart = g_LineEnd = {removed.x0, removed.y0};
-}
-
-Point ImagePoint(WindowHandle w, LPARAM lParam) {
-    return WindowToImagePoint(w, PointX(lParam), PointY(lParam));
 }
 
 void MoveEnd(WindowHandle w, Point p) {
@@ -172,7 +153,7 @@ void MoveEnd(WindowHandle w, Point p) {
 void OnLeftButton(WindowHandle w, Point p) {
     if (g_ToolState == kWaitStart) {
         g_LineStart = g_LineEnd = p;
-        SetToolState(kStartSet, 3, LPARAM(LineTypePanelProc));
+        SendToolState(kStartSet, 3, LPARAM(LineTypePanelProc));
     } else if (g_ToolState == kStartSet) {
         g_LineEnd = p;
         Constrain();
@@ -185,7 +166,7 @@ void OnToolStep(WindowHandle w) {
     Point p = {g_LineCursorPoint.x - d.x, g_LineCursorPoint.y - d.y};
     if (g_ToolState == kWaitStart) {
         g_LineStart = g_LineEnd = p;
-        SetToolState(kStartSet, 3, LPARAM(LineTypePanelProc));
+        SendToolState(kStartSet, 3, LPARAM(LineTypePanelProc));
     } else if (g_ToolState == kStartSet) {
         RemoveRubberBand(w);
         g_LineEnd = p;
@@ -195,14 +176,10 @@ void OnToolStep(WindowHandle w) {
 
 void OnColourHover(WindowHandle w, LPARAM lParam) {
     if (g_ToolState != kStartSet || !lParam) return;
-    uint32_t colour = *reinterpret_cast<const uint32_t*>(lParam);
-    uint8_t saved[3] = {g_CurrentColour[0], g_CurrentColour[1], g_CurrentColour[2]};
-    g_CurrentColour[0] = uint8_t(colour >> 16);
-    g_CurrentColour[1] = uint8_t(colour >> 8);
-    g_CurrentColour[2] = uint8_t(colour);
-    Erase(w);
-    Preview(w);
-    std::copy(saved, saved + 3, g_CurrentColour);
+    WithCurrentColourRef(*reinterpret_cast<const uint32_t*>(lParam), [&] {
+        Erase(w);
+        Preview(w);
+    });
 }
 
 void PressEndStyle() {
@@ -218,9 +195,9 @@ void OnCommandStart() {
     PressEndStyle();
     if (g_ContinueFromLastPoint) {
         g_LineStart = g_LineEnd = g_CurveStartPoint;
-        SetToolState(kStartSet, 3, LPARAM(LineTypePanelProc));
+        SendToolState(kStartSet, 3, LPARAM(LineTypePanelProc));
     } else {
-        SetToolState(kWaitStart, 3, LPARAM(LineTypePanelProc));
+        SendToolState(kWaitStart, 3, LPARAM(LineTypePanelProc));
     }
     g_ContinueFromLastPoint = 0;
     g_LineUndoPending = 1;
@@ -272,17 +249,17 @@ LRESULT DrawLineProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARA
         return 0;
     case WM_MOUSEMOVE:
         if (wParam == MK_RBUTTON) return 0;
-        if (g_ToolState == kWaitStart) g_LineCursorPoint = ImagePoint(window, lParam);
-        if (g_ToolState == kStartSet) MoveEnd(window, ImagePoint(window, lParam));
+        if (g_ToolState == kWaitStart) g_LineCursorPoint = MouseImagePoint(window, lParam);
+        if (g_ToolState == kStartSet) MoveEnd(window, MouseImagePoint(window, lParam));
         return 0;
     case WM_LBUTTONDOWN:
-        OnLeftButton(window, ImagePoint(window, lParam));
+        OnLeftButton(window, MouseImagePoint(window, lParam));
         return 0;
     case WM_RBUTTONDOWN:
         if (g_ToolState == kStartSet) Erase(window);
         return 0;
     case WM_RBUTTONUP:
-        if (g_ToolState == kStartSet) MoveEnd(window, ImagePoint(window, lParam));
+        if (g_ToolState == kStartSet) MoveEnd(window, MouseImagePoint(window, lParam));
         return 0;
     case UM_TOOL_BACKSTEP:
         OnBackStep(window);
@@ -297,7 +274,7 @@ LRESULT DrawLineProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARA
         if (g_ToolState == kStartSet) RemoveRubberBand(window);
         g_LineSegmentCount = 0;
         g_LineUndoPending = 1;
-        SetToolState(kWaitStart, 2);
+        SendToolState(kWaitStart, 2);
         return 0;
     case UM_TOOL_STEP:
         OnToolStep(window);

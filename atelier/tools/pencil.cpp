@@ -12,6 +12,7 @@
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
 #include "tools/pen_width_panel.h"
+#include "tools/tool_protocol.h"
 
 #include "platform/loop.h"
 #include "platform/messages.h"
@@ -39,10 +40,6 @@ void EmptyRows(RowSpanPair* spans, const Rect& r) {
     RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
     int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, g_ImageHeight);
     if (top < bottom) std::fill(spans + top, spans + bottom, empty);
-}
-
-Point ImagePoint(WindowHandle window, LPARAM lParam) {
-    return WindowToImagePoint(window, PointX(lParam), PointY(lParam));
 }
 
 } // namespace
@@ -76,7 +73,7 @@ void DrawFreeHandSegment(WindowHandle window, int32_t x1, int32_t y1, int32_t x2
 LRESULT PencilProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_LBUTTONDOWN:
-        g_PencilLastPoint = ImagePoint(window, lParam);
+        g_PencilLastPoint = MouseImagePoint(window, lParam);
         TakeUndoSnapshot(1);
         DrawFreeHandSegment(window, g_PencilLastPoint.x, g_PencilLastPoint.y, g_PencilLastPoint.x,
                             g_PencilLastPoint.y);
@@ -89,7 +86,7 @@ LRESULT PencilProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM 
             return 0;
         }
         if (!g_PencilDrawing) return 0;
-        Point p = ImagePoint(window, lParam);
+        Point p = MouseImagePoint(window, lParam);
         DrawFreeHandSegment(window, g_PencilLastPoint.x, g_PencilLastPoint.y, p.x, p.y);
         g_PencilLastPoint = p;
         return 0;

@@ -9,10 +9,10 @@
 #include "drawarea/view_geometry.h"
 #include "frame/frame_messages.h"
 #include "shell/private_messages.h"
-#include "tools/align_lines_state.h"
 #include "tools/ellipse_spans.h"
 #include "tools/measure_units.h"
 #include "tools/pen_state.h"
+#include "tools/shape_tool.h"
 #include "tools/size_readouts.h"
 
 #include "platform/window.h"
@@ -31,7 +31,6 @@ SubCommandTable<6> DrawRectSubCommands;
 namespace {
 
 constexpr int kRedefineRecord = 1, kFirstKindRecord = 2;
-constexpr int32_t kWaitFirst = 1, kFirstSet = 2;
 
 int32_t* const kKinds[4] = {&g_RectOutlineMode, &g_RectSolidMode, &g_SquareOutlineMode,
                             &g_SquareSolidMode};
@@ -70,8 +69,8 @@ int SolidKind() {
     return g_RectSolidMode || g_SquareSolidMode;
 }
 
-void SetToolState(int32_t state, int32_t panel, LPARAM proc = 0) {
-    SendToMain(UM_TOOL_STATE, MakeWParam(state, panel), proc);
+void SetFirstCorner(Point p) {
+    g_RectFirstCorner = g_RectSecondCorner = p;
 }
 
 // A square's side is the horizontal distance; it extends up unless the cursor is below.
@@ -89,68 +88,22 @@ void Preview(WindowHandle w) {
             g_RectSpans);
 }
 
-void DrawShape(WindowHandle w, int solid) {
+// The knit modes snap to the outline rectangle of their own table, which has no squares.
+void DrawShape(WindowHandle w, const Point* snapped) {
+    int knitStep = snapped && KnitWorkMode();
+    if (knitStep) g_RectSecondCorner = *snapped;
     TakeUndoSnapshot(1);
-    auto paint = solid ? PaintSolidRectangle : PaintRectangleOutline;
+    auto paint = SolidKind() && !knitStep ? PaintSolidRectangle : PaintRectangleOutline;
     paint(w, g_RectFirstCorner.x, g_RectFirstCorner.y, g_RectSecondCorner.x, g_RectSecondCorner.y,
           g_RectSpans);
 }
 
-Point ImagePoint(WindowHandle w, LPARAM lParam) {
-    return WindowToImagePoint(w, PointX(lParam), PointY(lParam));
+LPARAM ReadoutPanel() {
+    return LPARAM(RectangleReadoutPanelProc);
 }
 
-void OnMove(WindowHandle w, Point p) {
-    if (g_ToolState == kWaitFirst) g_RectCursorPoint = p;
-    if (g_ToolState != kFirstSet) return;
-    g_RectCursorPoint = p;
-    SetSecondCorner(p);
-    Preview(w);
-    SendToMain(UM_PANEL_UPDATE, 0, 0);
-}
-
-void OnLeftButton(WindowHandle w, Point p) {
-    if (g_ToolState == kWaitFirst) {
-        g_RectFirstCorner = g_RectSecondCorner = p;
-        SetToolState(kFirstSet, 3, LPARAM(RectangleReadoutPanelProc));
-    } else if (g_ToolState == kFirstSet) {
-        SetSecondCorner(p);
-        DrawShape(w, SolidKind());
-        SetToolState(kWaitFirst, 1);
-    }
-}
-
-void OnToolStep(WindowHandle w) {
-    Point d = FindNearestAlignmentLines(g_RectCursorPoint.x, g_RectCursorPoint.y);
-    Point p = {g_RectCursorPoint.x - d.x, g_RectCursorPoint.y - d.y};
-    if (g_ToolState == kWaitFirst) {
-        g_RectFirstCorner = g_RectSecondCorner = p;
-        SetToolState(kFirstSet, 3, LPARAM(RectangleReadoutPanelProc));
-        return;
-    }
-    if (g_ToolState != kFirstSet) return;
-    RemoveShapePreview(w, g_RectSpans);
-    // The knit modes draw the outline rectangle of their own table, which has no squares.
-    if (KnitWorkMode()) {
-        g_RectSecondCorner = p;
-        DrawShape(w, 0);
-    } else {
-        SetSecondCorner(p);
-        DrawShape(w, SolidKind());
-    }
-    SetToolState(kWaitFirst, 1);
-}
-
-void OnColourHover(WindowHandle w, LPARAM lParam) {
-    if (g_ToolState != kFirstSet || !lParam) return;
-    uint32_t colour = *reinterpret_cast<const uint32_t*>(lParam);
-    uint8_t saved[3] = {g_CurrentColour[0], g_CurrentColour[1], g_CurrentColour[2]};
-    g_CurrentColour[0] = uint8_t(colour >> 16);
-    g_CurrentColour[1] = uint8_t(colour >> 8);
-    g_CurrentColour[2] = uint8_t(colour);
-    Preview(w);
-    std::copy(saved, saved + 3, g_CurrentColour);
-}
+const ShapeToolOps kRectOps = {&g_RectSpans, &g_RectCursorPoint, SetFirstCorner, SetSecondCorner,
+                               Preview,      DrawShape,          ReadoutPanel};
 
 void SetKind(int kind) {
     for (int k = 0; k < 4; ++k) {
@@ -227,46 +180,10 @@ void PreviewSolidRectangle(WindowHandle window, int32_t x0, int32_t y0, int32_t 
 }
 
 LRESULT DrawRectProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case UM_COMMAND_START:
-        g_RectSpans = AllocShapeSpans();
+    if (message == UM_COMMAND_START)
         for (int k = 0; k < 4; ++k)
             DrawRectSubCommands[kFirstKindRecord + k].state = *kKinds[k];
-        SetToolState(kWaitFirst, 1);
-        return 0;
-    case UM_COMMAND_END:
-        if (g_ToolState == kFirstSet) RemoveShapePreview(window, g_RectSpans);
-        if (g_RectSpans) FreeShapeSpans();
-        g_RectSpans = nullptr;
-        return 0;
-    case WM_MOUSEMOVE:
-        if (wParam != MK_RBUTTON) OnMove(window, ImagePoint(window, lParam));
-        return 0;
-    case WM_LBUTTONDOWN:
-        OnLeftButton(window, ImagePoint(window, lParam));
-        return 0;
-    case WM_RBUTTONDOWN:
-        if (g_ToolState == kFirstSet) RemoveShapePreview(window, g_RectSpans);
-        return 0;
-    case WM_RBUTTONUP:
-        if (g_ToolState == kFirstSet) OnMove(window, ImagePoint(window, lParam));
-        return 0;
-    case UM_TOOL_BACKSTEP:
-        if (g_ToolState != kFirstSet) return 0;
-        RemoveShapePreview(window, g_RectSpans);
-        SetToolState(kWaitFirst, 1);
-        return 0;
-    case UM_COLOUR_HOVER:
-        OnColourHover(window, lParam);
-        return 0;
-    case UM_PEN_WIDTH_CHANGED:
-        if (g_ToolState == kFirstSet) Preview(window);
-        return 0;
-    case UM_TOOL_STEP:
-        OnToolStep(window);
-        return 0;
-    }
-    return DefWindowProc(window, message, wParam, lParam);
+    return RunShapeTool(kRectOps, window, message, wParam, lParam);
 }
 
 void DrawRectRedefineFirstCornerCmd() {

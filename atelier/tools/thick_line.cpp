@@ -11,6 +11,7 @@
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
 #include "tools/smoothing.h"
+#include "tools/tool_protocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,13 +107,6 @@ void AddBody(RowSpanPair* spans, const Arrow& a, Vec p, int pBase, Vec q, int qB
                clip);
 }
 
-Rect Unite(const Rect& a, const Rect& b) {
-    if (a.left == -1) return b;
-    if (b.left == -1) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 Rect ImageClip() {
     return {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
 }
@@ -130,7 +124,7 @@ Rect ForEachLineHalf(RowSpanPair* spans, int32_t x1, int32_t y1, int32_t x2, int
         Rect r;
         RasteriseLineByType(&r, spans, x1, y1, x2, y2, clip, startRound, endRound, two);
         if (r.left != -1) process(r);
-        all = Unite(all, r);
+        all = UniteRects(all, r);
         if (!two) break;
     }
     if (two) g_LineType = 3;
@@ -139,14 +133,10 @@ Rect ForEachLineHalf(RowSpanPair* spans, int32_t x1, int32_t y1, int32_t x2, int
 
 // Sets the current colour and pen width for the duration of f and puts them back.
 template <typename F> Rect WithPen(int32_t width, uint32_t colour, F f) {
-    uint8_t saved[3] = {g_CurrentColour[0], g_CurrentColour[1], g_CurrentColour[2]};
     int32_t savedWidth = g_PenWidth;
-    g_CurrentColour[0] = uint8_t(colour >> 16);
-    g_CurrentColour[1] = uint8_t(colour >> 8);
-    g_CurrentColour[2] = uint8_t(colour);
     g_PenWidth = width;
-    Rect r = f();
-    std::copy(saved, saved + 3, g_CurrentColour);
+    Rect r;
+    WithCurrentColourRef(colour, [&] { r = f(); });
     g_PenWidth = savedWidth;
     return r;
 }
