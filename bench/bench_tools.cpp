@@ -194,8 +194,8 @@ void BM_AlignmentLinesMove(benchmark::State& state) {
     int32_t mode = int32_t(state.range(0));
     for (int32_t i = 1; i <= 8; ++i)
         g_AlignColumnFlags[i * 567] = g_AlignRowFlags[i * 367] = 1;
-    g_GuideMask = static_cast<uint8_t*>(
-        AllocOrWarn(size_t(g_ImageWidth) * size_t(g_ImageHeight + 1), 1));
+    g_GuideMask =
+        static_cast<uint8_t*>(AllocOrWarn(size_t(g_ImageWidth) * size_t(g_ImageHeight + 1), 1));
     ClearGuideMaskBoxes();
     g_OverlayMask = g_GuideMask;
     g_OverlayColour = MakeColour(0, 255, 0);

@@ -3,18 +3,99 @@
 #include "drawarea/image_buffers.h"
 #include "tools/pen_state.h"
 
+#include <climits>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// The rows a clip lets points into, fixed once per call: the hot loops add thousands of points.
+struct RowWindow {
+    int64_t first, last;
+};
+
+RowWindow RowsOf(const Rect& clip) {
+    return {std::max<int64_t>(clip.top, 0), std::min<int64_t>(clip.bottom, g_ImageHeight - 1)};
+}
+
+inline void AddPoint(RowSpanPair* spans, int span, double x, double y, RowWindow rows) {
+    int64_t row = FloorToInt(y + 0.5);
+    if (row < rows.first || row > rows.last) return;
+    auto column = int32_t(FloorToInt(x + 0.5));
+    RowSpanPair& s = spans[row];
+    int32_t& left = span == kFirstSpan ? s.left1 : s.left2;
+    int32_t& right = span == kFirstSpan ? s.right1 : s.right2;
+    left = std::min(left, column);
+    right = std::max(right, column);
+}
+
+void AddEdge(RowSpanPair* spans, int span, double x1, double y1, double x2, double y2,
+             RowWindow rows) {
+    ForEachLinePoint(x1, y1, x2, y2,
+                     [&](double x, double y) { AddPoint(spans, span, x, y, rows); });
+}
 
 Rect ClipOf(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return {left, top, right, bottom};
 }
 
-void AddCap(RowSpanPair* spans, double ax, double ay, double bx, double by, const Rect& clip) {
-    ForEachCapStep(ax, ay, bx, by, [&](double cx, double cy, double dx, double dy) {
-        AddDiscSymmetricPoints(cx, cy, spans, dx, dy, clip);
-    });
+// A cap disc's rows as column offsets from the disc's rounded centre. The centre's coordinates
+// are whole or half numbers, so a disc's rows depend only on its radius and those two halves:
+// each is worked out once and then laid down row by row, which adds exactly the disc's points.
+struct DiscRows {
+    double radius = -1;
+    int halfX = 0, halfY = 0;
+    int64_t firstRow = 0;
+    std::vector<int32_t> left, right;
+};
+
+constexpr int kDiscCacheSize = 4;
+DiscRows g_DiscCache[kDiscCacheSize];
+int g_DiscCacheNext = 0;
+
+const DiscRows& DiscRowsFor(double radius, int halfX, int halfY) {
+    for (const DiscRows& d : g_DiscCache)
+        if (d.radius == radius && d.halfX == halfX && d.halfY == halfY) return d;
+    DiscRows& d = g_DiscCache[g_DiscCacheNext];
+    g_DiscCacheNext = (g_DiscCacheNext + 1) % kDiscCacheSize;
+    d.radius = radius, d.halfX = halfX, d.halfY = halfY;
+    double cx = halfX ? 0.5 : 0, cy = halfY ? 0.5 : 0;
+    auto reach = int64_t(radius) + 2;
+    d.firstRow = -reach;
+    d.left.assign(size_t(2 * reach + 1), INT32_MAX);
+    d.right.assign(size_t(2 * reach + 1), INT32_MIN);
+    // The same walk as ForEachCapStep, round a disc of that radius at (cx, cy).
+    auto add = [&](double x, double y) {
+        size_t i = size_t(FloorToInt(y + 0.5) - d.firstRow);
+        auto column = int32_t(FloorToInt(x + 0.5));
+        d.left[i] = std::min(d.left[i], column);
+        d.right[i] = std::max(d.right[i], column);
+    };
+    for (int i = 0; i <= radius; ++i) {
+        double dy = std::sqrt(std::max(radius * radius - double(i) * i, 0.0));
+        add(cx - i, cy - dy), add(cx + i, cy - dy), add(cx - i, cy + dy), add(cx + i, cy + dy);
+    }
+    for (int i = 0; i <= radius; ++i) {
+        double dx = std::sqrt(std::max(radius * radius - double(i) * i, 0.0));
+        add(cx - dx, cy - i), add(cx + dx, cy - i), add(cx - dx, cy + i), add(cx + dx, cy + i);
+    }
+    return d;
+}
+
+void AddCap(RowSpanPair* spans, double ax, double ay, double bx, double by, RowWindow rows) {
+    int64_t sumX = FloorToInt(ax + 0.5) + FloorToInt(bx + 0.5);
+    int64_t sumY = FloorToInt(ay + 0.5) + FloorToInt(by + 0.5);
+    int halfX = int(sumX & 1), halfY = int(sumY & 1);
+    const DiscRows& d = DiscRowsFor(std::hypot(ax - bx, ay - by) / 2, halfX, halfY);
+    int64_t baseX = (sumX - halfX) / 2, baseY = (sumY - halfY) / 2;
+    for (size_t i = 0; i < d.left.size(); ++i) {
+        int64_t row = baseY + d.firstRow + int64_t(i);
+        if (d.left[i] > d.right[i] || row < rows.first || row > rows.last) continue;
+        RowSpanPair& s = spans[row];
+        s.left1 = std::min(s.left1, int32_t(baseX + d.left[i]));
+        s.right1 = std::max(s.right1, int32_t(baseX + d.right[i]));
+    }
 }
 
 // The outline of a segment whose two ends may differ in width: corners P1 = S + hS n,
@@ -48,48 +129,39 @@ void AddSegment(RowSpanPair* spans, int32_t x1, int32_t y1, int32_t x2, int32_t 
         std::swap(x1, x2), std::swap(y1, y2);
         std::swap(startWidth, endWidth), std::swap(startRound, endRound);
     }
+    RowWindow rows = RowsOf(clip);
     if (startWidth <= 1 && endWidth <= 1) {
-        AddSpanEdge(spans, kFirstSpan, x1, y1, x2, y2, clip);
+        AddEdge(spans, kFirstSpan, x1, y1, x2, y2, rows);
         return;
     }
     Corners c = SegmentCorners(x1, y1, x2, y2, startWidth, endWidth);
     if (!c.degenerate) {
         for (int i = 0; i < 4; ++i) {
             int j = (i + 1) % 4;
-            AddSpanEdge(spans, kFirstSpan, c.x[i], c.y[i], c.x[j], c.y[j], clip);
+            AddEdge(spans, kFirstSpan, c.x[i], c.y[i], c.x[j], c.y[j], rows);
         }
     }
-    if (startRound) AddCap(spans, c.x[0], c.y[0], c.x[3], c.y[3], clip);
-    if (endRound) AddCap(spans, c.x[1], c.y[1], c.x[2], c.y[2], clip);
+    if (startRound) AddCap(spans, c.x[0], c.y[0], c.x[3], c.y[3], rows);
+    if (endRound) AddCap(spans, c.x[1], c.y[1], c.x[2], c.y[2], rows);
 }
 
 } // namespace
 
 void AddSpanPoint(RowSpanPair* spans, int span, double x, double y, const Rect& clip) {
-    double row = std::floor(y + 0.5);
-    if (row < clip.top || row > clip.bottom || row < 0 || row >= g_ImageHeight) return;
-    auto column = int32_t(std::floor(x + 0.5));
-    RowSpanPair& s = spans[int32_t(row)];
-    if (span == kFirstSpan) {
-        s.left1 = std::min(s.left1, column);
-        s.right1 = std::max(s.right1, column);
-    } else {
-        s.left2 = std::min(s.left2, column);
-        s.right2 = std::max(s.right2, column);
-    }
+    AddPoint(spans, span, x, y, RowsOf(clip));
 }
 
 void AddSpanEdge(RowSpanPair* spans, int span, double x1, double y1, double x2, double y2,
                  const Rect& clip) {
-    ForEachLinePoint(x1, y1, x2, y2,
-                     [&](double x, double y) { AddSpanPoint(spans, span, x, y, clip); });
+    AddEdge(spans, span, x1, y1, x2, y2, RowsOf(clip));
 }
 
 void AddDiscSymmetricPoints(double cx, double cy, RowSpanPair* spans, double dx, double dy,
                             const Rect& clip) {
+    RowWindow rows = RowsOf(clip);
     for (double y : {cy - dy, cy + dy}) {
-        AddSpanPoint(spans, kFirstSpan, cx - dx, y, clip);
-        AddSpanPoint(spans, kFirstSpan, cx + dx, y, clip);
+        AddPoint(spans, kFirstSpan, cx - dx, y, rows);
+        AddPoint(spans, kFirstSpan, cx + dx, y, rows);
     }
 }
 

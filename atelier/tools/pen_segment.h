@@ -15,6 +15,12 @@
 #include <cmath>
 #include <cstdint>
 
+// floor(v) for the coordinates the rasterisers meet, without a library call in the hot loops.
+inline int64_t FloorToInt(double v) {
+    auto i = int64_t(v);
+    return double(i) > v ? i - 1 : i;
+}
+
 // Which span of a row's pair a primitive widens.
 constexpr int kFirstSpan = 0;
 constexpr int kSecondSpan = 1;
@@ -63,8 +69,8 @@ inline int32_t PenSideB(int32_t width) {
 // The cap disc between corners (ax, ay) and (bx, by): centre from the rounded corners, radius
 // half their distance; f(cx, cy, dx, dy) for each of the two passes' steps.
 template <typename F> void ForEachCapStep(double ax, double ay, double bx, double by, F f) {
-    double cx = (std::floor(ax + 0.5) + std::floor(bx + 0.5)) / 2;
-    double cy = (std::floor(ay + 0.5) + std::floor(by + 0.5)) / 2;
+    double cx = double(FloorToInt(ax + 0.5) + FloorToInt(bx + 0.5)) / 2;
+    double cy = double(FloorToInt(ay + 0.5) + FloorToInt(by + 0.5)) / 2;
     double r = std::hypot(ax - bx, ay - by) / 2;
     // The first pass gives every column of the disc its top and bottom row, the second every
     // row its two ends.

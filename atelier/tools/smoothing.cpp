@@ -10,29 +10,26 @@ namespace {
 
 const uint8_t kWhite[3] = {255, 255, 255};
 
-uint8_t* PixelAt(int64_t x, int64_t y) {
-    if (x < 0 || y < 0 || x >= g_ImageWidth || y >= g_ImageHeight) return nullptr;
-    return g_ImageBits + ImagePixelIndex(int32_t(x), int32_t(y)) * kBytesPerPixel;
-}
-
 } // namespace
 
+// The target and its two neighbours are found by offsets from one pixel address: rows are
+// stored bottom-up, so the row below (y + 1) lies one stride lower in memory.
 void PlotSmoothPoint(double x, double y) {
-    double cellX = std::floor(x), cellY = std::floor(y);
-    double fx = x - cellX, fy = y - cellY;
+    int64_t cellX = FloorToInt(x), cellY = FloorToInt(y);
+    double fx = x - double(cellX), fy = y - double(cellY);
     if (fx == 0 && fy == 0) return;
     int right = fx >= 0.5, below = fy >= 0.5;
-    auto tx = int64_t(cellX) + right, ty = int64_t(cellY) + below;
-    uint8_t* target = PixelAt(tx, ty);
-    if (!target) return;
+    int64_t tx = cellX + right, ty = cellY + below, w = g_ImageWidth, h = g_ImageHeight;
+    if (tx < 0 || ty < 0 || tx >= w || ty >= h) return;
+    int64_t stride = w * kBytesPerPixel;
+    uint8_t* target = g_ImageBits + (h - 1 - ty) * stride + tx * kBytesPerPixel;
+    int64_t hx = right ? tx + 1 : tx - 1, vy = below ? ty + 1 : ty - 1;
+    const uint8_t* side = hx < 0 || hx >= w ? kWhite : target + (right ? 3 : -3);
+    const uint8_t* other = vy < 0 || vy >= h ? kWhite : target + (below ? -stride : stride);
     double u = std::fabs(x - double(tx)), v = std::fabs(y - double(ty));
-    const uint8_t* h = PixelAt(right ? tx + 1 : tx - 1, ty);
-    const uint8_t* w = PixelAt(tx, below ? ty + 1 : ty - 1);
-    if (!h) h = kWhite;
-    if (!w) w = kWhite;
     double wt = (1 - u) * (1 - v), wh = u * (2 - v) / 2, wv = v * (2 - u) / 2;
     for (int i = 0; i < 3; ++i)
-        target[i] = uint8_t(target[i] * wt + h[i] * wh + w[i] * wv);
+        target[i] = uint8_t(target[i] * wt + side[i] * wh + other[i] * wv);
 }
 
 void PlotSmoothLine(double x1, double y1, double x2, double y2) {
