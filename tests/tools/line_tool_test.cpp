@@ -108,13 +108,24 @@ TEST_F(LineTool, CSwitchesToTheCurveFromTheLastPointAndNDoesNothing) {
     InstallCommandSet(&NormalCommandSet, 2);
     InstallToolRecord(&NormalCard1[8]);
     Click({60, 60});
-    LineOrCurveKey(0);
+    SendMessage(main, WM_COMMAND, 40109, 0); // N: the Line runs already
     EXPECT_EQ(g_ToolProc, DrawLineProc);
-    LineOrCurveKey(1);
+    EXPECT_EQ(g_ToolState, 2);
+    SendMessage(main, WM_COMMAND, 40110, 0); // C
     EXPECT_EQ(g_ContinueFromLastPoint, 1);
     EXPECT_EQ(g_LineOrCurveActive, 0);
     EXPECT_NE(g_ToolProc, DrawLineProc);
     g_ContinueFromLastPoint = 0;
+}
+
+TEST_F(LineTool, SwitchToCurveBeepsWithoutACurveOnTheCard) {
+    int beeps = BeepCount();
+    CommandSet* set = g_CommandSet;
+    g_CommandSet = nullptr;
+    SwitchToCurveCmd();
+    g_CommandSet = set;
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(g_ToolProc, DrawLineProc);
 }
 
 } // namespace
