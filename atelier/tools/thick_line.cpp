@@ -141,6 +141,28 @@ template <typename F> Rect WithPen(int32_t width, uint32_t colour, F f) {
     return r;
 }
 
+// The head at the end or the start; the body from the other end to the head's base, or, for
+// one half of a type-3 line, between the two bases (the end half draws it, the start half not).
+void RasteriseArrow(Rect* out, RowSpanPair* spans, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    const Rect& clip, int bothArrows, int atEnd) {
+    Arrow a = ArrowGeometry(x1, y1, x2, y2);
+    if (a.length <= a.head) {
+        *out = {-1, clip.top, clip.right, clip.bottom};
+        return;
+    }
+    Vec tip = atEnd ? a.e : a.s, base = atEnd ? a.endBase : a.startBase;
+    Vec other = atEnd ? a.s : a.e;
+    if (g_PenWidth <= 1) {
+        AddSpanEdge(spans, kFirstSpan, a.s.x, a.s.y, a.e.x, a.e.y, clip);
+    } else if (!bothArrows) {
+        AddBody(spans, a, other, 0, base, 1, clip);
+    } else if (atEnd) {
+        AddBody(spans, a, a.startBase, 1, a.endBase, 1, clip);
+    }
+    AddHead(spans, a, tip, base, clip);
+    *out = HeadRect(a, tip, base, other, clip);
+}
+
 } // namespace
 
 void RasteriseLinePlain(Rect* out, RowSpanPair* spans, int32_t x1, int32_t y1, int32_t x2,
@@ -150,36 +172,12 @@ void RasteriseLinePlain(Rect* out, RowSpanPair* spans, int32_t x1, int32_t y1, i
 
 void RasteriseLineArrowAtStart(Rect* out, RowSpanPair* spans, int32_t x1, int32_t y1, int32_t x2,
                                int32_t y2, const Rect& clip, int bothArrows) {
-    Arrow a = ArrowGeometry(x1, y1, x2, y2);
-    if (a.length <= a.head) {
-        *out = {-1, clip.top, clip.right, clip.bottom};
-        return;
-    }
-    if (g_PenWidth <= 1) {
-        AddSpanEdge(spans, kFirstSpan, a.s.x, a.s.y, a.e.x, a.e.y, clip);
-    } else if (!bothArrows) {
-        AddBody(spans, a, a.e, 0, a.startBase, 1, clip);
-    }
-    AddHead(spans, a, a.s, a.startBase, clip);
-    *out = HeadRect(a, a.s, a.startBase, a.e, clip);
+    RasteriseArrow(out, spans, x1, y1, x2, y2, clip, bothArrows, 0);
 }
 
 void RasteriseLineArrowAtEnd(Rect* out, RowSpanPair* spans, int32_t x1, int32_t y1, int32_t x2,
                              int32_t y2, const Rect& clip, int bothArrows) {
-    Arrow a = ArrowGeometry(x1, y1, x2, y2);
-    if (a.length <= a.head) {
-        *out = {-1, clip.top, clip.right, clip.bottom};
-        return;
-    }
-    if (g_PenWidth <= 1) {
-        AddSpanEdge(spans, kFirstSpan, a.s.x, a.s.y, a.e.x, a.e.y, clip);
-    } else if (bothArrows) {
-        AddBody(spans, a, a.startBase, 1, a.endBase, 1, clip);
-    } else {
-        AddBody(spans, a, a.s, 0, a.endBase, 1, clip);
-    }
-    AddHead(spans, a, a.e, a.endBase, clip);
-    *out = HeadRect(a, a.e, a.endBase, a.s, clip);
+    RasteriseArrow(out, spans, x1, y1, x2, y2, clip, bothArrows, 1);
 }
 
 void RasteriseLineByType(Rect* out, RowSpanPair* spans, int32_t x1, int32_t y1, int32_t x2,
