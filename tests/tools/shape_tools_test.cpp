@@ -6,6 +6,11 @@
 #include "tools/rect_tool.h"
 #include "tools/size_readouts.h"
 
+#include "platform/bitmap.h"
+#include "platform/draw.h"
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -103,6 +108,48 @@ TEST_F(ShapeTools, UnitsAndCaptions) {
     for (int i = 0; i < 4; ++i)
         ChangeUnitCmd();
     EXPECT_EQ(g_MeasureUnit, 2);
+    g_MeasureUnit = 0;
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of the light grey of old values, their glyph edges blended with the white ground.
+int CountLightGrey(const std::vector<uint8_t>& bits) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < bits.size(); i += 3)
+        n +=
+            bits[i] == bits[i + 1] && bits[i + 1] == bits[i + 2] && bits[i] >= 233 && bits[i] < 255;
+    return n;
+}
+
+// The read-out painted on white into a picture, which is read once the context lets it go.
+std::vector<uint8_t> PaintedCircleReadout() {
+    uint8_t* bits = nullptr;
+    BitmapHandle picture = CreateDibSection(256, 140, 24, &bits);
+    size_t n = size_t(256 * 3) * 140;
+    std::memset(bits, 255, n);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle previous = SelectObject(dc, picture);
+    PaintCircleReadout(nullptr, dc, 0, 0, 256, 140);
+    SelectObject(dc, previous);
+    DeleteDc(dc);
+    std::vector<uint8_t> out(bits, bits + n);
+    DeleteObject(picture);
+    return out;
+}
+
+TEST_F(ShapeTools, AChangedValueLeavesItsOldTextInLightGrey) {
+    g_MeasureUnit = 3;
+    g_CircleCentre = {100, 100};
+    g_CircleRadiusPoint = {110, 100};
+    PaintedCircleReadout();
+    std::vector<uint8_t> same = PaintedCircleReadout();
+    g_CircleRadiusPoint = {188, 100};
+    std::vector<uint8_t> changed = PaintedCircleReadout();
+    EXPECT_NE(same, changed);
+    EXPECT_GT(CountLightGrey(changed), CountLightGrey(same));
     g_MeasureUnit = 0;
 }
 
