@@ -1,5 +1,10 @@
 #include "tools_window_fixture.h"
 
+#include "platform/bitmap.h"
+#include "platform/controls.h"
+#include "platform/draw.h"
+#include "platform/module.h"
+
 namespace {
 
 class LineTool : public ToolWindowTest {
@@ -126,6 +131,31 @@ TEST_F(LineTool, SwitchToCurveBeepsWithoutACurveOnTheCard) {
     g_CommandSet = set;
     EXPECT_EQ(BeepCount(), beeps + 1);
     EXPECT_EQ(g_ToolProc, DrawLineProc);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineTool, TheComboPicksTheLineTypeAndShowsItsPictures) {
+    for (const char* name : {"lineType0", "lineType1", "lineType2", "lineType3"}) {
+        BitmapHandle picture = LoadBitmapResource(GetProgramModule(), name);
+        EXPECT_NE(picture, nullptr) << name;
+        if (picture) DeleteObject(picture);
+    }
+    Click({50, 50});
+    WindowHandle combo = FindChildById(g_hFunctionStatusArea, 104);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(g_PanelPainter, PaintLineReadout);
+    SendMessage(combo, CB_SETCURSEL, 3, 0);
+    SendMessage(g_hFunctionStatusArea, WM_COMMAND, MakeWParam(104, CBN_SELCHANGE), LPARAM(combo));
+    EXPECT_EQ(g_LineType, 3);
+    Mouse(WM_MOUSEMOVE, {150, 60});
+    Click({150, 60});
+    EXPECT_TRUE(Painted(100, 55) || Painted(100, 56)); // the body between the two heads
+    g_LineType = 0;
 }
 
 } // namespace
