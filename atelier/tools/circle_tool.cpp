@@ -1,10 +1,8 @@
 #include "tools/circle_tool.h"
 
-#include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/shape_spans.h"
-#include "drawarea/view_geometry.h"
 #include "frame/frame_messages.h"
 #include "shell/private_messages.h"
 #include "tools/ellipse_spans.h"
@@ -13,9 +11,6 @@
 #include "tools/size_readouts.h"
 #include "tools/tool_protocol.h"
 
-#include "platform/window.h"
-
-#include <algorithm>
 #include <cstdlib>
 
 Point g_CircleCursorPoint = {0, 0};

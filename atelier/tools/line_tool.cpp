@@ -1,12 +1,10 @@
 #include "tools/line_tool.h"
 
-#include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
 #include "drawarea/shape_spans.h"
 #include "drawarea/span_preview.h"
-#include "drawarea/view_geometry.h"
 #include "frame/frame_messages.h"
 #include "shell/alloc.h"
 #include "shell/panes.h"

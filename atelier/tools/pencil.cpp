@@ -4,7 +4,6 @@
 #include "drawarea/refresh.h"
 #include "drawarea/shape_spans.h"
 #include "drawarea/undo.h"
-#include "drawarea/view_geometry.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
 #include "shell/tablet.h"

@@ -1,12 +1,10 @@
 #include "tools/rect_tool.h"
 
-#include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
 #include "drawarea/shape_spans.h"
 #include "drawarea/span_preview.h"
-#include "drawarea/view_geometry.h"
 #include "frame/frame_messages.h"
 #include "shell/private_messages.h"
 #include "tools/ellipse_spans.h"
@@ -14,8 +12,6 @@
 #include "tools/pen_state.h"
 #include "tools/shape_tool.h"
 #include "tools/size_readouts.h"
-
-#include "platform/window.h"
 
 #include <algorithm>
 #include <cstdlib>
