@@ -13,6 +13,7 @@
 #include "frame/frame_size_readout.h"
 #include "frame/frame_state.h"
 #include "shell/private_messages.h"
+#include "tools/measure_units.h"
 
 #include "platform/window.h"
 

@@ -9,6 +9,7 @@
 #include "shell/command_records.h"
 #include "shell/private_messages.h"
 #include "shell/ui_string.h"
+#include "tools/measure_units.h"
 
 #include "platform/dialog.h"
 #include "platform/draw.h"

@@ -9,7 +9,6 @@
 #include "platform/loop.h"
 #include "platform/window.h"
 
-int32_t g_MeasureUnit = 0;
 Colour g_TransparentColour = MakeColour(255, 255, 255);
 Colour g_FrameColour = MakeColour(255, 255, 0);
 

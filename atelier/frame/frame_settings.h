@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-// Unit of the size read-outs: 0 inch, 1 cm, 2 mm, 3 pixels (stitches in the knit modes).
-extern int32_t g_MeasureUnit;
 // Pixels of this colour are skipped when a floating image is put down transparently.
 extern Colour g_TransparentColour;
 // Colour of the frame outline in every renderer and of the frame tools' rubber band.

@@ -7,6 +7,7 @@
 #include "frame/frame_settings.h"
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
+#include "tools/measure_units.h"
 #include "tools/readout_captions.h"
 
 #include "platform/draw.h"

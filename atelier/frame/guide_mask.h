@@ -22,3 +22,12 @@ extern GuideMaskBoxes g_GuideMaskBoxes;
 
 void AddGuideMaskBox(const Rect& box);
 void ClearGuideMaskBoxes();
+
+// A dashed guide line in the mask, dashes starting at the smaller coordinate: 10 bytes set,
+// then 5 skipped and 11 set over and over. x0 = x1 gives a vertical line in column x0 over rows
+// min(y0, y1) .. min(max(y0, y1), h - 1), else a horizontal one in row min(y0, h - 1) over
+// columns min(x0, x1) .. max(x0, x1); each clipped to the image. The line's box joins the
+// mask's boxes.
+void DrawDashedGuideLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// Clears the same range, gaps included.
+void EraseDashedGuideLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);

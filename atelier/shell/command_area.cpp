@@ -24,6 +24,7 @@
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
 #include "shell/work_mode_switch.h"
+#include "tools/line_tool.h"
 #include "tools/pen_state.h"
 
 #include "platform/bitmap.h"
@@ -549,7 +550,8 @@ void StartKeyPosition(WindowHandle window, int command) {
     if (position < 0) return;
     if (KeyShowsFirstCard(command)) {
         // Switching a running line or curve over belongs to the line tools.
-        if ((command == 40109 || command == 40110) && g_LineOrCurveActive) return;
+        if ((command == 40109 || command == 40110) && g_LineOrCurveActive)
+            return LineOrCurveKey(command == 40110);
         if (g_CurrentCard != 0) ShowCard(window, 0);
     }
     StartCardPosition(window, position);

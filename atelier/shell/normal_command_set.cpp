@@ -10,6 +10,11 @@
 #include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
 #include "shell/view_toggles.h"
+#include "tools/align_lines_tool.h"
+#include "tools/circle_tool.h"
+#include "tools/line_tool.h"
+#include "tools/pencil.h"
+#include "tools/rect_tool.h"
 
 #include <iterator>
 
@@ -18,10 +23,7 @@ namespace {
 // Sub-command tables of the normal set's tools. Until a tool's subsystem brings its own
 // table, the head runs the stand-in tool and the buttons behind it are blank.
 SubCommandTable<5> PageGuideSubCommands;
-SubCommandTable<8> DrawLineSubCommands;
 SubCommandTable<5> CurveSubCommands;
-SubCommandTable<6> DrawRectSubCommands;
-SubCommandTable<7> DrawCircleSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<5> CopySubCommands;
@@ -39,7 +41,6 @@ SubCommandTable<2> ChgCBPSubCommands;
 SubCommandTable<3> ClrGPSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
-SubCommandTable<5> MeasurementLinesSubCommands;
 SubCommandTable<3> BendSubCommands;
 SubCommandTable<1> CloneSubCommands;
 SubCommandTable<3> AirBrushSubCommands;
@@ -94,11 +95,12 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(830, 374, "LastWindow", LastWindowProc),
     kBlank,
     ToolWithSubs(1415, 1496, "PageGuide", PageGuideSubCommands),
-    Tool(1428, 1479, "PENCIL"),
-    ToolWithSubs(839, 383, "DrawLine", DrawLineSubCommands),
+    Tool(1428, 1479, "PENCIL", PencilProc),
+    ToolWithSubs(839, 383, "DrawLine", DrawLineSubCommands, DrawLineProc, FillDrawLineSubCommands),
     ToolWithSubs(844, 749, "Curve", CurveSubCommands),
-    ToolWithSubs(845, 389, "DrawRect", DrawRectSubCommands),
-    ToolWithSubs(848, 392, "DrawCircle", DrawCircleSubCommands),
+    ToolWithSubs(845, 389, "DrawRect", DrawRectSubCommands, DrawRectProc, FillDrawRectSubCommands),
+    ToolWithSubs(848, 392, "DrawCircle", DrawCircleSubCommands, DrawCircleProc,
+                 FillDrawCircleSubCommands),
     ToolWithSubs(1414, 1480, "FancyLines", FancyLinesSubCommands),
     ToolWithSubs(1417, 1488, "Ribbons", RibbonsSubCommands),
     ToolWithSubs(837, 381, "Clear", ClearSubCommands, ClearProc, FillClearSubCommands),
@@ -125,7 +127,8 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(900, 444, "Read"),
     Tool(903, 447, "Save"),
     Tool(1416, 1500, "Layouts"),
-    ToolWithSubs(847, 681, "MeasurementLines", MeasurementLinesSubCommands),
+    ToolWithSubs(847, 681, "MeasurementLines", MeasurementLinesSubCommands, MeasurementLinesProc,
+                 FillMeasurementLinesSubCommands),
     ToolWithSubs(890, 1502, "BEND", BendSubCommands),
     Tool(892, 436, "SaveDiskClip"),
     Tool(891, 435, "ReadDiskClip"),

@@ -14,6 +14,7 @@
 #include "shell/settings_bounds.h"
 #include "shell/settings_keys.h"
 #include "shell/user_settings.h"
+#include "tools/measure_units.h"
 #include "tools/tool_settings.h"
 #include "weave/weave_settings.h"
 
@@ -105,7 +106,7 @@ const SettingKey kSystemSettingsKeys[] = {
     TextKey("FancyLineInUse", g_FancyLineInUse, ""),
     IntegerKey("FancyLineType", &g_FancyLineType, 1),
     TextKey("FancyLinesPageLastUsed", g_FancyLinesPageLastUsed, ""),
-    FormKey("LineEndType", kFormLineEnd, &g_RoundLineEnds, 1),
+    FormKey("LineEndType", kFormLineEnd, &g_LineEndsRounded, 1),
     TextKey("PageGuideLastUsed", g_PageGuideLastUsed, ""),
     FormKey("AlignmentLinesShown", kFormBoolean, &g_AlignLinesOn, 1),
 };

@@ -1,5 +1,5 @@
 // The sampling-circle marker of the tools that sample around the pointer: a one-pixel yellow
-// circle drawn through the shape span preview, which wipes the previous one first.
+// circle previewed through the shape spans, which wipes the previous one first.
 #pragma once
 
 #include "drawarea/undo.h"

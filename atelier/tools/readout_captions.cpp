@@ -1,38 +1,46 @@
 #include "tools/readout_captions.h"
 
-#include "drawarea/draw_area.h"
-#include "frame/frame_settings.h"
 #include "shell/ui_metrics.h"
+#include "tools/measure_units.h"
 
 #include "platform/draw.h"
 #include "platform/font.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
 
-const char* UnitCaption() {
-    if (KnitWorkMode()) return "S t i t c h";
-    static const char* const kUnits[4] = {"I n c h", "C M", "M M", "P i x e l"};
-    return kUnits[std::clamp(g_MeasureUnit, 0, 3)];
+void DrawCaption(DcHandle dc, int x, int y, const char* text) {
+    if (text) TextOut(dc, x, y, text, int(std::strlen(text)));
+}
+
+template <typename F> void WithCaptionFont(DcHandle dc, F f) {
+    FontHandle font = CreateUnderlinedUiFont();
+    GdiHandle previous = SelectObject(dc, font);
+    Colour colour = SetTextColour(dc, MakeColour(0, 0, 128));
+    int mode = SetBackMode(dc, TRANSPARENT);
+    uint32_t align = SetTextAlign(dc, TA_BOTTOM | TA_CENTER);
+    f();
+    SetTextAlign(dc, align);
+    SetBackMode(dc, mode);
+    SetTextColour(dc, colour);
+    SelectObject(dc, previous);
+    DeleteObject(font);
 }
 
 } // namespace
 
-void DrawReadoutUnitCaptions(DcHandle dc, int left, int top, int, int, int x1, int, int x2,
-                             int y2) {
-    FontHandle font = CreateUnderlinedUiFont();
-    GdiHandle previous = SelectObject(dc, font);
-    SetTextColour(dc, MakeColour(0, 0, 128));
-    SetBackMode(dc, TRANSPARENT);
-    uint32_t align = SetTextAlign(dc, TA_BOTTOM | TA_CENTER);
-    const char* pixels = KnitWorkMode() ? "S t i t c h e s" : "P i x e l s";
-    int y = top + ScaleY(y2);
-    TextOut(dc, left + ScaleX(x1), y, pixels, int(std::strlen(pixels)));
-    const char* unit = UnitCaption();
-    TextOut(dc, left + ScaleX(x2), y, unit, int(std::strlen(unit)));
-    SetTextAlign(dc, align);
-    SelectObject(dc, previous);
-    DeleteObject(font);
+void DrawReadoutUnitCaptions(DcHandle dc, int left, int top, int, int, int pixelsX, int, int unitX,
+                             int captionY) {
+    WithCaptionFont(dc, [&] {
+        int y = top + ScaleY(captionY);
+        DrawCaption(dc, left + ScaleX(pixelsX), y, PixelCaption());
+        DrawCaption(dc, left + ScaleX(unitX), y, UnitCaption());
+    });
+}
+
+void DrawAlignmentUnitCaption(DcHandle dc, int left, int top, int, int, int x, int y) {
+    // The unit 3 caption reads "P i x e l" here in every work mode.
+    const char* caption = g_MeasureUnit == 3 ? "P i x e l" : UnitCaption();
+    WithCaptionFont(dc, [&] { DrawCaption(dc, left + ScaleX(x), top + ScaleY(y), caption); });
 }

@@ -1,4 +1,4 @@
-// The captions over the two boxes of a size read-out: "P i x e l s" and the measurement unit.
+// The underlined captions over the values of a size read-out: the pixel caption and the unit's.
 #pragma once
 
 #include "platform/types.h"
@@ -6,6 +6,9 @@
 #include <cstdint>
 
 // In the underlined UI font, navy, transparent, each caption's bottom centre at (left + x
-// g_UiScaleX, top + y2 g_UiScaleY): the pixels caption at x1, the unit's at x2.
-void DrawReadoutUnitCaptions(DcHandle dc, int left, int top, int right, int bottom, int x1, int y1,
-                             int x2, int y2);
+// g_UiScaleX, top + captionY g_UiScaleY): the pixel caption at pixelsX, the unit's at unitX
+// (none for a unit outside 0..3). pixelsY, right and bottom are not read.
+void DrawReadoutUnitCaptions(DcHandle dc, int left, int top, int right, int bottom, int pixelsX,
+                             int pixelsY, int unitX, int captionY);
+// The unit caption alone, as the Alignment Lines read-out shows it.
+void DrawAlignmentUnitCaption(DcHandle dc, int left, int top, int right, int bottom, int x, int y);

@@ -1,12 +1,22 @@
 #include "tools/tool_settings.h"
 
+#include "shell/main_window.h"
+#include "shell/settings_notices.h"
+#include "shell/settings_sections.h"
+#include "shell/user_settings.h"
+
 int32_t g_PenType = 1;
 int32_t g_PenWidthPresets[kPenPresetCount] = {1, 10, 20, 30};
-int32_t g_RoundLineEnds = 1;
+int32_t g_LineEndsRounded = 1;
 int32_t g_AlignLinesOn = 1;
 LogFont g_TextLogFont = {-24, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"};
 
 int32_t TextFontDefaultHeight(int32_t pixelsPerInch) {
     // Rounded half away from zero, as the platform's multiply-divide rounds.
     return -((18 * pixelsPerInch + 36) / 72);
+}
+
+void SaveToolSystemSettings() {
+    if (!WriteSystemSettings(g_UserName))
+        ReportSettingsNotSaved(g_hMainWindow, UserFolderPath(g_UserName));
 }

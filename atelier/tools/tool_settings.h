@@ -28,7 +28,7 @@ extern int32_t g_PenType;
 // Preset pen widths in image pixels, each 1 to 99.
 extern int32_t g_PenWidthPresets[kPenPresetCount];
 // 1 round line ends, 0 square.
-extern int32_t g_RoundLineEnds;
+extern int32_t g_LineEndsRounded;
 extern int32_t g_AlignLinesOn;
 // Font of the raster Text tool, Vector Mode text and the Knit S2 caret.
 extern LogFont g_TextLogFont;
@@ -36,3 +36,7 @@ extern LogFont g_TextLogFont;
 // Height of an 18-point font on a screen of that many pixels per inch, as a negative
 // character height (-24 at 96).
 int32_t TextFontDefaultHeight(int32_t pixelsPerInch);
+
+// Writes the current user's SystemSettings section after a tool changed one of its keys; a
+// failed write is reported.
+void SaveToolSystemSettings();

@@ -13,6 +13,11 @@
 #include "shell/system_settings_window.h"
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
+#include "tools/align_lines_tool.h"
+#include "tools/circle_tool.h"
+#include "tools/line_tool.h"
+#include "tools/pencil.h"
+#include "tools/rect_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +174,9 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"LastWindow", &LastWindowProc},       {"DefRectWin", &DefRectWinProc},
     {"ExtractColour", &ExtractColourProc}, {"Clear", &ClearProc},
     {"DefIrrWin", &DefIrrWinProc},         {"MagicWand", &MagicWandProc},
+    {"PENCIL", &PencilProc},               {"DrawLine", &DrawLineProc},
+    {"MeasurementLines", &MeasurementLinesProc}, {"DrawRect", &DrawRectProc},
+    {"DrawCircle", &DrawCircleProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {

@@ -6,6 +6,7 @@
 
 #include "frame/frame_settings.h"
 #include "platform/bitmap.h"
+#include "tools/measure_units.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "knit/knit_settings.h"
 #include "knits2/knits2_settings.h"
 #include "lines/line_settings.h"
+#include "tools/measure_units.h"
 #include "tools/tool_settings.h"
 
 #include <cstring>
@@ -185,7 +186,7 @@ TEST_F(SettingsTest, MissingKeysTakeTheReadersDefaults) {
     EXPECT_EQ(g_UndoCountSetting, 1);
     EXPECT_EQ(g_UndoLevels, 1);
     EXPECT_STREQ(g_DrawingAreaSizeName, "11\" x 17\" - Ledger Size");
-    EXPECT_EQ(g_RoundLineEnds, 1);
+    EXPECT_EQ(g_LineEndsRounded, 1);
 
     g_ScreenPixelsPerInch = 120;
     ReadTextSettings("DefaultUser");

@@ -1,0 +1,41 @@
+#include "tools/readout_values.h"
+
+#include "shell/ui_metrics.h"
+
+#include "platform/draw.h"
+#include "platform/font.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+void DrawReadoutValue(DcHandle dc, ReadoutSlot slot, const char* text, int x, int y,
+                      uint32_t anchor) {
+    FontHandle font = CreateUiFont();
+    GdiHandle previous = SelectObject(dc, font);
+    int mode = SetBackMode(dc, TRANSPARENT);
+    uint32_t align = SetTextAlign(dc, anchor);
+    SetTextColour(dc, MakeColour(233, 233, 233));
+    TextOut(dc, x, y, slot, int(std::strlen(slot)));
+    std::snprintf(slot, kReadoutTextSize, "%s", text);
+    SetTextColour(dc, MakeColour(0, 0, 0));
+    TextOut(dc, x, y, slot, int(std::strlen(slot)));
+    SetTextAlign(dc, align);
+    SetBackMode(dc, mode);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+}
+
+void FormatPixelCount(char* out, int64_t pixels) {
+    std::snprintf(out, kReadoutTextSize, "%" PRId64, pixels);
+}
+
+Point ReadoutPoint(int left, int top, int x, int y) {
+    return {left + ScaleX(x), top + ScaleY(y)};
+}
+
+void ReadoutLine(DcHandle dc, int left, int top, int x1, int y1, int x2, int y2) {
+    Point a = ReadoutPoint(left, top, x1, y1), b = ReadoutPoint(left, top, x2, y2);
+    MoveTo(dc, a.x, a.y, nullptr);
+    LineTo(dc, b.x, b.y);
+}

@@ -1,0 +1,29 @@
+// The size read-outs of the Circle, Ellipse and Rectangle tools (and of Vector Mode's circle
+// and ellipse), and the panel procedures that hand them to the panel area.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstdint>
+
+// The measured points the read-outs show, written by the tools.
+extern Point g_CircleCentre;
+extern Point g_CircleRadiusPoint;
+extern Point g_RectFirstCorner;
+extern Point g_RectSecondCorner;
+
+LRESULT CircleReadoutPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+LRESULT EllipseReadoutPanelProc(WindowHandle window, uint32_t message, WPARAM wParam,
+                                LPARAM lParam);
+LRESULT RectangleReadoutPanelProc(WindowHandle window, uint32_t message, WPARAM wParam,
+                                  LPARAM lParam);
+
+void PaintCircleReadout(WindowHandle window, DcHandle dc, int left, int top, int right, int bottom);
+void PaintEllipseReadout(WindowHandle window, DcHandle dc, int left, int top, int right,
+                         int bottom);
+void PaintRectangleReadout(WindowHandle window, DcHandle dc, int left, int top, int right,
+                           int bottom);
+void PaintVectorCircleReadout(WindowHandle window, DcHandle dc, int left, int top, int right,
+                              int bottom);
+void PaintVectorEllipseReadout(WindowHandle window, DcHandle dc, int left, int top, int right,
+                               int bottom);

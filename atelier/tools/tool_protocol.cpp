@@ -1,0 +1,37 @@
+#include "tools/tool_protocol.h"
+
+#include "colour/colour_state.h"
+#include "drawarea/view_geometry.h"
+#include "frame/frame_messages.h"
+#include "shell/private_messages.h"
+
+#include <algorithm>
+
+void SendToolState(int32_t state, int32_t action, LPARAM panel) {
+    SendToMain(UM_TOOL_STATE, MakeWParam(state, action), panel);
+}
+
+Point MouseImagePoint(WindowHandle drawArea, LPARAM lParam) {
+    return WindowToImagePoint(drawArea, PointX(lParam), PointY(lParam));
+}
+
+Rect UniteRects(const Rect& a, const Rect& b) {
+    if (a.left == -1) return b;
+    if (b.left == -1) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+void WithCurrentColourRef(uint32_t colour, void (*f)(void*), void* context) {
+    uint8_t saved[3] = {g_CurrentColour[0], g_CurrentColour[1], g_CurrentColour[2]};
+    g_CurrentColour[0] = uint8_t(colour >> 16);
+    g_CurrentColour[1] = uint8_t(colour >> 8);
+    g_CurrentColour[2] = uint8_t(colour);
+    f(context);
+    std::copy(saved, saved + 3, g_CurrentColour);
+}
+
+uint32_t CurrentColourRef() {
+    return uint32_t(g_CurrentColour[2]) | uint32_t(g_CurrentColour[1]) << 8 |
+           uint32_t(g_CurrentColour[0]) << 16;
+}

@@ -1,0 +1,161 @@
+#include "tools_window_fixture.h"
+
+#include "platform/bitmap.h"
+#include "platform/controls.h"
+#include "platform/draw.h"
+#include "platform/module.h"
+
+namespace {
+
+class LineTool : public ToolWindowTest {
+  protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        Start(DrawLineProc);
+    }
+};
+
+TEST_F(LineTool, CancelLastPointRepaintsTheRestAndOneUndoRemovesThePolyline) {
+    std::vector<uint8_t> before = ImageCopy();
+    Click({20, 20});
+    EXPECT_EQ(g_ToolState, 2);
+    Click({120, 40});
+    std::vector<uint8_t> one = ImageCopy();
+    Click({150, 140});
+    std::vector<uint8_t> two = ImageCopy();
+    Click({40, 160});
+    ASSERT_EQ(g_LineSegmentCount, 3);
+    EXPECT_TRUE(Painted(95, 150));
+
+    DrawLineCancelLastPointCmd();
+    EXPECT_EQ(g_LineSegmentCount, 2);
+    EXPECT_EQ(ImageCopy(), two);
+    EXPECT_TRUE(Same(g_LineStart, {150, 140}));
+    EXPECT_EQ(g_ToolState, 2);
+    DrawLineCancelLastPointCmd();
+    EXPECT_EQ(ImageCopy(), one);
+    DrawLineCancelLastPointCmd();
+    EXPECT_EQ(ImageCopy(), before);
+    DrawLineCancelLastPointCmd();
+    EXPECT_EQ(g_ToolState, 1);
+    EXPECT_EQ(g_PanelProc, LineTypePanelProc);
+
+    Click({30, 200});
+    Click({200, 210});
+    Click({220, 280});
+    Click({300, 100});
+    EXPECT_NE(ImageCopy(), before);
+    SendMessage(main, UM_UNDO, 0, 0);
+    EXPECT_EQ(ImageCopy(), before);
+    EXPECT_EQ(g_ToolState, 1);
+    EXPECT_EQ(g_LineSegmentCount, 0);
+}
+
+TEST_F(LineTool, SquareEndsGetRoundCapsOnlyAtJointsAndTheChoiceIsSaved) {
+    RectangularEndPointsCmd();
+    EXPECT_EQ(g_LineEndsRounded, 0);
+    EXPECT_EQ(DrawLineSubCommands[8].state, 1);
+    EXPECT_EQ(DrawLineSubCommands[7].state, 0);
+    Click({50, 50});
+    Click({150, 50});
+    Click({150, 120});
+    ASSERT_EQ(g_LineSegmentCount, 2);
+    EXPECT_EQ(g_LineSegments[0].startRound, 0);
+    EXPECT_EQ(g_LineSegments[0].endRound, 0);
+    EXPECT_EQ(g_LineSegments[1].startRound, 1);
+    EXPECT_EQ(g_LineSegments[1].endRound, 0);
+    EXPECT_FALSE(Painted(47, 50)); // a square free end
+    RoundedEndPointsCmd();
+    EXPECT_EQ(g_LineEndsRounded, 1);
+    EXPECT_EQ(DrawLineSubCommands[7].state, 1);
+}
+
+TEST_F(LineTool, ALongPolylineOutgrowsTheFirstList) {
+    Click({10, 10});
+    for (int i = 0; i < 1005; ++i)
+        Click({10 + (i % 2) * 5, 11 + i % 200});
+    EXPECT_EQ(g_LineSegmentCount, 1005);
+    EXPECT_EQ(g_LineSegments[1004].x1, 10);
+}
+
+TEST_F(LineTool, ToolStepSnapsToTheNearestLinesWithoutConstraints) {
+    g_AlignColumnFlags[100] = g_AlignColumnFlags[240] = 1;
+    g_AlignRowFlags[60] = 1;
+    DrawVLCmd();
+    Mouse(WM_MOUSEMOVE, {104, 57});
+    SendMessage(main, WM_COMMAND, 50032, 0);
+    EXPECT_TRUE(Same(g_LineStart, {100, 60}));
+    EXPECT_EQ(g_ToolState, 2);
+    Mouse(WM_MOUSEMOVE, {230, 75});
+    SendMessage(main, WM_COMMAND, 50032, 0);
+    ASSERT_EQ(g_LineSegmentCount, 1);
+    EXPECT_EQ(g_LineSegments[0].x1, 240); // the vertical-only constraint is not applied
+    EXPECT_EQ(g_LineSegments[0].y1, 60);
+    g_AlignColumnFlags[100] = g_AlignColumnFlags[240] = g_AlignRowFlags[60] = 0;
+}
+
+TEST_F(LineTool, JointAngles) {
+    JointAngles j;
+    Point c = {100, 100};
+    EXPECT_EQ(ComputeLineJointAngles({50, 50}, {10, 50}, {90, 50}, c, 10, 21, &j), 1);
+    EXPECT_EQ(j.a, 180);
+    EXPECT_EQ(j.b, 180);
+    EXPECT_TRUE(Same(j.current2, {121, 100}));
+    EXPECT_EQ(ComputeLineJointAngles({50, 50}, {10, 50}, {50, 10}, c, 10, 21, &j), 1);
+    EXPECT_EQ(j.a + j.b, 360);
+    EXPECT_EQ(std::min(j.a, j.b), 90);
+    EXPECT_EQ(ComputeLineJointAngles({50, 50}, {50, 50}, {90, 50}, c, 10, 21, &j), 0);
+    EXPECT_EQ(ComputeLineJointAngles({50, 50}, {10, 50}, {50, 50}, c, 10, 21, &j), 0);
+}
+
+TEST_F(LineTool, CSwitchesToTheCurveFromTheLastPointAndNDoesNothing) {
+    BuildCommandTable();
+    InstallCommandSet(&NormalCommandSet, 2);
+    InstallToolRecord(&NormalCard1[8]);
+    Click({60, 60});
+    SendMessage(main, WM_COMMAND, 40109, 0); // N: the Line runs already
+    EXPECT_EQ(g_ToolProc, DrawLineProc);
+    EXPECT_EQ(g_ToolState, 2);
+    SendMessage(main, WM_COMMAND, 40110, 0); // C
+    EXPECT_EQ(g_ContinueFromLastPoint, 1);
+    EXPECT_EQ(g_LineOrCurveActive, 0);
+    EXPECT_NE(g_ToolProc, DrawLineProc);
+    g_ContinueFromLastPoint = 0;
+}
+
+TEST_F(LineTool, SwitchToCurveBeepsWithoutACurveOnTheCard) {
+    int beeps = BeepCount();
+    CommandSet* set = g_CommandSet;
+    g_CommandSet = nullptr;
+    SwitchToCurveCmd();
+    g_CommandSet = set;
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(g_ToolProc, DrawLineProc);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LineTool, TheComboPicksTheLineTypeAndShowsItsPictures) {
+    for (const char* name : {"lineType0", "lineType1", "lineType2", "lineType3"}) {
+        BitmapHandle picture = LoadBitmapResource(GetProgramModule(), name);
+        EXPECT_NE(picture, nullptr) << name;
+        if (picture) DeleteObject(picture);
+    }
+    Click({50, 50});
+    WindowHandle combo = FindChildById(g_hFunctionStatusArea, 104);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(g_PanelPainter, PaintLineReadout);
+    SendMessage(combo, CB_SETCURSEL, 3, 0);
+    SendMessage(g_hFunctionStatusArea, WM_COMMAND, MakeWParam(104, CBN_SELCHANGE), LPARAM(combo));
+    EXPECT_EQ(g_LineType, 3);
+    Mouse(WM_MOUSEMOVE, {150, 60});
+    Click({150, 60});
+    EXPECT_TRUE(Painted(100, 55) || Painted(100, 56)); // the body between the two heads
+    g_LineType = 0;
+}
+
+} // namespace
