@@ -49,6 +49,10 @@ void ComposeRow(uint8_t* out, const uint8_t* d, const uint8_t* f, const uint8_t*
     }
 }
 
+inline void CopyPixel(uint8_t* out, const uint8_t* p) {
+    out[0] = p[0], out[1] = p[1], out[2] = p[2];
+}
+
 inline void Put(uint8_t* p, uint8_t b, uint8_t g, uint8_t r) {
     p[0] = b, p[1] = g, p[2] = r;
 }
@@ -168,25 +172,31 @@ void RenderFloatingBlock(uint8_t* block, int32_t stride, const Rect& visible, co
 
 void RenderFloatingFit(uint8_t* block, int32_t width, int32_t height, int32_t stride,
                        const uint32_t* columns, const uint32_t* rows, const Rect& whole) {
-    if (!g_FloatBitmap.bits) return;
+    if (!g_FloatBitmap.bits || width < 1) return;
     PixelRule rule = CurrentRule();
     int32_t fw = g_FloatBitmap.width, fh = g_FloatBitmap.height;
     int32_t dx = g_FloatSourceRect.left - whole.left, dy = g_FloatSourceRect.top - whole.top;
+    // Columns grow from left to right, so the ends tell whether every one hits the picture.
+    int columnsInside = int32_t(columns[0]) + dx >= 0 && int32_t(columns[width - 1]) + dx < fw;
     for (int32_t k = 0; k < height; ++k) {
-        uint32_t memoryRow = rows[k] / uint32_t(g_ImageWidth);
-        int32_t y = g_ImageHeight - 1 - int32_t(memoryRow);
+        int32_t y = g_ImageHeight - 1 - int32_t(rows[k] / uint32_t(g_ImageWidth));
         int32_t fy = y + dy;
         const uint8_t* d = g_ImageBits + size_t(rows[k]) * 3;
         uint8_t* out = block + size_t(k) * size_t(stride) * 3;
-        int rowInside = fy >= 0 && fy < fh;
-        const uint8_t* f = rowInside ? FloatRow(fy) : nullptr;
-        const uint8_t* s = rowInside ? FloatShapeRow(fy) : nullptr;
+        const uint8_t* f = fy >= 0 && fy < fh ? FloatRow(fy) : nullptr;
+        const uint8_t* s = f ? FloatShapeRow(fy) : nullptr;
+        if (f && columnsInside && !s && !rule.transparency) {
+            const uint8_t* shifted = f + size_t(dx) * 3;
+            for (int32_t j = 0; j < width; ++j, out += 3)
+                CopyPixel(out, shifted + size_t(columns[j]) * 3);
+            continue;
+        }
         for (int32_t j = 0; j < width; ++j, out += 3) {
             int32_t c = int32_t(columns[j]), x = c + dx;
             const uint8_t* shown = d + size_t(c) * 3;
             if (f && x >= 0 && x < fw && !(s && !s[x]) && !SkipsPixel(rule, f + x * 3))
                 shown = f + size_t(x) * 3;
-            Put(out, shown[0], shown[1], shown[2]);
+            CopyPixel(out, shown);
         }
     }
 }
