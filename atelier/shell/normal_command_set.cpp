@@ -1,5 +1,6 @@
 #include "shell/normal_command_set.h"
 
+#include "file/read_command.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -124,7 +125,7 @@ const RecordSpec kCard1[kCardRecords] = {
     kBlank,
     Tool(906, 450, "PutClip"),
     Tool(905, 449, "GetClip"),
-    Tool(900, 444, "Read"),
+    Tool(900, 444, "Read", ReadProc),
     Tool(903, 447, "Save"),
     Tool(1416, 1500, "Layouts"),
     ToolWithSubs(847, 681, "MeasurementLines", MeasurementLinesSubCommands, MeasurementLinesProc,

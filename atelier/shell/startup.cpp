@@ -3,6 +3,7 @@
 #include "drawarea/draw_area_window.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
+#include "file/read_command.h"
 #include "knit/knit_mode.h"
 #include "knits2/knits2_mode.h"
 #include "shell/alloc.h"
@@ -179,7 +180,6 @@ void TurnRulersOn(WindowHandle main) {
 
 WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
                           const char* commandLine) {
-    (void)commandLine;
     g_ShutDownDone = false;
     SetProgramDir(programFolder);
     LoadLanguageModule();
@@ -208,6 +208,7 @@ WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
     TurnRulersOn(main);
     UpdateWindow(main);
     g_hAccel = LoadAcceleratorTable(g_hInstance, kAccelerators);
+    if (commandLine && *commandLine) OpenCommandLineFile(commandLine);
     return main;
 }
 

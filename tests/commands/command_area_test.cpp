@@ -138,10 +138,11 @@ struct CommandAreaTest : ::testing::Test {
     void Start(CommandRecord* r) { SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(r)); }
 
     // With answerBox, a message box that the click opens is answered OK.
-    void Click(WindowHandle window, Point p, bool answerBox = false) {
+    void Click(WindowHandle window, Point p, bool answerBox = false, bool cancelDialog = false) {
         InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
         InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
         if (answerBox) AnswerNextBox(); // queued behind the click
+        if (cancelDialog) CancelNextFileDialog();
         DispatchPendingMessages(1000);
     }
 };
@@ -262,10 +263,12 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             CommandRecord& r = records[p];
             int32_t stateBefore = r.state;
             // The test's program folder holds no manual, which the command says in a box;
-            // Previous Frame finds no previous frame, says so and ends itself.
+            // Previous Frame finds no previous frame, says so and ends itself; Read ends when
+            // its dialog is cancelled.
             std::string name = r.nameUp;
-            bool endsItself = name == "LastWindow";
-            Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || endsItself);
+            bool endsItself = name == "LastWindow" || name == "Read";
+            Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || name == "LastWindow",
+                  name == "Read");
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));
             if (UiText(r.tipString).empty() || endsItself) {
                 EXPECT_EQ(g_CurrentCommand, &DefaultRecord);

@@ -1,5 +1,6 @@
 #include "shell/normal_command_set.h"
 
+#include "file/read_command.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -170,12 +171,19 @@ TEST_F(NormalSetTest, SharedPositionsHoldTheSameCommandOnBothCards) {
 
 // The tools built so far; their sub-command tables are their own.
 const std::map<std::string, WindowProc> kBuiltTools = {
-    {"SysSetting", &SysSettingProc},       {"ShowManual", &ShowManualProc},
-    {"LastWindow", &LastWindowProc},       {"DefRectWin", &DefRectWinProc},
-    {"ExtractColour", &ExtractColourProc}, {"Clear", &ClearProc},
-    {"DefIrrWin", &DefIrrWinProc},         {"MagicWand", &MagicWandProc},
-    {"PENCIL", &PencilProc},               {"DrawLine", &DrawLineProc},
-    {"MeasurementLines", &MeasurementLinesProc}, {"DrawRect", &DrawRectProc},
+    {"SysSetting", &SysSettingProc},
+    {"ShowManual", &ShowManualProc},
+    {"LastWindow", &LastWindowProc},
+    {"DefRectWin", &DefRectWinProc},
+    {"ExtractColour", &ExtractColourProc},
+    {"Clear", &ClearProc},
+    {"DefIrrWin", &DefIrrWinProc},
+    {"MagicWand", &MagicWandProc},
+    {"Read", &ReadProc},
+    {"PENCIL", &PencilProc},
+    {"DrawLine", &DrawLineProc},
+    {"MeasurementLines", &MeasurementLinesProc},
+    {"DrawRect", &DrawRectProc},
     {"DrawCircle", &DrawCircleProc},
 };
 

@@ -8,6 +8,7 @@
 #include "drawarea/refresh.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
+#include "file/file_dialog_hook.h"
 #include "shell/command_area.h"
 #include "shell/command_records.h"
 #include "shell/main_window.h"
@@ -98,4 +99,27 @@ inline void AnswerNextBox() {
         answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
     }
     PostMessage(answerer, kAnswerBox, 0, 0);
+}
+
+inline constexpr uint32_t kCancelFileDialog = WM_USER + 701;
+
+inline LRESULT FileDialogCancellerProc(WindowHandle window, uint32_t message, WPARAM wParam,
+                                       LPARAM lParam) {
+    if (message != kCancelFileDialog) return DefWindowProc(window, message, wParam, lParam);
+    if (IsWindow(g_hThumbnailDialog))
+        SendMessage(GetParent(g_hThumbnailDialog), WM_COMMAND, IDCANCEL, 0);
+    return 0;
+}
+
+// Cancels the next thumbnail file dialog from inside its own loop.
+inline void CancelNextFileDialog() {
+    static WindowHandle canceller = nullptr;
+    if (!IsWindow(canceller)) {
+        WindowClass cls;
+        cls.name = "FileDialogCanceller";
+        cls.proc = FileDialogCancellerProc;
+        RegisterWindowClass(cls);
+        canceller = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    }
+    PostMessage(canceller, kCancelFileDialog, 0, 0);
 }

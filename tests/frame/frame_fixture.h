@@ -35,6 +35,7 @@
 inline int g_FrameTestCommandEnds = 0;
 inline int g_FrameTestPanelUpdates = 0;
 inline int g_FrameTestCursor = -1;
+inline int g_FrameTestCommandResets = 0;
 // Answers the next message box with OK from inside its own loop, and keeps its text.
 inline int g_FrameTestBoxes = 0;
 inline std::string g_FrameTestBoxText;
@@ -69,6 +70,10 @@ inline LRESULT FrameTestParentProc(WindowHandle window, uint32_t message, WPARAM
         return SendMessage(g_hDrawArea, UM_REDRAW_VIEW, wParam, lParam);
     case UM_PANEL_UPDATE:
         ++g_FrameTestPanelUpdates;
+        return 0;
+    case UM_COMMAND_RESET:
+        ++g_FrameTestCommandResets;
+        g_ToolProc = g_DefaultToolProc;
         return 0;
     case UM_COMMAND_END: {
         LRESULT answer = SendMessage(g_hDrawArea, UM_COMMAND_END, wParam, lParam);

@@ -1,0 +1,159 @@
+#include "file/read_command.h"
+
+#include "file/file_dialog_hook.h"
+#include "file/file_settings.h"
+#include "file/floating_image.h"
+#include "file/floating_place.h"
+#include "picture_files.h"
+
+#include "../frame/frame_fixture.h"
+
+namespace {
+
+TEST(ReadFilter, TheRememberedPatternChoosesTheTypeWhateverItsCase) {
+    EXPECT_EQ(ReadFilterIndex("*.tif"), 31);
+    EXPECT_EQ(ReadFilterIndex("*.TIF"), 31);
+    EXPECT_EQ(ReadFilterIndex("*.*"), 1);
+    EXPECT_EQ(ReadFilterIndex("*.jpeg"), 2);
+    EXPECT_STREQ(kReadFilters[30].description, "TIF - Tagged Image File");
+}
+
+TEST(ThumbnailScroll, TheLastPositionShowsTheLastThreeRows) {
+    const int32_t cases[][2] = {{0, 0}, {1, 0}, {12, 0}, {13, 1}, {16, 1}, {17, 2}, {25, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ThumbnailScrollLimit(c[0]), c[1]) << c[0] << " files";
+}
+
+class ReadCommandTest : public FrameWindowTest {
+  public:
+    TempFolder folder;
+    std::string saveBefore;
+
+    void SetUp() override {
+        FrameWindowTest::SetUp();
+        std::snprintf(g_ReadDirectory, sizeof g_ReadDirectory, "%s", folder.path.c_str());
+        std::snprintf(g_ReadFilePattern, sizeof g_ReadFilePattern, "*.*");
+        g_SaveDirectory[0] = 0;
+        g_SameReadSaveDirectory = 1;
+    }
+    void TearDown() override {
+        FreeFloatingImage(1);
+        g_ReadDirectory[0] = g_SaveDirectory[0] = 0;
+        std::snprintf(g_ReadFilePattern, sizeof g_ReadFilePattern, "*.*");
+        FrameWindowTest::TearDown();
+    }
+
+    // Runs `inDialog` inside the open dialog once it has listed its folder, then opens `name`.
+    void ReadThroughDialog(const std::string& name, std::function<void(WindowHandle)> inDialog) {
+        g_FrameTestPosted = [name, inDialog, this] {
+            DispatchPendingMessages(100); // the listing's one refresh
+            WindowHandle dialog = GetParent(g_hThumbnailDialog);
+            if (inDialog) inDialog(dialog);
+            if (name.empty()) return;
+            PostMessage(parent, kAnswerBox, 0, 0); // for a box after the dialog
+            SetDialogItemText(dialog, 1152, name.c_str());
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        };
+        PostMessage(parent, kRunPosted, 0, 0);
+        StartTool(ReadProc);
+        g_FrameTestPosted = nullptr;
+    }
+};
+
+TEST_F(ReadCommandTest, ASmallerPictureFloatsUntilAClickPutsItDownAndUndoTakesItBack) {
+    for (int i = 0; i < 13; ++i)
+        WritePicture(folder, "p" + std::to_string(10 + i) + ".bmp", BmpBytes(8 + i, 6));
+    WritePicture(folder, "note.txt", {'x'});
+    std::snprintf(g_ReadFilePattern, sizeof g_ReadFilePattern, "*.BMP");
+    std::vector<uint8_t> image(g_ImageBits, g_ImageBits + ImagePixelCount() * 3);
+    std::string picked;
+    ReadThroughDialog("", [&](WindowHandle dialog) {
+        WindowHandle panel = g_hThumbnailDialog;
+        EXPECT_EQ(g_ListedFileNames.size(), 13u);
+        int low = -1, high = -1;
+        SendDialogItemMessage(panel, 10026, SBM_GETRANGE, WPARAM(&low), LPARAM(&high));
+        EXPECT_EQ(high, 1);
+        // The thumb dragged to row 3 stays at the range's end.
+        SendMessage(panel, WM_VSCROLL, MakeWParam(SB_THUMBPOSITION, 3), 0);
+        EXPECT_EQ(g_ThumbnailScrollRow, 1);
+        // A click on a caption names the file; a double click on a thumbnail opens it.
+        SendMessage(panel, WM_COMMAND, MakeWParam(10027 + 1, STN_CLICKED), 0);
+        char name[256];
+        GetDialogItemText(dialog, 1152, name, sizeof name);
+        EXPECT_STREQ(name, "p15.bmp");
+        picked = g_ListedFileNames[4];
+        SendMessage(panel, WM_COMMAND, MakeWParam(10014, BN_DOUBLECLICKED), 0);
+    });
+    EXPECT_EQ(g_ReadFilePath, picked);
+    EXPECT_EQ(std::string(g_ReadFilePattern), "*.bmp");
+    EXPECT_EQ(std::string(g_SaveDirectory), folder.path);
+    ASSERT_EQ(g_ToolProc, PlaceFloatingImageProc);
+    EXPECT_EQ(g_FrameTestCommandEnds, 0);
+    Mouse(WM_MOUSEMOVE, {60, 50});
+    SendMessage(area, UM_TOOL_NEXT_POINT, 0, 0);
+    Mouse(WM_MOUSEMOVE, {60, 50});
+    Click({60, 50});
+    EXPECT_EQ(g_FrameTestCommandEnds, 1);
+    // Drag point 1 holds the bottom-left pixel; p14.bmp is 12 x 6.
+    EXPECT_EQ(g_FrameRect, (Rect{60, 45, 72, 51}));
+    UndoRedo(0);
+    EXPECT_EQ(0, std::memcmp(g_ImageBits, image.data(), image.size()));
+}
+
+TEST_F(ReadCommandTest, APictureAsWideAsTheDrawingIsPutDownAtOnceAndCut) {
+    WritePicture(folder, "wide.bmp", BmpBytes(230, 20));
+    ReadThroughDialog("wide.bmp", nullptr);
+    EXPECT_EQ(g_FrameTestCommandEnds, 1);
+    EXPECT_EQ(g_FrameRect, (Rect{0, 0, 200, 20}));
+    EXPECT_EQ(g_FloatBitmap.bits, nullptr);
+    uint8_t p[3];
+    PatternPixel(199, 19, p);
+    EXPECT_EQ(0, std::memcmp(g_ImageBits + ImagePixelIndex(199, 19) * 3, p, 3));
+}
+
+TEST_F(ReadCommandTest, AFileNoReaderTakesIsReportedAndChangesNothing) {
+    WritePicture(folder, "broken.bmp", {'B', 'M', 1, 2, 3});
+    std::vector<uint8_t> image(g_ImageBits, g_ImageBits + ImagePixelCount() * 3);
+    ReadThroughDialog("broken.bmp", nullptr);
+    DispatchPendingMessages(100);
+    EXPECT_EQ(g_FrameTestBoxes, 1);
+    EXPECT_EQ(g_FrameTestBoxText, UiText(33));
+    EXPECT_EQ(g_FrameTestCommandEnds, 1);
+    EXPECT_EQ(0, std::memcmp(g_ImageBits, image.data(), image.size()));
+}
+
+TEST_F(ReadCommandTest, CancelKeepsTheFolderAndType) {
+    std::snprintf(g_ReadFilePattern, sizeof g_ReadFilePattern, "*.TIF");
+    ReadThroughDialog("",
+                      [](WindowHandle dialog) { SendMessage(dialog, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(g_FrameTestCommandEnds, 1);
+    EXPECT_EQ(std::string(g_ReadFilePattern), "*.tif");
+    EXPECT_EQ(std::string(g_SaveDirectory), folder.path);
+    EXPECT_TRUE(g_ListedFileNames.empty());
+}
+
+TEST_F(ReadCommandTest, AListingsBurstOfItemsRebuildsTheThumbnailsOnce) {
+    FileDialogNotify notify;
+    notify.header.code = CDN_INCLUDEITEM;
+    for (int i = 0; i < 5; ++i)
+        FileOpenDialogDlgProc(parent, WM_NOTIFY, 0, LPARAM(&notify));
+    Message m;
+    int queued = 0;
+    while (PeekMessage(&m, parent, UM_FILEDIALOG_REFRESH, UM_FILEDIALOG_REFRESH, true))
+        ++queued;
+    EXPECT_EQ(queued, 1);
+}
+
+TEST_F(ReadCommandTest, TheCommandLinePictureFloatsAndPutsTheDefaultToolBack) {
+    std::string path = WritePicture(folder, "start.bmp", BmpBytes(10, 8));
+    OpenCommandLineFile(path.c_str());
+    ASSERT_EQ(g_ToolProc, PlaceFloatingImageProc);
+    EXPECT_EQ(g_PlacingWithoutCommand, 1);
+    Click({50, 50});
+    EXPECT_EQ(g_FrameRect, (Rect{45, 46, 55, 54}));
+    EXPECT_EQ(g_FrameTestCommandResets, 1);
+    EXPECT_EQ(g_PlacingWithoutCommand, 0);
+    EXPECT_EQ(g_ToolProc, g_DefaultToolProc);
+}
+
+} // namespace
