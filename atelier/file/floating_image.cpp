@@ -11,12 +11,16 @@
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
+#include "shell/main_window.h"
 #include "shell/private_messages.h"
+#include "shell/shared_services.h"
 #include "shell/status_area.h"
 #include "shell/view_toggles.h"
 
 #include "platform/cursor.h"
 #include "platform/files.h"
+#include "platform/loop.h"
+#include "platform/messages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,13 +76,19 @@ int LoadWithOwnReaders(const char* path) {
 }
 
 // The kit knows the file: its answer stands, whatever the own readers might make of it.
+int KitRowsWithProgress(void*, int32_t rows, int32_t height) {
+    if (PollKeyPressed(VK_ESCAPE)) return 0;
+    g_ProgressFraction += double(rows) / double(height);
+    SendMessage(g_hMainWindow, UM_STATUS_REPAINT, 0, 0);
+    return 1;
+}
+
 int LoadWithKit(const char* path) {
-    // The kit's four-plane load with the colour profiles and its row callback, which lets Esc
-    // stop a load, come with the kit's own loading work; its 24-bit load converts CMYK itself.
     StartProgress();
     ImageBuffer picture;
-    int result = LoadImageBgr24(path, &picture);
+    int result = LoadImageBgr24(path, &picture, KitRowsWithProgress, nullptr);
     EndProgress();
+    if (result == IMAGING_STOPPED) return kLoadStopped;
     if (result != IMAGING_OK) return kLoadUnreadable;
     g_FloatBitmap = picture;
     g_FloatWidth = picture.width;

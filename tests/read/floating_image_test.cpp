@@ -2,6 +2,7 @@
 
 #include "frame/frame_settings.h"
 #include "picture_files.h"
+#include "shell/main_window.h"
 
 #include "../frame/frame_fixture.h"
 
@@ -44,6 +45,13 @@ TEST_F(FloatingImageTest, APictureLoadsWithItsSizeAndNoShape) {
     ExpectPattern(0, 0);
     ExpectPattern(29, 19);
     ExpectPattern(3, 17);
+}
+
+TEST_F(FloatingImageTest, EscStopsAKitLoadAndLeavesNoPicture) {
+    std::string path = WritePicture(folder, "plain.bmp", BmpBytes(30, 20));
+    PostMessage(g_hMainWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(LoadFileToFloatingImage(path.c_str()), kLoadStopped);
+    EXPECT_EQ(g_FloatBitmap.bits, nullptr);
 }
 
 TEST_F(FloatingImageTest, FilesNoReaderTakesAreUnreadable) {
