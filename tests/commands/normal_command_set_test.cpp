@@ -1,5 +1,6 @@
 #include "shell/normal_command_set.h"
 
+#include "fill/colour_fill.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -177,6 +178,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"PENCIL", &PencilProc},               {"DrawLine", &DrawLineProc},
     {"MeasurementLines", &MeasurementLinesProc}, {"DrawRect", &DrawRectProc},
     {"DrawCircle", &DrawCircleProc},
+    {"CFill", &CFillProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
