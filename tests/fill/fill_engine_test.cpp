@@ -46,6 +46,7 @@ class FillEngine : public ::testing::Test {
         SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
         SetUndoCountSetting(kDefaultUndoCount);
         CFillSubCommands[kCFillDiagonalsRecord].state = 0;
+        g_FillDiagonals = 0;
     }
 
     void Allocate(int32_t width, int32_t height) {
@@ -183,36 +184,65 @@ TEST_F(FillEngine, ASinglePixelTakesFourStepsAndBothMarks) {
     EXPECT_TRUE(PlaneClean());
 }
 
-// The engine against a plain breadth-first fill on random pictures.
+// The area as a plain breadth-first fill finds it: '.' pixels, and '+' too with the set.
+Picture ConnectedArea(Picture picture, Point seed, int diagonals, int withSet) {
+    int32_t w = int32_t(picture[0].size()), h = int32_t(picture.size());
+    std::vector<Point> queue = {seed};
+    picture[size_t(seed.y)][size_t(seed.x)] = '*';
+    for (size_t i = 0; i < queue.size(); ++i)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if ((dx == 0) == (dy == 0) && !(diagonals && dx && dy)) continue;
+                int32_t x = queue[i].x + dx, y = queue[i].y + dy;
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                char& c = picture[size_t(y)][size_t(x)];
+                if (c != '.' && !(withSet && c == '+')) continue;
+                c = '*';
+                queue.push_back({x, y});
+            }
+    return picture;
+}
+
+// The set of the area's colour and '+'.
+std::vector<uint8_t> AreaAndOtherSet() {
+    std::vector<uint8_t> bits(1 << 21, 0);
+    for (const uint8_t* c : {kArea, kOther}) {
+        uint32_t n = uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16;
+        bits[n >> 3] |= uint8_t(0x80 >> (n & 7));
+    }
+    return bits;
+}
+
+// Color Fill and the colour-set kernels against a plain fill on random pictures.
 TEST_F(FillEngine, MatchesTheConnectedAreaOnRandomPictures) {
+    std::vector<uint8_t> bits = AreaAndOtherSet();
     std::mt19937 random(7);
     for (int round = 0; round < 60; ++round) {
         Picture picture(14, std::string(22, '.'));
         for (std::string& row : picture)
             for (char& c : row)
-                c = random() % 100 < 38 ? '#' : random() % 100 < 10 ? '+' : '.';
+                c = random() % 100 < 38 ? '#' : random() % 100 < 25 ? '+' : '.';
         Point seed = {int32_t(random() % 22), int32_t(random() % 14)};
         picture[size_t(seed.y)][size_t(seed.x)] = '.';
-        for (int diagonals = 0; diagonals < 2; ++diagonals) {
-            SCOPED_TRACE("round " + std::to_string(round) + (diagonals ? " 8" : " 4"));
-            Picture expected = picture;
-            std::vector<Point> queue = {seed};
-            expected[size_t(seed.y)][size_t(seed.x)] = '*';
-            for (size_t i = 0; i < queue.size(); ++i)
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        if ((dx == 0) == (dy == 0) && !(diagonals && dx && dy)) continue;
-                        int32_t x = queue[i].x + dx, y = queue[i].y + dy;
-                        if (x < 0 || y < 0 || x >= 22 || y >= 14) continue;
-                        if (expected[size_t(y)][size_t(x)] != '.') continue;
-                        expected[size_t(y)][size_t(x)] = '*';
-                        queue.push_back({x, y});
-                    }
+        for (int mode = 0; mode < 4; ++mode) {
+            int diagonals = mode & 1, withSet = mode >> 1;
+            SCOPED_TRACE(testing::Message()
+                         << "round " << round << " diagonals " << diagonals << " set " << withSet);
             Load(picture);
-            CFillSubCommands[kCFillDiagonalsRecord].state = diagonals;
             Rect fill;
-            ASSERT_EQ(FloodFillAtPoint(seed.x, seed.y, &fill), 1);
-            ASSERT_EQ(Result(picture), expected);
+            if (withSet) {
+                g_FillDiagonals = diagonals;
+                int32_t row = g_ImageHeight - 1 - seed.y;
+                ASSERT_EQ(TraceColourSetOutline(g_ImageBits, g_FramePlane, seed.x, row, bits.data(),
+                                                &fill),
+                          1);
+                ASSERT_EQ(TraceColourSetHoles(g_ImageBits, g_FramePlane, fill, bits.data()), 1);
+                ASSERT_EQ(PaintFillSpans(g_ImageBits, g_FramePlane, fill, g_UndoRowSpans), 1);
+            } else {
+                CFillSubCommands[kCFillDiagonalsRecord].state = diagonals;
+                ASSERT_EQ(FloodFillAtPoint(seed.x, seed.y, &fill), 1);
+            }
+            ASSERT_EQ(Result(picture), ConnectedArea(picture, seed, diagonals, withSet));
             ASSERT_TRUE(PlaneClean());
         }
     }
@@ -261,11 +291,7 @@ TEST_F(FillEngine, EscStopsTheFillAndTheUnionOfItsTracesHoldsEveryMark) {
 
 TEST_F(FillEngine, AColourSetAreaIsFilledAsOne) {
     Load({"..+#", ".++#", "####"});
-    std::vector<uint8_t> bits(1 << 21, 0);
-    for (const uint8_t* c : {kArea, kOther}) {
-        uint32_t n = uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16;
-        bits[n >> 3] |= uint8_t(0x80 >> (n & 7));
-    }
+    std::vector<uint8_t> bits = AreaAndOtherSet();
     Rect fill;
     int32_t row = g_ImageHeight - 1 - 0;
     ASSERT_EQ(TraceColourSetOutline(g_ImageBits, g_FramePlane, 0, row, bits.data(), &fill), 1);
