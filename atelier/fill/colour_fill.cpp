@@ -2,7 +2,6 @@
 
 #include "drawarea/default_tool.h"
 #include "drawarea/image_backup.h"
-#include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
 #include "drawarea/undo.h"
 #include "fill/fill_engine.h"

@@ -9,8 +9,6 @@
 
 #include "platform/cursor.h"
 
-#include <cstring>
-
 int32_t g_FillDiagonals = 0;
 
 namespace {

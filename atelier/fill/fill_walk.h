@@ -74,21 +74,69 @@ inline int ClampFillRect(Rect* r) {
     return r->left <= r->right && r->top <= r->bottom;
 }
 
+// One step of a 4-connected walk from `state`: a move along the side it follows, then the turn
+// round an inner corner when there is one. Answers the next state. Side -1 mirrors left and
+// right.
+template <int Side, typename Test>
+int StepEdgeNeighbours(const FillArea<Test>& a, int state, int32_t& x, int32_t& row) {
+    constexpr int32_t kLeft = -Side, kRight = Side;
+    switch (state) {
+    case 1:
+        if (!a.In(x, row - 1)) return 2;
+        --row;
+        return a.In(x + kLeft, row) ? (x += kLeft, 4) : 1;
+    case 2:
+        if (!a.In(x + kRight, row)) return 3;
+        x += kRight;
+        return a.In(x, row - 1) ? (--row, 1) : 2;
+    case 3:
+        if (!a.In(x, row + 1)) return 4;
+        ++row;
+        return a.In(x + kRight, row) ? (x += kRight, 2) : 3;
+    default:
+        if (!a.In(x + kLeft, row)) return 1;
+        x += kLeft;
+        return a.In(x, row + 1) ? (++row, 3) : 4;
+    }
+}
+
+// The same with the diagonal neighbours: each state tries the outer diagonal first.
+template <int Side, typename Test>
+int StepAllNeighbours(const FillArea<Test>& a, int state, int32_t& x, int32_t& row) {
+    constexpr int32_t kLeft = -Side, kRight = Side;
+    switch (state) {
+    case 1:
+        if (a.In(x + kLeft, row - 1)) return x += kLeft, --row, 4;
+        if (a.In(x, row - 1)) return --row, 1;
+        return 2;
+    case 2:
+        if (a.In(x + kRight, row - 1)) return x += kRight, --row, 1;
+        if (a.In(x + kRight, row)) return x += kRight, 2;
+        return 3;
+    case 3:
+        if (a.In(x + kRight, row + 1)) return x += kRight, ++row, 2;
+        if (a.In(x, row + 1)) return ++row, 3;
+        return 4;
+    default:
+        if (a.In(x + kLeft, row + 1)) return x += kLeft, ++row, 3;
+        if (a.In(x + kLeft, row)) return x += kLeft, 4;
+        return 1;
+    }
+}
+
 // Side 1: the outer outline, counter-clockwise with the outside on the right hand, from the
-// start of the seed's run; it marks 0x80 going down the left side and 0x40 going up the right
-// side, and widens `fillRect`. Side -1: the mirror walk round the island right of the start
-// pixel, marking 0x40 down the side facing the island's left edge and 0x80 up the other.
-// Both end only on entering state 1 on the start pixel.
+// start of the seed's run; it marks 0x80 going down the left side (state 1) and 0x40 going up
+// the right side (state 3), and widens `fillRect`. Side -1: the mirror walk round the island
+// right of the start pixel, marking 0x40 down the side facing the island's left edge and 0x80
+// up the other. Both end only on entering state 1 on the start pixel.
 template <int Side, bool Diagonals, typename Test>
 int WalkFillOutline(uint8_t* plane, const FillArea<Test>& a, int32_t x, int32_t row,
                     Rect* fillRect) {
-    constexpr int32_t kLeft = -Side;
-    constexpr int32_t kRight = Side;
     constexpr uint8_t kDownMark = Side > 0 ? kRunBeginMark : kRunEndMark;
     constexpr uint8_t kUpMark = Side > 0 ? kRunEndMark : kRunBeginMark;
     if (Side > 0) {
-        while (a.In(x + kLeft, row))
-            x += kLeft;
+        while (a.In(x - 1, row))
+            --x;
         *fillRect = {x, row, x, row};
     }
     const int32_t startX = x, startRow = row;
@@ -103,92 +151,11 @@ int WalkFillOutline(uint8_t* plane, const FillArea<Test>& a, int32_t x, int32_t 
             fillRect->top = std::min(fillRect->top, row);
             fillRect->bottom = std::max(fillRect->bottom, row);
         }
-        int next;
-        if (Diagonals) {
-            switch (state) {
-            case 1:
-                plane[size_t(row) * width + size_t(x)] |= kDownMark;
-                if (a.In(x + kLeft, row - 1)) {
-                    x += kLeft, --row, next = 4;
-                } else if (a.In(x, row - 1)) {
-                    --row, next = 1;
-                } else {
-                    next = 2;
-                }
-                break;
-            case 2:
-                if (a.In(x + kRight, row - 1)) {
-                    x += kRight, --row, next = 1;
-                } else if (a.In(x + kRight, row)) {
-                    x += kRight, next = 2;
-                } else {
-                    next = 3;
-                }
-                break;
-            case 3:
-                plane[size_t(row) * width + size_t(x)] |= kUpMark;
-                if (a.In(x + kRight, row + 1)) {
-                    x += kRight, ++row, next = 2;
-                } else if (a.In(x, row + 1)) {
-                    ++row, next = 3;
-                } else {
-                    next = 4;
-                }
-                break;
-            default:
-                if (a.In(x + kLeft, row + 1)) {
-                    x += kLeft, ++row, next = 3;
-                } else if (a.In(x + kLeft, row)) {
-                    x += kLeft, next = 4;
-                } else {
-                    next = 1;
-                }
-                break;
-            }
-        } else {
-            switch (state) {
-            case 1:
-                plane[size_t(row) * width + size_t(x)] |= kDownMark;
-                if (!a.In(x, row - 1)) {
-                    next = 2;
-                } else if (--row, a.In(x + kLeft, row)) {
-                    x += kLeft, next = 4;
-                } else {
-                    next = 1;
-                }
-                break;
-            case 2:
-                if (!a.In(x + kRight, row)) {
-                    next = 3;
-                } else if (x += kRight, a.In(x, row - 1)) {
-                    --row, next = 1;
-                } else {
-                    next = 2;
-                }
-                break;
-            case 3:
-                plane[size_t(row) * width + size_t(x)] |= kUpMark;
-                if (!a.In(x, row + 1)) {
-                    next = 4;
-                } else if (++row, a.In(x + kRight, row)) {
-                    x += kRight, next = 2;
-                } else {
-                    next = 3;
-                }
-                break;
-            default:
-                if (!a.In(x + kLeft, row)) {
-                    next = 1;
-                } else if (x += kLeft, a.In(x, row + 1)) {
-                    ++row, next = 3;
-                } else {
-                    next = 4;
-                }
-                break;
-            }
-        }
-        if (next == 1 && x == startX && row == startRow) return 1;
-        state = next;
+        if (state == 1) plane[size_t(row) * width + size_t(x)] |= kDownMark;
+        if (state == 3) plane[size_t(row) * width + size_t(x)] |= kUpMark;
+        state = Diagonals ? StepAllNeighbours<Side>(a, state, x, row)
+                          : StepEdgeNeighbours<Side>(a, state, x, row);
+        if (state == 1 && x == startX && row == startRow) return 1;
     }
 }
 
