@@ -1,6 +1,7 @@
 #include "shell/normal_command_set.h"
 
 #include "file/read_command.h"
+#include "fill/colour_fill.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -32,7 +33,6 @@ SubCommandTable<3> MoveSubCommands;
 SubCommandTable<7> RepeatSubCommands;
 SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<4> RotateCmdSubCommands;
-SubCommandTable<2> CFillSubCommands;
 SubCommandTable<5> PFillSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<2> ChgClrSubCommands;
@@ -111,7 +111,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(859, 403, "Resize", ResizeSubCommands),
     ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands),
     Tool(850, 394, "Outline"),
-    ToolWithSubs(867, 411, "CFill", CFillSubCommands),
+    ToolWithSubs(867, 411, "CFill", CFillSubCommands, CFillProc, FillCFillSubCommands),
     ToolWithSubs(870, 414, "PFill", PFillSubCommands),
     ToolWithSubs(873, 417, "RotateFillCmd", RotateFillCmdSubCommands),
     ToolWithSubs(875, 419, "ChgClr", ChgClrSubCommands),

@@ -1,6 +1,7 @@
 #include "shell/normal_command_set.h"
 
 #include "file/read_command.h"
+#include "fill/colour_fill.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -185,6 +186,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"MeasurementLines", &MeasurementLinesProc},
     {"DrawRect", &DrawRectProc},
     {"DrawCircle", &DrawCircleProc},
+    {"CFill", &CFillProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {

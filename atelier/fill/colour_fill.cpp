@@ -1,0 +1,135 @@
+#include "fill/colour_fill.h"
+
+#include "drawarea/default_tool.h"
+#include "drawarea/image_backup.h"
+#include "drawarea/refresh.h"
+#include "drawarea/undo.h"
+#include "fill/fill_engine.h"
+#include "frame/frame_messages.h"
+#include "shell/private_messages.h"
+#include "shell/ui_metrics.h"
+#include "shell/ui_painters.h"
+#include "shell/ui_string.h"
+#include "tools/tool_protocol.h"
+
+#include "platform/draw.h"
+#include "platform/font.h"
+#include "platform/loop.h"
+#include "platform/messages.h"
+#include "platform/paint.h"
+#include "platform/region.h"
+#include "platform/window.h"
+
+#include <cstring>
+
+SubCommandTable<2> CFillSubCommands;
+int64_t g_ColourUnderCursor = -1;
+
+namespace {
+
+constexpr int kPaintBucketCursor = 1;
+
+void ShowColourUnderCursor(WindowHandle window, LPARAM lParam) {
+    Point p = MouseImagePoint(window, lParam);
+    uint32_t colour = GetImagePixelColour(p.x, p.y);
+    if (colour == kInvalidColour || int64_t(colour) == g_ColourUnderCursor) return;
+    g_ColourUnderCursor = colour;
+    SendToMain(UM_PANEL_UPDATE, 0, 0);
+}
+
+void FillUnderClick(WindowHandle window, LPARAM lParam) {
+    Point p = MouseImagePoint(window, lParam);
+    TakeUndoSnapshot(1);
+    Rect fill;
+    if (FloodFillAtPoint(p.x, p.y, &fill)) {
+        RefreshImageRect(window, FillRectToImageRect(fill));
+        return;
+    }
+    // Esc: the rows painted so far go back, and the marks of every trace of the fill go.
+    RestoreImageFromUndo();
+    Rect r = FillRectToImageRect(fill);
+    if (r.left != -1) ClearMaskFlagBits(r.left, r.top, r.right, r.bottom);
+    TakeUndoSnapshot(1);
+}
+
+} // namespace
+
+void FillCFillSubCommands(CommandRecord* t) {
+    // MultiToSingle (multi-single colour set) takes record 1 once the colour set exists.
+    SetCommandRecord(&t[kCFillMultiToSingleRecord], kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
+    SetCommandRecord(&t[kCFillDiagonalsRecord], 789, 377, "DiagonalsOn", "DiagonalsOn",
+                     kKindSelfToggling, 0, 0, 0, HandlerAction(CFillDiagonalsOnCmd));
+}
+
+int32_t ColourFillDiagonalsOn() {
+    return CFillSubCommands[kCFillDiagonalsRecord].state;
+}
+
+void CFillDiagonalsOnCmd() {
+    CommandRecord& r = CFillSubCommands[kCFillDiagonalsRecord];
+    r.state = r.state ? 0 : 1;
+}
+
+LRESULT CFillProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case UM_COMMAND_START:
+        g_ColourUnderCursor = -1;
+        CFillSubCommands[kCFillMultiToSingleRecord].state = 0;
+        CFillSubCommands[kCFillDiagonalsRecord].state = 0;
+        SendToMain(UM_SET_TOOL_CURSOR, kPaintBucketCursor, 0);
+        SendToolState(1, 3, LPARAM(FillColourReadoutProc));
+        return 0;
+    case UM_COMMAND_END:
+        SendToMain(UM_SET_TOOL_CURSOR, 0, 0);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (g_ToolState == 1) ShowColourUnderCursor(window, lParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (g_ToolState == 1) FillUnderClick(window, lParam);
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+LRESULT FillColourReadoutProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_PANEL_OPEN) {
+        SendMessage(GetParent(window), UM_SET_PANEL_PAINTER, 0, LPARAM(FillColourReadoutPainter));
+        return 0;
+    }
+    if (message == UM_PANEL_UPDATE) {
+        InvalidateRect(window, nullptr, false);
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+void FillColourReadoutPainter(WindowHandle, DcHandle dc, int left, int top, int right, int bottom) {
+    int cx = left + (right - left) / 2;
+    char caption[256];
+    GetUiString(31, caption, sizeof caption);
+    FontSpec spec;
+    spec.height = int(14 * g_UiScaleY);
+    spec.underline = true;
+    spec.charSet = g_UiCharSet;
+    std::strcpy(spec.face, "Times New Roman");
+    FontHandle font = CreateFontFromSpec(spec);
+    GdiHandle previous = SelectObject(dc, font);
+    SetTextAlign(dc, TA_BASELINE | TA_CENTER);
+    SetBackMode(dc, TRANSPARENT);
+    SetTextColour(dc, MakeColour(0, 0, 0));
+    TextOut(dc, cx, int(20 * g_UiScaleY + top), caption, int(std::strlen(caption)));
+    SelectObject(dc, previous);
+    DeleteObject(font);
+
+    double sx = g_UiScaleX, sy = g_UiScaleY;
+    DrawBevelRect(
+        dc, {int(cx - 30 * sx), int(top + 30 * sy), int(cx + 30 * sx), int(top + 90 * sy)}, 1);
+    Rect inside = {int(cx - 30 * sx + 1), int(top + 30 * sy + 1), int(cx + 30 * sx - 1),
+                   int(top + 90 * sy - 1)};
+    Colour fill = g_ColourUnderCursor == -1 ? kUiBackground : Colour(g_ColourUnderCursor);
+    BrushHandle brush = CreateSolidBrush(fill);
+    FillRect(dc, inside, brush);
+    DeleteObject(brush);
+    ExcludeClipRect(dc, left, top, right, bottom);
+}

@@ -1,0 +1,159 @@
+#include "fill/fill_engine.h"
+
+#include "colour/colour_state.h"
+#include "drawarea/image_buffers.h"
+#include "fill/colour_fill.h"
+#include "fill/fill_walk.h"
+#include "frame/frame_messages.h"
+#include "frame/frame_state.h"
+
+#include "platform/cursor.h"
+
+int32_t g_FillDiagonals = 0;
+
+namespace {
+
+FillArea<SameColourTest> ColourArea(const uint8_t* image, uint32_t colour) {
+    return {image, {colour}};
+}
+
+int InsideImage(int32_t x, int32_t row) {
+    return x >= 0 && row >= 0 && x < g_ImageWidth && row < g_ImageHeight;
+}
+
+template <bool Diagonals>
+int TraceColourOutline(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {
+    fillRect->left = -1;
+    if (!InsideImage(x, row)) return 1;
+    return WalkFillOutline<1, Diagonals>(plane, ColourArea(image, FillPixelValue(image, x, row)), x,
+                                         row, fillRect);
+}
+
+template <bool Diagonals>
+int TraceColourIsland(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
+    if (!InsideImage(x, row)) return 1;
+    return WalkFillOutline<-1, Diagonals>(plane, ColourArea(image, FillPixelValue(image, x, row)),
+                                          x, row, nullptr);
+}
+
+} // namespace
+
+uint32_t FillPixelValue(const uint8_t* image, int32_t x, int32_t row) {
+    return PixelValueAt(image + (size_t(row) * size_t(g_ImageWidth) + size_t(x)) * kBytesPerPixel);
+}
+
+uint32_t CurrentColourValue() {
+    return PixelValueAt(g_CurrentColour);
+}
+
+int TraceFillBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {
+    // Work modes 2 and 3: KnitTraceFillBoundary24 and its siblings (knit editing engine) take
+    // this call once they exist.
+    if (g_FillDiagonals) return TraceFillBoundary24Diagonals(image, plane, x, row, fillRect);
+    return TraceFillBoundary24(image, plane, x, row, fillRect);
+}
+
+int TraceFillBoundary24(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {
+    // Work mode 4: TraceFillBoundaryVector (Vector Mode) takes this call once it exists.
+    return TraceColourOutline<false>(image, plane, x, row, fillRect);
+}
+
+int TraceFillBoundary24Diagonals(uint8_t* image, uint8_t* plane, int32_t x, int32_t row,
+                                 Rect* fillRect) {
+    return TraceColourOutline<true>(image, plane, x, row, fillRect);
+}
+
+int FindNextMaskedPixel(const uint8_t* plane, const Rect& rect, Point* point) {
+    *point = {-1, -1};
+    Rect r = rect;
+    if (!ClampFillRect(&r)) return 1;
+    for (int32_t row = r.top; row <= r.bottom; ++row) {
+        const uint8_t* marks = plane + size_t(row) * size_t(g_ImageWidth);
+        for (int32_t x = r.left; x <= r.right; ++x) {
+            if (!(marks[x] & kRunMarks)) continue;
+            *point = {x, row};
+            return (marks[x] & kRunBeginMark) != 0;
+        }
+    }
+    return 1;
+}
+
+int TraceFillHoles(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t colour) {
+    return ScanFillHoles24(image, plane, rect, colour);
+}
+
+int ScanFillHoles24(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t colour) {
+    // Work mode 4: TraceFillHolesVector (Vector Mode) takes this call once it exists.
+    if (g_FillDiagonals) return ScanFillIslands<true>(plane, ColourArea(image, colour), rect);
+    return ScanFillIslands<false>(plane, ColourArea(image, colour), rect);
+}
+
+int TraceIslandBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
+    // Work modes 2 and 3: KnitTraceIslandBoundary (knit editing engine) takes this call.
+    if (g_FillDiagonals) return TraceIslandBoundary24Diagonals(image, plane, x, row);
+    return TraceIslandBoundary24(image, plane, x, row);
+}
+
+int TraceIslandBoundary24(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
+    return TraceColourIsland<false>(image, plane, x, row);
+}
+
+int TraceIslandBoundary24Diagonals(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
+    return TraceColourIsland<true>(image, plane, x, row);
+}
+
+int PaintFillSpans(uint8_t* image, uint8_t* plane, const Rect& rect, RowSpanPair* undoSpans) {
+    Rect r = rect;
+    if (!ClampFillRect(&r)) return 1;
+    const uint32_t colour = CurrentColourValue();
+    const size_t width = size_t(g_ImageWidth);
+    FillPoll poll;
+    for (int32_t row = r.top; row <= r.bottom; ++row) {
+        if (FillEscPressed(&poll, r.right - r.left + 1)) return 0;
+        int32_t y = g_ImageHeight - 1 - row;
+        if (undoSpans) SaveUndoRowSpan(&undoSpans[y], r.left, r.right, y);
+        uint8_t* marks = plane + size_t(row) * width;
+        uint8_t* pixels = image + size_t(row) * width * kBytesPerPixel;
+        for (int32_t x = r.left; x <= r.right; ++x) {
+            if (!(marks[x] & kRunBeginMark)) continue;
+            int32_t end = x;
+            while (!(marks[end] & kRunEndMark) && end < r.right)
+                ++end;
+            // A begin mark left unpaired would paint beyond its run: only its mark goes.
+            if (marks[end] & kRunEndMark)
+                FillPixels24(pixels + size_t(x) * kBytesPerPixel, size_t(end - x + 1), colour);
+            for (int32_t i = x; i <= end; ++i)
+                marks[i] &= uint8_t(~kRunMarks);
+            x = end;
+        }
+    }
+    return 1;
+}
+
+int TraceFillOutline(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {
+    return TraceUntilOuterOutline(plane, x, row, fillRect, [&](int32_t sx, int32_t sr, Rect* r) {
+        return TraceFillBoundary(image, plane, sx, sr, r);
+    });
+}
+
+int FloodFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
+    g_FillDiagonals = ColourFillDiagonalsOn();
+    fillRect->left = -1;
+    // Work mode 4: FloodFillAtPointVector (Vector Mode) takes the whole fill once it exists;
+    // work modes 2 and 3: KnitFloodFillAtPoint (knit editing engine).
+    int32_t row = g_ImageHeight - 1 - y;
+    if (!g_ImageBits || !InsideImage(x, row)) return 1;
+    uint32_t seed = FillPixelValue(g_ImageBits, x, row);
+    if (seed == CurrentColourValue()) return 1;
+    CursorHandle previous = ShowWaitCursor();
+    int done = TraceFillOutline(g_ImageBits, g_FramePlane, x, row, fillRect) &&
+               TraceFillHoles(g_ImageBits, g_FramePlane, *fillRect, seed) &&
+               PaintFillSpans(g_ImageBits, g_FramePlane, *fillRect, g_UndoRowSpans);
+    SetCursor(previous);
+    return done;
+}
+
+Rect FillRectToImageRect(const Rect& r) {
+    if (r.left == -1) return r;
+    return {r.left, g_ImageHeight - 1 - r.bottom, r.right + 1, g_ImageHeight - r.top};
+}

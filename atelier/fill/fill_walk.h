@@ -1,0 +1,207 @@
+// The walks behind the fill engine's kernels, for any membership test: the outline walk (outer
+// or round an island), the hole scan, and the repeated trace. The colour kernels test equality
+// with the region's value, the colour-set kernels a bit per colour.
+#pragma once
+
+#include "drawarea/image_buffers.h"
+#include "fill/fill_engine.h"
+#include "shell/shared_services.h"
+#include "tools/tool_protocol.h"
+
+#include "platform/messages.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+// Polling pumps the toolkit, so an operation polls once every this many steps (a row counts
+// as many steps as it has pixels); once Esc came every later poll of it answers 1, as a poll
+// at every step would.
+constexpr int32_t kFillPollSteps = 4096;
+
+struct FillPoll {
+    int32_t countdown = kFillPollSteps;
+    int stopped = 0;
+};
+
+inline int FillEscPressed(FillPoll* poll, int32_t steps = 1) {
+    if (poll->stopped) return 1;
+    poll->countdown -= steps;
+    if (poll->countdown > 0) return 0;
+    poll->countdown = kFillPollSteps;
+    poll->stopped = PollKeyPressed(VK_ESCAPE);
+    return poll->stopped;
+}
+
+inline uint32_t PixelValueAt(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+struct SameColourTest {
+    uint32_t value;
+    bool operator()(const uint8_t* pixel) const { return PixelValueAt(pixel) == value; }
+};
+
+// Bit n = R * 65536 + G * 256 + B of the set lies in byte n >> 3 under 0x80 >> (n & 7).
+struct ColourSetTest {
+    const uint8_t* bits;
+    bool operator()(const uint8_t* pixel) const {
+        uint32_t n = PixelValueAt(pixel);
+        return (bits[n >> 3] & (0x80u >> (n & 7))) != 0;
+    }
+};
+
+// The image seen through a membership test; points outside the image are outside the area.
+template <typename Test> struct FillArea {
+    const uint8_t* image;
+    Test test;
+    int32_t width = g_ImageWidth;
+    int32_t height = g_ImageHeight;
+
+    bool In(int32_t x, int32_t row) const {
+        if (x < 0 || row < 0 || x >= width || row >= height) return false;
+        return test(image + (size_t(row) * size_t(width) + size_t(x)) * kBytesPerPixel);
+    }
+};
+
+// Clamps an inclusive fill rectangle to the image; 0 when nothing of it remains.
+inline int ClampFillRect(Rect* r) {
+    if (r->left == -1) return 0;
+    r->left = std::max(r->left, 0);
+    r->top = std::max(r->top, 0);
+    r->right = std::min(r->right, g_ImageWidth - 1);
+    r->bottom = std::min(r->bottom, g_ImageHeight - 1);
+    return r->left <= r->right && r->top <= r->bottom;
+}
+
+// One step of a 4-connected walk from `state`: a move along the side it follows, then the turn
+// round an inner corner when there is one. Answers the next state. Side -1 mirrors left and
+// right.
+template <int Side, typename Test>
+int StepEdgeNeighbours(const FillArea<Test>& a, int state, int32_t& x, int32_t& row) {
+    constexpr int32_t kLeft = -Side, kRight = Side;
+    switch (state) {
+    case 1:
+        if (!a.In(x, row - 1)) return 2;
+        --row;
+        return a.In(x + kLeft, row) ? (x += kLeft, 4) : 1;
+    case 2:
+        if (!a.In(x + kRight, row)) return 3;
+        x += kRight;
+        return a.In(x, row - 1) ? (--row, 1) : 2;
+    case 3:
+        if (!a.In(x, row + 1)) return 4;
+        ++row;
+        return a.In(x + kRight, row) ? (x += kRight, 2) : 3;
+    default:
+        if (!a.In(x + kLeft, row)) return 1;
+        x += kLeft;
+        return a.In(x, row + 1) ? (++row, 3) : 4;
+    }
+}
+
+// The same with the diagonal neighbours: each state tries the outer diagonal first.
+template <int Side, typename Test>
+int StepAllNeighbours(const FillArea<Test>& a, int state, int32_t& x, int32_t& row) {
+    constexpr int32_t kLeft = -Side, kRight = Side;
+    switch (state) {
+    case 1:
+        if (a.In(x + kLeft, row - 1)) return x += kLeft, --row, 4;
+        if (a.In(x, row - 1)) return --row, 1;
+        return 2;
+    case 2:
+        if (a.In(x + kRight, row - 1)) return x += kRight, --row, 1;
+        if (a.In(x + kRight, row)) return x += kRight, 2;
+        return 3;
+    case 3:
+        if (a.In(x + kRight, row + 1)) return x += kRight, ++row, 2;
+        if (a.In(x, row + 1)) return ++row, 3;
+        return 4;
+    default:
+        if (a.In(x + kLeft, row + 1)) return x += kLeft, ++row, 3;
+        if (a.In(x + kLeft, row)) return x += kLeft, 4;
+        return 1;
+    }
+}
+
+// Side 1: the outer outline, counter-clockwise with the outside on the right hand, from the
+// start of the seed's run; it marks 0x80 going down the left side (state 1) and 0x40 going up
+// the right side (state 3), and widens `fillRect`. Side -1: the mirror walk round the island
+// right of the start pixel, marking 0x40 down the side facing the island's left edge and 0x80
+// up the other. Both end only on entering state 1 on the start pixel.
+template <int Side, bool Diagonals, typename Test>
+int WalkFillOutline(uint8_t* plane, const FillArea<Test>& a, int32_t x, int32_t row,
+                    Rect* fillRect) {
+    constexpr uint8_t kDownMark = Side > 0 ? kRunBeginMark : kRunEndMark;
+    constexpr uint8_t kUpMark = Side > 0 ? kRunEndMark : kRunBeginMark;
+    if (Side > 0) {
+        while (a.In(x - 1, row))
+            --x;
+        *fillRect = {x, row, x, row};
+    }
+    const int32_t startX = x, startRow = row;
+    const size_t width = size_t(a.width);
+    FillPoll poll;
+    int state = 1;
+    for (;;) {
+        if (FillEscPressed(&poll)) return 0;
+        if (Side > 0) {
+            fillRect->left = std::min(fillRect->left, x);
+            fillRect->right = std::max(fillRect->right, x);
+            fillRect->top = std::min(fillRect->top, row);
+            fillRect->bottom = std::max(fillRect->bottom, row);
+        }
+        if (state == 1) plane[size_t(row) * width + size_t(x)] |= kDownMark;
+        if (state == 3) plane[size_t(row) * width + size_t(x)] |= kUpMark;
+        state = Diagonals ? StepAllNeighbours<Side>(a, state, x, row)
+                          : StepEdgeNeighbours<Side>(a, state, x, row);
+        if (state == 1 && x == startX && row == startRow) return 1;
+    }
+}
+
+// In every run that begins with 0x80 (and is longer than one pixel), walks right: an area
+// pixel is passed, a pixel outside the area is an island, ringed from the pixel before it,
+// whose new 0x40 ends the walk; an existing 0x40 ends it too. Scanning resumes after the end,
+// crosses the island and meets the ring's 0x80. Walks stop at the rectangle's right edge.
+template <bool Diagonals, typename Test>
+int ScanFillIslands(uint8_t* plane, const FillArea<Test>& a, Rect r) {
+    if (!ClampFillRect(&r)) return 1;
+    FillPoll poll;
+    for (int32_t row = r.top; row <= r.bottom; ++row) {
+        if (FillEscPressed(&poll, r.right - r.left + 1)) return 0;
+        uint8_t* marks = plane + size_t(row) * size_t(a.width);
+        for (int32_t x = r.left; x <= r.right; ++x) {
+            if ((marks[x] & kRunMarks) != kRunBeginMark) continue;
+            while (x < r.right) {
+                if (marks[x + 1] & kRunEndMark) {
+                    ++x;
+                    break;
+                }
+                if (!a.In(x + 1, row)) {
+                    if (!WalkFillOutline<-1, Diagonals>(plane, a, x, row, nullptr)) return 0;
+                    break;
+                }
+                ++x;
+            }
+        }
+    }
+    return 1;
+}
+
+// Traces from the seed until FindNextMaskedPixel finds the outer outline's begin mark; each
+// repetition starts earlier in scan order, so the loop ends. The rectangle is the union of all
+// traces.
+template <typename Trace>
+int TraceUntilOuterOutline(uint8_t* plane, int32_t x, int32_t row, Rect* fillRect, Trace trace) {
+    Rect all = {-1, -1, -1, -1};
+    for (;;) {
+        Rect one;
+        int done = trace(x, row, &one);
+        all = UniteRects(all, one);
+        *fillRect = all;
+        if (!done) return 0;
+        Point p;
+        if (FindNextMaskedPixel(plane, one, &p)) return 1;
+        x = p.x, row = p.y;
+    }
+}
