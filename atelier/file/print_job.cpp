@@ -17,6 +17,7 @@ int32_t g_PrintOffsetY = 0;
 int32_t g_PrintContinue = 1;
 WindowHandle g_hPrintingDlg = nullptr;
 const char* g_PrintPdfPath = nullptr;
+int32_t g_PrintPdfDotsPerInch = 300;
 
 namespace {
 

@@ -22,8 +22,9 @@ extern int32_t g_PrintOffsetY;
 // 1 while the running job may go on, 0 once the designer pressed Cancel.
 extern int32_t g_PrintContinue;
 extern WindowHandle g_hPrintingDlg;
-// Tests: when set, the print dialog offers this PDF file as its first printer.
+// Tests: when set, the print dialog offers this PDF file at that resolution first.
 extern const char* g_PrintPdfPath;
+extern int32_t g_PrintPdfDotsPerInch;
 
 // Answers the start-document result (above 0: the job runs). The main window stays
 // disabled and "Printing" shown until EndPrintJob or AbortPrintJob.

@@ -1,5 +1,6 @@
 #include "shell/normal_command_set.h"
 
+#include "file/print_command.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -129,7 +130,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(890, 1502, "BEND", BendSubCommands),
     Tool(892, 436, "SaveDiskClip"),
     Tool(891, 435, "ReadDiskClip"),
-    Tool(898, 442, "Print"),
+    Tool(898, 442, "Print", PrintProc),
     Toggle(913, 457, "RulerOff", "RulerOn", RulerOnOffProc),
     Toggle(914, 458, "CrossCursorOff", "CrossCursorOn", CrossCursorOnOffProc),
     Toggle(840, 680, "PressureSensitiveOff", "PressureSensitiveOn", PressureSensitiveOnOffProc),

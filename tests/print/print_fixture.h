@@ -1,8 +1,9 @@
-// Printing into a PDF printer context at a low resolution, every page caught by the layer's
-// page hook as it goes out.
+// Printing into a PDF printer context at a low resolution from a Drawing Area over a small
+// image.
 #pragma once
 
 #include "frame_fixture.h"
+#include "print_pages.h"
 
 #include "file/print_job.h"
 #include "shell/main_window.h"
@@ -13,45 +14,23 @@
 #include <unistd.h>
 #include <vector>
 
-struct CaughtPage {
-    int width;
-    int height;
-    std::vector<uint32_t> pixels; // 0x00RRGGBB, top-down
-    Colour At(int x, int y) const {
-        uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
-        return MakeColour(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
-    }
-};
-
-inline std::vector<CaughtPage> g_CaughtPages;
-// Called with the number of the page (from 1) before it is caught; false refuses it.
-inline std::function<bool(int)> g_OnPage;
-
-inline bool CatchPage(DcHandle, const uint32_t* pixels, int width, int height, int strideWords) {
-    if (g_OnPage && !g_OnPage(int(g_CaughtPages.size()) + 1)) return false;
-    CaughtPage page{width, height, {}};
-    page.pixels.reserve(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            page.pixels.push_back(pixels[size_t(y) * size_t(strideWords) + size_t(x)] & 0xFFFFFF);
-    g_CaughtPages.push_back(std::move(page));
-    return true;
-}
-
 class PrintTest : public FrameWindowTest {
   public:
     static constexpr int kPrinterDpi = 36;
     std::string pdf;
+    int32_t savedResolution = 300;
 
     void SetUp() override { SetUpPrinting(400, 330, 18); }
 
     void SetUpPrinting(int32_t width, int32_t height, int32_t resolution) {
         SetUpImage(width, height, 2);
+        savedResolution = g_Resolution;
         g_Resolution = resolution;
         g_PrintResolution = resolution;
         g_hMainWindow = parent;
         pdf = "/tmp/atelier-print-" + std::to_string(getpid()) + ".pdf";
         g_PrintPdfPath = pdf.c_str();
+        g_PrintPdfDotsPerInch = kPrinterDpi;
         g_CaughtPages.clear();
         g_OnPage = nullptr;
         SetPrintPageObserver(CatchPage);
@@ -65,6 +44,7 @@ class PrintTest : public FrameWindowTest {
         g_PrintPdfPath = nullptr;
         g_hMainWindow = nullptr;
         unlink(pdf.c_str());
+        g_Resolution = savedResolution;
         FrameWindowTest::TearDown();
     }
 
