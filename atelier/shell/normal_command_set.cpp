@@ -1,6 +1,8 @@
 #include "shell/normal_command_set.h"
 
+#include "file/page_guide.h"
 #include "file/print_command.h"
+#include "file/scan.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -18,7 +20,6 @@ namespace {
 
 // Sub-command tables of the normal set's tools. Until a tool's subsystem brings its own
 // table, the head runs the stand-in tool and the buttons behind it are blank.
-SubCommandTable<5> PageGuideSubCommands;
 SubCommandTable<8> DrawLineSubCommands;
 SubCommandTable<5> CurveSubCommands;
 SubCommandTable<6> DrawRectSubCommands;
@@ -94,7 +95,8 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(818, 644, "MagicWand", MagicWandProc),
     Tool(830, 374, "LastWindow", LastWindowProc),
     kBlank,
-    ToolWithSubs(1415, 1496, "PageGuide", PageGuideSubCommands),
+    ToolWithSubs(1415, 1496, "PageGuide", PageGuideSubCommands, PageGuideProc,
+                 FillPageGuideSubCommands),
     Tool(1428, 1479, "PENCIL"),
     ToolWithSubs(839, 383, "DrawLine", DrawLineSubCommands),
     ToolWithSubs(844, 749, "Curve", CurveSubCommands),
@@ -116,7 +118,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(884, 428, "TONALCHANGE", TonalChangeSubCommands),
     ToolWithSubs(878, 422, "SwpClr", SwpClrSubCommands),
     ToolWithSubs(1097, 641, "ChgCBP", ChgCBPSubCommands),
-    Tool(893, 437, "ScanAcq"),
+    Tool(893, 437, "ScanAcq", ScanAcqProc),
     ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands),
     ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands),
     ToolWithSubs(835, 379, "Text", TextSubCommands),

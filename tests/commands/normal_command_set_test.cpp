@@ -1,5 +1,8 @@
 #include "shell/normal_command_set.h"
 
+#include "file/page_guide.h"
+#include "file/print_command.h"
+#include "file/scan.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -169,6 +172,8 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"LastWindow", &LastWindowProc},       {"DefRectWin", &DefRectWinProc},
     {"ExtractColour", &ExtractColourProc}, {"Clear", &ClearProc},
     {"DefIrrWin", &DefIrrWinProc},         {"MagicWand", &MagicWandProc},
+    {"PageGuide", &PageGuideProc},         {"Print", &PrintProc},
+    {"ScanAcq", &ScanAcqProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
