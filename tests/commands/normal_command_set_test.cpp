@@ -1,5 +1,8 @@
 #include "shell/normal_command_set.h"
 
+#include "file/page_guide.h"
+#include "file/print_command.h"
+#include "file/scan.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -177,6 +180,8 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"PENCIL", &PencilProc},               {"DrawLine", &DrawLineProc},
     {"MeasurementLines", &MeasurementLinesProc}, {"DrawRect", &DrawRectProc},
     {"DrawCircle", &DrawCircleProc},
+    {"PageGuide", &PageGuideProc},         {"Print", &PrintProc},
+    {"ScanAcq", &ScanAcqProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
