@@ -9,6 +9,7 @@
 #include "colour/colour_state.h"
 #include "colour/display_mode_buttons.h"
 #include "colour/edit_colour_cards_dialog.h"
+#include "colour/system_colours_window.h"
 #include "drawarea/draw_area.h"
 #include "shell/keyboard_shortcuts.h"
 #include "shell/main_window.h"
@@ -64,7 +65,7 @@ CommandRecord g_ClrCardStoreRecord = {790,
                                       0,
                                       0,
                                       0,
-                                      intptr_t(PendingCommandProc)};
+                                      intptr_t(ClrCardStoreProc)};
 CommandRecord g_ColourFinderRecord = {795,
                                       614,
                                       nullptr,
@@ -130,18 +131,18 @@ SubCommandTable<1> s_ColourLibraries = {
      0,
      0,
      0,
-     intptr_t(PendingCommandProc)},
+     intptr_t(ClrCardStoreProc)},
     {791,
      335,
      nullptr,
      {},
      "SystemLibrary",
      "SystemLibrary",
-     kKindTool,
+     kKindSelfToggling,
      0,
      0,
      0,
-     intptr_t(PendingCommandProc)},
+     intptr_t(SystemLibraryCmd)},
 };
 CommandRecord s_PlaceColourChipsRecord = {
     1134,      697, nullptr, {}, "PlaceColourChips",          "PlaceColourChips",

@@ -1,0 +1,19 @@
+// Color Libraries: the System Colours window, pages of 128 labelled swatches from the
+// system colour library.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstdint>
+
+extern int32_t g_SystemColourPage;
+extern int32_t g_SystemColourFirstTab;
+extern int32_t g_SystemColourRepeat; // 1 page down, 2 page up, 3 tabs left, 4 tabs right
+extern WindowHandle g_hLibraryWindow;
+
+LRESULT ClrCardStoreProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+void SystemLibraryCmd();
+// Null after UI text 108 when the library has no complete entry.
+WindowHandle CreateSystemColourLibraryWindow(WindowHandle owner);
+LRESULT SystemColourLibraryWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
+                                   LPARAM lParam);
