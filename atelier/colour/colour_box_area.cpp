@@ -4,6 +4,7 @@
 #include "colour/colour_convert.h"
 #include "colour/colour_drag.h"
 #include "colour/colour_entry.h"
+#include "colour/colour_finder.h"
 #include "colour/colour_information.h"
 #include "colour/colour_settings.h"
 #include "colour/colour_state.h"
@@ -76,7 +77,7 @@ CommandRecord g_ColourFinderRecord = {795,
                                       0,
                                       0,
                                       0,
-                                      intptr_t(PendingCommandProc)};
+                                      intptr_t(ColourFinderProc)};
 CommandRecord g_EditColourCardRecord = {
     792, 336, nullptr, {}, "EditColourCard", "EditColourCard", kKindImmediate, 0, 0, 0, 0};
 CommandRecord g_KeyDefRecord = {796, 340, nullptr, {}, "KeyDef", "KeyDef", kKindImmediate,
