@@ -148,6 +148,7 @@ void LeftClick(WindowHandle window, Point p) {
         SendMessage(GetParent(window), UM_COMMAND_END, 0, 0);
         return;
     }
+    if (PointInRect(s_Layout.print, p)) return PrintColourFinderPages();
     if (PointInRect(s_Layout.moreButton, p)) return PressSpreadButton(window, SPREAD_MORE);
     if (PointInRect(s_Layout.lessButton, p)) return PressSpreadButton(window, SPREAD_LESS);
     uint8_t colour[4];

@@ -22,3 +22,8 @@ LRESULT ColourFinderWndProc(WindowHandle window, uint32_t message, WPARAM wParam
 void BuildColourFinderChips(const uint8_t start[4], int32_t spread, int32_t count);
 // 1 and the colour of the chip under the client point.
 int HitTestColourFinderChip(int x, int y, uint8_t colour[4]);
+
+// The print dialog, then one job per copy; stops at the first failed page.
+void PrintColourFinderPages();
+// Renders and prints one page; answers PrintBitmapPage's result.
+int PrintColourFinderPage();

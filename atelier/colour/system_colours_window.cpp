@@ -227,6 +227,7 @@ void LeftClick(WindowHandle window, Point p) {
         SendMessage(GetParent(window), UM_COMMAND_END, 0, 0);
         return;
     }
+    if (PointInRect(l.print, p)) return PrintSystemColourPages();
     if (PointInRect(l.pageDown, p)) return PressStepButton(window, PAGE_DOWN);
     if (PointInRect(l.pageUp, p)) return PressStepButton(window, PAGE_UP);
     if (PointInRect(l.tabLeft, p)) return PressStepButton(window, TABS_LEFT);

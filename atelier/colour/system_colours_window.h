@@ -17,3 +17,9 @@ void SystemLibraryCmd();
 WindowHandle CreateSystemColourLibraryWindow(WindowHandle owner);
 LRESULT SystemColourLibraryWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                    LPARAM lParam);
+
+// The print dialog with the page range, then each chosen page as a job of its own, copy by
+// copy; stops at the first failed page.
+void PrintSystemColourPages();
+// One page on the printer; answers PrintBitmapPage's result.
+int PrintSystemColourPage(int32_t page);
