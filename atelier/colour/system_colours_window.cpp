@@ -267,14 +267,14 @@ void RepeatStep(WindowHandle window) {
         StepButton(window, g_SystemColourRepeat);
 }
 
-void ClearLibraryRecords() {
+} // namespace
+
+void ClearLibrarySubCommands() {
     if (g_ClrCardStoreRecord.subCount < 1) return;
     CommandRecord* table = ActionTable(g_ClrCardStoreRecord);
     for (int i = 1; i <= g_ClrCardStoreRecord.subCount; ++i)
         table[i].state = 0;
 }
-
-} // namespace
 
 LRESULT SystemColourLibraryWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                    LPARAM lParam) {
@@ -323,7 +323,7 @@ WindowHandle CreateSystemColourLibraryWindow(WindowHandle owner) {
 void SystemLibraryCmd() {
     if (g_hLibraryWindow) DestroyWindow(g_hLibraryWindow);
     g_hLibraryWindow = nullptr;
-    ClearLibraryRecords();
+    ClearLibrarySubCommands();
     g_hLibraryWindow = CreateSystemColourLibraryWindow(g_hMainWindow);
     if (g_hLibraryWindow && g_ClrCardStoreRecord.subCount >= 1)
         ActionTable(g_ClrCardStoreRecord)[1].state = 1;
@@ -337,7 +337,7 @@ LRESULT ClrCardStoreProc(WindowHandle window, uint32_t message, WPARAM wParam, L
         SendMessage(g_hMainWindow, UM_TOOL_STATE, 65537, 0);
         return 0;
     case UM_COMMAND_END:
-        ClearLibraryRecords();
+        ClearLibrarySubCommands();
         if (g_hLibraryWindow) DestroyWindow(g_hLibraryWindow);
         g_hLibraryWindow = nullptr;
         return 0;

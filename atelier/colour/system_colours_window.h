@@ -13,6 +13,8 @@ extern WindowHandle g_hLibraryWindow;
 
 LRESULT ClrCardStoreProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 void SystemLibraryCmd();
+// Releases the pressed state of the Color Libraries sub-command buttons.
+void ClearLibrarySubCommands();
 // Null after UI text 108 when the library has no complete entry.
 WindowHandle CreateSystemColourLibraryWindow(WindowHandle owner);
 LRESULT SystemColourLibraryWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
