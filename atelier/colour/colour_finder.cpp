@@ -59,7 +59,7 @@ Rect LabelRect(const Rect& swatch) {
 }
 
 void DrawChipNumber(DcHandle dc, const Rect& chip, int number) {
-    char text[8];
+    char text[16];
     snprintf(text, sizeof text, "%d", number);
     Rect r = {chip.left, chip.top, chip.left + ScaleX(20), chip.top + ScaleY(9)};
     FillColourRect(dc, r, MakeColour(0, 0, 0));

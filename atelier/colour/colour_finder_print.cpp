@@ -16,7 +16,7 @@ constexpr int kFinderColumns = 9;
 constexpr Colour kWhite = MakeColour(255, 255, 255);
 
 void PrintChip(DcHandle dc, int f, int x, int y) {
-    char number[8];
+    char number[16];
     snprintf(number, sizeof number, "%d", f + 1);
     FillColourRect(dc, {x, y, x + 100, y + 70}, ColourOfBgr(g_FinderChips[f]));
     Rect r = {x, y, x + 20, y + 12};

@@ -90,6 +90,10 @@ void DrawLibraryPicture(DcHandle dc, const char* base, int x, int y) {
     DrawScaledBitmap(dc, {x, y, x + info.width, y + info.height}, bitmap, 0);
 }
 
+void DrawLibraryPictureIn(DcHandle dc, const char* base, const Rect& rect) {
+    if (BitmapHandle bitmap = LoadLibraryPicture(base)) DrawScaledBitmap(dc, rect, bitmap, 0);
+}
+
 void SendPickedColour(WindowHandle window, const uint8_t bgr[4]) {
     ColourEntry entry = {};
     memcpy(entry.screen, bgr, 4);

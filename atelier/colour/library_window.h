@@ -23,6 +23,8 @@ Colour ColourOfBgr(const uint8_t bgr[4]);
 void DrawRgbLabel(DcHandle dc, const uint8_t bgr[4], Rect rect, Colour back);
 // The picture base + class + "I", else its "A" form; drawn at its own size at (x, y).
 void DrawLibraryPicture(DcHandle dc, const char* base, int x, int y);
+// The same picture scaled into the rectangle.
+void DrawLibraryPictureIn(DcHandle dc, const char* base, const Rect& rect);
 // UM_SET_CURRENT_COLOUR to the window's owner with a plain entry of the colour.
 void SendPickedColour(WindowHandle window, const uint8_t bgr[4]);
 // A task-modal warning with UI text `number`, owned by the main window.

@@ -106,8 +106,8 @@ void DrawSystemColourPage(DcHandle dc) {
 // Tabs beyond the last page show the background and take no clicks.
 void DrawSystemColourTabs(DcHandle dc) {
     const SystemColoursLayout& l = s_Layout;
-    DrawLibraryPicture(dc, "TABSCROLLLEFTM", Grown(l.tabLeft).left, Grown(l.tabLeft).top);
-    DrawLibraryPicture(dc, "TABSCROLLRIGHTM", Grown(l.tabRight).left, Grown(l.tabRight).top);
+    DrawLibraryPictureIn(dc, "TABSCROLLLEFTM", Grown(l.tabLeft));
+    DrawLibraryPictureIn(dc, "TABSCROLLRIGHTM", Grown(l.tabRight));
     GdiHandle oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, l.tabStrip.left, l.tabStrip.top, l.tabStrip.right, l.tabStrip.bottom);
     SelectObject(dc, oldBrush);
