@@ -49,7 +49,10 @@ int PrintLibraryJob(const char* what, int (*printPage)(int32_t, int32_t), int32_
     std::string name = g_WindowTitle + what;
     if (StartPrintJob(g_PrinterDC, name.c_str()) > 0 && printPage(first, count)) {
         EndPrintJob(g_PrinterDC);
-        return 1;
+        // A Cancel pressed while the job's last page went out still ends the printing.
+        if (g_PrintContinue) return 1;
+        CloseLibraryPrinter();
+        return 0;
     }
     int cancelled = !g_PrintContinue;
     AbortPrintJob(g_PrinterDC);

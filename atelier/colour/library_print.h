@@ -15,6 +15,7 @@ int OpenLibraryPrinter(int32_t first, int32_t last);
 // One job named by the program's title and `what`, its page drawn by `printPage` (which
 // answers PrintBitmapPage's result). A failure aborts the job, closes the printer and,
 // unless the designer cancelled, shows the memory warning: answers 0, and printing stops.
+// A cancelled job answers 0 as well, without a message.
 int PrintLibraryJob(const char* what, int (*printPage)(int32_t, int32_t), int32_t first,
                     int32_t count);
 void CloseLibraryPrinter();

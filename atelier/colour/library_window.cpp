@@ -129,6 +129,12 @@ int CursorOver(WindowHandle window, const Rect& rect) {
     return PointInRect(rect, p);
 }
 
+LRESULT WhiteEditColours(WPARAM dc) {
+    SetBackColour(DcHandle(dc), MakeColour(255, 255, 255));
+    SetTextColour(DcHandle(dc), MakeColour(0, 0, 0));
+    return LRESULT(GetStockObject(WHITE_BRUSH));
+}
+
 void StartButtonRepeat(WindowHandle window) {
     SetTimer(window, kLibraryRepeatTimer, kLibraryRepeatMs);
     SetCapture(window);

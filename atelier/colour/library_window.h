@@ -33,5 +33,7 @@ void WarnLibraryText(int number);
 int32_t ReadFieldNumber(WindowHandle field, int32_t limit);
 // 1 while the cursor lies over the client rectangle of the window.
 int CursorOver(WindowHandle window, const Rect& rect);
+// WM_CTLCOLOREDIT of the windows' fields: black on white.
+LRESULT WhiteEditColours(WPARAM dc);
 void StartButtonRepeat(WindowHandle window);
 void StopButtonRepeat(WindowHandle window);

@@ -433,9 +433,7 @@ LRESULT PantoneColourLibraryWndProc(WindowHandle window, uint32_t message, WPARA
         Command(window, wParam);
         return 0;
     case WM_CTLCOLOREDIT:
-        SetBackColour(DcHandle(wParam), MakeColour(255, 255, 255));
-        SetTextColour(DcHandle(wParam), MakeColour(0, 0, 0));
-        return LRESULT(GetStockObject(WHITE_BRUSH));
+        return WhiteEditColours(wParam);
     case WM_LBUTTONDOWN:
         LeftClick(window, {PointX(lParam), PointY(lParam)});
         return 0;

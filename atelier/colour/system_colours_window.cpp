@@ -294,6 +294,8 @@ LRESULT SystemColourLibraryWndProc(WindowHandle window, uint32_t message, WPARAM
         if (LowWord(wParam) == IDOK) EnterPageNumber(window);
         if (LowWord(wParam) == IDCANCEL) SetFocus(window);
         return 0;
+    case WM_CTLCOLOREDIT:
+        return WhiteEditColours(wParam);
     case WM_LBUTTONDOWN:
         LeftClick(window, {PointX(lParam), PointY(lParam)});
         return 0;

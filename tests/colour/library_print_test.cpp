@@ -86,6 +86,23 @@ TEST_F(LibraryPrintTest, FailedPageStopsPrintingWithTheWarning) {
     ClickPrint(window, ScaleX(537 + 5), ScaleY(464 + 5), 1, 4, 1);
     EXPECT_EQ(g_CaughtPages.size(), 1u);
     EXPECT_EQ(s_boxesAnswered, before + 1);
+    EXPECT_STREQ(g_MessageBuffer + kMessageScratchOffset,
+                 "Due to limited memory, only part of the Pantone Library is being printed.\n"
+                 "Please print balance pages separately.");
+    EXPECT_EQ(g_PrinterDC, nullptr);
+    EXPECT_EQ(g_hPrintingDlg, nullptr);
+}
+
+TEST_F(LibraryPrintTest, CancelStopsPrintingWithoutTheWarning) {
+    OpenSystemColours(4);
+    int before = s_boxesAnswered;
+    g_OnPage = [](int) {
+        PressDialogButton(g_hPrintingDlg, IDCANCEL);
+        return true;
+    };
+    ClickPrint(window, ScaleX(537 + 5), ScaleY(464 + 5), 1, 4, 1);
+    EXPECT_EQ(g_CaughtPages.size(), 1u);
+    EXPECT_EQ(s_boxesAnswered, before);
     EXPECT_EQ(g_PrinterDC, nullptr);
     EXPECT_EQ(g_hPrintingDlg, nullptr);
 }
