@@ -4,11 +4,13 @@
 #include "colour/colour_convert.h"
 #include "colour/colour_drag.h"
 #include "colour/colour_entry.h"
+#include "colour/colour_finder.h"
 #include "colour/colour_information.h"
 #include "colour/colour_settings.h"
 #include "colour/colour_state.h"
 #include "colour/display_mode_buttons.h"
 #include "colour/edit_colour_cards_dialog.h"
+#include "colour/system_colours_window.h"
 #include "drawarea/draw_area.h"
 #include "shell/keyboard_shortcuts.h"
 #include "shell/main_window.h"
@@ -64,7 +66,7 @@ CommandRecord g_ClrCardStoreRecord = {790,
                                       0,
                                       0,
                                       0,
-                                      intptr_t(PendingCommandProc)};
+                                      intptr_t(ClrCardStoreProc)};
 CommandRecord g_ColourFinderRecord = {795,
                                       614,
                                       nullptr,
@@ -75,7 +77,7 @@ CommandRecord g_ColourFinderRecord = {795,
                                       0,
                                       0,
                                       0,
-                                      intptr_t(PendingCommandProc)};
+                                      intptr_t(ColourFinderProc)};
 CommandRecord g_EditColourCardRecord = {
     792, 336, nullptr, {}, "EditColourCard", "EditColourCard", kKindImmediate, 0, 0, 0, 0};
 CommandRecord g_KeyDefRecord = {796, 340, nullptr, {}, "KeyDef", "KeyDef", kKindImmediate,
@@ -130,18 +132,18 @@ SubCommandTable<1> s_ColourLibraries = {
      0,
      0,
      0,
-     intptr_t(PendingCommandProc)},
+     intptr_t(ClrCardStoreProc)},
     {791,
      335,
      nullptr,
      {},
      "SystemLibrary",
      "SystemLibrary",
-     kKindTool,
+     kKindSelfToggling,
      0,
      0,
      0,
-     intptr_t(PendingCommandProc)},
+     intptr_t(SystemLibraryCmd)},
 };
 CommandRecord s_PlaceColourChipsRecord = {
     1134,      697, nullptr, {}, "PlaceColourChips",          "PlaceColourChips",

@@ -1,6 +1,9 @@
 #include "shell/normal_command_set.h"
 
+#include "file/page_guide.h"
+#include "file/print_command.h"
 #include "file/read_command.h"
+#include "file/scan.h"
 #include "fill/colour_fill.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
@@ -95,7 +98,8 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(818, 644, "MagicWand", MagicWandProc),
     Tool(830, 374, "LastWindow", LastWindowProc),
     kBlank,
-    ToolWithSubs(1415, 1496, "PageGuide", PageGuideSubCommands),
+    ToolWithSubs(1415, 1496, "PageGuide", PageGuideSubCommands, PageGuideProc,
+                 FillPageGuideSubCommands),
     Tool(1428, 1479, "PENCIL", PencilProc),
     ToolWithSubs(839, 383, "DrawLine", DrawLineSubCommands, DrawLineProc, FillDrawLineSubCommands),
     ToolWithSubs(844, 749, "Curve", CurveSubCommands),
@@ -118,7 +122,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(884, 428, "TONALCHANGE", TonalChangeSubCommands),
     ToolWithSubs(878, 422, "SwpClr", SwpClrSubCommands),
     ToolWithSubs(1097, 641, "ChgCBP", ChgCBPSubCommands),
-    Tool(893, 437, "ScanAcq"),
+    Tool(893, 437, "ScanAcq", ScanAcqProc),
     ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands),
     ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands),
     ToolWithSubs(835, 379, "Text", TextSubCommands),
@@ -133,7 +137,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(890, 1502, "BEND", BendSubCommands),
     Tool(892, 436, "SaveDiskClip"),
     Tool(891, 435, "ReadDiskClip"),
-    Tool(898, 442, "Print"),
+    Tool(898, 442, "Print", PrintProc),
     Toggle(913, 457, "RulerOff", "RulerOn", RulerOnOffProc),
     Toggle(914, 458, "CrossCursorOff", "CrossCursorOn", CrossCursorOnOffProc),
     Toggle(840, 680, "PressureSensitiveOff", "PressureSensitiveOn", PressureSensitiveOnOffProc),

@@ -2,6 +2,8 @@
 #include "dc_internal.h"
 #include "draw_internal.h"
 
+#include "platform/print.h"
+
 namespace {
 
 DrawContext* NewDc(Surface* surface) {
@@ -67,6 +69,7 @@ DcHandle CreateMemoryDc(DcHandle like) {
 }
 
 bool DeleteDc(DcHandle dc) {
+    if (IsPrinterDc(dc)) return DeletePrinterDc(dc);
     if (!Live(dc) || !dc->memory) return false;
     FreeDc(dc);
     return true;

@@ -30,6 +30,14 @@ struct PrinterJob {
 
 std::unordered_map<DcHandle, PrinterJob*> g_Printers;
 int g_LastJobNumber = 0;
+PrintPageObserver g_PageObserver = nullptr;
+
+bool PageAccepted(PrinterJob* job) {
+    if (!g_PageObserver) return true;
+    const QImage& page = job->page.image;
+    return g_PageObserver(job->dc, reinterpret_cast<const uint32_t*>(page.constBits()),
+                          page.width(), page.height(), int(page.bytesPerLine() / 4));
+}
 
 PrinterJob* JobOf(DcHandle dc) {
     auto it = g_Printers.find(dc);
@@ -128,6 +136,7 @@ int EndPage(DcHandle printer) {
     PrinterJob* job = JobOf(printer);
     if (!job || !job->inPage) return -1;
     if (Aborted(job)) return -1;
+    if (!PageAccepted(job)) return -1;
     job->painter.drawImage(QPoint(0, 0), job->page.image);
     job->inPage = false;
     ++job->pagesSent;
@@ -157,6 +166,10 @@ bool SetPrintAbortCheck(DcHandle printer, PrintAbortCheck check) {
     if (!job) return false;
     job->check = check;
     return true;
+}
+
+void SetPrintPageObserver(PrintPageObserver observer) {
+    g_PageObserver = observer;
 }
 
 int GetPrinterCount() {

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,7 @@ struct CommandAreaTest : ::testing::Test {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
         RegisterTestMainClass("CommandAreaTestMain");
         CreateMainUiFont();
+        setenv("SANE_CONFIG_DIR", "/nonexistent", 1); // Scan sees no scanner of this machine
     }
     static void TearDownTestSuite() {
         DeleteMainUiFont();
@@ -263,12 +265,13 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             CommandRecord& r = records[p];
             int32_t stateBefore = r.state;
             // The test's program folder holds no manual, which the command says in a box;
-            // Previous Frame finds no previous frame, says so and ends itself; Read ends when
-            // its dialog is cancelled.
+            // Previous Frame finds no previous frame and Print no frame: each says so and ends
+            // itself. Scan finds no scanner and ends itself without a word. Read ends when its
+            // dialog is cancelled.
             std::string name = r.nameUp;
-            bool endsItself = name == "LastWindow" || name == "Read";
-            Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || name == "LastWindow",
-                  name == "Read");
+            bool saysWhy = name == "LastWindow" || name == "Print";
+            bool endsItself = saysWhy || name == "ScanAcq" || name == "Read";
+            Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || saysWhy, name == "Read");
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));
             if (UiText(r.tipString).empty() || endsItself) {
                 EXPECT_EQ(g_CurrentCommand, &DefaultRecord);

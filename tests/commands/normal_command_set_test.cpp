@@ -1,6 +1,9 @@
 #include "shell/normal_command_set.h"
 
+#include "file/page_guide.h"
+#include "file/print_command.h"
 #include "file/read_command.h"
+#include "file/scan.h"
 #include "fill/colour_fill.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
@@ -187,6 +190,9 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"DrawRect", &DrawRectProc},
     {"DrawCircle", &DrawCircleProc},
     {"CFill", &CFillProc},
+    {"PageGuide", &PageGuideProc},
+    {"Print", &PrintProc},
+    {"ScanAcq", &ScanAcqProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {

@@ -11,7 +11,7 @@
 // A memory context holding a 1 x 1 monochrome bitmap until a bitmap is selected into it.
 // `like` is ignored apart from its resolution; it may be null.
 DcHandle CreateMemoryDc(DcHandle like);
-// Only memory contexts; window contexts are released through the window interface.
+// Memory and printer contexts; window contexts are released through the window interface.
 bool DeleteDc(DcHandle dc);
 
 // Saves the state (selections, colours, modes, mapping, clip); answers its level, 0 on

@@ -32,6 +32,13 @@ int AbortDocument(DcHandle printer); // the pages sent so far are dropped where 
 using PrintAbortCheck = bool (*)(DcHandle printer, int error);
 bool SetPrintAbortCheck(DcHandle printer, PrintAbortCheck check);
 
+// Test hook: sees every page at EndPage before it goes out, as 32-bit pixels (0xFFRRGGBB)
+// of HORZRES x VERTRES, rows top-down. Answering false refuses the page as a failing
+// printer would: EndPage then answers <= 0. Null removes it.
+using PrintPageObserver = bool (*)(DcHandle printer, const uint32_t* pixels, int width, int height,
+                                   int strideWords);
+void SetPrintPageObserver(PrintPageObserver observer);
+
 // ---- The print dialog -----------------------------------------------------------------
 constexpr uint32_t PD_ALLPAGES = 0x00000000;
 constexpr uint32_t PD_SELECTION = 0x00000001;
