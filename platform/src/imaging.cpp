@@ -1,6 +1,7 @@
 #include "platform/imaging.h"
 
 #include "imaging_own.h"
+#include "magick_start.h"
 #include "platform/files.h"
 
 #include <Magick++.h>
@@ -302,4 +303,8 @@ void FreeImage(ImageBuffer* image) {
     if (!image) return;
     std::free(image->bits);
     *image = ImageBuffer{};
+}
+
+void StartImagingKit() {
+    StartMagick();
 }
