@@ -47,7 +47,12 @@ MagickCore::Quantum QuantumOf(uint8_t value) {
 void SetColourmap(MagickCore::Image* image, const KitSaveRequest* request) {
     MagickCore::AcquireImageColormap(image, size_t(request->paletteCount));
     for (int32_t i = 0; i < request->paletteCount; ++i) {
+        uint8_t bilevel[4];
         const uint8_t* entry = request->palette + 4 * i;
+        if (request->fileBits == 1) {
+            std::memset(bilevel, IsDarkPixel(entry) ? 0 : 255, 3);
+            entry = bilevel;
+        }
         image->colormap[i].blue = QuantumOf(entry[0]);
         image->colormap[i].green = QuantumOf(entry[1]);
         image->colormap[i].red = QuantumOf(entry[2]);

@@ -26,6 +26,10 @@ bool IsOwnFormat(int32_t format) {
     return false;
 }
 
+bool IsOneBitFormat(int32_t format) {
+    return format == KIT_FORMAT_MAC || format == KIT_FORMAT_MSP || format == KIT_FORMAT_CAL;
+}
+
 bool IsKnownFormat(int32_t format) {
     switch (format) {
     case KIT_FORMAT_PCX:
@@ -83,7 +87,15 @@ int EncodeOwn(const KitSaveRequest* request, std::string& out) {
 
 // A temporary file in the target's folder, synced and renamed over the path, so that a
 // failed write never leaves a partial file nor spoils the one that was there.
+// A file that is there must be writable: its protection is the designer's, and a rename would
+// pass it by. The new file keeps the old one's permissions.
 int WriteFileWhole(const char* path, const std::string& bytes) {
+    struct stat old;
+    mode_t mode = 0644;
+    if (stat(path, &old) == 0) {
+        if (!S_ISREG(old.st_mode) || access(path, W_OK) != 0) return IMAGING_ERROR_OPEN;
+        mode = old.st_mode & 07777;
+    }
     std::string temporary = std::string(path) + ".XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0) return IMAGING_ERROR_OPEN;
@@ -93,7 +105,7 @@ int WriteFileWhole(const char* path, const std::string& bytes) {
         if (n <= 0) break;
         done += size_t(n);
     }
-    int ok = done == bytes.size() && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+    int ok = done == bytes.size() && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && std::rename(temporary.c_str(), path) == 0;
     if (!ok) unlink(temporary.c_str());
@@ -152,10 +164,12 @@ int SaveImageArea(const char* path, const KitSaveRequest* request) {
     if (!path || !*path) return IMAGING_ERROR_ARGUMENT;
     int result = CheckRequest(request);
     if (result != IMAGING_OK) return result;
+    KitSaveRequest asked = *request;
+    if (IsOneBitFormat(asked.format)) asked.fileBits = 1;
     std::string bytes;
     try {
-        result = IsOwnFormat(request->format) ? EncodeOwn(request, bytes)
-                                              : EncodeWithMagick(request, bytes);
+        result =
+            IsOwnFormat(asked.format) ? EncodeOwn(&asked, bytes) : EncodeWithMagick(&asked, bytes);
     } catch (const std::bad_alloc&) {
         return IMAGING_ERROR_NO_MEMORY;
     }
