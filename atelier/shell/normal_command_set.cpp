@@ -1,5 +1,6 @@
 #include "shell/normal_command_set.h"
 
+#include "file/save_command.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -123,7 +124,7 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(906, 450, "PutClip"),
     Tool(905, 449, "GetClip"),
     Tool(900, 444, "Read"),
-    Tool(903, 447, "Save"),
+    Tool(903, 447, "Save", SaveProc),
     Tool(1416, 1500, "Layouts"),
     ToolWithSubs(847, 681, "MeasurementLines", MeasurementLinesSubCommands),
     ToolWithSubs(890, 1502, "BEND", BendSubCommands),

@@ -119,7 +119,9 @@ void SetOptions(Magick::Image& picture, const KitSaveRequest* request) {
     if (request->format == KIT_FORMAT_JPG)
         picture.quality(size_t(std::clamp(request->quality, 1, 100)));
     if (request->fileBits == 1) picture.type(Magick::BilevelType);
-    if (request->fileBits == 24 && request->areaBits == 24) picture.type(Magick::TrueColorType);
+    // ImageMagick cannot read back the indexed PSD files it writes, so PSD stays true colour.
+    if ((request->fileBits == 24 && request->areaBits == 24) || request->format == KIT_FORMAT_PSD)
+        picture.type(Magick::TrueColorType);
 }
 
 } // namespace

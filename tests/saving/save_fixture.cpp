@@ -39,7 +39,9 @@ bool AnswerOpenWindow() {
     }
     WindowHandle dialog = GetActiveWindow();
     if (!dialog || !IsDialog(dialog)) return false;
-    SendMessage(dialog, WM_COMMAND, WPARAM(s_planned[s_next].dialogButton), 0);
+    const PlannedAnswer& answer = s_planned[s_next];
+    if (answer.nameText) SetDialogItemText(dialog, 1152, answer.nameText);
+    SendMessage(dialog, WM_COMMAND, WPARAM(answer.dialogButton), 0);
     return true;
 }
 
@@ -94,6 +96,7 @@ void SaveTest::SetUp() {
     setenv("HOME", folder.c_str(), 1);
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     g_WorkMode = 0;
+    g_BoxTexts.clear();
 }
 
 void SaveTest::TearDown() {

@@ -11,7 +11,8 @@
 
 // One planned answer: a message box (its text recorded) or a button of the open dialog.
 struct PlannedAnswer {
-    int dialogButton; // 0: a message box, answered OK
+    int dialogButton;               // 0: a message box, answered OK
+    const char* nameText = nullptr; // typed into the file-name edit 1152 first
 };
 
 extern std::vector<std::string> g_BoxTexts;
