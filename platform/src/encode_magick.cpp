@@ -110,6 +110,14 @@ int FillPicture(Magick::Image& picture, const KitSaveRequest* request) {
     return IMAGING_OK;
 }
 
+// Every pixel is imported, so the picture is sized without filling it first.
+bool SizePicture(Magick::Image& picture, const KitSaveRequest* request) {
+    picture.modifyImage();
+    MagickCore::Image* core = picture.image();
+    return MagickCore::SetImageExtent(core, size_t(request->width), size_t(request->height)) ==
+           MagickCore::MagickTrue;
+}
+
 void SetOptions(Magick::Image& picture, const KitSaveRequest* request) {
     picture.magick(MagickNameOf(request->format));
     if (request->resolution > 0) {
@@ -129,8 +137,8 @@ void SetOptions(Magick::Image& picture, const KitSaveRequest* request) {
 int EncodeWithMagick(const KitSaveRequest* request, std::string& out) {
     StartImagingKit();
     try {
-        Magick::Image picture(Magick::Geometry(size_t(request->width), size_t(request->height)),
-                              Magick::Color("white"));
+        Magick::Image picture;
+        if (!SizePicture(picture, request)) return IMAGING_ERROR_TOO_LARGE;
         int result = FillPicture(picture, request);
         if (result != IMAGING_OK) return result;
         SetOptions(picture, request);

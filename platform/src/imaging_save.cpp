@@ -1,6 +1,7 @@
 #include "platform/imaging_save.h"
 
 #include "encode_internal.h"
+#include "file_write.h"
 #include "platform/imaging.h"
 
 #include <cstdio>
@@ -85,33 +86,6 @@ int EncodeOwn(const KitSaveRequest* request, std::string& out) {
     return EncodePat(area, out);
 }
 
-// A temporary file in the target's folder, synced and renamed over the path, so that a
-// failed write never leaves a partial file nor spoils the one that was there.
-// A file that is there must be writable: its protection is the designer's, and a rename would
-// pass it by. The new file keeps the old one's permissions.
-int WriteFileWhole(const char* path, const std::string& bytes) {
-    struct stat old;
-    mode_t mode = 0644;
-    if (stat(path, &old) == 0) {
-        if (!S_ISREG(old.st_mode) || access(path, W_OK) != 0) return IMAGING_ERROR_OPEN;
-        mode = old.st_mode & 07777;
-    }
-    std::string temporary = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return IMAGING_ERROR_OPEN;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    int ok = done == bytes.size() && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), path) == 0;
-    if (!ok) unlink(temporary.c_str());
-    return ok ? IMAGING_OK : IMAGING_ERROR_OPEN;
-}
-
 } // namespace
 
 int GatherSaveArea(const KitSaveRequest* request, SaveArea* area) {
@@ -175,4 +149,29 @@ int SaveImageArea(const char* path, const KitSaveRequest* request) {
     }
     if (result != IMAGING_OK) return result;
     return WriteFileWhole(path, bytes);
+}
+
+// A file that is there must be writable: its protection is the designer's, and a rename would
+// pass it by. The new file keeps the old one's permissions.
+int WriteFileWhole(const char* path, const std::string& bytes) {
+    struct stat old;
+    mode_t mode = 0644;
+    if (stat(path, &old) == 0) {
+        if (!S_ISREG(old.st_mode) || access(path, W_OK) != 0) return IMAGING_ERROR_OPEN;
+        mode = old.st_mode & 07777;
+    }
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) return IMAGING_ERROR_OPEN;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    int ok = done == bytes.size() && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), path) == 0;
+    if (!ok) unlink(temporary.c_str());
+    return ok ? IMAGING_OK : IMAGING_ERROR_OPEN;
 }

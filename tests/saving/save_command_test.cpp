@@ -10,6 +10,7 @@
 #include "file/file_settings.h"
 #include "file/save_preview.h"
 #include "file/trailer_chain.h"
+#include "file/vector_metafile.h"
 #include "file/window_block.h"
 #include "frame/frame_state.h"
 #include "shell/main_window.h"
@@ -154,6 +155,22 @@ TEST_F(SaveCommandTest, AFailedSaveKeepsTheImageUnsavedAndTheTitle) {
     FinishAnswers();
     EXPECT_EQ(g_ImageChanged, 1);
     EXPECT_EQ(g_DocumentFileSpec, title);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SaveCommandTest, GenerateVectorizedWmfWritesTheMetafileOfTheFrame) {
+    FrameWhole();
+    std::memset(g_ImageBits, 255, 40 * 30 * 3);
+    std::memset(g_ImageBits + ImagePixelIndex(5, 5) * 3, 0, 3);
+    PlanAnswers({{IDOK, "outline"}});
+    GenerateVWMFProc(g_hDrawArea, UM_COMMAND_START, 0, 0);
+    EXPECT_TRUE(FinishAnswers());
+    EXPECT_TRUE(fs::exists(Path("outline.wmf")));
+    EXPECT_EQ(g_ImageChanged, 0);
+    EXPECT_STREQ(g_SaveFilePattern, "*.wmf");
 }
 
 } // namespace
