@@ -47,5 +47,6 @@ int EncodeWpg(const SaveArea& area, std::string& out);
 int EncodeWmf(const SaveArea& area, std::string& out);
 int EncodeEps(const SaveArea& area, std::string& out);
 int EncodePat(const SaveArea& area, std::string& out);
-// Through ImageMagick: every other format; reads the rows itself, in batches.
-int EncodeWithMagick(const KitSaveRequest* request, std::string& out);
+// Through ImageMagick: every other format, written to the path; reads the rows itself, in
+// batches.
+int SaveWithMagick(const char* path, const KitSaveRequest* request);

@@ -1,6 +1,7 @@
 // The formats ImageMagick writes. Rows go from the callback straight into the image's pixel
 // cache, one batch at a time, so no second copy of the area is made.
 #include "encode_internal.h"
+#include "file_write.h"
 #include "magick_start.h"
 #include "platform/imaging.h"
 
@@ -114,6 +115,7 @@ int FillPicture(Magick::Image& picture, const KitSaveRequest* request) {
 bool SizePicture(Magick::Image& picture, const KitSaveRequest* request) {
     picture.modifyImage();
     MagickCore::Image* core = picture.image();
+    core->depth = 8; // eight bits a channel, as the area has; not the quantum's sixteen
     return MagickCore::SetImageExtent(core, size_t(request->width), size_t(request->height)) ==
            MagickCore::MagickTrue;
 }
@@ -134,7 +136,7 @@ void SetOptions(Magick::Image& picture, const KitSaveRequest* request) {
 
 } // namespace
 
-int EncodeWithMagick(const KitSaveRequest* request, std::string& out) {
+int SaveWithMagick(const char* path, const KitSaveRequest* request) {
     StartImagingKit();
     try {
         Magick::Image picture;
@@ -143,17 +145,21 @@ int EncodeWithMagick(const KitSaveRequest* request, std::string& out) {
         if (result != IMAGING_OK) return result;
         SetOptions(picture, request);
         Magick::Blob blob;
-        picture.write(&blob);
-        out.assign(static_cast<const char*>(blob.data()), blob.length());
-    } catch (const Magick::Warning&) {
+        try {
+            picture.write(&blob);
+        } catch (const Magick::Warning&) {
+        }
+        if (blob.length() == 0) return IMAGING_ERROR_OPEN;
+        return WriteFileWhole(path, blob.data(), blob.length());
     } catch (const Magick::ErrorResourceLimit&) {
         return IMAGING_ERROR_TOO_LARGE;
     } catch (const Magick::ErrorCache&) {
         return IMAGING_ERROR_TOO_LARGE;
     } catch (const Magick::Exception&) {
         return IMAGING_ERROR_OPEN;
+    } catch (const std::bad_alloc&) {
+        return IMAGING_ERROR_NO_MEMORY;
     }
-    return out.empty() ? IMAGING_ERROR_OPEN : IMAGING_OK;
 }
 
 int QuantiseSaveArea(SaveArea* area) {

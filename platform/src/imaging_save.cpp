@@ -140,20 +140,20 @@ int SaveImageArea(const char* path, const KitSaveRequest* request) {
     if (result != IMAGING_OK) return result;
     KitSaveRequest asked = *request;
     if (IsOneBitFormat(asked.format)) asked.fileBits = 1;
+    if (!IsOwnFormat(asked.format)) return SaveWithMagick(path, &asked);
     std::string bytes;
     try {
-        result =
-            IsOwnFormat(asked.format) ? EncodeOwn(&asked, bytes) : EncodeWithMagick(&asked, bytes);
+        result = EncodeOwn(&asked, bytes);
     } catch (const std::bad_alloc&) {
         return IMAGING_ERROR_NO_MEMORY;
     }
     if (result != IMAGING_OK) return result;
-    return WriteFileWhole(path, bytes);
+    return WriteFileWhole(path, bytes.data(), bytes.size());
 }
 
 // A file that is there must be writable: its protection is the designer's, and a rename would
 // pass it by. The new file keeps the old one's permissions.
-int WriteFileWhole(const char* path, const std::string& bytes) {
+int WriteFileWhole(const char* path, const void* data, size_t size) {
     struct stat old;
     mode_t mode = 0644;
     if (stat(path, &old) == 0) {
@@ -164,12 +164,13 @@ int WriteFileWhole(const char* path, const std::string& bytes) {
     int fd = mkstemp(temporary.data());
     if (fd < 0) return IMAGING_ERROR_OPEN;
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    const char* bytes = static_cast<const char*>(data);
+    while (done < size) {
+        ssize_t n = write(fd, bytes + done, size - done);
         if (n <= 0) break;
         done += size_t(n);
     }
-    int ok = done == bytes.size() && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    int ok = done == size && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && std::rename(temporary.c_str(), path) == 0;
     if (!ok) unlink(temporary.c_str());

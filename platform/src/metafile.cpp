@@ -214,7 +214,7 @@ int CloseMetafile(MetafileRecorder* recorder) {
     std::string bytes = HeaderRecord(*recorder, total, recorder->count + 2);
     bytes += recorder->records;
     bytes += eof;
-    int ok = WriteFileWhole(recorder->path.c_str(), bytes) == IMAGING_OK;
+    int ok = WriteFileWhole(recorder->path.c_str(), bytes.data(), bytes.size()) == IMAGING_OK;
     delete recorder;
     return ok;
 }
