@@ -143,9 +143,11 @@ TEST_F(CommandAreaKeysTest, CardKeysShowTheFirstCardWhereTheirPositionDiffers) {
         NormalCard1[kCrossCursorPosition].state = 0;
         g_PreviousCommand = &NormalCard2[9];
         g_KeyUsed = 0;
-        // Previous Frame with no previous frame tells so and ends itself.
-        bool endsItself = c.command == 40040;
-        if (endsItself) AnswerNextBox();
+        // Previous Frame with no previous frame tells so and ends itself; Save ends itself
+        // when its preview is cancelled.
+        bool endsItself = c.command == 40040 || c.command == 40103;
+        if (c.command == 40040) AnswerNextBox();
+        if (c.command == 40103) CancelNextDialog();
         SendMessage(main, WM_COMMAND, WPARAM(c.command), 0);
         CommandRecord* card = c.firstCard ? NormalCard1 : NormalCard2;
         EXPECT_EQ(g_CurrentCard, c.firstCard ? 0 : 1);
@@ -154,7 +156,7 @@ TEST_F(CommandAreaKeysTest, CardKeysShowTheFirstCardWhereTheirPositionDiffers) {
         EXPECT_EQ(g_KeyUsed, 1);
         if (!c.firstCard) continue;
         EXPECT_EQ(NormalCard1[kCrossCursorPosition].state, 1) << "toggles carried";
-        EXPECT_EQ(g_PreviousCommand, nullptr);
+        if (!endsItself) EXPECT_EQ(g_PreviousCommand, nullptr);
         EXPECT_EQ(TabBand(), firstCardTabs) << "the tabs repainted at once";
     }
     SendMessage(main, UM_COMMAND_END, 0, 0);

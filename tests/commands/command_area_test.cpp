@@ -10,6 +10,7 @@
 #include "drawarea/refresh.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
+#include "frame/frame_state.h"
 #include "shell/command_records.h"
 #include "shell/function_status_area.h"
 #include "shell/main_window.h"
@@ -262,10 +263,14 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             CommandRecord& r = records[p];
             int32_t stateBefore = r.state;
             // The test's program folder holds no manual, which the command says in a box;
-            // Previous Frame finds no previous frame, says so and ends itself.
+            // Previous Frame finds no previous frame, says so and ends itself; Save without
+            // a frame says so, with one its preview is cancelled, and it ends itself.
             std::string name = r.nameUp;
-            bool endsItself = name == "LastWindow";
-            Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || endsItself);
+            bool endsItself = name == "LastWindow" || name == "Save";
+            if (name == "Save" && g_FrameRect.left >= 0) CancelNextDialog();
+            bool box = name == "ShowManual" || name == "LastWindow" ||
+                       (name == "Save" && g_FrameRect.left < 0);
+            Click(g_hCommandArea, Centre(r.rect), box);
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));
             if (UiText(r.tipString).empty() || endsItself) {
                 EXPECT_EQ(g_CurrentCommand, &DefaultRecord);

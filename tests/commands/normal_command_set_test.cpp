@@ -1,5 +1,6 @@
 #include "shell/normal_command_set.h"
 
+#include "file/save_command.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -165,10 +166,15 @@ TEST_F(NormalSetTest, SharedPositionsHoldTheSameCommandOnBothCards) {
 
 // The tools built so far; their sub-command tables are their own.
 const std::map<std::string, WindowProc> kBuiltTools = {
-    {"SysSetting", &SysSettingProc},       {"ShowManual", &ShowManualProc},
-    {"LastWindow", &LastWindowProc},       {"DefRectWin", &DefRectWinProc},
-    {"ExtractColour", &ExtractColourProc}, {"Clear", &ClearProc},
-    {"DefIrrWin", &DefIrrWinProc},         {"MagicWand", &MagicWandProc},
+    {"SysSetting", &SysSettingProc},
+    {"ShowManual", &ShowManualProc},
+    {"LastWindow", &LastWindowProc},
+    {"DefRectWin", &DefRectWinProc},
+    {"ExtractColour", &ExtractColourProc},
+    {"Clear", &ClearProc},
+    {"DefIrrWin", &DefIrrWinProc},
+    {"MagicWand", &MagicWandProc},
+    {"Save", &SaveProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
