@@ -15,7 +15,10 @@
 #include "shell/user_settings.h"
 
 #include "platform/imaging.h"
+#include "platform/loop.h"
+#include "platform/messages.h"
 #include "platform/msgbox.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,41 @@ TEST(SaveFiles, FilesEqualComparesSizeAndBytes) {
     EXPECT_EQ(FilesEqual((folder / "a").c_str(), (folder / "none").c_str()), 0);
     EXPECT_EQ(FilesEqual(folder.c_str(), folder.c_str()), 0);
     fs::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// An Esc press waiting in the queue, as the designer's key reaches a long save.
+void QueueEsc() {
+    static WindowHandle window = nullptr;
+    if (!window) {
+        WindowClass cls;
+        cls.name = "SaveTestKeys";
+        cls.proc = DefWindowProc;
+        RegisterWindowClass(cls);
+        window = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    }
+    PostMessage(window, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+TEST_F(SaveTest, EscStopsTheSaveWithoutLeavingAnything) {
+    UseImage(6, 4, 3);
+    DescribeFrame();
+    QueueEsc();
+    EXPECT_EQ(SaveFrameByExtension(Path("new.png").c_str()), 0);
+    EXPECT_FALSE(fs::exists(Path("new.png")));
+    DispatchPendingMessages(100);
+    WriteFileBytes(Path("old.png"), "old picture");
+    PlanAnswers({{IDOK}});
+    QueueEsc();
+    EXPECT_EQ(SaveFrameByExtension(Path("old.png").c_str()), 0);
+    EXPECT_TRUE(FinishAnswers());
+    EXPECT_TRUE(g_BoxTexts.empty());
+    EXPECT_EQ(ReadFileBytes(Path("old.png")), "old picture");
+    EXPECT_FALSE(fs::exists(g_ProgramDir + "Temp/old.png"));
+    EXPECT_EQ(TrashCount(), 0);
 }
 
 } // namespace
