@@ -3,6 +3,7 @@
 #include "file/page_guide.h"
 #include "file/print_command.h"
 #include "file/read_command.h"
+#include "file/save_command.h"
 #include "file/scan.h"
 #include "fill/colour_fill.h"
 #include "frame/auto_frame.h"
@@ -130,7 +131,7 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(906, 450, "PutClip"),
     Tool(905, 449, "GetClip"),
     Tool(900, 444, "Read", ReadProc),
-    Tool(903, 447, "Save"),
+    Tool(903, 447, "Save", SaveProc),
     Tool(1416, 1500, "Layouts"),
     ToolWithSubs(847, 681, "MeasurementLines", MeasurementLinesSubCommands, MeasurementLinesProc,
                  FillMeasurementLinesSubCommands),

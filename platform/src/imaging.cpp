@@ -2,6 +2,7 @@
 
 #include "imaging_magick.h"
 #include "imaging_own.h"
+#include "magick_start.h"
 #include "platform/files.h"
 
 #include <Magick++.h>
@@ -94,6 +95,18 @@ bool IsLimitRefusal(const Magick::Exception& error) {
     return std::strstr(error.what(), "exceeds limit") != nullptr;
 }
 
+// Saved images carry blocks after their pixels. The BMP reader reports a file longer than its
+// header says as it reports a shorter one, but reads the whole picture: only a BMP whose
+// stated size fits in the data is taken.
+bool IsBmpWithTrailingData(const std::string& data, const Magick::Exception& error) {
+    if (data.size() < 6 || data.compare(0, 2, "BM") != 0) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    uint32_t stated =
+        uint32_t(p[2]) | uint32_t(p[3]) << 8 | uint32_t(p[4]) << 16 | uint32_t(p[5]) << 24;
+    return stated <= data.size() && (std::strstr(error.what(), "LengthAndFilesizeDoNotMatch") ||
+                                     std::strstr(error.what(), "length and filesize do not match"));
+}
+
 enum class Decode {
     FirstHeader, // stops after the first frame's header: enough for a size check
     AllHeaders,  // reads on to data after the pixels, such as a PCX palette
@@ -119,8 +132,8 @@ int ReadBlob(const std::string& data, Decode step, Magick::Image& image) {
             image.read(blob);
         else
             image.ping(blob);
-    } catch (const Magick::WarningCorruptImage&) {
-        return IMAGING_ERROR_DAMAGED;
+    } catch (const Magick::WarningCorruptImage& warning) {
+        if (!IsBmpWithTrailingData(data, warning)) return IMAGING_ERROR_DAMAGED;
     } catch (const Magick::Warning&) {
     } catch (const Magick::ErrorMissingDelegate&) {
         return IMAGING_ERROR_FORMAT;
@@ -128,6 +141,8 @@ int ReadBlob(const std::string& data, Decode step, Magick::Image& image) {
         return IMAGING_ERROR_FORMAT;
     } catch (const Magick::ErrorResourceLimit&) {
         return IMAGING_ERROR_TOO_LARGE;
+    } catch (const Magick::ErrorCorruptImage& error) {
+        if (!IsBmpWithTrailingData(data, error)) return IMAGING_ERROR_DAMAGED;
     } catch (const Magick::Exception& error) {
         return IsLimitRefusal(error) ? IMAGING_ERROR_TOO_LARGE : IMAGING_ERROR_DAMAGED;
     } catch (const std::bad_alloc&) {
@@ -336,4 +351,8 @@ void FreeImage(ImageBuffer* image) {
     if (!image) return;
     std::free(image->bits);
     *image = ImageBuffer{};
+}
+
+void StartImagingKit() {
+    StartMagick();
 }

@@ -144,10 +144,11 @@ TEST_F(CommandAreaKeysTest, CardKeysShowTheFirstCardWhereTheirPositionDiffers) {
         g_PreviousCommand = &NormalCard2[9];
         g_KeyUsed = 0;
         // Previous Frame with no previous frame tells so and ends itself; Read ends when its
-        // dialog is cancelled.
-        bool endsItself = c.command == 40040 || c.command == 40104;
+        // dialog is cancelled, Save when its preview is.
+        bool endsItself = c.command == 40040 || c.command == 40104 || c.command == 40103;
         if (c.command == 40040) AnswerNextBox();
         if (c.command == 40104) CancelNextFileDialog();
+        if (c.command == 40103) CancelNextDialog();
         SendMessage(main, WM_COMMAND, WPARAM(c.command), 0);
         CommandRecord* card = c.firstCard ? NormalCard1 : NormalCard2;
         EXPECT_EQ(g_CurrentCard, c.firstCard ? 0 : 1);

@@ -10,6 +10,7 @@
 #include "drawarea/refresh.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
+#include "frame/frame_state.h"
 #include "shell/command_records.h"
 #include "shell/function_status_area.h"
 #include "shell/main_window.h"
@@ -267,10 +268,13 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             // The test's program folder holds no manual, which the command says in a box;
             // Previous Frame finds no previous frame and Print no frame: each says so and ends
             // itself. Scan finds no scanner and ends itself without a word. Read ends when its
-            // dialog is cancelled.
+            // dialog is cancelled. Save without a frame says so, with one its preview is
+            // cancelled, and it ends itself.
             std::string name = r.nameUp;
-            bool saysWhy = name == "LastWindow" || name == "Print";
-            bool endsItself = saysWhy || name == "ScanAcq" || name == "Read";
+            bool saysWhy =
+                name == "LastWindow" || name == "Print" || (name == "Save" && g_FrameRect.left < 0);
+            bool endsItself = saysWhy || name == "ScanAcq" || name == "Read" || name == "Save";
+            if (name == "Save" && g_FrameRect.left >= 0) CancelNextDialog();
             Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || saysWhy, name == "Read");
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));
             if (UiText(r.tipString).empty() || endsItself) {

@@ -3,6 +3,7 @@
 #include "file/page_guide.h"
 #include "file/print_command.h"
 #include "file/read_command.h"
+#include "file/save_command.h"
 #include "file/scan.h"
 #include "fill/colour_fill.h"
 #include "frame/auto_frame.h"
@@ -193,6 +194,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"PageGuide", &PageGuideProc},
     {"Print", &PrintProc},
     {"ScanAcq", &ScanAcqProc},
+    {"Save", &SaveProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {

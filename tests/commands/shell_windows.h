@@ -80,16 +80,18 @@ inline constexpr uint32_t kAnswerBox = WM_USER + 700;
 
 inline int s_boxesAnswered = 0;
 
+inline constexpr uint32_t kCancelDialog = WM_USER + 701;
+
 inline LRESULT BoxAnswererProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                LPARAM lParam) {
+    if (message == kCancelDialog) return SendMessage(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
     if (message != kAnswerBox) return DefWindowProc(window, message, wParam, lParam);
     int answered = AnswerMessageBox(IDOK);
     s_boxesAnswered += answered != 0;
     return answered;
 }
 
-// Answers the next message box from inside its own loop.
-inline void AnswerNextBox() {
+inline WindowHandle BoxAnswerer() {
     static WindowHandle answerer = nullptr;
     if (!IsWindow(answerer)) {
         WindowClass cls;
@@ -98,7 +100,17 @@ inline void AnswerNextBox() {
         RegisterWindowClass(cls);
         answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
     }
-    PostMessage(answerer, kAnswerBox, 0, 0);
+    return answerer;
+}
+
+// Answers the next message box from inside its own loop.
+inline void AnswerNextBox() {
+    PostMessage(BoxAnswerer(), kAnswerBox, 0, 0);
+}
+
+// Presses Cancel in the next modal dialog from inside its own loop.
+inline void CancelNextDialog() {
+    PostMessage(BoxAnswerer(), kCancelDialog, 0, 0);
 }
 
 inline constexpr uint32_t kCancelFileDialog = WM_USER + 701;

@@ -1,0 +1,178 @@
+#include "platform/imaging_save.h"
+
+#include "encode_internal.h"
+#include "file_write.h"
+#include "platform/imaging.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsOwnFormat(int32_t format) {
+    switch (format) {
+    case KIT_FORMAT_MSP:
+    case KIT_FORMAT_MAC:
+    case KIT_FORMAT_WPG:
+    case KIT_FORMAT_WMF:
+    case KIT_FORMAT_EPS:
+    case KIT_FORMAT_PAT:
+        return true;
+    }
+    return false;
+}
+
+bool IsOneBitFormat(int32_t format) {
+    return format == KIT_FORMAT_MAC || format == KIT_FORMAT_MSP || format == KIT_FORMAT_CAL;
+}
+
+bool IsKnownFormat(int32_t format) {
+    switch (format) {
+    case KIT_FORMAT_PCX:
+    case KIT_FORMAT_GIF:
+    case KIT_FORMAT_TIF:
+    case KIT_FORMAT_TGA:
+    case KIT_FORMAT_BMP:
+    case KIT_FORMAT_JPG:
+    case KIT_FORMAT_CAL:
+    case KIT_FORMAT_RAS:
+    case KIT_FORMAT_PCT:
+    case KIT_FORMAT_OS2:
+    case KIT_FORMAT_PNG:
+    case KIT_FORMAT_PSD:
+        return true;
+    }
+    return IsOwnFormat(format);
+}
+
+int CheckRequest(const KitSaveRequest* request) {
+    if (!request || !request->rows || !IsKnownFormat(request->format))
+        return IMAGING_ERROR_ARGUMENT;
+    if (request->areaBits != 24 && request->areaBits != 8) return IMAGING_ERROR_ARGUMENT;
+    if (request->areaBits == 8 &&
+        (!request->palette || request->paletteCount < 1 || request->paletteCount > 256))
+        return IMAGING_ERROR_ARGUMENT;
+    if (request->width < 1 || request->height < 1) return IMAGING_ERROR_ARGUMENT;
+    if (request->width > kImagingMaxSide || request->height > kImagingMaxSide ||
+        int64_t(request->width) * request->height * 3 > kImagingMaxBytes)
+        return IMAGING_ERROR_TOO_LARGE;
+    if (request->format == KIT_FORMAT_MAC &&
+        (request->width > kMacPaintWidth || request->height > kMacPaintHeight))
+        return IMAGING_ERROR_TOO_LARGE;
+    return IMAGING_OK;
+}
+
+int EncodeOwn(const KitSaveRequest* request, std::string& out) {
+    SaveArea area;
+    int result = GatherSaveArea(request, &area);
+    if (result != IMAGING_OK) return result;
+    switch (request->format) {
+    case KIT_FORMAT_MSP:
+        return EncodeMsp(area, out);
+    case KIT_FORMAT_MAC:
+        return EncodeMacPaint(area, out);
+    case KIT_FORMAT_WPG:
+        return EncodeWpg(area, out);
+    case KIT_FORMAT_WMF:
+        return EncodeWmf(area, out);
+    case KIT_FORMAT_EPS:
+        return EncodeEps(area, out);
+    }
+    return EncodePat(area, out);
+}
+
+} // namespace
+
+int GatherSaveArea(const KitSaveRequest* request, SaveArea* area) {
+    area->width = request->width;
+    area->height = request->height;
+    area->bits = request->areaBits;
+    area->resolution = request->resolution;
+    int32_t rowBytes = request->width * (request->areaBits / 8);
+    try {
+        area->pixels.resize(size_t(rowBytes) * size_t(request->height));
+    } catch (const std::bad_alloc&) {
+        return IMAGING_ERROR_NO_MEMORY;
+    }
+    std::vector<uint8_t> batch(size_t(rowBytes) * kKitSaveRowBatch);
+    for (int32_t first = 0; first < request->height; first += kKitSaveRowBatch) {
+        int32_t count = std::min(kKitSaveRowBatch, request->height - first);
+        if (!request->rows(batch.data(), first, count, rowBytes, request->userData))
+            return IMAGING_ERROR_ARGUMENT;
+        for (int32_t i = 0; i < count; ++i) {
+            int64_t top = int64_t(request->height) - 1 - (first + i);
+            std::memcpy(area->pixels.data() + top * rowBytes, batch.data() + int64_t(i) * rowBytes,
+                        size_t(rowBytes));
+        }
+    }
+    if (request->areaBits == 8) {
+        area->paletteCount = request->paletteCount;
+        std::memcpy(area->palette, request->palette, size_t(request->paletteCount) * 4);
+        for (uint8_t& index : area->pixels)
+            if (index >= request->paletteCount) index = 0;
+    }
+    return IMAGING_OK;
+}
+
+void PutLe16(std::string& out, uint32_t value) {
+    out.push_back(char(value & 0xFF));
+    out.push_back(char(value >> 8 & 0xFF));
+}
+
+void PutLe32(std::string& out, uint32_t value) {
+    PutLe16(out, value & 0xFFFF);
+    PutLe16(out, value >> 16);
+}
+
+void PutBe32(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char(value >> shift & 0xFF));
+}
+
+int SaveImageArea(const char* path, const KitSaveRequest* request) {
+    if (!path || !*path) return IMAGING_ERROR_ARGUMENT;
+    int result = CheckRequest(request);
+    if (result != IMAGING_OK) return result;
+    KitSaveRequest asked = *request;
+    if (IsOneBitFormat(asked.format)) asked.fileBits = 1;
+    if (!IsOwnFormat(asked.format)) return SaveWithMagick(path, &asked);
+    std::string bytes;
+    try {
+        result = EncodeOwn(&asked, bytes);
+    } catch (const std::bad_alloc&) {
+        return IMAGING_ERROR_NO_MEMORY;
+    }
+    if (result != IMAGING_OK) return result;
+    return WriteFileWhole(path, bytes.data(), bytes.size());
+}
+
+// A file that is there must be writable: its protection is the designer's, and a rename would
+// pass it by. The new file keeps the old one's permissions.
+int WriteFileWhole(const char* path, const void* data, size_t size) {
+    struct stat old;
+    mode_t mode = 0644;
+    if (stat(path, &old) == 0) {
+        if (!S_ISREG(old.st_mode) || access(path, W_OK) != 0) return IMAGING_ERROR_OPEN;
+        mode = old.st_mode & 07777;
+    }
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) return IMAGING_ERROR_OPEN;
+    size_t done = 0;
+    const char* bytes = static_cast<const char*>(data);
+    while (done < size) {
+        ssize_t n = write(fd, bytes + done, size - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    int ok = done == size && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), path) == 0;
+    if (!ok) unlink(temporary.c_str());
+    return ok ? IMAGING_OK : IMAGING_ERROR_OPEN;
+}

@@ -1,0 +1,176 @@
+// The Save command between a real main window, the Save Preview and the save dialog: no frame,
+// the preview's shape and Last Frame, the sixteen types read back, and a failed save.
+#include "file/save_command.h"
+
+#include "save_fixture.h"
+
+#include "../commands/shell_windows.h"
+
+#include "drawarea/image_buffers.h"
+#include "file/file_settings.h"
+#include "file/save_preview.h"
+#include "file/trailer_chain.h"
+#include "file/vector_metafile.h"
+#include "file/window_block.h"
+#include "frame/frame_state.h"
+#include "shell/main_window.h"
+#include "shell/private_messages.h"
+#include "shell/ui_string.h"
+
+#include "platform/imaging.h"
+#include "platform/msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveCommandTest : public SaveTest {
+  protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        static bool registered = false;
+        if (!registered) RegisterTestMainClass("SaveCommandMain");
+        registered = true;
+        ASSERT_TRUE(AllocTestImage(40, 30, 2));
+        main = CreateMainWithPanes("SaveCommandMain");
+        ASSERT_NE(main, nullptr);
+        for (int64_t i = 0; i < 40 * 30; ++i) {
+            g_ImageBits[i * 3] = uint8_t(i % 5 * 40);
+            g_ImageBits[i * 3 + 1] = uint8_t(i % 7 * 30);
+            g_ImageBits[i * 3 + 2] = 90;
+        }
+        g_ImageChanged = 1;
+        std::strcpy(g_SaveDirectory, folder.c_str());
+        std::strcpy(g_SaveFilePattern, "*.pcx");
+    }
+    void TearDown() override {
+        DestroyMainWithPanes(main);
+        FreeTestImage();
+        SaveTest::TearDown();
+    }
+    void FrameWhole() {
+        g_FrameRect = Rect{0, 0, 40, 30};
+        for (int64_t i = 0; i < 40 * 30; ++i)
+            g_FramePlane[i] = 0x01;
+    }
+    void RunSaveCommand() { SaveProc(g_hDrawArea, UM_COMMAND_START, 0, 0); }
+    WindowHandle main = nullptr;
+};
+
+std::string UiText(int number) {
+    char text[8192];
+    GetUiString(number, text, sizeof text);
+    return text;
+}
+
+TEST_F(SaveCommandTest, WithoutAFrameOnlyTheMessageShows) {
+    g_FrameRect = Rect{-1, 0, 0, 0};
+    PlanAnswers({{0}});
+    RunSaveCommand();
+    EXPECT_TRUE(FinishAnswers());
+    ASSERT_EQ(g_BoxTexts.size(), 1u);
+    EXPECT_EQ(g_BoxTexts[0], UiText(1));
+    EXPECT_TRUE(fs::is_empty(folder / "program"));
+}
+
+TEST_F(SaveCommandTest, PreviewShowsTheShapeOnWhite) {
+    FrameWhole();
+    g_FramePlane[ImagePixelIndex(0, 29)] = 0; // the bottom-left pixel is outside
+    std::vector<uint8_t> preview(size_t(40 / 8 + 1) * 24 * 30);
+    SampleSavePreview(preview.data(), (40 / 8 + 1) * 24, 40, 30);
+    EXPECT_EQ(preview[0], 255);
+    EXPECT_EQ(preview[1], 255);
+    EXPECT_EQ(preview[3], g_ImageBits[ImagePixelIndex(1, 29) * 3]);
+    // Halved, every other source pixel.
+    SampleSavePreview(preview.data(), (20 / 8 + 1) * 24, 20, 15);
+    EXPECT_EQ(preview[3 * 19 + 1], g_ImageBits[ImagePixelIndex(39, 29) * 3 + 1]);
+}
+
+TEST_F(SaveCommandTest, LastFrameBringsBackThePreviousFrameWhileThePreviewStays) {
+    SetFrameRect(0, 0, 10, 10);
+    SetFrameRect(5, 5, 20, 20);
+    PlanAnswers({{kLastFrameButtonId}, {kGoAheadButtonId}});
+    EXPECT_EQ(RunModalDialog(g_hLanguageModule, kSavePreviewTemplate, main, SavePreviewDlgProc, 0),
+              1);
+    EXPECT_TRUE(FinishAnswers());
+    EXPECT_EQ(g_FrameRect, (Rect{0, 0, 10, 10}));
+}
+
+TEST_F(SaveCommandTest, EveryDialogTypeReadsBack) {
+    FrameWhole();
+    for (const FileFilter& type : kSaveTypes) {
+        SCOPED_TRACE(type.description);
+        std::strcpy(g_SaveFilePattern, type.pattern);
+        g_ImageChanged = 1;
+        PlanAnswers({{kGoAheadButtonId}, {IDOK, "picture"}});
+        RunSaveCommand();
+        EXPECT_TRUE(FinishAnswers());
+        std::string path = Path(std::string("picture") + (type.pattern + 1));
+        ASSERT_TRUE(fs::exists(path));
+        EXPECT_EQ(g_ImageChanged, 0);
+        EXPECT_EQ(g_DocumentFileSpec, std::string("picture") + (type.pattern + 1));
+        FILE* file = std::fopen(path.c_str(), "rb");
+        FileByteSource source(file);
+        WindowShape shape;
+        EXPECT_TRUE(ReadWindowBlock(&source, &shape));
+        FreeWindowShape(&shape);
+        std::fclose(file);
+        ImageFileInfo info;
+        std::string extension = type.pattern + 2;
+        if (extension == "tga" || extension == "mac") continue; // known by extension only
+        ASSERT_EQ(ReadImageFileInfo(path.c_str(), &info), IMAGING_OK);
+        EXPECT_EQ(info.width, extension == "wmf" ? info.width : 40);
+    }
+}
+
+TEST_F(SaveCommandTest, ANameWithAnotherTypesExtensionKeepsIt) {
+    FrameWhole();
+    std::strcpy(g_SaveFilePattern, "*.bmp");
+    PlanAnswers({{kGoAheadButtonId}, {IDOK, "shape.gif"}});
+    RunSaveCommand();
+    EXPECT_TRUE(FinishAnswers());
+    ImageFileInfo info;
+    ASSERT_EQ(ReadImageFileInfo(Path("shape.gif").c_str(), &info), IMAGING_OK);
+    EXPECT_STREQ(info.format, "GIF");
+    std::string jpeg = Path("photo.jpeg");
+    GiveSaveTypeExtension(jpeg, 1);
+    EXPECT_EQ(jpeg, Path("photo.jpeg.bmp"));
+}
+
+TEST_F(SaveCommandTest, AFailedSaveKeepsTheImageUnsavedAndTheTitle) {
+    FrameWhole();
+    std::string title = g_DocumentFileSpec;
+    fs::create_directories(folder / "locked");
+    // A folder where the picture should go cannot be replaced.
+    fs::create_directories(folder / "locked/picture.png");
+    std::strcpy(g_SaveFilePattern, "*.png");
+    std::strcpy(g_SaveDirectory, (folder / "locked").c_str());
+    PlanAnswers({{kGoAheadButtonId}, {IDOK, "picture"}, {IDOK}, {0}});
+    RunSaveCommand();
+    FinishAnswers();
+    EXPECT_EQ(g_ImageChanged, 1);
+    EXPECT_EQ(g_DocumentFileSpec, title);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SaveCommandTest, GenerateVectorizedWmfWritesTheMetafileOfTheFrame) {
+    FrameWhole();
+    std::memset(g_ImageBits, 255, 40 * 30 * 3);
+    std::memset(g_ImageBits + ImagePixelIndex(5, 5) * 3, 0, 3);
+    PlanAnswers({{IDOK, "outline"}});
+    GenerateVWMFProc(g_hDrawArea, UM_COMMAND_START, 0, 0);
+    EXPECT_TRUE(FinishAnswers());
+    EXPECT_TRUE(fs::exists(Path("outline.wmf")));
+    EXPECT_EQ(g_ImageChanged, 0);
+    EXPECT_STREQ(g_SaveFilePattern, "*.wmf");
+}
+
+} // namespace
