@@ -10,6 +10,7 @@
 #include "shell/panes.h"
 #include "shell/private_messages.h"
 #include "tools/align_lines_state.h"
+#include "tools/curve_tool.h"
 #include "tools/measure_units.h"
 #include "tools/pen_state.h"
 #include "tools/thick_line.h"
@@ -324,8 +325,8 @@ void RectangularEndPointsCmd() {
 }
 
 void LineOrCurveKey(int toCurve) {
-    // The Curve tool's own switch back to Line joins here when it is built.
     if (toCurve && g_ToolProc == DrawLineProc) SwitchToCurveCmd();
+    if (!toCurve && g_ToolProc == CurveProc) SwitchToLineCmd();
 }
 
 void FillDrawLineSubCommands(CommandRecord* t) {
