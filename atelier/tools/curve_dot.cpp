@@ -25,25 +25,9 @@ int32_t RoundHalfUp(double v) {
     return int32_t(std::floor(v + 0.5));
 }
 
-ChordOffsets MakeChordOffsets(double r, int32_t half, double dx, double dy) {
+ChordOffsets MakeChordPair(double r, int32_t half, double dx, double dy) {
     return {RoundHalfUp(r - dy) - half, RoundHalfUp(r + dy) - half, RoundHalfUp(r - dx) - half,
             RoundHalfUp(r + dx) - half};
-}
-
-const std::vector<ChordOffsets>& DotChordOffsetss(int32_t width) {
-    if (g_DotShape.width == width) return g_DotShape.pairs;
-    double r = double(width - 1) / 2;
-    int32_t half = width / 2;
-    std::vector<ChordOffsets>& pairs = g_DotShape.pairs;
-    pairs.clear();
-    for (int32_t i = 0; i <= r; ++i)
-        pairs.push_back(MakeChordOffsets(r, half, i, std::sqrt(r * r - double(i) * i)));
-    pairs.push_back(MakeChordOffsets(r, half, r, 0));
-    for (int32_t i = 0; i <= r; ++i)
-        pairs.push_back(MakeChordOffsets(r, half, std::sqrt(r * r - double(i) * i), i));
-    pairs.push_back(MakeChordOffsets(r, half, 0, r));
-    g_DotShape.width = width;
-    return pairs;
 }
 
 void AddChordRowToSpans(RowSpanPair* spans, int32_t a, int32_t b, int32_t row, Rect clip) {
@@ -68,14 +52,30 @@ int32_t DotColour() {
 
 } // namespace
 
-void AddChordOffsetsToSpans(int32_t x, int32_t y, const ChordOffsets& c, RowSpanPair* spans,
-                            Rect clip) {
+const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width) {
+    if (g_DotShape.width == width) return g_DotShape.pairs;
+    double r = double(width - 1) / 2;
+    int32_t half = width / 2;
+    std::vector<ChordOffsets>& pairs = g_DotShape.pairs;
+    pairs.clear();
+    for (int32_t i = 0; i <= r; ++i)
+        pairs.push_back(MakeChordPair(r, half, i, std::sqrt(r * r - double(i) * i)));
+    pairs.push_back(MakeChordPair(r, half, r, 0));
+    for (int32_t i = 0; i <= r; ++i)
+        pairs.push_back(MakeChordPair(r, half, std::sqrt(r * r - double(i) * i), i));
+    pairs.push_back(MakeChordPair(r, half, 0, r));
+    g_DotShape.width = width;
+    return pairs;
+}
+
+void AddChordPairToSpans(int32_t x, int32_t y, const ChordOffsets& c, RowSpanPair* spans,
+                         Rect clip) {
     AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.top, clip);
     AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.bottom, clip);
 }
 
-void PaintChordOffsets(int32_t x, int32_t y, const ChordOffsets& c, int32_t colour,
-                       RowSpanPair* undo) {
+void PaintChordPair(int32_t x, int32_t y, const ChordOffsets& c, int32_t colour,
+                    RowSpanPair* undo) {
     PaintChordRow(x + c.left, x + c.right, y + c.top, colour, undo);
     PaintChordRow(x + c.left, x + c.right, y + c.bottom, colour, undo);
 }
@@ -87,15 +87,15 @@ void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair*
         return;
     }
     auto px = int32_t(std::floor(x + 0.5)), py = int32_t(std::floor(y + 0.5));
-    const std::vector<ChordOffsets>& pairs = DotChordOffsetss(std::max(g_PenWidth, 1));
+    const std::vector<ChordOffsets>& pairs = PenDotChordPairs(std::max(g_PenWidth, 1));
     if (g_CurveSpanMode) {
         for (const ChordOffsets& c : pairs)
-            AddChordOffsetsToSpans(px, py, c, spans, clip);
+            AddChordPairToSpans(px, py, c, spans, clip);
         return;
     }
     int32_t colour = DotColour();
     for (const ChordOffsets& c : pairs)
-        PaintChordOffsets(px, py, c, colour, undo);
+        PaintChordPair(px, py, c, colour, undo);
 }
 
 void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo,

@@ -6,6 +6,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <vector>
 
 // Length of the point list the spline callers hand to PruneCollinearPoints.
 extern int32_t g_CurvePointCount;
@@ -68,6 +69,8 @@ int StepQuadraticInY(const QuadraticPiece& q, CurveVector* p, double* u, double 
 struct ChordOffsets {
     int32_t top, bottom, left, right;
 };
+// The chord pairs of a dot of that width, in stamping order; kept until another width is asked.
+const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width);
 // The pair's rows inside the image and the clip's rows merged into the table; columns stay.
 void AddChordPairToSpans(int32_t x, int32_t y, const ChordOffsets& c, RowSpanPair* spans,
                          Rect clip);
