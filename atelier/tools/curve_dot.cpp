@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -30,18 +31,30 @@ ChordOffsets MakeChordPair(double r, int32_t half, double dx, double dy) {
             RoundHalfUp(r + dx) - half};
 }
 
-void AddChordRowToSpans(RowSpanPair* spans, int32_t a, int32_t b, int32_t row, Rect clip) {
-    // Rows beside the image have no entry in the table, whatever the clip says.
-    if (row < clip.top || row > clip.bottom || row < 0 || row >= g_ImageHeight) return;
-    MergeSpanIntoRow(spans, a, b, row);
+// The rows a span-mode dot may touch: the clip's, within the table.
+struct RowRange {
+    int32_t first, last;
+};
+RowRange SpanRows(Rect clip) {
+    return {std::max(clip.top, 0), std::min(clip.bottom, g_ImageHeight - 1)};
+}
+
+void AddChordRowToSpans(RowSpanPair* spans, int32_t a, int32_t b, int32_t row, RowRange rows) {
+    if (row >= rows.first && row <= rows.last) MergeSpanIntoRow(spans, a, b, row);
 }
 
 void PaintChordRow(int32_t a, int32_t b, int32_t row, int32_t colour, RowSpanPair* undo) {
     if (row < 0 || row >= g_ImageHeight) return;
     if (undo) SaveUndoRowSpan(&undo[row], a, b, row);
-    size_t offset = ImagePixelIndex(0, row);
-    for (int32_t x = std::max(a, 0); x <= b && x < g_ImageWidth; ++x)
-        SetImagePixel24(x, offset, colour);
+    a = std::max(a, 0);
+    b = std::min(b, g_ImageWidth - 1);
+    if (a > b) return;
+    size_t at = ImagePixelIndex(a, row) * kBytesPerPixel, n = size_t(b - a + 1);
+    if (colour == -1) {
+        std::memcpy(g_ImageBits + at, g_UndoBits + at, n * kBytesPerPixel);
+    } else {
+        FillPixels24(g_ImageBits + at, n, uint32_t(colour));
+    }
 }
 
 int32_t DotColour() {
@@ -70,8 +83,10 @@ const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width) {
 
 void AddChordPairToSpans(int32_t x, int32_t y, const ChordOffsets& c, RowSpanPair* spans,
                          Rect clip) {
-    AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.top, clip);
-    AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.bottom, clip);
+    // Rows beside the image have no entry in the table, whatever the clip says.
+    RowRange rows = SpanRows(clip);
+    AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.top, rows);
+    AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.bottom, rows);
 }
 
 void PaintChordPair(int32_t x, int32_t y, const ChordOffsets& c, int32_t colour,
@@ -106,20 +121,6 @@ void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpa
     }
     if (g_StitchDashOn == 1 && !MeterStitchDot(u)) return;
     StampPenDot(spans, x, y, clip, undo);
-}
-
-void SetImagePixel24(int32_t column, size_t rowOffset, int32_t colour) {
-    if (column < 0 || column >= g_ImageWidth) return;
-    size_t at = (rowOffset + size_t(column)) * kBytesPerPixel;
-    if (colour == -1) {
-        g_ImageBits[at] = g_UndoBits[at];
-        g_ImageBits[at + 1] = g_UndoBits[at + 1];
-        g_ImageBits[at + 2] = g_UndoBits[at + 2];
-        return;
-    }
-    g_ImageBits[at] = uint8_t(colour);
-    g_ImageBits[at + 1] = uint8_t(colour >> 8);
-    g_ImageBits[at + 2] = uint8_t(colour >> 16);
 }
 
 namespace {

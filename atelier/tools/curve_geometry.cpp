@@ -2,6 +2,7 @@
 
 #include "tools/stitch_dash.h"
 
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 
@@ -44,8 +45,14 @@ void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rec
     BeginStitchDashPiece();
     CurveVector p = q.s;
     double u = 0;
+    // Painting the same pixel again changes nothing, so a direct unmetered walk stamps a dot
+    // only where its rounded point moved.
+    int skipRepeats = !g_CurveSpanMode && !g_StitchDashOn;
+    Point last = {INT32_MIN, INT32_MIN};
     for (;;) {
-        stamp(spans, p.x, p.y, clip, undo, u);
+        Point at = {int32_t(std::floor(p.x + 0.5)), int32_t(std::floor(p.y + 0.5))};
+        if (!skipRepeats || at.x != last.x || at.y != last.y) stamp(spans, p.x, p.y, clip, undo, u);
+        last = at;
         if (StepQuadraticInX(q, &p, &u, 1) || StepQuadraticInX(q, &p, &u, -1) ||
             StepQuadraticInY(q, &p, &u, 1) || StepQuadraticInY(q, &p, &u, -1))
             continue;
@@ -85,8 +92,9 @@ int StepAlong(double s, double b, double a, double os, double ob, double oa, dou
     } else {
         double d = b * b - 4 * a * (s - target);
         if (d < 0) return 0;
-        first = (std::sqrt(d) - b) / (2 * a);
-        second = (-b - std::sqrt(d)) / (2 * a);
+        double root = std::sqrt(d);
+        first = (root - b) / (2 * a);
+        second = (-b - root) / (2 * a);
     }
     for (double c : {first, second}) {
         double other = At(os, ob, oa, c);

@@ -83,9 +83,6 @@ void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair*
 void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo,
                        double u);
 
-// Writes one pixel of image row `rowOffset` (its first pixel's index); colour -1 copies it
-// from g_UndoBits. Columns outside the image are ignored.
-void SetImagePixel24(int32_t column, size_t rowOffset, int32_t colour);
 // Adds column run [a, b] to the row's spans: widens the span it touches, fills an empty one, or
 // drops it when both are taken and it touches only the first.
 void MergeSpanIntoRow(RowSpanPair* spans, int32_t a, int32_t b, int32_t row);
