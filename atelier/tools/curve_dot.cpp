@@ -143,6 +143,8 @@ int WidenSpan(int32_t* l, int32_t* r, int32_t a, int32_t b) {
 
 void MergeSpanIntoRow(RowSpanPair* spans, int32_t a, int32_t b, int32_t row) {
     RowSpanPair& s = spans[row];
+    // Most runs of a dot lie inside what the dot before covered: no rule changes the row then.
+    if (s.left1 < g_ImageWidth && s.left1 <= a && b <= s.right1) return;
     if (s.left1 >= g_ImageWidth) {
         s.left1 = a, s.right1 = b;
         return;

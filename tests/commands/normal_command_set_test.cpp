@@ -15,6 +15,7 @@
 #include "shell/view_toggles.h"
 #include "tools/align_lines_tool.h"
 #include "tools/circle_tool.h"
+#include "tools/curve_tool.h"
 #include "tools/line_tool.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
@@ -176,7 +177,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"DefIrrWin", &DefIrrWinProc},         {"MagicWand", &MagicWandProc},
     {"PENCIL", &PencilProc},               {"DrawLine", &DrawLineProc},
     {"MeasurementLines", &MeasurementLinesProc}, {"DrawRect", &DrawRectProc},
-    {"DrawCircle", &DrawCircleProc},
+    {"DrawCircle", &DrawCircleProc},       {"Curve", &CurveProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
