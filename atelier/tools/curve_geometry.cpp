@@ -129,26 +129,17 @@ void InteriorSegment(RowSpanPair* spans, const SegmentPoints& s, Point i0, Point
     WalkForward(spans, m, s.p2, fg, t2, clip, undo, stamp);
 }
 
-void FirstSegment(RowSpanPair* spans, const SegmentPoints& s, Rect clip, RowSpanPair* undo,
-                  DotStamp stamp) {
-    double d12 = Length(Sub(s.p2, s.p1)), d23 = Length(Sub(s.p3, s.p2));
-    CurveVector e = Add(s.p2, Scale(Sub(s.p2, s.p3), d12 / d23));
-    CurveVector m = Scale(Sub(Add(e, Scale(s.p2, 2)), s.p1), 0.5);
-    CurveVector q = NormalMeetsChord(s.p2, m, s.p1, s.p1, s.p3);
-    CurveVector t1 = Sub(Sub(Scale(s.p2, 2), q), s.p1);
-    CurveVector t2 = Sub(Scale(Add(e, s.p1), 0.5), s.p2);
-    WalkForward(spans, s.p1, s.p2, t1, t2, clip, undo, stamp);
-}
-
-void LastSegment(RowSpanPair* spans, const SegmentPoints& s, Rect clip, RowSpanPair* undo,
-                 DotStamp stamp) {
-    double d01 = Length(Sub(s.p1, s.p0)), d12 = Length(Sub(s.p2, s.p1));
-    CurveVector e = Add(s.p1, Scale(Sub(s.p1, s.p0), d12 / d01));
-    CurveVector m = Scale(Sub(Add(e, Scale(s.p1, 2)), s.p2), 0.5);
-    CurveVector q = NormalMeetsChord(s.p1, m, s.p2, s.p2, s.p0);
-    CurveVector t1 = Sub(Sub(Scale(s.p1, 2), q), s.p2);
-    CurveVector t2 = Sub(Scale(Add(e, s.p2), 0.5), s.p1);
-    WalkBackward(spans, s.p2, s.p1, t1, t2, clip, undo, stamp);
+// The piece of an end segment from its free end a to the joint b, whose tangent at b follows
+// neighbour c beyond it; a first segment walks it forward, a last one (mirrored) backward.
+struct EndPiece {
+    CurveVector t1, t2;
+};
+EndPiece EndSegmentTangents(CurveVector a, CurveVector b, CurveVector c) {
+    double dab = Length(Sub(b, a)), dbc = Length(Sub(c, b));
+    CurveVector e = Add(b, Scale(Sub(b, c), dab / dbc));
+    CurveVector m = Scale(Sub(Add(e, Scale(b, 2)), a), 0.5);
+    CurveVector q = NormalMeetsChord(b, m, a, a, c);
+    return {Sub(Sub(Scale(b, 2), q), a), Sub(Scale(Add(e, a), 0.5), b)};
 }
 
 void RasteriseSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
@@ -159,9 +150,11 @@ void RasteriseSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2
         InteriorSegment(spans, s, {x0, y0}, {x1, y1}, {x2, y2}, {x3, y3}, clip, undo,
                         StampStitchPenDot);
     } else if (x3 != kNoPoint) {
-        FirstSegment(spans, s, clip, undo, StampStitchPenDot);
+        EndPiece e = EndSegmentTangents(s.p1, s.p2, s.p3);
+        WalkForward(spans, s.p1, s.p2, e.t1, e.t2, clip, undo, StampStitchPenDot);
     } else if (x0 != kNoPoint) {
-        LastSegment(spans, s, clip, undo, lastStamp);
+        EndPiece e = EndSegmentTangents(s.p2, s.p1, s.p0);
+        WalkBackward(spans, s.p2, s.p1, e.t1, e.t2, clip, undo, lastStamp);
     }
 }
 

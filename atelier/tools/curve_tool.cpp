@@ -142,16 +142,8 @@ void RepaintAllStrokes(WindowHandle w) {
 
 // The list grows instead of running past its end on a long chain of curves.
 int ReserveStroke() {
-    if (g_CurveStrokeCount < g_CurveStrokeCapacity) return 1;
-    int32_t capacity = std::max(kFirstStrokeCapacity, g_CurveStrokeCapacity * 2);
-    auto* grown = static_cast<CurveStroke*>(AllocOrWarn(size_t(capacity) * sizeof(CurveStroke), 0));
-    if (!grown) return 0;
-    if (g_CurveStrokes)
-        std::memcpy(grown, g_CurveStrokes, size_t(g_CurveStrokeCount) * sizeof(CurveStroke));
-    FreeBlock(g_CurveStrokes);
-    g_CurveStrokes = grown;
-    g_CurveStrokeCapacity = capacity;
-    return 1;
+    return ReserveToolRecords(reinterpret_cast<void**>(&g_CurveStrokes), g_CurveStrokeCount,
+                              &g_CurveStrokeCapacity, kFirstStrokeCapacity, sizeof(CurveStroke));
 }
 
 void FreeStrokes() {
@@ -380,17 +372,7 @@ void ContinuousCurveCmd() {
 
 void SwitchToLineCmd() {
     CurveSubCommands[kSwitchRecord].state = 0;
-    CommandCard* card = ShownCommandCard();
-    CommandRecord* line = nullptr;
-    for (int i = 0; card && i < card->recordCount && !line; ++i)
-        if (card->records[i].tipString == kLineTip) line = &card->records[i];
-    if (!line) {
-        Beep();
-        return;
-    }
-    if (g_ToolState != kWaitStart) g_ContinueFromLastPoint = 1;
-    line->hwnd = g_hCommandArea;
-    SendToMain(UM_COMMAND_START, 0, LPARAM(line));
+    StartShownCommand(kLineTip, g_ToolState != kWaitStart);
 }
 
 void FillCurveSubCommands(CommandRecord* t) {
