@@ -1,5 +1,8 @@
 #include "tools_window_fixture.h"
 
+#include "platform/draw.h"
+#include "platform/paint.h"
+
 namespace {
 
 // The Curve tool started from its card, on an image that differs from pixel to pixel, so that
@@ -169,6 +172,27 @@ TEST_F(CurveTool, LineAndCurveHandOverTheLastPointByButtonAndKey) {
     SwitchToLineCmd(); // no point yet: the Line starts afresh
     EXPECT_EQ(g_ToolProc, DrawLineProc);
     EXPECT_EQ(g_ToolState, 1);
+}
+
+TEST_F(CurveTool, HoveredColoursShowInThePreviewsOnly) {
+    auto shown = [](Point p) {
+        DcHandle dc = GetWindowDc(g_hDrawArea);
+        Colour c = GetPixelColour(dc, p.x, p.y);
+        ReleaseWindowDc(g_hDrawArea, dc);
+        return c;
+    };
+    uint32_t red = 0x0000FF, blue = 0xFF0000;
+    Click({40, 100});
+    Mouse(WM_MOUSEMOVE, {140, 100});
+    EXPECT_EQ(shown({90, 100}), MakeColour(30, 200, 10));
+    SendMessage(g_hDrawArea, UM_COLOUR_HOVER, 0, LPARAM(&red));
+    EXPECT_EQ(shown({90, 100}), MakeColour(255, 0, 0));
+    Click({140, 100});
+    Mouse(WM_MOUSEMOVE, {90, 60});
+    SendMessage(g_hDrawArea, UM_COLOUR_HOVER, 0, LPARAM(&blue));
+    EXPECT_EQ(shown({90, 60}), MakeColour(0, 0, 255));
+    EXPECT_EQ(g_CurrentColour[0], 10);
+    EXPECT_EQ(ImageCopy(), original);
 }
 
 } // namespace
