@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr double kFarAway = 1e9;
+
 // The chord pairs of the last width asked for: a dot is stamped at every unit step, so the
 // square roots are taken once per width, not once per dot.
 struct DotShape {
@@ -101,6 +103,9 @@ void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair*
         // table; while g_CurveRestoreMode is 1 it restores the dot from the undo planes.
         return;
     }
+    // An undefined or far-away point (a degenerate piece's end) covers no pixel; the test also
+    // keeps it out of the integer conversion.
+    if (!(std::fabs(x) < kFarAway && std::fabs(y) < kFarAway)) return;
     auto px = int32_t(std::floor(x + 0.5)), py = int32_t(std::floor(y + 0.5));
     const std::vector<ChordOffsets>& pairs = PenDotChordPairs(std::max(g_PenWidth, 1));
     if (g_CurveSpanMode) {

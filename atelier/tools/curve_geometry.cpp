@@ -2,7 +2,6 @@
 
 #include "tools/stitch_dash.h"
 
-#include <climits>
 #include <cmath>
 #include <initializer_list>
 
@@ -48,9 +47,9 @@ void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rec
     // Painting the same pixel again changes nothing, so a direct unmetered walk stamps a dot
     // only where its rounded point moved.
     int skipRepeats = !g_CurveSpanMode && !g_StitchDashOn;
-    Point last = {INT32_MIN, INT32_MIN};
+    CurveVector last = {-1e300, -1e300};
     for (;;) {
-        Point at = {int32_t(std::floor(p.x + 0.5)), int32_t(std::floor(p.y + 0.5))};
+        CurveVector at = {std::floor(p.x + 0.5), std::floor(p.y + 0.5)};
         if (!skipRepeats || at.x != last.x || at.y != last.y) stamp(spans, p.x, p.y, clip, undo, u);
         last = at;
         if (StepQuadraticInX(q, &p, &u, 1) || StepQuadraticInX(q, &p, &u, -1) ||

@@ -168,6 +168,26 @@ TEST_F(CurveGeometry, WidthOneCurveIsAnEightConnectedChainBetweenItsEnds) {
     }
 }
 
+TEST_F(CurveGeometry, DegenerateSegmentsLeaveGapsSilently) {
+    struct Case {
+        Point p0, p1, p2, p3;
+        Pixels expected;
+    } cases[] = {
+        // A repeated neighbour leaves the tangent undefined: only the two end dots.
+        {{10, 10}, {10, 10}, {40, 20}, {70, 10}, {{10, 10}, {40, 20}}},
+        // A segment of no length: nothing.
+        {{0, 0}, {30, 30}, {30, 30}, {60, 0}, {}},
+        // Neighbours on one line with the chord: equal slopes, nothing.
+        {{0, 40}, {10, 40}, {20, 40}, {30, 40}, {}},
+    };
+    for (const Case& c : cases) {
+        ResetShapeSpans();
+        RasteriseSplineSegment(c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y,
+                               whole, nullptr);
+        EXPECT_EQ(Covered(), c.expected) << c.p1.x << "," << c.p1.y;
+    }
+}
+
 TEST_F(CurveGeometry, DotsOfEvenWidthLeanToTheTopLeft) {
     struct Case {
         int32_t width, first, last;
