@@ -18,6 +18,7 @@
 #include "shell/view_toggles.h"
 #include "tools/align_lines_tool.h"
 #include "tools/circle_tool.h"
+#include "tools/curve_tool.h"
 #include "tools/line_tool.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
@@ -29,7 +30,6 @@ namespace {
 // Sub-command tables of the normal set's tools. Until a tool's subsystem brings its own
 // table, the head runs the stand-in tool and the buttons behind it are blank.
 SubCommandTable<5> PageGuideSubCommands;
-SubCommandTable<5> CurveSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<5> CopySubCommands;
@@ -103,7 +103,7 @@ const RecordSpec kCard1[kCardRecords] = {
                  FillPageGuideSubCommands),
     Tool(1428, 1479, "PENCIL", PencilProc),
     ToolWithSubs(839, 383, "DrawLine", DrawLineSubCommands, DrawLineProc, FillDrawLineSubCommands),
-    ToolWithSubs(844, 749, "Curve", CurveSubCommands),
+    ToolWithSubs(844, 749, "Curve", CurveSubCommands, CurveProc, FillCurveSubCommands),
     ToolWithSubs(845, 389, "DrawRect", DrawRectSubCommands, DrawRectProc, FillDrawRectSubCommands),
     ToolWithSubs(848, 392, "DrawCircle", DrawCircleSubCommands, DrawCircleProc,
                  FillDrawCircleSubCommands),

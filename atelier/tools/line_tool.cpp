@@ -10,6 +10,7 @@
 #include "shell/panes.h"
 #include "shell/private_messages.h"
 #include "tools/align_lines_state.h"
+#include "tools/curve_tool.h"
 #include "tools/measure_units.h"
 #include "tools/pen_state.h"
 #include "tools/thick_line.h"
@@ -86,17 +87,9 @@ void Constrain() {
 
 // The list grows instead of running past its end on a long polyline.
 int ReserveSegment() {
-    if (g_LineSegmentCount < g_LineSegmentCapacity) return 1;
-    int32_t capacity = std::max(kFirstSegmentCapacity, g_LineSegmentCapacity * 2);
-    auto* grown = static_cast<LineSegmentRecord*>(
-        AllocOrWarn(size_t(capacity) * sizeof(LineSegmentRecord), 0));
-    if (!grown) return 0;
-    if (g_LineSegments)
-        std::memcpy(grown, g_LineSegments, size_t(g_LineSegmentCount) * sizeof(LineSegmentRecord));
-    FreeBlock(g_LineSegments);
-    g_LineSegments = grown;
-    g_LineSegmentCapacity = capacity;
-    return 1;
+    return ReserveToolRecords(reinterpret_cast<void**>(&g_LineSegments), g_LineSegmentCount,
+                              &g_LineSegmentCapacity, kFirstSegmentCapacity,
+                              sizeof(LineSegmentRecord));
 }
 
 void FreeSegments() {
@@ -302,17 +295,7 @@ void DrawHLCmd() {
 
 void SwitchToCurveCmd() {
     DrawLineSubCommands[kSwitchRecord].state = 0;
-    CommandCard* card = ShownCommandCard();
-    CommandRecord* curve = nullptr;
-    for (int i = 0; card && i < card->recordCount && !curve; ++i)
-        if (card->records[i].tipString == kCurveTip) curve = &card->records[i];
-    if (!curve) {
-        Beep();
-        return;
-    }
-    if (g_ToolState != kWaitStart) g_ContinueFromLastPoint = 1;
-    curve->hwnd = g_hCommandArea;
-    SendToMain(UM_COMMAND_START, 0, LPARAM(curve));
+    StartShownCommand(kCurveTip, g_ToolState != kWaitStart);
 }
 
 void RoundedEndPointsCmd() {
@@ -324,8 +307,8 @@ void RectangularEndPointsCmd() {
 }
 
 void LineOrCurveKey(int toCurve) {
-    // The Curve tool's own switch back to Line joins here when it is built.
     if (toCurve && g_ToolProc == DrawLineProc) SwitchToCurveCmd();
+    if (!toCurve && g_ToolProc == CurveProc) SwitchToLineCmd();
 }
 
 void FillDrawLineSubCommands(CommandRecord* t) {

@@ -56,6 +56,6 @@ void DrawHLCmd();
 void SwitchToCurveCmd();
 void RoundedEndPointsCmd();
 void RectangularEndPointsCmd();
-// The keys N and C while the Line or the Curve tool runs: C in Line switches to Curve; the key
-// of the tool that runs does nothing.
+// The keys N and C while the Line or the Curve tool runs: C in Line switches to Curve, N in
+// Curve to Line; the key of the tool that runs does nothing.
 void LineOrCurveKey(int toCurve);

@@ -3,6 +3,7 @@
 
 #include "platform/types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // UM_TOOL_STATE to the main window: the state, the panel action (1 close, 2 keep, 3 install
@@ -20,3 +21,10 @@ template <typename F> void WithCurrentColourRef(uint32_t colour, F f) {
 }
 // The current colour as a COLORREF.
 uint32_t CurrentColourRef();
+
+// Room for one more than `count` records of `size` bytes in *list, which grows by doubling from
+// `first`; 0 when memory ran out (the list is kept).
+int ReserveToolRecords(void** list, int32_t count, int32_t* capacity, int32_t first, size_t size);
+// Starts the shown card's command with tooltip text `tip` as its button would, after setting
+// g_ContinueFromLastPoint when `continueFromLastPoint`; a beep when the card has none.
+void StartShownCommand(int32_t tip, int continueFromLastPoint);

@@ -21,6 +21,7 @@
 #include "shell/view_toggles.h"
 #include "tools/align_lines_tool.h"
 #include "tools/circle_tool.h"
+#include "tools/curve_tool.h"
 #include "tools/line_tool.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
@@ -195,6 +196,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"Print", &PrintProc},
     {"ScanAcq", &ScanAcqProc},
     {"Save", &SaveProc},
+    {"Curve", &CurveProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {

@@ -117,10 +117,11 @@ TEST_F(LineTool, CSwitchesToTheCurveFromTheLastPointAndNDoesNothing) {
     EXPECT_EQ(g_ToolProc, DrawLineProc);
     EXPECT_EQ(g_ToolState, 2);
     SendMessage(main, WM_COMMAND, 40110, 0); // C
-    EXPECT_EQ(g_ContinueFromLastPoint, 1);
-    EXPECT_EQ(g_LineOrCurveActive, 0);
-    EXPECT_NE(g_ToolProc, DrawLineProc);
-    g_ContinueFromLastPoint = 0;
+    EXPECT_EQ(g_ToolProc, CurveProc);
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_TRUE(Same(g_CurveStartPoint, {60, 60}));
+    EXPECT_EQ(g_ContinueFromLastPoint, 0);
+    EXPECT_EQ(g_LineOrCurveActive, 1);
 }
 
 TEST_F(LineTool, SwitchToCurveBeepsWithoutACurveOnTheCard) {

@@ -10,6 +10,7 @@
 #include "shell/private_messages.h"
 #include "shell/ui_string.h"
 #include "tools/align_lines_state.h"
+#include "tools/curve_tool.h"
 #include "tools/line_tool.h"
 #include "tools/pen_state.h"
 #include "tools/thick_line.h"

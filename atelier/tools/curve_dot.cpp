@@ -1,0 +1,164 @@
+// The round pen dot of the curve rasteriser and the span merge it relies on.
+#include "tools/curve_geometry.h"
+
+#include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "tools/pen_state.h"
+#include "tools/stitch_dash.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr double kFarAway = 1e9;
+
+// The chord pairs of the last width asked for: a dot is stamped at every unit step, so the
+// square roots are taken once per width, not once per dot.
+struct DotShape {
+    int32_t width = 0;
+    std::vector<ChordOffsets> pairs;
+};
+DotShape g_DotShape;
+
+int32_t RoundHalfUp(double v) {
+    return int32_t(std::floor(v + 0.5));
+}
+
+ChordOffsets MakeChordPair(double r, int32_t half, double dx, double dy) {
+    return {RoundHalfUp(r - dy) - half, RoundHalfUp(r + dy) - half, RoundHalfUp(r - dx) - half,
+            RoundHalfUp(r + dx) - half};
+}
+
+// The rows a span-mode dot may touch: the clip's, within the table.
+struct RowRange {
+    int32_t first, last;
+};
+RowRange SpanRows(Rect clip) {
+    return {std::max(clip.top, 0), std::min(clip.bottom, g_ImageHeight - 1)};
+}
+
+void AddChordRowToSpans(RowSpanPair* spans, int32_t a, int32_t b, int32_t row, RowRange rows) {
+    if (row >= rows.first && row <= rows.last) MergeSpanIntoRow(spans, a, b, row);
+}
+
+void PaintChordRow(int32_t a, int32_t b, int32_t row, int32_t colour, RowSpanPair* undo) {
+    if (row < 0 || row >= g_ImageHeight) return;
+    if (undo) SaveUndoRowSpan(&undo[row], a, b, row);
+    a = std::max(a, 0);
+    b = std::min(b, g_ImageWidth - 1);
+    if (a > b) return;
+    size_t at = ImagePixelIndex(a, row) * kBytesPerPixel, n = size_t(b - a + 1);
+    if (colour == -1) {
+        std::memcpy(g_ImageBits + at, g_UndoBits + at, n * kBytesPerPixel);
+    } else {
+        FillPixels24(g_ImageBits + at, n, uint32_t(colour));
+    }
+}
+
+int32_t DotColour() {
+    if (g_CurveRestoreMode == 1) return -1;
+    return int32_t(g_CurrentColour[0]) | int32_t(g_CurrentColour[1]) << 8 |
+           int32_t(g_CurrentColour[2]) << 16;
+}
+
+} // namespace
+
+const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width) {
+    if (g_DotShape.width == width) return g_DotShape.pairs;
+    double r = double(width - 1) / 2;
+    int32_t half = width / 2;
+    std::vector<ChordOffsets>& pairs = g_DotShape.pairs;
+    pairs.clear();
+    for (int32_t i = 0; i <= r; ++i)
+        pairs.push_back(MakeChordPair(r, half, i, std::sqrt(r * r - double(i) * i)));
+    pairs.push_back(MakeChordPair(r, half, r, 0));
+    for (int32_t i = 0; i <= r; ++i)
+        pairs.push_back(MakeChordPair(r, half, std::sqrt(r * r - double(i) * i), i));
+    pairs.push_back(MakeChordPair(r, half, 0, r));
+    g_DotShape.width = width;
+    return pairs;
+}
+
+void AddChordPairToSpans(int32_t x, int32_t y, const ChordOffsets& c, RowSpanPair* spans,
+                         Rect clip) {
+    // Rows beside the image have no entry in the table, whatever the clip says.
+    RowRange rows = SpanRows(clip);
+    AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.top, rows);
+    AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.bottom, rows);
+}
+
+void PaintChordPair(int32_t x, int32_t y, const ChordOffsets& c, int32_t colour,
+                    RowSpanPair* undo) {
+    PaintChordRow(x + c.left, x + c.right, y + c.top, colour, undo);
+    PaintChordRow(x + c.left, x + c.right, y + c.bottom, colour, undo);
+}
+
+void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo) {
+    if (!g_CurveSpanMode && KnitWorkMode()) {
+        // KnitStampPenDot (knit editing engine) takes the dot whole with the point and the undo
+        // table; while g_CurveRestoreMode is 1 it restores the dot from the undo planes.
+        return;
+    }
+    // An undefined or far-away point (a degenerate piece's end) covers no pixel; the test also
+    // keeps it out of the integer conversion.
+    if (!(std::fabs(x) < kFarAway && std::fabs(y) < kFarAway)) return;
+    auto px = int32_t(std::floor(x + 0.5)), py = int32_t(std::floor(y + 0.5));
+    const std::vector<ChordOffsets>& pairs = PenDotChordPairs(std::max(g_PenWidth, 1));
+    if (g_CurveSpanMode) {
+        for (const ChordOffsets& c : pairs)
+            AddChordPairToSpans(px, py, c, spans, clip);
+        return;
+    }
+    int32_t colour = DotColour();
+    for (const ChordOffsets& c : pairs)
+        PaintChordPair(px, py, c, colour, undo);
+}
+
+void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo,
+                       double u) {
+    if (!g_CurveSpanMode && KnitWorkMode()) {
+        // KnitStampPenDot takes the dot, unmetered.
+        return;
+    }
+    if (g_StitchDashOn == 1 && !MeterStitchDot(u)) return;
+    StampPenDot(spans, x, y, clip, undo);
+}
+
+namespace {
+
+// Widens [l, r] by run [a, b] when the run touches it; 1 when the run was taken.
+int WidenSpan(int32_t* l, int32_t* r, int32_t a, int32_t b) {
+    if (*l <= a && a <= *r + 1 && b > *r) {
+        *r = b;
+    } else if (b <= *r && b >= *l - 1 && a < *l) {
+        *l = a;
+    } else if (a <= *l && b >= *r) {
+        *l = a, *r = b;
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+void MergeSpanIntoRow(RowSpanPair* spans, int32_t a, int32_t b, int32_t row) {
+    RowSpanPair& s = spans[row];
+    // Most runs of a dot lie inside what the dot before covered: no rule changes the row then.
+    if (s.left1 < g_ImageWidth && s.left1 <= a && b <= s.right1) return;
+    if (s.left1 >= g_ImageWidth) {
+        s.left1 = a, s.right1 = b;
+        return;
+    }
+    if (s.left2 >= g_ImageWidth) {
+        if (WidenSpan(&s.left1, &s.right1, a, b)) return;
+        if (a > s.right1 + 1 || b < s.left1 - 1) s.left2 = a, s.right2 = b;
+        return;
+    }
+    // With both spans taken only the second grows: a run touching just the first is dropped.
+    WidenSpan(&s.left2, &s.right2, a, b);
+}

@@ -1,0 +1,278 @@
+#include "tools/curve_geometry.h"
+
+#include "tools/stitch_dash.h"
+
+#include <cmath>
+#include <initializer_list>
+
+int32_t g_CurvePointCount = 0;
+int32_t g_CurveSpanMode = 1;
+int32_t g_CurveRestoreMode = 0;
+RowSpanPair* g_CurveStrokeSpans = nullptr;
+
+namespace {
+
+using DotStamp = void (*)(RowSpanPair*, double, double, Rect, RowSpanPair*, double);
+
+void StampPlainDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo, double) {
+    StampPenDot(spans, x, y, clip, undo);
+}
+
+CurveVector Add(CurveVector a, CurveVector b) {
+    return {a.x + b.x, a.y + b.y};
+}
+CurveVector Sub(CurveVector a, CurveVector b) {
+    return {a.x - b.x, a.y - b.y};
+}
+CurveVector Scale(CurveVector a, double f) {
+    return {a.x * f, a.y * f};
+}
+CurveVector Vec(int32_t x, int32_t y) {
+    return {double(x), double(y)};
+}
+double Length(CurveVector a) {
+    return std::sqrt(a.x * a.x + a.y * a.y);
+}
+
+double At(double s, double b, double a, double u) {
+    return s + b * u + a * u * u;
+}
+
+// The walk from the piece's start: a dot at every unit step, then one at the end point.
+void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rect clip,
+               RowSpanPair* undo, DotStamp stamp) {
+    BeginStitchDashPiece();
+    CurveVector p = q.s;
+    double u = 0;
+    // Painting the same pixel again changes nothing, so a direct unmetered walk stamps a dot
+    // only where its rounded point moved.
+    int skipRepeats = !g_CurveSpanMode && !g_StitchDashOn;
+    CurveVector last = {-1e300, -1e300};
+    for (;;) {
+        CurveVector at = {std::floor(p.x + 0.5), std::floor(p.y + 0.5)};
+        if (!skipRepeats || at.x != last.x || at.y != last.y) stamp(spans, p.x, p.y, clip, undo, u);
+        last = at;
+        if (StepQuadraticInX(q, &p, &u, 1) || StepQuadraticInX(q, &p, &u, -1) ||
+            StepQuadraticInY(q, &p, &u, 1) || StepQuadraticInY(q, &p, &u, -1))
+            continue;
+        break;
+    }
+    stamp(spans, end.x, end.y, clip, undo, 1);
+    EndStitchDashPiece();
+}
+
+void WalkForward(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector t1, CurveVector t2,
+                 Rect clip, RowSpanPair* undo, DotStamp stamp) {
+    QuadraticPiece q;
+    if (QuadraticFromTangents(s, e, t1, t2, &q)) WalkPiece(spans, q, e, clip, undo, stamp);
+}
+
+// The same parabola from its end: start s + b + a, b' = -(2a + b), a' = a.
+void WalkBackward(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector t1, CurveVector t2,
+                  Rect clip, RowSpanPair* undo, DotStamp stamp) {
+    QuadraticPiece q;
+    if (!QuadraticFromTangents(s, e, t1, t2, &q)) return;
+    QuadraticPiece back = {Add(Add(q.s, q.b), q.a), Scale(Add(Scale(q.a, 2), q.b), -1), q.a};
+    WalkPiece(spans, back, s, clip, undo, stamp);
+}
+
+// Tries one root of the step's equation: later along the piece, within it, and at most one
+// pixel away on the other axis. A NaN fails every comparison, as a zero division must.
+int AcceptStep(double candidate, double u, double other, double otherNow) {
+    return candidate > u && candidate <= 1 && std::fabs(other - otherNow) <= 1;
+}
+
+// Solves s + b u + a u² = target for the step along one axis.
+int StepAlong(double s, double b, double a, double os, double ob, double oa, double target,
+              double otherNow, double* u, double* otherOut) {
+    double first, second;
+    if (a == 0) {
+        first = second = (target - s) / b;
+    } else {
+        double d = b * b - 4 * a * (s - target);
+        if (d < 0) return 0;
+        double root = std::sqrt(d);
+        first = (root - b) / (2 * a);
+        second = (-b - root) / (2 * a);
+    }
+    for (double c : {first, second}) {
+        double other = At(os, ob, oa, c);
+        if (AcceptStep(c, *u, other, otherNow)) {
+            *u = c;
+            *otherOut = other;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+struct SegmentPoints {
+    CurveVector p0, p1, p2, p3;
+};
+
+void InteriorSegment(RowSpanPair* spans, const SegmentPoints& s, Point i0, Point i1, Point i2,
+                     Point i3, Rect clip, RowSpanPair* undo, DotStamp stamp) {
+    double d01 = Length(Sub(s.p1, s.p0)), d12 = Length(Sub(s.p2, s.p1));
+    double d23 = Length(Sub(s.p3, s.p2));
+    CurveVector t1 = Sub(Scale(Add(Add(s.p1, Scale(Sub(s.p1, s.p0), d12 / d01)), s.p2), 0.5), s.p1);
+    CurveVector t2 = Sub(Scale(Add(Add(s.p2, Scale(Sub(s.p2, s.p3), d12 / d23)), s.p1), 0.5), s.p2);
+    if (!AreOnOppositeSides(i0, i1, i2, i3)) {
+        WalkForward(spans, s.p1, s.p2, t1, t2, clip, undo, stamp);
+        return;
+    }
+    CurveVector f = Add(s.p1, Scale(Sub(s.p1, s.p0), (d12 / 2) / d01));
+    CurveVector g = Add(s.p2, Scale(Sub(s.p2, s.p3), (d12 / 2) / d23));
+    CurveVector m = InflectionPoint(s.p1, s.p2, f, g);
+    CurveVector fg = Sub(g, f);
+    WalkForward(spans, s.p1, m, t1, fg, clip, undo, stamp);
+    WalkForward(spans, m, s.p2, fg, t2, clip, undo, stamp);
+}
+
+// The piece of an end segment from its free end a to the joint b, whose tangent at b follows
+// neighbour c beyond it; a first segment walks it forward, a last one (mirrored) backward.
+struct EndPiece {
+    CurveVector t1, t2;
+};
+EndPiece EndSegmentTangents(CurveVector a, CurveVector b, CurveVector c) {
+    double dab = Length(Sub(b, a)), dbc = Length(Sub(c, b));
+    CurveVector e = Add(b, Scale(Sub(b, c), dab / dbc));
+    CurveVector m = Scale(Sub(Add(e, Scale(b, 2)), a), 0.5);
+    CurveVector q = NormalMeetsChord(b, m, a, a, c);
+    return {Sub(Sub(Scale(b, 2), q), a), Sub(Scale(Add(e, a), 0.5), b)};
+}
+
+void RasteriseSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                      int32_t x3, int32_t y3, Rect clip, RowSpanPair* undo, RowSpanPair* spans,
+                      DotStamp lastStamp) {
+    SegmentPoints s = {Vec(x0, y0), Vec(x1, y1), Vec(x2, y2), Vec(x3, y3)};
+    if (x0 != kNoPoint && x3 != kNoPoint) {
+        InteriorSegment(spans, s, {x0, y0}, {x1, y1}, {x2, y2}, {x3, y3}, clip, undo,
+                        StampStitchPenDot);
+    } else if (x3 != kNoPoint) {
+        EndPiece e = EndSegmentTangents(s.p1, s.p2, s.p3);
+        WalkForward(spans, s.p1, s.p2, e.t1, e.t2, clip, undo, StampStitchPenDot);
+    } else if (x0 != kNoPoint) {
+        EndPiece e = EndSegmentTangents(s.p2, s.p1, s.p0);
+        WalkBackward(spans, s.p2, s.p1, e.t1, e.t2, clip, undo, lastStamp);
+    }
+}
+
+} // namespace
+
+CurveVector InflectionPoint(CurveVector p1, CurveVector p2, CurveVector f, CurveVector g) {
+    if (g.x == f.x) return {f.x, p1.y + (p2.y - p1.y) / (p2.x - p1.x) * (f.x - p1.x)};
+    if (p2.x == p1.x) return {p1.x, f.y + (g.y - f.y) / (g.x - f.x) * (p1.x - f.x)};
+    double s12 = (p2.y - p1.y) / (p2.x - p1.x), sfg = (g.y - f.y) / (g.x - f.x);
+    double mx = ((f.y - p1.y) + s12 * p1.x - sfg * f.x) / (s12 - sfg);
+    return {mx, p1.y + s12 * (mx - p1.x)};
+}
+
+CurveVector NormalMeetsChord(CurveVector pivot, CurveVector m, CurveVector from, CurveVector chordA,
+                             CurveVector chordB) {
+    double s = (m.y - pivot.y) / (m.x - pivot.x);
+    if (chordB.x == chordA.x) return {from.x, pivot.y + s * (from.x - pivot.x)};
+    double sc = (chordB.y - chordA.y) / (chordB.x - chordA.x);
+    if (m.x == pivot.x) return {pivot.x, from.y + sc * (pivot.x - from.x)};
+    double qx = ((pivot.y - from.y) + sc * from.x - s * pivot.x) / (sc - s);
+    return {qx, pivot.y + s * (qx - pivot.x)};
+}
+
+int ArePointsCollinear(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (x0 == x1 && (x1 == x2 || y0 == y1)) return 1;
+    if (x1 == x2 && y1 == y2) return 1;
+    if (x0 == x1 || x1 == x2) return 0;
+    long double right = (long double)(y2 - y1) / (long double)(x2 - x1);
+    long double left = (long double)(y1 - y0) / (long double)(x1 - x0);
+    return right == left;
+}
+
+void PruneCollinearPoints(Point* points) {
+    int32_t n = g_CurvePointCount;
+    if (n < 3) return;
+    int32_t kept = 1;
+    for (int32_t i = 1; i < n - 1; ++i) {
+        const Point& left = points[kept - 1];
+        const Point& p = points[i];
+        const Point& right = points[i + 1];
+        if (ArePointsCollinear(left.x, left.y, p.x, p.y, right.x, right.y)) {
+            --g_CurvePointCount;
+        } else {
+            points[kept++] = p;
+        }
+    }
+    points[kept] = points[n - 1];
+}
+
+int AreOnOppositeSides(Point p0, Point p1, Point p2, Point p3) {
+    if (p1.x == p2.x && p1.y == p2.y) return 1;
+    int64_t dx = int64_t(p2.x) - p1.x, dy = int64_t(p2.y) - p1.y;
+    int64_t c0 = dx * (int64_t(p0.y) - p1.y) - dy * (int64_t(p0.x) - p1.x);
+    int64_t c3 = dx * (int64_t(p3.y) - p1.y) - dy * (int64_t(p3.x) - p1.x);
+    return (c0 > 0 && c3 < 0) || (c0 < 0 && c3 > 0);
+}
+
+void RasteriseSplineSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                            int32_t x3, int32_t y3, Rect clip, RowSpanPair* undo) {
+    RasteriseSegment(x0, y0, x1, y1, x2, y2, x3, y3, clip, undo, g_CurveStrokeSpans,
+                     StampStitchPenDot);
+}
+
+void RasteriseSplineSegmentInto(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2,
+                                int32_t y2, int32_t x3, int32_t y3, Rect clip, RowSpanPair* undo,
+                                RowSpanPair* spans) {
+    RasteriseSegment(x0, y0, x1, y1, x2, y2, x3, y3, clip, undo, spans, StampPlainDot);
+}
+
+int QuadraticFromTangents(CurveVector s, CurveVector e, CurveVector t1, CurveVector t2,
+                          QuadraticPiece* out) {
+    double dx = e.x - s.x, dy = e.y - s.y;
+    double bx, ax, by, ay;
+    if (t1.x == 0 && t2.x == 0) return 0;
+    if (t1.x == 0) {
+        bx = 0, ax = dx;
+        ay = 2 * (t2.y / t2.x) * dx - dy;
+        by = dy - ay;
+    } else if (t2.x == 0) {
+        bx = 2 * dx, ax = -dx;
+        by = (t1.y / t1.x) * bx;
+        ay = dy - by;
+    } else {
+        double s1 = t1.y / t1.x, s2 = t2.y / t2.x;
+        if (s1 == s2) return 0;
+        bx = 2 * (dx * s2 - dy) / (s2 - s1);
+        ax = dx - bx;
+        by = s1 * bx;
+        ay = dy - by;
+    }
+    *out = {s, {bx, by}, {ax, ay}};
+    return 1;
+}
+
+int StepQuadraticInX(const QuadraticPiece& q, CurveVector* p, double* u, double step) {
+    double target = p->x + step, y;
+    if (!StepAlong(q.s.x, q.b.x, q.a.x, q.s.y, q.b.y, q.a.y, target, p->y, u, &y)) return 0;
+    *p = {target, y};
+    return 1;
+}
+
+int StepQuadraticInY(const QuadraticPiece& q, CurveVector* p, double* u, double step) {
+    double target = p->y + step, x;
+    if (!StepAlong(q.s.y, q.b.y, q.a.y, q.s.x, q.b.x, q.a.x, target, p->x, u, &x)) return 0;
+    *p = {x, target};
+    return 1;
+}
+
+void WalkQuadraticForward(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector t1,
+                          CurveVector t2, Rect clip, RowSpanPair* undo) {
+    WalkForward(spans, s, e, t1, t2, clip, undo, StampStitchPenDot);
+}
+
+void WalkQuadraticBackward(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector t1,
+                           CurveVector t2, Rect clip, RowSpanPair* undo) {
+    WalkBackward(spans, s, e, t1, t2, clip, undo, StampStitchPenDot);
+}
+
+void WalkQuadraticBackwardPlain(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector t1,
+                                CurveVector t2, Rect clip, RowSpanPair* undo) {
+    WalkBackward(spans, s, e, t1, t2, clip, undo, StampPlainDot);
+}

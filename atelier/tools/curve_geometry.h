@@ -1,0 +1,88 @@
+// The curve rasteriser: smooth strokes of the pen width through image points, one spline
+// segment at a time, stamped as round pen dots into a span table or straight into the image.
+#pragma once
+
+#include "drawarea/undo.h"
+#include "platform/types.h"
+
+#include <cstdint>
+#include <vector>
+
+// Length of the point list the spline callers hand to PruneCollinearPoints.
+extern int32_t g_CurvePointCount;
+// 1: dots go into a span table; 0: they are painted into the image.
+extern int32_t g_CurveSpanMode;
+// 1: painted dots copy the pixels of g_UndoBits back instead of writing the colour.
+extern int32_t g_CurveRestoreMode;
+// The stroke table the spline and the three-point curves draw into (the shape spans).
+extern RowSpanPair* g_CurveStrokeSpans;
+
+// An x of -1 marks a missing neighbour point.
+constexpr int32_t kNoPoint = -1;
+
+int ArePointsCollinear(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Drops middle points in place, each tested against the last point kept.
+void PruneCollinearPoints(Point* points);
+// 1 when P0 and P3 lie strictly on opposite sides of line P1P2, or P1 = P2.
+int AreOnOppositeSides(Point p0, Point p1, Point p2, Point p3);
+
+// The segment P1 -> P2 with neighbours P0 and P3 (x0 or x3 kNoPoint: none; one must be given).
+// Only the clip's top and bottom are used, as an inclusive row range in span mode.
+void RasteriseSplineSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                            int32_t x3, int32_t y3, Rect clip, RowSpanPair* undo);
+// The same into the given table; the last-segment piece is not metered into stitches.
+void RasteriseSplineSegmentInto(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2,
+                                int32_t y2, int32_t x3, int32_t y3, Rect clip, RowSpanPair* undo,
+                                RowSpanPair* spans);
+
+struct CurveVector {
+    double x, y;
+};
+// One quadratic piece from s to e whose end tangents have the given slopes.
+void WalkQuadraticForward(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector t1,
+                          CurveVector t2, Rect clip, RowSpanPair* undo);
+// The same parabola walked from e back to s.
+void WalkQuadraticBackward(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector t1,
+                           CurveVector t2, Rect clip, RowSpanPair* undo);
+void WalkQuadraticBackwardPlain(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector t1,
+                                CurveVector t2, Rect clip, RowSpanPair* undo);
+
+// Where chord p1p2 meets line fg: the split point of a segment with an inflection.
+CurveVector InflectionPoint(CurveVector p1, CurveVector p2, CurveVector f, CurveVector g);
+// Where the line from pivot through m meets the line through `from` parallel to chord
+// chordA-chordB: the point that gives an end segment its start tangent.
+CurveVector NormalMeetsChord(CurveVector pivot, CurveVector m, CurveVector from, CurveVector chordA,
+                             CurveVector chordB);
+
+// x(u) = s.x + b.x u + a.x u², y likewise, for u in 0 .. 1.
+struct QuadraticPiece {
+    CurveVector s, b, a;
+};
+// 0 when the tangents leave no parabola (both vertical, or equal slopes).
+int QuadraticFromTangents(CurveVector s, CurveVector e, CurveVector t1, CurveVector t2,
+                          QuadraticPiece* out);
+// One unit step of `step` (+1 or -1) along x or y; 1 with position and parameter advanced.
+int StepQuadraticInX(const QuadraticPiece& q, CurveVector* p, double* u, double step);
+int StepQuadraticInY(const QuadraticPiece& q, CurveVector* p, double* u, double step);
+
+// One chord pair of a dot: two rows and one column run, relative to the rounded dot point.
+struct ChordOffsets {
+    int32_t top, bottom, left, right;
+};
+// The chord pairs of a dot of that width, in stamping order; kept until another width is asked.
+const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width);
+// The pair's rows inside the image and the clip's rows merged into the table; columns stay.
+void AddChordPairToSpans(int32_t x, int32_t y, const ChordOffsets& c, RowSpanPair* spans,
+                         Rect clip);
+// The pair's pixels inside the image painted in colour (-1: from g_UndoBits), each row's run
+// saved first into the undo table when one is given.
+void PaintChordPair(int32_t x, int32_t y, const ChordOffsets& c, int32_t colour, RowSpanPair* undo);
+
+void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo);
+// A dot subject to the stitch dash state; u is the dot's parameter along its piece.
+void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo,
+                       double u);
+
+// Adds column run [a, b] to the row's spans: widens the span it touches, fills an empty one, or
+// drops it when both are taken and it touches only the first.
+void MergeSpanIntoRow(RowSpanPair* spans, int32_t a, int32_t b, int32_t row);

@@ -1,0 +1,194 @@
+#include "tools/curve_strokes.h"
+
+#include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/rubber_band.h"
+#include "drawarea/shape_spans.h"
+#include "drawarea/span_preview.h"
+#include "tools/curve_geometry.h"
+#include "tools/pen_segment.h"
+#include "tools/pen_state.h"
+#include "tools/tool_protocol.h"
+
+#include <cstring>
+
+namespace {
+
+enum class CurveUse { Preview, Rasterise, Commit, Paint, Restore };
+
+Rect WholeImage() {
+    return {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
+}
+
+// start, middle, end after pruning; 0 when they are collinear.
+int IsCurve(Point start, Point middle, Point end) {
+    Point points[3] = {start, middle, end};
+    g_CurvePointCount = 3;
+    PruneCollinearPoints(points);
+    return g_CurvePointCount >= 3;
+}
+
+// Two pen segments, a to b and b to c: what a straight curve is drawn as.
+Rect StraightCurve(RowSpanPair* spans, Point a, Point b, Point c, const Rect& clip) {
+    Rect first, second;
+    RasterisePenSegment(&first, spans, a.x, a.y, b.x, b.y, clip.left, clip.top, clip.right,
+                        clip.bottom);
+    RasterisePenSegment(&second, spans, b.x, b.y, c.x, c.y, clip.left, clip.top, clip.right,
+                        clip.bottom);
+    return UniteRects(first, second);
+}
+
+void ShowSpans(WindowHandle window, const RowSpanPair* spans) {
+    const Rect& v = g_VisibleRect;
+    PreviewShapeSpans(window, v.left, v.top, v.right, v.bottom, spans);
+}
+
+void ThreePointCurve(WindowHandle window, Point start, Point end, Point middle, CurveUse use) {
+    int painting = use == CurveUse::Paint;
+    g_CurveSpanMode = painting ? 0 : 1;
+    Rect clip = painting ? WholeImage() : g_VisibleRect;
+    ResetShapeSpans();
+    if (!IsCurve(start, middle, end)) {
+        Rect r = StraightCurve(g_CurveStrokeSpans, start, end, middle, clip);
+        if (use == CurveUse::Preview) ShowSpans(window, g_CurveStrokeSpans);
+        if (painting)
+            FillShapeSpansWithCurrentColour(window, r.left, r.top, r.right, r.bottom,
+                                            g_CurveStrokeSpans, g_UndoRowSpans);
+        return;
+    }
+    // Kept as the tool option says for every caller: the curve then ends at the middle argument.
+    if (g_DrawCurveEPState == 1) std::swap(middle, end);
+    RasteriseSplineSegment(kNoPoint, 0, start.x, start.y, middle.x, middle.y, end.x, end.y, clip,
+                           g_UndoRowSpans);
+    RasteriseSplineSegment(start.x, start.y, middle.x, middle.y, end.x, end.y, kNoPoint, 0, clip,
+                           g_UndoRowSpans);
+    if (use == CurveUse::Preview) ShowSpans(window, g_CurveStrokeSpans);
+}
+
+// The stroke's colour and width for the call's duration; restore paints from the undo copy.
+struct StrokeDrawing {
+    uint8_t colour[4];
+    int32_t penWidth;
+    StrokeDrawing(const CurveStroke& s, CurveUse use) : penWidth(g_PenWidth) {
+        std::memcpy(colour, g_CurrentColour, sizeof colour);
+        g_PenWidth = s.penWidth;
+        uint32_t c = use == CurveUse::Restore ? 0xFFFFFFu : uint32_t(s.colour);
+        g_CurrentColour[0] = uint8_t(c >> 16);
+        g_CurrentColour[1] = uint8_t(c >> 8);
+        g_CurrentColour[2] = uint8_t(c);
+        if (use == CurveUse::Restore) g_CurveRestoreMode = 1;
+    }
+    ~StrokeDrawing() {
+        std::memcpy(g_CurrentColour, colour, sizeof colour);
+        g_PenWidth = penWidth;
+        g_CurveRestoreMode = 0;
+    }
+};
+
+void FinishStraightStroke(WindowHandle window, Rect r, RowSpanPair* spans, CurveUse use) {
+    switch (use) {
+    case CurveUse::Preview:
+        ShowSpans(window, spans);
+        break;
+    case CurveUse::Commit:
+        FillShapeSpansWithCurrentColour(window, r.left, r.top, r.right, r.bottom, spans,
+                                        g_UndoRowSpans);
+        RefreshImageRect(window, r);
+        break;
+    case CurveUse::Paint:
+        FillShapeSpansWithCurrentColour(window, r.left, r.top, r.right, r.bottom, spans, nullptr);
+        break;
+    default:
+        RestoreShapeSpansFromUndo(window, r.left, r.top, r.right, r.bottom, spans);
+    }
+}
+
+void CurveStrokeOp(WindowHandle window, const CurveStroke& s, StrokeNeighbours n,
+                   RowSpanPair* spans, CurveUse use) {
+    StrokeDrawing drawing(s, use);
+    int preview = use == CurveUse::Preview;
+    g_CurveSpanMode = preview ? 1 : 0;
+    Point start = {s.startX, s.startY}, second = {s.secondX, s.secondY};
+    Point third = {s.thirdX, s.thirdY};
+    Rect clip = preview ? g_VisibleRect : WholeImage();
+    if (!IsCurve(start, third, second)) {
+        FinishStraightStroke(window, StraightCurve(spans, start, second, third, clip), spans, use);
+        return;
+    }
+    Point middle = StrokeMiddlePoint(s), end = StrokeEndPoint(s);
+    RowSpanPair* undo =
+        use == CurveUse::Paint || use == CurveUse::Restore ? nullptr : g_UndoRowSpans;
+    RasteriseSplineSegmentInto(n.prev.x, n.prev.y, start.x, start.y, middle.x, middle.y, end.x,
+                               end.y, clip, undo, spans);
+    RasteriseSplineSegmentInto(start.x, start.y, middle.x, middle.y, end.x, end.y, n.next.x,
+                               n.next.y, clip, undo, spans);
+    const Rect& v = g_VisibleRect;
+    if (preview) {
+        RubberBandPaintSpans(window, v.left, v.top, v.right, v.bottom, spans);
+        ShowSpans(window, spans);
+    } else if (use == CurveUse::Commit) {
+        RefreshImageRect(window, v);
+    }
+}
+
+} // namespace
+
+void PreviewPenLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    RowSpanPair* spans) {
+    ResetShapeSpans();
+    const Rect& v = g_VisibleRect;
+    Rect changed;
+    RasterisePenSegment(&changed, spans, x1, y1, x2, y2, v.left, v.top, v.right, v.bottom);
+    ShowSpans(window, spans);
+}
+
+void PreviewThreePointCurve(WindowHandle window, int32_t startX, int32_t startY, int32_t endX,
+                            int32_t endY, int32_t middleX, int32_t middleY) {
+    ThreePointCurve(window, {startX, startY}, {endX, endY}, {middleX, middleY}, CurveUse::Preview);
+}
+
+void RasteriseThreePointCurve(WindowHandle window, int32_t startX, int32_t startY, int32_t endX,
+                              int32_t endY, int32_t middleX, int32_t middleY) {
+    ThreePointCurve(window, {startX, startY}, {endX, endY}, {middleX, middleY},
+                    CurveUse::Rasterise);
+}
+
+void PaintThreePointCurve(WindowHandle window, int32_t startX, int32_t startY, int32_t endX,
+                          int32_t endY, int32_t middleX, int32_t middleY) {
+    ThreePointCurve(window, {startX, startY}, {endX, endY}, {middleX, middleY}, CurveUse::Paint);
+}
+
+void PreviewCurveStroke(WindowHandle window, const CurveStroke& s, StrokeNeighbours n,
+                        RowSpanPair* spans) {
+    CurveStrokeOp(window, s, n, spans, CurveUse::Preview);
+}
+
+void CommitCurveStroke(WindowHandle window, const CurveStroke& s, StrokeNeighbours n,
+                       RowSpanPair* spans) {
+    CurveStrokeOp(window, s, n, spans, CurveUse::Commit);
+}
+
+void PaintCurveStroke(WindowHandle window, const CurveStroke& s, StrokeNeighbours n,
+                      RowSpanPair* spans) {
+    CurveStrokeOp(window, s, n, spans, CurveUse::Paint);
+}
+
+void RestoreCurveStroke(WindowHandle window, const CurveStroke& s, StrokeNeighbours n,
+                        RowSpanPair* spans) {
+    CurveStrokeOp(window, s, n, spans, CurveUse::Restore);
+}
+
+Point StrokeMiddlePoint(const CurveStroke& s) {
+    return s.order == 1 ? Point{s.thirdX, s.thirdY} : Point{s.secondX, s.secondY};
+}
+
+Point StrokeEndPoint(const CurveStroke& s) {
+    return s.order == 1 ? Point{s.secondX, s.secondY} : Point{s.thirdX, s.thirdY};
+}
+
+Point GetLastStrokeMiddlePoint(const CurveStroke* strokes, int32_t count, int32_t enabled) {
+    if (count < 1 || enabled == 0) return {kNoPoint, kNoPoint};
+    return StrokeMiddlePoint(strokes[count - 1]);
+}

@@ -1,0 +1,306 @@
+#include "../commands/shell_windows.h"
+
+#include "colour/colour_state.h"
+#include "drawarea/shape_spans.h"
+#include "tools/curve_geometry.h"
+#include "tools/pen_state.h"
+#include "tools/stitch_dash.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Pixels = std::set<std::pair<int32_t, int32_t>>;
+
+// A 100 x 80 image with its undo copy; the stroke table is the shape set.
+class CurveGeometry : public ::testing::Test {
+  protected:
+    Rect whole;
+    void SetUp() override {
+        ASSERT_EQ(AllocTestImage(100, 80, 1), 1);
+        g_CurveStrokeSpans = AllocShapeSpans();
+        ASSERT_NE(g_CurveStrokeSpans, nullptr);
+        whole = {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
+        g_CurveSpanMode = 1;
+        g_PenWidth = 1;
+    }
+    void TearDown() override {
+        FreeShapeSpans();
+        g_CurveStrokeSpans = nullptr;
+        FreeTestImage();
+        g_PenWidth = 1;
+        g_CurveSpanMode = 1;
+        g_StitchDashOn = 0;
+        g_StitchRanges = nullptr;
+    }
+    static Pixels Covered() {
+        Pixels p;
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            const RowSpanPair& s = g_CurveStrokeSpans[y];
+            for (auto [l, r] : {std::pair{s.left1, s.right1}, {s.left2, s.right2}})
+                for (int32_t x = l; x <= r && l < g_ImageWidth; ++x)
+                    p.insert({x, y});
+        }
+        return p;
+    }
+    static const uint8_t* Pixel(int32_t x, int32_t y) {
+        return g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+    }
+};
+
+std::vector<Point> Pruned(std::vector<Point> points) {
+    g_CurvePointCount = int32_t(points.size());
+    PruneCollinearPoints(points.data());
+    points.resize(size_t(g_CurvePointCount));
+    return points;
+}
+
+bool SamePoints(const std::vector<Point>& a, const std::vector<Point>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+    return true;
+}
+
+TEST(CurvePruning, DropsMiddlePointsAgainstTheLastKeptPoint) {
+    struct Case {
+        std::vector<Point> in, out;
+    } cases[] = {
+        {{{0, 0}, {1, 3}, {2, 6}}, {{0, 0}, {2, 6}}},
+        {{{0, 0}, {0, 5}, {3, 9}}, {{0, 0}, {0, 5}, {3, 9}}},
+        {{{4, 4}, {4, 4}, {9, 1}}, {{4, 4}, {9, 1}}},
+        {{{0, 0}, {5, 2}, {5, 2}}, {{0, 0}, {5, 2}}},
+        {{{0, 0}, {0, 3}, {0, 7}}, {{0, 0}, {0, 7}}},
+        {{{0, 0}, {1, 1}, {2, 2}, {3, 4}}, {{0, 0}, {2, 2}, {3, 4}}},
+        {{{0, 0}, {1, 1}}, {{0, 0}, {1, 1}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(SamePoints(Pruned(c.in), c.out)) << c.in.size();
+}
+
+TEST(CurvePruning, SlopesCompareExactly) {
+    // One in a million apart: collinear only when the slopes are equal exactly.
+    EXPECT_EQ(ArePointsCollinear(0, 0, 1000000, 1, 2000000, 2), 1);
+    EXPECT_EQ(ArePointsCollinear(0, 0, 1000000, 1, 2000001, 2), 0);
+    EXPECT_EQ(ArePointsCollinear(0, 0, 0, 5, 3, 9), 0);
+}
+
+TEST(CurveGeometryMath, FirstSegmentPieceIsTheParabolaThroughItsEnds) {
+    // Start slope 2, end slope 0 from (0, 0) to (1, 1): y = 2x - x².
+    QuadraticPiece q;
+    ASSERT_EQ(QuadraticFromTangents({0, 0}, {1, 1}, {1, 2}, {-1, 0}, &q), 1);
+    for (double u : {0.0, 0.25, 0.5, 1.0}) {
+        double x = q.s.x + q.b.x * u + q.a.x * u * u;
+        double y = q.s.y + q.b.y * u + q.a.y * u * u;
+        EXPECT_NEAR(y, 2 * x - x * x, 1e-12);
+    }
+    EXPECT_EQ(QuadraticFromTangents({0, 0}, {1, 1}, {1, 2}, {2, 4}, &q), 0); // equal slopes
+    EXPECT_EQ(QuadraticFromTangents({0, 0}, {1, 1}, {0, 2}, {0, 4}, &q), 0); // both vertical
+}
+
+TEST(CurveGeometryMath, InflectionSplitsAtTheCrossingOfTheChords) {
+    EXPECT_EQ(AreOnOppositeSides({0, 10}, {0, 0}, {10, 0}, {10, -10}), 1);
+    EXPECT_EQ(AreOnOppositeSides({0, 10}, {0, 0}, {10, 0}, {10, 10}), 0);
+    EXPECT_EQ(AreOnOppositeSides({0, 10}, {3, 3}, {3, 3}, {10, 10}), 1);
+    CurveVector m = InflectionPoint({0, 0}, {10, 0}, {0, -5}, {10, 5});
+    EXPECT_DOUBLE_EQ(m.x, 5);
+    EXPECT_DOUBLE_EQ(m.y, 0);
+}
+
+TEST_F(CurveGeometry, ScaledFirstSegmentFollowsTheParabola) {
+    RasteriseSplineSegment(kNoPoint, 0, 0, 0, 60, 60, 120, 0, whole, nullptr);
+    Pixels p = Covered();
+    ASSERT_FALSE(p.empty());
+    for (auto [x, y] : p)
+        EXPECT_LE(std::fabs(y - (2.0 * x - x * x / 60.0)), 1.0) << x << "," << y;
+}
+
+TEST_F(CurveGeometry, InflectedSegmentPassesThroughTheSplitPoint) {
+    RasteriseSplineSegment(10, 50, 10, 40, 50, 40, 50, 30, whole, nullptr);
+    // From P1 up over the chord, through M = (30, 40), and below it on to P2.
+    Pixels p = Covered();
+    EXPECT_TRUE(p.count({10, 40}));
+    EXPECT_TRUE(p.count({30, 40}));
+    EXPECT_TRUE(p.count({20, 35}));
+    EXPECT_TRUE(p.count({40, 45}));
+}
+
+// Pixels reachable from `from` by steps of at most one in each axis.
+Pixels Reachable(const Pixels& set, std::pair<int32_t, int32_t> from) {
+    Pixels seen = {from};
+    std::vector<std::pair<int32_t, int32_t>> todo = {from};
+    while (!todo.empty()) {
+        auto [x, y] = todo.back();
+        todo.pop_back();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (set.count({x + dx, y + dy}) && seen.insert({x + dx, y + dy}).second)
+                    todo.push_back({x + dx, y + dy});
+    }
+    return seen;
+}
+
+TEST_F(CurveGeometry, WidthOneCurveIsAnEightConnectedChainBetweenItsEnds) {
+    struct Case {
+        Point p1, p2, p3;
+    } cases[] = {{{5, 70}, {40, 10}, {90, 60}}, {{10, 10}, {20, 40}, {80, 50}}};
+    // Painted, as spans keep two runs a row and this curve meets some rows three times.
+    g_CurveSpanMode = 0;
+    g_CurrentColour[0] = g_CurrentColour[1] = g_CurrentColour[2] = 255;
+    for (const Case& c : cases) {
+        std::fill(g_ImageBits, g_ImageBits + ImagePixelCount() * kBytesPerPixel, 0);
+        RasteriseSplineSegment(kNoPoint, 0, c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y, whole,
+                               nullptr);
+        RasteriseSplineSegment(c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y, kNoPoint, 0, whole,
+                               nullptr);
+        Pixels p;
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x = 0; x < g_ImageWidth; ++x)
+                if (Pixel(x, y)[0] == 255) p.insert({x, y});
+        ASSERT_TRUE(p.count({c.p1.x, c.p1.y}));
+        ASSERT_TRUE(p.count({c.p3.x, c.p3.y}));
+        EXPECT_EQ(Reachable(p, {c.p1.x, c.p1.y}).size(), p.size());
+    }
+}
+
+TEST_F(CurveGeometry, DegenerateSegmentsLeaveGapsSilently) {
+    struct Case {
+        Point p0, p1, p2, p3;
+        Pixels expected;
+    } cases[] = {
+        // A repeated neighbour leaves the tangent undefined: only the two end dots.
+        {{10, 10}, {10, 10}, {40, 20}, {70, 10}, {{10, 10}, {40, 20}}},
+        // A segment of no length: nothing.
+        {{0, 0}, {30, 30}, {30, 30}, {60, 0}, {}},
+        // Neighbours on one line with the chord: equal slopes, nothing.
+        {{0, 40}, {10, 40}, {20, 40}, {30, 40}, {}},
+    };
+    for (const Case& c : cases) {
+        ResetShapeSpans();
+        RasteriseSplineSegment(c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y,
+                               whole, nullptr);
+        EXPECT_EQ(Covered(), c.expected) << c.p1.x << "," << c.p1.y;
+    }
+}
+
+TEST_F(CurveGeometry, DotsOfEvenWidthLeanToTheTopLeft) {
+    struct Case {
+        int32_t width, first, last;
+    } cases[] = {{1, 10, 10}, {3, 9, 11}, {4, 8, 11}};
+    for (const Case& c : cases) {
+        ResetShapeSpans();
+        g_PenWidth = c.width;
+        StampPenDot(g_CurveStrokeSpans, 10.2, 9.6, whole, nullptr);
+        int32_t left = 99, right = -99, top = 99, bottom = -99;
+        for (auto [x, y] : Covered()) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        EXPECT_EQ(left, c.first) << c.width;
+        EXPECT_EQ(right, c.last) << c.width;
+        EXPECT_EQ(top, c.first) << c.width;
+        EXPECT_EQ(bottom, c.last) << c.width;
+    }
+}
+
+TEST_F(CurveGeometry, SpanDotsDropRowsOutsideTheClipAndKeepColumnsBesideTheImage) {
+    g_PenWidth = 5;
+    StampPenDot(g_CurveStrokeSpans, -1, 10, {0, 9, 99, 10}, nullptr);
+    EXPECT_EQ(g_CurveStrokeSpans[8].right1, -1);
+    EXPECT_EQ(g_CurveStrokeSpans[11].right1, -1);
+    EXPECT_EQ(g_CurveStrokeSpans[10].left1, -3);
+    EXPECT_EQ(g_CurveStrokeSpans[10].right1, 1);
+    StampPenDot(g_CurveStrokeSpans, 50, 79, whole, nullptr); // rows below the image
+    EXPECT_EQ(g_CurveStrokeSpans[79].left1, 48);
+}
+
+TEST_F(CurveGeometry, MergeSpanIntoRow) {
+    int32_t e = g_ImageWidth + 1;
+    struct Case {
+        RowSpanPair before;
+        int32_t a, b;
+        RowSpanPair after;
+    } cases[] = {
+        {{e, -1, e, -1}, 5, 9, {5, 9, e, -1}},    {{5, 9, e, -1}, 8, 12, {5, 12, e, -1}},
+        {{5, 9, e, -1}, 10, 12, {5, 12, e, -1}},  {{5, 9, e, -1}, 2, 6, {2, 9, e, -1}},
+        {{5, 9, e, -1}, 3, 11, {3, 11, e, -1}},   {{5, 9, e, -1}, 6, 7, {5, 9, e, -1}},
+        {{5, 9, e, -1}, 20, 25, {5, 9, 20, 25}},  {{5, 9, 20, 25}, 24, 30, {5, 9, 20, 30}},
+        {{5, 9, 20, 25}, 8, 11, {5, 9, 20, 25}},  // touches only span 1: dropped
+        {{5, 9, 20, 25}, 40, 45, {5, 9, 20, 25}}, // touches neither: dropped
+    };
+    for (const Case& c : cases) {
+        g_CurveStrokeSpans[0] = c.before;
+        MergeSpanIntoRow(g_CurveStrokeSpans, c.a, c.b, 0);
+        const RowSpanPair& s = g_CurveStrokeSpans[0];
+        EXPECT_EQ(s.left1, c.after.left1) << c.a << ".." << c.b;
+        EXPECT_EQ(s.right1, c.after.right1) << c.a << ".." << c.b;
+        EXPECT_EQ(s.left2, c.after.left2) << c.a << ".." << c.b;
+        EXPECT_EQ(s.right2, c.after.right2) << c.a << ".." << c.b;
+    }
+}
+
+TEST_F(CurveGeometry, DirectDotsPaintInsideTheImageSaveUndoAndRestore) {
+    g_CurveSpanMode = 0;
+    g_PenWidth = 5;
+    g_CurrentColour[0] = 1, g_CurrentColour[1] = 2, g_CurrentColour[2] = 3;
+    TakeUndoSnapshot(1);
+    uint8_t before[3];
+    std::copy(Pixel(0, 79), Pixel(0, 79) + 3, before);
+    StampPenDot(nullptr, 0, 79, whole, g_UndoRowSpans);
+    EXPECT_EQ(Pixel(0, 79)[2], 3);
+    EXPECT_EQ(Pixel(1, 77)[0], 1);
+    EXPECT_EQ(g_UndoRowSpans[79].left1, 0);
+    EXPECT_EQ(g_UndoRowSpans[79].right1, 2);
+    g_CurveRestoreMode = 1;
+    StampPenDot(nullptr, 0, 79, whole, nullptr);
+    g_CurveRestoreMode = 0;
+    EXPECT_TRUE(std::equal(before, before + 3, Pixel(0, 79)));
+}
+
+// Dots at x = 0, 1, 2, ... in direct mode: which of them the dash state lets through.
+std::vector<int> StampedDots(int count, double (*parameter)(int)) {
+    std::vector<int> stamped;
+    for (int i = 0; i < count; ++i) {
+        g_CurrentColour[0] = uint8_t(100 + i);
+        StampStitchPenDot(nullptr, i, 0, {0, 0, 99, 79}, nullptr, parameter(i));
+        if (g_ImageBits[ImagePixelIndex(i, 0) * kBytesPerPixel] == uint8_t(100 + i))
+            stamped.push_back(i);
+    }
+    return stamped;
+}
+
+TEST_F(CurveGeometry, StitchMeteringStampsThreeSkipsThreeAndReplaysTheRecordedStitches) {
+    g_CurveSpanMode = 0;
+    StitchRange ranges[8] = {};
+    g_StitchRanges = ranges;
+    g_StitchRangeLast = -1;
+    g_StitchDashOn = 1;
+    g_StitchDashMode = 1;
+    g_StitchDashSegment = 1;
+    g_StitchDotCount = g_StitchGapCount = 0;
+    int32_t length = g_StitchLength, skip = g_SkipLength;
+    g_StitchLength = 3, g_SkipLength = 2;
+    auto tenths = [](int i) { return i / 10.0; };
+    EXPECT_EQ(StampedDots(10, tenths), (std::vector<int>{0, 1, 2, 6, 7, 8}));
+    ASSERT_EQ(g_StitchRangeLast, 1);
+    EXPECT_DOUBLE_EQ(ranges[1].first, 0.6);
+    EXPECT_DOUBLE_EQ(ranges[1].last, 0.8);
+
+    // The replay stamps exactly the dots inside the recorded stitches.
+    std::fill(g_ImageBits, g_ImageBits + ImagePixelCount() * kBytesPerPixel, 0);
+    g_StitchDashMode = 3;
+    g_StitchReplayIndex = 0;
+    g_StitchReplayInGap = 0;
+    BeginStitchDashPiece();
+    EXPECT_EQ(StampedDots(10, tenths), (std::vector<int>{0, 1, 2, 6, 7, 8}));
+    EndStitchDashPiece();
+    EXPECT_EQ(g_StitchReplayIndex, 2);
+    g_StitchLength = length, g_SkipLength = skip;
+}
+
+} // namespace
