@@ -10,6 +10,7 @@
 #include "platform/scan.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@ class SaneTestBackend {
   public:
     std::string folder;
     SaneTestBackend() {
+        // Kept loaded when SANE lets it go, so that the sanitizer can name what it leaves.
+        dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
         char pattern[] = "/tmp/atelier-sane-XXXXXX";
         folder = mkdtemp(pattern) ? pattern : "";
         std::ofstream(folder + "/dll.conf") << "test\n";
@@ -29,11 +32,13 @@ class SaneTestBackend {
     ~SaneTestBackend() { std::system(("rm -rf '" + folder + "'").c_str()); }
 };
 
-// A picture of 1 x 2 inches unless the options say otherwise.
+// A picture of 1 x 2 inches unless the options say otherwise. The backend stays loaded and
+// keeps what an earlier file set, so every run names the options the others change.
 void ConfigureSane(const std::string& options) {
     static SaneTestBackend sane;
     std::ofstream(sane.folder + "/test.conf")
         << "number_of_devices 1\ntl_x 0.0\ntl_y 0.0\nbr_x 25.5\nbr_y 51.0\n"
+           "hand-scanner false\nthree-pass false\n"
         << options;
 }
 
