@@ -60,6 +60,7 @@ TEST(PageGuideLines, ChoicesTurnToTheirOrientation) {
         {"Letter-8.5,11,1", false, 3300, 2550, "Letter-8.5,11", "Letter-8.5,11,2"},
         {"***-11,8.5,2", true, 2550, 3300, "***-11,8.5", "***-11,8.5,1"},
         {"Half-8.5", false, 2550, 0, "Half-8.5,", "Half-8.5,,2"}, // height 0, landscape
+        {"Bad-1e300,-2,1", true, 0, INT32_MAX, "Bad-1e300,-2", "Bad-1e300,-2,1"},
     };
     for (const Case& c : cases) {
         PageGuideChoice choice = ChoosePageGuide(c.entry, c.portrait, 300);
