@@ -206,6 +206,41 @@ TEST_F(PageGuideTool, AGuideAsLargeAsTheImageIsPlacedAtOnceThenFramedHiddenAndDe
     EXPECT_EQ(PageGuideSubCommands[5].state, 0);
 }
 
+TEST_F(PageGuideTool, TheRecentListKeepsItsOrientationAndClearsOnYes) {
+    WriteText(folder + "/Users/Tester/pageGuides/recentlyUsedPageGuides.txt", "");
+    StartTool(PageGuideProc);
+    ChooseFromAllList("Letter", false);
+    StartTool(PageGuideProc);
+    AnsweringDialogs({{1120,
+                       [](WindowHandle d) {
+                           SendDialogItemMessage(d, 1120, LB_SETCURSEL, 0, 0);
+                           PressDialogButton(d, 1040); // the all list's choice: no effect here
+                           PressDialogButton(d, 1024);
+                       }}},
+                     [&] { ReadInPageGuideCmd(); });
+    EXPECT_EQ(g_PageGuideWidth, 110); // still landscape, as the entry says
+    EXPECT_EQ(g_PageGuideHeight, 85);
+
+    std::string question;
+    auto clear = [&](int answer) {
+        AnsweringDialogs({{1025, [](WindowHandle d) { PressDialogButton(d, 1025); }},
+                          {kMessageBoxStep,
+                           [&, answer](WindowHandle) {
+                               char text[512];
+                               ReadMessageBoxText(text, sizeof text);
+                               question = text;
+                               AnswerMessageBox(answer);
+                           }},
+                          {1025, [](WindowHandle d) { PressDialogButton(d, IDCANCEL); }}},
+                         [&] { OpenPageGuideDialog(); });
+    };
+    clear(IDNO);
+    EXPECT_EQ(question, UiText(1522));
+    EXPECT_EQ(UserList("recentlyUsedPageGuides"), "Letter-8.5,11,2\r\n");
+    clear(IDYES);
+    EXPECT_EQ(UserList("recentlyUsedPageGuides"), "");
+}
+
 TEST_F(PageGuideTool, CreateFromTheFrameAddsALineToTheAllList) {
     SetFrameRect(10, 10, 95, 120); // 8.5 x 11 inches at 10 dots per inch
     AnsweringDialogs({{1027,

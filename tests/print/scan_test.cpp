@@ -22,7 +22,8 @@ class SaneTestBackend {
   public:
     std::string folder;
     SaneTestBackend() {
-        // Kept loaded when SANE lets it go, so that the sanitizer can name what it leaves.
+        // Kept loaded when SANE lets it go, so that the sanitizer can name what it leaves
+        // (tests/lsan.supp).
         dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
         char pattern[] = "/tmp/atelier-sane-XXXXXX";
         folder = mkdtemp(pattern) ? pattern : "";
