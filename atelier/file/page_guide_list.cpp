@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -31,6 +32,14 @@ std::string Trimmed(const std::string& text) {
     if (first == std::string::npos) return "";
     size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
+}
+
+// Image pixels of a size in inches from a list file; what is not a positive size is 0, and a
+// size past any image stops at the largest number.
+int PixelsOfInches(const std::string& inches, int resolution) {
+    double pixels = std::atof(inches.c_str()) * resolution;
+    if (!(pixels > 0)) return 0;
+    return pixels >= double(INT32_MAX) ? INT32_MAX : int(pixels);
 }
 
 } // namespace
@@ -103,8 +112,8 @@ PageGuideChoice ChoosePageGuide(const std::string& entry, bool portrait, int res
     std::string height = GetPageGuideField(entry, kGuideHeight);
     PageGuideChoice c;
     c.lastUsed = (name.empty() ? kNoName : name) + "-" + width + "," + height;
-    c.width = int(std::atof(width.c_str()) * resolution);
-    c.height = int(std::atof(height.c_str()) * resolution);
+    c.width = PixelsOfInches(width, resolution);
+    c.height = PixelsOfInches(height, resolution);
     c.recentLine = c.lastUsed + (portrait ? ",1" : ",2");
     if (portrait ? c.width > c.height : c.width < c.height) std::swap(c.width, c.height);
     return c;

@@ -40,14 +40,23 @@ const PixelRemap* FindRemap(const PixelRemap* table, int32_t count, uint32_t key
     return at != end && at->key == key ? at : nullptr;
 }
 
+void RemapPixel(uint8_t* out, uint32_t key, const PixelRemap* table, int32_t count) {
+    const PixelRemap* pair = FindRemap(table, count, key);
+    if (pair) std::memcpy(out, pair->to, 3);
+}
+
+// Every pixel but the last is read as four bytes, its key the low three.
 void RemapRow(uint8_t* out, const uint8_t* set, const PixelRemap* table, int32_t count,
               int32_t width) {
-    for (int32_t x = 0; x < width; ++x, out += 3) {
-        uint32_t key = PixelKey(out);
-        if (!HasBit(set, key)) continue;
-        const PixelRemap* pair = FindRemap(table, count, key);
-        if (pair) std::memcpy(out, pair->to, 3);
+    uint8_t* last = out + size_t(width - 1) * 3;
+    for (; out < last; out += 3) {
+        uint32_t word;
+        std::memcpy(&word, out, 4);
+        uint32_t key = word & 0xFFFFFF;
+        if (HasBit(set, key)) RemapPixel(out, key, table, count);
     }
+    uint32_t key = PixelKey(last);
+    if (HasBit(set, key)) RemapPixel(last, key, table, count);
 }
 
 // The sorted pairs in pixel order and their bit set; null when memory is short.

@@ -62,10 +62,21 @@ void FillBand(uint8_t* band, int32_t stride, int32_t top, int32_t rows, int32_t 
 int SendPageInBands(DcHandle printer, const ImageBuffer* bitmap, int32_t width, int32_t height,
                     int32_t x, int32_t y) {
     std::strcpy(g_ProgressText, "Printing...");
-    if (StartPage(printer) <= 0) {
-        EndPageProgress();
-        return 0;
-    }
+    // A page that never went out is a failure, whatever the bands did.
+    bool sent = StartPage(printer) > 0 && DrawPageBands(printer, bitmap, width, height, x, y) &&
+                EndPage(printer) > 0;
+    EndPageProgress();
+    return sent ? 1 : 0;
+}
+
+void ShowPrintError(WindowHandle owner, const char* words) {
+    ShowMessageBox(owner, MB_OK, "", "%s", words);
+}
+
+} // namespace
+
+int DrawPageBands(DcHandle printer, const ImageBuffer* bitmap, int32_t width, int32_t height,
+                  int32_t x, int32_t y) {
     PrintBands bands = PrintBandLayout(width, height);
     int32_t stride = bands.bandWidth * 3;
     int32_t bufferRows = std::min(bands.rowsPerBand, height);
@@ -85,17 +96,8 @@ int SendPageInBands(DcHandle printer, const ImageBuffer* bitmap, int32_t width, 
     }
     FreeBlock(band);
     FreeBlock(columns);
-    // A page that never went out is a failure, whatever the bands did.
-    sent = sent && EndPage(printer) > 0;
-    EndPageProgress();
     return sent ? 1 : 0;
 }
-
-void ShowPrintError(WindowHandle owner, const char* words) {
-    ShowMessageBox(owner, MB_OK, "", "%s", words);
-}
-
-} // namespace
 
 PrintBands PrintBandLayout(int32_t width, int32_t height) {
     PrintBands b;

@@ -26,6 +26,10 @@ Rect PrintStripRect(const Rect& destination, int32_t n);
 // caller keeps and frees the bitmap.
 int PrintBitmapPage(DcHandle printer, const ImageBuffer* bitmap, int32_t width, int32_t height,
                     int32_t x, int32_t y);
+// The bands of a started page: nearest-pixel rows, each source row read once, one column map
+// and one band buffer for the page. 0 when memory is short or a band is refused.
+int DrawPageBands(DcHandle printer, const ImageBuffer* bitmap, int32_t width, int32_t height,
+                  int32_t x, int32_t y);
 // 0 printed; 20 no picture; 14 the page could not be started; 16 ended; 9 a strip was refused.
 int PrintDibInStrips(DcHandle printer, const ImageBuffer* bitmap, int32_t width, int32_t height,
                      int32_t x, int32_t y);

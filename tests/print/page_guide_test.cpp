@@ -60,6 +60,7 @@ TEST(PageGuideLines, ChoicesTurnToTheirOrientation) {
         {"Letter-8.5,11,1", false, 3300, 2550, "Letter-8.5,11", "Letter-8.5,11,2"},
         {"***-11,8.5,2", true, 2550, 3300, "***-11,8.5", "***-11,8.5,1"},
         {"Half-8.5", false, 2550, 0, "Half-8.5,", "Half-8.5,,2"}, // height 0, landscape
+        {"Bad-1e300,-2,1", true, 0, INT32_MAX, "Bad-1e300,-2", "Bad-1e300,-2,1"},
     };
     for (const Case& c : cases) {
         PageGuideChoice choice = ChoosePageGuide(c.entry, c.portrait, 300);
@@ -203,6 +204,41 @@ TEST_F(PageGuideTool, AGuideAsLargeAsTheImageIsPlacedAtOnceThenFramedHiddenAndDe
     MovePageGuideCmd();
     EXPECT_EQ(g_FrameTestCommandEnds, ends);
     EXPECT_EQ(PageGuideSubCommands[5].state, 0);
+}
+
+TEST_F(PageGuideTool, TheRecentListKeepsItsOrientationAndClearsOnYes) {
+    WriteText(folder + "/Users/Tester/pageGuides/recentlyUsedPageGuides.txt", "");
+    StartTool(PageGuideProc);
+    ChooseFromAllList("Letter", false);
+    StartTool(PageGuideProc);
+    AnsweringDialogs({{1120,
+                       [](WindowHandle d) {
+                           SendDialogItemMessage(d, 1120, LB_SETCURSEL, 0, 0);
+                           PressDialogButton(d, 1040); // the all list's choice: no effect here
+                           PressDialogButton(d, 1024);
+                       }}},
+                     [&] { ReadInPageGuideCmd(); });
+    EXPECT_EQ(g_PageGuideWidth, 110); // still landscape, as the entry says
+    EXPECT_EQ(g_PageGuideHeight, 85);
+
+    std::string question;
+    auto clear = [&](int answer) {
+        AnsweringDialogs({{1025, [](WindowHandle d) { PressDialogButton(d, 1025); }},
+                          {kMessageBoxStep,
+                           [&, answer](WindowHandle) {
+                               char text[512];
+                               ReadMessageBoxText(text, sizeof text);
+                               question = text;
+                               AnswerMessageBox(answer);
+                           }},
+                          {1025, [](WindowHandle d) { PressDialogButton(d, IDCANCEL); }}},
+                         [&] { OpenPageGuideDialog(); });
+    };
+    clear(IDNO);
+    EXPECT_EQ(question, UiText(1522));
+    EXPECT_EQ(UserList("recentlyUsedPageGuides"), "Letter-8.5,11,2\r\n");
+    clear(IDYES);
+    EXPECT_EQ(UserList("recentlyUsedPageGuides"), "");
 }
 
 TEST_F(PageGuideTool, CreateFromTheFrameAddsALineToTheAllList) {

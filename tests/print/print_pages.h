@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/dialog.h"
+#include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
 #include "platform/print.h"
@@ -37,7 +38,9 @@ inline bool CatchPage(DcHandle, const uint32_t* pixels, int width, int height, i
 }
 
 // Steps that answer the dialogs a command opens, each run from inside the modal loop of the
-// first shown dialog holding its control.
+// first shown dialog holding its control; a kMessageBoxStep runs once a message box is open
+// (its act answers it).
+constexpr int kMessageBoxStep = -1;
 struct DialogStep {
     int control;
     std::function<void(WindowHandle dialog)> act;
@@ -57,13 +60,20 @@ inline LRESULT DialogStepProc(WindowHandle window, uint32_t message, WPARAM wPar
     if (message != kRunDialogStep) return DefWindowProc(window, message, wParam, lParam);
     if (g_DialogSteps.empty()) return 0;
     WindowHandle dialog = nullptr;
-    EnumTopLevelWindows(FindStepDialog, reinterpret_cast<intptr_t>(&dialog));
-    if (dialog) {
-        DialogStep step = g_DialogSteps.front();
-        g_DialogSteps.erase(g_DialogSteps.begin());
-        step.act(dialog);
+    char boxText[512];
+    if (g_DialogSteps.front().control != kMessageBoxStep)
+        EnumTopLevelWindows(FindStepDialog, reinterpret_cast<intptr_t>(&dialog));
+    else if (ReadMessageBoxText(boxText, sizeof boxText))
+        dialog = GetActiveWindow() ? GetActiveWindow() : window;
+    if (!dialog) {
+        PostMessage(window, kRunDialogStep, 0, 0);
+        return 0;
     }
+    DialogStep step = g_DialogSteps.front();
+    g_DialogSteps.erase(g_DialogSteps.begin());
+    // Posted first: the step may open a box whose loop runs the next one.
     if (!g_DialogSteps.empty()) PostMessage(window, kRunDialogStep, 0, 0);
+    step.act(dialog);
     return 0;
 }
 
