@@ -1,5 +1,7 @@
 #include "shell/normal_command_set.h"
 
+#include "colour/change_colour_tool.h"
+#include "colour/swap_colour.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -32,9 +34,7 @@ SubCommandTable<4> RotateCmdSubCommands;
 SubCommandTable<2> CFillSubCommands;
 SubCommandTable<5> PFillSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
-SubCommandTable<2> ChgClrSubCommands;
 SubCommandTable<1> TonalChangeSubCommands;
-SubCommandTable<1> SwpClrSubCommands;
 SubCommandTable<2> ChgCBPSubCommands;
 SubCommandTable<3> ClrGPSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
@@ -111,9 +111,9 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(867, 411, "CFill", CFillSubCommands),
     ToolWithSubs(870, 414, "PFill", PFillSubCommands),
     ToolWithSubs(873, 417, "RotateFillCmd", RotateFillCmdSubCommands),
-    ToolWithSubs(875, 419, "ChgClr", ChgClrSubCommands),
+    ToolWithSubs(875, 419, "ChgClr", ChgClrSubCommands, ChgClrProc, FillChgClrSubCommands),
     ToolWithSubs(884, 428, "TONALCHANGE", TonalChangeSubCommands),
-    ToolWithSubs(878, 422, "SwpClr", SwpClrSubCommands),
+    ToolWithSubs(878, 422, "SwpClr", SwpClrSubCommands, SwpClrProc, FillSwpClrSubCommands),
     ToolWithSubs(1097, 641, "ChgCBP", ChgCBPSubCommands),
     Tool(893, 437, "ScanAcq"),
     ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands),

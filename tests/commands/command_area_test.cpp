@@ -10,6 +10,7 @@
 #include "drawarea/refresh.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
+#include "frame/frame_state.h"
 #include "shell/command_records.h"
 #include "shell/function_status_area.h"
 #include "shell/main_window.h"
@@ -254,6 +255,11 @@ TEST_F(CommandAreaTest, ClosingAPanelDestroysItsControlsWhenItsProcedureIgnoresT
 // reached through its tab, whose band is scaled with the area (scale 0.78 here).
 TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
     ASSERT_LT(g_UiScaleX, 1.0);
+    // The colour commands refuse to start without a frame.
+    g_FrameRect = {10, 10, 50, 50};
+    for (int32_t y = 10; y < 50; ++y)
+        for (int32_t x = 10; x < 50; ++x)
+            g_FramePlane[ImagePixelIndex(x, y)] = kFrameInside;
     for (int card = 0; card < kNormalCardCount; ++card) {
         Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[card]));
         ASSERT_EQ(g_CurrentCard, card);
@@ -280,6 +286,7 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             }
         }
     }
+    g_FrameRect = {-1, -1, -1, -1};
 }
 
 TEST_F(CommandAreaTest, ARepaintPreparesNoPictureTwice) {
