@@ -26,17 +26,21 @@ FontHandle CreatePanelFont(bool underline) {
     return CreateFontFromSpec(spec);
 }
 
-void DrawCentred(DcHandle dc, int cx, int y, int text, bool underline, uint32_t align) {
-    char buffer[256];
-    GetUiString(text, buffer, sizeof buffer);
+void DrawCentredText(DcHandle dc, int cx, int y, const char* text, bool underline, uint32_t align) {
     FontHandle font = CreatePanelFont(underline);
     GdiHandle previous = SelectObject(dc, font);
     SetTextAlign(dc, TA_CENTER | align);
     SetBackMode(dc, TRANSPARENT);
     SetTextColour(dc, MakeColour(0, 0, 0));
-    TextOut(dc, cx, y, buffer, int(std::strlen(buffer)));
+    TextOut(dc, cx, y, text, int(std::strlen(text)));
     SelectObject(dc, previous);
     DeleteObject(font);
+}
+
+void DrawCentred(DcHandle dc, int cx, int y, int text, bool underline, uint32_t align) {
+    char buffer[256];
+    GetUiString(text, buffer, sizeof buffer);
+    DrawCentredText(dc, cx, y, buffer, underline, align);
 }
 
 } // namespace
@@ -50,6 +54,10 @@ void DrawColourBox(DcHandle dc, const Rect& box, uint32_t colour) {
 
 void DrawPanelTitle(DcHandle dc, int cx, int baseline, int title) {
     DrawCentred(dc, cx, baseline, title, true, TA_BASELINE);
+}
+
+void DrawPanelText(DcHandle dc, int cx, int baseline, const char* text) {
+    DrawCentredText(dc, cx, baseline, text, false, TA_BASELINE);
 }
 
 void PaintTwoColourPanel(DcHandle dc, const Rect& strip, int title, int leftLabel, int rightLabel,

@@ -10,6 +10,8 @@
 void DrawColourBox(DcHandle dc, const Rect& box, uint32_t colour);
 // UI text `title` centred on cx with its baseline at `baseline`, in the panels' title font.
 void DrawPanelTitle(DcHandle dc, int cx, int baseline, int title);
+// A text centred on cx with its baseline at `baseline`, in the title font without underline.
+void DrawPanelText(DcHandle dc, int cx, int baseline, const char* text);
 // The title and two boxes (cx -/+ 70 .. 10 wide, top + 30 .. 90); labels under them unless 0.
 // The strip is then excluded from clipping.
 void PaintTwoColourPanel(DcHandle dc, const Rect& strip, int title, int leftLabel, int rightLabel,
