@@ -1,6 +1,7 @@
 #include "shell/normal_command_set.h"
 
 #include "colour/change_colour_tool.h"
+#include "colour/group_colours.h"
 #include "colour/swap_colour.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
@@ -36,7 +37,6 @@ SubCommandTable<5> PFillSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<1> TonalChangeSubCommands;
 SubCommandTable<2> ChgCBPSubCommands;
-SubCommandTable<3> ClrGPSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
 SubCommandTable<5> MeasurementLinesSubCommands;
@@ -116,7 +116,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(878, 422, "SwpClr", SwpClrSubCommands, SwpClrProc, FillSwpClrSubCommands),
     ToolWithSubs(1097, 641, "ChgCBP", ChgCBPSubCommands),
     Tool(893, 437, "ScanAcq"),
-    ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands),
+    ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands, ClrGPProc, FillClrGPSubCommands),
     ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands),
     ToolWithSubs(835, 379, "Text", TextSubCommands),
     kBlank,

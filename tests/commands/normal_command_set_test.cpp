@@ -1,6 +1,7 @@
 #include "shell/normal_command_set.h"
 
 #include "colour/change_colour_tool.h"
+#include "colour/group_colours.h"
 #include "colour/swap_colour.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
@@ -175,6 +176,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},
     {"SwpClr", &SwpClrProc},
+    {"ClrGP", &ClrGPProc},
 };
 
 // The built tool of a record name, else null.
