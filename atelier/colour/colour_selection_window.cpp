@@ -156,13 +156,17 @@ void Paint(WindowHandle window) {
     EndPaint(window, &info);
 }
 
-void ClickSwatch(WindowHandle window, LPARAM lParam) {
+} // namespace
+
+void ClickSelectionSwatch(WindowHandle window, LPARAM lParam) {
     Rect r;
     GetClientRect(window, &r);
     int32_t i = HitTestColourSetSwatch(r.left, r.top, r.right, r.bottom, PointX(lParam),
                                        PointY(lParam), FirstShownSwatch(window));
     if (i >= 0) RemoveListedSwatch(window, i);
 }
+
+namespace {
 
 void OnEnoughOrAdd(WindowHandle window, const SelectionControls& ids) {
     const Rect& r = g_BackupRect;
@@ -245,7 +249,7 @@ LRESULT PrecisionButtonHintProc(WindowHandle window, uint32_t message, WPARAM wP
 }
 
 LRESULT SelectionWindowCommon(WindowHandle window, const SelectionControls& ids, uint32_t message,
-                              WPARAM wParam, LPARAM lParam, int* handled) {
+                              WPARAM wParam, int* handled) {
     *handled = 1;
     switch (message) {
     case WM_PAINT:
@@ -254,9 +258,6 @@ LRESULT SelectionWindowCommon(WindowHandle window, const SelectionControls& ids,
         return Scroll(window, wParam), 0;
     case WM_MOUSEMOVE:
         return SendToMain(UM_MOUSE_HINT, 1, LPARAM("")), 0;
-    case WM_LBUTTONDOWN:
-        if (g_ColourSetDialogState == 1) ClickSwatch(window, lParam);
-        return 0;
     case UM_COLOURSET_CHANGED:
         ResetScrollRange(window);
         return InvalidateRect(window, nullptr, false), 0;
@@ -306,7 +307,7 @@ LRESULT MultiToSingleColourChangeDialogWndProc(WindowHandle window, uint32_t mes
                                                LPARAM lParam) {
     const SelectionControls& ids = kMultiToSingleControls;
     int handled = 0;
-    LRESULT answer = SelectionWindowCommon(window, ids, message, wParam, lParam, &handled);
+    LRESULT answer = SelectionWindowCommon(window, ids, message, wParam, &handled);
     if (handled) return answer;
     switch (message) {
     case WM_CREATE:
@@ -319,6 +320,9 @@ LRESULT MultiToSingleColourChangeDialogWndProc(WindowHandle window, uint32_t mes
         return 0;
     case WM_COMMAND:
         if (LowWord(wParam) == ids.enough) OnEnoughOrAdd(window, ids);
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (g_ColourSetDialogState == 1) ClickSelectionSwatch(window, lParam);
         return 0;
     case UM_TOOL_STATE:
         SetButtonText(window, ids.enough, kTextEnough);

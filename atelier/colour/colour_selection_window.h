@@ -15,6 +15,7 @@ struct SelectionControls {
     int enough, lastSet, undo, precision1, precision2, precision3;
 };
 constexpr SelectionControls kMultiToSingleControls = {101, 102, 107, 106, 105, 104};
+constexpr SelectionControls kTonalControls = {113, 114, 118, 117, 116, 115};
 constexpr int kSelectionScrollBar = 103;
 // Swatches a scroll step moves by.
 constexpr int32_t kSwatchPage = 32;
@@ -29,7 +30,9 @@ LRESULT PrecisionButtonHintProc(WindowHandle window, uint32_t message, WPARAM wP
 
 // The messages and clicks both windows answer alike; `handled` says whether this one did.
 LRESULT SelectionWindowCommon(WindowHandle window, const SelectionControls& ids, uint32_t message,
-                              WPARAM wParam, LPARAM lParam, int* handled);
+                              WPARAM wParam, int* handled);
+// A click on a swatch removes its colour.
+void ClickSelectionSwatch(WindowHandle window, LPARAM lParam);
 // The window's controls and a fresh, empty set (the old one becomes the previous set).
 void CreateSelectionControls(WindowHandle window, const SelectionControls& ids);
 // Frees the list, the previous set and the undo copy; the current set outlives the window.

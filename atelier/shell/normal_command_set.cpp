@@ -3,6 +3,7 @@
 #include "colour/change_colour_tool.h"
 #include "colour/group_colours.h"
 #include "colour/swap_colour.h"
+#include "colour/tonal_change.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -35,7 +36,6 @@ SubCommandTable<4> RotateCmdSubCommands;
 SubCommandTable<2> CFillSubCommands;
 SubCommandTable<5> PFillSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
-SubCommandTable<1> TonalChangeSubCommands;
 SubCommandTable<2> ChgCBPSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
@@ -112,7 +112,8 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(870, 414, "PFill", PFillSubCommands),
     ToolWithSubs(873, 417, "RotateFillCmd", RotateFillCmdSubCommands),
     ToolWithSubs(875, 419, "ChgClr", ChgClrSubCommands, ChgClrProc, FillChgClrSubCommands),
-    ToolWithSubs(884, 428, "TONALCHANGE", TonalChangeSubCommands),
+    ToolWithSubs(884, 428, "TONALCHANGE", TonalChangeSubCommands, TonalChangeProc,
+                 FillTonalChangeSubCommands),
     ToolWithSubs(878, 422, "SwpClr", SwpClrSubCommands, SwpClrProc, FillSwpClrSubCommands),
     ToolWithSubs(1097, 641, "ChgCBP", ChgCBPSubCommands),
     Tool(893, 437, "ScanAcq"),

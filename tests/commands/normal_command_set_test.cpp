@@ -3,6 +3,7 @@
 #include "colour/change_colour_tool.h"
 #include "colour/group_colours.h"
 #include "colour/swap_colour.h"
+#include "colour/tonal_change.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/def_irr_win.h"
@@ -177,6 +178,7 @@ const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},
     {"SwpClr", &SwpClrProc},
     {"ClrGP", &ClrGPProc},
+    {"TONALCHANGE", &TonalChangeProc},
 };
 
 // The built tool of a record name, else null.
