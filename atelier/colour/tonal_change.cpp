@@ -82,7 +82,20 @@ void TonalPixel(const uint8_t* saved, uint32_t target, uint8_t* out) {
 }
 
 void ApplyTonalChange(uint32_t target) {
-    ForEachMarkedPixel([&](uint8_t* p, const uint8_t* saved) { TonalPixel(saved, target, p); });
+    // The shift of each channel, target minus mean, in pixel order B, G, R.
+    const int32_t d[3] = {int32_t(target & 0xFF) - g_MarkedMeanColour[0],
+                          int32_t(target >> 8 & 0xFF) - g_MarkedMeanColour[1],
+                          int32_t(target >> 16 & 0xFF) - g_MarkedMeanColour[2]};
+    if (g_GrayToneOn) {
+        ForEachMarkedPixel([&](uint8_t* p, const uint8_t* s) {
+            int32_t g = GrayToneValue(s[2], s[1], s[0]);
+            p[0] = Clamp(g + d[0]), p[1] = Clamp(g + d[1]), p[2] = Clamp(g + d[2]);
+        });
+        return;
+    }
+    ForEachMarkedPixel([&](uint8_t* p, const uint8_t* s) {
+        p[0] = Clamp(s[0] + d[0]), p[1] = Clamp(s[1] + d[1]), p[2] = Clamp(s[2] + d[2]);
+    });
 }
 
 void MakeMarkedGrayTone() {

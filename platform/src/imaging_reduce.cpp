@@ -35,17 +35,20 @@ int QuantiseBgr24(uint8_t* bits, int32_t width, int32_t height, int64_t stride, 
     (void)started;
     size_t rowBytes = size_t(width) * 3;
     try {
-        std::vector<uint8_t> packed(rowBytes * size_t(height));
-        for (int32_t y = 0; y < height; ++y)
-            std::memcpy(packed.data() + rowBytes * y, bits + stride * y, rowBytes);
-        Magick::Image image(size_t(width), size_t(height), "BGR", Magick::CharPixel, packed.data());
+        // Rows without padding go to the kit as they are; others are packed first.
+        bool packed = stride == int64_t(rowBytes);
+        std::vector<uint8_t> rows(packed ? 0 : rowBytes * size_t(height));
+        for (int32_t y = 0; y < height && !packed; ++y)
+            std::memcpy(rows.data() + rowBytes * y, bits + stride * y, rowBytes);
+        uint8_t* pixels = packed ? bits : rows.data();
+        Magick::Image image(size_t(width), size_t(height), "BGR", Magick::CharPixel, pixels);
         image.quantizeColors(size_t(colours));
         image.quantizeDither(true);
         image.quantizeDitherMethod(Magick::FloydSteinbergDitherMethod);
         image.quantize();
-        image.write(0, 0, size_t(width), size_t(height), "BGR", Magick::CharPixel, packed.data());
-        for (int32_t y = 0; y < height; ++y)
-            std::memcpy(bits + stride * y, packed.data() + rowBytes * y, rowBytes);
+        image.write(0, 0, size_t(width), size_t(height), "BGR", Magick::CharPixel, pixels);
+        for (int32_t y = 0; y < height && !packed; ++y)
+            std::memcpy(bits + stride * y, rows.data() + rowBytes * y, rowBytes);
     } catch (const std::bad_alloc&) {
         return IMAGING_ERROR_NO_MEMORY;
     } catch (const Magick::Exception&) {
