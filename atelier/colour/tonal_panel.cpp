@@ -109,8 +109,12 @@ void PaintTonalPanel(WindowHandle panel, DcHandle dc) {
     FillRect(dc, {l.swatch.left + 1, l.swatch.top + 1, l.swatch.right - 1, l.swatch.bottom - 1},
              target);
     DeleteObject(target);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        const Rect& v = l.values[i];
+        DrawEdges(dc, {v.left - 1, v.top - 1, v.right + 1, v.bottom + 1}, MakeColour(0, 0, 0),
+                  MakeColour(255, 255, 255));
         SetWindowText(Child(panel, kValues[i]), std::to_string(Channel(panel, i)).c_str());
+    }
     RestoreDc(dc, saved);
 }
 
@@ -360,6 +364,10 @@ LRESULT TonalWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARA
             if (WindowHandle(lParam) == Child(window, kSliders[i]))
                 return LRESULT(s_SliderBrushes[i]);
         break;
+    case WM_CTLCOLOREDIT:
+        SetBackColour(DcHandle(wParam), MakeColour(255, 255, 255));
+        SetTextColour(DcHandle(wParam), MakeColour(0, 0, 0));
+        return LRESULT(GetStockObject(WHITE_BRUSH));
     case WM_VSCROLL:
         return Scroll(window, wParam, lParam), 0;
     case WM_LBUTTONDOWN:
