@@ -1,8 +1,11 @@
 #include "colour/change_colour.h"
 
+#include "colour/colour_precision.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
-#include "drawarea/undo.h"
+#include "fill/colour_set.h"
+#include "frame/frame_messages.h"
+#include "frame/frame_state.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
 
@@ -10,20 +13,66 @@
 #include "platform/loop.h"
 #include "platform/window.h"
 
+#include <algorithm>
+
+uint32_t g_ChangeFromColour = uint32_t(-1);
+uint32_t g_ChangeToColour = uint32_t(-1);
+uint32_t g_ChangeTargetColour = uint32_t(-1);
+
+namespace {
+
+Rect FrameRectInImage() {
+    const Rect& f = g_FrameRect;
+    return {std::max(f.left, 0), std::max(f.top, 0), std::min(f.right, g_ImageWidth),
+            std::min(f.bottom, g_ImageHeight)};
+}
+
+} // namespace
+
+void ReplaceColourInFrame(RowSpanPair* spans) {
+    CursorHandle cursor = ShowWaitCursor();
+    PixelBytes from = ToPixelBytes(g_ChangeFromColour), to = ToPixelBytes(g_ChangeToColour);
+    Rect f = FrameRectInImage();
+    for (int32_t y = f.bottom - 1; y >= f.top; --y) {
+        SaveUndoRowSpan(&spans[y], f.left, f.right - 1, y);
+        const uint8_t* plane = g_FramePlane + ImagePixelIndex(f.left, y);
+        uint8_t* p = g_ImageBits + ImagePixelIndex(f.left, y) * kBytesPerPixel;
+        for (int32_t x = f.left; x < f.right; ++x, ++plane, p += kBytesPerPixel)
+            if ((*plane & kFrameInside) && PixelIs(p, from)) PutPixel(p, to);
+    }
+    // Work mode 4: ReplaceObjectColour (g_FrameRect, from, to, layer 8) and
+    // RenderObjectsIntoLayer (0, 0, w, h, 8) (Vector Mode) join here.
+    SetCursor(cursor);
+}
+
+void ReplaceMarkedPixels(RowSpanPair* spans) {
+    if (g_ColourSetCount < 1) return;
+    CursorHandle cursor = ShowWaitCursor();
+    PixelBytes to = ToPixelBytes(g_ChangeTargetColour);
+    Rect f = FrameRectInImage();
+    for (int32_t y = f.bottom - 1; y >= f.top; --y) {
+        SaveUndoRowSpan(&spans[y], f.left, f.right - 1, y);
+        const uint8_t* plane = g_FramePlane + ImagePixelIndex(f.left, y);
+        uint8_t* p = g_ImageBits + ImagePixelIndex(f.left, y) * kBytesPerPixel;
+        for (int32_t x = f.left; x < f.right; ++x, ++plane, p += kBytesPerPixel)
+            if (*plane & kColourGroupMark) PutPixel(p, to);
+    }
+    // Work mode 4: ReplaceObjectColourSet (g_FrameRect, the list, target, layer 8) and
+    // RenderObjectsIntoLayer (0, 0, w, h, 8) (Vector Mode) join here.
+    SetCursor(cursor);
+}
+
 void ReplaceColourInImage(uint32_t fromColour, uint32_t toColour) {
     if (fromColour == toColour || !g_ImageBits) return;
-    const uint8_t from[3] = {uint8_t(fromColour >> 16), uint8_t(fromColour >> 8),
-                             uint8_t(fromColour)};
-    const uint8_t to[3] = {uint8_t(toColour >> 16), uint8_t(toColour >> 8), uint8_t(toColour)};
-    CursorHandle cursor = SetCursor(LoadSystemCursor(IDC_WAIT));
+    PixelBytes from = ToPixelBytes(fromColour), to = ToPixelBytes(toColour);
+    CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(1);
     for (int32_t y = g_ImageHeight - 1; y >= 0; --y) {
         SaveUndoRowSpan(&g_UndoRowSpans[y], 0, g_ImageWidth - 1, y);
         uint8_t* p = g_ImageBits + ImagePixelIndex(0, y) * kBytesPerPixel;
         uint8_t* end = p + size_t(g_ImageWidth) * kBytesPerPixel;
         for (; p < end; p += kBytesPerPixel)
-            if (p[0] == from[0] && p[1] == from[1] && p[2] == from[2])
-                p[0] = to[0], p[1] = to[1], p[2] = to[2];
+            if (PixelIs(p, from)) PutPixel(p, to);
     }
     SetCursor(cursor);
     if (g_hMainWindow)

@@ -10,6 +10,7 @@
 #include "colour/colour_state.h"
 #include "colour/display_mode_buttons.h"
 #include "colour/edit_colour_cards_dialog.h"
+#include "colour/extract_colours.h"
 #include "colour/system_colours_window.h"
 #include "drawarea/draw_area.h"
 #include "shell/keyboard_shortcuts.h"
@@ -53,7 +54,7 @@ CommandRecord g_DropCurClrRecord = {
     773, 317, nullptr, {}, "DropCurClrToClrCard", "DropCurClrToClrCard", kKindImmediate,
     0,   0,   0,       0};
 CommandRecord g_GetClrRecord = {
-    787, 329, nullptr, {}, "GetClr", "GetClr", kKindTool, 0, 0, 0, intptr_t(PendingCommandProc)};
+    787, 329, nullptr, {}, "GetClr", "GetClr", kKindTool, 0, 0, 0, intptr_t(GetClrProc)};
 CommandRecord g_RainbowRecord = {
     788, 331, nullptr, {}, "Rainbow", "Rainbow", kKindTool, 0, 0, 0, intptr_t(PendingCommandProc)};
 CommandRecord g_ClrCardStoreRecord = {790,
@@ -86,18 +87,8 @@ CommandRecord g_KeyDefRecord = {796, 340, nullptr, {}, "KeyDef", "KeyDef", kKind
 // Extract This Color in the work modes other than Weaving: the head record, All Colors
 // Within Framed Area and Color Libraries.
 SubCommandTable<2> g_ExtractColourTable = {
-    {787, 329, nullptr, {}, "GetClr", "GetClr", kKindTool, 0, 0, 0, intptr_t(PendingCommandProc)},
-    {769,
-     313,
-     nullptr,
-     {},
-     "SuckRect",
-     "SuckRect",
-     kKindTool,
-     0,
-     0,
-     0,
-     intptr_t(PendingCommandProc)},
+    {787, 329, nullptr, {}, "GetClr", "GetClr", kKindTool, 0, 0, 0, intptr_t(GetClrProc)},
+    {769, 313, nullptr, {}, "SuckRect", "SuckRect", kKindTool, 0, 0, 0, intptr_t(SuckRectProc)},
     {790,
      334,
      nullptr,
@@ -910,7 +901,7 @@ LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wPara
     case UM_COLOURBOX_SET_MODE:
         // A message without a table shows no strip.
         g_GetClrRecord.subCount = lParam ? int32_t(wParam) : 0;
-        g_GetClrRecord.action = lParam ? lParam : intptr_t(PendingCommandProc);
+        g_GetClrRecord.action = lParam ? lParam : intptr_t(GetClrProc);
         return 0;
     case UM_COLOURBOX_SHOW_PEN_WIDTH:
         g_PenWidth = int32_t(wParam);

@@ -2,12 +2,12 @@
 // further clicks add their colours to the region's set. Key A frames one colour at once.
 #pragma once
 
+#include "fill/colour_set.h"
 #include "platform/types.h"
 
 #include <cstdint>
 
-// One bit per 24-bit colour (key R x 65536 + G x 256 + B), most significant bit first.
-constexpr size_t kColourSetBytes = size_t(1) << 21;
+// Sets of kColourSetBytes: one bit per 24-bit colour, as the multi-single colour set.
 extern uint8_t* g_AutoFrameColours;
 extern Point g_AutoFrameSeed;
 extern uint8_t* g_AutoFrameOldPlane;

@@ -1,5 +1,9 @@
 #include "shell/normal_command_set.h"
 
+#include "colour/change_colour_tool.h"
+#include "colour/group_colours.h"
+#include "colour/swap_colour.h"
+#include "colour/tonal_change.h"
 #include "file/page_guide.h"
 #include "file/print_command.h"
 #include "file/read_command.h"
@@ -39,11 +43,7 @@ SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<4> RotateCmdSubCommands;
 SubCommandTable<5> PFillSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
-SubCommandTable<2> ChgClrSubCommands;
-SubCommandTable<1> TonalChangeSubCommands;
-SubCommandTable<1> SwpClrSubCommands;
 SubCommandTable<2> ChgCBPSubCommands;
-SubCommandTable<3> ClrGPSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
 SubCommandTable<3> BendSubCommands;
@@ -119,12 +119,13 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(867, 411, "CFill", CFillSubCommands, CFillProc, FillCFillSubCommands),
     ToolWithSubs(870, 414, "PFill", PFillSubCommands),
     ToolWithSubs(873, 417, "RotateFillCmd", RotateFillCmdSubCommands),
-    ToolWithSubs(875, 419, "ChgClr", ChgClrSubCommands),
-    ToolWithSubs(884, 428, "TONALCHANGE", TonalChangeSubCommands),
-    ToolWithSubs(878, 422, "SwpClr", SwpClrSubCommands),
+    ToolWithSubs(875, 419, "ChgClr", ChgClrSubCommands, ChgClrProc, FillChgClrSubCommands),
+    ToolWithSubs(884, 428, "TONALCHANGE", TonalChangeSubCommands, TonalChangeProc,
+                 FillTonalChangeSubCommands),
+    ToolWithSubs(878, 422, "SwpClr", SwpClrSubCommands, SwpClrProc, FillSwpClrSubCommands),
     ToolWithSubs(1097, 641, "ChgCBP", ChgCBPSubCommands),
     Tool(893, 437, "ScanAcq", ScanAcqProc),
-    ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands),
+    ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands, ClrGPProc, FillClrGPSubCommands),
     ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands),
     ToolWithSubs(835, 379, "Text", TextSubCommands),
     kBlank,

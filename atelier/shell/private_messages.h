@@ -100,8 +100,11 @@ constexpr uint32_t UM_PRESS_SUBCOMMAND = WM_USER + 60;      // wParam n 1..8
 constexpr uint32_t UM_TOOL_KEY = WM_USER + 61;              // wParam virtual key; -1 = refused
 constexpr uint32_t UM_PRINT = WM_USER + 70;                 // the mode's print command
 constexpr uint32_t UM_QUERY_INTERRUPT = WM_USER + 73;  // wParam 0 or the key command; -1 refuses
-constexpr uint32_t UM_TOOL_ADD_COLOURS = WM_USER + 78; // colour panel "Add": to state 3
-constexpr uint32_t UM_TOOL_ADD_COLOURS_DONE = WM_USER + 79; // colour panel "Enough": to state 1
+constexpr uint32_t UM_TOOL_ADD_COLOURS = WM_USER + 78; // colour panel "Enough": to state 3
+constexpr uint32_t UM_TOOL_ADD_COLOURS_DONE = WM_USER + 79; // colour panel "Add": to state 1
+constexpr uint32_t UM_COLOURSET_DONE = WM_USER + 78;        // "Enough": window -> tool
+constexpr uint32_t UM_COLOURSET_CHANGED = WM_USER + 78;     // tool -> selection window
+constexpr uint32_t UM_COLOURSET_ADD_MORE = WM_USER + 79;    // "Add": window -> tool
 constexpr uint32_t UM_CONTINUOUS_CURVE = WM_USER + 82;      // the Curve tool
 constexpr uint32_t UM_KEY_F9 = WM_USER + 83;                // card position 44
 constexpr uint32_t UM_SELECT_LAYER = WM_USER + 88; // wParam layer; lParam 0, 1, 2 (G, U, W)

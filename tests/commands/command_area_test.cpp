@@ -258,6 +258,11 @@ TEST_F(CommandAreaTest, ClosingAPanelDestroysItsControlsWhenItsProcedureIgnoresT
 // reached through its tab, whose band is scaled with the area (scale 0.78 here).
 TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
     ASSERT_LT(g_UiScaleX, 1.0);
+    // The colour commands refuse to start without a frame.
+    g_FrameRect = {10, 10, 50, 50};
+    for (int32_t y = 10; y < 50; ++y)
+        for (int32_t x = 10; x < 50; ++x)
+            g_FramePlane[ImagePixelIndex(x, y)] = kFrameInside;
     for (int card = 0; card < kNormalCardCount; ++card) {
         Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[card]));
         ASSERT_EQ(g_CurrentCard, card);
@@ -268,14 +273,15 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             // The test's program folder holds no manual, which the command says in a box;
             // Previous Frame finds no previous frame and Print no frame: each says so and ends
             // itself. Scan finds no scanner and ends itself without a word. Read ends when its
-            // dialog is cancelled. Save without a frame says so, with one its preview is
-            // cancelled, and it ends itself.
+            // dialog is cancelled. Save without a frame says so too.
             std::string name = r.nameUp;
-            bool saysWhy =
-                name == "LastWindow" || name == "Print" || (name == "Save" && g_FrameRect.left < 0);
-            bool endsItself = saysWhy || name == "ScanAcq" || name == "Read" || name == "Save";
-            if (name == "Save" && g_FrameRect.left >= 0) CancelNextDialog();
+            bool saysWhy = name == "LastWindow" || name == "Print" || name == "Save";
+            bool endsItself = saysWhy || name == "ScanAcq" || name == "Read";
+            // With a frame, Print and Save would open their dialogs.
+            Rect frame = g_FrameRect;
+            if (name == "Print" || name == "Save") g_FrameRect = {-1, -1, -1, -1};
             Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || saysWhy, name == "Read");
+            g_FrameRect = frame;
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));
             if (UiText(r.tipString).empty() || endsItself) {
                 EXPECT_EQ(g_CurrentCommand, &DefaultRecord);
@@ -290,6 +296,7 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             }
         }
     }
+    g_FrameRect = {-1, -1, -1, -1};
 }
 
 TEST_F(CommandAreaTest, ARepaintPreparesNoPictureTwice) {

@@ -1,5 +1,9 @@
 #include "shell/normal_command_set.h"
 
+#include "colour/change_colour_tool.h"
+#include "colour/group_colours.h"
+#include "colour/swap_colour.h"
+#include "colour/tonal_change.h"
 #include "file/page_guide.h"
 #include "file/print_command.h"
 #include "file/read_command.h"
@@ -198,6 +202,19 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"Save", &SaveProc},
     {"Curve", &CurveProc},
 };
+const std::map<std::string, WindowProc> kBuiltColourTools = {
+    {"ChgClr", &ChgClrProc},
+    {"SwpClr", &SwpClrProc},
+    {"ClrGP", &ClrGPProc},
+    {"TONALCHANGE", &TonalChangeProc},
+};
+
+// The built tool of a record name, else null.
+WindowProc BuiltTool(const std::string& name) {
+    for (const auto* tools : {&kBuiltTools, &kBuiltColourTools})
+        if (auto it = tools->find(name); it != tools->end()) return it->second;
+    return nullptr;
+}
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
     ForEachRecord([](int card, int p, const CommandRecord& r) {
@@ -209,15 +226,15 @@ TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
         if (r.kind != kKindTool) return;
         // The shell's own commands have their procedures; the others wait for their subsystems.
         std::string name = r.nameUp;
-        auto built = kBuiltTools.find(name);
-        WindowProc expected = built != kBuiltTools.end() ? built->second : &PendingCommandProc;
+        WindowProc built = BuiltTool(name);
+        WindowProc expected = built ? built : &PendingCommandProc;
         EXPECT_EQ(ToolProcOf(r), expected);
         CommandRecord* table = SubCommandTableOf(r);
         if (!table) return;
         EXPECT_EQ(table[0].kind, kKindImmediate);
         EXPECT_EQ(table[0].tipString, r.tipString);
         EXPECT_STREQ(table[0].nameUp, r.nameUp);
-        if (built != kBuiltTools.end()) return;
+        if (built) return;
         for (int i = 1; i <= r.subCount; ++i)
             EXPECT_EQ(table[i].kind, kKindBlank);
     });

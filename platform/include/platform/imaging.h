@@ -69,3 +69,12 @@ void SetImagingColourProfiles(const char* cmykProfile, const char* rgbProfile);
 
 // Releases the pixels and empties the buffer; an empty buffer is fine.
 void FreeImage(ImageBuffer* image);
+
+// Colour reductions of a 24-bit Blue-Green-Red picture in place, rows `stride` bytes apart.
+// Each answers IMAGING_OK, or an error code with the pixels unchanged.
+// An optimised palette of `colours` (1 .. 256) with Floyd-Steinberg error diffusion.
+int QuantiseBgr24(uint8_t* bits, int32_t width, int32_t height, int64_t stride, int32_t colours);
+// Every pixel becomes the nearest of `count` (1 .. 256) palette entries (Blue, Green, Red,
+// spare) by squared RGB distance, the first of equals, without dithering.
+int MapBgr24ToPalette(uint8_t* bits, int32_t width, int32_t height, int64_t stride,
+                      const uint8_t (*palette)[4], int32_t count);
