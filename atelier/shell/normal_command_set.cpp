@@ -4,6 +4,7 @@
 #include "fill/colour_fill.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
+#include "frame/copy_move.h"
 #include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
 #include "frame/magic_wand.h"
@@ -28,8 +29,6 @@ SubCommandTable<5> PageGuideSubCommands;
 SubCommandTable<5> CurveSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
-SubCommandTable<5> CopySubCommands;
-SubCommandTable<3> MoveSubCommands;
 SubCommandTable<7> RepeatSubCommands;
 SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<4> RotateCmdSubCommands;
@@ -105,8 +104,8 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(1414, 1480, "FancyLines", FancyLinesSubCommands),
     ToolWithSubs(1417, 1488, "Ribbons", RibbonsSubCommands),
     ToolWithSubs(837, 381, "Clear", ClearSubCommands, ClearProc, FillClearSubCommands),
-    ToolWithSubs(851, 395, "Copy", CopySubCommands),
-    ToolWithSubs(853, 397, "Move", MoveSubCommands),
+    ToolWithSubs(851, 395, "Copy", CopySubCommands, CopyProc, FillCopySubCommands),
+    ToolWithSubs(853, 397, "Move", MoveSubCommands, MoveProc, FillMoveSubCommands),
     ToolWithSubs(856, 400, "Repeat", RepeatSubCommands),
     ToolWithSubs(859, 403, "Resize", ResizeSubCommands),
     ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands),
