@@ -4,6 +4,7 @@
 #include "fill/colour_fill.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
+#include "frame/clipboard_commands.h"
 #include "frame/copy_move.h"
 #include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
@@ -122,8 +123,8 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands),
     ToolWithSubs(835, 379, "Text", TextSubCommands),
     kBlank,
-    Tool(906, 450, "PutClip"),
-    Tool(905, 449, "GetClip"),
+    Tool(906, 450, "PutClip", PutClipProc),
+    Tool(905, 449, "GetClip", GetClipProc),
     Tool(900, 444, "Read", ReadProc),
     Tool(903, 447, "Save"),
     Tool(1416, 1500, "Layouts"),
