@@ -377,7 +377,7 @@ void FillCopySubCommands(CommandRecord* t) {
                      HandlerAction(CopyCenterCmd));
     SetCommandRecord(&t[4], 1160, 719, "continueWeaveCopy", "continueWeaveCopy", kKindSelfToggling,
                      g_ContinueCopying, 0, 0, HandlerAction(ContinueWeaveCopyCmd));
-    SetCommandRecord(&t[5], 1364, 1365, "CopyFlipRightOver", "CopyFlipRightOver", kKindImmediate, 0,
+    SetCommandRecord(&t[5], 1364, 1365, "CopyFligRightOver", "CopyFligRightOver", kKindImmediate, 0,
                      0, 0, HandlerAction(CopyFlipRightOverCmd));
 }
 

@@ -263,12 +263,14 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             CommandRecord& r = records[p];
             int32_t stateBefore = r.state;
             // The test's program folder holds no manual, which the command says in a box;
-            // Previous Frame finds no previous frame, says so and ends itself; Read ends when
-            // its dialog is cancelled.
+            // Previous Frame finds no previous frame, says so and ends itself; so do Copy, Move
+            // and Copy to Clipboard without a frame, and Paste from Clipboard on an empty
+            // clipboard; Read ends when its dialog is cancelled.
             std::string name = r.nameUp;
-            bool endsItself = name == "LastWindow" || name == "Read";
-            Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || name == "LastWindow",
-                  name == "Read");
+            bool saysWhy = name == "LastWindow" || name == "Copy" || name == "Move" ||
+                           name == "PutClip" || name == "GetClip";
+            bool endsItself = saysWhy || name == "Read";
+            Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || saysWhy, name == "Read");
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));
             if (UiText(r.tipString).empty() || endsItself) {
                 EXPECT_EQ(g_CurrentCommand, &DefaultRecord);

@@ -4,6 +4,8 @@
 #include "fill/colour_fill.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
+#include "frame/clipboard_commands.h"
+#include "frame/copy_move.h"
 #include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
 #include "frame/magic_wand.h"
@@ -187,6 +189,10 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"DrawRect", &DrawRectProc},
     {"DrawCircle", &DrawCircleProc},
     {"CFill", &CFillProc},
+    {"Copy", &CopyProc},
+    {"Move", &MoveProc},
+    {"PutClip", &PutClipProc},
+    {"GetClip", &GetClipProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
