@@ -23,7 +23,7 @@ struct FramePixelRule {
     int transparency;
     int blackUnderFrame;
     uint8_t blue, green, red;
-    int32_t percent;
+    const uint8_t* blend;
 };
 
 FramePixelRule CurrentFrameRule() {
@@ -32,7 +32,7 @@ FramePixelRule CurrentFrameRule() {
             ColourBlue(g_TransparentColour),
             ColourGreen(g_TransparentColour),
             ColourRed(g_TransparentColour),
-            g_CopyBlendPercent};
+            BlendTable(g_CopyBlendPercent)};
 }
 
 int32_t SourceRow(int32_t y, const Rect& whole) {
@@ -51,9 +51,9 @@ inline void ShowPixel(uint8_t* out, const uint8_t* s, uint8_t ms, const uint8_t*
     int floating = (ms & kFrameInside) && !(rule.transparency && s[0] == rule.blue &&
                                             s[1] == rule.green && s[2] == rule.red);
     if (floating) {
-        out[0] = BlendChannel(s[0], d[0], rule.percent);
-        out[1] = BlendChannel(s[1], d[1], rule.percent);
-        out[2] = BlendChannel(s[2], d[2], rule.percent);
+        out[0] = rule.blend[s[0] << 8 | d[0]];
+        out[1] = rule.blend[s[1] << 8 | d[1]];
+        out[2] = rule.blend[s[2] << 8 | d[2]];
     } else if (rule.blackUnderFrame && (md & kFrameInside)) {
         out[0] = out[1] = out[2] = 0;
     } else {

@@ -52,32 +52,36 @@ uint8_t SwapBits(uint8_t m, uint8_t a, uint8_t b) {
     return out;
 }
 
-// The byte with its edge marks turned as the copy is.
-uint8_t TurnEdgeMarks(uint8_t m, int mirrored, int upsideDown) {
-    if (mirrored) m = SwapBits(m, kFrameLeft, kFrameRight);
-    if (upsideDown) m = SwapBits(m, kFrameBottom, kFrameTop);
-    return m;
+// Every byte with its edge marks turned as the copy is.
+struct EdgeTurn {
+    uint8_t turned[256];
+};
+
+EdgeTurn MakeEdgeTurn(int mirrored, int upsideDown) {
+    EdgeTurn t;
+    for (int m = 0; m < 256; ++m) {
+        uint8_t b = uint8_t(m);
+        if (mirrored) b = SwapBits(b, kFrameLeft, kFrameRight);
+        if (upsideDown) b = SwapBits(b, kFrameBottom, kFrameTop);
+        t.turned[m] = b;
+    }
+    return t;
 }
 
 // One target row from one source row; step is -1 for a mirrored copy.
 void WriteRow(uint8_t* t, uint8_t* tm, const uint8_t* s, const uint8_t* sm, int32_t n, int32_t step,
-              int mirrored, int upsideDown) {
+              const EdgeTurn& turn, const uint8_t* blend) {
     int transparency = g_TransparencyOn;
     uint8_t tb = ColourBlue(g_TransparentColour), tg = ColourGreen(g_TransparentColour),
             tr = ColourRed(g_TransparentColour);
-    int32_t p = g_CopyBlendPercent;
     for (int32_t i = 0; i < n; ++i, t += 3, s += step * 3, sm += step) {
         uint8_t m = *sm;
-        tm[i] = TurnEdgeMarks(m, mirrored, upsideDown);
+        tm[i] = turn.turned[m];
         if (!(m & kFrameInside)) continue;
         if (transparency && s[0] == tb && s[1] == tg && s[2] == tr) continue;
-        if (p == 0) {
-            t[0] = s[0], t[1] = s[1], t[2] = s[2];
-            continue;
-        }
-        t[0] = BlendChannel(s[0], t[0], p);
-        t[1] = BlendChannel(s[1], t[1], p);
-        t[2] = BlendChannel(s[2], t[2], p);
+        t[0] = blend[s[0] << 8 | t[0]];
+        t[1] = blend[s[1] << 8 | t[1]];
+        t[2] = blend[s[2] << 8 | t[2]];
     }
 }
 
@@ -104,6 +108,18 @@ void PutDown(const Rect& inclusive, int move, int mirrored, int upsideDown) {
 
 } // namespace
 
+const uint8_t* BlendTable(int32_t percent) {
+    static uint8_t table[256 * 256];
+    static int32_t built = -1;
+    if (percent != built) {
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b)
+                table[a << 8 | b] = BlendChannel(uint8_t(a), uint8_t(b), percent);
+        built = percent;
+    }
+    return table;
+}
+
 uint32_t BlendRgbPercent(uint32_t a, uint32_t b, int32_t percent) {
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8)
@@ -123,14 +139,15 @@ void WriteFloatingRows(int32_t srcX, int32_t srcY, const Rect& target, int mirro
                        int upsideDown) {
     int32_t n = target.right - target.left;
     int32_t step = mirrored ? -1 : 1;
+    EdgeTurn turn = MakeEdgeTurn(mirrored, upsideDown);
+    const uint8_t* blend = BlendTable(g_CopyBlendPercent);
     for (int32_t y = target.bottom - 1; y >= target.top; --y) {
         int32_t j = y - target.top;
         int32_t sy = upsideDown ? srcY - j : srcY + j;
         SaveRowForUndo(target.left, target.right - 1, y);
         size_t at = ImagePixelIndex(target.left, y), from = ImagePixelIndex(srcX, sy);
         WriteRow(g_ImageBits + at * kBytesPerPixel, g_FramePlane + at,
-                 g_UndoBits + from * kBytesPerPixel, g_UndoFramePlane + from, n, step, mirrored,
-                 upsideDown);
+                 g_UndoBits + from * kBytesPerPixel, g_UndoFramePlane + from, n, step, turn, blend);
     }
 }
 

@@ -17,6 +17,9 @@ extern int32_t g_PutDownSavesUndo;
 inline uint8_t BlendChannel(uint8_t a, uint8_t b, int32_t percent) {
     return uint8_t((a * (100 - percent) + b * percent) / 100);
 }
+// BlendChannel of every pair at one percentage: entry a x 256 + b. Rebuilt when the percentage
+// changes, so the hot loops look a blend up instead of dividing.
+const uint8_t* BlendTable(int32_t percent);
 // Packed 24-bit pixels, blue in the low byte: a the floating pixel, b the pixel under it.
 uint32_t BlendRgbPercent(uint32_t a, uint32_t b, int32_t percent);
 
