@@ -80,13 +80,64 @@ int GridRowKind(int32_t row, int32_t sy, int32_t grid) {
     return 3;
 }
 
-std::vector<uint8_t>& ShownRowBuffer(int32_t pixels) {
-    static std::vector<uint8_t> row;
-    if (row.size() < size_t(pixels) * 3) row.resize(size_t(pixels) * 3);
-    return row;
+int IsEmpty(const Rect& r) {
+    return r.right <= r.left || r.bottom <= r.top;
 }
 
-void RenderBlockRow(uint8_t* groupRow, size_t rowBytes, const uint8_t* shown, int32_t n, int32_t sx,
+void ShowBlock(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height) {
+    DcHandle dc = GetWindowDc(window);
+    if (!dc) return;
+    const DisplayBuffer& d = g_DisplayBuffer;
+    BlitBgrBuffer(dc, x, y, {d.bits, width, height, d.stride * kBytesPerPixel}, nullptr);
+    ReleaseWindowDc(window, dc);
+}
+
+void DrawFit(WindowHandle window, const Rect& visible, const Rect& whole, int32_t level,
+             FloatingFitRenderer render) {
+    Size extent = level == -1 ? ShownImageSize()
+                              : Size{g_ViewClient.right - g_ViewClient.left,
+                                     g_ViewClient.bottom - g_ViewClient.top};
+    if (extent.cx < 1 || extent.cy < 1) return;
+    const ZoomTables& t = GetZoomTables(extent.cx, extent.cy, 2);
+    Rect all = {0, 0, extent.cx, extent.cy};
+    Rect w = ImageRectToWindowRect(all, visible, t.reverseColumns, t.reverseRows);
+    if (IsEmpty(w)) return;
+    int32_t width = w.right - w.left, height = w.bottom - w.top;
+    uint8_t* block = ReserveDisplayBuffer(width, height);
+    render(block, width, height, g_DisplayBuffer.stride, t.columns + w.left,
+           t.rows + (extent.cy - w.bottom), whole);
+    Point at = {w.left, w.top};
+    if (level == -1) {
+        Rect o = ImageRectToWindowRect(all, g_VisibleRect, t.reverseColumns, t.reverseRows);
+        at = {w.left - o.left, w.top - o.top};
+    }
+    ShowBlock(window, at.x, at.y, width, height);
+}
+
+void DrawZoomed(WindowHandle window, const Rect& visible, const Rect& whole, int32_t level,
+                FloatingBlockRenderer render) {
+    // Work mode 2: the knit zoom-3 and cell renderers of each preview (Knit editing) draw
+    // levels 3 to 5 as stitch cells.
+    if (g_WorkMode == 2 && level >= 3) return;
+    int32_t sx, sy;
+    ZoomCellSize(level, &sx, &sy);
+    int32_t width = (visible.right - visible.left) * sx;
+    int32_t height = (visible.bottom - visible.top) * sy;
+    uint8_t* block = ReserveDisplayBuffer(width, height);
+    render(block, g_DisplayBuffer.stride, visible, whole, sx, sy, level >= 4 && g_GridState);
+    ShowBlock(window, (visible.left - g_VisibleRect.left) * sx,
+              (visible.top - g_VisibleRect.top) * sy, width, height);
+}
+
+} // namespace
+
+uint8_t* ShownRowBuffer(int32_t pixels) {
+    static std::vector<uint8_t> row;
+    if (row.size() < size_t(pixels) * 3) row.resize(size_t(pixels) * 3);
+    return row.data();
+}
+
+void ExpandShownRow(uint8_t* groupRow, size_t rowBytes, const uint8_t* shown, int32_t n, int32_t sx,
                     int32_t sy, int32_t grid) {
     int32_t width = n * sx;
     for (int32_t r = 0; r < sy; ++r) {
@@ -100,55 +151,20 @@ void RenderBlockRow(uint8_t* groupRow, size_t rowBytes, const uint8_t* shown, in
     }
 }
 
-int IsEmpty(const Rect& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-void ShowBlock(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height) {
-    DcHandle dc = GetWindowDc(window);
-    if (!dc) return;
-    const DisplayBuffer& d = g_DisplayBuffer;
-    BlitBgrBuffer(dc, x, y, {d.bits, width, height, d.stride * kBytesPerPixel}, nullptr);
-    ReleaseWindowDc(window, dc);
-}
-
-void DrawFit(WindowHandle window, const Rect& visible, const Rect& whole, int32_t level) {
-    Size extent = level == -1 ? ShownImageSize()
-                              : Size{g_ViewClient.right - g_ViewClient.left,
-                                     g_ViewClient.bottom - g_ViewClient.top};
-    if (extent.cx < 1 || extent.cy < 1) return;
-    const ZoomTables& t = GetZoomTables(extent.cx, extent.cy, 2);
-    Rect all = {0, 0, extent.cx, extent.cy};
-    Rect w = ImageRectToWindowRect(all, visible, t.reverseColumns, t.reverseRows);
-    if (IsEmpty(w)) return;
-    int32_t width = w.right - w.left, height = w.bottom - w.top;
-    uint8_t* block = ReserveDisplayBuffer(width, height);
-    RenderFloatingFit(block, width, height, g_DisplayBuffer.stride, t.columns + w.left,
-                      t.rows + (extent.cy - w.bottom), whole);
-    Point at = {w.left, w.top};
-    if (level == -1) {
-        Rect o = ImageRectToWindowRect(all, g_VisibleRect, t.reverseColumns, t.reverseRows);
-        at = {w.left - o.left, w.top - o.top};
+void DrawFloatingPreview(WindowHandle window, const Rect& whole, FloatingBlockRenderer zoomed,
+                         FloatingFitRenderer fit) {
+    const Rect& v = g_VisibleRect;
+    Rect visible = {std::max({whole.left, v.left, 0}), std::max({whole.top, v.top, 0}),
+                    std::min({whole.right, v.right, g_ImageWidth}),
+                    std::min({whole.bottom, v.bottom, g_ImageHeight})};
+    if (IsEmpty(visible)) return;
+    int32_t level = EffectiveZoomLevel();
+    if (level == 0 || level == -1) {
+        DrawFit(window, visible, whole, level, fit);
+    } else {
+        DrawZoomed(window, visible, whole, level, zoomed);
     }
-    ShowBlock(window, at.x, at.y, width, height);
 }
-
-void DrawZoomed(WindowHandle window, const Rect& visible, const Rect& whole, int32_t level) {
-    // Work mode 2: KnitDrawFloatingImageZoom3 and KnitDrawFloatingImageCells (Knit editing)
-    // draw levels 3 to 5 as stitch cells.
-    if (g_WorkMode == 2 && level >= 3) return;
-    int32_t sx, sy;
-    ZoomCellSize(level, &sx, &sy);
-    int32_t width = (visible.right - visible.left) * sx;
-    int32_t height = (visible.bottom - visible.top) * sy;
-    uint8_t* block = ReserveDisplayBuffer(width, height);
-    RenderFloatingBlock(block, g_DisplayBuffer.stride, visible, whole, sx, sy,
-                        level >= 4 && g_GridState);
-    ShowBlock(window, (visible.left - g_VisibleRect.left) * sx,
-              (visible.top - g_VisibleRect.top) * sy, width, height);
-}
-
-} // namespace
 
 void RenderFloatingBlock(uint8_t* block, int32_t stride, const Rect& visible, const Rect& whole,
                          int32_t sx, int32_t sy, int32_t grid) {
@@ -157,7 +173,7 @@ void RenderFloatingBlock(uint8_t* block, int32_t stride, const Rect& visible, co
     int32_t fx = visible.left - whole.left;
     size_t rowBytes = size_t(stride) * 3;
     PixelRule rule = CurrentRule();
-    uint8_t* shown = ShownRowBuffer(n).data();
+    uint8_t* shown = ShownRowBuffer(n);
     for (int32_t y = visible.bottom - 1, k = 0; y >= visible.top; --y, ++k) {
         int32_t fy = y - whole.top;
         const uint8_t* s = FloatShapeRow(fy);
@@ -166,7 +182,7 @@ void RenderFloatingBlock(uint8_t* block, int32_t stride, const Rect& visible, co
         uint8_t* out = sx == 1 && sy == 1 ? groupRow : shown;
         ComposeRow(out, g_ImageBits + ImagePixelIndex(visible.left, y) * 3, FloatRow(fy) + fx * 3,
                    s ? s + fx : nullptr, n, rule);
-        if (out == shown) RenderBlockRow(groupRow, rowBytes, shown, n, sx, sy, grid);
+        if (out == shown) ExpandShownRow(groupRow, rowBytes, shown, n, sx, sy, grid);
     }
 }
 
@@ -205,16 +221,6 @@ void DrawFloatingImage(WindowHandle window, int32_t left, int32_t top, int32_t r
                        int32_t bottom) {
     // Work mode 3: KnitS2DrawFloatingImage (Knit S2) takes this call.
     if (g_WorkMode == 3 || !window || !g_FloatBitmap.bits || !g_ImageBits) return;
-    Rect whole = {left, top, right + 1, bottom + 1};
-    const Rect& v = g_VisibleRect;
-    Rect visible = {std::max({whole.left, v.left, 0}), std::max({whole.top, v.top, 0}),
-                    std::min({whole.right, v.right, g_ImageWidth}),
-                    std::min({whole.bottom, v.bottom, g_ImageHeight})};
-    if (IsEmpty(visible)) return;
-    int32_t level = EffectiveZoomLevel();
-    if (level == 0 || level == -1) {
-        DrawFit(window, visible, whole, level);
-    } else {
-        DrawZoomed(window, visible, whole, level);
-    }
+    DrawFloatingPreview(window, {left, top, right + 1, bottom + 1}, RenderFloatingBlock,
+                        RenderFloatingFit);
 }

@@ -11,6 +11,23 @@
 void DrawFloatingImage(WindowHandle window, int32_t left, int32_t top, int32_t right,
                        int32_t bottom);
 
+// A floating preview's two renderers, with the signatures of the floating image's below.
+using FloatingBlockRenderer = void (*)(uint8_t* block, int32_t stride, const Rect& visible,
+                                       const Rect& whole, int32_t sx, int32_t sy, int32_t grid);
+using FloatingFitRenderer = void (*)(uint8_t* block, int32_t width, int32_t height, int32_t stride,
+                                     const uint32_t* columns, const uint32_t* rows,
+                                     const Rect& whole);
+// Draws the visible part of the target (image pixels, right and bottom exclusive) at the
+// current zoom with the renderers given, in one transfer to the window.
+void DrawFloatingPreview(WindowHandle window, const Rect& whole, FloatingBlockRenderer zoomed,
+                         FloatingFitRenderer fit);
+// Widens n shown pixels into sy screen rows of the block, each pixel sx wide (grid 1: a cell
+// with a grey and a black ring).
+void ExpandShownRow(uint8_t* groupRow, size_t rowBytes, const uint8_t* shown, int32_t n, int32_t sx,
+                    int32_t sy, int32_t grid);
+// A row of shown pixels, kept between calls.
+uint8_t* ShownRowBuffer(int32_t pixels);
+
 // Renders the visible part of the target (image pixels, right and bottom exclusive, inside the
 // whole target) into a bottom-up block of `stride` pixels a row, each image pixel sx x sy screen
 // pixels (grid 1: a cell with a grey and a black ring). The mapping stays anchored to the whole

@@ -1,8 +1,10 @@
 #include "frame/guide_mask.h"
 
 #include "drawarea/image_buffers.h"
+#include "frame/frame_messages.h"
 
 #include <algorithm>
+#include <cstring>
 
 uint8_t* g_GuideMask = nullptr;
 GuideMaskBoxes g_GuideMaskBoxes = {};
@@ -69,4 +71,10 @@ void DrawDashedGuideLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 
 void EraseDashedGuideLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     ForEachGuideByte(x0, y0, x1, y1, [](uint8_t& b, int32_t) { b = 0; });
+}
+
+void ClearGuideMask() {
+    if (g_GuideMask) std::memset(g_GuideMask, 0, ImagePixelCount());
+    ClearGuideMaskBoxes();
+    RedrawViewInPlace();
 }

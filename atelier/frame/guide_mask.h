@@ -21,6 +21,8 @@ struct GuideMaskBoxes {
 extern GuideMaskBoxes g_GuideMaskBoxes;
 
 void AddGuideMaskBox(const Rect& box);
+// Zeroes the whole mask and its boxes and redraws the view.
+void ClearGuideMask();
 void ClearGuideMaskBoxes();
 
 // A dashed guide line in the mask, dashes starting at the smaller coordinate: 10 bytes set,

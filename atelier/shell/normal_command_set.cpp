@@ -12,6 +12,8 @@
 #include "fill/colour_fill.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
+#include "frame/clipboard_commands.h"
+#include "frame/copy_move.h"
 #include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
 #include "frame/magic_wand.h"
@@ -36,8 +38,6 @@ namespace {
 SubCommandTable<5> PageGuideSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
-SubCommandTable<5> CopySubCommands;
-SubCommandTable<3> MoveSubCommands;
 SubCommandTable<7> RepeatSubCommands;
 SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<4> RotateCmdSubCommands;
@@ -110,8 +110,8 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(1414, 1480, "FancyLines", FancyLinesSubCommands),
     ToolWithSubs(1417, 1488, "Ribbons", RibbonsSubCommands),
     ToolWithSubs(837, 381, "Clear", ClearSubCommands, ClearProc, FillClearSubCommands),
-    ToolWithSubs(851, 395, "Copy", CopySubCommands),
-    ToolWithSubs(853, 397, "Move", MoveSubCommands),
+    ToolWithSubs(851, 395, "Copy", CopySubCommands, CopyProc, FillCopySubCommands),
+    ToolWithSubs(853, 397, "Move", MoveSubCommands, MoveProc, FillMoveSubCommands),
     ToolWithSubs(856, 400, "Repeat", RepeatSubCommands),
     ToolWithSubs(859, 403, "Resize", ResizeSubCommands),
     ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands),
@@ -129,8 +129,8 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands),
     ToolWithSubs(835, 379, "Text", TextSubCommands),
     kBlank,
-    Tool(906, 450, "PutClip"),
-    Tool(905, 449, "GetClip"),
+    Tool(906, 450, "PutClip", PutClipProc),
+    Tool(905, 449, "GetClip", GetClipProc),
     Tool(900, 444, "Read", ReadProc),
     Tool(903, 447, "Save", SaveProc),
     Tool(1416, 1500, "Layouts"),

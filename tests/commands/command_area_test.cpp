@@ -272,14 +272,16 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             int32_t stateBefore = r.state;
             // The test's program folder holds no manual, which the command says in a box;
             // Previous Frame finds no previous frame and Print no frame: each says so and ends
-            // itself. Scan finds no scanner and ends itself without a word. Read ends when its
-            // dialog is cancelled. Save without a frame says so too.
+            // itself; so do Save, Copy, Move and Copy to Clipboard without a frame, and Paste
+            // from Clipboard on an empty clipboard. Scan finds no scanner and ends itself
+            // without a word. Read ends when its dialog is cancelled.
             std::string name = r.nameUp;
-            bool saysWhy = name == "LastWindow" || name == "Print" || name == "Save";
+            bool noFrame = name == "Print" || name == "Save" || name == "Copy" || name == "Move" ||
+                           name == "PutClip";
+            bool saysWhy = noFrame || name == "LastWindow" || name == "GetClip";
             bool endsItself = saysWhy || name == "ScanAcq" || name == "Read";
-            // With a frame, Print and Save would open their dialogs.
             Rect frame = g_FrameRect;
-            if (name == "Print" || name == "Save") g_FrameRect = {-1, -1, -1, -1};
+            if (noFrame) g_FrameRect = {-1, -1, -1, -1};
             Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || saysWhy, name == "Read");
             g_FrameRect = frame;
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));

@@ -12,6 +12,8 @@
 #include "fill/colour_fill.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
+#include "frame/clipboard_commands.h"
+#include "frame/copy_move.h"
 #include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
 #include "frame/magic_wand.h"
@@ -201,6 +203,10 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"ScanAcq", &ScanAcqProc},
     {"Save", &SaveProc},
     {"Curve", &CurveProc},
+    {"Copy", &CopyProc},
+    {"Move", &MoveProc},
+    {"PutClip", &PutClipProc},
+    {"GetClip", &GetClipProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},

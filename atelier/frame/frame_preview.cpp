@@ -1,0 +1,142 @@
+#include "frame/frame_preview.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/overlay.h"
+#include "file/floating_render.h"
+#include "frame/frame_settings.h"
+#include "frame/frame_state.h"
+#include "frame/put_down.h"
+#include "shell/view_toggles.h"
+
+namespace {
+
+// The orientation of the preview being drawn; the renderers share one signature with the
+// floating image's, so it travels here.
+struct PreviewTurn {
+    int mirrored;
+    int upsideDown;
+};
+PreviewTurn g_PreviewTurn = {0, 0};
+
+struct FramePixelRule {
+    int transparency;
+    int blackUnderFrame;
+    uint8_t blue, green, red;
+    const uint8_t* blend;
+};
+
+FramePixelRule CurrentFrameRule() {
+    return {g_TransparencyOn,
+            g_OverlayMode == 3,
+            ColourBlue(g_TransparentColour),
+            ColourGreen(g_TransparentColour),
+            ColourRed(g_TransparentColour),
+            BlendTable(g_CopyBlendPercent)};
+}
+
+int32_t SourceRow(int32_t y, const Rect& whole) {
+    int32_t j = y - whole.top;
+    return g_PreviewTurn.upsideDown ? g_FrameRect.bottom - 1 - j : g_FrameRect.top + j;
+}
+
+int32_t SourceColumn(int32_t x, const Rect& whole) {
+    int32_t i = x - whole.left;
+    return g_PreviewTurn.mirrored ? g_FrameRect.right - 1 - i : g_FrameRect.left + i;
+}
+
+// One shown pixel: s and ms the source pixel and plane byte, d and md the target's.
+inline void ShowPixel(uint8_t* out, const uint8_t* s, uint8_t ms, const uint8_t* d, uint8_t md,
+                      const FramePixelRule& rule) {
+    int floating = (ms & kFrameInside) && !(rule.transparency && s[0] == rule.blue &&
+                                            s[1] == rule.green && s[2] == rule.red);
+    if (floating) {
+        out[0] = rule.blend[s[0] << 8 | d[0]];
+        out[1] = rule.blend[s[1] << 8 | d[1]];
+        out[2] = rule.blend[s[2] << 8 | d[2]];
+    } else if (rule.blackUnderFrame && (md & kFrameInside)) {
+        out[0] = out[1] = out[2] = 0;
+    } else {
+        out[0] = d[0], out[1] = d[1], out[2] = d[2];
+    }
+}
+
+void ComposeFrameRow(uint8_t* out, int32_t y, int32_t x0, int32_t n, const Rect& whole,
+                     const FramePixelRule& rule) {
+    size_t from = ImagePixelIndex(SourceColumn(x0, whole), SourceRow(y, whole));
+    size_t at = ImagePixelIndex(x0, y);
+    const uint8_t* s = g_ImageBits + from * kBytesPerPixel;
+    const uint8_t* ms = g_FramePlane + from;
+    const uint8_t* d = g_ImageBits + at * kBytesPerPixel;
+    const uint8_t* md = g_FramePlane + at;
+    int32_t step = g_PreviewTurn.mirrored ? -1 : 1;
+    for (int32_t i = 0; i < n; ++i, out += 3, d += 3, s += step * 3, ms += step)
+        ShowPixel(out, s, *ms, d, md[i], rule);
+}
+
+void RenderFrameBlock(uint8_t* block, int32_t stride, const Rect& visible, const Rect& whole,
+                      int32_t sx, int32_t sy, int32_t grid) {
+    int32_t n = visible.right - visible.left;
+    size_t rowBytes = size_t(stride) * 3;
+    FramePixelRule rule = CurrentFrameRule();
+    uint8_t* shown = ShownRowBuffer(n);
+    for (int32_t y = visible.bottom - 1, k = 0; y >= visible.top; --y, ++k) {
+        uint8_t* groupRow = block + size_t(k) * size_t(sy) * rowBytes;
+        // At one to one the row is composed straight into the block.
+        uint8_t* out = sx == 1 && sy == 1 ? groupRow : shown;
+        ComposeFrameRow(out, y, visible.left, n, whole, rule);
+        if (out == shown) ExpandShownRow(groupRow, rowBytes, shown, n, sx, sy, grid);
+    }
+}
+
+void RenderFrameFit(uint8_t* block, int32_t width, int32_t height, int32_t stride,
+                    const uint32_t* columns, const uint32_t* rows, const Rect& whole) {
+    FramePixelRule rule = CurrentFrameRule();
+    for (int32_t k = 0; k < height; ++k) {
+        int32_t y = g_ImageHeight - 1 - int32_t(rows[k] / uint32_t(g_ImageWidth));
+        size_t sourceRow = ImagePixelIndex(0, SourceRow(y, whole));
+        const uint8_t* d = g_ImageBits + size_t(rows[k]) * kBytesPerPixel;
+        const uint8_t* md = g_FramePlane + rows[k];
+        uint8_t* out = block + size_t(k) * size_t(stride) * 3;
+        for (int32_t j = 0; j < width; ++j, out += 3) {
+            int32_t c = int32_t(columns[j]);
+            size_t from = sourceRow + size_t(SourceColumn(c, whole));
+            ShowPixel(out, g_ImageBits + from * kBytesPerPixel, g_FramePlane[from],
+                      d + size_t(c) * kBytesPerPixel, md[c], rule);
+        }
+    }
+}
+
+void DrawTurned(WindowHandle window, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                int mirrored, int upsideDown) {
+    // Work mode 3: the Knit S2 twin of each dispatcher (KnitS2DrawFloatingFrame and its turned
+    // forms, Knit S2) takes this call.
+    if (g_WorkMode == 3 || left == -1 || !window || !g_ImageBits || g_FrameRect.left == -1) return;
+    g_PreviewTurn = {mirrored, upsideDown};
+    DrawFloatingPreview(window, {left, top, right + 1, bottom + 1}, RenderFrameBlock,
+                        RenderFrameFit);
+}
+
+} // namespace
+
+void DrawFloatingFrame(WindowHandle window, int32_t left, int32_t top, int32_t right,
+                       int32_t bottom) {
+    DrawTurned(window, left, top, right, bottom, 0, 0);
+    // Work mode 4: the same geometry again over the objects of layer slot 8, unblended, where
+    // they are not black (Vector Mode).
+}
+
+void DrawFloatingFrameMirrored(WindowHandle window, int32_t left, int32_t top, int32_t right,
+                               int32_t bottom) {
+    DrawTurned(window, left, top, right, bottom, 1, 0);
+}
+
+void DrawFloatingFrameUpsideDown(WindowHandle window, int32_t left, int32_t top, int32_t right,
+                                 int32_t bottom) {
+    DrawTurned(window, left, top, right, bottom, 0, 1);
+}
+
+void DrawFloatingFrameUpsideDownMirrored(WindowHandle window, int32_t left, int32_t top,
+                                         int32_t right, int32_t bottom) {
+    DrawTurned(window, left, top, right, bottom, 1, 1);
+}

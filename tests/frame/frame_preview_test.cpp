@@ -1,0 +1,86 @@
+#include "frame_fixture.h"
+
+#include "frame/frame_preview.h"
+#include "frame/put_down.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+class FramePreview : public FrameWindowTest {
+  public:
+    void SetUp() override { SetUpImage(12, 12, 3); }
+};
+
+using Preview = void (*)(WindowHandle, int32_t, int32_t, int32_t, int32_t);
+using PutDownRoutine = void (*)(int32_t, int32_t, int32_t, int32_t);
+constexpr std::array<Preview, 4> kPreviews = {DrawFloatingFrame, DrawFloatingFrameMirrored,
+                                              DrawFloatingFrameUpsideDown,
+                                              DrawFloatingFrameUpsideDownMirrored};
+constexpr std::array<PutDownRoutine, 4> kCopies = {
+    PutDownCopy, PutDownCopyMirrored, PutDownCopyUpsideDown, PutDownCopyUpsideDownMirrored};
+
+Colour ImageColour(int32_t x, int32_t y) {
+    const uint8_t* p = g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+    return MakeColour(p[2], p[1], p[0]);
+}
+
+struct ViewCase {
+    int32_t level;
+    int32_t grid;
+    int32_t cell;
+};
+
+// The preview shows what the put-down then writes, at every zoom level with a block per pixel,
+// also where the view cuts the target (level 5 shows 8 x 6 image pixels).
+TEST_F(FramePreview, ShowsWhatThePutDownWritesAnchoredToTheWholeTarget) {
+    g_CopyBlendPercent = 50;
+    const Rect target = {4, 3, 9, 8};
+    for (ViewCase view : {ViewCase{1, 0, 1}, ViewCase{4, 1, 12}, ViewCase{5, 0, 20}})
+        for (int turn = 0; turn < 4; ++turn) {
+            SCOPED_TRACE(testing::Message() << "level " << view.level << " turn " << turn);
+            MarkFrameBorder(1, 1, 6, 6);
+            g_FramePlane[ImagePixelIndex(2, 2)] = 0; // outside an irregular shape
+            g_FrameRect = {1, 1, 6, 6};
+            ShowLevel(view.level, {0, 0}, view.grid);
+            kPreviews[turn](area, target.left, target.top, target.right - 1, target.bottom - 1);
+            std::vector<Colour> shown;
+            int32_t mid = view.grid ? 6 : view.cell / 2;
+            // A small image stands centred in the view, its origin left of and above the window's.
+            Point origin = {g_VisibleRect.left, g_VisibleRect.top};
+            auto at = [&](int32_t x, int32_t y, int32_t d) {
+                return Point{(x - origin.x) * view.cell + d, (y - origin.y) * view.cell + d};
+            };
+            for (int32_t y = target.top; y < target.bottom; ++y)
+                for (int32_t x = target.left; x < target.right; ++x)
+                    shown.push_back(WindowPixel(at(x, y, mid).x, at(x, y, mid).y));
+            if (view.grid) {
+                Point corner = at(target.left, target.top, 0);
+                EXPECT_EQ(WindowPixel(corner.x, corner.y), MakeColour(128, 128, 128));
+                EXPECT_EQ(WindowPixel(corner.x + 1, corner.y + 1), MakeColour(0, 0, 0));
+            }
+            kCopies[turn](target.left, target.top, target.right - 1, target.bottom - 1);
+            size_t i = 0;
+            for (int32_t y = target.top; y < target.bottom; ++y)
+                for (int32_t x = target.left; x < target.right; ++x, ++i) {
+                    if (at(x, y, 0).x >= 160 || at(x, y, 0).y >= 120) continue;
+                    ASSERT_EQ(shown[i], ImageColour(x, y)) << x << "," << y;
+                }
+            SendMessage(parent, UM_UNDO, 0, 0);
+        }
+    g_CopyBlendPercent = 0;
+}
+
+TEST_F(FramePreview, NoTargetOrNoFrameDrawsNothing) {
+    MarkFrameBorder(1, 1, 6, 6);
+    g_FrameRect = {1, 1, 6, 6};
+    Colour before = WindowPixel(5, 5);
+    DrawFloatingFrame(area, -1, 0, 4, 4);
+    EXPECT_EQ(WindowPixel(5, 5), before);
+    g_FrameRect.left = -1;
+    DrawFloatingFrame(area, 5, 5, 9, 9);
+    EXPECT_EQ(WindowPixel(5, 5), before);
+}
+
+} // namespace

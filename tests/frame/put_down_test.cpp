@@ -1,0 +1,136 @@
+#include "frame_fixture.h"
+
+#include "frame/frame_settings.h"
+#include "frame/put_down.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+class PutDown : public FrameWindowTest {
+  public:
+    void SetUp() override { SetUpImage(12, 12, 3); }
+};
+
+using PutDownRoutine = void (*)(int32_t, int32_t, int32_t, int32_t);
+// Indexed by mirrored + 2 x upside down.
+constexpr std::array<PutDownRoutine, 4> kCopies = {
+    PutDownCopy, PutDownCopyMirrored, PutDownCopyUpsideDown, PutDownCopyUpsideDownMirrored};
+constexpr std::array<PutDownRoutine, 4> kMoves = {
+    PutDownMove, PutDownMoveMirrored, PutDownMoveUpsideDown, PutDownMoveUpsideDownMirrored};
+
+constexpr Rect kFrame = {2, 3, 7, 8};
+constexpr uint32_t kBackground = 0x00302010; // red 0x10, green 0x20, blue 0x30
+
+// A rectangular frame of kFrame with three pixels taken out of its shape, one framed pixel of
+// the transparent colour (white), and a scratch bit that travels with its byte.
+void MakeIrregularFrame() {
+    MarkFrameBorder(kFrame.left, kFrame.top, kFrame.right, kFrame.bottom);
+    for (Point p : {Point{3, 4}, Point{6, 7}, Point{2, 5}})
+        g_FramePlane[ImagePixelIndex(p.x, p.y)] &= uint8_t(~kFrameInside);
+    g_FramePlane[ImagePixelIndex(4, 6)] |= 0x40;
+    FrameWindowTest::SetPixel(5, 4, 255, 255, 255);
+    g_FrameRect = kFrame;
+}
+
+uint8_t SwapPair(uint8_t m, uint8_t a, uint8_t b) {
+    return uint8_t((m & ~(a | b)) | (m & a ? b : 0) | (m & b ? a : 0));
+}
+
+struct Model {
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> plane;
+};
+
+// What the put-down must leave: the lift, then every target pixel from its turned source.
+Model Expected(const Model& before, Rect target, int move, int mirrored, int upsideDown,
+               int transparency, int32_t percent) {
+    Model m = before;
+    for (int32_t y = kFrame.top; y < kFrame.bottom; ++y)
+        for (int32_t x = kFrame.left; x < kFrame.right; ++x) {
+            size_t at = ImagePixelIndex(x, y);
+            if (!(before.plane[at] & kFrameInside)) continue;
+            m.plane[at] = 0;
+            if (move)
+                m.pixels[at * 3] = 0x30, m.pixels[at * 3 + 1] = 0x20, m.pixels[at * 3 + 2] = 0x10;
+        }
+    for (int32_t y = target.top; y < target.bottom; ++y)
+        for (int32_t x = target.left; x < target.right; ++x) {
+            int32_t sx =
+                mirrored ? kFrame.right - 1 - (x - target.left) : kFrame.left + (x - target.left);
+            int32_t sy =
+                upsideDown ? kFrame.bottom - 1 - (y - target.top) : kFrame.top + (y - target.top);
+            size_t from = ImagePixelIndex(sx, sy), at = ImagePixelIndex(x, y);
+            uint8_t b = before.plane[from];
+            if (mirrored) b = SwapPair(b, kFrameLeft, kFrameRight);
+            if (upsideDown) b = SwapPair(b, kFrameTop, kFrameBottom);
+            m.plane[at] = b;
+            const uint8_t* s = &before.pixels[from * 3];
+            if (!(before.plane[from] & kFrameInside)) continue;
+            if (transparency && s[0] == 255 && s[1] == 255 && s[2] == 255) continue;
+            for (int c = 0; c < 3; ++c)
+                m.pixels[at * 3 + c] =
+                    uint8_t((s[c] * (100 - percent) + m.pixels[at * 3 + c] * percent) / 100);
+        }
+    return m;
+}
+
+Model Current() {
+    size_t n = ImagePixelCount();
+    return {{g_ImageBits, g_ImageBits + n * 3}, {g_FramePlane, g_FramePlane + n}};
+}
+
+TEST_F(PutDown, EveryOperationOrientationTransparencyAndPercentMatchesTheModel) {
+    g_BackgroundColour = kBackground;
+    MakeIrregularFrame();
+    Model before = Current();
+    // One target apart from the frame, one over half of it.
+    for (Rect target : {Rect{6, 0, 11, 5}, Rect{4, 5, 9, 10}})
+        for (int move = 0; move < 2; ++move)
+            for (int turn = 0; turn < 4; ++turn)
+                for (int transparency = 0; transparency < 2; ++transparency)
+                    for (int32_t percent : {0, 50, 100}) {
+                        g_TransparencyOn = transparency;
+                        g_CopyBlendPercent = percent;
+                        (move ? kMoves : kCopies)[turn](target.left, target.top, target.right - 1,
+                                                        target.bottom - 1);
+                        Model want = Expected(before, target, move, turn & 1, turn >> 1,
+                                              transparency, percent);
+                        Model got = Current();
+                        SCOPED_TRACE(testing::Message()
+                                     << "move " << move << " turn " << turn << " transparency "
+                                     << transparency << " percent " << percent);
+                        ASSERT_EQ(got.pixels, want.pixels);
+                        ASSERT_EQ(got.plane, want.plane);
+                        EXPECT_EQ(g_FrameRect, target);
+                        SendMessage(parent, UM_UNDO, 0, 0);
+                        ASSERT_EQ(Current().pixels, before.pixels);
+                        ASSERT_EQ(Current().plane, before.plane);
+                        ASSERT_EQ(g_FrameRect, kFrame);
+                    }
+    g_TransparencyOn = 0;
+    g_CopyBlendPercent = 0;
+}
+
+TEST_F(PutDown, TurnedByHalfATurnTheTopLeftTakesTheBottomRightAndMarksFollow) {
+    MarkFrameBorder(kFrame.left, kFrame.top, kFrame.right, kFrame.bottom);
+    g_FrameRect = kFrame;
+    Model before = Current();
+    PutDownCopyUpsideDownMirrored(6, 0, 10, 4);
+    const uint8_t* s = &before.pixels[ImagePixelIndex(kFrame.right - 1, kFrame.bottom - 1) * 3];
+    const uint8_t* t = g_ImageBits + ImagePixelIndex(6, 0) * 3;
+    EXPECT_TRUE(std::equal(s, s + 3, t));
+    EXPECT_TRUE(Plane(6, 2) & kFrameLeft);
+    EXPECT_TRUE(Plane(10, 2) & kFrameRight);
+    EXPECT_TRUE(Plane(8, 0) & kFrameTop);
+    EXPECT_TRUE(Plane(8, 4) & kFrameBottom);
+}
+
+TEST(BlendRgbPercent, WeighsTheFloatingPixelAgainstTheOneUnder) {
+    EXPECT_EQ(BlendRgbPercent(0xFFFFFF, 0, 50), 0x7F7F7Fu);
+    EXPECT_EQ(BlendRgbPercent(0x123456, 0xABCDEF, 0), 0x123456u);
+    EXPECT_EQ(BlendRgbPercent(0x123456, 0xABCDEF, 100), 0xABCDEFu);
+}
+
+} // namespace
