@@ -7,6 +7,7 @@
 #include <platform/imaging_save.h>
 #include <platform/own_decoders.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -173,7 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckThroughLoader(area, path, true, area.bits == 8);
         break;
     case KIT_FORMAT_WMF:
-        CheckThroughLoader(area, path, false, false);
+        // The reader renders at 72 dpi: a side below one pixel there is its limit, not ours.
+        if (int64_t(std::min(area.width, area.height)) * 72 >= request.resolution)
+            CheckThroughLoader(area, path, false, false);
         break;
     default:
         if (bytes.compare(0, 10, "%!PS-Adobe")) std::abort();
