@@ -1,5 +1,6 @@
 #include "shell/normal_command_set.h"
 
+#include "file/galleries.h"
 #include "file/page_guide.h"
 #include "file/print_command.h"
 #include "file/read_command.h"
@@ -132,7 +133,7 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(905, 449, "GetClip"),
     Tool(900, 444, "Read", ReadProc),
     Tool(903, 447, "Save", SaveProc),
-    Tool(1416, 1500, "Layouts"),
+    Tool(1416, 1500, "Layouts", LayoutsProc),
     ToolWithSubs(847, 681, "MeasurementLines", MeasurementLinesSubCommands, MeasurementLinesProc,
                  FillMeasurementLinesSubCommands),
     ToolWithSubs(890, 1502, "BEND", BendSubCommands),
@@ -156,7 +157,7 @@ const RecordSpec kCard2Tools[] = {
     ToolWithSubs(834, 378, "Shade", ShadeSubCommands),
     Tool(926, 470, "Smooth"),
     ToolWithSubs(841, 677, "Texture", TextureSubCommands),
-    Tool(1413, 1505, "LifeImages"),
+    Tool(1413, 1505, "LifeImages", LifeImagesProc),
     ToolWithSubs(864, 408, "Reshape", ReshapeSubCommands),
     ToolWithSubs(842, 386, "Dotline", DotlineSubCommands),
 };
