@@ -1,11 +1,13 @@
 #include "file/galleries.h"
 
+#include "file/file_thumbnail.h"
 #include "file/floating_image.h"
 #include "file/floating_place.h"
 #include "picture_files.h"
 #include "shell/user_settings.h"
 
 #include "platform/bars.h"
+#include "platform/files.h"
 
 #include "../frame/frame_fixture.h"
 
@@ -187,6 +189,31 @@ TEST_F(GalleryTest, APictureNoReaderTakesIsReportedAndChangesNothing) {
     EXPECT_EQ(g_FrameTestBoxText, UiText(33));
     EXPECT_EQ(g_FrameTestCommandEnds, 1);
     EXPECT_EQ(0, std::memcmp(g_ImageBits, image.data(), image.size()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShippedGalleries, EachLibraryHasAThemeOfPicturesWithThumbnails) {
+    for (const char* library : {"Layouts", "LifeImages"}) {
+        std::string folder = std::string(ATELIER_BIN_DIR) + "/" + library + "/";
+        std::vector<std::string> themes;
+        ASSERT_EQ(ListFolder(folder.c_str(), LIST_FOLDERS, themes), 1) << library;
+        ASSERT_FALSE(themes.empty()) << library;
+        std::vector<std::string> pictures;
+        ListFolder((folder + themes[0]).c_str(), LIST_FILES, pictures);
+        ASSERT_GE(pictures.size(), 3u) << library;
+        for (const std::string& name : pictures) {
+            std::string path = folder + themes[0] + "/" + name;
+            ImageBuffer thumbnail;
+            ASSERT_EQ(FindFileThumbnail(path.c_str(), &thumbnail), 1) << path;
+            EXPECT_EQ(std::max(thumbnail.width, thumbnail.height), 120) << path;
+            FreeImage(&thumbnail);
+            EXPECT_EQ(LoadFileToFloatingImage(path.c_str()), kLoadRead) << path;
+            FreeFloatingImage(1);
+        }
+    }
 }
 
 } // namespace
