@@ -140,12 +140,15 @@ struct CommandAreaTest : ::testing::Test {
 
     void Start(CommandRecord* r) { SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(r)); }
 
-    // With answerBox, a message box that the click opens is answered OK.
-    void Click(WindowHandle window, Point p, bool answerBox = false, bool cancelDialog = false) {
+    // With answerBox, a message box that the click opens is answered OK; with cancelDialog its
+    // thumbnail file dialog and with cancelModal its modal dialog is cancelled.
+    void Click(WindowHandle window, Point p, bool answerBox = false, bool cancelDialog = false,
+               bool cancelModal = false) {
         InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
         InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
         if (answerBox) AnswerNextBox(); // queued behind the click
         if (cancelDialog) CancelNextFileDialog();
+        if (cancelModal) CancelNextDialog();
         DispatchPendingMessages(1000);
     }
 };
@@ -268,14 +271,17 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             // The test's program folder holds no manual, which the command says in a box;
             // Previous Frame finds no previous frame and Print no frame: each says so and ends
             // itself. Scan finds no scanner and ends itself without a word. Read ends when its
-            // dialog is cancelled. Save without a frame says so, with one its preview is
-            // cancelled, and it ends itself.
+            // dialog is cancelled, the galleries when theirs is. Save without a frame says so,
+            // with one its preview is cancelled, and it ends itself.
             std::string name = r.nameUp;
             bool saysWhy =
                 name == "LastWindow" || name == "Print" || (name == "Save" && g_FrameRect.left < 0);
-            bool endsItself = saysWhy || name == "ScanAcq" || name == "Read" || name == "Save";
+            bool gallery = name == "Layouts" || name == "LifeImages";
+            bool endsItself =
+                saysWhy || gallery || name == "ScanAcq" || name == "Read" || name == "Save";
             if (name == "Save" && g_FrameRect.left >= 0) CancelNextDialog();
-            Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || saysWhy, name == "Read");
+            Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || saysWhy, name == "Read",
+                  gallery);
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));
             if (UiText(r.tipString).empty() || endsItself) {
                 EXPECT_EQ(g_CurrentCommand, &DefaultRecord);

@@ -1,5 +1,6 @@
 #include "shell/normal_command_set.h"
 
+#include "file/galleries.h"
 #include "file/page_guide.h"
 #include "file/print_command.h"
 #include "file/read_command.h"
@@ -195,6 +196,8 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"Print", &PrintProc},
     {"ScanAcq", &ScanAcqProc},
     {"Save", &SaveProc},
+    {"Layouts", &LayoutsProc},
+    {"LifeImages", &LifeImagesProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
