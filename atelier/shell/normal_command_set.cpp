@@ -4,6 +4,7 @@
 #include "colour/group_colours.h"
 #include "colour/swap_colour.h"
 #include "colour/tonal_change.h"
+#include "file/galleries.h"
 #include "file/page_guide.h"
 #include "file/print_command.h"
 #include "file/read_command.h"
@@ -133,7 +134,7 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(905, 449, "GetClip", GetClipProc),
     Tool(900, 444, "Read", ReadProc),
     Tool(903, 447, "Save", SaveProc),
-    Tool(1416, 1500, "Layouts"),
+    Tool(1416, 1500, "Layouts", LayoutsProc),
     ToolWithSubs(847, 681, "MeasurementLines", MeasurementLinesSubCommands, MeasurementLinesProc,
                  FillMeasurementLinesSubCommands),
     ToolWithSubs(890, 1502, "BEND", BendSubCommands),
@@ -157,7 +158,7 @@ const RecordSpec kCard2Tools[] = {
     ToolWithSubs(834, 378, "Shade", ShadeSubCommands),
     Tool(926, 470, "Smooth"),
     ToolWithSubs(841, 677, "Texture", TextureSubCommands),
-    Tool(1413, 1505, "LifeImages"),
+    Tool(1413, 1505, "LifeImages", LifeImagesProc),
     ToolWithSubs(864, 408, "Reshape", ReshapeSubCommands),
     ToolWithSubs(842, 386, "Dotline", DotlineSubCommands),
 };

@@ -140,12 +140,15 @@ struct CommandAreaTest : ::testing::Test {
 
     void Start(CommandRecord* r) { SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(r)); }
 
-    // With answerBox, a message box that the click opens is answered OK.
-    void Click(WindowHandle window, Point p, bool answerBox = false, bool cancelDialog = false) {
+    // With answerBox, a message box that the click opens is answered OK; with cancelDialog its
+    // thumbnail file dialog and with cancelModal its modal dialog is cancelled.
+    void Click(WindowHandle window, Point p, bool answerBox = false, bool cancelDialog = false,
+               bool cancelModal = false) {
         InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
         InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
         if (answerBox) AnswerNextBox(); // queued behind the click
         if (cancelDialog) CancelNextFileDialog();
+        if (cancelModal) CancelNextDialog();
         DispatchPendingMessages(1000);
     }
 };
@@ -274,15 +277,18 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             // Previous Frame finds no previous frame and Print no frame: each says so and ends
             // itself; so do Save, Copy, Move and Copy to Clipboard without a frame, and Paste
             // from Clipboard on an empty clipboard. Scan finds no scanner and ends itself
-            // without a word. Read ends when its dialog is cancelled.
+            // without a word. Read ends when its dialog is cancelled, the galleries when theirs
+            // is.
             std::string name = r.nameUp;
             bool noFrame = name == "Print" || name == "Save" || name == "Copy" || name == "Move" ||
                            name == "PutClip";
             bool saysWhy = noFrame || name == "LastWindow" || name == "GetClip";
-            bool endsItself = saysWhy || name == "ScanAcq" || name == "Read";
+            bool gallery = name == "Layouts" || name == "LifeImages";
+            bool endsItself = saysWhy || gallery || name == "ScanAcq" || name == "Read";
             Rect frame = g_FrameRect;
             if (noFrame) g_FrameRect = {-1, -1, -1, -1};
-            Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || saysWhy, name == "Read");
+            Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || saysWhy, name == "Read",
+                  gallery);
             g_FrameRect = frame;
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));
             if (UiText(r.tipString).empty() || endsItself) {

@@ -4,6 +4,7 @@
 #include "colour/group_colours.h"
 #include "colour/swap_colour.h"
 #include "colour/tonal_change.h"
+#include "file/galleries.h"
 #include "file/page_guide.h"
 #include "file/print_command.h"
 #include "file/read_command.h"
@@ -207,6 +208,8 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"Move", &MoveProc},
     {"PutClip", &PutClipProc},
     {"GetClip", &GetClipProc},
+    {"Layouts", &LayoutsProc},
+    {"LifeImages", &LifeImagesProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},
