@@ -12,6 +12,7 @@
 #include "frame/def_rect_win.h"
 #include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
+#include "repeat/repeat_tool.h"
 #include "shell/pending_command.h"
 #include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
@@ -34,7 +35,6 @@ SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<5> CopySubCommands;
 SubCommandTable<3> MoveSubCommands;
-SubCommandTable<7> RepeatSubCommands;
 SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<4> RotateCmdSubCommands;
 SubCommandTable<5> PFillSubCommands;
@@ -112,7 +112,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(837, 381, "Clear", ClearSubCommands, ClearProc, FillClearSubCommands),
     ToolWithSubs(851, 395, "Copy", CopySubCommands),
     ToolWithSubs(853, 397, "Move", MoveSubCommands),
-    ToolWithSubs(856, 400, "Repeat", RepeatSubCommands),
+    ToolWithSubs(856, 400, "Repeat", RepeatSubCommands, RepeatProc, FillRepeatSubCommands),
     ToolWithSubs(859, 403, "Resize", ResizeSubCommands),
     ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands),
     Tool(850, 394, "Outline"),
