@@ -266,13 +266,13 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             CommandRecord& r = records[p];
             int32_t stateBefore = r.state;
             // The test's program folder holds no manual, which the command says in a box;
-            // Previous Frame finds no previous frame and Print no frame: each says so and ends
-            // itself. Scan finds no scanner and ends itself without a word. Read ends when its
-            // dialog is cancelled. Save without a frame says so, with one its preview is
+            // Previous Frame finds no previous frame, Print no frame and Repeat no frame: each says
+            // so and ends itself. Scan finds no scanner and ends itself without a word. Read ends
+            // when its dialog is cancelled. Save without a frame says so, with one its preview is
             // cancelled, and it ends itself.
             std::string name = r.nameUp;
-            bool saysWhy =
-                name == "LastWindow" || name == "Print" || (name == "Save" && g_FrameRect.left < 0);
+            bool saysWhy = name == "LastWindow" || name == "Print" ||
+                           ((name == "Save" || name == "Repeat") && g_FrameRect.left < 0);
             bool endsItself = saysWhy || name == "ScanAcq" || name == "Read" || name == "Save";
             if (name == "Save" && g_FrameRect.left >= 0) CancelNextDialog();
             Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || saysWhy, name == "Read");

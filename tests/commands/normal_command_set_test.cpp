@@ -14,6 +14,7 @@
 #include "frame/previous_frame.h"
 #include "platform/module.h"
 #include "platform/resource.h"
+#include "repeat/repeat_tool.h"
 #include "shell/pending_command.h"
 #include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
@@ -197,6 +198,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"ScanAcq", &ScanAcqProc},
     {"Save", &SaveProc},
     {"Curve", &CurveProc},
+    {"Repeat", &RepeatProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
