@@ -1,5 +1,7 @@
 #include "repeat/repeat_tool.h"
 
+#include "repeat/repeat_readout.h"
+
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/tool_preview.h"
@@ -214,9 +216,9 @@ int HandleMouse(WindowHandle w, uint32_t message, WPARAM wParam, LPARAM lParam,
     return 0;
 }
 
-void StartShowing() {
+void StartShowing(WindowProc panel) {
     g_RepeatRect.left = -1;
-    SendToolState(1, 3, LPARAM(RepeatPanelProc));
+    SendToolState(1, 3, LPARAM(panel));
 }
 
 void EndShowing() {
@@ -321,7 +323,7 @@ LRESULT RepeatProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM 
                 return 0;
             }
         }
-        StartShowing();
+        StartShowing(RepeatPanelProc);
         return 0;
     case UM_COMMAND_END:
         RepeatSubCommands[kReptHalfDrop].state = 0;
@@ -345,24 +347,13 @@ LRESULT DropRepeatProc(WindowHandle window, uint32_t message, WPARAM wParam, LPA
         if (FrameMissing()) return 0;
         g_RepeatDropShiftMode = DropOn() ? 2 : 1;
         UpdateDropShiftValue();
-        StartShowing();
+        StartShowing(DropRepeatPanelProc);
         return 0;
     case UM_COMMAND_END:
         EndShowing();
         return 0;
-    case UM_PANEL_UPDATE:
-        UpdateDropShiftValue();
-        return 0;
     }
     if (HandleMouse(window, message, wParam, lParam, kDrop)) return 0;
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-LRESULT RepeatPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message == UM_PANEL_UPDATE) {
-        InvalidateRect(window, nullptr, false);
-        return 0;
-    }
     return DefWindowProc(window, message, wParam, lParam);
 }
 

@@ -45,7 +45,6 @@ void CommitDropRepeat(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 LRESULT RepeatProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 LRESULT DropRepeatProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
-LRESULT RepeatPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 
 void ReptTileCmd();
 void ReptNormalCmd();

@@ -4,8 +4,10 @@
 #include "../tools/tools_window_fixture.h"
 
 #include "frame/frame_state.h"
+#include "repeat/repeat_readout.h"
 #include "repeat/repeat_tool.h"
 #include "shell/function_status_area.h"
+#include "tools/measure_units.h"
 
 #include "platform/input.h"
 
@@ -66,6 +68,31 @@ TEST_F(RepeatWindowTest, ButtonStartsRepeatAndAClickWritesTheTilesAndMakesThemTh
     EXPECT_EQ(g_FrameRect, (Rect{20, 20, 45, 52}));
     const uint8_t* p = before.data() + ImagePixelIndex(23, 25) * kBytesPerPixel;
     EXPECT_EQ(At(43, 45), (Bgr{p[0], p[1], p[2]}));
+}
+
+TEST_F(RepeatWindowTest, TheReadoutShowsTheFactorsInEveryUnit) {
+    PressRepeatButton();
+    Mouse(WM_MOUSEMOVE, {44, 51});
+    struct UnitCase {
+        int32_t unit;
+        const char* tileWidth;
+        const char* repeatWidth;
+    };
+    int32_t resolution = g_Resolution;
+    g_Resolution = 100;
+    const UnitCase cases[] = {
+        {0, "0.10", "0.25"}, {1, "0.25", "0.64"}, {2, "2", "6"}, {3, "10", "25"}};
+    for (const UnitCase& c : cases) {
+        g_MeasureUnit = c.unit;
+        SendMessage(g_hMainWindow, UM_PANEL_UPDATE, 0, 0);
+        DispatchPendingMessages(1000);
+        EXPECT_STREQ(RepeatFactorText(0, 0), "2.50") << c.unit;
+        EXPECT_STREQ(RepeatFactorText(0, 1), "3.20") << c.unit;
+        EXPECT_STREQ(RepeatFactorText(0, 2), c.tileWidth) << c.unit;
+        EXPECT_STREQ(RepeatFactorText(0, 4), c.repeatWidth) << c.unit;
+    }
+    g_MeasureUnit = 0;
+    g_Resolution = resolution;
 }
 
 TEST_F(RepeatWindowTest, AClickBeforeAnyMoveWritesNothingAndEnds) {
