@@ -98,8 +98,13 @@ int RenderZoomed(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place)
     int grid = g_GridState && level >= 4 && cw == ch;
     int32_t strideBytes = g_ToolPreviewBuffer.stride * kBytesPerPixel;
     for (int32_t y = r.bottom - 1; y >= r.top; --y) {
-        rule(r.left, y, count, row);
         uint8_t* rows = out + size_t(r.bottom - 1 - y) * size_t(ch) * size_t(strideBytes);
+        // At 1:1 the rule's row is the output row.
+        if (cw == 1 && ch == 1) {
+            rule(r.left, y, count, rows);
+            continue;
+        }
+        rule(r.left, y, count, row);
         WriteBlockRow(rows, strideBytes, row, count, cw, ch, grid);
     }
     int32_t x = (r.left - g_VisibleRect.left) * cw, y = (r.top - g_VisibleRect.top) * ch;

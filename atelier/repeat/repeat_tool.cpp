@@ -43,39 +43,84 @@ int DropOn() {
     return RepeatSubCommands[kReptHalfDrop].state != 0;
 }
 
-const uint8_t* PixelAddress(int32_t x, int32_t y) {
-    return g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
-}
-
 // A tile pixel is repeated when it belongs to the frame's shape and is not the transparent
 // colour (a COLORREF, so red and blue change places against the image's bytes).
-int IsRepeatSource(int32_t sx, int32_t sy) {
-    if (!(g_FramePlane[ImagePixelIndex(sx, sy)] & 0x01)) return 0;
-    if (!g_TransparencyOn) return 1;
-    const uint8_t* p = PixelAddress(sx, sy);
+struct SourceTest {
+    int transparencyOn;
+    uint8_t key[3];
+    bool operator()(const uint8_t* pixel, uint8_t planeByte) const {
+        if (!(planeByte & 0x01)) return false;
+        return !transparencyOn || pixel[0] != key[0] || pixel[1] != key[1] || pixel[2] != key[2];
+    }
+};
+
+SourceTest CurrentSourceTest() {
     Colour t = g_TransparentColour;
-    return p[0] != ColourBlue(t) || p[1] != ColourGreen(t) || p[2] != ColourRed(t);
+    return {g_TransparencyOn, {ColourBlue(t), ColourGreen(t), ColourRed(t)}};
 }
 
-const uint8_t* ShownPixel(int32_t x, int32_t y, int32_t sx, int32_t sy) {
-    return IsRepeatSource(sx, sy) ? PixelAddress(sx, sy) : PixelAddress(x, y);
+// The target's own pixel stays where the source is not repeated; in place (the commit) it is
+// simply not written.
+void PutShown(uint8_t* out, const uint8_t* source, int use, const uint8_t* own) {
+    if (use) {
+        std::memcpy(out, source, 3);
+    } else if (out != own) {
+        std::memcpy(out, own, 3);
+    }
+}
+
+// Columns [i, end) of the row from tile columns starting at sx: runs inside and outside the shape
+// each in one copy. memmove, since in place a frame pixel is its own source.
+void CopyTileRuns(uint8_t* out, const uint8_t* own, const uint8_t* tilePixels,
+                  const uint8_t* tilePlane, int32_t sx, int32_t i, int32_t end) {
+    while (i < end) {
+        bool inside = tilePlane[sx] & 0x01;
+        int32_t run = 1;
+        while (i + run < end && bool(tilePlane[sx + run] & 0x01) == inside)
+            ++run;
+        size_t at = size_t(i) * 3, bytes = size_t(run) * 3;
+        if (inside) {
+            std::memmove(out + at, tilePixels + size_t(sx) * 3, bytes);
+        } else if (out != own) {
+            std::memcpy(out + at, own + at, bytes);
+        }
+        i += run;
+        sx += run;
+    }
 }
 
 // The regular repeat walks its row from one wrapped start, resetting at the tile's edge.
 void RegularRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     const Rect& f = g_FrameRect;
+    SourceTest test = CurrentSourceTest();
     int32_t sx = WrapIntoTile(left, f.left, f.right - f.left);
-    int32_t sy = WrapIntoTile(y, f.top, f.bottom - f.top);
-    for (int32_t i = 0; i < count; ++i, out += 3) {
-        std::memcpy(out, ShownPixel(left + i, y, sx, sy), 3);
+    size_t tileRow = ImagePixelIndex(0, WrapIntoTile(y, f.top, f.bottom - f.top));
+    const uint8_t* tilePixels = g_ImageBits + tileRow * kBytesPerPixel;
+    const uint8_t* tilePlane = g_FramePlane + tileRow;
+    const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
+    if (!test.transparencyOn) {
+        for (int32_t i = 0; i < count; sx = f.left) {
+            int32_t end = std::min(count, i + f.right - sx);
+            CopyTileRuns(out, own, tilePixels, tilePlane, sx, i, end);
+            i = end;
+        }
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
+        const uint8_t* source = tilePixels + size_t(sx) * kBytesPerPixel;
+        PutShown(out, source, test(source, tilePlane[sx]), own);
         if (++sx == f.right) sx = f.left;
     }
 }
 
 void DropRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    for (int32_t i = 0; i < count; ++i, out += 3) {
+    SourceTest test = CurrentSourceTest();
+    const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
+    for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
         Point s = MapToRepeatTile(left + i, y);
-        std::memcpy(out, ShownPixel(left + i, y, s.x, s.y), 3);
+        size_t at = ImagePixelIndex(s.x, s.y);
+        const uint8_t* source = g_ImageBits + at * kBytesPerPixel;
+        PutShown(out, source, test(source, g_FramePlane[at]), own);
     }
 }
 
