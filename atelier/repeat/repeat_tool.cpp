@@ -238,6 +238,10 @@ void HidePreview(WindowHandle w) {
 // The messages both procedures handle alike.
 int HandleMouse(WindowHandle w, uint32_t message, WPARAM wParam, LPARAM lParam,
                 const RepeatKind& kind) {
+    int mouse = message == WM_MOUSEMOVE || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP ||
+                message == WM_LBUTTONDOWN;
+    if (!mouse) return 0;
+    // Outside tool state 1 the mouse does nothing.
     if (g_ToolState != 1) return 1;
     switch (message) {
     case WM_MOUSEMOVE:
