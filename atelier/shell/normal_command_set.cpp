@@ -19,6 +19,7 @@
 #include "frame/def_rect_win.h"
 #include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
+#include "repeat/repeat_tool.h"
 #include "shell/pending_command.h"
 #include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
@@ -39,7 +40,6 @@ namespace {
 SubCommandTable<5> PageGuideSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
-SubCommandTable<7> RepeatSubCommands;
 SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<4> RotateCmdSubCommands;
 SubCommandTable<5> PFillSubCommands;
@@ -113,7 +113,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(837, 381, "Clear", ClearSubCommands, ClearProc, FillClearSubCommands),
     ToolWithSubs(851, 395, "Copy", CopySubCommands, CopyProc, FillCopySubCommands),
     ToolWithSubs(853, 397, "Move", MoveSubCommands, MoveProc, FillMoveSubCommands),
-    ToolWithSubs(856, 400, "Repeat", RepeatSubCommands),
+    ToolWithSubs(856, 400, "Repeat", RepeatSubCommands, RepeatProc, FillRepeatSubCommands),
     ToolWithSubs(859, 403, "Resize", ResizeSubCommands),
     ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands),
     Tool(850, 394, "Outline"),

@@ -44,3 +44,7 @@ void DrawAlignmentUnitCaption(DcHandle dc, int left, int top, int, int, int x, i
     const char* caption = g_MeasureUnit == 3 ? "P i x e l" : UnitCaption();
     WithCaptionFont(dc, [&] { DrawCaption(dc, left + ScaleX(x), top + ScaleY(y), caption); });
 }
+
+void DrawReadoutTitle(DcHandle dc, int x, int y, const char* text) {
+    WithCaptionFont(dc, [&] { DrawCaption(dc, x, y, text); });
+}

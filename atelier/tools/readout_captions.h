@@ -12,3 +12,5 @@ void DrawReadoutUnitCaptions(DcHandle dc, int left, int top, int right, int bott
                              int pixelsY, int unitX, int captionY);
 // The unit caption alone, as the Alignment Lines read-out shows it.
 void DrawAlignmentUnitCaption(DcHandle dc, int left, int top, int right, int bottom, int x, int y);
+// Any text in the captions' style, its bottom centre at the screen point (x, y).
+void DrawReadoutTitle(DcHandle dc, int x, int y, const char* text);

@@ -21,6 +21,7 @@
 #include "frame/previous_frame.h"
 #include "platform/module.h"
 #include "platform/resource.h"
+#include "repeat/repeat_tool.h"
 #include "shell/pending_command.h"
 #include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
@@ -210,6 +211,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"GetClip", &GetClipProc},
     {"Layouts", &LayoutsProc},
     {"LifeImages", &LifeImagesProc},
+    {"Repeat", &RepeatProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},

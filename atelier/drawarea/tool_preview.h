@@ -1,0 +1,35 @@
+// The shared preview engine of the repeat, fill and transform tools: a tool gives the colours of
+// image points, the engine lays them out at the current zoom level into a buffer kept between
+// mouse moves and blits it onto the Drawing Area without touching the back buffer, so that
+// RestoreScreenUnderRect erases it.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstdint>
+
+// Writes `count` Blue-Green-Red pixels for image columns left .. left + count - 1 of image row
+// y into out. A rule walks its row by stepping, so one call costs one lookup of its start.
+using PreviewRowRule = void (*)(int32_t left, int32_t y, int32_t count, uint8_t* out);
+
+// The preview's buffer as the last RenderToolPreview left it: rows bottom-up.
+struct ToolPreviewBuffer {
+    uint8_t* bits;
+    int32_t width;
+    int32_t height;
+    int32_t stride; // pixels
+    size_t capacity;
+};
+extern ToolPreviewBuffer g_ToolPreviewBuffer;
+
+// Image rectangle r (inclusive) cut to the view, in the rule's colours at the current level, into
+// g_ToolPreviewBuffer. Answers 1 with the window rectangle to blit it to, 0 when nothing shows.
+int RenderToolPreview(Rect inclusive, PreviewRowRule rule, Rect* place);
+// Renders and blits onto the window.
+void DrawToolPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule);
+void FreeToolPreviewBuffer();
+
+// A grid cell of the cell levels at `cell` (its bottom-left pixel, rows bottom-up): a grey ring,
+// a black ring and the colour in the centre.
+void DrawGridCell12(uint8_t* cell, int32_t strideBytes, const uint8_t* colour);
+void DrawGridCell20(uint8_t* cell, int32_t strideBytes, const uint8_t* colour);

@@ -1,0 +1,132 @@
+// The Repeat command through the main window: its button, its mode toggles and the mode a fresh
+// Repeat resumes in.
+#include "../drawarea/fixture.h"
+#include "../tools/tools_window_fixture.h"
+
+#include "frame/frame_state.h"
+#include "repeat/repeat_readout.h"
+#include "repeat/repeat_tool.h"
+#include "shell/function_status_area.h"
+#include "tools/measure_units.h"
+
+#include "platform/input.h"
+
+#include <cstring>
+
+namespace {
+
+Point Centre(const Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+class RepeatWindowTest : public ToolWindowTest {
+  protected:
+    const Rect frame = {20, 20, 30, 30};
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        g_RepeatDropShiftMode = 0;
+        std::memset(g_FramePlane, 0, ImagePixelCount());
+        for (int32_t y = frame.top; y < frame.bottom; ++y)
+            for (int32_t x = frame.left; x < frame.right; ++x)
+                g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
+        SetFrameRect(frame.left, frame.top, frame.right, frame.bottom);
+        MarkFrameBorder(frame.left, frame.top, frame.right, frame.bottom);
+    }
+    void TearDown() override {
+        ToolWindowTest::TearDown();
+        g_RepeatDropShiftMode = 0;
+        RepeatSubCommands[kReptShift].state = RepeatSubCommands[kReptHalfDrop].state = 0;
+    }
+    static void Press(WindowHandle window, Point p) {
+        InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
+        InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        DispatchPendingMessages(1000);
+    }
+    static void PressRepeatButton() {
+        for (CommandRecord& r : NormalCard1) {
+            if (std::string(r.nameUp) == "Repeat") Press(g_hCommandArea, Centre(r.rect));
+        }
+    }
+    static void PressSubCommand(int record) {
+        Rect client;
+        GetClientRect(g_hFunctionStatusArea, &client);
+        Press(g_hFunctionStatusArea, Centre(GetSubCommandButtonRect(client, record - 1)));
+    }
+    static Bgr At(int32_t x, int32_t y) {
+        const uint8_t* p = g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+TEST_F(RepeatWindowTest, ButtonStartsRepeatAndAClickWritesTheTilesAndMakesThemTheFrame) {
+    PressRepeatButton();
+    ASSERT_EQ(g_ToolProc, RepeatProc);
+    ASSERT_EQ(g_ToolState, 1);
+    std::vector<uint8_t> before = ImageCopy();
+    Click({44, 51});
+    EXPECT_EQ(g_CurrentCommand, &DefaultRecord);
+    EXPECT_EQ(g_FrameRect, (Rect{20, 20, 45, 52}));
+    const uint8_t* p = before.data() + ImagePixelIndex(23, 25) * kBytesPerPixel;
+    EXPECT_EQ(At(43, 45), (Bgr{p[0], p[1], p[2]}));
+}
+
+TEST_F(RepeatWindowTest, TheReadoutShowsTheFactorsInEveryUnit) {
+    PressRepeatButton();
+    Mouse(WM_MOUSEMOVE, {44, 51});
+    struct UnitCase {
+        int32_t unit;
+        const char* tileWidth;
+        const char* repeatWidth;
+    };
+    int32_t resolution = g_Resolution;
+    g_Resolution = 100;
+    const UnitCase cases[] = {
+        {0, "0.10", "0.25"}, {1, "0.25", "0.64"}, {2, "2", "6"}, {3, "10", "25"}};
+    for (const UnitCase& c : cases) {
+        g_MeasureUnit = c.unit;
+        SendMessage(g_hMainWindow, UM_PANEL_UPDATE, 0, 0);
+        DispatchPendingMessages(1000);
+        EXPECT_STREQ(RepeatFactorText(0, 0), "2.50") << c.unit;
+        EXPECT_STREQ(RepeatFactorText(0, 1), "3.20") << c.unit;
+        EXPECT_STREQ(RepeatFactorText(0, 2), c.tileWidth) << c.unit;
+        EXPECT_STREQ(RepeatFactorText(0, 4), c.repeatWidth) << c.unit;
+    }
+    g_MeasureUnit = 0;
+    g_Resolution = resolution;
+}
+
+TEST_F(RepeatWindowTest, AClickBeforeAnyMoveWritesNothingAndEnds) {
+    PressRepeatButton();
+    std::vector<uint8_t> before = ImageCopy();
+    Mouse(WM_LBUTTONDOWN, {60, 60}, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, {60, 60});
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_CurrentCommand, &DefaultRecord);
+    EXPECT_EQ(ImageCopy(), before);
+    EXPECT_EQ(g_FrameRect, frame);
+}
+
+TEST_F(RepeatWindowTest, VerticalDropTakesOverMidCommandAndAFreshRepeatResumesInIt) {
+    PressRepeatButton();
+    Mouse(WM_MOUSEMOVE, {50, 50});
+    PressSubCommand(kReptHalfDrop);
+    ASSERT_EQ(g_ToolProc, DropRepeatProc);
+    EXPECT_EQ(RepeatSubCommands[kReptHalfDrop].state, 1);
+    EXPECT_EQ(g_RepeatDropShiftMode, 2);
+    EXPECT_EQ(g_DropShiftValue, 5);
+    std::vector<uint8_t> before = ImageCopy();
+    Click({39, 40});
+    EXPECT_EQ(g_CurrentCommand, &DefaultRecord);
+    // Column 1 of tiles lies 5 rows lower: (35, 26) shows the tile's (25, 21).
+    const uint8_t* p = before.data() + ImagePixelIndex(25, 21) * kBytesPerPixel;
+    EXPECT_EQ(At(35, 26), (Bgr{p[0], p[1], p[2]}));
+
+    PressRepeatButton();
+    EXPECT_EQ(g_ToolProc, DropRepeatProc);
+    EXPECT_EQ(RepeatSubCommands[kReptHalfDrop].state, 1);
+    PressSubCommand(kReptHalfDrop);
+    EXPECT_EQ(g_ToolProc, RepeatProc);
+    EXPECT_EQ(g_RepeatDropShiftMode, 0);
+}
+
+} // namespace
