@@ -18,10 +18,12 @@
 #include "shell/view_toggles.h"
 #include "tools/align_lines_tool.h"
 #include "tools/circle_tool.h"
+#include "tools/clone.h"
 #include "tools/curve_tool.h"
 #include "tools/line_tool.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
+#include "tools/watercolour.h"
 
 #include <iterator>
 
@@ -47,7 +49,6 @@ SubCommandTable<3> ClrGPSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
 SubCommandTable<3> BendSubCommands;
-SubCommandTable<1> CloneSubCommands;
 SubCommandTable<3> AirBrushSubCommands;
 SubCommandTable<2> ShadeSubCommands;
 SubCommandTable<2> TextureSubCommands;
@@ -150,8 +151,8 @@ const RecordSpec kCard1[kCardRecords] = {
 // Card 2's own commands at positions 8 to 17.
 const RecordSpec kCard2Tools[] = {
     Tool(879, 423, "PatternPen"),
-    ToolWithSubs(881, 425, "CLONE", CloneSubCommands),
-    Tool(888, 432, "WATERCOLOUR"),
+    ToolWithSubs(881, 425, "CLONE", CloneSubCommands, CloneProc, FillCloneSubCommands),
+    Tool(888, 432, "WATERCOLOUR", WaterColourProc),
     ToolWithSubs(755, 299, "AirBrush", AirBrushSubCommands),
     ToolWithSubs(834, 378, "Shade", ShadeSubCommands),
     Tool(926, 470, "Smooth"),

@@ -21,10 +21,12 @@
 #include "shell/view_toggles.h"
 #include "tools/align_lines_tool.h"
 #include "tools/circle_tool.h"
+#include "tools/clone.h"
 #include "tools/curve_tool.h"
 #include "tools/line_tool.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
+#include "tools/watercolour.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,8 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"ScanAcq", &ScanAcqProc},
     {"Save", &SaveProc},
     {"Curve", &CurveProc},
+    {"CLONE", &CloneProc},
+    {"WATERCOLOUR", &WaterColourProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
