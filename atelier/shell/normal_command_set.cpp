@@ -23,6 +23,7 @@
 #include "tools/line_tool.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
+#include "tools/shade.h"
 #include "tools/watercolour.h"
 
 #include <iterator>
@@ -50,7 +51,6 @@ SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
 SubCommandTable<3> BendSubCommands;
 SubCommandTable<3> AirBrushSubCommands;
-SubCommandTable<2> ShadeSubCommands;
 SubCommandTable<2> TextureSubCommands;
 SubCommandTable<6> ReshapeSubCommands;
 SubCommandTable<2> DotlineSubCommands;
@@ -154,7 +154,7 @@ const RecordSpec kCard2Tools[] = {
     ToolWithSubs(881, 425, "CLONE", CloneSubCommands, CloneProc, FillCloneSubCommands),
     Tool(888, 432, "WATERCOLOUR", WaterColourProc),
     ToolWithSubs(755, 299, "AirBrush", AirBrushSubCommands),
-    ToolWithSubs(834, 378, "Shade", ShadeSubCommands),
+    ToolWithSubs(834, 378, "Shade", ShadeSubCommands, ShadeProc, FillShadeSubCommands),
     Tool(926, 470, "Smooth"),
     ToolWithSubs(841, 677, "Texture", TextureSubCommands),
     Tool(1413, 1505, "LifeImages"),

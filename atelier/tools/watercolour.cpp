@@ -27,35 +27,49 @@ RowSpanPair* g_WatercolourSpans = nullptr;
 Point g_WatercolourLast = {0, 0};
 int32_t g_WatercolourPainting = 0;
 
-double DistanceFromPiece(double x, double y) {
+// Squared distance of (x, y) from the piece: from its axis beside it, from the nearer end
+// beyond it. Compared squared, so no root is taken per pixel.
+double SquaredDistanceFromPiece(double x, double y) {
     const WatercolourPiece& p = g_Piece;
     double dc2 = (x - p.cx) * (x - p.cx) + (y - p.cy) * (y - p.cy);
-    if (p.halfLength == 0) return std::sqrt(dc2);
+    if (p.halfLength == 0) return dc2;
     double d02 = (x - p.x0) * (x - p.x0) + (y - p.y0) * (y - p.y0);
     double d12 = (x - p.x1) * (x - p.x1) + (y - p.y1) * (y - p.y1);
     double g = (d02 - d12) / (4 * p.halfLength);
-    if (std::fabs(g) <= p.halfLength) return std::sqrt(std::fabs(dc2 - g * g));
-    return std::sqrt(g > 0 ? d12 : d02);
+    if (std::fabs(g) <= p.halfLength) return std::fabs(dc2 - g * g);
+    return g > 0 ? d12 : d02;
 }
 
-const uint8_t* RowStart(int32_t y) {
-    return g_ImageBits + ImagePixelIndex(0, y) * kBytesPerPixel;
+uint8_t* PixelAt(int32_t x, int32_t y) {
+    return g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+}
+
+// The sum of nine bytes divided by 9 in whole numbers is the rounded-down mean.
+void SoftenInterior(uint8_t* pixel, size_t stride) {
+    for (int c = 0; c < 3; ++c) {
+        const uint8_t* up = pixel + stride + c;
+        const uint8_t* down = pixel - stride + c;
+        const uint8_t* mid = pixel + c;
+        int32_t sum =
+            up[-3] + up[0] + up[3] + mid[-3] + mid[0] + mid[3] + down[-3] + down[0] + down[3];
+        pixel[c] = uint8_t(sum / 9);
+    }
 }
 
 // A neighbour beyond the border counts as the nearest pixel inside, so a uniform area stays
 // unchanged up to the edge.
-void SoftenPixel(int32_t x, int32_t y) {
-    const uint8_t* rows[3] = {RowStart(std::max(y - 1, 0)), RowStart(y),
-                              RowStart(std::min(y + 1, g_ImageHeight - 1))};
-    int32_t columns[3] = {std::max(x - 1, 0), x, std::min(x + 1, g_ImageWidth - 1)};
-    int32_t sum[3] = {0, 0, 0};
-    for (const uint8_t* row : rows)
-        for (int32_t column : columns)
-            for (int c = 0; c < 3; ++c)
-                sum[c] += row[column * kBytesPerPixel + c];
-    uint8_t* pixel = g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
-    for (int c = 0; c < 3; ++c)
-        pixel[c] = uint8_t(std::floor((sum[c] + 0.5) * 0.1111111111111111));
+void SoftenBorder(int32_t x, int32_t y) {
+    const uint8_t* rows[3] = {PixelAt(0, std::max(y - 1, 0)), PixelAt(0, y),
+                              PixelAt(0, std::min(y + 1, g_ImageHeight - 1))};
+    int32_t columns[3] = {std::max(x - 1, 0) * kBytesPerPixel, x * kBytesPerPixel,
+                          std::min(x + 1, g_ImageWidth - 1) * kBytesPerPixel};
+    uint8_t* pixel = PixelAt(x, y);
+    for (int c = 0; c < 3; ++c) {
+        int32_t sum = 0;
+        for (const uint8_t* row : rows)
+            sum += row[columns[0] + c] + row[columns[1] + c] + row[columns[2] + c];
+        pixel[c] = uint8_t(sum / 9);
+    }
 }
 
 void StartPainting(WindowHandle window, Point p) {
@@ -67,8 +81,19 @@ void StartPainting(WindowHandle window, Point p) {
 } // namespace
 
 void WatercolourRowSpan(int32_t left, int32_t right, int32_t y) {
-    for (int32_t x = left; x <= right; ++x)
-        if (DistanceFromPiece(x, y) <= g_Piece.reach) SoftenPixel(x, y);
+    double reach2 = g_Piece.reach * g_Piece.reach;
+    // Storage rows run bottom-up, so the row above is one stride further on.
+    size_t stride = size_t(g_ImageWidth) * kBytesPerPixel;
+    int borderRow = y == 0 || y == g_ImageHeight - 1;
+    uint8_t* pixel = PixelAt(left, y);
+    for (int32_t x = left; x <= right; ++x, pixel += kBytesPerPixel) {
+        if (SquaredDistanceFromPiece(x, y) > reach2) continue;
+        if (borderRow || x == 0 || x == g_ImageWidth - 1) {
+            SoftenBorder(x, y);
+        } else {
+            SoftenInterior(pixel, stride);
+        }
+    }
 }
 
 void WatercolourStroke(WindowHandle window, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

@@ -26,6 +26,7 @@
 #include "tools/line_tool.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
+#include "tools/shade.h"
 #include "tools/watercolour.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"Curve", &CurveProc},
     {"CLONE", &CloneProc},
     {"WATERCOLOUR", &WaterColourProc},
+    {"Shade", &ShadeProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
