@@ -21,6 +21,7 @@
 #include "tools/clone.h"
 #include "tools/curve_tool.h"
 #include "tools/line_tool.h"
+#include "tools/pattern_pen.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
@@ -150,7 +151,7 @@ const RecordSpec kCard1[kCardRecords] = {
 
 // Card 2's own commands at positions 8 to 17.
 const RecordSpec kCard2Tools[] = {
-    Tool(879, 423, "PatternPen"),
+    Tool(879, 423, "PatternPen", PatternPenProc),
     ToolWithSubs(881, 425, "CLONE", CloneSubCommands, CloneProc, FillCloneSubCommands),
     Tool(888, 432, "WATERCOLOUR", WaterColourProc),
     ToolWithSubs(755, 299, "AirBrush", AirBrushSubCommands),

@@ -269,10 +269,10 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             // Previous Frame finds no previous frame and Print no frame: each says so and ends
             // itself. Scan finds no scanner and ends itself without a word. Read ends when its
             // dialog is cancelled. Save without a frame says so, with one its preview is
-            // cancelled, and it ends itself.
+            // cancelled, and it ends itself. Pattern Pen without a frame says so and ends.
             std::string name = r.nameUp;
-            bool saysWhy =
-                name == "LastWindow" || name == "Print" || (name == "Save" && g_FrameRect.left < 0);
+            bool saysWhy = name == "LastWindow" || name == "Print" ||
+                           ((name == "Save" || name == "PatternPen") && g_FrameRect.left < 0);
             bool endsItself = saysWhy || name == "ScanAcq" || name == "Read" || name == "Save";
             if (name == "Save" && g_FrameRect.left >= 0) CancelNextDialog();
             Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || saysWhy, name == "Read");

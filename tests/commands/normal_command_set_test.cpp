@@ -24,6 +24,7 @@
 #include "tools/clone.h"
 #include "tools/curve_tool.h"
 #include "tools/line_tool.h"
+#include "tools/pattern_pen.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
@@ -203,6 +204,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"CLONE", &CloneProc},
     {"WATERCOLOUR", &WaterColourProc},
     {"Shade", &ShadeProc},
+    {"PatternPen", &PatternPenProc},
 };
 
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
