@@ -1,7 +1,10 @@
 // The drawing tools' hot paths against same-run references: a Pencil segment per mouse move
 // against a plain loop saving and filling the same spans, an ellipse rubber band per move
 // against one refresh of its box, an Alignment Lines move at fit against the plain redraw, and
-// a long wide line committed with smoothing against it without.
+// a long wide line committed with smoothing against it without; a Clone move against a plain
+// loop saving and copying the same spans, and a Watercolour stroke against a plain in-place
+// 3 x 3 mean over the same pixels, both with the same redraw; a Shade over a one-colour image
+// against a plain loop doing the same projection, draw and write per pixel, untraced.
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -17,11 +20,15 @@
 #include "shell/line_grid_mask.h"
 #include "shell/private_messages.h"
 #include "shell/view_toggles.h"
+#include "tools/clone.h"
 #include "tools/ellipse_spans.h"
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
+#include "tools/shade.h"
+#include "tools/span_stroke.h"
 #include "tools/thick_line.h"
 #include "tools/tool_settings.h"
+#include "tools/watercolour.h"
 
 #include "platform/app.h"
 #include "platform/loop.h"
@@ -30,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -233,6 +241,181 @@ void BM_CommitWideLine(benchmark::State& state) {
 }
 BENCHMARK(BM_CommitWideLine)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+struct BenchSpan {
+    int32_t y, left, right;
+};
+
+// The spans of the 200 moves of MovePoint at the current pen width, found before the timing.
+std::vector<std::vector<BenchSpan>> MoveSpans() {
+    std::vector<std::vector<BenchSpan>> moves;
+    for (int step = 0; step < 200; ++step) {
+        Point a = MovePoint(step), b = MovePoint(step + 1);
+        Rect r;
+        RasterisePenSegment(&r, g_ShapeSpans, a.x, a.y, b.x, b.y, 0, 0, g_ImageWidth - 1,
+                            g_ImageHeight - 1);
+        std::vector<BenchSpan> spans;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            if (g_ShapeSpans[y].right1 >= g_ShapeSpans[y].left1)
+                spans.push_back({y, g_ShapeSpans[y].left1, g_ShapeSpans[y].right1});
+        moves.push_back(spans);
+        EmptyRows(r);
+    }
+    return moves;
+}
+
+Rect MoveRect(int step) {
+    Point a = MovePoint(step), b = MovePoint(step + 1);
+    return {std::min(a.x, b.x) - 16, std::min(a.y, b.y) - 16, std::max(a.x, b.x) + 17,
+            std::max(a.y, b.y) + 17};
+}
+
+constexpr Point kCloneOffset = {-700, -600};
+
+void BM_CloneMove(benchmark::State& state) {
+    OpenDrawArea(0);
+    g_PenWidth = 30;
+    g_CloneAnchor = {0, 0};
+    g_CloneSource = kCloneOffset;
+    TakeUndoSnapshot(1);
+    int step = 0;
+    for (auto _ : state) {
+        ApplyPenStrokePiece(g_Area, g_ShapeSpans, MovePoint(step), MovePoint(step + 1),
+                            CloneRowSpan);
+        ++step;
+        benchmark::ClobberMemory();
+    }
+    g_PenWidth = 1;
+    CloseDrawArea();
+}
+BENCHMARK(BM_CloneMove)->Unit(benchmark::kMicrosecond);
+
+void BM_CloneMoveReference(benchmark::State& state) {
+    OpenDrawArea(0);
+    g_PenWidth = 30;
+    std::vector<std::vector<BenchSpan>> moves = MoveSpans();
+    std::vector<uint8_t> undo(ImagePixelCount() * kBytesPerPixel);
+    int step = 0;
+    for (auto _ : state) {
+        for (const BenchSpan& s : moves[size_t(step % 200)]) {
+            size_t at = ImagePixelIndex(s.left, s.y) * kBytesPerPixel;
+            size_t bytes = size_t(s.right - s.left + 1) * kBytesPerPixel;
+            std::memcpy(undo.data() + at, g_ImageBits + at, bytes);
+            const uint8_t* from =
+                g_ImageBits +
+                ImagePixelIndex(s.left + kCloneOffset.x, s.y + kCloneOffset.y) * kBytesPerPixel;
+            for (uint8_t* p = g_ImageBits + at; p < g_ImageBits + at + bytes; p += 3, from += 3)
+                p[0] = from[0], p[1] = from[1], p[2] = from[2];
+        }
+        RefreshImageRect(g_Area, MoveRect(step++));
+        benchmark::ClobberMemory();
+    }
+    g_PenWidth = 1;
+    CloseDrawArea();
+}
+BENCHMARK(BM_CloneMoveReference)->Unit(benchmark::kMicrosecond);
+
+constexpr Point kWaterFrom = {1000, 1000}, kWaterTo = {1500, 1000};
+
+void BM_WatercolourStroke(benchmark::State& state) {
+    OpenDrawArea(0);
+    g_PenWidth = 30;
+    TakeUndoSnapshot(1);
+    for (auto _ : state) {
+        WatercolourStroke(g_Area, kWaterFrom.x, kWaterFrom.y, kWaterTo.x, kWaterTo.y);
+        benchmark::ClobberMemory();
+    }
+    g_PenWidth = 1;
+    CloseDrawArea();
+}
+BENCHMARK(BM_WatercolourStroke)->Unit(benchmark::kMicrosecond);
+
+// The pixels within the reach of the stroke's axis, visited in the same order.
+void BM_WatercolourMeanReference(benchmark::State& state) {
+    OpenDrawArea(0);
+    int32_t reach = (30 - 1) / 2;
+    std::vector<Point> pixels;
+    for (int32_t y = kWaterFrom.y - reach; y <= kWaterFrom.y + reach; ++y)
+        for (int32_t x = kWaterFrom.x - reach; x <= kWaterTo.x + reach; ++x) {
+            int32_t ax = std::clamp(x, kWaterFrom.x, kWaterTo.x);
+            if (std::hypot(x - ax, y - kWaterFrom.y) <= reach) pixels.push_back({x, y});
+        }
+    std::vector<uint8_t> undo(ImagePixelCount() * kBytesPerPixel);
+    size_t stride = size_t(g_ImageWidth) * kBytesPerPixel;
+    for (auto _ : state) {
+        for (Point p : pixels) {
+            uint8_t* at = g_ImageBits + ImagePixelIndex(p.x, p.y) * kBytesPerPixel;
+            std::memcpy(undo.data() + (at - g_ImageBits), at, 3);
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (const uint8_t* row : {at - stride, at, at + stride})
+                    sum += row[c - 3] + row[c] + row[c + 3];
+                at[c] = uint8_t(sum / 9);
+            }
+        }
+        RefreshImageRect(g_Area,
+                         {kWaterFrom.x - 16, kWaterFrom.y - 16, kWaterTo.x + 17, kWaterTo.y + 17});
+        benchmark::ClobberMemory();
+    }
+    CloseDrawArea();
+}
+BENCHMARK(BM_WatercolourMeanReference)->Unit(benchmark::kMicrosecond);
+
+void FillImageOneColour() {
+    std::memset(g_ImageBits, 77, ImagePixelCount() * kBytesPerPixel);
+}
+
+// range 0: linear, 1: circular.
+void BM_ShadeFill(benchmark::State& state) {
+    OpenDrawArea(0);
+    g_ShadeFirstColour = 0x000000;
+    g_ShadeSecondColour = 0xFFFFFF;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillImageOneColour();
+        TakeUndoSnapshot(1);
+        state.ResumeTiming();
+        Rect region;
+        if (state.range(0)) {
+            ApplyCircularShade(2550, 1650, &region);
+        } else {
+            ApplyLinearShade(0, 1650, g_ImageWidth - 1, 1650, &region);
+        }
+        benchmark::ClobberMemory();
+    }
+    CloseDrawArea();
+}
+BENCHMARK(BM_ShadeFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ShadeFillReference(benchmark::State& state) {
+    OpenDrawArea(0);
+    g_ShadeFirstColour = 0x000000;
+    g_ShadeSecondColour = 0xFFFFFF;
+    BuildShadeGradient();
+    Rect region = {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
+    int circular = int(state.range(0));
+    SetupRampLine(&g_ShadeRamp, 0, 1650, g_ImageWidth - 1, 1650);
+    ComputeRampLineEnds(&g_ShadeRamp, region);
+    SetupRampCircle(&g_ShadeRamp, region, 2550, g_ImageHeight - 1 - 1650);
+    std::vector<uint8_t> undo(ImagePixelCount() * kBytesPerPixel);
+    size_t rowBytes = size_t(g_ImageWidth) * kBytesPerPixel;
+    for (auto _ : state) {
+        for (int32_t row = 0; row < g_ImageHeight; ++row) {
+            uint8_t* pixels = g_ImageBits + size_t(row) * rowBytes;
+            std::memcpy(undo.data() + size_t(row) * rowBytes, pixels, rowBytes);
+            for (int32_t x = 0; x < g_ImageWidth; ++x) {
+                double t = circular ? CircularRampPlace(g_ShadeRamp, x, row)
+                                    : LinearRampPlace(g_ShadeRamp, x, row);
+                const uint8_t* c = ShadeColourAtPlace(t);
+                uint8_t* p = pixels + size_t(x) * kBytesPerPixel;
+                p[0] = c[0], p[1] = c[1], p[2] = c[2];
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    CloseDrawArea();
+}
+BENCHMARK(BM_ShadeFillReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -243,7 +426,11 @@ int main(int argc, char** argv) {
                    {"BM_EllipseRubberBand/0", "BM_EllipseBoxRefreshReference/0"},
                    {"BM_EllipseRubberBand/1", "BM_EllipseBoxRefreshReference/1"},
                    {"BM_AlignmentLinesMove/9", "BM_AlignmentLinesMove/1"},
-                   {"BM_CommitWideLine/1", "BM_CommitWideLine/0"}});
+                   {"BM_CommitWideLine/1", "BM_CommitWideLine/0"},
+                   {"BM_CloneMove", "BM_CloneMoveReference"},
+                   {"BM_WatercolourStroke", "BM_WatercolourMeanReference"},
+                   {"BM_ShadeFill/0", "BM_ShadeFillReference/0"},
+                   {"BM_ShadeFill/1", "BM_ShadeFillReference/1"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

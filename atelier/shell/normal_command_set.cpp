@@ -26,10 +26,14 @@
 #include "shell/view_toggles.h"
 #include "tools/align_lines_tool.h"
 #include "tools/circle_tool.h"
+#include "tools/clone.h"
 #include "tools/curve_tool.h"
 #include "tools/line_tool.h"
+#include "tools/pattern_pen.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
+#include "tools/shade.h"
+#include "tools/watercolour.h"
 
 #include <iterator>
 
@@ -48,9 +52,7 @@ SubCommandTable<2> ChgCBPSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
 SubCommandTable<3> BendSubCommands;
-SubCommandTable<1> CloneSubCommands;
 SubCommandTable<3> AirBrushSubCommands;
-SubCommandTable<2> ShadeSubCommands;
 SubCommandTable<2> TextureSubCommands;
 SubCommandTable<6> ReshapeSubCommands;
 SubCommandTable<2> DotlineSubCommands;
@@ -151,11 +153,11 @@ const RecordSpec kCard1[kCardRecords] = {
 
 // Card 2's own commands at positions 8 to 17.
 const RecordSpec kCard2Tools[] = {
-    Tool(879, 423, "PatternPen"),
-    ToolWithSubs(881, 425, "CLONE", CloneSubCommands),
-    Tool(888, 432, "WATERCOLOUR"),
+    Tool(879, 423, "PatternPen", PatternPenProc),
+    ToolWithSubs(881, 425, "CLONE", CloneSubCommands, CloneProc, FillCloneSubCommands),
+    Tool(888, 432, "WATERCOLOUR", WaterColourProc),
     ToolWithSubs(755, 299, "AirBrush", AirBrushSubCommands),
-    ToolWithSubs(834, 378, "Shade", ShadeSubCommands),
+    ToolWithSubs(834, 378, "Shade", ShadeSubCommands, ShadeProc, FillShadeSubCommands),
     Tool(926, 470, "Smooth"),
     ToolWithSubs(841, 677, "Texture", TextureSubCommands),
     Tool(1413, 1505, "LifeImages", LifeImagesProc),

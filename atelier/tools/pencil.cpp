@@ -11,6 +11,7 @@
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
 #include "tools/pen_width_panel.h"
+#include "tools/span_stroke.h"
 #include "tools/tool_protocol.h"
 
 #include "platform/loop.h"
@@ -33,12 +34,6 @@ RowSpanPair* g_PencilSpans = nullptr;
 int PressurePath() {
     return g_hTablet && std::strcmp(g_TabletCursorName, "Pressure Stylus") == 0 &&
            g_PressureSensitive;
-}
-
-void EmptyRows(RowSpanPair* spans, const Rect& r) {
-    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
-    int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, g_ImageHeight);
-    if (top < bottom) std::fill(spans + top, spans + bottom, empty);
 }
 
 } // namespace
@@ -65,7 +60,7 @@ void DrawFreeHandSegment(WindowHandle window, int32_t x1, int32_t y1, int32_t x2
     if (own) {
         FreeShapeSpans();
     } else {
-        EmptyRows(spans, r);
+        EmptySpanRows(spans, r);
     }
 }
 

@@ -29,10 +29,14 @@
 #include "shell/view_toggles.h"
 #include "tools/align_lines_tool.h"
 #include "tools/circle_tool.h"
+#include "tools/clone.h"
 #include "tools/curve_tool.h"
 #include "tools/line_tool.h"
+#include "tools/pattern_pen.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
+#include "tools/shade.h"
+#include "tools/watercolour.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +216,10 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"Layouts", &LayoutsProc},
     {"LifeImages", &LifeImagesProc},
     {"Repeat", &RepeatProc},
+    {"CLONE", &CloneProc},
+    {"WATERCOLOUR", &WaterColourProc},
+    {"Shade", &ShadeProc},
+    {"PatternPen", &PatternPenProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},

@@ -1,0 +1,67 @@
+// The ramp laid over a one-colour region by the Linear and Circular Brush and the Shade: a
+// line from a start to an end point over the region, or a circle round a centre, giving each
+// pixel its place t from 0 to 1. Coordinates are bottom-up (Y = image height - 1 - y) and
+// region rectangles inclusive, top the lowest storage row, as the fill engine keeps them.
+#pragma once
+
+#include "fill/fill_engine.h"
+#include "fill/fill_walk.h"
+#include "frame/frame_state.h"
+#include "platform/types.h"
+
+#include <cstdint>
+
+struct RampPoint {
+    double x, y;
+};
+
+struct BrushRamp {
+    double slope, intercept;  // the line Y = slope x + intercept
+    RampPoint first, second;  // the two points the line was drawn through
+    RampPoint start, end;     // the region's extreme projections, start towards `first`
+    double length;            // |end - start|, or the circle's radius
+    int32_t centreX, centreY; // the circle's centre
+};
+
+// From two image points (y from the top); 0 when they are equal.
+int SetupRampLine(BrushRamp* ramp, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+RampPoint ProjectOntoRampLine(const BrushRamp& ramp, double x, double y);
+void ComputeRampLineEnds(BrushRamp* ramp, const Rect& region);
+void SetupRampCircle(BrushRamp* ramp, const Rect& region, int32_t cx, int32_t cY);
+double LinearRampPlace(const BrushRamp& ramp, double x, double y);
+double CircularRampPlace(const BrushRamp& ramp, double x, double y);
+
+// Marks the region of the colour under image point (x, y), y from the top, as the fills do:
+// its runs and the outlines of its islands. `region` gets the rectangle of every trace (left
+// -1 for a point outside the image, which marks nothing). 0 when Esc stopped it.
+int MarkRampRegion(int32_t x, int32_t y, Rect* region);
+
+// Saves each row of the region for undo, then hands every pixel of every marked run to
+// paint(pixel, x, row) and clears its marks. 0 when Esc stopped it.
+template <typename Paint> int PaintRampRuns(const Rect& region, Paint paint) {
+    Rect r = region;
+    if (!ClampFillRect(&r)) return 1;
+    const size_t width = size_t(g_ImageWidth);
+    FillPoll poll;
+    for (int32_t row = r.top; row <= r.bottom; ++row) {
+        if (FillEscPressed(&poll, r.right - r.left + 1)) return 0;
+        int32_t y = g_ImageHeight - 1 - row;
+        SaveUndoRowSpan(&g_UndoRowSpans[y], r.left, r.right, y);
+        uint8_t* marks = g_FramePlane + size_t(row) * width;
+        uint8_t* pixels = g_ImageBits + size_t(row) * width * kBytesPerPixel;
+        for (int32_t x = r.left; x <= r.right; ++x) {
+            if (!(marks[x] & kRunBeginMark)) continue;
+            int32_t end = x;
+            while (!(marks[end] & kRunEndMark) && end < r.right)
+                ++end;
+            // A begin mark left unpaired would paint beyond its run: only its mark goes.
+            int paired = (marks[end] & kRunEndMark) != 0;
+            for (int32_t i = x; i <= end; ++i) {
+                marks[i] &= uint8_t(~kRunMarks);
+                if (paired) paint(pixels + size_t(i) * kBytesPerPixel, i, row);
+            }
+            x = end;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,98 @@
+#include "tools/shade.h"
+
+#include "drawarea/draw_area.h"
+#include "frame/frame_messages.h"
+#include "tools/random.h"
+
+#include "platform/cursor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+ShadeGradient g_ShadeGradient = {};
+BrushRamp g_ShadeRamp = {};
+
+namespace {
+
+uint8_t Channel(int32_t colour, int shift) {
+    return uint8_t(colour >> shift);
+}
+
+void CopyColour(uint8_t* pixel, const uint8_t* colour) {
+    pixel[0] = colour[0];
+    pixel[1] = colour[1];
+    pixel[2] = colour[2];
+}
+
+int MarkAndBuild(int32_t x, int32_t y, Rect* fill) {
+    SeedRandom(uint32_t(std::time(nullptr)));
+    if (!MarkRampRegion(x, y, fill)) return 0;
+    BuildShadeGradient();
+    return 1;
+}
+
+// Both fills: the image rectangle of every trace, also after an Esc.
+int Finish(int done, const Rect& fill, Rect* region, CursorHandle previous) {
+    SetCursor(previous);
+    *region = FillRectToImageRect(fill);
+    return done;
+}
+
+} // namespace
+
+void BuildShadeGradient() {
+    int32_t a = g_ShadeFirstColour, b = g_ShadeSecondColour;
+    int32_t n = 0;
+    for (int shift : {0, 8, 16})
+        n = std::max(n, std::abs(Channel(b, shift) - Channel(a, shift)));
+    g_ShadeGradient.steps = n;
+    for (int32_t i = 0; i <= n; ++i)
+        for (int c = 0; c < 3; ++c) {
+            // Entry bytes are Blue, Green, Red; COLORREF shifts are Red 0, Green 8, Blue 16.
+            int shift = 16 - 8 * c;
+            double first = Channel(a, shift), second = Channel(b, shift);
+            double v = n == 0 ? first : first + i * (second - first) / n;
+            g_ShadeGradient.colours[i][c] = uint8_t(std::floor(v + 0.5));
+        }
+}
+
+const uint8_t* ShadeColourAtPlace(double t) {
+    int32_t n = g_ShadeGradient.steps;
+    double l = t * n;
+    int32_t k = int32_t(std::floor(l));
+    if (double(NextRandom()) / kRandomMax < l - k) ++k;
+    // Rounding can put a corner pixel a hair beyond the ramp's end.
+    return g_ShadeGradient.colours[std::clamp(k, 0, n)];
+}
+
+int ApplyLinearShade(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rect* region) {
+    region->left = -1;
+    if (!SetupRampLine(&g_ShadeRamp, x0, y0, x1, y1)) return 1;
+    CursorHandle previous = ShowWaitCursor();
+    Rect fill = {-1, 0, 0, 0};
+    int done = MarkAndBuild(x0, y0, &fill);
+    if (done && fill.left != -1) {
+        ComputeRampLineEnds(&g_ShadeRamp, fill);
+        // Work modes 2 and 3: KnitLinearShade (knit editing engine) takes the painting.
+        done = PaintRampRuns(fill, [](uint8_t* pixel, int32_t x, int32_t row) {
+            CopyColour(pixel, ShadeColourAtPlace(LinearRampPlace(g_ShadeRamp, x, row)));
+        });
+    }
+    return Finish(done, fill, region, previous);
+}
+
+int ApplyCircularShade(int32_t x, int32_t y, Rect* region) {
+    CursorHandle previous = ShowWaitCursor();
+    Rect fill = {-1, 0, 0, 0};
+    int done = MarkAndBuild(x, y, &fill);
+    if (done && fill.left != -1) {
+        SetupRampCircle(&g_ShadeRamp, fill, x, g_ImageHeight - 1 - y);
+        // Work modes 2 and 3: KnitCircularShade (knit editing engine) takes the painting.
+        done = PaintRampRuns(fill, [](uint8_t* pixel, int32_t px, int32_t row) {
+            CopyColour(pixel, ShadeColourAtPlace(CircularRampPlace(g_ShadeRamp, px, row)));
+        });
+    }
+    return Finish(done, fill, region, previous);
+}
