@@ -99,7 +99,7 @@ SubCommandTable<2> g_ExtractColourTable = {
      0,
      0,
      0,
-     intptr_t(PendingCommandProc)},
+     intptr_t(ClrCardStoreProc)},
 };
 
 namespace {

@@ -1,5 +1,7 @@
 #include "fill/colour_fill.h"
 
+#include "colour/colour_panels.h"
+
 #include "drawarea/default_tool.h"
 #include "drawarea/image_backup.h"
 #include "drawarea/refresh.h"
@@ -105,31 +107,5 @@ LRESULT FillColourReadoutProc(WindowHandle window, uint32_t message, WPARAM wPar
 }
 
 void FillColourReadoutPainter(WindowHandle, DcHandle dc, int left, int top, int right, int bottom) {
-    int cx = left + (right - left) / 2;
-    char caption[256];
-    GetUiString(31, caption, sizeof caption);
-    FontSpec spec;
-    spec.height = int(14 * g_UiScaleY);
-    spec.underline = true;
-    spec.charSet = g_UiCharSet;
-    std::strcpy(spec.face, "Times New Roman");
-    FontHandle font = CreateFontFromSpec(spec);
-    GdiHandle previous = SelectObject(dc, font);
-    SetTextAlign(dc, TA_BASELINE | TA_CENTER);
-    SetBackMode(dc, TRANSPARENT);
-    SetTextColour(dc, MakeColour(0, 0, 0));
-    TextOut(dc, cx, int(20 * g_UiScaleY + top), caption, int(std::strlen(caption)));
-    SelectObject(dc, previous);
-    DeleteObject(font);
-
-    double sx = g_UiScaleX, sy = g_UiScaleY;
-    DrawBevelRect(
-        dc, {int(cx - 30 * sx), int(top + 30 * sy), int(cx + 30 * sx), int(top + 90 * sy)}, 1);
-    Rect inside = {int(cx - 30 * sx + 1), int(top + 30 * sy + 1), int(cx + 30 * sx - 1),
-                   int(top + 90 * sy - 1)};
-    Colour fill = g_ColourUnderCursor == -1 ? kUiBackground : Colour(g_ColourUnderCursor);
-    BrushHandle brush = CreateSolidBrush(fill);
-    FillRect(dc, inside, brush);
-    DeleteObject(brush);
-    ExcludeClipRect(dc, left, top, right, bottom);
+    PaintOneColourPanel(dc, {left, top, right, bottom}, 31, uint32_t(g_ColourUnderCursor));
 }
