@@ -166,6 +166,11 @@ void ClickSelectionSwatch(WindowHandle window, LPARAM lParam) {
     if (i >= 0) RemoveListedSwatch(window, i);
 }
 
+void RemoveColourFromSelection(WindowHandle window, uint32_t key) {
+    int32_t i = FindColourInSet(key);
+    if (i >= 0) RemoveListedSwatch(window, i);
+}
+
 namespace {
 
 void OnEnoughOrAdd(WindowHandle window, const SelectionControls& ids) {
@@ -332,9 +337,7 @@ LRESULT MultiToSingleColourChangeDialogWndProc(WindowHandle window, uint32_t mes
     case UM_COLOUR_PICKED: {
         uint32_t key = ColourSetKey(*reinterpret_cast<const uint32_t*>(lParam));
         if (wParam == 0) return SetSetBit(key, g_ColourSetBits), 0;
-        int32_t i = FindColourInSet(key);
-        if (i >= 0) RemoveListedSwatch(window, i);
-        return 0;
+        return RemoveColourFromSelection(window, key), 0;
     }
     }
     return DefWindowProc(window, message, wParam, lParam);

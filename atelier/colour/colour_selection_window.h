@@ -33,6 +33,8 @@ LRESULT SelectionWindowCommon(WindowHandle window, const SelectionControls& ids,
                               WPARAM wParam, int* handled);
 // A click on a swatch removes its colour.
 void ClickSelectionSwatch(WindowHandle window, LPARAM lParam);
+// The colour's swatch (a set key), if listed, goes as by a click on it.
+void RemoveColourFromSelection(WindowHandle window, uint32_t key);
 // The window's controls and a fresh, empty set (the old one becomes the previous set).
 void CreateSelectionControls(WindowHandle window, const SelectionControls& ids);
 // Frees the list, the previous set and the undo copy; the current set outlives the window.

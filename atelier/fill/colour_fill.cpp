@@ -3,10 +3,12 @@
 #include "colour/colour_panels.h"
 
 #include "drawarea/default_tool.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/image_backup.h"
 #include "drawarea/refresh.h"
 #include "drawarea/undo.h"
 #include "fill/fill_engine.h"
+#include "fill/multi_single_fill.h"
 #include "frame/frame_messages.h"
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
@@ -48,23 +50,28 @@ void FillUnderClick(WindowHandle window, LPARAM lParam) {
         return;
     }
     // Esc: the rows painted so far go back, and the marks of every trace of the fill go.
-    RestoreImageFromUndo();
-    Rect r = FillRectToImageRect(fill);
-    if (r.left != -1) ClearMaskFlagBits(r.left, r.top, r.right, r.bottom);
-    TakeUndoSnapshot(1);
+    UndoFailedFill(fill);
 }
 
 } // namespace
 
 void FillCFillSubCommands(CommandRecord* t) {
-    // MultiToSingle (multi-single colour set) takes record 1 once the colour set exists.
-    SetCommandRecord(&t[kCFillMultiToSingleRecord], kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
+    SetCommandRecord(&t[kCFillMultiToSingleRecord], 958, 502, "MultiToSingle", "MultiToSingle",
+                     kKindSelfToggling, 0, 0, 0, HandlerAction(CFillMultiToSingleCmd));
     SetCommandRecord(&t[kCFillDiagonalsRecord], 789, 377, "DiagonalsOn", "DiagonalsOn",
                      kKindSelfToggling, 0, 0, 0, HandlerAction(CFillDiagonalsOnCmd));
 }
 
 int32_t ColourFillDiagonalsOn() {
     return CFillSubCommands[kCFillDiagonalsRecord].state;
+}
+
+void CFillMultiToSingleCmd() {
+    SendMessage(g_hDrawArea, UM_COMMAND_END, 0, 0);
+    CommandRecord& toggle = CFillSubCommands[kCFillMultiToSingleRecord];
+    toggle.state = !toggle.state;
+    g_ToolProc = toggle.state ? MultiSingleFillProc : CFillProc;
+    SendMessage(g_hDrawArea, UM_COMMAND_START, 0, 0);
 }
 
 void CFillDiagonalsOnCmd() {

@@ -18,6 +18,8 @@ void FillCFillSubCommands(CommandRecord* table);
 extern int64_t g_ColourUnderCursor;
 
 LRESULT CFillProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+// Swaps the running tool for the multi-single fill or back.
+void CFillMultiToSingleCmd();
 void CFillDiagonalsOnCmd();
 // The DiagonalsOn state the fills copy into g_FillDiagonals.
 int32_t ColourFillDiagonalsOn();
