@@ -4,6 +4,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay_pixels.h"
 #include "file/page_guide_state.h"
+#include "fill/pattern_fill.h"
 #include "frame/frame_state.h"
 #include "frame/guide_mask.h"
 #include "layer/layer_table.h"
@@ -17,7 +18,7 @@ namespace {
 
 using namespace overlay_pixels;
 
-enum class Base { Image, Layer, Picture, Nothing };
+enum class Base { Image, Layer, Picture, PatternPosition, Nothing };
 enum class Step { AlignLines, PageGuide, RepeatTile, FrameEdges, GuideMask, OverlayRect };
 
 // Everything a zoomed view decides once per call.
@@ -82,6 +83,7 @@ int PlainPlan(int32_t mode, int32_t n, BlockPlan& p) {
     if (mode == 3) p.regionBit = 0x01, p.regionColour = kBlack;
     if (mode >= 4 && mode <= 7) p.base = Base::Picture;
     if (mode == 7 || mode == 11 || mode == 12) AddStep(p, Step::FrameEdges);
+    if (mode == 11 && PatternPositionShown()) p.base = Base::PatternPosition;
     p.edgesInPictureRows = mode == 7 && n >= 12;
     if (mode == 8) AddStep(p, Step::OverlayRect), p.rectColour = ToWord(g_OverlayColour);
     return mode >= 0 && mode <= kMaxOverlayMode;
@@ -113,6 +115,15 @@ uint8_t* CellAt(const BlockTarget& t, int32_t j, int32_t i) {
 
 // Layer pixels, or image pixels as 4-byte words (the image's spare row keeps the last read in).
 void SourceRow(const BlockPlan& p, int32_t x0, int32_t y, int32_t count, Word* out) {
+    if (p.base == Base::PatternPosition) {
+        const Rect& last = g_LastFillRect;
+        const uint8_t* s = g_ImageBits + ImagePixelIndex(x0, y) * 3;
+        int inRows = y >= last.top && y < last.bottom;
+        for (int32_t i = 0, x = x0; i < count; ++i, ++x, s += 3)
+            out[i] = inRows && x >= last.left && x < last.right ? PatternPositionPixel(x, y)
+                                                                : LoadImagePixel(s);
+        return;
+    }
     if (p.base == Base::Image) {
         const uint8_t* s = g_ImageBits + ImagePixelIndex(x0, y) * 3;
         for (int32_t i = 0; i < count; ++i, s += 3)

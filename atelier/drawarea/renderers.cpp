@@ -4,6 +4,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay.h"
+#include "fill/pattern_fill.h"
 
 #include <cstring>
 
@@ -33,6 +34,26 @@ void RenderFitImage(const uint8_t* imageBits, uint8_t* buffer, int32_t width, in
     }
 }
 
+// Mode 11: the last pattern fill shown at its slid position, the rest of the image as it is.
+void RenderFitPatternPosition(const uint8_t* imageBits, uint8_t* buffer, int32_t width,
+                              int32_t height, int32_t stride, const uint32_t* columns,
+                              const uint32_t* rows) {
+    RenderFitImage(imageBits, buffer, width, height, stride, columns, rows);
+    const Rect& last = g_LastFillRect;
+    size_t rowBytes = size_t(stride) * kBytesPerPixel;
+    for (int32_t j = 0; j < height; ++j) {
+        int32_t y = g_ImageHeight - 1 - int32_t(rows[j] / uint32_t(g_ImageWidth));
+        if (y < last.top || y >= last.bottom) continue;
+        uint8_t* d = buffer + size_t(j) * rowBytes;
+        for (int32_t i = 0; i < width; ++i, d += 3) {
+            int32_t x = int32_t(columns[i]);
+            if (x < last.left || x >= last.right) continue;
+            uint32_t v = PatternPositionPixel(x, y);
+            d[0] = uint8_t(v), d[1] = uint8_t(v >> 8), d[2] = uint8_t(v >> 16);
+        }
+    }
+}
+
 Rect ImageRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return {left, top, right, bottom};
 }
@@ -50,7 +71,11 @@ void RenderFitView(const uint8_t* imageBits, uint8_t* buffer, int32_t windowLeft
         RenderFitPicture(buffer, width, height, stride, columns, rows, 1);
         return;
     }
-    // Modes 10 to 12 show the image until the Draping and pattern-fill previews exist.
+    if (mode == 11 && PatternPositionShown()) {
+        RenderFitPatternPosition(imageBits, buffer, width, height, stride, columns, rows);
+        return;
+    }
+    // Modes 10 and 12 show the image until the Draping and rotated-fill previews exist.
     RenderFitImage(imageBits, buffer, width, height, stride, columns, rows);
 }
 

@@ -11,6 +11,7 @@
 #include "file/save_command.h"
 #include "file/scan.h"
 #include "fill/colour_fill.h"
+#include "fill/pattern_fill_tool.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/clipboard_commands.h"
@@ -46,7 +47,6 @@ SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<4> RotateCmdSubCommands;
-SubCommandTable<5> PFillSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<2> ChgCBPSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
@@ -120,7 +120,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands),
     Tool(850, 394, "Outline"),
     ToolWithSubs(867, 411, "CFill", CFillSubCommands, CFillProc, FillCFillSubCommands),
-    ToolWithSubs(870, 414, "PFill", PFillSubCommands),
+    ToolWithSubs(870, 414, "PFill", PFillSubCommands, PFillProc, FillPFillSubCommands),
     ToolWithSubs(873, 417, "RotateFillCmd", RotateFillCmdSubCommands),
     ToolWithSubs(875, 419, "ChgClr", ChgClrSubCommands, ChgClrProc, FillChgClrSubCommands),
     ToolWithSubs(884, 428, "TONALCHANGE", TonalChangeSubCommands, TonalChangeProc,

@@ -11,6 +11,7 @@
 #include "file/save_command.h"
 #include "file/scan.h"
 #include "fill/colour_fill.h"
+#include "fill/pattern_fill_tool.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/clipboard_commands.h"
@@ -204,6 +205,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"DrawRect", &DrawRectProc},
     {"DrawCircle", &DrawCircleProc},
     {"CFill", &CFillProc},
+    {"PFill", &PFillProc},
     {"PageGuide", &PageGuideProc},
     {"Print", &PrintProc},
     {"ScanAcq", &ScanAcqProc},
