@@ -360,6 +360,21 @@ TEST_F(PatternFill, MultiSingleFillsKeepTheFirstTileOriginUntilARightClick) {
     PFillSubCommands[kPFillMultiToSingleRecord].state = 0;
 }
 
+// Its colour-set window previews the whole image reduced and restores it from the copy taken
+// at the start, so ending it while collecting puts back exactly the image.
+TEST_F(PatternFill, TheMultiSingleShiftDropFillRestoresOnlyWhatItBackedUp) {
+    StartTool(PFillProc);
+    RunHandlerRecord(&PFillSubCommands[kPFillHalfDropRecord]);
+    PFillMultiToSingleCmd();
+    ASSERT_EQ(g_ToolProc, MultiSingleHalfDropPFillProc);
+    EXPECT_EQ(g_PanelProc, DragPointIndicatorProc);
+    SendMessage(g_ColourSetWindow, WM_COMMAND, 105, 0); // five bits a channel
+    EXPECT_NE(Image(), before);
+    SendMessage(main, UM_COMMAND_END, 0, 0);
+    EXPECT_EQ(Image(), before);
+    PFillSubCommands[kPFillMultiToSingleRecord].state = 0;
+}
+
 TEST_F(PatternFill, NoFrameSaysSoAndEnds) {
     g_FrameRect = {-1, -1, -1, -1};
     EXPECT_EQ(AnsweringBox([&] { StartTool(PFillProc); }), UiText(1));
