@@ -1,12 +1,21 @@
 // Color Fill of a half-image area with islands on the default 5100 x 3300 image against a plain
 // 4-connected scan-line fill written here, which keeps a seed stack and saves every run it
-// paints into a copy, as the fill saves its rows for undo.
+// paints into a copy, as the fill saves its rows for undo; Pattern Fill of that area against
+// the same fill painting the tiled pattern with two modulos a pixel, and the multi-single fill
+// against it testing a set bit.
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
+#include "file/floating_image.h"
 #include "fill/colour_fill.h"
+#include "fill/colour_set.h"
+#include "fill/colour_set_window.h"
 #include "fill/fill_engine.h"
+#include "fill/multi_single_fill.h"
+#include "fill/pattern_fill.h"
+#include "frame/frame_state.h"
+#include "shell/alloc.h"
 
 #include "platform/app.h"
 
@@ -79,36 +88,50 @@ struct Seed {
     int32_t x, y;
 };
 
-void ScanLineFill(int32_t x0, int32_t y0, uint32_t paint, std::vector<Seed>* stack,
+// A 4-connected scan-line fill: `in` tells the area's pixels, `paint` paints one run (which
+// must leave it outside the area).
+template <typename In, typename Paint>
+void ScanLineFill(int32_t x0, int32_t y0, In in, Paint paint, std::vector<Seed>* stack,
                   uint8_t* backup) {
-    uint32_t target = ValueAt(x0, y0);
-    if (target == paint) return;
+    if (!in(x0, y0)) return;
     int32_t w = g_ImageWidth, h = g_ImageHeight;
     stack->clear();
     stack->push_back({x0, y0});
     while (!stack->empty()) {
         Seed s = stack->back();
         stack->pop_back();
-        if (ValueAt(s.x, s.y) != target) continue;
+        if (!in(s.x, s.y)) continue;
         int32_t left = s.x, right = s.x;
-        while (left > 0 && ValueAt(left - 1, s.y) == target)
+        while (left > 0 && in(left - 1, s.y))
             --left;
-        while (right < w - 1 && ValueAt(right + 1, s.y) == target)
+        while (right < w - 1 && in(right + 1, s.y))
             ++right;
         size_t offset = ImagePixelIndex(left, s.y) * kBytesPerPixel;
         size_t bytes = size_t(right - left + 1) * kBytesPerPixel;
         std::memcpy(backup + offset, g_ImageBits + offset, bytes);
-        FillPixels24(g_ImageBits + offset, size_t(right - left + 1), paint);
+        paint(left, right, s.y);
         for (int32_t y : {s.y - 1, s.y + 1}) {
             if (y < 0 || y >= h) continue;
             for (int32_t x = left; x <= right; ++x) {
-                if (ValueAt(x, y) != target) continue;
+                if (!in(x, y)) continue;
                 stack->push_back({x, y});
-                while (x < right && ValueAt(x + 1, y) == target)
+                while (x < right && in(x + 1, y))
                     ++x;
             }
         }
     }
+}
+
+void ScanLineFill(int32_t x0, int32_t y0, uint32_t paint, std::vector<Seed>* stack,
+                  uint8_t* backup) {
+    uint32_t target = ValueAt(x0, y0);
+    if (target == paint) return;
+    ScanLineFill(
+        x0, y0, [target](int32_t x, int32_t y) { return ValueAt(x, y) == target; },
+        [paint](int32_t left, int32_t right, int32_t y) {
+            FillPixels24(PixelAt(left, y), size_t(right - left + 1), paint);
+        },
+        stack, backup);
 }
 
 void BM_ScanLineFillReference(benchmark::State& state) {
@@ -126,12 +149,140 @@ void BM_ScanLineFillReference(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanLineFillReference)->Unit(benchmark::kMillisecond);
 
+// The pattern fills change the area's colours, so each run starts from the original image
+// again, outside the timing.
+struct ImageRestorer {
+    std::vector<uint8_t> original;
+    ImageRestorer() : original(g_ImageBits, g_ImageBits + ImagePixelCount() * kBytesPerPixel) {}
+    void Restore(benchmark::State& state) {
+        state.PauseTiming();
+        std::memcpy(g_ImageBits, original.data(), original.size());
+        state.ResumeTiming();
+    }
+};
+
+// A 37 x 23 motif of two colours framed in the other half.
+constexpr Rect kMotif = {3000, 100, 3037, 123};
+
+void FrameMotif() {
+    g_FrameRect = kMotif;
+    for (int32_t y = kMotif.top; y < kMotif.bottom; ++y)
+        for (int32_t x = kMotif.left; x < kMotif.right; ++x) {
+            std::memcpy(PixelAt(x, y), (x + y) % 3 ? kPaint : kIsland, 3);
+            g_FramePlane[ImagePixelIndex(x, y)] = kFrameInside;
+        }
+}
+
+void BM_PatternFill(benchmark::State& state) {
+    OpenImage();
+    FrameMotif();
+    g_PatternResizePercent = 100;
+    g_FloatSourceRect = BuildPatternFromFrame();
+    g_FillMaskPlane = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount(), 1));
+    Rect p = {0, 0, g_FloatSourceRect.right - 1, g_FloatSourceRect.bottom - 1};
+    Rect q = {kSeedX, kSeedY, kSeedX + p.right, kSeedY + p.bottom};
+    ImageRestorer restorer;
+    for (auto _ : state) {
+        restorer.Restore(state);
+        TakeUndoSnapshot(1);
+        Rect traced;
+        PatternFillRegion(kSeedX, kSeedY, p, q, &traced);
+        benchmark::DoNotOptimize(traced);
+    }
+    FreeBlock(g_FillMaskPlane);
+    g_FillMaskPlane = nullptr;
+    FreePattern();
+    CloseImage();
+}
+BENCHMARK(BM_PatternFill)->Unit(benchmark::kMillisecond);
+
+void BM_PatternFillReference(benchmark::State& state) {
+    OpenImage();
+    FrameMotif();
+    int32_t pw = kMotif.right - kMotif.left, ph = kMotif.bottom - kMotif.top;
+    std::vector<uint8_t> pattern(size_t(pw) * size_t(ph) * 3);
+    for (int32_t y = 0; y < ph; ++y)
+        for (int32_t x = 0; x < pw; ++x)
+            std::memcpy(&pattern[(size_t(y) * pw + x) * 3],
+                        PixelAt(kMotif.left + x, kMotif.top + y), 3);
+    std::vector<uint8_t> backup(ImagePixelCount() * kBytesPerPixel);
+    std::vector<Seed> stack;
+    uint32_t target = ValueAt(kSeedX, kSeedY);
+    ImageRestorer restorer;
+    for (auto _ : state) {
+        restorer.Restore(state);
+        ScanLineFill(
+            kSeedX, kSeedY, [target](int32_t x, int32_t y) { return ValueAt(x, y) == target; },
+            [&](int32_t left, int32_t right, int32_t y) {
+                uint8_t* d = PixelAt(left, y);
+                for (int32_t x = left; x <= right; ++x, d += 3)
+                    std::memcpy(d, &pattern[(size_t(y % ph) * pw + size_t(x % pw)) * 3], 3);
+            },
+            &stack, backup.data());
+        benchmark::DoNotOptimize(backup.data());
+    }
+    CloseImage();
+}
+BENCHMARK(BM_PatternFillReference)->Unit(benchmark::kMillisecond);
+
+uint8_t* AreaColourSet() {
+    uint8_t* bits = AllocColourSetBits();
+    SetSetBit(PixelKey(kArea), bits);
+    return bits;
+}
+
+void BM_MultiSingleFill(benchmark::State& state) {
+    OpenImage();
+    CFillSubCommands[kCFillDiagonalsRecord].state = 0;
+    g_ColourSetSourceBits = AreaColourSet();
+    g_ColourSetCount = 1;
+    std::memcpy(g_CurrentColour, kPaint, 3);
+    ImageRestorer restorer;
+    for (auto _ : state) {
+        restorer.Restore(state);
+        TakeUndoSnapshot(1);
+        Rect fill;
+        MultiSingleFillAtPoint(kSeedX, kSeedY, &fill);
+        benchmark::DoNotOptimize(fill);
+    }
+    FreeBlock(g_ColourSetSourceBits);
+    g_ColourSetSourceBits = nullptr;
+    g_ColourSetCount = 0;
+    CloseImage();
+}
+BENCHMARK(BM_MultiSingleFill)->Unit(benchmark::kMillisecond);
+
+void BM_MultiSingleFillReference(benchmark::State& state) {
+    OpenImage();
+    uint8_t* bits = AreaColourSet();
+    std::vector<uint8_t> backup(ImagePixelCount() * kBytesPerPixel);
+    std::vector<Seed> stack;
+    uint32_t paint = uint32_t(kPaint[0]) | uint32_t(kPaint[1]) << 8 | uint32_t(kPaint[2]) << 16;
+    ImageRestorer restorer;
+    for (auto _ : state) {
+        restorer.Restore(state);
+        ScanLineFill(
+            kSeedX, kSeedY,
+            [bits](int32_t x, int32_t y) { return TestSetBit(PixelKey(PixelAt(x, y)), bits); },
+            [paint](int32_t left, int32_t right, int32_t y) {
+                FillPixels24(PixelAt(left, y), size_t(right - left + 1), paint);
+            },
+            &stack, backup.data());
+        benchmark::DoNotOptimize(backup.data());
+    }
+    FreeBlock(bits);
+    CloseImage();
+}
+BENCHMARK(BM_MultiSingleFillReference)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
-    RunWithRatios({{"BM_ColourFill", "BM_ScanLineFillReference"}});
+    RunWithRatios({{"BM_ColourFill", "BM_ScanLineFillReference"},
+                   {"BM_PatternFill", "BM_PatternFillReference"},
+                   {"BM_MultiSingleFill", "BM_MultiSingleFillReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

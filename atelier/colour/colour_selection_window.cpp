@@ -296,16 +296,22 @@ void AddImageRectToColourSet(WindowHandle selectionWindow, Point a, Point b) {
     SendMessage(selectionWindow, UM_COLOURSET_CHANGED, 0, 0);
 }
 
-WindowHandle RegisterMultiToSingleClass(WindowHandle ownerWindow) {
+WindowHandle CreateSelectionWindow(WindowHandle ownerWindow, const char* className,
+                                   WindowProc proc) {
     WindowClass cls;
-    cls.name = kMultiToSingleClass;
+    cls.name = className;
     cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    cls.proc = MultiToSingleColourChangeDialogWndProc;
+    cls.proc = proc;
     cls.cursor = LoadSystemCursor(IDC_ARROW);
     cls.background = kUiBackground;
     WindowClass existing;
     if (!GetWindowClassInfo(cls.name, &existing)) RegisterWindowClass(cls);
     return WindowHandle(SendMessage(ownerWindow, UM_CREATE_AREA_WINDOW, 0, LPARAM(&cls)));
+}
+
+WindowHandle RegisterMultiToSingleClass(WindowHandle ownerWindow) {
+    return CreateSelectionWindow(ownerWindow, kMultiToSingleClass,
+                                 MultiToSingleColourChangeDialogWndProc);
 }
 
 LRESULT MultiToSingleColourChangeDialogWndProc(WindowHandle window, uint32_t message, WPARAM wParam,

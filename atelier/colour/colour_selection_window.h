@@ -20,6 +20,10 @@ constexpr int kSelectionScrollBar = 103;
 // Swatches a scroll step moves by.
 constexpr int32_t kSwatchPage = 32;
 
+// Registers a selection window class (once) and has the owner create a window of it over the
+// Command Area's lower area; null on failure.
+WindowHandle CreateSelectionWindow(WindowHandle ownerWindow, const char* className,
+                                   WindowProc proc);
 // Registers "MultiToSingleColourChangeDialog" and has the main window create it; null on
 // failure.
 WindowHandle RegisterMultiToSingleClass(WindowHandle ownerWindow);

@@ -98,15 +98,8 @@ void MapColourSetToSourceColours() {
 }
 
 WindowHandle RegisterMultiToSingleColourFillDialog(WindowHandle ownerWindow) {
-    WindowClass cls;
-    cls.name = kFillDialogClass;
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    cls.proc = MultiToSingleColourFillDialogWndProc;
-    cls.cursor = LoadSystemCursor(IDC_ARROW);
-    cls.background = kUiBackground;
-    WindowClass existing;
-    if (!GetWindowClassInfo(cls.name, &existing)) RegisterWindowClass(cls);
-    return WindowHandle(SendMessage(ownerWindow, UM_CREATE_AREA_WINDOW, 0, LPARAM(&cls)));
+    return CreateSelectionWindow(ownerWindow, kFillDialogClass,
+                                 MultiToSingleColourFillDialogWndProc);
 }
 
 LRESULT MultiToSingleColourFillDialogWndProc(WindowHandle window, uint32_t message, WPARAM wParam,

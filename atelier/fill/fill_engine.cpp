@@ -103,31 +103,12 @@ int TraceIslandBoundary24Diagonals(uint8_t* image, uint8_t* plane, int32_t x, in
 }
 
 int PaintFillSpans(uint8_t* image, uint8_t* plane, const Rect& rect, RowSpanPair* undoSpans) {
-    Rect r = rect;
-    if (!ClampFillRect(&r)) return 1;
     const uint32_t colour = CurrentColourValue();
     const size_t width = size_t(g_ImageWidth);
-    FillPoll poll;
-    for (int32_t row = r.top; row <= r.bottom; ++row) {
-        if (FillEscPressed(&poll, r.right - r.left + 1)) return 0;
-        int32_t y = g_ImageHeight - 1 - row;
-        if (undoSpans) SaveUndoRowSpan(&undoSpans[y], r.left, r.right, y);
-        uint8_t* marks = plane + size_t(row) * width;
-        uint8_t* pixels = image + size_t(row) * width * kBytesPerPixel;
-        for (int32_t x = r.left; x <= r.right; ++x) {
-            if (!(marks[x] & kRunBeginMark)) continue;
-            int32_t end = x;
-            while (!(marks[end] & kRunEndMark) && end < r.right)
-                ++end;
-            // A begin mark left unpaired would paint beyond its run: only its mark goes.
-            if (marks[end] & kRunEndMark)
-                FillPixels24(pixels + size_t(x) * kBytesPerPixel, size_t(end - x + 1), colour);
-            for (int32_t i = x; i <= end; ++i)
-                marks[i] &= uint8_t(~kRunMarks);
-            x = end;
-        }
-    }
-    return 1;
+    return PaintMarkedRuns(plane, rect, undoSpans, [&](int32_t row, int32_t first, int32_t last) {
+        size_t at = size_t(row) * width + size_t(first);
+        FillPixels24(image + at * kBytesPerPixel, size_t(last - first + 1), colour);
+    });
 }
 
 int TraceFillOutline(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {

@@ -205,3 +205,31 @@ int TraceUntilOuterOutline(uint8_t* plane, int32_t x, int32_t row, Rect* fillRec
         x = p.x, row = p.y;
     }
 }
+
+// Saves each row of the rectangle into `undoSpans` (indexed by image row; null saves nothing),
+// hands every run from a begin mark to its end mark to paint(row, first, last) and clears the
+// marks it passes. No run passes the rectangle's right edge; a begin mark left unpaired there
+// would paint beyond its run, so only its marks go. 1 done, 0 Esc.
+template <typename Paint>
+int PaintMarkedRuns(uint8_t* plane, const Rect& rect, RowSpanPair* undoSpans, Paint paint) {
+    Rect r = rect;
+    if (!ClampFillRect(&r)) return 1;
+    FillPoll poll;
+    for (int32_t row = r.top; row <= r.bottom; ++row) {
+        if (FillEscPressed(&poll, r.right - r.left + 1)) return 0;
+        int32_t y = g_ImageHeight - 1 - row;
+        if (undoSpans) SaveUndoRowSpan(&undoSpans[y], r.left, r.right, y);
+        uint8_t* marks = plane + size_t(row) * size_t(g_ImageWidth);
+        for (int32_t x = r.left; x <= r.right; ++x) {
+            if (!(marks[x] & kRunBeginMark)) continue;
+            int32_t end = x;
+            while (!(marks[end] & kRunEndMark) && end < r.right)
+                ++end;
+            if (marks[end] & kRunEndMark) paint(row, x, end);
+            for (int32_t i = x; i <= end; ++i)
+                marks[i] &= uint8_t(~kRunMarks);
+            x = end;
+        }
+    }
+    return 1;
+}

@@ -31,41 +31,21 @@ struct PatternSource {
     }
 };
 
-// Rows of the traced rectangle (storage rows) saved for undo, then each run from a begin mark
-// to its end mark painted from the pattern placed at q (storage rows) and its marks cleared;
-// no run passes the rectangle's right edge. `fillMask`, when given, gets 1 on every pixel
-// painted. 1 done, 0 Esc.
+// The marked runs of the traced rectangle (storage rows) painted from the pattern placed at q
+// (storage rows), their rows saved for undo and their marks cleared. `fillMask`, when given,
+// gets 1 on every pixel painted. 1 done, 0 Esc.
 inline int PaintMappedSpans(const PatternSource& source, const uint8_t* undo, uint8_t* image,
                             uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans,
                             const Rect& p, const Rect& q, uint8_t* fillMask) {
-    Rect r = traced;
-    if (!ClampFillRect(&r)) return 1;
     const size_t width = size_t(g_ImageWidth);
-    FillPoll poll;
-    for (int32_t row = r.top; row <= r.bottom; ++row) {
-        if (FillEscPressed(&poll, r.right - r.left + 1)) return 0;
-        int32_t y = g_ImageHeight - 1 - row;
-        if (undoSpans) SaveUndoRowSpan(&undoSpans[y], r.left, r.right, y);
-        size_t rowStart = size_t(row) * width;
-        uint8_t* marks = plane + rowStart;
-        for (int32_t x = r.left; x <= r.right; ++x) {
-            if (!(marks[x] & kRunBeginMark)) continue;
-            int32_t end = x;
-            while (!(marks[end] & kRunEndMark) && end < r.right)
-                ++end;
-            int paired = (marks[end] & kRunEndMark) != 0;
-            for (int32_t i = x; i <= end; ++i) {
-                marks[i] &= uint8_t(~kRunMarks);
-                // A begin mark left unpaired would paint beyond its run: only its mark goes.
-                if (!paired) continue;
-                size_t at = rowStart + size_t(i);
-                if (fillMask) fillMask[at] = 1;
-                const uint8_t* v = source.At(PatternFillSourcePoint(i, row, p, q));
-                std::memcpy(image + at * kBytesPerPixel, v ? v : undo + at * kBytesPerPixel,
-                            kBytesPerPixel);
-            }
-            x = end;
+    auto paint = [&](int32_t row, int32_t first, int32_t last) {
+        size_t at = size_t(row) * width + size_t(first);
+        for (int32_t x = first; x <= last; ++x, ++at) {
+            if (fillMask) fillMask[at] = 1;
+            const uint8_t* v = source.At(PatternFillSourcePoint(x, row, p, q));
+            std::memcpy(image + at * kBytesPerPixel, v ? v : undo + at * kBytesPerPixel,
+                        kBytesPerPixel);
         }
-    }
-    return 1;
+    };
+    return PaintMarkedRuns(plane, traced, undoSpans, paint);
 }
