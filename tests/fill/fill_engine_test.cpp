@@ -2,10 +2,13 @@
 #include "drawarea/image_backup.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
+#include "file/floating_image.h"
 #include "fill/colour_fill.h"
 #include "fill/colour_set_fill.h"
 #include "fill/fill_engine.h"
+#include "fill/pattern_fill.h"
 #include "frame/frame_state.h"
+#include "shell/alloc.h"
 
 #include "platform/loop.h"
 #include "platform/messages.h"
@@ -302,6 +305,42 @@ TEST_F(FillEngine, AColourSetAreaIsFilledAsOne) {
     // A seed outside the set traces nothing.
     EXPECT_EQ(TraceColourSetBoundary(g_ImageBits, g_FramePlane, 3, row, bits.data(), &fill), 1);
     EXPECT_EQ(fill.left, -1);
+}
+
+// The pattern painter paints the runs the engine marked, and stops on Esc like the others.
+TEST_F(FillEngine, APatternFillPaintsTheMarkedRunsAndStopsOnEsc) {
+    const Picture picture = {"#.....", "..##..", "..#+#.", "..##..", "......"};
+    Load(picture);
+    std::memcpy(Pixel(0, 0), kPaint, 3); // a one-pixel pattern of the paint colour
+    g_FrameRect = {0, 0, 1, 1};
+    g_FloatSourceRect = BuildPatternFromFrame();
+    g_FillMaskPlane = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount(), 1));
+    Rect traced;
+    EXPECT_EQ(PatternFillRegion(5, 2, {0, 0, 0, 0}, {5, 2, 5, 2}, &traced), 1);
+    EXPECT_EQ(Result(picture), (Picture{"******", "**##**", "**#+#*", "**##**", "******"}));
+    EXPECT_TRUE(PlaneClean());
+    FreeBlock(g_FillMaskPlane);
+
+    Allocate(4800, 8);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 4800; ++x)
+            std::memcpy(Pixel(x, y), x >= 4500 && x < 4502 && y >= 3 && y < 5 ? kWall : kArea, 3);
+    std::memcpy(Pixel(0, 0), kPaint, 3);
+    g_FloatSourceRect = BuildPatternFromFrame();
+    g_FillMaskPlane = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount(), 1));
+    std::vector<uint8_t> before(g_ImageBits, g_ImageBits + ImagePixelCount() * 3);
+    PostEsc();
+    EXPECT_EQ(PatternFillRegion(4502, 4, {0, 0, 0, 0}, {0, 0, 0, 0}, &traced), 0);
+    DropKeys();
+    Rect r = FillRectToImageRect(traced);
+    RestoreImageFromUndo();
+    ClearMaskFlagBits(r.left, r.top, r.right, r.bottom);
+    EXPECT_TRUE(PlaneClean());
+    EXPECT_EQ(std::vector<uint8_t>(g_ImageBits, g_ImageBits + ImagePixelCount() * 3), before);
+    FreePattern();
+    FreeBlock(g_FillMaskPlane);
+    g_FillMaskPlane = nullptr;
+    g_FrameRect = {-1, -1, -1, -1};
 }
 
 } // namespace
