@@ -190,22 +190,24 @@ int32_t PatternFillDiagonalsOn() {
 }
 
 LRESULT PFillProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    Point p = MouseImagePoint(window, lParam);
-    int panning = (wParam & (MK_LBUTTON | MK_RBUTTON)) == MK_RBUTTON;
     switch (message) {
     case UM_COMMAND_START:
         return Start();
     case UM_COMMAND_END:
         return End();
-    case WM_MOUSEMOVE:
-        if (panning) return 0;
+    case WM_MOUSEMOVE: {
+        if ((wParam & (MK_LBUTTON | MK_RBUTTON)) == MK_RBUTTON) return 0; // panning
+        Point p = MouseImagePoint(window, lParam);
         if (g_ToolState == kPlacing) MovePreviewTo(window, p);
         if (g_ToolState == kPositioning) PositionAt(window, p);
         return 0;
-    case WM_LBUTTONDOWN:
-        if (g_ToolState == kPlacing) FillAt(window, p);
+    }
+    case WM_LBUTTONDOWN: {
+        Point p = MouseImagePoint(window, lParam);
+        if (g_ToolState == kPlacing) return FillAt(window, p), 0;
         if (g_ToolState == kPositioning) CommitPosition(p);
         return 0;
+    }
     case WM_RBUTTONDOWN:
         if (g_ToolState == kPlacing) HidePatternPreview(window, g_PatternPlaceRect);
         return 0;
