@@ -36,6 +36,14 @@ double CircularRampPlace(const BrushRamp& ramp, double x, double y);
 // -1 for a point outside the image, which marks nothing). 0 when Esc stopped it.
 int MarkRampRegion(int32_t x, int32_t y, Rect* region);
 
+// The end of a region fill: the previous cursor back and the image rectangle of every trace
+// (`fill` in the fill engine's rows) in `region`, also after an Esc; answers `done`.
+int FinishRampFill(int done, const Rect& fill, Rect* region, CursorHandle previous);
+// After a region fill with its undo level: the region redrawn; after an Esc (done 0) the image
+// first put back from the undo level, the marks of every trace cleared over `region` (an image
+// rectangle, left -1 for none) and a fresh undo level opened.
+void ShowRampFillOutcome(WindowHandle window, int done, const Rect& region);
+
 // Saves each row of the region for undo, then hands every pixel of every marked run to
 // paint(pixel, x, row) and clears its marks. 0 when Esc stopped it.
 template <typename Paint> int PaintRampRuns(const Rect& region, Paint paint) {

@@ -33,13 +33,6 @@ int MarkAndBuild(int32_t x, int32_t y, Rect* fill) {
     return 1;
 }
 
-// Both fills: the image rectangle of every trace, also after an Esc.
-int Finish(int done, const Rect& fill, Rect* region, CursorHandle previous) {
-    SetCursor(previous);
-    *region = FillRectToImageRect(fill);
-    return done;
-}
-
 } // namespace
 
 void BuildShadeGradient() {
@@ -80,7 +73,7 @@ int ApplyLinearShade(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rect* regio
             CopyColour(pixel, ShadeColourAtPlace(LinearRampPlace(g_ShadeRamp, x, row)));
         });
     }
-    return Finish(done, fill, region, previous);
+    return FinishRampFill(done, fill, region, previous);
 }
 
 int ApplyCircularShade(int32_t x, int32_t y, Rect* region) {
@@ -94,5 +87,5 @@ int ApplyCircularShade(int32_t x, int32_t y, Rect* region) {
             CopyColour(pixel, ShadeColourAtPlace(CircularRampPlace(g_ShadeRamp, px, row)));
         });
     }
-    return Finish(done, fill, region, previous);
+    return FinishRampFill(done, fill, region, previous);
 }
