@@ -38,23 +38,14 @@ int CircularBrushDotTest(double x, double y) {
 int ApplyLinearBrush(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rect* region) {
     region->left = -1;
     if (!SetupRampLine(&g_BrushRamp, x0, y0, x1, y1)) return 1;
-    CursorHandle previous = ShowWaitCursor();
-    Rect fill = {-1, 0, 0, 0};
-    int done = MarkRampRegion(x0, y0, &fill);
-    if (done && fill.left != -1) {
-        ComputeRampLineEnds(&g_BrushRamp, fill);
-        done = PaintBrushRuns(fill, LinearBrushDotTest);
-    }
-    return FinishRampFill(done, fill, region, previous);
+    return FillRampRegion(
+        x0, y0, region, [](const Rect& fill) { ComputeRampLineEnds(&g_BrushRamp, fill); },
+        [](const Rect& fill) { return PaintBrushRuns(fill, LinearBrushDotTest); });
 }
 
 int ApplyCircularBrush(int32_t x, int32_t y, Rect* region) {
-    CursorHandle previous = ShowWaitCursor();
-    Rect fill = {-1, 0, 0, 0};
-    int done = MarkRampRegion(x, y, &fill);
-    if (done && fill.left != -1) {
-        SetupRampCircle(&g_BrushRamp, fill, x, g_ImageHeight - 1 - y);
-        done = PaintBrushRuns(fill, CircularBrushDotTest);
-    }
-    return FinishRampFill(done, fill, region, previous);
+    return FillRampRegion(
+        x, y, region,
+        [x, y](const Rect& fill) { SetupRampCircle(&g_BrushRamp, fill, x, g_ImageHeight - 1 - y); },
+        [](const Rect& fill) { return PaintBrushRuns(fill, CircularBrushDotTest); });
 }

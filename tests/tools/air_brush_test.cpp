@@ -19,6 +19,8 @@ namespace {
 constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 
 struct AirBrush : ColourToolTest {
+    // The other suites of this binary load the module of their own.
+    static void TearDownTestSuite() { FreeLanguageModule(); }
     void SetUp() override {
         ColourToolTest::SetUp();
         // A one-colour image with an island of another colour.

@@ -9,6 +9,8 @@
 namespace {
 
 struct BrushColourWindow : ColourToolTest {
+    // The other suites of this binary load the module of their own.
+    static void TearDownTestSuite() { FreeLanguageModule(); }
     void StartAirBrush(uint8_t red) {
         g_CurrentColour[0] = 0, g_CurrentColour[1] = 0, g_CurrentColour[2] = red;
         StartTool(AirBrushProc);

@@ -16,6 +16,8 @@ constexpr uint32_t kStripeA = 0x102030, kStripeB = 0x405060, kPaint = 0x0000FF;
 
 // Vertical stripes two pixels wide of two colours, with a third colour in the lower right.
 struct ColourPen : ColourToolTest {
+    // The other suites of this binary load the module of their own.
+    static void TearDownTestSuite() { FreeLanguageModule(); }
     void SetUp() override {
         ColourToolTest::SetUp();
         for (int32_t y = 0; y < g_ImageHeight; ++y)
