@@ -368,11 +368,11 @@ void FillImageOneColour() {
     std::memset(g_ImageBits, 77, ImagePixelCount() * kBytesPerPixel);
 }
 
-// range 0: linear, 1: circular.
-void BM_ShadeFill(benchmark::State& state) {
-    OpenDrawArea(0);
-    g_ShadeFirstColour = 0x000000;
-    g_ShadeSecondColour = 0xFFFFFF;
+using LinearFill = int (*)(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rect* region);
+using CircularFill = int (*)(int32_t x, int32_t y, Rect* region);
+
+// range 0: the linear fill, 1: the circular one, over a one-colour image each time.
+void TimeRegionFills(benchmark::State& state, LinearFill linear, CircularFill circular) {
     for (auto _ : state) {
         state.PauseTiming();
         FillImageOneColour();
@@ -380,12 +380,43 @@ void BM_ShadeFill(benchmark::State& state) {
         state.ResumeTiming();
         Rect region;
         if (state.range(0)) {
-            ApplyCircularShade(2550, 1650, &region);
+            circular(2550, 1650, &region);
         } else {
-            ApplyLinearShade(0, 1650, g_ImageWidth - 1, 1650, &region);
+            linear(0, 1650, g_ImageWidth - 1, 1650, &region);
         }
         benchmark::ClobberMemory();
     }
+}
+
+// The same ramps laid over the whole image, and paint(pixel, t) for every pixel, untraced.
+template <typename Paint>
+void TimeReferenceFills(benchmark::State& state, BrushRamp* ramp, Paint paint) {
+    Rect region = {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
+    int circular = int(state.range(0));
+    SetupRampLine(ramp, 0, 1650, g_ImageWidth - 1, 1650);
+    ComputeRampLineEnds(ramp, region);
+    SetupRampCircle(ramp, region, 2550, g_ImageHeight - 1 - 1650);
+    std::vector<uint8_t> undo(ImagePixelCount() * kBytesPerPixel);
+    size_t rowBytes = size_t(g_ImageWidth) * kBytesPerPixel;
+    for (auto _ : state) {
+        for (int32_t row = 0; row < g_ImageHeight; ++row) {
+            uint8_t* pixels = g_ImageBits + size_t(row) * rowBytes;
+            std::memcpy(undo.data() + size_t(row) * rowBytes, pixels, rowBytes);
+            for (int32_t x = 0; x < g_ImageWidth; ++x) {
+                double t =
+                    circular ? CircularRampPlace(*ramp, x, row) : LinearRampPlace(*ramp, x, row);
+                paint(pixels + size_t(x) * kBytesPerPixel, t);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_ShadeFill(benchmark::State& state) {
+    OpenDrawArea(0);
+    g_ShadeFirstColour = 0x000000;
+    g_ShadeSecondColour = 0xFFFFFF;
+    TimeRegionFills(state, ApplyLinearShade, ApplyCircularShade);
     CloseDrawArea();
 }
 BENCHMARK(BM_ShadeFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -395,27 +426,10 @@ void BM_ShadeFillReference(benchmark::State& state) {
     g_ShadeFirstColour = 0x000000;
     g_ShadeSecondColour = 0xFFFFFF;
     BuildShadeGradient();
-    Rect region = {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
-    int circular = int(state.range(0));
-    SetupRampLine(&g_ShadeRamp, 0, 1650, g_ImageWidth - 1, 1650);
-    ComputeRampLineEnds(&g_ShadeRamp, region);
-    SetupRampCircle(&g_ShadeRamp, region, 2550, g_ImageHeight - 1 - 1650);
-    std::vector<uint8_t> undo(ImagePixelCount() * kBytesPerPixel);
-    size_t rowBytes = size_t(g_ImageWidth) * kBytesPerPixel;
-    for (auto _ : state) {
-        for (int32_t row = 0; row < g_ImageHeight; ++row) {
-            uint8_t* pixels = g_ImageBits + size_t(row) * rowBytes;
-            std::memcpy(undo.data() + size_t(row) * rowBytes, pixels, rowBytes);
-            for (int32_t x = 0; x < g_ImageWidth; ++x) {
-                double t = circular ? CircularRampPlace(g_ShadeRamp, x, row)
-                                    : LinearRampPlace(g_ShadeRamp, x, row);
-                const uint8_t* c = ShadeColourAtPlace(t);
-                uint8_t* p = pixels + size_t(x) * kBytesPerPixel;
-                p[0] = c[0], p[1] = c[1], p[2] = c[2];
-            }
-        }
-        benchmark::ClobberMemory();
-    }
+    TimeReferenceFills(state, &g_ShadeRamp, [](uint8_t* p, double t) {
+        const uint8_t* c = ShadeColourAtPlace(t);
+        p[0] = c[0], p[1] = c[1], p[2] = c[2];
+    });
     CloseDrawArea();
 }
 BENCHMARK(BM_ShadeFillReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -470,23 +484,10 @@ void BM_SprayMoveReference(benchmark::State& state) {
 }
 BENCHMARK(BM_SprayMoveReference)->Unit(benchmark::kMicrosecond);
 
-// range 0: Linear, 1: Circular Brush.
 void BM_BrushFill(benchmark::State& state) {
     OpenDrawArea(0);
     SetUpBrushColours();
-    for (auto _ : state) {
-        state.PauseTiming();
-        FillImageOneColour();
-        TakeUndoSnapshot(1);
-        state.ResumeTiming();
-        Rect region;
-        if (state.range(0)) {
-            ApplyCircularBrush(2550, 1650, &region);
-        } else {
-            ApplyLinearBrush(0, 1650, g_ImageWidth - 1, 1650, &region);
-        }
-        benchmark::ClobberMemory();
-    }
+    TimeRegionFills(state, ApplyLinearBrush, ApplyCircularBrush);
     CloseDrawArea();
 }
 BENCHMARK(BM_BrushFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -494,26 +495,10 @@ BENCHMARK(BM_BrushFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_BrushFillReference(benchmark::State& state) {
     OpenDrawArea(0);
     SetUpBrushColours();
-    Rect region = {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
-    int circular = int(state.range(0));
-    SetupRampLine(&g_BrushRamp, 0, 1650, g_ImageWidth - 1, 1650);
-    ComputeRampLineEnds(&g_BrushRamp, region);
-    SetupRampCircle(&g_BrushRamp, region, 2550, g_ImageHeight - 1 - 1650);
-    std::vector<uint8_t> undo(ImagePixelCount() * kBytesPerPixel);
-    size_t rowBytes = size_t(g_ImageWidth) * kBytesPerPixel;
-    for (auto _ : state) {
-        for (int32_t row = 0; row < g_ImageHeight; ++row) {
-            uint8_t* pixels = g_ImageBits + size_t(row) * rowBytes;
-            std::memcpy(undo.data() + size_t(row) * rowBytes, pixels, rowBytes);
-            for (int32_t x = 0; x < g_ImageWidth; ++x) {
-                double t = circular ? CircularRampPlace(g_BrushRamp, x, row)
-                                    : LinearRampPlace(g_BrushRamp, x, row);
-                if (NextRandom() * 100.0 / kRandomMax < 1.0 + 34.0 * t)
-                    PutBrushColour(pixels + size_t(x) * kBytesPerPixel, NextSprayColour());
-            }
-        }
-        benchmark::ClobberMemory();
-    }
+    TimeReferenceFills(state, &g_BrushRamp, [](uint8_t* p, double t) {
+        if (NextRandom() * 100.0 / kRandomMax < 1.0 + 34.0 * t)
+            PutBrushColour(p, NextSprayColour());
+    });
     CloseDrawArea();
 }
 BENCHMARK(BM_BrushFillReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

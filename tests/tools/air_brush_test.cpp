@@ -59,8 +59,13 @@ struct AirBrush : ColourToolTest {
                 n += Dot(x, y);
         return n;
     }
-    void StartLinear() {
+    // The command seeds the generator with the time: the counts below want a fixed sequence.
+    void StartAirBrush() {
         StartTool(AirBrushProc);
+        SeedRandom(11);
+    }
+    void StartLinear() {
+        StartAirBrush();
         BrushLCmd();
     }
     void LinearLine(Point a, Point b) {
@@ -117,7 +122,7 @@ TEST_F(AirBrush, SprayIntensityIsTheShareOfDottedPixels) {
 
 TEST_F(AirBrush, APressSpraysOneDiscAndTheWholeSprayIsOneUndoLevel) {
     std::vector<uint8_t> before = Image();
-    StartTool(AirBrushProc);
+    StartAirBrush();
     EXPECT_EQ(g_ToolState, 1);
     EXPECT_NE(g_hBrushColourWindow, nullptr);
     Click({10, 10});
@@ -181,7 +186,7 @@ TEST_F(AirBrush, TheLinearRampRunsFromTheLineStartInItsDirection) {
 }
 
 TEST_F(AirBrush, TheCircularRampReachesItsEndAtTheFarthestCornerOnly) {
-    StartTool(AirBrushProc);
+    StartAirBrush();
     BrushCCmd();
     EXPECT_EQ(g_ToolState, 5);
     Click({0, 0});
