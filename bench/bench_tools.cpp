@@ -4,7 +4,9 @@
 // a long wide line committed with smoothing against it without; a Clone move against a plain
 // loop saving and copying the same spans, and a Watercolour stroke against a plain in-place
 // 3 x 3 mean over the same pixels, both with the same redraw; a Shade over a one-colour image
-// against a plain loop doing the same projection, draw and write per pixel, untraced.
+// against a plain loop doing the same projection, draw and write per pixel, untraced; a Spray
+// move against a plain loop saving and drawing the same spans with the same redraw, and the
+// Linear and Circular Brush over a one-colour image against the same plain loop as the Shade's.
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -20,10 +22,12 @@
 #include "shell/line_grid_mask.h"
 #include "shell/private_messages.h"
 #include "shell/view_toggles.h"
+#include "tools/air_brush.h"
 #include "tools/clone.h"
 #include "tools/ellipse_spans.h"
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
+#include "tools/random.h"
 #include "tools/shade.h"
 #include "tools/span_stroke.h"
 #include "tools/thick_line.h"
@@ -364,11 +368,11 @@ void FillImageOneColour() {
     std::memset(g_ImageBits, 77, ImagePixelCount() * kBytesPerPixel);
 }
 
-// range 0: linear, 1: circular.
-void BM_ShadeFill(benchmark::State& state) {
-    OpenDrawArea(0);
-    g_ShadeFirstColour = 0x000000;
-    g_ShadeSecondColour = 0xFFFFFF;
+using LinearFill = int (*)(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rect* region);
+using CircularFill = int (*)(int32_t x, int32_t y, Rect* region);
+
+// range 0: the linear fill, 1: the circular one, over a one-colour image each time.
+void TimeRegionFills(benchmark::State& state, LinearFill linear, CircularFill circular) {
     for (auto _ : state) {
         state.PauseTiming();
         FillImageOneColour();
@@ -376,12 +380,43 @@ void BM_ShadeFill(benchmark::State& state) {
         state.ResumeTiming();
         Rect region;
         if (state.range(0)) {
-            ApplyCircularShade(2550, 1650, &region);
+            circular(2550, 1650, &region);
         } else {
-            ApplyLinearShade(0, 1650, g_ImageWidth - 1, 1650, &region);
+            linear(0, 1650, g_ImageWidth - 1, 1650, &region);
         }
         benchmark::ClobberMemory();
     }
+}
+
+// The same ramps laid over the whole image, and paint(pixel, t) for every pixel, untraced.
+template <typename Paint>
+void TimeReferenceFills(benchmark::State& state, BrushRamp* ramp, Paint paint) {
+    Rect region = {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
+    int circular = int(state.range(0));
+    SetupRampLine(ramp, 0, 1650, g_ImageWidth - 1, 1650);
+    ComputeRampLineEnds(ramp, region);
+    SetupRampCircle(ramp, region, 2550, g_ImageHeight - 1 - 1650);
+    std::vector<uint8_t> undo(ImagePixelCount() * kBytesPerPixel);
+    size_t rowBytes = size_t(g_ImageWidth) * kBytesPerPixel;
+    for (auto _ : state) {
+        for (int32_t row = 0; row < g_ImageHeight; ++row) {
+            uint8_t* pixels = g_ImageBits + size_t(row) * rowBytes;
+            std::memcpy(undo.data() + size_t(row) * rowBytes, pixels, rowBytes);
+            for (int32_t x = 0; x < g_ImageWidth; ++x) {
+                double t =
+                    circular ? CircularRampPlace(*ramp, x, row) : LinearRampPlace(*ramp, x, row);
+                paint(pixels + size_t(x) * kBytesPerPixel, t);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_ShadeFill(benchmark::State& state) {
+    OpenDrawArea(0);
+    g_ShadeFirstColour = 0x000000;
+    g_ShadeSecondColour = 0xFFFFFF;
+    TimeRegionFills(state, ApplyLinearShade, ApplyCircularShade);
     CloseDrawArea();
 }
 BENCHMARK(BM_ShadeFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -391,30 +426,82 @@ void BM_ShadeFillReference(benchmark::State& state) {
     g_ShadeFirstColour = 0x000000;
     g_ShadeSecondColour = 0xFFFFFF;
     BuildShadeGradient();
-    Rect region = {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
-    int circular = int(state.range(0));
-    SetupRampLine(&g_ShadeRamp, 0, 1650, g_ImageWidth - 1, 1650);
-    ComputeRampLineEnds(&g_ShadeRamp, region);
-    SetupRampCircle(&g_ShadeRamp, region, 2550, g_ImageHeight - 1 - 1650);
-    std::vector<uint8_t> undo(ImagePixelCount() * kBytesPerPixel);
-    size_t rowBytes = size_t(g_ImageWidth) * kBytesPerPixel;
-    for (auto _ : state) {
-        for (int32_t row = 0; row < g_ImageHeight; ++row) {
-            uint8_t* pixels = g_ImageBits + size_t(row) * rowBytes;
-            std::memcpy(undo.data() + size_t(row) * rowBytes, pixels, rowBytes);
-            for (int32_t x = 0; x < g_ImageWidth; ++x) {
-                double t = circular ? CircularRampPlace(g_ShadeRamp, x, row)
-                                    : LinearRampPlace(g_ShadeRamp, x, row);
-                const uint8_t* c = ShadeColourAtPlace(t);
-                uint8_t* p = pixels + size_t(x) * kBytesPerPixel;
-                p[0] = c[0], p[1] = c[1], p[2] = c[2];
-            }
-        }
-        benchmark::ClobberMemory();
-    }
+    TimeReferenceFills(state, &g_ShadeRamp, [](uint8_t* p, double t) {
+        const uint8_t* c = ShadeColourAtPlace(t);
+        p[0] = c[0], p[1] = c[1], p[2] = c[2];
+    });
     CloseDrawArea();
 }
 BENCHMARK(BM_ShadeFillReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void SetUpBrushColours() {
+    const int32_t colours[3] = {0x0000FF, 0x00FF00, 0xFF0000};
+    std::copy(colours, colours + 3, g_BrushColours);
+    g_BrushColourCount = 3;
+    g_BrushColourPos = 0;
+    SeedRandom(1);
+}
+
+void BM_SprayMove(benchmark::State& state) {
+    OpenDrawArea(0);
+    g_AirBrushWidth = 30;
+    g_SprayIntensity = 50;
+    SetUpBrushColours();
+    TakeUndoSnapshot(1);
+    int step = 0;
+    for (auto _ : state) {
+        ApplyPenStrokePiece(g_Area, g_ShapeSpans, MovePoint(step), MovePoint(step + 1),
+                            SprayRowSpan, RasteriseBrushSegment);
+        ++step;
+        benchmark::ClobberMemory();
+    }
+    g_AirBrushWidth = 1;
+    g_SprayIntensity = 1;
+    CloseDrawArea();
+}
+BENCHMARK(BM_SprayMove)->Unit(benchmark::kMicrosecond);
+
+void BM_SprayMoveReference(benchmark::State& state) {
+    OpenDrawArea(0);
+    g_PenWidth = 30;
+    std::vector<std::vector<BenchSpan>> moves = MoveSpans();
+    SetUpBrushColours();
+    std::vector<uint8_t> undo(ImagePixelCount() * kBytesPerPixel);
+    int step = 0;
+    for (auto _ : state) {
+        for (const BenchSpan& s : moves[size_t(step % 200)]) {
+            size_t at = ImagePixelIndex(s.left, s.y) * kBytesPerPixel;
+            size_t bytes = size_t(s.right - s.left + 1) * kBytesPerPixel;
+            std::memcpy(undo.data() + at, g_ImageBits + at, bytes);
+            for (uint8_t* p = g_ImageBits + at; p < g_ImageBits + at + bytes; p += 3)
+                if (NextRandom() * 100.0 / kRandomMax <= 50.0) PutBrushColour(p, NextSprayColour());
+        }
+        RefreshImageRect(g_Area, MoveRect(step++));
+        benchmark::ClobberMemory();
+    }
+    g_PenWidth = 1;
+    CloseDrawArea();
+}
+BENCHMARK(BM_SprayMoveReference)->Unit(benchmark::kMicrosecond);
+
+void BM_BrushFill(benchmark::State& state) {
+    OpenDrawArea(0);
+    SetUpBrushColours();
+    TimeRegionFills(state, ApplyLinearBrush, ApplyCircularBrush);
+    CloseDrawArea();
+}
+BENCHMARK(BM_BrushFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BrushFillReference(benchmark::State& state) {
+    OpenDrawArea(0);
+    SetUpBrushColours();
+    TimeReferenceFills(state, &g_BrushRamp, [](uint8_t* p, double t) {
+        if (NextRandom() * 100.0 / kRandomMax < 1.0 + 34.0 * t)
+            PutBrushColour(p, NextSprayColour());
+    });
+    CloseDrawArea();
+}
+BENCHMARK(BM_BrushFillReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -430,7 +517,10 @@ int main(int argc, char** argv) {
                    {"BM_CloneMove", "BM_CloneMoveReference"},
                    {"BM_WatercolourStroke", "BM_WatercolourMeanReference"},
                    {"BM_ShadeFill/0", "BM_ShadeFillReference/0"},
-                   {"BM_ShadeFill/1", "BM_ShadeFillReference/1"}});
+                   {"BM_ShadeFill/1", "BM_ShadeFillReference/1"},
+                   {"BM_SprayMove", "BM_SprayMoveReference"},
+                   {"BM_BrushFill/0", "BM_BrushFillReference/0"},
+                   {"BM_BrushFill/1", "BM_BrushFillReference/1"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

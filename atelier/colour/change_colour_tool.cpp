@@ -263,7 +263,8 @@ void PaintChangeColourPanel(WindowHandle, DcHandle dc, int left, int top, int ri
 
 void PaintColourToChangeToPanel(WindowHandle, DcHandle dc, int left, int top, int right,
                                 int bottom) {
-    if (g_ToolState != 3) return;
+    // The Colour Pen goes on painting in states 4 and 5 with the target shown.
+    if (g_ToolState < 3) return;
     PaintOneColourPanel(dc, {left, top, right, bottom}, kTitleChangeTo, g_ChangeTargetColour);
 }
 

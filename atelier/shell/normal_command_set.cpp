@@ -25,9 +25,11 @@
 #include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
 #include "shell/view_toggles.h"
+#include "tools/air_brush.h"
 #include "tools/align_lines_tool.h"
 #include "tools/circle_tool.h"
 #include "tools/clone.h"
+#include "tools/colour_pen.h"
 #include "tools/curve_tool.h"
 #include "tools/line_tool.h"
 #include "tools/pattern_pen.h"
@@ -48,11 +50,9 @@ SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<4> RotateCmdSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
-SubCommandTable<2> ChgCBPSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
 SubCommandTable<3> BendSubCommands;
-SubCommandTable<3> AirBrushSubCommands;
 SubCommandTable<2> TextureSubCommands;
 SubCommandTable<6> ReshapeSubCommands;
 SubCommandTable<2> DotlineSubCommands;
@@ -126,7 +126,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(884, 428, "TONALCHANGE", TonalChangeSubCommands, TonalChangeProc,
                  FillTonalChangeSubCommands),
     ToolWithSubs(878, 422, "SwpClr", SwpClrSubCommands, SwpClrProc, FillSwpClrSubCommands),
-    ToolWithSubs(1097, 641, "ChgCBP", ChgCBPSubCommands),
+    ToolWithSubs(1097, 641, "ChgCBP", ChgCBPSubCommands, ChgCBPProc, FillChgCBPSubCommands),
     Tool(893, 437, "ScanAcq", ScanAcqProc),
     ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands, ClrGPProc, FillClrGPSubCommands),
     ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands),
@@ -156,7 +156,7 @@ const RecordSpec kCard2Tools[] = {
     Tool(879, 423, "PatternPen", PatternPenProc),
     ToolWithSubs(881, 425, "CLONE", CloneSubCommands, CloneProc, FillCloneSubCommands),
     Tool(888, 432, "WATERCOLOUR", WaterColourProc),
-    ToolWithSubs(755, 299, "AirBrush", AirBrushSubCommands),
+    ToolWithSubs(755, 299, "AirBrush", AirBrushSubCommands, AirBrushProc, FillAirBrushSubCommands),
     ToolWithSubs(834, 378, "Shade", ShadeSubCommands, ShadeProc, FillShadeSubCommands),
     Tool(926, 470, "Smooth"),
     ToolWithSubs(841, 677, "Texture", TextureSubCommands),

@@ -1,5 +1,11 @@
 #include "tools/brush_ramp.h"
 
+#include "drawarea/image_backup.h"
+#include "drawarea/refresh.h"
+#include "drawarea/undo.h"
+
+#include "platform/cursor.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,4 +90,20 @@ int MarkRampRegion(int32_t x, int32_t y, Rect* region) {
     uint32_t seed = FillPixelValue(g_ImageBits, x, row);
     return TraceFillOutline(g_ImageBits, g_FramePlane, x, row, region) &&
            TraceFillHoles(g_ImageBits, g_FramePlane, *region, seed);
+}
+
+void ShowRampFillOutcome(WindowHandle window, int done, const Rect& region) {
+    if (!done) {
+        RestoreImageFromUndo();
+        if (region.left != -1)
+            ClearMaskFlagBits(region.left, region.top, region.right, region.bottom);
+        TakeUndoSnapshot(1);
+    }
+    if (region.left != -1) RefreshImageRect(window, region);
+}
+
+int FinishRampFill(int done, const Rect& fill, Rect* region, CursorHandle previous) {
+    SetCursor(previous);
+    *region = FillRectToImageRect(fill);
+    return done;
 }

@@ -6,6 +6,7 @@
 
 #include "fill/fill_engine.h"
 #include "fill/fill_walk.h"
+#include "frame/frame_messages.h"
 #include "frame/frame_state.h"
 #include "platform/types.h"
 
@@ -35,6 +36,28 @@ double CircularRampPlace(const BrushRamp& ramp, double x, double y);
 // its runs and the outlines of its islands. `region` gets the rectangle of every trace (left
 // -1 for a point outside the image, which marks nothing). 0 when Esc stopped it.
 int MarkRampRegion(int32_t x, int32_t y, Rect* region);
+
+// The end of a region fill: the previous cursor back and the image rectangle of every trace
+// (`fill` in the fill engine's rows) in `region`, also after an Esc; answers `done`.
+int FinishRampFill(int done, const Rect& fill, Rect* region, CursorHandle previous);
+// A region fill from image point (x, y), y from the top, under the wait cursor: the region is
+// marked, lay(fill rectangle) sets the ramp over it and paint(fill rectangle) paints its runs,
+// answering 0 when stopped. `region` gets the image rectangle of every trace.
+template <typename Lay, typename Paint>
+int FillRampRegion(int32_t x, int32_t y, Rect* region, Lay lay, Paint paint) {
+    CursorHandle previous = ShowWaitCursor();
+    Rect fill = {-1, 0, 0, 0};
+    int done = MarkRampRegion(x, y, &fill);
+    if (done && fill.left != -1) {
+        lay(fill);
+        done = paint(fill);
+    }
+    return FinishRampFill(done, fill, region, previous);
+}
+// After a region fill with its undo level: the region redrawn; after an Esc (done 0) the image
+// first put back from the undo level, the marks of every trace cleared over `region` (an image
+// rectangle, left -1 for none) and a fresh undo level opened.
+void ShowRampFillOutcome(WindowHandle window, int done, const Rect& region);
 
 // Saves each row of the region for undo, then hands every pixel of every marked run to
 // paint(pixel, x, row) and clears its marks. 0 when Esc stopped it.

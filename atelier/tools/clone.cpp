@@ -37,13 +37,6 @@ Point g_CloneCursor = {0, 0};
 int32_t g_ClonePainting = 0;
 int32_t g_CloneNewLevel = 1;
 
-RowSpanPair* AllocEmptySpanTable() {
-    auto* spans =
-        static_cast<RowSpanPair*>(AllocOrWarn(size_t(g_ImageHeight) * sizeof(RowSpanPair), 0));
-    if (spans) EmptySpanRows(spans, {0, 0, g_ImageWidth, g_ImageHeight});
-    return spans;
-}
-
 void CloneStroke(WindowHandle window, Point p0, Point p1) {
     // Work modes 2 and 3: KnitClone (knit editing engine) takes this call.
     if (g_WorkMode == 2 || g_WorkMode == 3) return;

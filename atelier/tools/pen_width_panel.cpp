@@ -203,7 +203,9 @@ int BoxRect(WindowHandle box, WindowHandle panel, Rect* r) {
     return 1;
 }
 
-LRESULT ColourEdit(WindowHandle panel, WPARAM wParam, LPARAM lParam) {
+} // namespace
+
+LRESULT ColourToolPanelEdit(WindowHandle panel, WPARAM wParam, LPARAM lParam) {
     Rect r;
     if (BoxRect(reinterpret_cast<WindowHandle>(lParam), panel, &r)) {
         if (DcHandle dc = GetWindowDc(panel)) {
@@ -215,8 +217,6 @@ LRESULT ColourEdit(WindowHandle panel, WPARAM wParam, LPARAM lParam) {
     SetBackColour(DcHandle(wParam), kUiBackground);
     return LRESULT(g_hBackgroundBrush);
 }
-
-} // namespace
 
 int32_t ParsePenWidthText(const char* text) {
     char* end = nullptr;
@@ -273,7 +273,7 @@ LRESULT PenWidthPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, 
         if (g_PenWidthArrowPressed) OnArrowUp(window);
         return 0;
     case WM_CTLCOLOREDIT:
-        return ColourEdit(window, wParam, lParam);
+        return ColourToolPanelEdit(window, wParam, lParam);
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
         SetTextColour(DcHandle(wParam), MakeColour(0, 0, 0));

@@ -16,3 +16,5 @@ void DrawPenWidthArrows(WindowHandle window, DcHandle dc, int left, int top, int
 void ApplyPenWidthPreset();
 // The text of a preset box as a pen width: 1 to 99 written in decimal, else 0.
 int32_t ParsePenWidthText(const char* text);
+// WM_CTLCOLOREDIT of the tool panels: a sunken bevel round the box, black on the UI background.
+LRESULT ColourToolPanelEdit(WindowHandle panel, WPARAM wParam, LPARAM lParam);

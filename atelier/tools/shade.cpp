@@ -51,22 +51,6 @@ void ChooseImageColour(WindowHandle window, LPARAM lParam, int advance) {
     ChooseColour(int32_t(colour), advance);
 }
 
-void ShowOutcome(WindowHandle window, int done, const Rect& region) {
-    if (done) {
-        if (region.left != -1) RefreshImageRect(window, region);
-        return;
-    }
-    // Esc: the image goes back, the marks of every trace go, and a fresh level opens.
-    RestoreImageFromUndo();
-    if (region.left != -1) ClearMaskFlagBits(region.left, region.top, region.right, region.bottom);
-    TakeUndoSnapshot(1);
-    if (region.left != -1) RefreshImageRect(window, region);
-}
-
-int InsideImage(Point p) {
-    return p.x >= 0 && p.y >= 0 && p.x < g_ImageWidth && p.y < g_ImageHeight;
-}
-
 void OnLeftButtonDown(WindowHandle window, LPARAM lParam) {
     if (g_ToolState == kChooseFirst || g_ToolState == kChooseSecond) {
         ChooseImageColour(window, lParam, 1);
@@ -78,17 +62,18 @@ void OnLeftButtonDown(WindowHandle window, LPARAM lParam) {
         if (ShadeSubCommands[kLinearRecord].state) {
             g_ShadeStart = g_ShadeEnd = p;
             SendToolState(kDrawingLine, 2);
-        } else if (InsideImage(p)) {
+        } else if (PointInImage(p)) {
             TakeUndoSnapshot(1);
-            ShowOutcome(window, ApplyCircularShade(p.x, p.y, &region), region);
+            ShowRampFillOutcome(window, ApplyCircularShade(p.x, p.y, &region), region);
         }
     } else if (g_ToolState == kDrawingLine) {
         g_ShadeEnd = p;
         ErasePreviewSpans(window);
-        if (InsideImage(g_ShadeStart)) {
+        if (PointInImage(g_ShadeStart)) {
             TakeUndoSnapshot(1);
-            ShowOutcome(window, ApplyLinearShade(g_ShadeStart.x, g_ShadeStart.y, p.x, p.y, &region),
-                        region);
+            ShowRampFillOutcome(window,
+                                ApplyLinearShade(g_ShadeStart.x, g_ShadeStart.y, p.x, p.y, &region),
+                                region);
         }
         SendToolState(kReady, 2);
     }

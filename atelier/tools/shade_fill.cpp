@@ -26,18 +26,10 @@ void CopyColour(uint8_t* pixel, const uint8_t* colour) {
     pixel[2] = colour[2];
 }
 
-int MarkAndBuild(int32_t x, int32_t y, Rect* fill) {
+// The generator is seeded anew for every fill.
+void PrepareShade() {
     SeedRandom(uint32_t(std::time(nullptr)));
-    if (!MarkRampRegion(x, y, fill)) return 0;
     BuildShadeGradient();
-    return 1;
-}
-
-// Both fills: the image rectangle of every trace, also after an Esc.
-int Finish(int done, const Rect& fill, Rect* region, CursorHandle previous) {
-    SetCursor(previous);
-    *region = FillRectToImageRect(fill);
-    return done;
 }
 
 } // namespace
@@ -70,29 +62,31 @@ const uint8_t* ShadeColourAtPlace(double t) {
 int ApplyLinearShade(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rect* region) {
     region->left = -1;
     if (!SetupRampLine(&g_ShadeRamp, x0, y0, x1, y1)) return 1;
-    CursorHandle previous = ShowWaitCursor();
-    Rect fill = {-1, 0, 0, 0};
-    int done = MarkAndBuild(x0, y0, &fill);
-    if (done && fill.left != -1) {
-        ComputeRampLineEnds(&g_ShadeRamp, fill);
-        // Work modes 2 and 3: KnitLinearShade (knit editing engine) takes the painting.
-        done = PaintRampRuns(fill, [](uint8_t* pixel, int32_t x, int32_t row) {
-            CopyColour(pixel, ShadeColourAtPlace(LinearRampPlace(g_ShadeRamp, x, row)));
+    return FillRampRegion(
+        x0, y0, region,
+        [](const Rect& fill) {
+            PrepareShade();
+            ComputeRampLineEnds(&g_ShadeRamp, fill);
+        },
+        [](const Rect& fill) {
+            // Work modes 2 and 3: KnitLinearShade (knit editing engine) takes the painting.
+            return PaintRampRuns(fill, [](uint8_t* pixel, int32_t x, int32_t row) {
+                CopyColour(pixel, ShadeColourAtPlace(LinearRampPlace(g_ShadeRamp, x, row)));
+            });
         });
-    }
-    return Finish(done, fill, region, previous);
 }
 
 int ApplyCircularShade(int32_t x, int32_t y, Rect* region) {
-    CursorHandle previous = ShowWaitCursor();
-    Rect fill = {-1, 0, 0, 0};
-    int done = MarkAndBuild(x, y, &fill);
-    if (done && fill.left != -1) {
-        SetupRampCircle(&g_ShadeRamp, fill, x, g_ImageHeight - 1 - y);
-        // Work modes 2 and 3: KnitCircularShade (knit editing engine) takes the painting.
-        done = PaintRampRuns(fill, [](uint8_t* pixel, int32_t px, int32_t row) {
-            CopyColour(pixel, ShadeColourAtPlace(CircularRampPlace(g_ShadeRamp, px, row)));
+    return FillRampRegion(
+        x, y, region,
+        [x, y](const Rect& fill) {
+            PrepareShade();
+            SetupRampCircle(&g_ShadeRamp, fill, x, g_ImageHeight - 1 - y);
+        },
+        [](const Rect& fill) {
+            // Work modes 2 and 3: KnitCircularShade (knit editing engine) takes the painting.
+            return PaintRampRuns(fill, [](uint8_t* pixel, int32_t px, int32_t row) {
+                CopyColour(pixel, ShadeColourAtPlace(CircularRampPlace(g_ShadeRamp, px, row)));
+            });
         });
-    }
-    return Finish(done, fill, region, previous);
 }

@@ -2,6 +2,7 @@
 
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
+#include "shell/alloc.h"
 #include "tools/pen_segment.h"
 
 #include <algorithm>
@@ -24,11 +25,17 @@ void EmptySpanRows(RowSpanPair* spans, const Rect& r) {
     if (top < bottom) std::fill(spans + top, spans + bottom, empty);
 }
 
+RowSpanPair* AllocEmptySpanTable() {
+    auto* spans =
+        static_cast<RowSpanPair*>(AllocOrWarn(size_t(g_ImageHeight) * sizeof(RowSpanPair), 0));
+    if (spans) EmptySpanRows(spans, {0, 0, g_ImageWidth, g_ImageHeight});
+    return spans;
+}
+
 void ApplyPenStrokePiece(WindowHandle window, RowSpanPair* spans, Point p0, Point p1,
-                         SpanRowOperation operation) {
+                         SpanRowOperation operation, SegmentRasteriser rasterise) {
     Rect r;
-    RasterisePenSegment(&r, spans, p0.x, p0.y, p1.x, p1.y, 0, 0, g_ImageWidth - 1,
-                        g_ImageHeight - 1);
+    rasterise(&r, spans, p0.x, p0.y, p1.x, p1.y, 0, 0, g_ImageWidth - 1, g_ImageHeight - 1);
     if (r.left == -1 || r.bottom <= r.top) return;
     int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, g_ImageHeight);
     for (int32_t y = top; y < bottom; ++y) {

@@ -1,6 +1,7 @@
 #include "tools/tool_protocol.h"
 
 #include "colour/colour_state.h"
+#include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_messages.h"
 #include "shell/alloc.h"
@@ -20,6 +21,10 @@ void SendToolState(int32_t state, int32_t action, LPARAM panel) {
 
 Point MouseImagePoint(WindowHandle drawArea, LPARAM lParam) {
     return WindowToImagePoint(drawArea, PointX(lParam), PointY(lParam));
+}
+
+int PointInImage(Point p) {
+    return p.x >= 0 && p.y >= 0 && p.x < g_ImageWidth && p.y < g_ImageHeight;
 }
 
 Rect UniteRects(const Rect& a, const Rect& b) {

@@ -11,6 +11,8 @@
 void SendToolState(int32_t state, int32_t action, LPARAM panel = 0);
 // The image point under a mouse message's client point.
 Point MouseImagePoint(WindowHandle drawArea, LPARAM lParam);
+// 1 when the image point lies on a pixel of the image.
+int PointInImage(Point p);
 // The smallest rectangle holding both; a left of -1 means none.
 Rect UniteRects(const Rect& a, const Rect& b);
 // Runs f with the current colour set to a COLORREF (red in the low byte) and puts it back.

@@ -28,9 +28,11 @@
 #include "shell/system_settings_window.h"
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
+#include "tools/air_brush.h"
 #include "tools/align_lines_tool.h"
 #include "tools/circle_tool.h"
 #include "tools/clone.h"
+#include "tools/colour_pen.h"
 #include "tools/curve_tool.h"
 #include "tools/line_tool.h"
 #include "tools/pattern_pen.h"
@@ -222,6 +224,8 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"WATERCOLOUR", &WaterColourProc},
     {"Shade", &ShadeProc},
     {"PatternPen", &PatternPenProc},
+    {"AirBrush", &AirBrushProc},
+    {"ChgCBP", &ChgCBPProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},
