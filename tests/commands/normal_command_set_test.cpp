@@ -37,6 +37,7 @@
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
 #include "tools/watercolour.h"
+#include "transform/rotate_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"WATERCOLOUR", &WaterColourProc},
     {"Shade", &ShadeProc},
     {"PatternPen", &PatternPenProc},
+    {"RotateCmd", &RotateCmdProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},
