@@ -61,6 +61,8 @@ int ClockwiseFieldX(int left) {
     return left + ScaleX(90) + wa + wc - ScaleX(53);
 }
 
+// Plain edit fields: the panels' subclass gives the focus straight back, so nothing could be
+// typed into it.
 void CreateField(WindowHandle panel, int id, int x, int y) {
     WindowParams p;
     p.className = kEditClass;

@@ -6,6 +6,7 @@
 #include "frame/frame_state.h"
 #include "shell/command_area.h"
 #include "shell/function_status_area.h"
+#include "shell/startup.h"
 #include "transform/rotate_geometry.h"
 #include "transform/rotate_tool.h"
 
@@ -172,6 +173,29 @@ TEST_F(RotateToolTest, TypedAnglesAreTakenAsTypedAndStepModeIsOffAtEveryStart) {
     SendMessage(main, UM_COMMAND_END, 0, 0);
     PressRotateButton();
     EXPECT_EQ(RotateCmdSubCommands[kRotateStepRecord].state, 0);
+}
+
+TEST_F(RotateToolTest, AnAngleTypedWithTheKeysIsTakenWithEnter) {
+    PressRotateButton();
+    Move({100, 100});
+    LeftClick({100, 100});
+    WindowHandle field = FindChildById(g_hFunctionStatusArea, 102);
+    ASSERT_NE(field, nullptr);
+    Press(field, {3, 3});
+    ASSERT_EQ(GetFocus(), field);
+    SendMessage(field, EM_SETSEL, 0, -1);
+    for (int key : {int('4'), int('5'), VK_RETURN}) {
+        InjectKey(key, true, 0);
+        InjectKey(key, false, 0);
+    }
+    // Through the program's own loop, which gives the panel's keys to the dialog keyboard.
+    Message m;
+    for (int round = 0; round < 20; ++round)
+        while (PeekMessage(&m, nullptr, 0, 0, true))
+            DispatchLoopMessage(&m);
+    EXPECT_EQ(g_ToolState, 3);
+    EXPECT_NEAR(Degrees(), 45, 1e-9);
+    EXPECT_EQ(GetFocus(), g_hDrawArea);
 }
 
 TEST_F(RotateToolTest, KeyDCyclesTheDragPointWhilePlacingAndBackStepKeepsIt) {
