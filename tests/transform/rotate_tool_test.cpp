@@ -257,6 +257,19 @@ TEST_F(RotateToolTest, APlacementOffTheFramesRegionBeepsAndGoesOnPlacing) {
     EXPECT_EQ(g_FrameRect, frame);
 }
 
+TEST_F(RotateToolTest, TheRightButtonHidesThePreviewAndItComesBackWhereItIsReleased) {
+    PressRotateButton();
+    Move({100, 100});
+    std::vector<uint8_t> before = ImageCopy();
+    Mouse(WM_RBUTTONDOWN, {100, 100}, MK_RBUTTON);
+    Mouse(WM_MOUSEMOVE, {130, 100}, MK_RBUTTON); // panning: the preview stays hidden
+    EXPECT_EQ(g_RotationParams.previewRect, (Rect{95, 96, 105, 104}));
+    Mouse(WM_RBUTTONUP, {130, 100});
+    EXPECT_EQ(g_RotationParams.previewRect, (Rect{125, 96, 135, 104}));
+    EXPECT_EQ(g_ToolState, 1);
+    EXPECT_EQ(ImageCopy(), before);
+}
+
 TEST_F(RotateToolTest, AClickBeforeAnyMovePlacesTheCopyAtTheClick) {
     PressRotateButton();
     LeftClick({100, 100});
