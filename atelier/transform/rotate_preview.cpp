@@ -64,14 +64,29 @@ void DrawObjectsOver(const LayerRecord& objects, Point c, int32_t left, int32_t 
     }
 }
 
-// The row of the image first, then the carried pixels over it.
+// The row of the image first, then the carried pixels over it: one flat loop, since it runs for
+// every pixel of the view on every move.
 void RotateRow(Point c, int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    RotationLayer image = LayerOver(g_ImageBits, {0, 0, g_ImageWidth, g_ImageHeight});
+    const RotationLayer image = LayerOver(g_ImageBits, {0, 0, g_ImageWidth, g_ImageHeight});
     std::memcpy(out, image.Pixel(left, y), size_t(count) * kBytesPerPixel);
+    const Rect& f = g_FrameRect;
+    const uint32_t frameWidth = uint32_t(f.right - f.left),
+                   frameHeight = uint32_t(f.bottom - f.top);
+    const size_t width = size_t(g_ImageWidth);
+    const int32_t lastRow = g_ImageHeight - 1;
     RotatedRowWalk walk(c, left, y);
     uint8_t* d = out;
-    for (int32_t i = 0; i < count; ++i, d += 3)
-        if (const uint8_t* p = image.Shown(walk.Next())) std::memcpy(d, p, 3);
+    for (int32_t i = 0; i < count; ++i, d += 3) {
+        Point s = walk.Next();
+        if (uint32_t(s.x - f.left) >= frameWidth || uint32_t(s.y - f.top) >= frameHeight) continue;
+        size_t k = size_t(lastRow - s.y) * width + size_t(s.x);
+        if (!(g_FramePlane[k] & kFrameInside)) continue;
+        const uint8_t* p = g_ImageBits + k * kBytesPerPixel;
+        if (image.transparencyOn && p[0] == image.key[0] && p[1] == image.key[1] &&
+            p[2] == image.key[2])
+            continue;
+        d[0] = p[0], d[1] = p[1], d[2] = p[2];
+    }
     if (const LayerRecord* objects = ObjectLayer())
         DrawObjectsOver(*objects, c, left, y, count, out);
 }
