@@ -76,12 +76,13 @@ void CreateField(WindowHandle panel, int id, int x, int y) {
     SendMessage(field, EM_LIMITTEXT, kFieldTextLimit, 0);
 }
 
+// The fields sit in the panel's part of the area, where the painter draws.
 void OpenPanel(WindowHandle panel) {
-    Rect client;
-    GetClientRect(panel, &client);
-    int y = client.top + ScaleY(46);
-    CreateField(panel, kAnticlockwiseField, client.left + ScaleX(48), y);
-    CreateField(panel, kClockwiseField, ClockwiseFieldX(client.left), y);
+    Rect area = {0, 0, 0, 0};
+    SendMessage(panel, UM_PANEL_RECT, 0, LPARAM(&area));
+    int y = area.top + ScaleY(46);
+    CreateField(panel, kAnticlockwiseField, area.left + ScaleX(48), y);
+    CreateField(panel, kClockwiseField, ClockwiseFieldX(area.left), y);
     SendToMain(UM_SET_PANEL_PAINTER, 0, LPARAM(PaintRotateAnglePanel));
 }
 

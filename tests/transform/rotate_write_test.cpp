@@ -37,6 +37,17 @@ TEST_F(RotateWriteTest, ZeroDegreesCopiesAnOddFrameUnchangedAndItsRectangleBecom
     EXPECT_EQ(g_FramePlane[ImagePixelIndex(5, 5)], kFrameInside | kFrameLeft | kFrameTop);
 }
 
+TEST_F(RotateWriteTest, VectorModeWritesTheImageAlike) {
+    g_WorkMode = 4;
+    SetFrame({5, 5, 10, 8});
+    std::vector<uint8_t> before = Pixels();
+    Rect placed = PlaceAt({20, 10, 24, 12}, 180, 22, 11);
+    ASSERT_EQ(PlaceRotatedImage(placed), kRotatePlaced);
+    EXPECT_EQ(ImagePixel(20, 10), PixelOf(before, 9, 7));
+    EXPECT_EQ(g_FrameRect, (Rect{20, 10, 25, 13}));
+    g_WorkMode = 0;
+}
+
 TEST_F(RotateWriteTest, AnEvenWidthShiftsTheCopyOneColumnLeft) {
     SetFrame({5, 5, 11, 8});
     std::vector<uint8_t> before = Pixels();
