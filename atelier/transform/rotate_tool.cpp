@@ -36,7 +36,7 @@ void Hint(const char* text) {
 }
 
 void HintForState() {
-    static char place[128];
+    char place[128];
     if (g_ToolState == kChoosingPlace) {
         GetUiString(203, place, sizeof place);
         Hint(place);
