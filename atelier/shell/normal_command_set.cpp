@@ -37,6 +37,7 @@
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
 #include "tools/watercolour.h"
+#include "transform/rotate_tool.h"
 
 #include <iterator>
 
@@ -48,7 +49,6 @@ SubCommandTable<5> PageGuideSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<8> ResizeSubCommands;
-SubCommandTable<4> RotateCmdSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
@@ -117,7 +117,8 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(853, 397, "Move", MoveSubCommands, MoveProc, FillMoveSubCommands),
     ToolWithSubs(856, 400, "Repeat", RepeatSubCommands, RepeatProc, FillRepeatSubCommands),
     ToolWithSubs(859, 403, "Resize", ResizeSubCommands),
-    ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands),
+    ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands, RotateCmdProc,
+                 FillRotateCmdSubCommands),
     Tool(850, 394, "Outline"),
     ToolWithSubs(867, 411, "CFill", CFillSubCommands, CFillProc, FillCFillSubCommands),
     ToolWithSubs(870, 414, "PFill", PFillSubCommands, PFillProc, FillPFillSubCommands),

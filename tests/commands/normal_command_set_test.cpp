@@ -40,6 +40,7 @@
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
 #include "tools/watercolour.h"
+#include "transform/rotate_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"PatternPen", &PatternPenProc},
     {"AirBrush", &AirBrushProc},
     {"ChgCBP", &ChgCBPProc},
+    {"RotateCmd", &RotateCmdProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},
