@@ -11,6 +11,7 @@
 #include "colour/display_mode_buttons.h"
 #include "colour/edit_colour_cards_dialog.h"
 #include "colour/extract_colours.h"
+#include "colour/rgb_glides.h"
 #include "colour/system_colours_window.h"
 #include "drawarea/draw_area.h"
 #include "shell/keyboard_shortcuts.h"
@@ -56,7 +57,7 @@ CommandRecord g_DropCurClrRecord = {
 CommandRecord g_GetClrRecord = {
     787, 329, nullptr, {}, "GetClr", "GetClr", kKindTool, 0, 0, 0, intptr_t(GetClrProc)};
 CommandRecord g_RainbowRecord = {
-    788, 331, nullptr, {}, "Rainbow", "Rainbow", kKindTool, 0, 0, 0, intptr_t(PendingCommandProc)};
+    788, 331, nullptr, {}, "Rainbow", "Rainbow", kKindTool, 0, 0, 0, intptr_t(RainbowProc)};
 CommandRecord g_ClrCardStoreRecord = {790,
                                       334,
                                       nullptr,
