@@ -1,3 +1,4 @@
+#include "colour/area_window.h"
 #include "colour/colour_convert.h"
 #include "colour/colour_settings.h"
 #include "colour/colour_state.h"
@@ -197,15 +198,7 @@ void PaintCmykLever(WindowHandle lever, DcHandle dc) {
 
 WindowHandle RegisterCMYKLeverClass(WindowHandle ownerWindow) {
     LayoutCmykLever();
-    WindowClass cls;
-    cls.name = "CMYKLever";
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    cls.proc = CMYKLeverWndProc;
-    cls.cursor = LoadSystemCursor(IDC_ARROW);
-    cls.background = kUiBackground;
-    WindowClass existing;
-    if (!GetWindowClassInfo(cls.name, &existing)) RegisterWindowClass(cls);
-    return WindowHandle(SendMessage(ownerWindow, UM_CREATE_AREA_WINDOW, 0, LPARAM(&cls)));
+    return CreateLowerAreaWindow(ownerWindow, "CMYKLever", CMYKLeverWndProc);
 }
 
 LRESULT CMYKLeverWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -214,13 +207,8 @@ LRESULT CMYKLeverWndProc(WindowHandle window, uint32_t message, WPARAM wParam, L
         return Create(window), 0;
     case WM_DESTROY:
         return Destroy(window), 0;
-    case WM_PAINT: {
-        PaintInfo info;
-        DcHandle dc = BeginPaint(window, &info);
-        PaintCmykLever(window, dc);
-        EndPaint(window, &info);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintWithPainter(window, PaintCmykLever);
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLOREDIT:
         return ColourRequest(window, message, wParam, lParam);

@@ -1,3 +1,4 @@
+#include "colour/area_window.h"
 #include "colour/chip_grid.h"
 #include "colour/colour_chips.h"
 #include "drawarea/draw_area.h"
@@ -275,15 +276,8 @@ void DrawColourChipsPanel(WindowHandle window, DcHandle dc, int left, int top, i
 }
 
 WindowHandle RegisterImportColourSelectionClass(WindowHandle ownerWindow) {
-    WindowClass cls;
-    cls.name = "ImportColourSelection";
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    cls.proc = ImportColourSelectionWndProc;
-    cls.cursor = LoadSystemCursor(IDC_ARROW);
-    cls.background = kUiBackground;
-    WindowClass existing;
-    if (!GetWindowClassInfo(cls.name, &existing)) RegisterWindowClass(cls);
-    return WindowHandle(SendMessage(ownerWindow, UM_CREATE_AREA_WINDOW, 0, LPARAM(&cls)));
+    return CreateLowerAreaWindow(ownerWindow, "ImportColourSelection",
+                                 ImportColourSelectionWndProc);
 }
 
 LRESULT ImportColourSelectionWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
@@ -292,13 +286,8 @@ LRESULT ImportColourSelectionWndProc(WindowHandle window, uint32_t message, WPAR
     case WM_CREATE:
         s_Buttons = LayoutChipGridButtons(ClientOf(window));
         return 0;
-    case WM_PAINT: {
-        PaintInfo info;
-        DcHandle dc = BeginPaint(window, &info);
-        PaintSelection(window, dc);
-        EndPaint(window, &info);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintWithPainter(window, PaintSelection);
     case WM_MOUSEMOVE:
         return ShowChipGridHints(window, s_Buttons, {PointX(lParam), PointY(lParam)}), 0;
     case WM_LBUTTONDOWN:

@@ -1,3 +1,4 @@
+#include "colour/area_window.h"
 #include "colour/checked_text.h"
 #include "colour/chip_grid.h"
 #include "colour/colour_box_area.h"
@@ -224,15 +225,7 @@ void StoreSelectionChanged(WindowHandle list) {
 } // namespace
 
 WindowHandle RegisterComboColourSelectionClass(WindowHandle ownerWindow) {
-    WindowClass cls;
-    cls.name = "ComboColourSelection";
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    cls.proc = ComboColourSelectionWndProc;
-    cls.cursor = LoadSystemCursor(IDC_ARROW);
-    cls.background = kUiBackground;
-    WindowClass existing;
-    if (!GetWindowClassInfo(cls.name, &existing)) RegisterWindowClass(cls);
-    return WindowHandle(SendMessage(ownerWindow, UM_CREATE_AREA_WINDOW, 0, LPARAM(&cls)));
+    return CreateLowerAreaWindow(ownerWindow, "ComboColourSelection", ComboColourSelectionWndProc);
 }
 
 LRESULT ComboColourSelectionWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
@@ -248,13 +241,8 @@ LRESULT ComboColourSelectionWndProc(WindowHandle window, uint32_t message, WPARA
     case WM_DESTROY:
         ShowPopup(0);
         return 0;
-    case WM_PAINT: {
-        PaintInfo info;
-        DcHandle dc = BeginPaint(window, &info);
-        PaintSelection(window, dc);
-        EndPaint(window, &info);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintWithPainter(window, PaintSelection);
     case WM_MOUSEMOVE:
         return ShowChipGridHints(window, s_Buttons, {PointX(lParam), PointY(lParam)}), 0;
     case WM_LBUTTONDOWN:
@@ -294,13 +282,8 @@ LRESULT PreviousOrNextComboWndProc(WindowHandle window, uint32_t message, WPARAM
         DeleteObject(s_PopupFont);
         s_PopupFont = nullptr;
         return 0;
-    case WM_PAINT: {
-        PaintInfo info;
-        DcHandle dc = BeginPaint(window, &info);
-        PaintPopup(window, dc);
-        EndPaint(window, &info);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintWithPainter(window, PaintPopup);
     case WM_CTLCOLORSTATIC:
         SetBackColour(DcHandle(wParam), MakeColour(233, 233, 233));
         SetTextColour(DcHandle(wParam), MakeColour(0, 0, 0));

@@ -1,3 +1,4 @@
+#include "colour/area_window.h"
 #include "colour/colour_settings.h"
 #include "colour/colour_state.h"
 #include "colour/rgb_glides.h"
@@ -248,15 +249,7 @@ void PaintRgbLever(WindowHandle lever, DcHandle dc) {
 
 WindowHandle RegisterRGBLeverClass(WindowHandle ownerWindow) {
     LayoutRgbLever();
-    WindowClass cls;
-    cls.name = "RGBLever";
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    cls.proc = RGBLeverWndProc;
-    cls.cursor = LoadSystemCursor(IDC_ARROW);
-    cls.background = kUiBackground;
-    WindowClass existing;
-    if (!GetWindowClassInfo(cls.name, &existing)) RegisterWindowClass(cls);
-    return WindowHandle(SendMessage(ownerWindow, UM_CREATE_AREA_WINDOW, 0, LPARAM(&cls)));
+    return CreateLowerAreaWindow(ownerWindow, "RGBLever", RGBLeverWndProc);
 }
 
 LRESULT RGBLeverWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -265,13 +258,8 @@ LRESULT RGBLeverWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
         return Create(window), 0;
     case WM_DESTROY:
         return Destroy(window), 0;
-    case WM_PAINT: {
-        PaintInfo info;
-        DcHandle dc = BeginPaint(window, &info);
-        PaintRgbLever(window, dc);
-        EndPaint(window, &info);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintWithPainter(window, PaintRgbLever);
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLOREDIT:
         return ColourRequest(window, message, wParam, lParam);

@@ -4,6 +4,7 @@
 #include "file/file_settings.h"
 #include "file/print_job.h"
 #include "file/save_area.h"
+#include "file/save_command.h"
 #include "file/save_engine.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
@@ -35,24 +36,21 @@ constexpr uint32_t kSaveFlags =
     OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_HIDEREADONLY | OFN_ENABLEINCLUDENOTIFY;
 constexpr uint32_t kPrintFlags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
 
-const FileFilter kLayerTypes[15] = {
-    {"BMP - Microsoft Windows Bitmap", "*.bmp"},
-    {"CAL - CALS Raster", "*.cal"},
-    {"GIF - Graphics Interchange Format", "*.gif"},
-    {"JPG - JPEG File Interchange Format", "*.jpg"},
-    {"MAC - Macintosh Paint", "*.mac"},
-    {"MSP - MS Paint", "*.msp"},
-    {"OS2 - OS2 Files", "*.os2"},
-    {"PCT - Macintosh PICT", "*.pct"},
-    {"PCX - PC Paintbrush File", "*.pcx"},
-    {"PNG - Portable Network Graphics", "*.png"},
-    {"PSD - Adobe Photoshop", "*.psd"},
-    {"RAS - Sun Raster Data Format", "*.ras"},
-    {"TGA - Truevision Targa", "*.tga"},
-    {"TIF - Tagged Image File", "*.tif"},
-    {"WPG - WordPerfect Graphics Metafile", "*.wpg"},
+// The program's save types without the metafile: a layer is a picture.
+struct LayerTypes {
+    FileFilter rows[kSaveTypeCount];
+    int count = 0;
 };
-constexpr int kLayerTypeCount = 15;
+
+const LayerTypes& Types() {
+    static const LayerTypes types = [] {
+        LayerTypes t;
+        for (const FileFilter& f : kSaveTypes)
+            if (strcasecmp(f.pattern, "*.wmf") != 0) t.rows[t.count++] = f;
+        return t;
+    }();
+    return types;
+}
 
 // The name (without folder) last chosen in this dialog; eight spaces before the first use.
 char s_LastLayerName[kPathSize] = "        ";
@@ -62,8 +60,8 @@ void Release(int record) {
 }
 
 int TypeOfLastPattern() {
-    for (int i = 0; i < kLayerTypeCount; ++i)
-        if (strcasecmp(kLayerTypes[i].pattern, g_SaveFilePattern) == 0) return i + 1;
+    for (int i = 0; i < Types().count; ++i)
+        if (strcasecmp(Types().rows[i].pattern, g_SaveFilePattern) == 0) return i + 1;
     return 1;
 }
 
@@ -81,14 +79,14 @@ int AskLayerPath(std::string* path, std::string* rowExtension) {
     chosen[sizeof chosen - 1] = 0;
     FileDialogParams params;
     params.dialogKind = kFileDialogSave;
-    params.filterTable = kLayerTypes;
-    params.filterCount = kLayerTypeCount;
+    params.filterTable = Types().rows;
+    params.filterCount = Types().count;
     FileDialogRequest request;
     request.owner = g_hMainWindow;
     request.flags = kSaveFlags;
     request.title = "Save";
-    request.filters = kLayerTypes;
-    request.filterCount = kLayerTypeCount;
+    request.filters = Types().rows;
+    request.filterCount = Types().count;
     request.filterIndex = TypeOfLastPattern();
     request.path = chosen;
     request.pathSize = sizeof chosen;
@@ -99,13 +97,13 @@ int AskLayerPath(std::string* path, std::string* rowExtension) {
     request.hookData = LPARAM(&params);
     g_FileDialogReading = 0;
     int ok = RunSaveFileDialog(&request);
-    int row = request.filterIndex >= 1 && request.filterIndex <= kLayerTypeCount
+    int row = request.filterIndex >= 1 && request.filterIndex <= Types().count
                   ? request.filterIndex
                   : TypeOfLastPattern();
-    std::strncpy(g_SaveFilePattern, kLayerTypes[row - 1].pattern, sizeof g_SaveFilePattern - 1);
+    std::strncpy(g_SaveFilePattern, Types().rows[row - 1].pattern, sizeof g_SaveFilePattern - 1);
     if (!ok) return 0;
     *path = chosen;
-    *rowExtension = kLayerTypes[row - 1].pattern + 1;
+    *rowExtension = Types().rows[row - 1].pattern + 1;
     size_t slash = path->find_last_of('/');
     std::string name = slash == std::string::npos ? *path : path->substr(slash + 1);
     std::strncpy(s_LastLayerName, name.c_str(), sizeof s_LastLayerName - 1);

@@ -1,3 +1,4 @@
+#include "colour/area_window.h"
 #include "colour/colour_separation.h"
 #include "drawarea/default_tool.h"
 #include "drawarea/view_geometry.h"
@@ -160,15 +161,8 @@ LRESULT ColourSeparationProc(WindowHandle window, uint32_t message, WPARAM wPara
 }
 
 WindowHandle RegisterColourSeparationClass(WindowHandle ownerWindow) {
-    WindowClass cls;
-    cls.name = "ColourSeparationDialog";
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    cls.proc = ColourSeparationDialogWndProc;
-    cls.cursor = LoadSystemCursor(IDC_ARROW);
-    cls.background = kUiBackground;
-    WindowClass existing;
-    if (!GetWindowClassInfo(cls.name, &existing)) RegisterWindowClass(cls);
-    return WindowHandle(SendMessage(ownerWindow, UM_CREATE_AREA_WINDOW, 0, LPARAM(&cls)));
+    return CreateLowerAreaWindow(ownerWindow, "ColourSeparationDialog",
+                                 ColourSeparationDialogWndProc);
 }
 
 LRESULT ColourSeparationDialogWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
@@ -180,13 +174,8 @@ LRESULT ColourSeparationDialogWndProc(WindowHandle window, uint32_t message, WPA
         FreeBlock(g_SeparationList.previewBits);
         g_SeparationList.previewBits = nullptr;
         return 0;
-    case WM_PAINT: {
-        PaintInfo info;
-        DcHandle dc = BeginPaint(window, &info);
-        PaintSeparationPreview(window, dc);
-        EndPaint(window, &info);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintWithPainter(window, PaintSeparationPreview);
     }
     return DefWindowProc(window, message, wParam, lParam);
 }
