@@ -192,8 +192,10 @@ void PaintCmykLever(WindowHandle lever, DcHandle dc) {
              sample);
     DeleteObject(sample);
     SendMessage(g_hMainWindow, UM_SET_CURRENT_COLOUR, 0, LPARAM(&entry));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
+        DrawBevelRect(dc, OutsideRect(l.fields[i]), 1);
         SetLeverFieldText(Child(lever, kCmykFields[i]), CmykByteToPercent(InkByte(lever, i)));
+    }
 }
 
 WindowHandle RegisterCMYKLeverClass(WindowHandle ownerWindow) {

@@ -243,8 +243,10 @@ void PaintRgbLever(WindowHandle lever, DcHandle dc) {
     ColourEntry entry = LeverColourEntry(uint8_t(red), uint8_t(green), uint8_t(blue), nullptr);
     SendMessage(g_hMainWindow, UM_SET_CURRENT_COLOUR, 0, LPARAM(&entry));
     const int values[3] = {red, green, blue};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        DrawBevelRect(dc, OutsideRect(l.fields[i]), 1);
         SetLeverFieldText(Child(lever, kRgbFields[i]), values[i]);
+    }
 }
 
 WindowHandle RegisterRGBLeverClass(WindowHandle ownerWindow) {
