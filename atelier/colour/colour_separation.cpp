@@ -13,8 +13,12 @@ namespace {
 
 constexpr size_t kColourBitSetBytes = size_t(1) << 21; // one bit per 24-bit colour
 
+// Red << 16 | green << 8 | blue of an image pixel: one 4-byte load, which the image's spare
+// row keeps inside the buffer at the last pixel.
 uint32_t ColourKey(const uint8_t* bgr) {
-    return uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0];
+    uint32_t v;
+    std::memcpy(&v, bgr, 4);
+    return v & 0xFFFFFF;
 }
 
 // The flag of each pixel's colour, looked up once per distinct colour of the list.
@@ -43,10 +47,14 @@ void CollectSeparationColours() {
     l.count = 0;
     auto* seen = static_cast<uint8_t*>(AllocOrWarn(kColourBitSetBytes, 1));
     const Rect& f = g_FrameRect;
+    uint32_t last = 0xFFFFFFFF; // no 24-bit key: the first pixel is always tested
     for (int32_t y = f.bottom - 1; y >= f.top && l.count <= kMaxSeparationColours; --y) {
         const uint8_t* p = g_ImageBits + ImagePixelIndex(f.left, y) * kBytesPerPixel;
         for (int32_t x = f.left; x < f.right; ++x, p += kBytesPerPixel) {
             uint32_t key = ColourKey(p);
+            // A run of one colour needs one test of the set.
+            if (key == last) continue;
+            last = key;
             uint8_t bit = uint8_t(1u << (key & 7));
             if (seen[key >> 3] & bit) continue;
             if (l.count == kMaxSeparationColours) {
@@ -78,8 +86,8 @@ uint8_t* BuildSeparationMask(const int32_t* selected) {
     auto* mask = static_cast<uint8_t*>(AllocQuiet(size_t(width * height), 0));
     if (!mask) return nullptr;
     // Each pixel's colour is looked up once: the answer is kept for the next equal pixel.
-    uint8_t last[3] = {0, 0, 0};
-    int lastValue = -1;
+    uint32_t last = 0xFFFFFFFF;
+    uint8_t lastValue = 1;
     uint8_t* out = mask;
     for (int32_t y = f.bottom - 1; y >= f.top; --y) {
         size_t index = ImagePixelIndex(f.left, y);
@@ -90,12 +98,13 @@ uint8_t* BuildSeparationMask(const int32_t* selected) {
                 *out++ = 1;
                 continue;
             }
-            if (lastValue < 0 || std::memcmp(p, last, 3) != 0) {
+            uint32_t key = ColourKey(p);
+            if (key != last) {
                 int listed = ListedIndex(p);
                 lastValue = listed >= 0 && selected[listed] ? 0 : 1;
-                std::memcpy(last, p, 3);
+                last = key;
             }
-            *out++ = uint8_t(lastValue);
+            *out++ = lastValue;
         }
     }
     return mask;
