@@ -189,7 +189,7 @@ std::string FindColourName(uint32_t colour) {
 
 Rect BuildColourChipsTable() {
     const Rect none = {-1, 0, 0, 0};
-    ChipTableSize s;
+    ChipTableSize s = {};
     if (!ComputeChipTableSize(g_ChipColumns, g_ChipResizePercent, &s)) return none;
     int width = int(s.width / 8 * 8 + 8), height = int(s.height);
     uint8_t* bits = nullptr;

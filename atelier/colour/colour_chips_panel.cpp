@@ -62,7 +62,7 @@ long FieldValue(WindowHandle panel, int id) {
 
 // A new value is taken only while the table it makes still fits the image.
 int TrySettings(int32_t columns, int32_t percent) {
-    ChipTableSize size;
+    ChipTableSize size = {};
     if (!ComputeChipTableSize(columns, percent, &size)) return 0;
     g_ChipColumns = columns, g_ChipResizePercent = percent;
     return 1;

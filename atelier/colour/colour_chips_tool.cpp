@@ -89,7 +89,7 @@ void Start(int fromCard) {
     l.chipCount = 0;
     l.chipColours = static_cast<uint32_t*>(AllocOrWarn(kMaxChips * sizeof(uint32_t), 1));
     if (!CollectChipColours()) return EndWithText(kTextTooManyColours);
-    ChipTableSize size;
+    ChipTableSize size = {};
     // A table larger than the image could neither float nor be put down.
     if (!ComputeChipTableSize(g_ChipColumns, g_ChipResizePercent, &size) && size.width > 0)
         return EndWithText(kTextTableTooLarge);

@@ -130,11 +130,19 @@ TEST_F(ColourChips, ACardGivesItsColoursAndNamesAndAPickedColourJoins) {
     g_ColourCards.cardCount = 1;
     for (int i = 0; i < kEntriesPerCard; ++i)
         SetEntryColour(card->entries[i].screen, 233, 233, 233);
+    FillPlaceColourChipsSubCommands(PlaceColourChipsImportSubCommands, PlaceColourChipsImportProc);
+    // An empty card lists no chip: nothing floats and a click ends the command unchanged.
+    std::vector<uint8_t> before = Image();
+    SendMessage(main, UM_COMMAND_START, 0, LPARAM(&g_PlaceColourChipsImportRecord));
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_EQ(g_FloatBitmap.bits, nullptr);
+    SendMessage(g_hDrawArea, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(150, 150));
+    EXPECT_EQ(g_ToolProc, g_DefaultToolProc);
+    EXPECT_EQ(Image(), before);
     SetEntryColour(card->entries[3].screen, 1, 2, 3);
     CopyCardText(card->entries[3].name, 100, "Moss");
     CopyCardText(card->entries[3].pantone, 30, "17-0230");
     SetEntryColour(card->entries[7].screen, 4, 5, 6);
-    FillPlaceColourChipsSubCommands(PlaceColourChipsImportSubCommands, PlaceColourChipsImportProc);
     SendMessage(main, UM_COMMAND_START, 0, LPARAM(&g_PlaceColourChipsImportRecord));
     EXPECT_EQ(g_ChipList.chipCount, 2);
     EXPECT_EQ(g_ChipList.fromCard, 1);
