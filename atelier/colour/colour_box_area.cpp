@@ -18,7 +18,6 @@
 #include "shell/keyboard_shortcuts.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
-#include "shell/pending_command.h"
 #include "shell/private_messages.h"
 #include "shell/shared_services.h"
 #include "shell/ui_metrics.h"

@@ -174,4 +174,35 @@ TEST_F(ColourSeparation, APrintedLayerOverlapsItsPagesAndMarksOnlyTheCornerPages
     EXPECT_EQ(second.At(2, mark / 2), black); // no top-left mark here
 }
 
+TEST_F(ColourSeparation, TwoCopiesOfPrintAllLayersPrintEveryColourInListOrderTwice) {
+    FrameOfColours(3);
+    g_Resolution = 10; // the 64 x 48 frame on one page, 3.6 device pixels a pixel
+    Start();
+    std::string pdf = folder + "/all.pdf";
+    g_PrintPdfPath = pdf.c_str();
+    g_PrintPdfDotsPerInch = 36;
+    g_CaughtPages.clear();
+    SetPrintPageObserver(CatchPage);
+    AnsweringDialogs({{kPrintDialogControl,
+                       [](WindowHandle d) {
+                           SetDialogItemInt(d, 1154, 2, false);
+                           PressDialogButton(d, IDOK);
+                       }}},
+                     [] { SendMessage(g_hFunctionStatusArea, UM_PRESS_SUBCOMMAND, 4, 0); });
+    g_PrintPdfPath = nullptr;
+    EXPECT_EQ(ColourSeparationSubCommands[4].state, 0);
+    ASSERT_EQ(g_CaughtPages.size(), 6u);
+    // The picture's bottom row holds colours 0, 1 and 2 in its first three pixels.
+    const CaughtPage& page = g_CaughtPages[0];
+    double scale = page.width / (210 / 25.4) / g_Resolution;
+    int y = int(47.5 * scale);
+    for (size_t p = 0; p < 6; ++p) {
+        for (int colour = 1; colour < 3; ++colour) {
+            int x = int((colour + 0.5) * scale);
+            bool black = g_CaughtPages[p].At(x, y) == MakeColour(0, 0, 0);
+            EXPECT_EQ(black, int(p % 3) == colour) << "page " << p << " colour " << colour;
+        }
+    }
+}
+
 } // namespace
