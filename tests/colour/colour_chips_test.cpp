@@ -1,5 +1,6 @@
 #include "colour_tool_fixture.h"
 
+#include "colour/chip_grid.h"
 #include "colour/colour_cards.h"
 #include "colour/colour_chips.h"
 #include "file/floating_image.h"
@@ -120,6 +121,35 @@ TEST_F(ColourChips, TheStartIsRefusedWithoutAFrameWithTooManyColoursOrATooLargeT
     g_ChipColumns = 40; // 10,800 pixels wide
     EXPECT_EQ(AnsweringBox([&] { Start(); }), UiText(1442));
     EXPECT_EQ(g_ToolProc, g_DefaultToolProc);
+}
+
+TEST_F(ColourChips, TheSelectionWindowChoosesTheChipsAndAFortyFirstColourBeeps) {
+    g_Resolution = 100; // cells of 90 x 45
+    Frame(40);
+    Start();
+    ASSERT_EQ(g_ChipList.chipCount, 40);
+    int beeps = BeepCount();
+    uint32_t picked = 0x0A0B0C;
+    Pick(picked);
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(g_ChipList.chipCount, 40);
+    WindowHandle w = g_ChipList.hChipSelection;
+    ASSERT_NE(w, nullptr);
+    Rect client;
+    GetClientRect(w, &client);
+    auto clickAt = [&](const Rect& r) {
+        SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON,
+                    MakeLParam((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
+    ChipGridButtons buttons = LayoutChipGridButtons(client);
+    clickAt(buttons.none);
+    EXPECT_EQ(Table().left, -1); // no chip selected: no table floats
+    clickAt(ColourChipGridRect(client, 33));
+    EXPECT_EQ(g_ChipList.chipSelected[33], 1);
+    EXPECT_EQ(Table(), (Rect{0, 0, 90, 45}));
+    EXPECT_EQ(FloatPixel(5, 5)[0], 33); // colour 33 is (33, 0, 200) as blue, green, red
+    clickAt(buttons.all);
+    EXPECT_EQ(Table(), (Rect{0, 0, 900, 180}));
 }
 
 TEST_F(ColourChips, ACardGivesItsColoursAndNamesAndAPickedColourJoins) {
