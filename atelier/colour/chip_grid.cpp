@@ -104,6 +104,24 @@ int HitTestChipGridClick(const Rect& client, const ChipGridButtons& b, int count
     return HitTestColourChipGrid(client, count, p);
 }
 
+int ApplyChipGridClick(WindowHandle window, const ChipGridButtons& b, int32_t* flags, int count,
+                       Point p) {
+    Rect client;
+    GetClientRect(window, &client);
+    int hit = HitTestChipGridClick(client, b, count, p);
+    if (hit == kChipGridNone) return 0;
+    if (hit >= 0) {
+        flags[hit] = !flags[hit];
+        return 1;
+    }
+    DcHandle dc = GetWindowDc(window);
+    DrawChipGridButtons(dc, b, hit);
+    ReleaseWindowDc(window, dc);
+    for (int i = 0; i < count; ++i)
+        flags[i] = hit == kChipGridAll;
+    return 1;
+}
+
 void FinishChipGridPaint(DcHandle dc, const Rect& client) {
     BrushHandle grey = CreateSolidBrush(kUiBackground);
     FillRect(dc, client, grey);

@@ -29,5 +29,9 @@ void DrawChipGridButtons(DcHandle dc, const ChipGridButtons& b, int pressed);
 void ShowChipGridHints(WindowHandle window, const ChipGridButtons& b, Point p);
 // Clicks: a chip index, kChipGridAll, kChipGridNoneButton or kChipGridNone.
 int HitTestChipGridClick(const Rect& client, const ChipGridButtons& b, int count, Point p);
+// A click on the window: a chip toggles its flag, button A (drawn pressed) sets every flag,
+// button B clears them. 1 when a flag changed.
+int ApplyChipGridClick(WindowHandle window, const ChipGridButtons& b, int32_t* flags, int count,
+                       Point p);
 // The rest light grey and the double panel frame, after everything else was excluded.
 void FinishChipGridPaint(DcHandle dc, const Rect& client);

@@ -216,17 +216,7 @@ void PaintSelection(WindowHandle window, DcHandle dc) {
 
 void ClickSelection(WindowHandle window, Point p) {
     ColourChipList& l = g_ChipList;
-    int hit = HitTestChipGridClick(ClientOf(window), s_Buttons, l.chipCount, p);
-    if (hit == kChipGridNone) return;
-    if (hit < 0) {
-        DcHandle dc = GetWindowDc(window);
-        DrawChipGridButtons(dc, s_Buttons, hit);
-        ReleaseWindowDc(window, dc);
-        for (int i = 0; i < l.chipCount; ++i)
-            l.chipSelected[i] = hit == kChipGridAll;
-    } else {
-        l.chipSelected[hit] = !l.chipSelected[hit];
-    }
+    if (!ApplyChipGridClick(window, s_Buttons, l.chipSelected, l.chipCount, p)) return;
     InvalidateRect(window, nullptr, true);
     RebuildColourChipsFloat();
 }

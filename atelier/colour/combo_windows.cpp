@@ -91,20 +91,8 @@ void PaintSelection(WindowHandle window, DcHandle dc) {
 }
 
 void ClickSelection(WindowHandle window, Point p) {
-    Rect client;
-    GetClientRect(window, &client);
     ComboState& s = g_ComboState;
-    int hit = HitTestChipGridClick(client, s_Buttons, s.poolCount, p);
-    if (hit == kChipGridNone) return;
-    if (hit < 0) {
-        DcHandle dc = GetWindowDc(window);
-        DrawChipGridButtons(dc, s_Buttons, hit);
-        ReleaseWindowDc(window, dc);
-        for (int i = 0; i < s.poolCount; ++i)
-            s.participates[i] = hit == kChipGridAll;
-    } else {
-        s.participates[hit] = !s.participates[hit];
-    }
+    if (!ApplyChipGridClick(window, s_Buttons, s.participates, s.poolCount, p)) return;
     RecountCombos();
     InvalidateRect(window, nullptr, true);
 }
