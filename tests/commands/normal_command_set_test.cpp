@@ -37,6 +37,7 @@
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
 #include "tools/watercolour.h"
+#include "transform/bend_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"Layouts", &LayoutsProc},
     {"LifeImages", &LifeImagesProc},
     {"Repeat", &RepeatProc},
+    {"BEND", &BendProc},
     {"CLONE", &CloneProc},
     {"WATERCOLOUR", &WaterColourProc},
     {"Shade", &ShadeProc},
