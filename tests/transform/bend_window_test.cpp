@@ -10,7 +10,9 @@
 #include "frame/frame_state.h"
 #include "shell/function_status_area.h"
 
+#include "platform/draw.h"
 #include "platform/input.h"
+#include "platform/paint.h"
 
 #include <cstring>
 #include <string>
@@ -68,6 +70,26 @@ class BendWindowTest : public ToolWindowTest {
         const uint8_t* p = image.data() + ImagePixelIndex(x, y) * kBytesPerPixel;
         return {p[0], p[1], p[2]};
     }
+    static Colour WindowPixel(Point p) {
+        DcHandle dc = GetWindowDc(g_hDrawArea);
+        Colour c = GetPixelColour(dc, p.x, p.y);
+        ReleaseWindowDc(g_hDrawArea, dc);
+        return c;
+    }
+    static Colour BackPixel(Point p) {
+        DcHandle dc = GetWindowDc(g_hDrawArea);
+        DcHandle back = CreateMemoryDc(dc);
+        GdiHandle previous = SelectObject(back, g_hBackBuffer);
+        Colour c = GetPixelColour(back, p.x, p.y);
+        SelectObject(back, previous);
+        DeleteDc(back);
+        ReleaseWindowDc(g_hDrawArea, dc);
+        return c;
+    }
+    static Colour ImageColour(int32_t x, int32_t y) {
+        const uint8_t* p = g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+        return MakeColour(p[2], p[1], p[0]);
+    }
     // The copy placed at 100 .. 200 x 100 .. 150 and bending.
     static void PlaceCopy() {
         Click({150, 125});
@@ -101,6 +123,25 @@ TEST_F(BendWindowTest, TheButtonPlacesACopyAndAClickWritesTheArcAsOneUndoStep) {
     SendMessage(main, UM_UNDO, 0, 0);
     DispatchPendingMessages(1000);
     EXPECT_EQ(ImageCopy(), before);
+}
+
+// The right button reaches the tool straight, without the Drawing Area panning the view.
+TEST_F(BendWindowTest, TheRightButtonHidesThePreviewAndTheEndErasesIt) {
+    PressBendButton();
+    PlaceCopy();
+    const Colour bottomMiddle = ImageColour(70, 70);
+    ASSERT_NE(BackPixel({150, 130}), bottomMiddle);
+    Mouse(WM_MOUSEMOVE, {150, 130});
+    EXPECT_EQ(WindowPixel({150, 130}), bottomMiddle);
+    // Moves with the right button alone change nothing.
+    Mouse(WM_MOUSEMOVE, {150, 140}, MK_RBUTTON);
+    EXPECT_EQ(WindowPixel({150, 130}), bottomMiddle);
+    BendProc(g_hDrawArea, WM_RBUTTONDOWN, MK_RBUTTON, MakeLParam(150, 140));
+    EXPECT_EQ(WindowPixel({150, 130}), BackPixel({150, 130}));
+    BendProc(g_hDrawArea, WM_RBUTTONUP, 0, MakeLParam(150, 140));
+    EXPECT_EQ(WindowPixel({150, 140}), bottomMiddle);
+    SendMessage(main, UM_COMMAND_END, 0, 0);
+    EXPECT_EQ(WindowPixel({150, 140}), BackPixel({150, 140}));
 }
 
 TEST_F(BendWindowTest, EscWhileWritingLeavesTheImageAsItWasAndEnds) {
