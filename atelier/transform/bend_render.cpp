@@ -95,6 +95,8 @@ void CircularBendWriteRow(int32_t left, int32_t y, int32_t count, uint8_t* out) 
 
 // Rows bottom up, each saved for undo before it is written; Esc stops between rows.
 int32_t WriteBendRows(Rect r, PreviewRowRule writeRow) {
+    // A centre far outside the image leaves no box inside it.
+    if (r.left > r.right || r.top > r.bottom) return 1;
     FillPoll poll;
     int32_t count = r.right - r.left + 1;
     for (int32_t y = r.bottom; y >= r.top; --y) {

@@ -124,6 +124,25 @@ TEST_F(BendRenderTest, TransparentAndUnframedSourcePixelsLeaveTheImageVisible) {
     EXPECT_EQ(ImagePixel(35, LinearBendArcRow(35)), PointColour(10, 11));
 }
 
+TEST_F(BendRenderTest, ACentreOutsideTheImageWritesOnlyWhatLiesInside) {
+    std::vector<uint8_t> before = Bytes();
+    g_BendCentreX = -40;
+    g_BendCentreY = 20;
+    g_BendInnerRadius = 5;
+    g_BendOuterRadius = 12;
+    Rect box = FitCircularBendArc(-30, 20);
+    EXPECT_LT(box.right, box.left);
+    EXPECT_EQ(ApplyCircularBend(box), 1);
+    EXPECT_EQ(Bytes(), before);
+    // Half outside: the part inside is written.
+    g_BendCentreX = 0;
+    box = FitCircularBendArc(10, 20);
+    EXPECT_EQ(box, (Rect{0, 8, 12, 32}));
+    ASSERT_EQ(ApplyCircularBend(box), 1);
+    ASSERT_EQ(MapCircularBendPoint(5, 20), 1);
+    EXPECT_EQ(ImagePixel(5, 20), PointColour(g_BendSourceX, g_BendSourceY));
+}
+
 // The preview shows what the write leaves, at every level, and changes nothing.
 TEST_F(BendRenderTest, PreviewsMatchTheWrittenResultAtEveryLevel) {
     g_ViewClient = {0, 0, 130, 110};
