@@ -19,9 +19,15 @@
 
 namespace {
 
-// floor of the arc's row per column of the linear bend's rectangle, from g_BendArcLeft.
-int32_t* g_BendArcRows = nullptr;
-size_t g_BendArcCapacity = 0;
+// Per column of the linear bend's rectangle, from g_BendArcLeft: the floor of the arc's row,
+// and the pixel index of its source less the part that depends on the image row, so that a
+// source costs one addition.
+struct BendColumn {
+    int32_t arcRow;
+    int64_t sourceIndex;
+};
+BendColumn* g_BendColumns = nullptr;
+size_t g_BendColumnCapacity = 0;
 int32_t g_BendArcLeft = 0;
 
 // A frame pixel contributes when it lies in the frame's shape and is not the transparent
@@ -33,7 +39,10 @@ struct SourceRule {
     const uint8_t* Pixel(int32_t sx, int32_t sy) const {
         const Rect& f = g_FrameRect;
         if (sx < f.left || sx >= f.right || sy < f.top || sy >= f.bottom) return nullptr;
-        size_t at = ImagePixelIndex(sx, sy);
+        return At(ImagePixelIndex(sx, sy));
+    }
+    // The frame pixel at a pixel index inside the frame rectangle.
+    const uint8_t* At(size_t at) const {
         if (!(g_FramePlane[at] & kFrameInside)) return nullptr;
         const uint8_t* p = bits + at * kBytesPerPixel;
         if (transparencyOn && p[0] == key[0] && p[1] == key[1] && p[2] == key[2]) return nullptr;
@@ -46,51 +55,49 @@ SourceRule SourceRuleOver(const uint8_t* bits) {
     return {bits, g_TransparencyOn, {ColourBlue(t), ColourGreen(t), ColourRed(t)}};
 }
 
-// Pixels of image row y from column left: the frame pixel the map gives, else the row's own
-// pixel, which in place (out == own) is simply left alone.
-template <typename Map>
-void BendRow(const SourceRule& rule, Map map, int32_t left, int32_t y, int32_t count,
-             uint8_t* out) {
-    const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
-    for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
-        int32_t sx, sy;
-        const uint8_t* source = map(left + i, y, &sx, &sy) ? rule.Pixel(sx, sy) : nullptr;
-        if (source) {
-            std::memcpy(out, source, 3);
-        } else if (out != own) {
-            std::memcpy(out, own, 3);
-        }
+// The frame pixel where there is one, else the row's own pixel, which in place (out == own) is
+// simply left alone.
+inline void PutPixel(uint8_t* out, const uint8_t* source, const uint8_t* own) {
+    if (source) {
+        std::memcpy(out, source, 3);
+    } else if (out != own) {
+        std::memcpy(out, own, 3);
     }
 }
 
-// The linear map by the column table: one lookup per pixel, the same rows as
-// MapLinearBendPoint.
-struct LinearMap {
-    int32_t operator()(int32_t x, int32_t y, int32_t* sx, int32_t* sy) const {
-        int32_t arcRow = g_BendArcRows[x - g_BendArcLeft];
-        if (arcRow == kNoArcRow) return 0;
-        const Rect& f = g_FrameRect;
-        *sx = f.left + (x - g_BendPlacedRect.left);
-        *sy = int32_t(int64_t(f.bottom) - 1 + y - arcRow);
-        return 1;
+// Row y of the circular bend from column left.
+void CircularBendRow(const SourceRule& rule, int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
+    for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
+        const uint8_t* source = nullptr;
+        if (MapCircularBendPoint(left + i, y)) source = rule.Pixel(g_BendSourceX, g_BendSourceY);
+        PutPixel(out, source, own);
     }
-};
+}
 
-struct CircularMap {
-    int32_t operator()(int32_t x, int32_t y, int32_t* sx, int32_t* sy) const {
-        if (!MapCircularBendPoint(x, y)) return 0;
-        *sx = g_BendSourceX;
-        *sy = g_BendSourceY;
-        return 1;
+// Row y of the linear bend from the column table. Source row sy = FB - 1 + y - arcRow lies at
+// storage row H - 1 - sy, so its pixel index is (H - FB - y) * W plus the column's part; the
+// frame holds it when arcRow lies in y .. y + FB - FT - 1.
+void LinearBendRow(const SourceRule& rule, int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    const Rect& f = g_FrameRect;
+    int64_t rowIndex = int64_t(g_ImageHeight - f.bottom - y) * g_ImageWidth;
+    int32_t lowest = y + (f.bottom - f.top - 1);
+    const BendColumn* column = g_BendColumns + (left - g_BendArcLeft);
+    const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
+    for (int32_t i = 0; i < count; ++i, ++column, out += 3, own += 3) {
+        const uint8_t* source = nullptr;
+        if (column->arcRow >= y && column->arcRow <= lowest)
+            source = rule.At(size_t(rowIndex + column->sourceIndex));
+        PutPixel(out, source, own);
     }
-};
+}
 
 void LinearBendWriteRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    BendRow(SourceRuleOver(g_UndoBits), LinearMap{}, left, y, count, out);
+    LinearBendRow(SourceRuleOver(g_UndoBits), left, y, count, out);
 }
 
 void CircularBendWriteRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    BendRow(SourceRuleOver(g_UndoBits), CircularMap{}, left, y, count, out);
+    CircularBendRow(SourceRuleOver(g_UndoBits), left, y, count, out);
 }
 
 // Rows bottom up, each saved for undo before it is written; Esc stops between rows.
@@ -122,29 +129,32 @@ int32_t ApplyBend(Rect r, PreviewRowRule writeRow) {
 } // namespace
 
 void PrepareLinearBendRows(Rect r) {
-    size_t bytes = size_t(r.right - r.left + 1) * sizeof(int32_t);
-    if (bytes > g_BendArcCapacity) {
-        FreeBlock(g_BendArcRows);
-        g_BendArcRows = static_cast<int32_t*>(AllocOrWarn(bytes, 0));
-        g_BendArcCapacity = bytes;
+    size_t bytes = size_t(r.right - r.left + 1) * sizeof(BendColumn);
+    if (bytes > g_BendColumnCapacity) {
+        FreeBlock(g_BendColumns);
+        g_BendColumns = static_cast<BendColumn*>(AllocOrWarn(bytes, 0));
+        g_BendColumnCapacity = bytes;
     }
     g_BendArcLeft = r.left;
-    for (int32_t x = r.left; x <= r.right; ++x)
-        g_BendArcRows[x - r.left] = LinearBendArcRow(x);
+    int32_t shift = g_FrameRect.left - g_BendPlacedRect.left;
+    for (int32_t x = r.left; x <= r.right; ++x) {
+        int32_t arcRow = LinearBendArcRow(x);
+        g_BendColumns[x - r.left] = {arcRow, int64_t(arcRow) * g_ImageWidth + x + shift};
+    }
 }
 
 void FreeBendBuffers() {
-    FreeBlock(g_BendArcRows);
-    g_BendArcRows = nullptr;
-    g_BendArcCapacity = 0;
+    FreeBlock(g_BendColumns);
+    g_BendColumns = nullptr;
+    g_BendColumnCapacity = 0;
 }
 
 void LinearBendPreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    BendRow(SourceRuleOver(g_ImageBits), LinearMap{}, left, y, count, out);
+    LinearBendRow(SourceRuleOver(g_ImageBits), left, y, count, out);
 }
 
 void CircularBendPreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    BendRow(SourceRuleOver(g_ImageBits), CircularMap{}, left, y, count, out);
+    CircularBendRow(SourceRuleOver(g_ImageBits), left, y, count, out);
 }
 
 void RenderLinearBend(WindowHandle window, Rect r) {
