@@ -51,21 +51,27 @@ void EraseRect(WindowHandle w, const Rect& r) {
     if (r.left != -1) RestoreScreenUnderRect(w, r.left, r.top, r.right, r.bottom, -1, 0, 0, 0);
 }
 
-void ReplaceRect(WindowHandle w, Rect* last, const Rect& next) {
-    if (last->left != -1) {
+// The preview's rectangle becomes next; with `restore` the screen under the old one is put back
+// where next does not cover it (a release after a right-button press has nothing to restore).
+void MoveRect(WindowHandle w, Rect* last, const Rect& next, int restore) {
+    if (restore && last->left != -1) {
         RestoreScreenUnderRect(w, last->left, last->top, last->right, last->bottom, next.left,
                                next.top, next.right, next.bottom);
     }
     *last = next;
 }
 
-// After the write: the new pixels on screen, or on Esc the image as it was.
+// Esc stopped the write: the rows written so far go back, and a fresh level waits.
+void TakeBackWrite() {
+    RestoreImageFromUndo();
+    TakeUndoSnapshot(1);
+}
+
 void FinishWrite(int32_t done, const Rect& r) {
     if (done) {
         RefreshImageRect(g_hDrawArea, {r.left, r.top, r.right + 1, r.bottom + 1});
     } else {
-        RestoreImageFromUndo();
-        TakeUndoSnapshot(1);
+        TakeBackWrite();
     }
 }
 
@@ -73,11 +79,7 @@ void FinishWrite(int32_t done, const Rect& r) {
 
 void PlaceCopy(WindowHandle w, Point p, int restore) {
     Rect next = PlaceRectAtDragPoint(p.x, p.y, 0);
-    if (restore) {
-        ReplaceRect(w, &g_BendLastRect, next);
-    } else {
-        g_BendLastRect = next;
-    }
+    MoveRect(w, &g_BendLastRect, next, restore);
     const Rect& r = g_BendLastRect;
     DrawFloatingFrame(w, r.left, r.top, r.right, r.bottom);
 }
@@ -85,11 +87,7 @@ void PlaceCopy(WindowHandle w, Point p, int restore) {
 void BendCopy(WindowHandle w, Point p, int restore) {
     Rect next = FitLinearBendArc(p.y);
     if (next.left == -1) return;
-    if (restore) {
-        ReplaceRect(w, &g_BendLastRect, next);
-    } else {
-        g_BendLastRect = next;
-    }
+    MoveRect(w, &g_BendLastRect, next, restore);
     RenderLinearBend(w, g_BendLastRect);
 }
 
@@ -140,11 +138,7 @@ void ShowRadiusLine(WindowHandle w, Point p) {
 
 void WrapBand(WindowHandle w, Point p, int restore) {
     Rect next = FitCircularBendArc(p.x, p.y);
-    if (restore) {
-        ReplaceRect(w, &g_CircularBendLastBox, next);
-    } else {
-        g_CircularBendLastBox = next;
-    }
+    MoveRect(w, &g_CircularBendLastBox, next, restore);
     RenderCircularBend(w, g_CircularBendLastBox);
 }
 
@@ -274,8 +268,7 @@ void FullCircleCmd() {
         if (ApplyCircularBend(box)) {
             RedrawViewInPlace();
         } else {
-            RestoreImageFromUndo();
-            TakeUndoSnapshot(1);
+            TakeBackWrite();
         }
         SendToMain(UM_COMMAND_END, 0, 0);
     }

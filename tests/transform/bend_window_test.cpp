@@ -56,14 +56,16 @@ class BendWindowTest : public ToolWindowTest {
             if (std::string(r.nameUp) == "BEND") Press(g_hCommandArea, Centre(r.rect));
         }
     }
-    // readBox: the press opens a message box, read and answered from inside its loop.
-    static void PressSubCommand(int record, bool readBox = false) {
+    // readBox: the press opens a message box, read and answered from inside its loop; esc: Esc
+    // is pressed while the command works.
+    static void PressSubCommand(int record, bool readBox = false, bool esc = false) {
         Rect client;
         GetClientRect(g_hFunctionStatusArea, &client);
         Point p = Centre(GetSubCommandButtonRect(client, record - 1));
         InjectMouse(g_hFunctionStatusArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
         InjectMouse(g_hFunctionStatusArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
         if (readBox) ReadNextBox();
+        if (esc) PostMessage(g_hDrawArea, WM_KEYDOWN, VK_ESCAPE, 0);
         DispatchPendingMessages(1000);
     }
     static Bgr At(const std::vector<uint8_t>& image, int32_t x, int32_t y) {
@@ -231,6 +233,18 @@ TEST_F(BendWindowTest, CircularBendTakesACentreARadiusAndFullCircleWritesTheRing
     // Every new Bend starts linear.
     PressBendButton();
     EXPECT_EQ(g_ToolProc, BendProc);
+}
+
+TEST_F(BendWindowTest, EscDuringFullCircleLeavesTheImageAsItWas) {
+    PressBendButton();
+    PressSubCommand(kCircularBendRecord);
+    Click({200, 150});
+    Click({200, 100});
+    ASSERT_EQ(g_ToolState, 3);
+    std::vector<uint8_t> before = ImageCopy();
+    PressSubCommand(kFullCircleRecord, false, true);
+    EXPECT_EQ(g_CurrentCommand, &DefaultRecord);
+    EXPECT_EQ(ImageCopy(), before);
 }
 
 } // namespace
