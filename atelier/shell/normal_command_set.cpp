@@ -38,6 +38,7 @@
 #include "tools/shade.h"
 #include "tools/watercolour.h"
 #include "transform/rotate_tool.h"
+#include "transform/bend_tool.h"
 
 #include <iterator>
 
@@ -52,7 +53,6 @@ SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
-SubCommandTable<3> BendSubCommands;
 SubCommandTable<2> TextureSubCommands;
 SubCommandTable<6> ReshapeSubCommands;
 SubCommandTable<2> DotlineSubCommands;
@@ -140,7 +140,7 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(1416, 1500, "Layouts", LayoutsProc),
     ToolWithSubs(847, 681, "MeasurementLines", MeasurementLinesSubCommands, MeasurementLinesProc,
                  FillMeasurementLinesSubCommands),
-    ToolWithSubs(890, 1502, "BEND", BendSubCommands),
+    ToolWithSubs(890, 1502, "BEND", BendSubCommands, BendProc, FillBendSubCommands),
     Tool(892, 436, "SaveDiskClip"),
     Tool(891, 435, "ReadDiskClip"),
     Tool(898, 442, "Print", PrintProc),

@@ -41,6 +41,7 @@
 #include "tools/shade.h"
 #include "tools/watercolour.h"
 #include "transform/rotate_tool.h"
+#include "transform/bend_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"Layouts", &LayoutsProc},
     {"LifeImages", &LifeImagesProc},
     {"Repeat", &RepeatProc},
+    {"BEND", &BendProc},
     {"CLONE", &CloneProc},
     {"WATERCOLOUR", &WaterColourProc},
     {"Shade", &ShadeProc},

@@ -78,3 +78,22 @@ int QuantiseBgr24(uint8_t* bits, int32_t width, int32_t height, int64_t stride, 
 // spare) by squared RGB distance, the first of equals, without dithering.
 int MapBgr24ToPalette(uint8_t* bits, int32_t width, int32_t height, int64_t stride,
                       const uint8_t (*palette)[4], int32_t count);
+
+// In-memory bitmaps: an empty (black) 24-bit picture, rows padded to 4 bytes, and an
+// independent copy of one. Each answers IMAGING_OK, or an error code with the target empty.
+int CreateImageBgr24(ImageBuffer* image, int32_t width, int32_t height, int32_t bottomUp);
+int CopyImageBuffer(ImageBuffer* copy, const ImageBuffer& source);
+
+// Image effects in place on a 24-bit picture, our own deterministic code. Each answers
+// IMAGING_OK, or an error code with the pixels unchanged. "Above" and "top-left" follow the
+// picture, whichever way its rows are stored.
+// Relief lit from the top: every pixel becomes the grey 128 + depth % of its brightness less
+// the brightness of the pixel above it (the top row has none and turns flat grey); depth 0
+// .. 1000.
+int EmbossImage(ImageBuffer* image, int32_t depth);
+// Square tiles of tileSize (1 .. 1000) pixels from the top-left corner, cut at the right and
+// bottom edges; each takes the rounded mean colour of its pixels.
+int MosaicImage(ImageBuffer* image, int32_t tileSize);
+// Every channel rounded to the nearest of `levels` (2 .. 64) evenly spaced values from 0 to
+// 255.
+int PosterizeImage(ImageBuffer* image, int32_t levels);

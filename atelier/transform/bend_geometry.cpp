@@ -1,0 +1,125 @@
+#include "transform/bend_geometry.h"
+
+#include "drawarea/image_buffers.h"
+#include "frame/frame_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+Rect g_BendLastRect = {-1, 0, 0, 0};
+Rect g_BendPlacedRect = {-1, 0, 0, 0};
+int32_t g_BendDirection = 0;
+double g_BendCentreX = 0;
+double g_BendCentreY = 0;
+double g_BendRadiusSquared = 0;
+int32_t g_BendSourceX = 0;
+int32_t g_BendSourceY = 0;
+
+Point g_BendFirstPoint = {0, 0};
+Point g_BendRadiusEnd = {0, 0};
+double g_BendInnerRadius = 1;
+double g_BendOuterRadius = 1;
+double g_BendTopPoint[2] = {};
+double g_BendEndPoint[2] = {};
+double g_BendMirrorPoint[2] = {};
+double g_BendArcChord = 0;
+Rect g_CircularBendLastBox = {-1, 0, 0, 0};
+
+namespace {
+
+// Below this the arc's end coincides with its top: the arc is empty.
+constexpr double kEmptyChord = 1e-9;
+
+Rect ClipToImage(Rect r) {
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, g_ImageWidth - 1);
+    r.bottom = std::min(r.bottom, g_ImageHeight - 1);
+    return r;
+}
+
+double Distance(double x1, double y1, double x2, double y2) {
+    return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
+}
+
+} // namespace
+
+Rect FitLinearBendArc(int32_t y) {
+    const Rect& p = g_BendPlacedRect;
+    if (y == p.bottom) return {-1, 0, 0, 0};
+    int32_t h = (p.right - p.left) / 2;
+    int32_t cx = (p.left + p.right) / 2;
+    double g = std::abs(double(p.bottom) - y);
+    double r = (g * g + double(h) * h) / (2 * g);
+    if (r <= g) return {-1, 0, 0, 0};
+    g_BendCentreX = cx;
+    g_BendCentreY = (p.bottom * r - (r - g) * y) / g;
+    g_BendRadiusSquared = r * r;
+    g_BendDirection = y >= p.bottom ? 1 : 0;
+    return ClipToImage(
+        {p.left, std::min(p.top, p.top + y - p.bottom), p.right, std::max(p.bottom, y)});
+}
+
+int32_t LinearBendArcRow(int32_t x) {
+    double dx = g_BendCentreX - x;
+    double q = g_BendRadiusSquared - dx * dx;
+    if (q < 0) return kNoArcRow;
+    double root = std::sqrt(q);
+    return int32_t(std::floor(g_BendDirection ? g_BendCentreY + root : g_BendCentreY - root));
+}
+
+int32_t MapLinearBendPoint(int32_t x, int32_t y) {
+    int32_t arcRow = LinearBendArcRow(x);
+    if (arcRow == kNoArcRow) return 0;
+    const Rect& f = g_FrameRect;
+    int64_t sy = int64_t(f.bottom) - 1 + y - arcRow;
+    if (sy < f.top || sy >= f.bottom) return 0;
+    g_BendSourceX = f.left + (x - g_BendPlacedRect.left);
+    g_BendSourceY = int32_t(sy);
+    return 1;
+}
+
+Rect FitCircularBendArc(int32_t x, int32_t y) {
+    double cx = g_BendCentreX, cy = g_BendCentreY, r = g_BendInnerRadius;
+    g_BendTopPoint[0] = cx;
+    g_BendTopPoint[1] = cy - r;
+    double d = Distance(x, y, cx, cy);
+    if (d == 0) {
+        // No direction: the arc's end stays on its top, so the arc is empty.
+        g_BendEndPoint[0] = cx;
+        g_BendEndPoint[1] = cy - r;
+    } else {
+        g_BendEndPoint[0] = ((d - r) * cx + r * x) / d;
+        g_BendEndPoint[1] = ((d - r) * cy + r * y) / d;
+        if (x < cx) g_BendEndPoint[0] = 2 * cx - g_BendEndPoint[0];
+    }
+    g_BendMirrorPoint[0] = 2 * cx - g_BendEndPoint[0];
+    g_BendMirrorPoint[1] = g_BendEndPoint[1];
+    g_BendArcChord =
+        Distance(g_BendTopPoint[0], g_BendTopPoint[1], g_BendEndPoint[0], g_BendEndPoint[1]);
+    // The outer circle on every side, so that a frame taller than wide is wrapped whole.
+    double outer = g_BendOuterRadius;
+    return ClipToImage(
+        {int32_t(cx - outer), int32_t(cy - outer), int32_t(cx + outer), int32_t(cy + outer)});
+}
+
+int32_t MapCircularBendPoint(int32_t x, int32_t y) {
+    double cx = g_BendCentreX, cy = g_BendCentreY, r = g_BendInnerRadius;
+    double dx = x - cx, dy = y - cy;
+    double d2 = dx * dx + dy * dy;
+    if (d2 < r * r || d2 > g_BendOuterRadius * g_BendOuterRadius) return 0;
+    if (g_BendArcChord < kEmptyChord) return 0;
+    double d = std::sqrt(d2);
+    double ix = ((d - r) * cx + r * x) / d, iy = ((d - r) * cy + r * y) / d;
+    double s = Distance(ix, iy, g_BendTopPoint[0], g_BendTopPoint[1]);
+    if (s > g_BendArcChord) return 0;
+    const Rect& f = g_FrameRect;
+    double middle = (f.left + f.right - 1) / 2.0;
+    const double* end = x >= cx ? g_BendEndPoint : g_BendMirrorPoint;
+    double edge = x >= cx ? f.right - 1 : f.left;
+    double u = Distance(ix, iy, end[0], end[1]);
+    g_BendSourceX = int32_t(std::floor((middle * u + edge * s) / (u + s) + 0.5));
+    g_BendSourceY = int32_t(std::floor(f.bottom - 1 - (d - r) + 0.5));
+    return 1;
+}

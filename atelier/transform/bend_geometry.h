@@ -1,0 +1,48 @@
+// Bend's geometry: the arc fitted to the mouse for the linear bend, the ring and arc of the
+// circular bend, and the mappings that give, for a point of the bent copy, the frame pixel it
+// shows. Rectangles are image pixels, inclusive on all four sides; left -1 means none.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstdint>
+
+// Linear bend.
+extern Rect g_BendLastRect;   // covered by the last preview drawing
+extern Rect g_BendPlacedRect; // the placed copy, the frame's size
+// 0 the arc bulges upward (mouse above the copy's bottom row), 1 downward.
+extern int32_t g_BendDirection;
+extern double g_BendCentreX;
+extern double g_BendCentreY;
+extern double g_BendRadiusSquared;
+// The source pixel of the last successful mapping.
+extern int32_t g_BendSourceX;
+extern int32_t g_BendSourceY;
+
+// Circular bend; the centre is g_BendCentreX, g_BendCentreY.
+extern Point g_BendFirstPoint;
+extern Point g_BendRadiusEnd;
+extern double g_BendInnerRadius;
+extern double g_BendOuterRadius;
+extern double g_BendTopPoint[2];
+extern double g_BendEndPoint[2];    // the arc's end right of the centre
+extern double g_BendMirrorPoint[2]; // its other end
+extern double g_BendArcChord;
+extern Rect g_CircularBendLastBox;
+
+// Marks a column where the arc's circle does not reach.
+constexpr int32_t kNoArcRow = INT32_MIN;
+
+// The bent copy's rectangle for the mouse on image row y, clipped to the image; left -1 when no
+// arc fits (the mouse on the copy's bottom row, or a bulge of half the width or more).
+Rect FitLinearBendArc(int32_t y);
+// floor of the arc's row in column x, or kNoArcRow.
+int32_t LinearBendArcRow(int32_t x);
+// 1 with g_BendSourceX/Y set when point (x, y) of the bent copy has a source row in the frame.
+int32_t MapLinearBendPoint(int32_t x, int32_t y);
+
+// Fixes the arc's ends and chord for the mouse at (x, y); answers the box that previews and
+// writes cover: the outer circle's square, clipped to the image.
+Rect FitCircularBendArc(int32_t x, int32_t y);
+// 1 with g_BendSourceX/Y set when point (x, y) lies on the wrapped copy.
+int32_t MapCircularBendPoint(int32_t x, int32_t y);

@@ -1,0 +1,199 @@
+// Bend of a 2000 x 1500 frame: the linear write against ImageMagick's wave() of the same pixels
+// (amplitude the bulge, wavelength twice the width), the circular bend and Full Circle against
+// its arc distortion of the same frame and radii, ImageMagick on one thread with nearest-pixel
+// lookup; and the previews over a 1280 x 1024 view at 1:1 against a memcpy of their output.
+#include "bench_ratio.h"
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/tool_preview.h"
+#include "drawarea/undo.h"
+#include "frame/frame_state.h"
+#include "transform/bend_geometry.h"
+#include "transform/bend_render.h"
+
+#include "platform/app.h"
+
+#include <Magick++.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr Rect kFrame = {100, 100, 2100, 1600};
+constexpr int32_t kBulge = 300;
+// The inner radius that keeps the ring of a 1500-row frame inside the 3300-row image.
+constexpr double kInnerRadius = 140;
+
+void OpenImage() {
+    SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+    SetUndoCountSetting(1);
+    AllocImageBuffers();
+    AllocFramePlane();
+    AllocUndoLevels();
+    for (size_t i = 0; i < ImagePixelCount() * kBytesPerPixel; ++i)
+        g_ImageBits[i] = uint8_t(i * 7 % 251);
+    std::memset(g_FramePlane, 0, ImagePixelCount());
+    for (int32_t y = kFrame.top; y < kFrame.bottom; ++y)
+        std::memset(g_FramePlane + ImagePixelIndex(kFrame.left, y), kFrameInside,
+                    size_t(kFrame.right - kFrame.left));
+    g_FrameRect = kFrame;
+    g_ZoomLevel = 1;
+    g_GridState = 0;
+}
+
+void CloseImage() {
+    FreeToolPreviewBuffer();
+    FreeBendBuffers();
+    FreeImageBuffers();
+    SetUndoCountSetting(kDefaultUndoCount);
+}
+
+// The copy placed with its top-left at (left, top), bulging upward by kBulge.
+Rect FitLinear(int32_t left, int32_t top) {
+    g_BendPlacedRect = {left, top, left + 1999, top + 1499};
+    return FitLinearBendArc(g_BendPlacedRect.bottom - kBulge);
+}
+
+// The ring round the image's centre; the mouse right of it opens a half circle, below it the
+// whole circle.
+Rect FitCircular(int full) {
+    g_BendCentreX = kDefaultImageWidth / 2;
+    g_BendCentreY = kDefaultImageHeight / 2;
+    g_BendInnerRadius = kInnerRadius;
+    g_BendOuterRadius = kInnerRadius + (kFrame.bottom - kFrame.top - 1);
+    if (full) return FitCircularBendArc(int32_t(g_BendCentreX), int32_t(g_BendCentreY + 1000));
+    return FitCircularBendArc(int32_t(g_BendCentreX + 1000), int32_t(g_BendCentreY));
+}
+
+void Write(benchmark::State& state, Rect (*fit)(), int32_t (*apply)(Rect)) {
+    OpenImage();
+    Rect r = fit();
+    for (auto _ : state) {
+        apply(r);
+        benchmark::DoNotOptimize(g_ImageBits);
+    }
+    CloseImage();
+}
+
+void BM_LinearBendWrite(benchmark::State& state) {
+    Write(
+        state, [] { return FitLinear(2600, 1700); }, ApplyLinearBend);
+}
+BENCHMARK(BM_LinearBendWrite)->Unit(benchmark::kMillisecond);
+
+void BM_CircularBendWrite(benchmark::State& state) {
+    Write(
+        state, [] { return FitCircular(0); }, ApplyCircularBend);
+}
+BENCHMARK(BM_CircularBendWrite)->Unit(benchmark::kMillisecond);
+
+void BM_FullCircleWrite(benchmark::State& state) {
+    Write(
+        state, [] { return FitCircular(1); }, ApplyCircularBend);
+}
+BENCHMARK(BM_FullCircleWrite)->Unit(benchmark::kMillisecond);
+
+// The frame's pixels as an ImageMagick image set to nearest-pixel lookup.
+Magick::Image FramePicture() {
+    OpenImage();
+    int32_t w = kFrame.right - kFrame.left, h = kFrame.bottom - kFrame.top;
+    std::vector<uint8_t> rows(size_t(w) * h * 3);
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(rows.data() + size_t(y) * w * 3,
+                    g_ImageBits + ImagePixelIndex(kFrame.left, kFrame.top + y) * kBytesPerPixel,
+                    size_t(w) * 3);
+    CloseImage();
+    Magick::Image picture(size_t(w), size_t(h), "BGR", Magick::CharPixel, rows.data());
+    picture.filterType(Magick::PointFilter);
+    picture.interpolate(Magick::NearestNeighborInterpolatePixel);
+    return picture;
+}
+
+void BM_MagickWaveReference(benchmark::State& state) {
+    Magick::Image picture = FramePicture();
+    for (auto _ : state) {
+        Magick::Image work = picture;
+        work.wave(kBulge, 2.0 * (kFrame.right - kFrame.left));
+        benchmark::DoNotOptimize(work.columns());
+    }
+}
+BENCHMARK(BM_MagickWaveReference)->Unit(benchmark::kMillisecond);
+
+void MagickArc(benchmark::State& state, double degrees) {
+    Magick::Image picture = FramePicture();
+    const double arc[4] = {degrees, 0, kInnerRadius + (kFrame.bottom - kFrame.top - 1),
+                           kInnerRadius};
+    for (auto _ : state) {
+        Magick::Image work = picture;
+        work.distort(Magick::ArcDistortion, 4, arc, true);
+        benchmark::DoNotOptimize(work.columns());
+    }
+}
+
+void BM_MagickHalfArcReference(benchmark::State& state) {
+    MagickArc(state, 180);
+}
+BENCHMARK(BM_MagickHalfArcReference)->Unit(benchmark::kMillisecond);
+
+void BM_MagickFullArcReference(benchmark::State& state) {
+    MagickArc(state, 360);
+}
+BENCHMARK(BM_MagickFullArcReference)->Unit(benchmark::kMillisecond);
+
+// A 1280 x 1024 view over the bent copy, or round the ring's centre.
+void Preview(benchmark::State& state, int circular) {
+    OpenImage();
+    int32_t left = circular ? kDefaultImageWidth / 2 - 640 : 0;
+    int32_t top = circular ? kDefaultImageHeight / 2 - 512 : 0;
+    g_VisibleRect = {left, top, left + 1280, top + 1024};
+    Rect r = circular ? FitCircular(1) : FitLinear(0, 0);
+    for (auto _ : state) {
+        if (circular) {
+            RenderCircularBend(nullptr, r);
+        } else {
+            RenderLinearBend(nullptr, r);
+        }
+        benchmark::DoNotOptimize(g_ToolPreviewBuffer.bits);
+    }
+    CloseImage();
+}
+
+void BM_LinearBendPreview1x(benchmark::State& state) {
+    Preview(state, 0);
+}
+BENCHMARK(BM_LinearBendPreview1x)->Unit(benchmark::kMillisecond);
+
+void BM_CircularBendPreview1x(benchmark::State& state) {
+    Preview(state, 1);
+}
+BENCHMARK(BM_CircularBendPreview1x)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewBitmapCopyReference(benchmark::State& state) {
+    size_t bytes = size_t(DisplayStride(1280)) * 1024 * 3;
+    std::vector<uint8_t> a(bytes, 1), b(bytes);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), bytes);
+        benchmark::DoNotOptimize(b.data());
+    }
+}
+BENCHMARK(BM_PreviewBitmapCopyReference)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!PlatformInit(argc, argv)) return 1;
+    Magick::InitializeMagick(nullptr);
+    Magick::ResourceLimits::thread(1);
+    RunWithRatios({{"BM_LinearBendWrite", "BM_MagickWaveReference"},
+                   {"BM_CircularBendWrite", "BM_MagickHalfArcReference"},
+                   {"BM_FullCircleWrite", "BM_MagickFullArcReference"},
+                   {"BM_LinearBendPreview1x", "BM_PreviewBitmapCopyReference"},
+                   {"BM_CircularBendPreview1x", "BM_PreviewBitmapCopyReference"}});
+    benchmark::Shutdown();
+    PlatformShutdown();
+    return 0;
+}

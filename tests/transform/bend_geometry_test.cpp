@@ -1,0 +1,139 @@
+#include "transform/bend_geometry.h"
+
+#include "../drawarea/fixture.h"
+
+#include <cmath>
+
+namespace {
+
+class BendGeometryTest : public SmallImage {
+  protected:
+    void SetUp() override {
+        SmallImage::SetUp();
+        FreeImageBuffers();
+        SetUpImage(300, 250, 3);
+    }
+    void TearDown() override {
+        g_FrameRect = {-1, 0, 0, 0};
+        SmallImage::TearDown();
+    }
+};
+
+struct MapCase {
+    int32_t x, y;
+    int mapped;
+    int32_t sx, sy;
+};
+
+void ExpectMaps(int32_t (*map)(int32_t, int32_t), const MapCase& c) {
+    ASSERT_EQ(map(c.x, c.y), c.mapped) << c.x << "," << c.y;
+    if (!c.mapped) return;
+    EXPECT_EQ(g_BendSourceX, c.sx) << c.x << "," << c.y;
+    EXPECT_EQ(g_BendSourceY, c.sy) << c.x << "," << c.y;
+}
+
+TEST_F(BendGeometryTest, TheLinearArcPassesTheBottomCornersAndTheMouseRow) {
+    // A 101 x 51 frame at (10, 20), its copy placed at 100 .. 200 x 100 .. 150.
+    g_FrameRect = {10, 20, 111, 71};
+    g_BendPlacedRect = {100, 100, 200, 150};
+    Rect r = FitLinearBendArc(130);
+    EXPECT_EQ(r, (Rect{100, 80, 200, 150}));
+    EXPECT_DOUBLE_EQ(g_BendRadiusSquared, 72.5 * 72.5);
+    EXPECT_DOUBLE_EQ(g_BendCentreX, 150);
+    EXPECT_DOUBLE_EQ(g_BendCentreY, 202.5);
+    EXPECT_EQ(g_BendDirection, 0);
+    // The frame's bottom row (70) lands on rows 130, 134 (arc row 134.45) and 150.
+    const MapCase cases[] = {
+        {150, 130, 1, 60, 70}, {125, 134, 1, 35, 70},  {125, 133, 1, 35, 69}, {125, 135, 0, 0, 0},
+        {100, 150, 1, 10, 70}, {200, 150, 1, 110, 70}, {150, 80, 1, 60, 20},  {150, 79, 0, 0, 0},
+    };
+    for (const MapCase& c : cases)
+        ExpectMaps(MapLinearBendPoint, c);
+    // Below the bottom row the copy sinks, its top staying.
+    EXPECT_EQ(FitLinearBendArc(170), (Rect{100, 100, 200, 170}));
+    EXPECT_EQ(g_BendDirection, 1);
+    ExpectMaps(MapLinearBendPoint, {150, 170, 1, 60, 70});
+    ExpectMaps(MapLinearBendPoint, {100, 150, 1, 10, 70});
+}
+
+TEST_F(BendGeometryTest, NoArcFitsOnTheBottomRowOrForAHalfCircleOrMore) {
+    struct FitCase {
+        Rect placed;
+        int32_t y;
+        int fits;
+    };
+    const FitCase cases[] = {
+        {{100, 100, 200, 150}, 150, 0},                            // on the bottom row
+        {{100, 100, 200, 150}, 149, 1},                            // a flat arc of one pixel
+        {{100, 100, 200, 150}, 101, 1},                            // g 49 < h 50
+        {{100, 100, 200, 150}, 100, 0},                            // g = h: a half circle
+        {{100, 100, 200, 150}, 200, 0}, {{10, 10, 13, 20}, 19, 0}, // 4 wide: h 1 never exceeds g
+        {{10, 10, 14, 20}, 19, 1},                                 // 5 wide bends by one pixel
+        {{10, 10, 14, 20}, 18, 0},                                 // but not by two
+    };
+    for (const FitCase& c : cases) {
+        g_BendPlacedRect = c.placed;
+        EXPECT_EQ(FitLinearBendArc(c.y).left != -1, bool(c.fits)) << c.y;
+    }
+    // The rectangle is clipped to the image.
+    g_BendPlacedRect = {250, 0, 299, 10};
+    EXPECT_EQ(FitLinearBendArc(3), (Rect{250, 0, 299, 10}));
+}
+
+TEST_F(BendGeometryTest, TheCircularArcMapsByChordRatios) {
+    // Centre (100, 100), r 20, an 11 x 5 frame at the origin, mouse at (120, 100).
+    g_FrameRect = {0, 0, 11, 5};
+    g_BendCentreX = g_BendCentreY = 100;
+    g_BendInnerRadius = 20;
+    g_BendOuterRadius = 24;
+    Rect box = FitCircularBendArc(120, 100);
+    EXPECT_EQ(box, (Rect{76, 76, 124, 124}));
+    EXPECT_DOUBLE_EQ(g_BendEndPoint[0], 120);
+    EXPECT_DOUBLE_EQ(g_BendMirrorPoint[0], 80);
+    EXPECT_DOUBLE_EQ(g_BendArcChord, 20 * std::sqrt(2.0));
+    const MapCase cases[] = {
+        {100, 78, 1, 5, 2},  {120, 100, 1, 10, 4}, {80, 100, 1, 0, 4}, {100, 76, 1, 5, 0},
+        {117, 88, 1, 8, 3},  {88, 83, 1, 3, 3},    {100, 81, 0, 0, 0}, // inside the inner circle
+        {100, 75, 0, 0, 0},                                            // beyond the outer one
+        {100, 120, 0, 0, 0},                                           // outside the arc's angle
+    };
+    for (const MapCase& c : cases)
+        ExpectMaps(MapCircularBendPoint, c);
+    // The mouse on the other side gives the same arc; straight above or on the centre none.
+    FitCircularBendArc(80, 100);
+    ExpectMaps(MapCircularBendPoint, {117, 88, 1, 8, 3});
+    FitCircularBendArc(100, 60);
+    ExpectMaps(MapCircularBendPoint, {100, 78, 0, 0, 0});
+    FitCircularBendArc(100, 100);
+    ExpectMaps(MapCircularBendPoint, {100, 78, 0, 0, 0});
+}
+
+TEST_F(BendGeometryTest, StraightBelowTheCentreTheWholeRingIsTheArc) {
+    g_FrameRect = {0, 0, 11, 5};
+    g_BendCentreX = g_BendCentreY = 100;
+    g_BendInnerRadius = 20;
+    g_BendOuterRadius = 24;
+    FitCircularBendArc(100, 124);
+    // Right of the seam (and on its column) the last column, left of it the first.
+    ExpectMaps(MapCircularBendPoint, {100, 121, 1, 10, 3});
+    ExpectMaps(MapCircularBendPoint, {99, 121, 1, 0, 3});
+    ExpectMaps(MapCircularBendPoint, {100, 78, 1, 5, 2});
+}
+
+TEST_F(BendGeometryTest, ATallFrameIsWrappedWithinTheOuterCircleOnEverySide) {
+    // 3 wide and 30 high: the box reaches the outer radius sideways too.
+    g_FrameRect = {0, 0, 3, 30};
+    g_BendCentreX = g_BendCentreY = 100;
+    g_BendInnerRadius = 10;
+    g_BendOuterRadius = 39;
+    EXPECT_EQ(FitCircularBendArc(100, 139), (Rect{61, 61, 139, 139}));
+    ExpectMaps(MapCircularBendPoint, {135, 100, 1, 2, 4});
+    // A one-pixel-high frame covers only the distance r.
+    g_FrameRect = {0, 0, 3, 1};
+    g_BendOuterRadius = 10;
+    FitCircularBendArc(100, 110);
+    ExpectMaps(MapCircularBendPoint, {110, 100, 1, 2, 0});
+    ExpectMaps(MapCircularBendPoint, {111, 100, 0, 0, 0});
+}
+
+} // namespace

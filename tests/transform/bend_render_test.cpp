@@ -1,0 +1,189 @@
+#include "transform/bend_geometry.h"
+#include "transform/bend_render.h"
+
+#include "../drawarea/fixture.h"
+#include "drawarea/tool_preview.h"
+#include "frame/frame_settings.h"
+#include "shell/view_toggles.h"
+
+#include <vector>
+
+namespace {
+
+using Map = int32_t (*)(int32_t, int32_t);
+
+class BendRenderTest : public SmallImage {
+  protected:
+    void SetUp() override {
+        SmallImage::SetUp();
+        FreeImageBuffers();
+        SetUpImage(60, 50, 3);
+        g_TransparencyOn = 0;
+        PaintPointColours();
+        SetFrame({5, 4, 16, 12});
+    }
+    void TearDown() override {
+        FreeToolPreviewBuffer();
+        FreeBendBuffers();
+        g_TransparencyOn = 0;
+        g_FrameRect = {-1, 0, 0, 0};
+        SmallImage::TearDown();
+    }
+    void SetFrame(Rect f) {
+        std::memset(g_FramePlane, 0, ImagePixelCount());
+        g_FrameRect = f;
+        for (int32_t y = f.top; y < f.bottom; ++y)
+            for (int32_t x = f.left; x < f.right; ++x)
+                g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
+    }
+    // The linear bend of a copy placed at (left, top), the mouse on row y.
+    Rect FitLinear(int32_t left, int32_t top, int32_t y) {
+        const Rect& f = g_FrameRect;
+        g_BendPlacedRect = {left, top, left + f.right - f.left - 1, top + f.bottom - f.top - 1};
+        return FitLinearBendArc(y);
+    }
+    Rect FitCircular() {
+        g_BendCentreX = 30;
+        g_BendCentreY = 25;
+        g_BendInnerRadius = 9;
+        g_BendOuterRadius = 9 + (g_FrameRect.bottom - g_FrameRect.top - 1);
+        return FitCircularBendArc(40, 30);
+    }
+    // What the write must leave, from the image before it: every mapped pixel of r whose
+    // source passes the rule shows the source, every other pixel stays.
+    static std::vector<Bgr> Expected(const std::vector<Bgr>& before, Rect r, Map map) {
+        std::vector<Bgr> out = before;
+        Bgr key = {ColourBlue(g_TransparentColour), ColourGreen(g_TransparentColour),
+                   ColourRed(g_TransparentColour)};
+        for (int32_t y = r.top; y <= r.bottom; ++y) {
+            for (int32_t x = r.left; x <= r.right; ++x) {
+                if (!map(x, y)) continue;
+                int32_t sx = g_BendSourceX, sy = g_BendSourceY;
+                if (!(g_FramePlane[ImagePixelIndex(sx, sy)] & 0x01)) continue;
+                Bgr s = before[size_t(sy) * g_ImageWidth + sx];
+                if (g_TransparencyOn && s == key) continue;
+                out[size_t(y) * g_ImageWidth + x] = s;
+            }
+        }
+        return out;
+    }
+    static std::vector<Bgr> Pixels() {
+        std::vector<Bgr> p;
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x = 0; x < g_ImageWidth; ++x)
+                p.push_back(ImagePixel(x, y));
+        return p;
+    }
+    static std::vector<uint8_t> Bytes() {
+        return {g_ImageBits, g_ImageBits + ImagePixelCount() * kBytesPerPixel};
+    }
+};
+
+TEST_F(BendRenderTest, WritingBendsTheFrameAndUndoesInOneStep) {
+    struct WriteCase {
+        const char* what;
+        int circular;
+        int32_t left, top, y; // the linear copy and mouse row
+    };
+    const WriteCase cases[] = {
+        {"upward", 0, 30, 20, 25},
+        {"downward", 0, 30, 20, 31},
+        {"over the frame itself", 0, 7, 6, 10},
+        {"around a circle", 1, 0, 0, 0},
+    };
+    for (const WriteCase& c : cases) {
+        PaintPointColours();
+        std::vector<uint8_t> bytes = Bytes();
+        std::vector<Bgr> before = Pixels();
+        Rect r = c.circular ? FitCircular() : FitLinear(c.left, c.top, c.y);
+        ASSERT_NE(r.left, -1) << c.what;
+        Map map = c.circular ? MapCircularBendPoint : MapLinearBendPoint;
+        std::vector<Bgr> expected = Expected(before, r, map);
+        ASSERT_EQ(c.circular ? ApplyCircularBend(r) : ApplyLinearBend(r), 1) << c.what;
+        EXPECT_EQ(Pixels(), expected) << c.what;
+        EXPECT_NE(Pixels(), before) << c.what;
+        UndoRedo(0);
+        EXPECT_EQ(Bytes(), bytes) << c.what;
+    }
+}
+
+TEST_F(BendRenderTest, TransparentAndUnframedSourcePixelsLeaveTheImageVisible) {
+    SetImagePixel(8, 11, {0x30, 0x20, 0x10});
+    g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
+    g_TransparencyOn = 1;
+    g_FramePlane[ImagePixelIndex(9, 11)] = 0;
+    std::vector<Bgr> before = Pixels();
+    Rect r = FitLinear(30, 20, 25);
+    std::vector<Bgr> expected = Expected(before, r, MapLinearBendPoint);
+    ASSERT_EQ(ApplyLinearBend(r), 1);
+    EXPECT_EQ(Pixels(), expected);
+    // The copy's columns 3 and 4 keep the image where their bottom pixel would land.
+    int32_t arcRow = LinearBendArcRow(33);
+    EXPECT_EQ(ImagePixel(33, arcRow), PointColour(33, arcRow));
+    EXPECT_EQ(ImagePixel(34, LinearBendArcRow(34)), PointColour(34, LinearBendArcRow(34)));
+    EXPECT_EQ(ImagePixel(35, LinearBendArcRow(35)), PointColour(10, 11));
+}
+
+TEST_F(BendRenderTest, ACentreOutsideTheImageWritesOnlyWhatLiesInside) {
+    std::vector<uint8_t> before = Bytes();
+    g_BendCentreX = -40;
+    g_BendCentreY = 20;
+    g_BendInnerRadius = 5;
+    g_BendOuterRadius = 12;
+    Rect box = FitCircularBendArc(-30, 20);
+    EXPECT_LT(box.right, box.left);
+    EXPECT_EQ(ApplyCircularBend(box), 1);
+    EXPECT_EQ(Bytes(), before);
+    // Half outside: the part inside is written.
+    g_BendCentreX = 0;
+    box = FitCircularBendArc(10, 20);
+    EXPECT_EQ(box, (Rect{0, 8, 12, 32}));
+    ASSERT_EQ(ApplyCircularBend(box), 1);
+    ASSERT_EQ(MapCircularBendPoint(5, 20), 1);
+    EXPECT_EQ(ImagePixel(5, 20), PointColour(g_BendSourceX, g_BendSourceY));
+}
+
+// The preview shows what the write leaves, at every level, and changes nothing.
+TEST_F(BendRenderTest, PreviewsMatchTheWrittenResultAtEveryLevel) {
+    g_ViewClient = {0, 0, 130, 110};
+    for (int circular = 0; circular < 2; ++circular) {
+        for (int32_t level = -1; level <= 5; ++level) {
+            for (int grid = 0; grid < 2; ++grid) {
+                g_ZoomLevel = level;
+                g_GridState = grid;
+                PaintPointColours();
+                Rect r = circular ? FitCircular() : FitLinear(30, 20, 25);
+                std::vector<uint8_t> image = Bytes();
+                if (circular) {
+                    RenderCircularBend(nullptr, r);
+                } else {
+                    RenderLinearBend(nullptr, r);
+                }
+                ASSERT_EQ(Bytes(), image);
+                const ToolPreviewBuffer p = g_ToolPreviewBuffer;
+                std::vector<uint8_t> shown(p.bits, p.bits + size_t(p.stride) * p.height * 3);
+                ASSERT_EQ(circular ? ApplyCircularBend(r) : ApplyLinearBend(r), 1);
+                std::vector<uint8_t> plane(g_FramePlane, g_FramePlane + ImagePixelCount());
+                // No frame outline in the reference render.
+                std::memset(g_FramePlane, 0, ImagePixelCount());
+                Rect place;
+                ASSERT_EQ(RenderImageRect({r.left, r.top, r.right + 1, r.bottom + 1}, &place), 1);
+                std::copy(plane.begin(), plane.end(), g_FramePlane);
+                const DisplayBuffer& d = g_DisplayBuffer;
+                ASSERT_EQ(d.width, p.width) << level;
+                ASSERT_EQ(d.height, p.height) << level;
+                for (int32_t row = 0; row < d.height; ++row) {
+                    const uint8_t* a = shown.data() + size_t(row) * p.stride * 3;
+                    const uint8_t* b = d.bits + size_t(row) * d.stride * 3;
+                    ASSERT_EQ(std::memcmp(a, b, size_t(d.width) * 3), 0)
+                        << "circular " << circular << " level " << level << " grid " << grid
+                        << " row " << row;
+                }
+                UndoRedo(0);
+            }
+        }
+    }
+    g_GridState = 0;
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+// Reads and answers the next message box from inside its own loop.
+#pragma once
+
+#include "platform/input.h"
+#include "platform/loop.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+
+#include <string>
+
+inline std::string s_boxText;
+
+inline constexpr uint32_t kReadBox = WM_USER + 720;
+
+inline LRESULT BoxReaderProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message != kReadBox) return DefWindowProc(window, message, wParam, lParam);
+    char text[512];
+    if (ReadMessageBoxText(text, sizeof text)) s_boxText = text;
+    return AnswerMessageBox(IDOK);
+}
+
+inline void ReadNextBox() {
+    static WindowHandle reader = nullptr;
+    if (!IsWindow(reader)) {
+        WindowClass cls;
+        cls.name = "TransformBoxReader";
+        cls.proc = BoxReaderProc;
+        RegisterWindowClass(cls);
+        reader = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    }
+    s_boxText.clear();
+    PostMessage(reader, kReadBox, 0, 0);
+}
