@@ -29,6 +29,7 @@
 #include "tools/clone.h"
 #include "tools/curve_tool.h"
 #include "tools/line_tool.h"
+#include "tools/outline_tool.h"
 #include "tools/pattern_pen.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
@@ -118,7 +119,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(856, 400, "Repeat", RepeatSubCommands, RepeatProc, FillRepeatSubCommands),
     ToolWithSubs(859, 403, "Resize", ResizeSubCommands),
     ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands),
-    Tool(850, 394, "Outline"),
+    Tool(850, 394, "Outline", OutlineProc),
     ToolWithSubs(867, 411, "CFill", CFillSubCommands, CFillProc, FillCFillSubCommands),
     ToolWithSubs(870, 414, "PFill", PFillSubCommands),
     ToolWithSubs(873, 417, "RotateFillCmd", RotateFillCmdSubCommands),

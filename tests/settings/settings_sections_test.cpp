@@ -190,11 +190,11 @@ TEST_F(SettingsTest, MissingKeysTakeTheReadersDefaults) {
 
     g_ScreenPixelsPerInch = 120;
     ReadTextSettings("DefaultUser");
-    EXPECT_EQ(g_TextLogFont.lfHeight, -30);
+    EXPECT_EQ(g_TextFont.lfHeight, -30);
     g_ScreenPixelsPerInch = 96;
     ReadTextSettings("DefaultUser");
-    EXPECT_EQ(g_TextLogFont.lfHeight, -24);
-    EXPECT_STREQ(g_TextLogFont.lfFaceName, "Arial");
+    EXPECT_EQ(g_TextFont.lfHeight, -24);
+    EXPECT_STREQ(g_TextFont.lfFaceName, "Arial");
 }
 
 // A size that cannot be used is remembered for the start-up notice; an UndoCount the undo
@@ -259,7 +259,7 @@ TEST_F(SettingsTest, WritingTwiceGivesIdenticalBytes) {
     StartUp();
     std::strcpy(g_ReadDirectory, "/home/ann/images");
     g_FrameColour = MakeColour(10, 20, 30);
-    g_TextLogFont.lfItalic = 1;
+    g_TextFont.lfItalic = 1;
     SaveAllSettings();
     std::vector<std::string> first;
     std::vector<std::string> names;
