@@ -34,6 +34,7 @@
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
+#include "tools/text_tool.h"
 #include "tools/watercolour.h"
 
 #include <iterator>
@@ -51,7 +52,6 @@ SubCommandTable<5> PFillSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<2> ChgCBPSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
-SubCommandTable<2> TextSubCommands;
 SubCommandTable<3> BendSubCommands;
 SubCommandTable<3> AirBrushSubCommands;
 SubCommandTable<2> TextureSubCommands;
@@ -131,7 +131,7 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(893, 437, "ScanAcq", ScanAcqProc),
     ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands, ClrGPProc, FillClrGPSubCommands),
     ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands),
-    ToolWithSubs(835, 379, "Text", TextSubCommands),
+    ToolWithSubs(835, 379, "Text", TextSubCommands, TextProc, FillTextSubCommands),
     kBlank,
     Tool(906, 450, "PutClip", PutClipProc),
     Tool(905, 449, "GetClip", GetClipProc),

@@ -1,6 +1,7 @@
 #include "tools/outline_tool.h"
 
 #include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "fill/fill_engine.h"
 #include "fill/fill_walk.h"
@@ -124,6 +125,7 @@ void PaintOutlineDot(int32_t x, int32_t row) {
 
 int PaintOutlineBand(uint8_t* image, uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans) {
     // Work modes 2 and 3: KnitDrawOutline (knit editing engine) takes this call.
+    if (KnitWorkMode()) return 1;
     Rect r = traced;
     if (!ClampFillRect(&r)) return 1;
     FillPoll poll;

@@ -32,10 +32,12 @@
 #include "tools/clone.h"
 #include "tools/curve_tool.h"
 #include "tools/line_tool.h"
+#include "tools/outline_tool.h"
 #include "tools/pattern_pen.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
+#include "tools/text_tool.h"
 #include "tools/watercolour.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,8 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"WATERCOLOUR", &WaterColourProc},
     {"Shade", &ShadeProc},
     {"PatternPen", &PatternPenProc},
+    {"Outline", &OutlineProc},
+    {"Text", &TextProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},

@@ -142,6 +142,10 @@ TEST_F(SettingsTest, ValuesConvertByTheirForm) {
         {"KnitGraphPrint", "GridColour=10,20", "GridColour=10,20,0"},
         {"Text", "Italic=257", "Italic=1"},
         {"Text", "FaceName=Times New Roman", "FaceName=Times New Roman"},
+        // Sizes from 1 point to the image's smaller side are kept, others give 18 points.
+        {"Text", "Height=-40", "Height=-40"},
+        {"Text", "Height=-999999", "Height=-24"},
+        {"Text", "Height=0", "Height=-24"},
     };
     for (const Conversion& c : cases) {
         PutSection(c.section, std::string(c.line) + "\r\n");
