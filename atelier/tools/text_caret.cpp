@@ -4,6 +4,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/span_preview.h"
+#include "drawarea/view_geometry.h"
 #include "tools/tool_protocol.h"
 
 #include "platform/draw.h"
@@ -30,11 +31,24 @@ void CaretMetrics(int32_t* ascent, int32_t* slant) {
     *slant = g_TextFont.lfItalic ? (tm.ascent - tm.internalLeading) * 32 / 100 : 0;
 }
 
+// Fit and percentage views: the window pixel of image pixel (x, y), or of the sample nearest
+// before it when no window pixel samples it.
+Rect ScaledPixelArea(const SpanView& view, int32_t x, int32_t y) {
+    int32_t sx = x - view.vx, sy = y - view.vy;
+    if (sx < 0 || sy < 0 || sx >= g_ImageWidth || sy >= g_ImageHeight) return {};
+    int32_t shownHeight = view.extent.bottom - view.extent.top;
+    int32_t wx = int32_t(view.reverseColumns[sx] & kWindowIndexMask);
+    int32_t wy =
+        shownHeight - 1 - int32_t(view.reverseRows[g_ImageHeight - 1 - sy] & kWindowIndexMask);
+    return {wx, wy, wx + 1, wy + 1};
+}
+
 // The window area of image pixel (x, y); rows above the image count as row 0, columns beside
 // it as its edge column.
 Rect PixelArea(const SpanView& view, int32_t x, int32_t y) {
     x = std::clamp(x, 0, g_ImageWidth - 1);
     y = std::clamp(y, 0, g_ImageHeight - 1);
+    if (view.level <= 0) return ScaledPixelArea(view, x, y);
     return SpanRowArea(view, x, x, y);
 }
 
@@ -64,6 +78,7 @@ Rect CaretBounds(const CaretLine& l) {
 
 void DrawTextCaret(WindowHandle window, int32_t x, int32_t y) {
     // Work mode 3: KnitS2DrawTextCaret (Knit S2) takes this call once Knit S2 exists.
+    if (g_WorkMode == 3) return;
     CaretLine line;
     if (x == -1 || !MapCaretLine(window, x, y, &line)) return;
     DcHandle dc = GetWindowDc(window);
@@ -79,6 +94,7 @@ void DrawTextCaret(WindowHandle window, int32_t x, int32_t y) {
 
 void EraseTextCaret(WindowHandle window, int32_t x, int32_t y) {
     // Work mode 3: KnitS2EraseTextCaret (Knit S2) takes this call once Knit S2 exists.
+    if (g_WorkMode == 3) return;
     CaretLine line;
     if (x == -1 || !g_hBackBuffer || !MapCaretLine(window, x, y, &line)) return;
     Rect r = CaretBounds(line);

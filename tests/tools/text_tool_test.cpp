@@ -7,8 +7,10 @@
 
 #include "platform/accel.h"
 #include "platform/dialog.h"
+#include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
+#include "platform/paint.h"
 
 #include <cstring>
 #include <string>
@@ -206,6 +208,43 @@ TEST_F(TextTool, F1OpensSelectFontAndOkChangesTheTextFont) {
     EXPECT_LT(g_TextFont.lfHeight, -40);
     EXPECT_EQ(TextSubCommands[1].state, 0);
     DestroyWindow(chooser);
+}
+
+std::vector<Colour> WindowPixels() {
+    Rect c;
+    GetClientRect(g_hDrawArea, &c);
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    std::vector<Colour> pixels;
+    for (int y = 0; y < c.bottom; ++y)
+        for (int x = 0; x < c.right; ++x)
+            pixels.push_back(GetPixelColour(dc, x, y));
+    ReleaseWindowDc(g_hDrawArea, dc);
+    return pixels;
+}
+
+TEST_F(TextTool, TheCaretShowsAndGoesAtEveryZoomLevel) {
+    const Colour ink = MakeColour(30, 200, 10);
+    struct View {
+        int32_t level;
+        int32_t grid;
+    } views[] = {{0, 0}, {1, 0}, {2, 0}, {4, 1}, {5, 0}};
+    for (const View& v : views) {
+        g_ZoomLevel = v.level;
+        g_GridState = v.grid;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 1, MakeLParam(40, 60));
+        Pump();
+        std::vector<Colour> before = WindowPixels();
+        DrawTextCaret(g_hDrawArea, 40, 60);
+        std::vector<Colour> shown = WindowPixels();
+        int changed = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] != before[i]) changed += shown[i] == ink ? 1 : 1000;
+        EXPECT_GE(changed, 10) << "level " << v.level;
+        EXPECT_LT(changed, 1000) << "level " << v.level;
+        EraseTextCaret(g_hDrawArea, 40, 60);
+        EXPECT_EQ(WindowPixels(), before) << "level " << v.level;
+    }
+    g_GridState = 0;
 }
 
 TEST(TextDoubleByte, TwoBytesMakeOneCharacterOnlyWithTheJapaneseInterface) {
