@@ -170,6 +170,16 @@ TEST_F(TextTool, ACentredLineStaysCentredAndALineTooWideIsRefused) {
     EXPECT_GT(BeepCount(), beeps);
     EXPECT_EQ(g_TypedCharCount, 1);
     EXPECT_EQ(ImageCopy(), before);
+
+    // Enter has no bound in centred text: a character below the image is kept, not drawn.
+    for (int i = 0; i < 20; ++i)
+        Key(VK_RETURN);
+    EXPECT_GT(g_TextAnchor.y, g_ImageHeight);
+    Type("a");
+    EXPECT_EQ(g_TypedCharCount, 22);
+    Key(VK_BACK);
+    EXPECT_EQ(g_TypedCharCount, 21);
+    EXPECT_EQ(ImageCopy(), before);
 }
 
 TEST_F(TextTool, TheRecordListGrowsPastAThousandCharacters) {
