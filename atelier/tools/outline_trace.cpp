@@ -12,6 +12,7 @@
 #include "platform/cursor.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -40,8 +41,30 @@ int CompleteOutlineTrace(Rect* traced) {
     }
 }
 
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// The first byte from `x` to `last` that carries a bit of `mask`, or last + 1. The plane is
+// mostly empty, so it is read eight bytes at a time.
+int32_t FindMarkedByte(const uint8_t* marks, int32_t x, int32_t last, uint8_t mask) {
+    const uint64_t wide = kEveryByte * mask;
+    for (uint64_t w; x + 8 <= last + 1; x += 8) {
+        std::memcpy(&w, marks + x, 8);
+        if (w & wide) break;
+    }
+    while (x <= last && !(marks[x] & mask))
+        ++x;
+    return x;
+}
+
 // Sets the area mark from `x` to the first byte that had it already, within `last`.
 int32_t FillOneRun(uint8_t* marks, int32_t x, int32_t last) {
+    const uint64_t wide = kEveryByte * kOutlineAreaMark;
+    for (uint64_t w; x + 8 <= last + 1; x += 8) {
+        std::memcpy(&w, marks + x, 8);
+        if (w & wide) break;
+        w |= wide;
+        std::memcpy(marks + x, &w, 8);
+    }
     for (; x <= last; ++x) {
         uint8_t had = marks[x] & kOutlineAreaMark;
         marks[x] |= kOutlineAreaMark;
@@ -89,8 +112,9 @@ int FillOutlineSpans(uint8_t* plane, const Rect& traced) {
         if (FillEscPressed(&poll, r.right - r.left + 1)) return 0;
         uint8_t* marks = plane + size_t(row) * size_t(g_ImageWidth);
         // Runs end within the rectangle, so every mark set stays where the clearing reaches.
-        for (int32_t x = r.left; x <= r.right; ++x)
-            if (marks[x] & kRunBeginMark) x = FillOneRun(marks, x, r.right);
+        for (int32_t x = FindMarkedByte(marks, r.left, r.right, kRunBeginMark); x <= r.right;
+             x = FindMarkedByte(marks, x + 1, r.right, kRunBeginMark))
+            x = FillOneRun(marks, x, r.right);
     }
     return 1;
 }
@@ -132,8 +156,9 @@ int PaintOutlineBand(uint8_t* image, uint8_t* plane, const Rect& traced, RowSpan
     for (int32_t row = r.top; row <= r.bottom; ++row) {
         if (FillEscPressed(&poll, r.right - r.left + 1)) return 0;
         const uint8_t* marks = plane + size_t(row) * size_t(g_ImageWidth);
-        for (int32_t x = r.left; x <= r.right; ++x)
-            if (marks[x] & kOutlineBorderMark) PaintDotInto(image, plane, undoSpans, x, row);
+        for (int32_t x = FindMarkedByte(marks, r.left, r.right, kOutlineBorderMark); x <= r.right;
+             x = FindMarkedByte(marks, x + 1, r.right, kOutlineBorderMark))
+            PaintDotInto(image, plane, undoSpans, x, row);
     }
     return 1;
 }
