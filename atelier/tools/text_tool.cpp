@@ -104,29 +104,23 @@ int32_t CurrentLineStart() {
     return i;
 }
 
-// Lays the current line out again centred on the anchor, with `added` appended or, when it is
-// null, without its last character. 0 when the wider line would leave the image.
-int RelayCentredLine(WindowHandle window, const char* added) {
-    int32_t first = CurrentLineStart();
-    int32_t kept = added ? g_TypedCharCount : g_TypedCharCount - 1;
+// The advances of records first .. end - 1, each in its own font, and of `added` if any.
+int32_t LineWidth(WindowHandle window, int32_t first, int32_t end, const char* added) {
     int32_t width = added ? GetTextGlyphAdvance(window, g_TextFont, added) : 0;
-    for (int32_t i = first; i < kept; ++i)
+    for (int32_t i = first; i < end; ++i)
         width += GetTextGlyphAdvance(window, g_TypedChars[i].font, g_TypedChars[i].text);
-    int32_t left = g_TextAnchor.x - width / 2;
-    if (added && (left < 0 || left + width >= g_ImageWidth)) {
-        Beep();
-        return 0;
-    }
+    return width;
+}
+
+void EraseRecordsFrom(WindowHandle window, int32_t first) {
     for (int32_t i = first; i < g_TypedCharCount; ++i) {
         const TypedCharRecord& r = g_TypedChars[i];
         EraseTextGlyph(window, r.font, r.text, r.x, r.y);
     }
-    if (added) {
-        AppendRecord(g_TextAnchor, added);
-    } else {
-        --g_TypedCharCount;
-    }
-    g_TextPen = {left, g_TextAnchor.y};
+}
+
+// Stamps the records from `first` on in order from the pen, each where the one before ended.
+void StampRecordsFrom(WindowHandle window, int32_t first) {
     for (int32_t i = first; i < g_TypedCharCount; ++i) {
         TypedCharRecord& r = g_TypedChars[i];
         r.x = g_TextPen.x;
@@ -135,6 +129,27 @@ int RelayCentredLine(WindowHandle window, const char* added) {
         StampTextGlyph(window, r.text, &next, r.font, r.colour);
         g_TextPen = next;
     }
+}
+
+// Lays the current line out again centred on the anchor, with `added` appended or, when it is
+// null, without its last character. 0 when the wider line would leave the image.
+int RelayCentredLine(WindowHandle window, const char* added) {
+    int32_t first = CurrentLineStart();
+    int32_t width =
+        LineWidth(window, first, added ? g_TypedCharCount : g_TypedCharCount - 1, added);
+    int32_t left = g_TextAnchor.x - width / 2;
+    if (added && (left < 0 || left + width >= g_ImageWidth)) {
+        Beep();
+        return 0;
+    }
+    EraseRecordsFrom(window, first);
+    if (added) {
+        AppendRecord(g_TextAnchor, added);
+    } else {
+        --g_TypedCharCount;
+    }
+    g_TextPen = {left, g_TextAnchor.y};
+    StampRecordsFrom(window, first);
     RefreshImageRect(window, g_VisibleRect);
     return 1;
 }
