@@ -1,10 +1,11 @@
-// Color Fill of a half-image area with islands on the default 5100 x 3300 image against a plain
-// 4-connected scan-line fill written here, which keeps a seed stack and saves every run it
-// paints into a copy, as the fill saves its rows for undo; Pattern Fill of that area against
-// the same fill painting the tiled pattern with two modulos a pixel, and the multi-single fill
-// against it testing a set bit.
+// Color Fill of a half-image area with islands on the default 5100 x 3300 image, and Outline
+// round a large motif, against a plain 4-connected scan-line fill written here, which keeps a
+// seed stack and saves every run it paints into a copy, as the fill saves its rows for undo;
+// Pattern Fill of that area against the same fill painting the tiled pattern with two modulos
+// a pixel, and the multi-single fill against it testing a set bit.
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
+#include "drawarea/image_backup.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "file/floating_image.h"
@@ -16,6 +17,8 @@
 #include "fill/pattern_fill.h"
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
+#include "tools/outline_tool.h"
+#include "tools/pen_state.h"
 
 #include "platform/app.h"
 
@@ -39,12 +42,16 @@ uint8_t* PixelAt(int32_t x, int32_t y) {
 
 // The left half in the area's colour with a 6 x 6 island every 50 pixels, the right half in
 // another colour.
-void OpenImage() {
-    SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+void AllocImageOfSize(int32_t width, int32_t height) {
+    SetDrawingAreaSize(width, height);
     SetUndoCountSetting(1);
     AllocImageBuffers();
     AllocFramePlane();
     AllocUndoLevels();
+}
+
+void OpenImage() {
+    AllocImageOfSize(kDefaultImageWidth, kDefaultImageHeight);
     for (int32_t y = 0; y < g_ImageHeight; ++y)
         for (int32_t x = 0; x < g_ImageWidth; ++x) {
             bool island =
@@ -134,18 +141,23 @@ void ScanLineFill(int32_t x0, int32_t y0, uint32_t paint, std::vector<Seed>* sta
         stack, backup);
 }
 
-void BM_ScanLineFillReference(benchmark::State& state) {
-    OpenImage();
+// The plain fill from the seed, painting the area back and forth between two colours.
+void RunScanLineFillReference(benchmark::State& state, void (*open)(), int32_t x, int32_t y) {
+    open();
     std::vector<uint8_t> backup(ImagePixelCount() * kBytesPerPixel);
     std::vector<Seed> stack;
     int64_t run = 0;
     for (auto _ : state) {
         const uint8_t* c = PaintOfRun(run++);
         uint32_t paint = uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16;
-        ScanLineFill(kSeedX, kSeedY, paint, &stack, backup.data());
+        ScanLineFill(x, y, paint, &stack, backup.data());
         benchmark::DoNotOptimize(backup.data());
     }
     CloseImage();
+}
+
+void BM_ScanLineFillReference(benchmark::State& state) {
+    RunScanLineFillReference(state, OpenImage, kSeedX, kSeedY);
 }
 BENCHMARK(BM_ScanLineFillReference)->Unit(benchmark::kMillisecond);
 
@@ -275,6 +287,45 @@ void BM_MultiSingleFillReference(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiSingleFillReference)->Unit(benchmark::kMillisecond);
 
+// Outline round a 2000 x 2000 motif, clicked on the background beside it, against the same
+// scan-line fill of that background. The image goes back after each outline, untimed, so that
+// every run traces the same border.
+constexpr int32_t kMotifImageSide = 2400;
+constexpr Rect kOutlineMotif = {200, 200, 2200, 2200};
+constexpr int32_t kBesideMotifX = 2300;
+constexpr int32_t kBesideMotifY = 1200;
+
+void OpenMotifImage() {
+    AllocImageOfSize(kMotifImageSide, kMotifImageSide);
+    for (int32_t y = 0; y < g_ImageHeight; ++y)
+        for (int32_t x = 0; x < g_ImageWidth; ++x)
+            std::memcpy(PixelAt(x, y), PointInRect(kOutlineMotif, {x, y}) ? kIsland : kArea, 3);
+}
+
+void BM_Outline(benchmark::State& state) {
+    OpenMotifImage();
+    g_PenWidth = int32_t(state.range(0));
+    std::memcpy(g_CurrentColour, kPaint, 3);
+    for (auto _ : state) {
+        TakeUndoSnapshot(1);
+        Rect traced;
+        OutlineAreaAtPoint(kBesideMotifX, kBesideMotifY, &traced);
+        Rect r = FillRectToImageRect(traced);
+        ClearMaskFlagBits(r.left, r.top, r.right, r.bottom);
+        state.PauseTiming();
+        RestoreImageFromUndo();
+        state.ResumeTiming();
+    }
+    g_PenWidth = 1;
+    CloseImage();
+}
+BENCHMARK(BM_Outline)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_OutlineAreaFillReference(benchmark::State& state) {
+    RunScanLineFillReference(state, OpenMotifImage, kBesideMotifX, kBesideMotifY);
+}
+BENCHMARK(BM_OutlineAreaFillReference)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -282,7 +333,9 @@ int main(int argc, char** argv) {
     if (!PlatformInit(argc, argv)) return 1;
     RunWithRatios({{"BM_ColourFill", "BM_ScanLineFillReference"},
                    {"BM_PatternFill", "BM_PatternFillReference"},
-                   {"BM_MultiSingleFill", "BM_MultiSingleFillReference"}});
+                   {"BM_MultiSingleFill", "BM_MultiSingleFillReference"},
+                   {"BM_Outline/1", "BM_OutlineAreaFillReference"},
+                   {"BM_Outline/10", "BM_OutlineAreaFillReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -32,10 +32,12 @@
 #include "tools/colour_pen.h"
 #include "tools/curve_tool.h"
 #include "tools/line_tool.h"
+#include "tools/outline_tool.h"
 #include "tools/pattern_pen.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
+#include "tools/text_tool.h"
 #include "tools/watercolour.h"
 #include "transform/rotate_tool.h"
 #include "transform/bend_tool.h"
@@ -52,7 +54,6 @@ SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
-SubCommandTable<2> TextSubCommands;
 SubCommandTable<2> TextureSubCommands;
 SubCommandTable<6> ReshapeSubCommands;
 SubCommandTable<2> DotlineSubCommands;
@@ -119,7 +120,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(859, 403, "Resize", ResizeSubCommands),
     ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands, RotateCmdProc,
                  FillRotateCmdSubCommands),
-    Tool(850, 394, "Outline"),
+    Tool(850, 394, "Outline", OutlineProc),
     ToolWithSubs(867, 411, "CFill", CFillSubCommands, CFillProc, FillCFillSubCommands),
     ToolWithSubs(870, 414, "PFill", PFillSubCommands, PFillProc, FillPFillSubCommands),
     ToolWithSubs(873, 417, "RotateFillCmd", RotateFillCmdSubCommands),
@@ -131,7 +132,7 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(893, 437, "ScanAcq", ScanAcqProc),
     ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands, ClrGPProc, FillClrGPSubCommands),
     ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands),
-    ToolWithSubs(835, 379, "Text", TextSubCommands),
+    ToolWithSubs(835, 379, "Text", TextSubCommands, TextProc, FillTextSubCommands),
     kBlank,
     Tool(906, 450, "PutClip", PutClipProc),
     Tool(905, 449, "GetClip", GetClipProc),

@@ -81,7 +81,13 @@ void StartOnWhiteBackground() {
 }
 
 void SetTextFontDefaultHeight() {
-    g_TextLogFont.lfHeight = TextFontDefaultHeight(g_ScreenPixelsPerInch);
+    g_TextFont.lfHeight = TextFontDefaultHeight(g_ScreenPixelsPerInch);
+}
+
+// A stored size the font dialog would not offer falls back to the 18-point default.
+void CheckTextFontHeight() {
+    if (!TextFontHeightAcceptable(g_TextFont.lfHeight, g_ScreenPixelsPerInch))
+        SetTextFontDefaultHeight();
 }
 
 const SettingKey kSystemSettingsKeys[] = {
@@ -203,20 +209,20 @@ const SettingKey kUserColoursKeys[] = {
 };
 
 const SettingKey kTextKeys[] = {
-    IntegerKey("Height", &g_TextLogFont.lfHeight, -24),
-    IntegerKey("Width", &g_TextLogFont.lfWidth, 0),
-    IntegerKey("Escapement", &g_TextLogFont.lfEscapement, 0),
-    IntegerKey("Orientation", &g_TextLogFont.lfOrientation, 0),
-    IntegerKey("Weight", &g_TextLogFont.lfWeight, 400),
-    FormKey("Italic", kFormByte, &g_TextLogFont.lfItalic, 0),
-    FormKey("Underline", kFormByte, &g_TextLogFont.lfUnderline, 0),
-    FormKey("StrikeOut", kFormByte, &g_TextLogFont.lfStrikeOut, 0),
-    FormKey("CharSet", kFormByte, &g_TextLogFont.lfCharSet, 0),
-    FormKey("OutPrecision", kFormByte, &g_TextLogFont.lfOutPrecision, 0),
-    FormKey("ClipPrecision", kFormByte, &g_TextLogFont.lfClipPrecision, 0),
-    FormKey("Quality", kFormByte, &g_TextLogFont.lfQuality, 0),
-    FormKey("PitchAndFamily", kFormByte, &g_TextLogFont.lfPitchAndFamily, 0),
-    TextKey("FaceName", g_TextLogFont.lfFaceName, "Arial"),
+    IntegerKey("Height", &g_TextFont.lfHeight, -24),
+    IntegerKey("Width", &g_TextFont.lfWidth, 0),
+    IntegerKey("Escapement", &g_TextFont.lfEscapement, 0),
+    IntegerKey("Orientation", &g_TextFont.lfOrientation, 0),
+    IntegerKey("Weight", &g_TextFont.lfWeight, 400),
+    FormKey("Italic", kFormByte, &g_TextFont.lfItalic, 0),
+    FormKey("Underline", kFormByte, &g_TextFont.lfUnderline, 0),
+    FormKey("StrikeOut", kFormByte, &g_TextFont.lfStrikeOut, 0),
+    FormKey("CharSet", kFormByte, &g_TextFont.lfCharSet, 0),
+    FormKey("OutPrecision", kFormByte, &g_TextFont.lfOutPrecision, 0),
+    FormKey("ClipPrecision", kFormByte, &g_TextFont.lfClipPrecision, 0),
+    FormKey("Quality", kFormByte, &g_TextFont.lfQuality, 0),
+    FormKey("PitchAndFamily", kFormByte, &g_TextFont.lfPitchAndFamily, 0),
+    TextKey("FaceName", g_TextFont.lfFaceName, "Arial"),
 };
 
 const SettingsSection kSystemSettings =
@@ -245,7 +251,8 @@ const SettingsSection kFloatColourCheck = MakeSection("FloatColourCheck", kFloat
 const SettingsSection kRuler = MakeSection("Ruler", kRulerKeys);
 const SettingsSection kRulerForKnit = MakeSection("RulerForKnit", kRulerForKnitKeys);
 const SettingsSection kUserColours = MakeSection("UserColours", kUserColoursKeys);
-const SettingsSection kText = MakeSection("Text", kTextKeys, SetTextFontDefaultHeight);
+const SettingsSection kText =
+    MakeSection("Text", kTextKeys, SetTextFontDefaultHeight, CheckTextFontHeight);
 
 int InKnitMode() {
     return g_WorkMode == 2 || g_WorkMode == 3;

@@ -31,11 +31,16 @@ extern int32_t g_PenWidthPresets[kPenPresetCount];
 extern int32_t g_LineEndsRounded;
 extern int32_t g_AlignLinesOn;
 // Font of the raster Text tool, Vector Mode text and the Knit S2 caret.
-extern LogFont g_TextLogFont;
+extern LogFont g_TextFont;
 
 // Height of an 18-point font on a screen of that many pixels per inch, as a negative
 // character height (-24 at 96).
 int32_t TextFontDefaultHeight(int32_t pixelsPerInch);
+// 1 when a font height in pixels is a size the font dialog offers: 1 point up to the smaller
+// side of the image in points.
+int TextFontHeightAcceptable(int32_t height, int32_t pixelsPerInch);
+// The largest text size in points: the smaller side of the image, at least 1.
+int32_t MaxTextFontPoints();
 
 // Writes the current user's SystemSettings section after a tool changed one of its keys; a
 // failed write is reported.

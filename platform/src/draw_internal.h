@@ -188,6 +188,8 @@ QString DecodeText(const char* text, int length, int charSet);
 QString DecodeChar(int code, int charSet);
 
 // ---- Fonts (font.cpp) ----
+// The installed family that stands in for a face of the design (or the face itself).
+QString InstalledFace(const char* face);
 const QFont& ContextFont(const DrawContext* dc);
 int ContextCharSet(const DrawContext* dc);
 int ContextEscapement(const DrawContext* dc);

@@ -35,12 +35,16 @@ constexpr FaceMapping kFaces[] = {
     {"Courier New", "Liberation Mono"},
 };
 
+} // namespace
+
 QString InstalledFace(const char* face) {
     if (!face[0]) return QStringLiteral("Liberation Sans");
     for (const FaceMapping& m : kFaces)
         if (strcasecmp(face, m.design) == 0) return QString::fromLatin1(m.installed);
     return DecodeText(face, int(strnlen(face, 31)), ANSI_CHARSET);
 }
+
+namespace {
 
 QFont BaseFont(const FontObject* f) {
     QFont font(InstalledFace(f->face));

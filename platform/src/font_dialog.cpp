@@ -2,6 +2,7 @@
 #include "platform/font_dialog.h"
 
 #include "dialog_internal.h"
+#include "draw_internal.h"
 
 #include "platform/app.h"
 #include "platform/draw.h"
@@ -232,6 +233,8 @@ void ShowInitialFont(FontDialogState* s) {
     int points = (pixels * 72 + GetScreenPixelsPerInch().cy / 2) / GetScreenPixelsPerInch().cy;
     if (r->flags & CF_LIMITSIZE) points = std::clamp(points, r->minSize, r->maxSize);
     std::string family = InstalledFamily(font.face);
+    // A face of the design shows as the installed family that draws it.
+    if (family.empty()) family = InstalledFamily(InstalledFace(font.face).toUtf8().constData());
     SetDialogItemText(s->dialog, kFamilyList, family.empty() ? font.face : family.c_str());
     FillStyles(s, family.empty() ? font.face : family, font);
     SetDialogItemInt(s->dialog, kSizeList, points, false);

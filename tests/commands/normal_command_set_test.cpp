@@ -35,10 +35,12 @@
 #include "tools/colour_pen.h"
 #include "tools/curve_tool.h"
 #include "tools/line_tool.h"
+#include "tools/outline_tool.h"
 #include "tools/pattern_pen.h"
 #include "tools/pencil.h"
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
+#include "tools/text_tool.h"
 #include "tools/watercolour.h"
 #include "transform/rotate_tool.h"
 #include "transform/bend_tool.h"
@@ -230,6 +232,8 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"AirBrush", &AirBrushProc},
     {"ChgCBP", &ChgCBPProc},
     {"RotateCmd", &RotateCmdProc},
+    {"Outline", &OutlineProc},
+    {"Text", &TextProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},

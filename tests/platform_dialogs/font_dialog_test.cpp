@@ -42,6 +42,22 @@ TEST(FontDialog, TheApplicationsTemplateGivesAnInstalledFontOfTheChosenSize) {
     FreeModule(textpack);
 }
 
+intptr_t PressOk(WindowHandle dialog, uint32_t message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) PostMessage(dialog, WM_COMMAND, MakeWParam(IDOK, 0), 0);
+    return 0;
+}
+
+TEST(FontDialog, AFaceOfTheDesignStartsOnTheFamilyThatDrawsIt) {
+    FontRequest r;
+    r.flags = CF_SCREENFONTS | CF_ENABLEHOOK | CF_INITTOLOGFONTSTRUCT;
+    r.font.height = -24;
+    strcpy(r.font.face, "Arial");
+    r.hook = PressOk;
+    ASSERT_TRUE(RunFontDialog(&r));
+    EXPECT_STREQ(r.font.face, "Liberation Sans");
+    EXPECT_EQ(r.pointSize, 180);
+}
+
 // A family name far longer than any fixed buffer the dialog might keep.
 const std::string kLongFamily = "Long Family " + std::string(600, 'x');
 constexpr uint32_t kAfterChoice = WM_APP + 7;

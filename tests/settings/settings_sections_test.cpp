@@ -142,6 +142,10 @@ TEST_F(SettingsTest, ValuesConvertByTheirForm) {
         {"KnitGraphPrint", "GridColour=10,20", "GridColour=10,20,0"},
         {"Text", "Italic=257", "Italic=1"},
         {"Text", "FaceName=Times New Roman", "FaceName=Times New Roman"},
+        // Sizes from 1 point to the image's smaller side are kept, others give 18 points.
+        {"Text", "Height=-40", "Height=-40"},
+        {"Text", "Height=-999999", "Height=-24"},
+        {"Text", "Height=0", "Height=-24"},
     };
     for (const Conversion& c : cases) {
         PutSection(c.section, std::string(c.line) + "\r\n");
@@ -190,11 +194,11 @@ TEST_F(SettingsTest, MissingKeysTakeTheReadersDefaults) {
 
     g_ScreenPixelsPerInch = 120;
     ReadTextSettings("DefaultUser");
-    EXPECT_EQ(g_TextLogFont.lfHeight, -30);
+    EXPECT_EQ(g_TextFont.lfHeight, -30);
     g_ScreenPixelsPerInch = 96;
     ReadTextSettings("DefaultUser");
-    EXPECT_EQ(g_TextLogFont.lfHeight, -24);
-    EXPECT_STREQ(g_TextLogFont.lfFaceName, "Arial");
+    EXPECT_EQ(g_TextFont.lfHeight, -24);
+    EXPECT_STREQ(g_TextFont.lfFaceName, "Arial");
 }
 
 // A size that cannot be used is remembered for the start-up notice; an UndoCount the undo
@@ -259,7 +263,7 @@ TEST_F(SettingsTest, WritingTwiceGivesIdenticalBytes) {
     StartUp();
     std::strcpy(g_ReadDirectory, "/home/ann/images");
     g_FrameColour = MakeColour(10, 20, 30);
-    g_TextLogFont.lfItalic = 1;
+    g_TextFont.lfItalic = 1;
     SaveAllSettings();
     std::vector<std::string> first;
     std::vector<std::string> names;
