@@ -113,17 +113,24 @@ void ShowPixel(uint8_t* out, const uint8_t* s, uint8_t ms, const uint8_t* d, uin
 void RenderFrameFit(uint8_t* block, int32_t width, int32_t height, int32_t stride,
                     const uint32_t* columns, const uint32_t* rows, const Rect& whole) {
     FramePixelRule rule = CurrentFrameRule();
+    // Held in locals: the writes through out could otherwise be the globals themselves.
+    const uint8_t* image = g_ImageBits;
+    const uint8_t* plane = g_FramePlane;
+    int32_t sign = g_PreviewTurn.mirrored ? -1 : 1;
+    int64_t columnShift = int64_t(SourceColumn(whole.left, whole)) - int64_t(sign) * whole.left;
     for (int32_t k = 0; k < height; ++k) {
         int32_t y = g_ImageHeight - 1 - int32_t(rows[k] / uint32_t(g_ImageWidth));
         size_t sourceRow = ImagePixelIndex(0, SourceRow(y, whole));
-        const uint8_t* d = g_ImageBits + size_t(rows[k]) * kBytesPerPixel;
-        const uint8_t* md = g_FramePlane + rows[k];
+        const uint8_t* s = image + sourceRow * kBytesPerPixel;
+        const uint8_t* ms = plane + sourceRow;
+        const uint8_t* d = image + size_t(rows[k]) * kBytesPerPixel;
+        const uint8_t* md = plane + rows[k];
         uint8_t* out = block + size_t(k) * size_t(stride) * 3;
         for (int32_t j = 0; j < width; ++j, out += 3) {
-            int32_t c = int32_t(columns[j]);
-            size_t from = sourceRow + size_t(SourceColumn(c, whole));
-            ShowPixel(out, g_ImageBits + from * kBytesPerPixel, g_FramePlane[from],
-                      d + size_t(c) * kBytesPerPixel, md[c], rule);
+            int64_t c = columns[j];
+            size_t from = size_t(columnShift + sign * c);
+            ShowPixel(out, s + from * kBytesPerPixel, ms[from], d + c * kBytesPerPixel, md[c],
+                      rule);
         }
     }
 }
