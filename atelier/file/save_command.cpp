@@ -123,7 +123,7 @@ void RunSave() {
 } // namespace
 
 std::string DocumentFileName() {
-    char spec[1024];
+    char spec[1024] = "";
     SendMessage(g_hMainWindow, UM_GET_DOCUMENT_FILESPEC, sizeof spec, LPARAM(spec));
     std::string path = spec;
     size_t slash = path.find_last_of('/');

@@ -5,7 +5,9 @@
 #include "frame/guide_mask.h"
 #include "frame/put_down.h"
 #include "shell/private_messages.h"
+#include "shell/startup.h"
 #include "shell/ui_metrics.h"
+#include "shell/ui_painters.h"
 #include "shell/ui_string.h"
 #include "tools/tool_protocol.h"
 
@@ -120,6 +122,23 @@ void OpenCentringPanel(WindowHandle panel) {
     if (g_hDrawArea) SetFocus(g_hDrawArea);
 }
 
+// The field's sunken edge, two pixels outside it on the panel.
+void DrawPercentFieldEdge(WindowHandle panel, DcHandle dc) {
+    WindowHandle field = FindChildById(panel, kPercentFieldId);
+    Rect r;
+    if (!field || !GetWindowRect(field, &r)) return;
+    Point corner = {r.left, r.top};
+    ScreenToClient(panel, &corner);
+    int width = r.right - r.left, height = r.bottom - r.top;
+    DrawBevelRect(dc, {corner.x - 2, corner.y - 2, corner.x + width + 2, corner.y + height + 2}, 1);
+}
+
+LRESULT PanelControlColour(DcHandle dc) {
+    SetTextColour(dc, MakeColour(0, 0, 0));
+    SetBackColour(dc, kUiBackground);
+    return LRESULT(g_hBackgroundBrush);
+}
+
 void WriteUiText(DcHandle dc, int number, int x, int y) {
     char text[128];
     GetUiString(number, text, sizeof text);
@@ -149,6 +168,9 @@ LRESULT BlendPercentPanelProc(WindowHandle window, uint32_t message, WPARAM wPar
     case UM_PANEL_UPDATE:
         InvalidateRect(window, nullptr, false);
         return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+        return PanelControlColour(DcHandle(wParam));
     }
     return DefWindowProc(window, message, wParam, lParam);
 }
@@ -163,6 +185,7 @@ void PaintPercentPanel(WindowHandle window, DcHandle dc, int left, int top, int 
             "%", 1);
     SelectObject(dc, previous);
     DeleteObject(font);
+    DrawPercentFieldEdge(window, dc);
     // Every change of the percentage takes effect at the repaint that follows it.
     WindowHandle bar = FindChildById(window, kTrackbarId);
     int32_t value = bar ? int32_t(SendMessage(bar, TBM_GETPOS, 0, 0)) : g_CopyBlendPercent;

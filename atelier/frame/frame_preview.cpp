@@ -9,6 +9,8 @@
 #include "frame/put_down.h"
 #include "shell/view_toggles.h"
 
+#include <cstring>
+
 namespace {
 
 // The orientation of the preview being drawn; the renderers share one signature with the
@@ -20,19 +22,12 @@ struct PreviewTurn {
 PreviewTurn g_PreviewTurn = {0, 0};
 
 struct FramePixelRule {
-    int transparency;
+    FloatingRule floating;
     int blackUnderFrame;
-    uint8_t blue, green, red;
-    const uint8_t* blend;
 };
 
 FramePixelRule CurrentFrameRule() {
-    return {g_TransparencyOn,
-            g_OverlayMode == 3,
-            ColourBlue(g_TransparentColour),
-            ColourGreen(g_TransparentColour),
-            ColourRed(g_TransparentColour),
-            BlendTable(g_CopyBlendPercent)};
+    return {CurrentFloatingRule(g_PreviewTurn.mirrored), g_OverlayMode == 3};
 }
 
 int32_t SourceRow(int32_t y, const Rect& whole) {
@@ -45,20 +40,32 @@ int32_t SourceColumn(int32_t x, const Rect& whole) {
     return g_PreviewTurn.mirrored ? g_FrameRect.right - 1 - i : g_FrameRect.left + i;
 }
 
-// One shown pixel: s and ms the source pixel and plane byte, d and md the target's.
-inline void ShowPixel(uint8_t* out, const uint8_t* s, uint8_t ms, const uint8_t* d, uint8_t md,
-                      const FramePixelRule& rule) {
-    int floating = (ms & kFrameInside) && !(rule.transparency && s[0] == rule.blue &&
-                                            s[1] == rule.green && s[2] == rule.red);
-    if (floating) {
-        out[0] = rule.blend[s[0] << 8 | d[0]];
-        out[1] = rule.blend[s[1] << 8 | d[1]];
-        out[2] = rule.blend[s[2] << 8 | d[2]];
-    } else if (rule.blackUnderFrame && (md & kFrameInside)) {
-        out[0] = out[1] = out[2] = 0;
-    } else {
-        out[0] = d[0], out[1] = d[1], out[2] = d[2];
+// What lies under the floating pixels: the image, or black inside the frame when the overlay
+// mode blacks the frame's place out.
+void ShowUnder(uint8_t* out, const uint8_t* d, const uint8_t* md, int32_t n, int black) {
+    if (!black) {
+        std::memcpy(out, d, size_t(n) * 3);
+        return;
     }
+    for (int32_t i = 0; i < n; ++i, out += 3, d += 3) {
+        int hidden = md[i] & kFrameInside;
+        out[0] = hidden ? 0 : d[0], out[1] = hidden ? 0 : d[1], out[2] = hidden ? 0 : d[2];
+    }
+}
+
+// The run's floating pixels blended over the image's (never over the black).
+void ShowRun(uint8_t* out, const uint8_t* s, const uint8_t* d, int32_t first, int32_t count,
+             const FloatingRule& r) {
+    size_t at = size_t(first) * 3, bytes = size_t(count) * 3;
+    if (r.percent == 100) {
+        std::memcpy(out + at, d + at, bytes);
+        return;
+    }
+    const uint8_t* from = RunPixels(s, first, count, r);
+    if (r.percent == 0)
+        std::memcpy(out + at, from, bytes);
+    else
+        BlendInto(out + at, from, d + at, bytes, r.percent);
 }
 
 void ComposeFrameRow(uint8_t* out, int32_t y, int32_t x0, int32_t n, const Rect& whole,
@@ -66,12 +73,11 @@ void ComposeFrameRow(uint8_t* out, int32_t y, int32_t x0, int32_t n, const Rect&
     size_t from = ImagePixelIndex(SourceColumn(x0, whole), SourceRow(y, whole));
     size_t at = ImagePixelIndex(x0, y);
     const uint8_t* s = g_ImageBits + from * kBytesPerPixel;
-    const uint8_t* ms = g_FramePlane + from;
     const uint8_t* d = g_ImageBits + at * kBytesPerPixel;
-    const uint8_t* md = g_FramePlane + at;
-    int32_t step = g_PreviewTurn.mirrored ? -1 : 1;
-    for (int32_t i = 0; i < n; ++i, out += 3, d += 3, s += step * 3, ms += step)
-        ShowPixel(out, s, *ms, d, md[i], rule);
+    ShowUnder(out, d, g_FramePlane + at, n, rule.blackUnderFrame);
+    ForEachFloatingRun(s, g_FramePlane + from, n, rule.floating, [&](int32_t first, int32_t count) {
+        ShowRun(out, s, d, first, count, rule.floating);
+    });
 }
 
 void RenderFrameBlock(uint8_t* block, int32_t stride, const Rect& visible, const Rect& whole,
@@ -89,20 +95,42 @@ void RenderFrameBlock(uint8_t* block, int32_t stride, const Rect& visible, const
     }
 }
 
+// One sampled pixel of the fit view: s and ms the source pixel and plane byte, d and md the
+// target's.
+void ShowPixel(uint8_t* out, const uint8_t* s, uint8_t ms, const uint8_t* d, uint8_t md,
+               const FramePixelRule& rule) {
+    const FloatingRule& r = rule.floating;
+    if (FloatsAt(s, &ms, 0, r)) {
+        for (int c = 0; c < 3; ++c)
+            out[c] = BlendChannel(s[c], d[c], r.percent);
+    } else if (rule.blackUnderFrame && (md & kFrameInside)) {
+        out[0] = out[1] = out[2] = 0;
+    } else {
+        out[0] = d[0], out[1] = d[1], out[2] = d[2];
+    }
+}
+
 void RenderFrameFit(uint8_t* block, int32_t width, int32_t height, int32_t stride,
                     const uint32_t* columns, const uint32_t* rows, const Rect& whole) {
     FramePixelRule rule = CurrentFrameRule();
+    // Held in locals: the writes through out could otherwise be the globals themselves.
+    const uint8_t* image = g_ImageBits;
+    const uint8_t* plane = g_FramePlane;
+    int32_t sign = g_PreviewTurn.mirrored ? -1 : 1;
+    int64_t columnShift = int64_t(SourceColumn(whole.left, whole)) - int64_t(sign) * whole.left;
     for (int32_t k = 0; k < height; ++k) {
         int32_t y = g_ImageHeight - 1 - int32_t(rows[k] / uint32_t(g_ImageWidth));
         size_t sourceRow = ImagePixelIndex(0, SourceRow(y, whole));
-        const uint8_t* d = g_ImageBits + size_t(rows[k]) * kBytesPerPixel;
-        const uint8_t* md = g_FramePlane + rows[k];
+        const uint8_t* s = image + sourceRow * kBytesPerPixel;
+        const uint8_t* ms = plane + sourceRow;
+        const uint8_t* d = image + size_t(rows[k]) * kBytesPerPixel;
+        const uint8_t* md = plane + rows[k];
         uint8_t* out = block + size_t(k) * size_t(stride) * 3;
         for (int32_t j = 0; j < width; ++j, out += 3) {
-            int32_t c = int32_t(columns[j]);
-            size_t from = sourceRow + size_t(SourceColumn(c, whole));
-            ShowPixel(out, g_ImageBits + from * kBytesPerPixel, g_FramePlane[from],
-                      d + size_t(c) * kBytesPerPixel, md[c], rule);
+            int64_t c = columns[j];
+            size_t from = size_t(columnShift + sign * c);
+            ShowPixel(out, s + from * kBytesPerPixel, ms[from], d + c * kBytesPerPixel, md[c],
+                      rule);
         }
     }
 }

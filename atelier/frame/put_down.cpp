@@ -11,11 +11,17 @@
 #include "platform/cursor.h"
 
 #include <cstring>
+#include <vector>
 
 int32_t g_CopyBlendPercent = 0;
 int32_t g_PutDownSavesUndo = 1;
 
 namespace {
+
+// x / 100 rounded down, exact for every x up to 100 x 255, as a multiply the loops vectorise.
+inline uint8_t DivideBy100(uint16_t x) {
+    return uint8_t(uint16_t((uint32_t(x) * 41944u) >> 16) >> 6);
+}
 
 void SaveRowForUndo(int32_t left, int32_t right, int32_t y) {
     if (!g_PutDownSavesUndo) return;
@@ -23,66 +29,69 @@ void SaveRowForUndo(int32_t left, int32_t right, int32_t y) {
     SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[y], left, right, y);
 }
 
+void ClearInsideToBackground(uint8_t* pixels, const uint8_t* plane, int32_t w) {
+    uint32_t bg = g_BackgroundColour;
+    uint8_t blue = uint8_t(bg >> 16), green = uint8_t(bg >> 8), red = uint8_t(bg);
+    for (int32_t i = 0; i < w; ++i, pixels += kBytesPerPixel) {
+        if (!(plane[i] & kFrameInside)) continue;
+        pixels[0] = blue, pixels[1] = green, pixels[2] = red;
+    }
+}
+
+void TakeFrameOffPlane(uint8_t* plane, int32_t w) {
+    for (int32_t i = 0; i < w; ++i)
+        plane[i] = (plane[i] & kFrameInside) ? 0 : plane[i];
+}
+
 void LiftFrame(int clearToBackground) {
     const Rect& f = g_FrameRect;
     int32_t w = f.right - f.left;
-    uint32_t bg = g_BackgroundColour;
-    uint8_t blue = uint8_t(bg >> 16), green = uint8_t(bg >> 8), red = uint8_t(bg);
     for (int32_t y = f.bottom - 1; y >= f.top; --y) {
         SaveRowForUndo(f.left, f.right - 1, y);
         size_t at = ImagePixelIndex(f.left, y);
         uint8_t* pixels = g_ImageBits + at * kBytesPerPixel;
         uint8_t* plane = g_FramePlane + at;
-        std::memcpy(g_UndoBits + at * kBytesPerPixel, pixels, size_t(w) * kBytesPerPixel);
+        // The undo span has just saved the pixels; only the plane's saved marks lack the
+        // other bits that the writer carries along.
+        if (!g_PutDownSavesUndo)
+            std::memcpy(g_UndoBits + at * kBytesPerPixel, pixels, size_t(w) * kBytesPerPixel);
         std::memcpy(g_UndoFramePlane + at, plane, size_t(w));
-        for (int32_t i = 0; i < w; ++i) {
-            if (!(plane[i] & kFrameInside)) continue;
-            plane[i] = 0;
-            if (!clearToBackground) continue;
-            uint8_t* p = pixels + size_t(i) * kBytesPerPixel;
-            p[0] = blue, p[1] = green, p[2] = red;
-        }
+        if (clearToBackground) ClearInsideToBackground(pixels, plane, w);
+        TakeFrameOffPlane(plane, w);
     }
 }
 
-uint8_t SwapBits(uint8_t m, uint8_t a, uint8_t b) {
-    uint8_t out = m & uint8_t(~(a | b));
-    if (m & a) out |= b;
-    if (m & b) out |= a;
-    return out;
+// Edge marks turned as the copy is; the other bits stay.
+uint8_t TurnedMarks(uint8_t m, int mirrored, int upsideDown) {
+    if (mirrored)
+        m = uint8_t((m & ~(kFrameLeft | kFrameRight)) | ((m & kFrameRight) << 2) |
+                    ((m & kFrameLeft) >> 2));
+    if (upsideDown)
+        m = uint8_t((m & ~(kFrameTop | kFrameBottom)) | ((m & kFrameTop) << 2) |
+                    ((m & kFrameBottom) >> 2));
+    return m;
 }
 
-// Every byte with its edge marks turned as the copy is.
-struct EdgeTurn {
-    uint8_t turned[256];
-};
-
-EdgeTurn MakeEdgeTurn(int mirrored, int upsideDown) {
-    EdgeTurn t;
-    for (int m = 0; m < 256; ++m) {
-        uint8_t b = uint8_t(m);
-        if (mirrored) b = SwapBits(b, kFrameLeft, kFrameRight);
-        if (upsideDown) b = SwapBits(b, kFrameBottom, kFrameTop);
-        t.turned[m] = b;
+void WritePlaneRow(uint8_t* tm, const uint8_t* sm, int32_t n, int mirrored, int upsideDown) {
+    if (!mirrored && !upsideDown) {
+        std::memcpy(tm, sm, size_t(n));
+        return;
     }
-    return t;
+    int32_t step = mirrored ? -1 : 1;
+    for (int32_t i = 0; i < n; ++i)
+        tm[i] = TurnedMarks(sm[i * step], mirrored, upsideDown);
 }
 
-// One target row from one source row; step is -1 for a mirrored copy.
-void WriteRow(uint8_t* t, uint8_t* tm, const uint8_t* s, const uint8_t* sm, int32_t n, int32_t step,
-              const EdgeTurn& turn, const uint8_t* blend) {
-    int transparency = g_TransparencyOn;
-    uint8_t tb = ColourBlue(g_TransparentColour), tg = ColourGreen(g_TransparentColour),
-            tr = ColourRed(g_TransparentColour);
-    for (int32_t i = 0; i < n; ++i, t += 3, s += step * 3, sm += step) {
-        uint8_t m = *sm;
-        tm[i] = turn.turned[m];
-        if (!(m & kFrameInside)) continue;
-        if (transparency && s[0] == tb && s[1] == tg && s[2] == tr) continue;
-        t[0] = blend[s[0] << 8 | t[0]];
-        t[1] = blend[s[1] << 8 | t[1]];
-        t[2] = blend[s[2] << 8 | t[2]];
-    }
+// Pixels first .. first + count - 1 of the source row over the target's.
+void WriteRun(uint8_t* t, const uint8_t* s, int32_t first, int32_t count, const FloatingRule& r) {
+    // At 100 % the pixel under the copy is kept exactly.
+    if (r.percent == 100) return;
+    const uint8_t* from = RunPixels(s, first, count, r);
+    uint8_t* to = t + first * 3;
+    if (r.percent == 0)
+        std::memcpy(to, from, size_t(count) * 3);
+    else
+        BlendOver(to, from, size_t(count) * 3, r.percent);
 }
 
 // target inclusive; the frame's place is the source, read as the orientation turns it.
@@ -108,16 +117,37 @@ void PutDown(const Rect& inclusive, int move, int mirrored, int upsideDown) {
 
 } // namespace
 
-const uint8_t* BlendTable(int32_t percent) {
-    static uint8_t table[256 * 256];
-    static int32_t built = -1;
-    if (percent != built) {
-        for (int a = 0; a < 256; ++a)
-            for (int b = 0; b < 256; ++b)
-                table[a << 8 | b] = BlendChannel(uint8_t(a), uint8_t(b), percent);
-        built = percent;
-    }
-    return table;
+void BlendOver(uint8_t* __restrict t, const uint8_t* __restrict s, size_t count, int32_t percent) {
+    uint16_t wa = uint16_t(100 - percent), wb = uint16_t(percent);
+    for (size_t i = 0; i < count; ++i)
+        t[i] = DivideBy100(uint16_t(s[i] * wa + t[i] * wb));
+}
+
+void BlendInto(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+               size_t count, int32_t percent) {
+    uint16_t wa = uint16_t(100 - percent), wb = uint16_t(percent);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = DivideBy100(uint16_t(a[i] * wa + b[i] * wb));
+}
+
+FloatingRule CurrentFloatingRule(int mirrored) {
+    return {mirrored ? -1 : 1,
+            g_CopyBlendPercent,
+            g_TransparencyOn,
+            ColourBlue(g_TransparentColour),
+            ColourGreen(g_TransparentColour),
+            ColourRed(g_TransparentColour)};
+}
+
+const uint8_t* RunPixels(const uint8_t* s, int32_t first, int32_t count, const FloatingRule& r) {
+    const uint8_t* from = s + first * r.step * 3;
+    if (r.step > 0) return from;
+    static std::vector<uint8_t> room;
+    if (room.size() < size_t(count) * 3) room.resize(size_t(count) * 3);
+    const uint8_t* p = from;
+    for (uint8_t* t = room.data(); t < room.data() + size_t(count) * 3; t += 3, p -= 3)
+        t[0] = p[0], t[1] = p[1], t[2] = p[2];
+    return room.data();
 }
 
 uint32_t BlendRgbPercent(uint32_t a, uint32_t b, int32_t percent) {
@@ -138,16 +168,19 @@ void PutDownMoveFrameRows() {
 void WriteFloatingRows(int32_t srcX, int32_t srcY, const Rect& target, int mirrored,
                        int upsideDown) {
     int32_t n = target.right - target.left;
-    int32_t step = mirrored ? -1 : 1;
-    EdgeTurn turn = MakeEdgeTurn(mirrored, upsideDown);
-    const uint8_t* blend = BlendTable(g_CopyBlendPercent);
+    FloatingRule rule = CurrentFloatingRule(mirrored);
     for (int32_t y = target.bottom - 1; y >= target.top; --y) {
         int32_t j = y - target.top;
         int32_t sy = upsideDown ? srcY - j : srcY + j;
         SaveRowForUndo(target.left, target.right - 1, y);
         size_t at = ImagePixelIndex(target.left, y), from = ImagePixelIndex(srcX, sy);
-        WriteRow(g_ImageBits + at * kBytesPerPixel, g_FramePlane + at,
-                 g_UndoBits + from * kBytesPerPixel, g_UndoFramePlane + from, n, step, turn, blend);
+        uint8_t* t = g_ImageBits + at * kBytesPerPixel;
+        const uint8_t* s = g_UndoBits + from * kBytesPerPixel;
+        const uint8_t* sm = g_UndoFramePlane + from;
+        ForEachFloatingRun(s, sm, n, rule, [&](int32_t first, int32_t count) {
+            WriteRun(t, s, first, count, rule);
+        });
+        WritePlaneRow(g_FramePlane + at, sm, n, mirrored, upsideDown);
     }
 }
 

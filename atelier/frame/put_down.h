@@ -4,9 +4,13 @@
 // level's copies first, so source and target may overlap in any way.
 #pragma once
 
+#include "frame/frame_state.h"
+
 #include "platform/types.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // 0..100: the share of the pixel underneath in every written pixel.
 extern int32_t g_CopyBlendPercent;
@@ -17,9 +21,59 @@ extern int32_t g_PutDownSavesUndo;
 inline uint8_t BlendChannel(uint8_t a, uint8_t b, int32_t percent) {
     return uint8_t((a * (100 - percent) + b * percent) / 100);
 }
-// BlendChannel of every pair at one percentage: entry a x 256 + b. Rebuilt when the percentage
-// changes, so the hot loops look a blend up instead of dividing.
-const uint8_t* BlendTable(int32_t percent);
+// BlendChannel over runs of bytes, exact: t[i] takes s[i] over it; out[i] takes a[i] over
+// b[i]. The buffers of one call do not overlap.
+void BlendOver(uint8_t* t, const uint8_t* s, size_t count, int32_t percent);
+void BlendInto(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count, int32_t percent);
+
+// Which pixels of a source row float, walked leftwards (step -1) for a mirrored copy: framed,
+// and with transparency on not of the transparent colour.
+struct FloatingRule {
+    int32_t step;
+    int32_t percent;
+    int transparency;
+    uint8_t blue, green, red;
+};
+FloatingRule CurrentFloatingRule(int mirrored);
+
+inline int FloatsAt(const uint8_t* s, const uint8_t* sm, int32_t i, const FloatingRule& r) {
+    if (!(sm[i * r.step] & kFrameInside)) return 0;
+    if (!r.transparency) return 1;
+    const uint8_t* p = s + i * r.step * 3;
+    return !(p[0] == r.blue && p[1] == r.green && p[2] == r.red);
+}
+
+// The first index from i on (below n) whose pixel floats, or does not (floats 0), eight
+// plane bytes at a time while no colour needs looking at.
+inline int32_t FloatingRunEnd(const uint8_t* s, const uint8_t* sm, int32_t i, int32_t n, int floats,
+                              const FloatingRule& r) {
+    if (!r.transparency || !floats) {
+        constexpr uint64_t kInsideBits = 0x0101010101010101ull * kFrameInside;
+        uint64_t wanted = floats ? kInsideBits : 0;
+        for (uint64_t word; i + 8 <= n; i += 8) {
+            std::memcpy(&word, r.step > 0 ? sm + i : sm - i - 7, 8);
+            if ((word & kInsideBits) != wanted) break;
+        }
+    }
+    while (i < n && FloatsAt(s, sm, i, r) == floats)
+        ++i;
+    return i;
+}
+
+// run(first, count) for each run of floating pixels among the n of source row s (plane sm).
+template <typename Run>
+void ForEachFloatingRun(const uint8_t* s, const uint8_t* sm, int32_t n, const FloatingRule& r,
+                        Run run) {
+    int32_t i = 0;
+    while (i < n) {
+        int32_t first = FloatingRunEnd(s, sm, i, n, 0, r);
+        i = FloatingRunEnd(s, sm, first, n, 1, r);
+        if (i > first) run(first, i - first);
+    }
+}
+
+// The run's source pixels in target order: in place, or reversed into room kept between calls.
+const uint8_t* RunPixels(const uint8_t* s, int32_t first, int32_t count, const FloatingRule& r);
 // Packed 24-bit pixels, blue in the low byte: a the floating pixel, b the pixel under it.
 uint32_t BlendRgbPercent(uint32_t a, uint32_t b, int32_t percent);
 

@@ -18,6 +18,7 @@
 #include "frame/copy_move.h"
 #include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
+#include "frame/disk_clipboard.h"
 #include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
 #include "repeat/repeat_tool.h"
@@ -142,8 +143,8 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(847, 681, "MeasurementLines", MeasurementLinesSubCommands, MeasurementLinesProc,
                  FillMeasurementLinesSubCommands),
     ToolWithSubs(890, 1502, "BEND", BendSubCommands, BendProc, FillBendSubCommands),
-    Tool(892, 436, "SaveDiskClip"),
-    Tool(891, 435, "ReadDiskClip"),
+    Tool(892, 436, "SaveDiskClip", SaveDiskClipProc),
+    Tool(891, 435, "ReadDiskClip", ReadDiskClipProc),
     Tool(898, 442, "Print", PrintProc),
     Toggle(913, 457, "RulerOff", "RulerOn", RulerOnOffProc),
     Toggle(914, 458, "CrossCursorOff", "CrossCursorOn", CrossCursorOnOffProc),

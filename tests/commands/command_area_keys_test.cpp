@@ -143,13 +143,18 @@ TEST_F(CommandAreaKeysTest, CardKeysShowTheFirstCardWhereTheirPositionDiffers) {
         NormalCard1[kCrossCursorPosition].state = 0;
         g_PreviousCommand = &NormalCard2[9];
         g_KeyUsed = 0;
-        // Previous Frame with no previous frame tells so and ends itself; Read ends when its
-        // dialog is cancelled, Save when its preview is.
-        bool endsItself = c.command == 40040 || c.command == 40104 || c.command == 40103;
-        if (c.command == 40040) AnswerNextBox();
+        // Previous Frame with no previous frame tells so and ends itself, and so does Copy to
+        // Disk Clipboard without a frame; Read ends when its dialog is cancelled, Save when its
+        // preview is, Paste from Disk Clipboard when its browser is.
+        bool endsItself = c.command == 40040 || c.command == 40104 || c.command == 40103 ||
+                          c.command == 40111 || c.command == 40112;
+        if (c.command == 40040 || c.command == 40111) AnswerNextBox();
         if (c.command == 40104) CancelNextFileDialog();
-        if (c.command == 40103) CancelNextDialog();
+        if (c.command == 40103 || c.command == 40112) CancelNextDialog();
+        Rect frame = g_FrameRect;
+        if (c.command == 40111) g_FrameRect = {-1, -1, -1, -1};
         SendMessage(main, WM_COMMAND, WPARAM(c.command), 0);
+        g_FrameRect = frame;
         CommandRecord* card = c.firstCard ? NormalCard1 : NormalCard2;
         EXPECT_EQ(g_CurrentCard, c.firstCard ? 0 : 1);
         EXPECT_EQ(endsItself ? g_PreviousCommand : g_CurrentCommand, &card[c.position]);

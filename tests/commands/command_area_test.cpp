@@ -275,15 +275,15 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             int32_t stateBefore = r.state;
             // The test's program folder holds no manual, which the command says in a box;
             // Previous Frame finds no previous frame and Print no frame: each says so and ends
-            // itself; so do Save, Copy, Move and Copy to Clipboard without a frame, and Paste
-            // from Clipboard on an empty clipboard. Scan finds no scanner and ends itself
-            // without a word. Read ends when its dialog is cancelled, the galleries when theirs
-            // is.
+            // itself; so do Save, Copy, Move, Copy to Clipboard and Copy to Disk Clipboard
+            // without a frame, and Paste from Clipboard on an empty clipboard. Scan finds no
+            // scanner and ends itself without a word. Read ends when its dialog is cancelled, the
+            // galleries and the disk clipboard when theirs is.
             std::string name = r.nameUp;
             bool noFrame = name == "Print" || name == "Save" || name == "Copy" || name == "Move" ||
-                           name == "PutClip";
+                           name == "PutClip" || name == "SaveDiskClip";
             bool saysWhy = noFrame || name == "LastWindow" || name == "GetClip";
-            bool gallery = name == "Layouts" || name == "LifeImages";
+            bool gallery = name == "Layouts" || name == "LifeImages" || name == "ReadDiskClip";
             bool endsItself = saysWhy || gallery || name == "ScanAcq" || name == "Read";
             Rect frame = g_FrameRect;
             if (noFrame) g_FrameRect = {-1, -1, -1, -1};

@@ -18,6 +18,7 @@
 #include "frame/copy_move.h"
 #include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
+#include "frame/disk_clipboard.h"
 #include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
 #include "platform/module.h"
@@ -221,6 +222,8 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"Move", &MoveProc},
     {"PutClip", &PutClipProc},
     {"GetClip", &GetClipProc},
+    {"SaveDiskClip", &SaveDiskClipProc},
+    {"ReadDiskClip", &ReadDiskClipProc},
     {"Layouts", &LayoutsProc},
     {"LifeImages", &LifeImagesProc},
     {"Repeat", &RepeatProc},

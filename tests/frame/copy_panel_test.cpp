@@ -5,11 +5,15 @@
 #include "frame/put_down.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
+#include "shell/startup.h"
+#include "shell/ui_painters.h"
 #include "shell/ui_string.h"
 #include "tools/pen_state.h"
 
 #include "platform/bars.h"
 #include "platform/controls.h"
+#include "platform/draw.h"
+#include "platform/paint.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +84,26 @@ TEST_F(CopyPanel, TypedPercentagesAreClamped) {
         DispatchPendingMessages(1000);
         EXPECT_EQ(g_CopyBlendPercent, want) << typed;
     }
+}
+
+TEST_F(CopyPanel, ThePercentFieldHasASunkenEdgeAndThePanelColours) {
+    WindowHandle panel = g_hFunctionStatusArea, field = Child(kField);
+    Rect r;
+    ASSERT_TRUE(GetWindowRect(field, &r));
+    Point corner = {r.left, r.top};
+    ScreenToClient(panel, &corner);
+    InvalidateRect(panel, nullptr, false);
+    UpdateWindow(panel);
+    DcHandle dc = GetWindowDc(panel);
+    EXPECT_EQ(GetPixelColour(dc, corner.x - 2, corner.y - 2), kBevelShadow);
+    EXPECT_EQ(
+        GetPixelColour(dc, corner.x + (r.right - r.left) + 1, corner.y + (r.bottom - r.top) + 1),
+        MakeColour(255, 255, 255));
+    ReleaseWindowDc(panel, dc);
+    DcHandle fieldDc = GetWindowDc(field);
+    EXPECT_EQ(SendMessage(panel, WM_CTLCOLOREDIT, WPARAM(fieldDc), LPARAM(field)),
+              LRESULT(g_hBackgroundBrush));
+    ReleaseWindowDc(field, fieldDc);
 }
 
 } // namespace

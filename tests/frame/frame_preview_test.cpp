@@ -83,4 +83,38 @@ TEST_F(FramePreview, NoTargetOrNoFrameDrawsNothing) {
     EXPECT_EQ(WindowPixel(5, 5), before);
 }
 
+// The fit view samples the drawing: the preview shows, pixel for pixel, what the view shows of
+// the put-down afterwards (inside the target, whose edges the frame outline then covers).
+TEST_F(FrameWindowTest, TheFitViewPreviewShowsWhatThePutDownWrites) {
+    const Rect target = {100, 60, 150, 100};
+    g_CopyBlendPercent = 37;
+    for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(testing::Message() << "turn " << turn);
+        MarkFrameBorder(10, 10, 60, 50);
+        g_FramePlane[ImagePixelIndex(30, 20)] = 0; // outside an irregular shape
+        g_FrameRect = {10, 10, 60, 50};
+        ShowLevel(0, {0, 0});
+        kPreviews[turn](area, target.left, target.top, target.right - 1, target.bottom - 1);
+        std::vector<Point> inside;
+        std::vector<Colour> shown;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                Point p = WindowToImagePoint(area, x, y);
+                if (p.x < target.left + 2 || p.x >= target.right - 2 || p.y < target.top + 2 ||
+                    p.y >= target.bottom - 2)
+                    continue;
+                inside.push_back({x, y});
+                shown.push_back(WindowPixel(x, y));
+            }
+        ASSERT_GT(inside.size(), 1000u);
+        kCopies[turn](target.left, target.top, target.right - 1, target.bottom - 1);
+        ShowLevel(0, {0, 0});
+        for (size_t i = 0; i < inside.size(); ++i)
+            ASSERT_EQ(WindowPixel(inside[i].x, inside[i].y), shown[i])
+                << inside[i].x << "," << inside[i].y;
+        SendMessage(parent, UM_UNDO, 0, 0);
+    }
+    g_CopyBlendPercent = 0;
+}
+
 } // namespace

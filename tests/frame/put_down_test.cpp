@@ -133,4 +133,46 @@ TEST(BlendRgbPercent, WeighsTheFloatingPixelAgainstTheOneUnder) {
     EXPECT_EQ(BlendRgbPercent(0x123456, 0xABCDEF, 100), 0xABCDEFu);
 }
 
+// The row blends multiply where the rule divides: every pair of bytes at every percentage.
+TEST(BlendRuns, EqualTheDividingRuleForEveryPairAndPercent) {
+    std::vector<uint8_t> a(65536), b(65536), over(65536), into(65536), rule(65536);
+    for (int i = 0; i < 65536; ++i)
+        a[i] = uint8_t(i >> 8), b[i] = uint8_t(i);
+    for (int32_t percent = 0; percent <= 100; ++percent) {
+        for (int i = 0; i < 65536; ++i)
+            rule[i] = uint8_t((a[i] * (100 - percent) + b[i] * percent) / 100);
+        over = b;
+        BlendOver(over.data(), a.data(), over.size(), percent);
+        BlendInto(into.data(), a.data(), b.data(), into.size(), percent);
+        ASSERT_EQ(over, rule) << percent;
+        ASSERT_EQ(into, rule) << percent;
+    }
+}
+
+// The runs, found eight plane bytes at a time where they can be, cover exactly the pixels that
+// float, in both walking directions, with and without the transparent colour.
+TEST(FloatingRuns, CoverExactlyTheFloatingPixels) {
+    constexpr int32_t n = 45;
+    std::vector<uint8_t> pixels(3 * n), plane(n);
+    for (int32_t i = 0; i < n; ++i) {
+        plane[i] = (i % 17 < 11 || i == 30) ? kFrameInside | kFrameTop : kFrameLeft;
+        uint8_t grey = i % 7 == 3 ? 0 : uint8_t(i + 1);
+        pixels[3 * i] = pixels[3 * i + 1] = pixels[3 * i + 2] = grey;
+    }
+    for (int32_t step : {1, -1})
+        for (int transparency : {0, 1}) {
+            FloatingRule r = {step, 50, transparency, 0, 0, 0};
+            const uint8_t* s = step > 0 ? pixels.data() : pixels.data() + 3 * (n - 1);
+            const uint8_t* sm = step > 0 ? plane.data() : plane.data() + n - 1;
+            std::vector<int> covered(n, 0);
+            ForEachFloatingRun(s, sm, n, r, [&](int32_t first, int32_t count) {
+                for (int32_t i = first; i < first + count; ++i)
+                    ++covered[i];
+            });
+            for (int32_t i = 0; i < n; ++i)
+                ASSERT_EQ(covered[i], FloatsAt(s, sm, i, r))
+                    << "step " << step << " transparency " << transparency << " pixel " << i;
+        }
+}
+
 } // namespace

@@ -1,0 +1,26 @@
+// The disk clipboard: a folder of the user's that keeps framed images across sessions, one
+// BMP a copy named after the local time of the copy, browsed as thumbnails newest first.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+LRESULT SaveDiskClipProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+LRESULT ReadDiskClipProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+// The browser: the hook of the file dialog on template 110.
+intptr_t DiskClipboardDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam, LPARAM lParam);
+// The browser while it is open.
+extern WindowHandle g_hDiskClipDialog;
+
+// <program folder>Users/<user>/dskclip.brd/; "" for a user name that names no folder.
+std::string DiskClipboardFolder();
+// HHMMSS_DDMMYY.bmp for a copy at that local time.
+std::string DiskClipName(const std::tm& when);
+// The frame saved as the item of that time, replacing (to the trash) an item of the same
+// second; 1 when it was written.
+int SaveFrameToDiskClip(const std::tm& when);
+// Sends the item and its side-car thumbnail file to the trash; 1 when the item went.
+int DeleteDiskClipEntry(const std::string& folder, const std::string& name);
