@@ -30,6 +30,7 @@ int32_t g_RepeatDropShiftMode = 0;
 double g_RepeatShiftPercent = 50.0;
 double g_RepeatDropPercent = 50.0;
 int32_t g_DropShiftValue = 0;
+double g_DropRepeatShownPercent = 50.0;
 SubCommandTable<7> RepeatSubCommands;
 
 namespace {
@@ -37,10 +38,6 @@ namespace {
 int32_t FloorDiv(int32_t a, int32_t b) {
     int32_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-int DropOn() {
-    return RepeatSubCommands[kReptHalfDrop].state != 0;
 }
 
 // A tile pixel is repeated when it belongs to the frame's shape and is not the transparent
@@ -165,11 +162,6 @@ void ToggleMode(int record, int other) {
     SendMessage(g_hDrawArea, UM_COMMAND_START, 1, 0);
 }
 
-void NotifyRepeatArea() {
-    WindowHandle area = FindWindowByClass("RepeatArea", nullptr);
-    if (area) SendMessage(area, UM_REPEAT_CHANGED, 0, 0);
-}
-
 void SetModeToggles(int32_t mode) {
     RepeatSubCommands[kReptShift].state = mode == 1;
     RepeatSubCommands[kReptHalfDrop].state = mode == 2;
@@ -276,6 +268,15 @@ void EndShowing() {
 
 } // namespace
 
+int RepeatHalfDropOn() {
+    return RepeatSubCommands[kReptHalfDrop].state != 0;
+}
+
+void NotifyRepeatArea() {
+    WindowHandle area = FindWindowByClass("RepeatArea", nullptr);
+    if (area) SendMessage(area, UM_REPEAT_CHANGED, 0, 0);
+}
+
 int32_t WrapIntoTile(int32_t c, int32_t low, int32_t size) {
     if (c >= low) return low + (c - low) % size;
     return low + size - 1 - (low - c - 1) % size;
@@ -284,7 +285,7 @@ int32_t WrapIntoTile(int32_t c, int32_t low, int32_t size) {
 Point MapToRepeatTile(int32_t x, int32_t y) {
     const Rect& f = g_FrameRect;
     int32_t w = f.right - f.left, h = f.bottom - f.top, a = g_DropShiftValue;
-    if (DropOn()) {
+    if (RepeatHalfDropOn()) {
         int32_t n = FloorDiv(x - f.left, w);
         return {WrapIntoTile(x, f.left, w),
                 WrapIntoTile(int32_t(int64_t(y) - int64_t(n) * a), f.top, h)};
@@ -327,11 +328,10 @@ Rect* ClampRepeatRect(Rect* out, int32_t x, int32_t y) {
 
 void UpdateDropShiftValue() {
     const Rect& f = g_FrameRect;
-    if (DropOn()) {
-        g_DropShiftValue = int32_t(double(f.bottom - f.top) * g_RepeatDropPercent * 0.01);
-    } else {
-        g_DropShiftValue = int32_t(double(f.right - f.left) * g_RepeatShiftPercent * 0.01);
-    }
+    int drop = RepeatHalfDropOn();
+    g_DropRepeatShownPercent = drop ? g_RepeatDropPercent : g_RepeatShiftPercent;
+    double size = drop ? f.bottom - f.top : f.right - f.left;
+    g_DropShiftValue = int32_t(size * g_DropRepeatShownPercent * 0.01);
 }
 
 void DrawRepeat(WindowHandle window, Rect r) {
@@ -394,8 +394,9 @@ LRESULT DropRepeatProc(WindowHandle window, uint32_t message, WPARAM wParam, LPA
     switch (message) {
     case UM_COMMAND_START:
         if (FrameMissing()) return 0;
-        g_RepeatDropShiftMode = DropOn() ? 2 : 1;
+        g_RepeatDropShiftMode = RepeatHalfDropOn() ? 2 : 1;
         UpdateDropShiftValue();
+        NotifyRepeatArea();
         StartShowing(DropRepeatPanelProc);
         return 0;
     case UM_COMMAND_END:
