@@ -1,0 +1,15 @@
+// Shift Origin: the registered tile's content moved cyclically through the repeat so that a
+// clicked point lands on the tile's centre.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstdint>
+
+void ShiftOriginToPoint(int32_t x, int32_t y);
+// From the undo copy to the same-sized target in the image, bottom row first.
+void CopyRectFromUndo(Rect source, Rect target);
+// Every row of the rectangle saved for undo, bottom row first.
+void SaveRectRowsForUndo(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+LRESULT ShiftOriginProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
