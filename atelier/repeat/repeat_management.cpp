@@ -94,9 +94,11 @@ void RepeatViewCmd() {
 
 void ShiftOriginCmd() {
     if (PositionMissing(kMgmtShiftOrigin)) return;
-    SendMessage(g_hDrawArea, UM_COMMAND_END, 0, 0);
+    // The end releases every button of the strip, so the state is read before it.
     CommandRecord& toggle = Button(kMgmtShiftOrigin);
-    toggle.state = !toggle.state;
+    int32_t on = !toggle.state;
+    SendMessage(g_hDrawArea, UM_COMMAND_END, 0, 0);
+    toggle.state = on;
     g_ToolProc = toggle.state ? ShiftOriginProc : RepeatManagementProc;
     SendMessage(g_hDrawArea, UM_COMMAND_START, 1, 0);
 }
