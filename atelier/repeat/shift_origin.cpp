@@ -32,12 +32,9 @@ void CopyRectFromUndo(Rect source, Rect target) {
     }
 }
 
-void ShiftOriginToPoint(int32_t x, int32_t y) {
-    const Rect tile = g_RepeatPosition;
+void MoveTileContent(Rect tile, int32_t dx, int32_t dy) {
     TakeUndoSnapshot(1);
     SaveRectRowsForUndo(tile.left, tile.top, tile.right, tile.bottom);
-    int32_t dx = (tile.left + tile.right - 1) / 2 - x;
-    int32_t dy = (tile.top + tile.bottom - 1) / 2 - y;
     // Work modes 2 and 3: the knit engine moves the stitch and value planes with the colours,
     // since planes parted from their colours corrupt the pattern.
     for (int i = 0; i < kRepeatNeighbourCount; ++i) {
@@ -45,6 +42,11 @@ void ShiftOriginToPoint(int32_t x, int32_t y) {
         Rect target = {tile.left + dx, tile.top + dy, tile.right + dx, tile.bottom + dy};
         if (ClipToNeighbour(&source, &target, i)) CopyRectFromUndo(source, target);
     }
+}
+
+void ShiftOriginToPoint(int32_t x, int32_t y) {
+    const Rect& t = g_RepeatPosition;
+    MoveTileContent(t, (t.left + t.right - 1) / 2 - x, (t.top + t.bottom - 1) / 2 - y);
 }
 
 LRESULT ShiftOriginProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {

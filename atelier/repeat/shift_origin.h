@@ -7,6 +7,9 @@
 #include <cstdint>
 
 void ShiftOriginToPoint(int32_t x, int32_t y);
+// The tile's content moved by (dx, dy) as one undo step, wrapping through the neighbour table
+// (built for this tile): what leaves one side comes back on the other.
+void MoveTileContent(Rect tile, int32_t dx, int32_t dy);
 // From the undo copy to the same-sized target in the image, bottom row first.
 void CopyRectFromUndo(Rect source, Rect target);
 // Every row of the rectangle saved for undo, bottom row first.
