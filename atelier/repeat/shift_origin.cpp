@@ -4,6 +4,7 @@
 #include "repeat/repeat_neighbours.h"
 #include "repeat/repeat_state.h"
 #include "repeat/repeat_view.h"
+#include "repeat/split_reform.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -15,6 +16,10 @@
 #include "platform/window.h"
 
 #include <cstring>
+
+SubCommandTable<4> ShiftOriginSubCommands;
+double g_ShiftOriginShownPercent = 50.0;
+int32_t g_ShiftOriginDropShiftValue = 0;
 
 void SaveRectRowsForUndo(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     // Work modes 2 and 3: the knit twin of SaveUndoRowSpan also saves the stitch and value
@@ -74,4 +79,35 @@ LRESULT ShiftOriginProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
         return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
+}
+
+void ShiftOriginHorizontalShiftCmd() {
+    ToggleRepeatKind(ShiftOriginSubCommands, kOriginShift, kOriginDrop, REPEAT_KIND_SHIFT);
+}
+
+void ShiftOriginHalfDropCmd() {
+    ToggleRepeatKind(ShiftOriginSubCommands, kOriginDrop, kOriginShift, REPEAT_KIND_DROP);
+}
+
+void ShiftOriginLastFrameCmd() {
+    ShiftOriginSubCommands[kOriginLastFrame].state = 0;
+    FrameLastSplit();
+}
+
+void ShiftOriginRegisterCmd() {
+    ShiftOriginSubCommands[kOriginRegister].state = 0;
+    RegisterSplitFrame();
+}
+
+void FillShiftOriginSubCommands(CommandRecord* t) {
+    SetCommandRecord(&t[0], 810, 660, "ShiftOrigin", "ShiftOrigin", kKindImmediate, 0, 0, 0,
+                     ToolAction(ShiftOriginProc));
+    SetCommandRecord(&t[kOriginShift], 779, 0, "HorizontalShift", "HorizontalShift",
+                     kKindSelfToggling, 0, 0, 0, HandlerAction(ShiftOriginHorizontalShiftCmd));
+    SetCommandRecord(&t[kOriginDrop], 780, 0, "HalfDrop", "HalfDrop", kKindSelfToggling, 0, 0, 0,
+                     HandlerAction(ShiftOriginHalfDropCmd));
+    SetCommandRecord(&t[kOriginLastFrame], 764, 0, "LastSplitFrame", "LastSplitFrame",
+                     kKindImmediate, 0, 0, 0, HandlerAction(ShiftOriginLastFrameCmd));
+    SetCommandRecord(&t[kOriginRegister], 1099, 651, "RegisterRepeat", "RegisterRepeat",
+                     kKindImmediate, 0, 0, 0, HandlerAction(ShiftOriginRegisterCmd));
 }

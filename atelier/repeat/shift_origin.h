@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "shell/command_records.h"
 
 #include <cstdint>
 
@@ -16,3 +17,23 @@ void CopyRectFromUndo(Rect source, Rect target);
 void SaveRectRowsForUndo(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 LRESULT ShiftOriginProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+
+// The second strip, which no command reaches: the kind toggles, Last Frame and Register.
+constexpr int kOriginShift = 1;
+constexpr int kOriginDrop = 2;
+constexpr int kOriginLastFrame = 3;
+constexpr int kOriginRegister = 4;
+
+extern SubCommandTable<4> ShiftOriginSubCommands;
+extern double g_ShiftOriginShownPercent;
+extern int32_t g_ShiftOriginDropShiftValue;
+void FillShiftOriginSubCommands(CommandRecord* table);
+
+LRESULT ShiftOriginPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+void DrawShiftOriginPercent(WindowHandle window, DcHandle dc, int left, int top, int right,
+                            int bottom);
+
+void ShiftOriginHorizontalShiftCmd();
+void ShiftOriginHalfDropCmd();
+void ShiftOriginLastFrameCmd();
+void ShiftOriginRegisterCmd();

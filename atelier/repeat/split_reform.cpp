@@ -90,17 +90,16 @@ void RunStep(void (*step)()) {
     SendToMain(UM_COMMAND_END, 0, 0);
 }
 
-void ToggleKind(int record, int other, int32_t kind) {
-    CommandRecord& toggle = Button(record);
+} // namespace
+
+void ToggleRepeatKind(CommandRecord* strip, int record, int other, int32_t kind) {
+    CommandRecord& toggle = strip[record];
     toggle.state = !toggle.state;
     g_RepeatKind = toggle.state ? kind : REPEAT_KIND_NORMAL;
-    if (toggle.state) Button(other).state = 0;
-    RebuildSplitNeighbours();
+    if (toggle.state) strip[other].state = 0;
     NotifyRepeatArea();
     SendToMain(UM_PANEL_UPDATE, 0, 0);
 }
-
-} // namespace
 
 void RebuildSplitNeighbours() {
     const Rect& s = g_SplitFrame;
@@ -175,8 +174,7 @@ void FourSideSplitCmd() {
     RunStep(SplitFourSides);
 }
 
-void SplitLastSplitFrameCmd() {
-    Button(kSplitLastFrame).state = 0;
+void FrameLastSplit() {
     if (g_LastSplitFrame.left == -1) return WarnUiText(4);
     g_SplitFrame = g_LastSplitFrame;
     TakeUndoSnapshot(2);
@@ -189,8 +187,7 @@ void SplitLastSplitFrameCmd() {
     ShowSplitFrame();
 }
 
-void SplitRegisterRepeatCmd() {
-    Button(kSplitRegister).state = 0;
+void RegisterSplitFrame() {
     if (g_FrameRect.left == -1) {
         WarnNoFrame();
         SendToMain(UM_COMMAND_END, 0, 0);
@@ -205,12 +202,24 @@ void SplitRegisterRepeatCmd() {
     ShowSplitFrame();
 }
 
+void SplitLastSplitFrameCmd() {
+    Button(kSplitLastFrame).state = 0;
+    FrameLastSplit();
+}
+
+void SplitRegisterRepeatCmd() {
+    Button(kSplitRegister).state = 0;
+    RegisterSplitFrame();
+}
+
 void SplitHorizontalShiftCmd() {
-    ToggleKind(kSplitShift, kSplitDrop, REPEAT_KIND_SHIFT);
+    ToggleRepeatKind(SplitSubCommands, kSplitShift, kSplitDrop, REPEAT_KIND_SHIFT);
+    RebuildSplitNeighbours();
 }
 
 void SplitHalfDropCmd() {
-    ToggleKind(kSplitDrop, kSplitShift, REPEAT_KIND_DROP);
+    ToggleRepeatKind(SplitSubCommands, kSplitDrop, kSplitShift, REPEAT_KIND_DROP);
+    RebuildSplitNeighbours();
 }
 
 void FillSplitSubCommands(CommandRecord* t) {

@@ -34,6 +34,13 @@ void FillSplitRecord(CommandRecord* record);
 
 // The amount for the split frame and its neighbour table, for the registered kind.
 void RebuildSplitNeighbours();
+// The toggle of `kind` flipped on a strip, the other one off; the kind follows and the view and
+// the panel hear of it.
+void ToggleRepeatKind(CommandRecord* strip, int record, int other, int32_t kind);
+// Last Frame: the last split frame as frame and split frame again; text 4 when there is none.
+void FrameLastSplit();
+// Register Repeat Position: the frame as registration and split frame; text 1 without a frame.
+void RegisterSplitFrame();
 void SplitByHalfWidth();
 void SplitByHalfHeight();
 void SplitFourSides();

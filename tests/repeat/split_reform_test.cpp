@@ -3,6 +3,7 @@
 #include "repeat_fixture.h"
 
 #include "drawarea/overlay.h"
+#include "repeat/shift_origin.h"
 #include "repeat/split_reform.h"
 
 #include "platform/dialog.h"
@@ -177,6 +178,32 @@ TEST_F(SplitTest, TheDropToggleAndATypedPercentChangeTheRegistrationAndTheView) 
         GetWindowText(box, text, sizeof text);
         EXPECT_STREQ(text, "25.00") << refused;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RepeatManagementTest, TheSecondShiftOriginStripSetsTheKindAndRegistersTheFrame) {
+    Register({20, 30, 120, 90});
+    FillShiftOriginSubCommands(ShiftOriginSubCommands);
+    CommandRecord strip = {};
+    SetCommandRecord(&strip, 810, 660, "ShiftOrigin", "ShiftOrigin", kKindTool, 0, 4, 0,
+                     TableAction(ShiftOriginSubCommands));
+    SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(&strip));
+    DispatchPendingMessages(1000);
+    ASSERT_EQ(g_ToolProc, ShiftOriginProc);
+    Press(kOriginDrop);
+    EXPECT_EQ(g_RepeatKind, REPEAT_KIND_DROP);
+    Press(kOriginShift);
+    EXPECT_EQ(g_RepeatKind, REPEAT_KIND_SHIFT);
+    EXPECT_EQ(ShiftOriginSubCommands[kOriginDrop].state, 0);
+    Press(kOriginShift);
+    EXPECT_EQ(g_RepeatKind, REPEAT_KIND_NORMAL);
+    Frame({200, 200, 240, 230});
+    Press(kOriginRegister);
+    EXPECT_EQ(g_RepeatPosition, (Rect{200, 200, 240, 230}));
+    EXPECT_EQ(ShiftOriginSubCommands[kOriginRegister].state, 0);
 }
 
 } // namespace
