@@ -60,6 +60,7 @@ class RepeatManagementTest : public ToolWindowTest {
         g_RepeatKind = REPEAT_KIND_NORMAL;
         g_RegisteredShiftPercent = g_RegisteredDropPercent = 50.0;
         g_RepeatPositionDisplayOn = 0;
+        g_RepeatDropOn = 0;
         g_FrameRect = {-1, 0, 0, 0};
     }
     static void Frame(Rect f, bool irregular = false) {

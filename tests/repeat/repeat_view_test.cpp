@@ -173,3 +173,33 @@ TEST_F(RepeatViewTest, APutDownOfADropRepeatFollowsTheDroppedColumn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RepeatViewTest, WithRepeatDropOnACopyOverTheTileEdgeWrapsIntoTheTileAndNowhereElse) {
+    Register({100, 100, 140, 140});
+    CommandRecord drop = {}, stop = {};
+    SetCommandRecord(&drop, 808, 0, "", "", kKindTool, 0, 0, 0, ToolAction(RepeatDropProc));
+    SetCommandRecord(&stop, 809, 0, "", "", kKindTool, 0, 0, 0, ToolAction(StopRepeatDropProc));
+    SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(&drop));
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_RepeatDropOn, 1);
+    EXPECT_EQ(g_CurrentCommand, &DefaultRecord);
+    Frame({10, 10, 20, 20});
+    StartCopy();
+    std::vector<uint8_t> before = ImageCopy();
+    Click({140, 120}); // the copy covers (135, 115) to (145, 125)
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(At(135, 115), At(before, 10, 10));
+    EXPECT_EQ(At(100, 115), At(before, 15, 10));
+    EXPECT_EQ(At(104, 124), At(before, 19, 19));
+    EXPECT_EQ(At(142, 120), At(before, 142, 120));
+    EXPECT_EQ(At(105, 115), At(before, 105, 115));
+    Undo();
+    EXPECT_EQ(ImageCopy(), before);
+    SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(&stop));
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_RepeatDropOn, 0);
+}
+
+} // namespace
