@@ -1,6 +1,7 @@
 #include "repeat/repeat_tool.h"
 
 #include "repeat/repeat_readout.h"
+#include "repeat/tile_runs.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -66,39 +67,21 @@ void PutShown(uint8_t* out, const uint8_t* source, int use, const uint8_t* own) 
     }
 }
 
-// Columns [i, end) of the row from tile columns starting at sx: runs inside and outside the shape
-// each in one copy. memmove, since in place a frame pixel is its own source.
-void CopyTileRuns(uint8_t* out, const uint8_t* own, const uint8_t* tilePixels,
-                  const uint8_t* tilePlane, int32_t sx, int32_t i, int32_t end) {
-    while (i < end) {
-        bool inside = tilePlane[sx] & 0x01;
-        int32_t run = 1;
-        while (i + run < end && bool(tilePlane[sx + run] & 0x01) == inside)
-            ++run;
-        size_t at = size_t(i) * 3, bytes = size_t(run) * 3;
-        if (inside) {
-            std::memmove(out + at, tilePixels + size_t(sx) * 3, bytes);
-        } else if (out != own) {
-            std::memcpy(out + at, own + at, bytes);
-        }
-        i += run;
-        sx += run;
-    }
-}
-
 // The regular repeat walks its row from one wrapped start, resetting at the tile's edge.
 void RegularRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     const Rect& f = g_FrameRect;
     SourceTest test = CurrentSourceTest();
     int32_t sx = WrapIntoTile(left, f.left, f.right - f.left);
-    size_t tileRow = ImagePixelIndex(0, WrapIntoTile(y, f.top, f.bottom - f.top));
+    int32_t ty = WrapIntoTile(y, f.top, f.bottom - f.top);
+    size_t tileRow = ImagePixelIndex(0, ty);
     const uint8_t* tilePixels = g_ImageBits + tileRow * kBytesPerPixel;
     const uint8_t* tilePlane = g_FramePlane + tileRow;
     const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
     if (!test.transparencyOn) {
+        const uint8_t* tileStart = tilePixels + size_t(f.left) * kBytesPerPixel;
         for (int32_t i = 0; i < count; sx = f.left) {
             int32_t end = std::min(count, i + f.right - sx);
-            CopyTileRuns(out, own, tilePixels, tilePlane, sx, i, end);
+            CopyTileRowRuns(out, own, tileStart, ty - f.top, sx - f.left, i, end);
             i = end;
         }
         return;
@@ -263,6 +246,7 @@ void StartShowing(WindowProc panel) {
 }
 
 void EndShowing() {
+    FreeTileRuns();
     if (g_ToolState == 1) RedrawViewInPlace();
 }
 
@@ -337,6 +321,7 @@ void UpdateDropShiftValue() {
 void DrawRepeat(WindowHandle window, Rect r) {
     // Work mode 3: KnitS2DrawRepeat (Knit S2 mode) takes this call; work mode 2 hands the
     // level 3 to 5 kernels to KnitDrawRepeatZoom3 / KnitDrawRepeatCells (Knit editing engine).
+    BuildTileRuns(g_FrameRect);
     DrawToolPreview(window, r, RegularRowRule);
 }
 
@@ -348,6 +333,7 @@ void DrawDropRepeat(WindowHandle window, int32_t left, int32_t top, int32_t righ
 
 void CommitRepeat(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     // Work modes 2 and 3: KnitCommitRepeat (Knit editing engine) takes this call.
+    BuildTileRuns(g_FrameRect);
     CommitWith(left, top, right, bottom, RegularRowRule);
 }
 

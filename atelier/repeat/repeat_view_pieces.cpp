@@ -99,16 +99,19 @@ uint8_t* RenderRepeatViewCell(int32_t* stride) {
     int32_t cellW = g_RepeatViewCellWidth, cellH = g_RepeatViewCellHeight;
     int32_t tileW = tile.right - tile.left, tileH = tile.bottom - tile.top;
     *stride = (cellW / 8 * 8 + 8) * kBytesPerPixel;
-    auto* bits = static_cast<uint8_t*>(AllocOrWarn(size_t(*stride) * size_t(cellH), 0));
-    if (!bits) return nullptr;
+    size_t pixelBytes = size_t(*stride) * size_t(cellH);
+    // The tile column of each cell column follows the pixels in the same block.
+    auto* bits = static_cast<uint8_t*>(AllocOrWarn(pixelBytes + size_t(cellW) * 4, 0));
+    auto* columns = reinterpret_cast<int32_t*>(bits + pixelBytes);
+    for (int32_t i = 0; i < cellW; ++i)
+        columns[i] = CellToTile(i, tileW, cellW);
     for (int32_t k = 0; k < cellH; ++k) {
         int32_t ty = CellToTile(k, tileH, cellH);
         uint8_t* out = bits + size_t(cellH - 1 - k) * size_t(*stride);
         const uint8_t* row = g_ImageBits + ImagePixelIndex(tile.left, tile.top + ty) * 3;
         for (int32_t i = 0; i < cellW; ++i, out += 3) {
-            int32_t tx = CellToTile(i, tileW, cellW);
-            const uint8_t* pixel = g_ViewPieces.count ? OverlayPixel(tx, ty) : nullptr;
-            std::memcpy(out, pixel ? pixel : row + size_t(tx) * 3, 3);
+            const uint8_t* pixel = g_ViewPieces.count ? OverlayPixel(columns[i], ty) : nullptr;
+            std::memcpy(out, pixel ? pixel : row + size_t(columns[i]) * 3, 3);
         }
     }
     return bits;
