@@ -106,6 +106,8 @@ void EnterKnitSide(KnitSide* knit) {
         InstallFrameBlock(&knit->parked);
     }
     ExchangeRepeat(&s_Normal, knit->parked);
+    // Edits do not flow into neighbour tiles of the knit image.
+    g_RepeatDropOn = 0;
 }
 
 void LeaveKnitSide(KnitSide* knit) {

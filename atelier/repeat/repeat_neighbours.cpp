@@ -27,19 +27,6 @@ constexpr NeighbourPlace kShiftedPlaces[11] = {{0, 0, 0},   {-1, -1, -1}, {0, -1
                                                {2, -1, -1}, {-1, 0, 0},   {1, 0, 0},   {-2, 1, 1},
                                                {-1, 1, 1},  {0, 1, 1},    {1, 1, 1}};
 
-Rect Intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-bool IsEmpty(const Rect& r) {
-    return r.left >= r.right || r.top >= r.bottom;
-}
-
-Rect Moved(const Rect& r, int32_t dx, int32_t dy) {
-    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
 int Outside(const Rect& t, int32_t x, int32_t y) {
     return x < t.left || x >= t.right || y < t.top || y >= t.bottom;
 }
@@ -49,7 +36,7 @@ int Outside(const Rect& t, int32_t x, int32_t y) {
 template <typename ClearTest>
 void RestoreOutside(int32_t left, int32_t top, int32_t right, int32_t bottom, ClearTest clear) {
     const Rect& t = g_RepeatNeighbourTable[0];
-    Rect r = Intersect({left, top, right, bottom}, {0, 0, g_ImageWidth, g_ImageHeight});
+    Rect r = IntersectRects({left, top, right, bottom}, {0, 0, g_ImageWidth, g_ImageHeight});
     for (int32_t y = r.bottom - 1; y >= r.top; --y) {
         for (int32_t x = r.left; x < r.right; ++x) {
             if (!Outside(t, x, y)) continue;
@@ -64,6 +51,19 @@ void RestoreOutside(int32_t left, int32_t top, int32_t right, int32_t bottom, Cl
 }
 
 } // namespace
+
+Rect IntersectRects(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+bool IsEmptyRect(const Rect& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
+Rect MovedRect(const Rect& r, int32_t dx, int32_t dy) {
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 void BuildNeighbourTable(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t kind,
                          int32_t offset) {
@@ -108,13 +108,13 @@ int ClipToNeighbour(Rect* companion, Rect* r, int i) {
     const Rect& t = g_RepeatNeighbourTable[0];
     if (e.left >= e.right) return 0;
     Rect r0 = *r;
-    Rect part = Intersect(r0, e);
-    if (IsEmpty(part)) return 0;
+    Rect part = IntersectRects(r0, e);
+    if (IsEmptyRect(part)) return 0;
     int32_t cl = companion->left + (part.left - r0.left);
     int32_t ct = companion->top + (part.top - r0.top);
-    Rect m = Moved(part, t.left - e.left, t.top - e.top);
-    Rect in = Intersect(m, {0, 0, g_ImageWidth, g_ImageHeight});
-    if (IsEmpty(in)) return 0;
+    Rect m = MovedRect(part, t.left - e.left, t.top - e.top);
+    Rect in = IntersectRects(m, {0, 0, g_ImageWidth, g_ImageHeight});
+    if (IsEmptyRect(in)) return 0;
     *r = in;
     *companion = {cl + in.left - m.left, ct + in.top - m.top, cl + in.right - m.left,
                   ct + in.bottom - m.top};
@@ -135,7 +135,7 @@ void CopyImageRows(Rect source, Rect target) {
 }
 
 int ClipToRepeatTile(Rect r) {
-    return !IsEmpty(Intersect(r, g_RepeatNeighbourTable[0]));
+    return !IsEmptyRect(IntersectRects(r, g_RepeatNeighbourTable[0]));
 }
 
 void CopyEditToNeighbours(Rect companion, Rect edited) {
@@ -149,7 +149,7 @@ void CopyEditToNeighbours(Rect companion, Rect edited) {
         }
         const Rect& e = g_RepeatNeighbourTable[i];
         tilePart = r;
-        g_NeighbourCopies.neighbourPart[i - 1] = Moved(r, e.left - t.left, e.top - t.top);
+        g_NeighbourCopies.neighbourPart[i - 1] = MovedRect(r, e.left - t.left, e.top - t.top);
         CopyImageRows(r, g_NeighbourCopies.neighbourPart[i - 1]);
     }
 }

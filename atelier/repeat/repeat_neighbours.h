@@ -15,6 +15,11 @@ struct NeighbourCopyList {
 
 extern NeighbourCopyList g_NeighbourCopies;
 
+// Rectangles right and bottom exclusive.
+Rect IntersectRects(const Rect& a, const Rect& b);
+bool IsEmptyRect(const Rect& r);
+Rect MovedRect(const Rect& r, int32_t dx, int32_t dy);
+
 // Fills g_RepeatNeighbourTable for the tile (right and bottom exclusive): kind 0 normal, 1
 // horizontal shift by offset, 2 vertical drop by offset; any other kind leaves every entry empty.
 void BuildNeighbourTable(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t kind,

@@ -51,22 +51,29 @@ int ParseRepeatPercent(const char* text, double* out) {
     return 1;
 }
 
-void CreateRepeatPercentBox(WindowHandle panel) {
+WindowHandle CreatePanelPercentBox(WindowHandle panel, int id, Rect design, uint32_t style,
+                                   int limit) {
     Rect r = {0, 0, 0, 0};
     SendMessage(panel, UM_PANEL_RECT, 0, LPARAM(&r));
-    // Below the read-out's diagram, clear of the factor and frame-size values.
     WindowParams p;
     p.className = kEditClass;
-    p.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
-    p.x = r.left + ScaleX(88), p.y = r.top + ScaleY(106);
-    p.width = ScaleX(36), p.height = ScaleY(14);
+    p.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | style;
+    p.x = r.left + ScaleX(design.left), p.y = r.top + ScaleY(design.top);
+    p.width = ScaleX(design.right - design.left), p.height = ScaleY(design.bottom - design.top);
     p.parent = panel;
-    p.id = kRepeatPercentBoxId;
+    p.id = id;
     WindowHandle box = CreateWindow(p);
-    if (!box) return;
+    if (!box) return nullptr;
     SendMessage(box, WM_SETFONT, WPARAM(g_hUiFont), 0);
-    SendMessage(box, EM_LIMITTEXT, kTypedLength, 0);
-    ShowRepeatPercent(panel);
+    SendMessage(box, EM_LIMITTEXT, WPARAM(limit), 0);
+    return box;
+}
+
+void CreateRepeatPercentBox(WindowHandle panel) {
+    // Below the read-out's diagram, clear of the factor and frame-size values.
+    if (CreatePanelPercentBox(panel, kRepeatPercentBoxId, {88, 106, 124, 120}, ES_AUTOHSCROLL,
+                              kTypedLength))
+        ShowRepeatPercent(panel);
 }
 
 void ShowRepeatPercent(WindowHandle panel) {

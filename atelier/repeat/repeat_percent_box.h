@@ -10,6 +10,9 @@ constexpr int kRepeatPercentBoxId = 101;
 // A typed percent, accepted only when 0 < v < 100 (text that is no number reads as 0).
 int ParseRepeatPercent(const char* text, double* out);
 
+// An edit box of the panel at a design rectangle of the panel area, in the interface font.
+WindowHandle CreatePanelPercentBox(WindowHandle panel, int id, Rect design, uint32_t style,
+                                   int limit);
 void CreateRepeatPercentBox(WindowHandle panel);
 void ShowRepeatPercent(WindowHandle panel);
 // Enter: the box's text becomes the mode's percent when it is accepted; otherwise it is put back.

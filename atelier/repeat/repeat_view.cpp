@@ -311,18 +311,23 @@ void RestoreViewUpdateRects() {
     ReleaseCapture();
 }
 
-LRESULT RepeatDropProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT SwitchRepeatDrop(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                         int32_t on) {
     if (message != UM_COMMAND_START) return DefWindowProc(window, message, wParam, lParam);
-    g_RepeatDropOn = 1;
+    g_RepeatDropOn = on;
     RedrawViewInPlace();
     SendToMain(UM_COMMAND_END, 0, 0);
     return 0;
 }
 
+} // namespace
+
+LRESULT RepeatDropProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    return SwitchRepeatDrop(window, message, wParam, lParam, 1);
+}
+
 LRESULT StopRepeatDropProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message != UM_COMMAND_START) return DefWindowProc(window, message, wParam, lParam);
-    g_RepeatDropOn = 0;
-    RedrawViewInPlace();
-    SendToMain(UM_COMMAND_END, 0, 0);
-    return 0;
+    return SwitchRepeatDrop(window, message, wParam, lParam, 0);
 }

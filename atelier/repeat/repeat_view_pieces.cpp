@@ -37,19 +37,6 @@ bool IsTransparent(const uint8_t* pixel) {
     return pixel[0] == ColourBlue(t) && pixel[1] == ColourGreen(t) && pixel[2] == ColourRed(t);
 }
 
-Rect Intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-bool IsEmpty(const Rect& r) {
-    return r.left >= r.right || r.top >= r.bottom;
-}
-
-Rect Moved(const Rect& r, int32_t dx, int32_t dy) {
-    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
 // The pixel the first piece holding tile point (tx, ty) puts there; null when none does.
 const uint8_t* OverlayPixel(int32_t tx, int32_t ty) {
     const ViewPieceList& l = g_ViewPieces;
@@ -68,10 +55,10 @@ const uint8_t* OverlayPixel(int32_t tx, int32_t ty) {
 
 void AddPiece(const Rect& putDown, const Rect& place) {
     ViewPieceList& l = g_ViewPieces;
-    Rect in = Intersect(putDown, place);
-    if (IsEmpty(in) || l.count >= kMaxViewPieces) return;
-    l.target[l.count] = Moved(in, -place.left, -place.top);
-    l.source[l.count] = Moved(in, -putDown.left, -putDown.top);
+    Rect in = IntersectRects(putDown, place);
+    if (IsEmptyRect(in) || l.count >= kMaxViewPieces) return;
+    l.target[l.count] = MovedRect(in, -place.left, -place.top);
+    l.source[l.count] = MovedRect(in, -putDown.left, -putDown.top);
     ++l.count;
 }
 

@@ -80,19 +80,7 @@ void ComputeAmount(const KindPercentPanel& k) {
 }
 
 void Open(WindowHandle panel, const KindPercentPanel& k) {
-    Rect r = {0, 0, 0, 0};
-    SendMessage(panel, UM_PANEL_RECT, 0, LPARAM(&r));
-    WindowParams p;
-    p.className = kEditClass;
-    p.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP;
-    p.x = r.left + ScaleX(120), p.y = r.top + ScaleY(30);
-    p.width = ScaleX(40), p.height = ScaleY(14);
-    p.parent = panel;
-    p.id = kSplitPercentBoxId;
-    if (WindowHandle box = CreateWindow(p)) {
-        SendMessage(box, WM_SETFONT, WPARAM(g_hUiFont), 0);
-        SendMessage(box, EM_LIMITTEXT, kBoxLength, 0);
-    }
+    CreatePanelPercentBox(panel, kSplitPercentBoxId, {120, 30, 160, 44}, WS_GROUP, kBoxLength);
     SendMessage(GetParent(panel), UM_SET_PANEL_PAINTER, 0, LPARAM(k.painter));
     SendMessage(GetParent(panel), UM_PANEL_UPDATE, 0, 0);
 }
