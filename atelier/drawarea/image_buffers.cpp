@@ -3,6 +3,7 @@
 #include "drawarea/overlay.h"
 #include "drawarea/undo.h"
 #include "frame/frame_state.h"
+#include "repeat/split_reform.h"
 #include "shell/alloc.h"
 
 #include <algorithm>
@@ -164,7 +165,7 @@ void AllocFramePlane() {
     g_FrameRect = {-1, 0, 0, 0};
     g_OverlayMode = 1;
     g_FrameHighlightOn = 1;
-    // Split & Reform's last split frame is reset to none here once the repeats exist.
+    g_LastSplitFrame = {-1, 0, 0, 0};
 }
 
 void FreeImageBuffers() {

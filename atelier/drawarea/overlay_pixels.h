@@ -85,7 +85,8 @@ inline Word RegionColour() {
 }
 
 inline int RepeatTileShown() {
-    return (g_RepeatDropOn || g_RepeatPosition.displayOn) && g_RepeatNeighbourTable[0].left != -1;
+    const Rect& tile = g_RepeatNeighbourTable[0];
+    return (g_RepeatDropOn || g_RepeatPositionDisplayOn) && tile.left < tile.right;
 }
 
 // ---- The overlay picture -------------------------------------------------------------------

@@ -12,7 +12,9 @@
 #include "frame/frame_state.h"
 #include "frame/guide_mask.h"
 #include "frame/put_down.h"
+#include "repeat/repeat_view.h"
 #include "shell/alloc.h"
+#include "shell/main_window.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
 #include "tools/tool_protocol.h"
@@ -244,7 +246,7 @@ void OnStart(WindowHandle w, const CopyMoveKind& k) {
     SetFocus(w);
     SendToMain(UM_SET_TOOL_CURSOR, 3, 0);
     SendToolState(kFloating, 3, LPARAM(BlendPercentPanelProc));
-    // Repeats: SaveViewUpdateRects keeps the Repeated View's pending updates until the end.
+    SaveViewUpdateRects();
     g_GuideFirstPoint.x = -1;
 }
 
@@ -254,9 +256,12 @@ void OnEnd() {
     FreeBlock(g_GuideMask);
     g_GuideMask = nullptr;
     ClearGuideMaskBoxes();
-    // Work mode 4: RenderObjectsIntoLayer (0, 0, w, h, 8) (Vector Mode) instead; Repeats:
-    // RestoreViewUpdateRects and the Repeated View invalidated.
+    // Work mode 4: RenderObjectsIntoLayer (0, 0, w, h, 8) (Vector Mode) instead.
     RedrawViewInPlace();
+    if (g_hRepeatArea) {
+        RestoreViewUpdateRects();
+        InvalidateRect(g_hRepeatArea, nullptr, false);
+    }
     g_CopyMoveActive = 0;
     g_CopyTargetRect.left = -1;
     SendToMain(UM_SET_TOOL_CURSOR, 0, 0);

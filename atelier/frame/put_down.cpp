@@ -6,6 +6,8 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "repeat/repeat_neighbours.h"
+#include "repeat/repeat_state.h"
 #include "shell/view_toggles.h"
 
 #include "platform/cursor.h"
@@ -103,14 +105,22 @@ void PutDown(const Rect& inclusive, int move, int mirrored, int upsideDown) {
     TakeUndoSnapshot(3);
     LiftFrame(move);
     Rect t = {inclusive.left, inclusive.top, inclusive.right + 1, inclusive.bottom + 1};
-    // Repeat Drop on and t overlapping the repeat tile: CopyEditToNeighbours (F, t) (Repeats).
     const Rect& f = g_FrameRect;
+    int wrapIntoTile = g_RepeatDropOn && ClipToRepeatTile(t);
+    if (wrapIntoTile) CopyEditToNeighbours(f, t);
     WriteFloatingRows(mirrored ? f.right - 1 : f.left, upsideDown ? f.bottom - 1 : f.top, t,
                       mirrored, upsideDown);
     // Work mode 4: PutDownCopyObjects / PutDownMoveObjects and their turned forms (F, t, layer
-    // 8) carry the objects (Vector Mode). Repeat Drop: RecopyNeighbours, then
-    // RestoreOutsideRepeatTile (t) for a copy or RestoreOutsideRepeatTileClear (t, F) for a move
-    // (Repeats).
+    // 8) carry the objects (Vector Mode).
+    if (wrapIntoTile) {
+        RecopyNeighbours();
+        if (move) {
+            RestoreOutsideRepeatTileClear(t.left, t.top, t.right, t.bottom, f.left, f.top, f.right,
+                                          f.bottom);
+        } else {
+            RestoreOutsideRepeatTile(t.left, t.top, t.right, t.bottom);
+        }
+    }
     SetFrameRect(t.left, t.top, t.right, t.bottom);
     SetCursor(cursor);
 }

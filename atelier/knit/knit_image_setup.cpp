@@ -9,6 +9,7 @@
 #include "knit/knit_settings.h"
 #include "knits2/knits2_mode.h"
 #include "knits2/knits2_settings.h"
+#include "repeat/repeat_management.h"
 #include "repeat/repeat_neighbours.h"
 #include "repeat/repeat_state.h"
 #include "shell/settings_sections.h"
@@ -69,16 +70,16 @@ void InstallFrameBlock(ParkedSetup* from) {
 }
 
 void ExchangeRepeat(ParkedSetup* park, const ParkedSetup& install) {
-    park->repeatPosition = g_RepeatPosition.position;
-    park->repeatDisplayOn = g_RepeatPosition.displayOn;
-    g_RepeatPosition.position = install.repeatPosition;
-    g_RepeatPosition.displayOn = install.repeatDisplayOn;
+    park->repeatPosition = g_RepeatPosition;
+    park->repeatDisplayOn = g_RepeatPositionDisplayOn;
+    g_RepeatPosition = install.repeatPosition;
+    g_RepeatPositionDisplayOn = install.repeatDisplayOn;
 }
 
 void ShowInstalledRepeat() {
-    const Rect& p = g_RepeatPosition.position;
+    const Rect& p = g_RepeatPosition;
     if (p.left != -1) BuildRepeatNeighbours(p.left, p.top, p.right, p.bottom);
-    g_RepeatPosition.displayShown = g_RepeatPosition.displayOn;
+    ShowRepeatPositionDisplayState();
 }
 
 void AllocKnitSetup(const KnitSide& knit) {
@@ -105,6 +106,8 @@ void EnterKnitSide(KnitSide* knit) {
         InstallFrameBlock(&knit->parked);
     }
     ExchangeRepeat(&s_Normal, knit->parked);
+    // Edits do not flow into neighbour tiles of the knit image.
+    g_RepeatDropOn = 0;
 }
 
 void LeaveKnitSide(KnitSide* knit) {

@@ -4,6 +4,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/rulers.h"
 #include "frame/frame_state.h"
+#include "repeat/repeat_percent_box.h"
 #include "repeat/repeat_tool.h"
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
@@ -14,6 +15,7 @@
 
 #include "platform/draw.h"
 #include "platform/loop.h"
+#include "platform/msgbox.h"
 #include "platform/paint.h"
 #include "platform/region.h"
 #include "platform/window.h"
@@ -150,9 +152,11 @@ void DrawRepeatFactors(WindowHandle, DcHandle dc, int left, int top, int right, 
     DrawFactors(dc, left, top, right, bottom, kRegularLayout, g_RegularSlots);
 }
 
-void DrawDropRepeatFactors(WindowHandle, DcHandle dc, int left, int top, int right, int bottom) {
+void DrawDropRepeatFactors(WindowHandle window, DcHandle dc, int left, int top, int right,
+                           int bottom) {
     UpdateDropShiftValue();
     DrawFactors(dc, left, top, right, bottom, kDropLayout, g_DropSlots);
+    ShowRepeatPercent(window);
 }
 
 const char* RepeatFactorText(int drop, int index) {
@@ -164,5 +168,20 @@ LRESULT RepeatPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
 }
 
 LRESULT DropRepeatPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case UM_PANEL_OPEN:
+        CreateRepeatPercentBox(window);
+        break;
+    case UM_PANEL_UPDATE:
+        UpdateDropShiftValue();
+        ShowRepeatPercent(window);
+        break;
+    case WM_COMMAND:
+        if (LowWord(wParam) == IDOK) EnterRepeatPercent(window);
+        if (LowWord(wParam) == IDCANCEL) CancelRepeatPercent(window);
+        return 0;
+    case WM_CTLCOLOREDIT:
+        return ColourRepeatPercentBox(window, wParam, lParam);
+    }
     return FactorsPanel(window, message, wParam, lParam, DrawDropRepeatFactors);
 }

@@ -1,6 +1,7 @@
 #include "repeat/repeat_tool.h"
 
 #include "repeat/repeat_readout.h"
+#include "repeat/tile_runs.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -30,6 +31,7 @@ int32_t g_RepeatDropShiftMode = 0;
 double g_RepeatShiftPercent = 50.0;
 double g_RepeatDropPercent = 50.0;
 int32_t g_DropShiftValue = 0;
+double g_DropRepeatShownPercent = 50.0;
 SubCommandTable<7> RepeatSubCommands;
 
 namespace {
@@ -37,10 +39,6 @@ namespace {
 int32_t FloorDiv(int32_t a, int32_t b) {
     int32_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-int DropOn() {
-    return RepeatSubCommands[kReptHalfDrop].state != 0;
 }
 
 // A tile pixel is repeated when it belongs to the frame's shape and is not the transparent
@@ -69,39 +67,21 @@ void PutShown(uint8_t* out, const uint8_t* source, int use, const uint8_t* own) 
     }
 }
 
-// Columns [i, end) of the row from tile columns starting at sx: runs inside and outside the shape
-// each in one copy. memmove, since in place a frame pixel is its own source.
-void CopyTileRuns(uint8_t* out, const uint8_t* own, const uint8_t* tilePixels,
-                  const uint8_t* tilePlane, int32_t sx, int32_t i, int32_t end) {
-    while (i < end) {
-        bool inside = tilePlane[sx] & 0x01;
-        int32_t run = 1;
-        while (i + run < end && bool(tilePlane[sx + run] & 0x01) == inside)
-            ++run;
-        size_t at = size_t(i) * 3, bytes = size_t(run) * 3;
-        if (inside) {
-            std::memmove(out + at, tilePixels + size_t(sx) * 3, bytes);
-        } else if (out != own) {
-            std::memcpy(out + at, own + at, bytes);
-        }
-        i += run;
-        sx += run;
-    }
-}
-
 // The regular repeat walks its row from one wrapped start, resetting at the tile's edge.
 void RegularRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     const Rect& f = g_FrameRect;
     SourceTest test = CurrentSourceTest();
     int32_t sx = WrapIntoTile(left, f.left, f.right - f.left);
-    size_t tileRow = ImagePixelIndex(0, WrapIntoTile(y, f.top, f.bottom - f.top));
+    int32_t ty = WrapIntoTile(y, f.top, f.bottom - f.top);
+    size_t tileRow = ImagePixelIndex(0, ty);
     const uint8_t* tilePixels = g_ImageBits + tileRow * kBytesPerPixel;
     const uint8_t* tilePlane = g_FramePlane + tileRow;
     const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
     if (!test.transparencyOn) {
+        const uint8_t* tileStart = tilePixels + size_t(f.left) * kBytesPerPixel;
         for (int32_t i = 0; i < count; sx = f.left) {
             int32_t end = std::min(count, i + f.right - sx);
-            CopyTileRuns(out, own, tilePixels, tilePlane, sx, i, end);
+            CopyTileRowRuns(out, own, tileStart, ty - f.top, sx - f.left, i, end);
             i = end;
         }
         return;
@@ -163,11 +143,6 @@ void ToggleMode(int record, int other) {
     if (toggle.state) RepeatSubCommands[other].state = 0;
     g_ToolProc = toggle.state ? DropRepeatProc : RepeatProc;
     SendMessage(g_hDrawArea, UM_COMMAND_START, 1, 0);
-}
-
-void NotifyRepeatArea() {
-    WindowHandle area = FindWindowByClass("RepeatArea", nullptr);
-    if (area) SendMessage(area, UM_REPEAT_CHANGED, 0, 0);
 }
 
 void SetModeToggles(int32_t mode) {
@@ -271,10 +246,20 @@ void StartShowing(WindowProc panel) {
 }
 
 void EndShowing() {
+    FreeTileRuns();
     if (g_ToolState == 1) RedrawViewInPlace();
 }
 
 } // namespace
+
+int RepeatHalfDropOn() {
+    return RepeatSubCommands[kReptHalfDrop].state != 0;
+}
+
+void NotifyRepeatArea() {
+    WindowHandle area = FindWindowByClass("RepeatArea", nullptr);
+    if (area) SendMessage(area, UM_REPEAT_CHANGED, 0, 0);
+}
 
 int32_t WrapIntoTile(int32_t c, int32_t low, int32_t size) {
     if (c >= low) return low + (c - low) % size;
@@ -284,7 +269,7 @@ int32_t WrapIntoTile(int32_t c, int32_t low, int32_t size) {
 Point MapToRepeatTile(int32_t x, int32_t y) {
     const Rect& f = g_FrameRect;
     int32_t w = f.right - f.left, h = f.bottom - f.top, a = g_DropShiftValue;
-    if (DropOn()) {
+    if (RepeatHalfDropOn()) {
         int32_t n = FloorDiv(x - f.left, w);
         return {WrapIntoTile(x, f.left, w),
                 WrapIntoTile(int32_t(int64_t(y) - int64_t(n) * a), f.top, h)};
@@ -327,16 +312,16 @@ Rect* ClampRepeatRect(Rect* out, int32_t x, int32_t y) {
 
 void UpdateDropShiftValue() {
     const Rect& f = g_FrameRect;
-    if (DropOn()) {
-        g_DropShiftValue = int32_t(double(f.bottom - f.top) * g_RepeatDropPercent * 0.01);
-    } else {
-        g_DropShiftValue = int32_t(double(f.right - f.left) * g_RepeatShiftPercent * 0.01);
-    }
+    int drop = RepeatHalfDropOn();
+    g_DropRepeatShownPercent = drop ? g_RepeatDropPercent : g_RepeatShiftPercent;
+    double size = drop ? f.bottom - f.top : f.right - f.left;
+    g_DropShiftValue = int32_t(size * g_DropRepeatShownPercent * 0.01);
 }
 
 void DrawRepeat(WindowHandle window, Rect r) {
     // Work mode 3: KnitS2DrawRepeat (Knit S2 mode) takes this call; work mode 2 hands the
     // level 3 to 5 kernels to KnitDrawRepeatZoom3 / KnitDrawRepeatCells (Knit editing engine).
+    BuildTileRuns(g_FrameRect);
     DrawToolPreview(window, r, RegularRowRule);
 }
 
@@ -348,6 +333,7 @@ void DrawDropRepeat(WindowHandle window, int32_t left, int32_t top, int32_t righ
 
 void CommitRepeat(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     // Work modes 2 and 3: KnitCommitRepeat (Knit editing engine) takes this call.
+    BuildTileRuns(g_FrameRect);
     CommitWith(left, top, right, bottom, RegularRowRule);
 }
 
@@ -394,8 +380,9 @@ LRESULT DropRepeatProc(WindowHandle window, uint32_t message, WPARAM wParam, LPA
     switch (message) {
     case UM_COMMAND_START:
         if (FrameMissing()) return 0;
-        g_RepeatDropShiftMode = DropOn() ? 2 : 1;
+        g_RepeatDropShiftMode = RepeatHalfDropOn() ? 2 : 1;
         UpdateDropShiftValue();
+        NotifyRepeatArea();
         StartShowing(DropRepeatPanelProc);
         return 0;
     case UM_COMMAND_END:

@@ -13,8 +13,9 @@ extern Rect g_RepeatRect;
 extern int32_t g_RepeatDropShiftMode;
 extern double g_RepeatShiftPercent;
 extern double g_RepeatDropPercent;
-// The shift or drop in pixels.
+// The shift or drop in pixels, and the percent of the mode in use as the panel shows it.
 extern int32_t g_DropShiftValue;
+extern double g_DropRepeatShownPercent;
 
 // Records of the strip, by position.
 constexpr int kReptTile = 1;
@@ -27,13 +28,17 @@ constexpr int kReptHalfDrop = 6;
 extern SubCommandTable<7> RepeatSubCommands;
 void FillRepeatSubCommands(CommandRecord* table);
 
+// "Vertical Drop On/Off" is on: the drop repeat, else the shift repeat.
+int RepeatHalfDropOn();
+// UM_REPEAT_CHANGED straight to the Repeated View, when it is open.
+void NotifyRepeatArea();
 // c wrapped into [low, low + size) with a never-negative modulo.
 int32_t WrapIntoTile(int32_t c, int32_t low, int32_t size);
 // The tile pixel that lands on image point (x, y) in the drop (HalfDrop on) or shift repeat.
 Point MapToRepeatTile(int32_t x, int32_t y);
 // The repeat rectangle (inclusive) for the pointer at image point (x, y).
 Rect* ClampRepeatRect(Rect* out, int32_t x, int32_t y);
-// g_DropShiftValue from the mode's percent and the frame.
+// g_DropShiftValue and g_DropRepeatShownPercent from the mode's percent and the frame.
 void UpdateDropShiftValue();
 
 // Previews over an inclusive rectangle; nothing is written into the image.

@@ -6,6 +6,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
+#include "repeat/repeat_management.h"
 #include "shell/command_records.h"
 #include "shell/message_box.h"
 #include "shell/normal_command_set.h"
@@ -87,8 +88,9 @@ LRESULT RouteCommandEnd(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT RouteRepeatChanged(WPARAM wParam, LPARAM lParam) {
+    // The view rebuilds its kind label as well as repainting.
     WindowHandle repeat = FindWindowByClass("RepeatArea", nullptr);
-    if (repeat) InvalidateRect(repeat, nullptr, true);
+    if (repeat) SendMessage(repeat, UM_REPEAT_CHANGED, wParam, lParam);
     Send(g_hDrawAreaPane, UM_REPEAT_CHANGED, wParam, lParam);
     return 0;
 }
@@ -423,6 +425,12 @@ void AskOnlyKey() {
     if (ToolAccepts()) MarkKeyUsed();
 }
 
+void RepeatedViewKey() {
+    if (!ToolAccepts()) return;
+    MarkKeyUsed();
+    ShowRepeatedView();
+}
+
 void CommandAreaKey(uint32_t message, WPARAM wParam = 0) {
     MarkKeyUsed();
     Send(g_hCommandArea, message, wParam);
@@ -515,6 +523,8 @@ LRESULT OnKeyCommand(int command) {
         SwapColoursKey();
         break;
     case 40102:
+        RepeatedViewKey();
+        break;
     case 40117:
     case 40118:
     case 40119:

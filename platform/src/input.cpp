@@ -5,12 +5,14 @@
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
+#include "window_caption.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 
@@ -209,6 +211,19 @@ void SendActivation(WindowHandle w, bool active, WindowHandle other) {
     SendMessage(w, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, LPARAM(other));
 }
 
+// A left press on the sizing border of a WS_THICKFRAME window lets the window system resize it;
+// the new size comes back as WM_SIZE.
+bool StartSizing(SurfaceWidget* widget, QMouseEvent* event, Point screen) {
+    if (event->type() != QEvent::MouseButtonPress || event->button() != Qt::LeftButton)
+        return false;
+    WindowHandle top = TopLevelOf(widget->window);
+    if (!top || !AcceptsInput(top)) return false;
+    Qt::Edges edges = SizingEdges(int(HitTestWindow(top, screen)));
+    if (!edges || !top->frame || !top->frame->windowHandle()) return false;
+    top->frame->windowHandle()->startSystemResize(edges);
+    return true;
+}
+
 } // namespace
 
 bool IsMouseMessage(uint32_t m) {
@@ -221,6 +236,7 @@ void TranslateMouseEvent(SurfaceWidget* widget, QMouseEvent* event) {
     g_CursorPos = screen;
     NoteButtons(event->buttons());
     NoteModifiers(event->modifiers());
+    if (!g_Capture && StartSizing(widget, event, screen)) return;
     bool inCaption = false;
     WindowHandle target = g_Capture;
     if (!target) target = HitTestScreen(screen, TopLevelOf(widget->window), &inCaption);

@@ -118,16 +118,54 @@ void PaintCaptionButtons(QPainter& painter, const WindowRecord* window) {
     }
 }
 
+int SizingBorderCode(const WindowRecord* window, QPoint at, int width, int height) {
+    // The window is frameless, so its sizing border is the outermost pixels of its own surface.
+    constexpr int kBorder = 3;
+    // A maximised or minimised window keeps its size, as on the desktop.
+    uint32_t style = window->style;
+    if (window->parent || !(style & WS_THICKFRAME) || (style & (WS_MAXIMIZE | WS_MINIMIZE)))
+        return HTNOWHERE;
+    bool left = at.x() < kBorder, right = at.x() >= width - kBorder;
+    bool top = at.y() < kBorder, bottom = at.y() >= height - kBorder;
+    if (top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    return left ? HTLEFT : right ? HTRIGHT : HTNOWHERE;
+}
+
 LRESULT HitTestWindow(WindowRecord* window, Point screen) {
     Rect r;
     GetWindowRect(window, &r);
     if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom)
         return HTNOWHERE;
     QPoint at(screen.x - r.left, screen.y - r.top);
+    int border = SizingBorderCode(window, at, r.right - r.left, r.bottom - r.top);
+    if (border != HTNOWHERE) return border;
     if (at.y() >= CaptionHeightOf(window)) return HTCLIENT;
     for (int i = 0; i < ButtonCount(window); ++i)
         if (ButtonRectAt(window, i).contains(at)) return kButtonOrder[i];
     return HTCAPTION;
+}
+
+Qt::Edges SizingEdges(int hitCode) {
+    switch (hitCode) {
+    case HTLEFT:
+        return Qt::LeftEdge;
+    case HTRIGHT:
+        return Qt::RightEdge;
+    case HTTOP:
+        return Qt::TopEdge;
+    case HTBOTTOM:
+        return Qt::BottomEdge;
+    case HTTOPLEFT:
+        return Qt::TopEdge | Qt::LeftEdge;
+    case HTTOPRIGHT:
+        return Qt::TopEdge | Qt::RightEdge;
+    case HTBOTTOMLEFT:
+        return Qt::BottomEdge | Qt::LeftEdge;
+    case HTBOTTOMRIGHT:
+        return Qt::BottomEdge | Qt::RightEdge;
+    }
+    return {};
 }
 
 void PressCaptionButton(WindowRecord* window, int hitCode) {

@@ -5,6 +5,7 @@
 #include "platform/types.h"
 
 #include <QRegion>
+#include <Qt>
 
 class QPainter;
 
@@ -16,6 +17,8 @@ void PaintCaptionButtons(QPainter& painter, const WindowRecord* window);
 
 // The default answers and actions of WM_NCHITTEST, WM_NCLBUTTONDOWN / UP, WM_SYSCOMMAND.
 LRESULT HitTestWindow(WindowRecord* window, Point screen);
+// The edges a sizing-border hit code drags; none for any other code.
+Qt::Edges SizingEdges(int hitCode);
 void PressCaptionButton(WindowRecord* window, int hitCode);
 void ReleaseCaptionButton(WindowRecord* window, int hitCode, LPARAM screenPoint);
 void RunSystemCommand(WindowRecord* window, WPARAM command);

@@ -17,6 +17,7 @@
 #include "knits2/knits2_mode.h"
 #include "knits2/knits2_settings.h"
 #include "layer/vector_mode.h"
+#include "repeat/repeat_management.h"
 #include "repeat/repeat_state.h"
 #include "shell/command_area.h"
 #include "shell/command_records.h"
@@ -157,7 +158,8 @@ struct WorkModeSwitchTest : ::testing::Test {
         std::strcpy(g_KnitS1SizeName, "Knit S1 size");
         std::strcpy(g_KnitS2SizeName, "Knit S2 size");
         std::strcpy(g_DrawingAreaSizeName, "Normal size");
-        g_RepeatPosition = {{-1, 0, 0, 0}, 0, 0};
+        g_RepeatPosition = {-1, 0, 0, 0};
+        g_RepeatPositionDisplayOn = 0;
         InstallModeCards();
         s_colourBoxModes.clear();
         s_refuseEnd = 0;
@@ -184,7 +186,8 @@ struct WorkModeSwitchTest : ::testing::Test {
             *set = {};
         g_KnitS1Width = g_KnitS2Width = 1000;
         g_KnitS1Height = g_KnitS2Height = 1000;
-        g_RepeatPosition = {{-1, 0, 0, 0}, 0, 0};
+        g_RepeatPosition = {-1, 0, 0, 0};
+        g_RepeatPositionDisplayOn = 0;
     }
 
     void Start(CommandRecord* r) { SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(r)); }
@@ -199,7 +202,8 @@ TEST_F(WorkModeSwitchTest, KnitImageFrameAndRepeatSurviveLeavingAndEnteringAgain
     Paint(3, 4, 0x11);
     g_FramePlane[ImagePixelIndex(3, 4)] = 0x01;
     SetFrameRect(2, 3, 9, 8);
-    g_RepeatPosition = {{1, 2, 30, 40}, 1, 0};
+    g_RepeatPosition = {1, 2, 30, 40};
+    g_RepeatPositionDisplayOn = 1;
     std::vector<uint8_t> normalPixels(g_ImageBits, g_ImageBits + ImagePixelCount() * 3);
 
     StartTarget(2);
@@ -209,8 +213,8 @@ TEST_F(WorkModeSwitchTest, KnitImageFrameAndRepeatSurviveLeavingAndEnteringAgain
     EXPECT_NE(g_ImageBits, normalBits);
     EXPECT_STREQ(g_DrawingAreaSizeName, "Knit S1 size");
     EXPECT_EQ(g_FrameRect.left, -1);
-    EXPECT_EQ(g_RepeatPosition.position.left, -1);
-    EXPECT_EQ(g_RepeatPosition.displayShown, 0);
+    EXPECT_EQ(g_RepeatPosition.left, -1);
+    EXPECT_EQ(RepeatManagementSubCommands[kMgmtDisplay].state, 0);
     EXPECT_EQ(g_UndoLevels, 1);
     ASSERT_NE(g_UndoBits, nullptr);
     // The settings writer stores the normal size while the knit image is installed.
@@ -222,7 +226,8 @@ TEST_F(WorkModeSwitchTest, KnitImageFrameAndRepeatSurviveLeavingAndEnteringAgain
     Paint(kKnitWidth - 1, 0, 0x77);
     g_FramePlane[ImagePixelIndex(kKnitWidth - 1, 0)] = 0x13;
     SetFrameRect(5, 6, 7, 8);
-    g_RepeatPosition = {{0, 0, 10, 12}, 0, 0};
+    g_RepeatPosition = {0, 0, 10, 12};
+    g_RepeatPositionDisplayOn = 0;
     Start(&s_modeCard[kModeBitmapPosition]);
 
     ASSERT_EQ(g_WorkMode, 0);
@@ -233,8 +238,8 @@ TEST_F(WorkModeSwitchTest, KnitImageFrameAndRepeatSurviveLeavingAndEnteringAgain
     EXPECT_EQ(std::memcmp(g_ImageBits, normalPixels.data(), normalPixels.size()), 0);
     EXPECT_EQ(g_FramePlane[ImagePixelIndex(3, 4)], 0x01);
     EXPECT_TRUE((g_FrameRect == Rect{2, 3, 9, 8}));
-    EXPECT_TRUE((g_RepeatPosition.position == Rect{1, 2, 30, 40}));
-    EXPECT_EQ(g_RepeatPosition.displayShown, 1);
+    EXPECT_TRUE((g_RepeatPosition == Rect{1, 2, 30, 40}));
+    EXPECT_EQ(RepeatManagementSubCommands[kMgmtDisplay].state, 1);
     EXPECT_EQ(g_UndoLevels, kUndoCount);
 
     StartTarget(2);
@@ -244,8 +249,8 @@ TEST_F(WorkModeSwitchTest, KnitImageFrameAndRepeatSurviveLeavingAndEnteringAgain
     EXPECT_EQ(PixelAt(kKnitWidth - 1, 0)[0], 0x77);
     EXPECT_EQ(g_FramePlane[ImagePixelIndex(kKnitWidth - 1, 0)], 0x13);
     EXPECT_TRUE((g_FrameRect == Rect{5, 6, 7, 8}));
-    EXPECT_TRUE((g_RepeatPosition.position == Rect{0, 0, 10, 12}));
-    EXPECT_EQ(g_RepeatPosition.displayShown, 0);
+    EXPECT_TRUE((g_RepeatPosition == Rect{0, 0, 10, 12}));
+    EXPECT_EQ(RepeatManagementSubCommands[kMgmtDisplay].state, 0);
     EXPECT_EQ(g_KnitMode1Pending, 0);
 }
 

@@ -81,7 +81,7 @@ TEST_F(LayerView, RegionCoversTransparentPixelsOnlyAtOneToOne) {
 
 TEST_F(LayerView, RepeatTileBeatsFrameAndModeEightShowsImage) {
     g_OverlayMode = 1;
-    g_RepeatPosition.displayOn = 1;
+    g_RepeatPositionDisplayOn = 1;
     g_RepeatNeighbourTable[0] = {1, 1, 3, 3};
     SetFrameByte(1, 1, 0x12);
     for (int32_t level : {1, 2}) {

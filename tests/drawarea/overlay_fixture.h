@@ -48,8 +48,8 @@ class OverlayTest : public SmallImage {
         g_OverlayRect = {-1, 0, 0, 0};
         g_PageGuideRect = {-1, 0, 0, 0};
         g_PageGuideDisplayOn = 0;
-        g_RepeatNeighbourTable[0] = {-1, 0, 0, 0};
-        g_RepeatPosition.displayOn = 0;
+        g_RepeatNeighbourTable[0] = {0, 0, 0, 0};
+        g_RepeatPositionDisplayOn = 0;
         g_GridState = 0;
         g_FrameRegionColour = 0;
         for (LayerRecord& l : g_LayerTable)

@@ -234,3 +234,30 @@ TEST_F(WindowTreeTest, FocusMovesWithKillAndSetFocusAndLeavesDisabledWindows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowTreeTest, ASizingFrameAnswersItsBorderCodesOnItsOutermostPixels) {
+    WindowHandle sizing = MakeTop(100, 80, 200, 120, WS_POPUP | WS_VISIBLE | WS_THICKFRAME);
+    WindowHandle fixed = MakeTop(100, 80, 200, 120);
+    struct HitCase {
+        int x, y;
+        LRESULT sizingHit;
+    };
+    const HitCase cases[] = {{0, 0, HTTOPLEFT},      {199, 0, HTTOPRIGHT},
+                             {100, 0, HTTOP},        {0, 60, HTLEFT},
+                             {199, 60, HTRIGHT},     {100, 119, HTBOTTOM},
+                             {0, 119, HTBOTTOMLEFT}, {199, 119, HTBOTTOMRIGHT},
+                             {100, 60, HTCLIENT},    {3, 60, HTCLIENT}};
+    for (const HitCase& c : cases) {
+        LPARAM at = MakeLParam(100 + c.x, 80 + c.y);
+        EXPECT_EQ(SendMessage(sizing, WM_NCHITTEST, 0, at), c.sizingHit) << c.x << "," << c.y;
+        EXPECT_EQ(SendMessage(fixed, WM_NCHITTEST, 0, at), HTCLIENT) << c.x << "," << c.y;
+    }
+    ShowWindow(sizing, SW_SHOWMAXIMIZED);
+    Rect r;
+    GetWindowRect(sizing, &r);
+    EXPECT_EQ(SendMessage(sizing, WM_NCHITTEST, 0, MakeLParam(r.left, r.top + 60)), HTCLIENT);
+}
+
+} // namespace

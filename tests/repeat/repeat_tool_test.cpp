@@ -173,4 +173,30 @@ TEST_F(RepeatTest, PreviewMatchesTheCommittedResultAtEveryLevel) {
     g_GridState = 0;
 }
 
+// The regular repeat copies the shape's runs; the drop rule with no drop maps every pixel on
+// its own, so it is the reference. The shape is wider than a word of the run scan and has rows
+// wholly inside and wholly outside.
+TEST_F(RepeatTest, TheRunsOfAWideIrregularShapeRepeatAsPixelByPixel) {
+    const Rect frame = {2, 3, 37, 9};
+    std::memset(g_FramePlane, 0, ImagePixelCount());
+    for (int32_t y = frame.top; y < frame.bottom; ++y)
+        for (int32_t x = frame.left; x < frame.right; ++x) {
+            bool inside = y == 4 || (y != 5 && (x * 7 + y * 3) % 11 < 6);
+            g_FramePlane[ImagePixelIndex(x, y)] = inside ? 0x01 : 0;
+        }
+    g_FrameRect = frame;
+    std::vector<uint8_t> before(g_ImageBits, g_ImageBits + ImagePixelCount() * 3);
+    std::vector<uint8_t> plane(g_FramePlane, g_FramePlane + ImagePixelCount());
+    RepeatSubCommands[kReptHalfDrop].state = 1;
+    g_DropShiftValue = 0;
+    CommitDropRepeat(0, 0, 39, 29);
+    std::vector<uint8_t> reference(g_ImageBits, g_ImageBits + ImagePixelCount() * 3);
+    RepeatSubCommands[kReptHalfDrop].state = 0;
+    std::copy(before.begin(), before.end(), g_ImageBits);
+    std::copy(plane.begin(), plane.end(), g_FramePlane);
+    g_FrameRect = frame;
+    CommitRepeat(0, 0, 39, 29);
+    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), g_ImageBits));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "../tools/tools_window_fixture.h"
 
 #include "frame/frame_state.h"
+#include "repeat/repeat_percent_box.h"
 #include "repeat/repeat_readout.h"
 #include "repeat/repeat_tool.h"
 #include "shell/function_status_area.h"
@@ -36,6 +37,7 @@ class RepeatWindowTest : public ToolWindowTest {
         ToolWindowTest::TearDown();
         g_RepeatDropShiftMode = 0;
         RepeatSubCommands[kReptShift].state = RepeatSubCommands[kReptHalfDrop].state = 0;
+        g_RepeatShiftPercent = g_RepeatDropPercent = 50.0;
     }
     static void Press(WindowHandle window, Point p) {
         InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
@@ -127,6 +129,54 @@ TEST_F(RepeatWindowTest, VerticalDropTakesOverMidCommandAndAFreshRepeatResumesIn
     PressSubCommand(kReptHalfDrop);
     EXPECT_EQ(g_ToolProc, RepeatProc);
     EXPECT_EQ(g_RepeatDropShiftMode, 0);
+}
+
+std::string PercentBoxText() {
+    char text[32] = {};
+    WindowHandle box = FindChildById(g_hFunctionStatusArea, kRepeatPercentBoxId);
+    if (box) GetWindowText(box, text, sizeof text);
+    return text;
+}
+
+void TypePercent(const char* text, int key) {
+    SetWindowText(FindChildById(g_hFunctionStatusArea, kRepeatPercentBoxId), text);
+    SendMessage(g_hFunctionStatusArea, WM_COMMAND, WPARAM(key), 0);
+    DispatchPendingMessages(1000);
+}
+
+TEST_F(RepeatWindowTest, ThePercentBoxSetsTheModesPercentAndRefusesValuesOutsideTheOpenRange) {
+    PressRepeatButton();
+    EXPECT_EQ(FindChildById(g_hFunctionStatusArea, kRepeatPercentBoxId), nullptr);
+    PressSubCommand(kReptHalfDrop);
+    EXPECT_EQ(PercentBoxText(), "50.00");
+    Mouse(WM_MOUSEMOVE, {39, 40});
+    TypePercent("33.33", IDOK);
+    EXPECT_DOUBLE_EQ(g_RepeatDropPercent, 33.33);
+    EXPECT_DOUBLE_EQ(g_RepeatShiftPercent, 50.0);
+    EXPECT_EQ(g_DropShiftValue, 3);
+    EXPECT_EQ(PercentBoxText(), "33.33");
+    for (const char* refused : {"150", "100", "0", "-5", "abc", ""}) {
+        TypePercent(refused, IDOK);
+        EXPECT_DOUBLE_EQ(g_RepeatDropPercent, 33.33) << refused;
+        EXPECT_EQ(PercentBoxText(), "33.33") << refused;
+    }
+    TypePercent("12", IDCANCEL);
+    EXPECT_EQ(PercentBoxText(), "33.33");
+
+    // The preview redrawn at once shows the new drop: column 1 lies 3 rows lower.
+    std::vector<uint8_t> before = ImageCopy();
+    Click({39, 40});
+    const uint8_t* p = before.data() + ImagePixelIndex(25, 21) * kBytesPerPixel;
+    EXPECT_EQ(At(35, 24), (Bgr{p[0], p[1], p[2]}));
+}
+
+TEST_F(RepeatWindowTest, ThePercentBoxOfTheShiftRepeatSetsTheShiftPercent) {
+    PressRepeatButton();
+    PressSubCommand(kReptShift);
+    TypePercent("20", IDOK);
+    EXPECT_DOUBLE_EQ(g_RepeatShiftPercent, 20.0);
+    EXPECT_DOUBLE_EQ(g_RepeatDropPercent, 50.0);
+    EXPECT_EQ(g_DropShiftValue, 2);
 }
 
 } // namespace

@@ -103,6 +103,15 @@ constexpr int HTCLIENT = 1;
 constexpr int HTCAPTION = 2;
 constexpr int HTMINBUTTON = 8;
 constexpr int HTMAXBUTTON = 9;
+// The sizing border of a WS_THICKFRAME top-level window.
+constexpr int HTLEFT = 10;
+constexpr int HTRIGHT = 11;
+constexpr int HTTOP = 12;
+constexpr int HTTOPLEFT = 13;
+constexpr int HTTOPRIGHT = 14;
+constexpr int HTBOTTOM = 15;
+constexpr int HTBOTTOMLEFT = 16;
+constexpr int HTBOTTOMRIGHT = 17;
 constexpr int HTCLOSE = 20;
 
 constexpr int WHEEL_DELTA = 120;

@@ -199,8 +199,10 @@ bool SetActiveWindow(WindowHandle window);
 // of SM_CXSIZE x SM_CYSIZE against the strip's right end: close (with WS_SYSMENU), then
 // maximise and minimise (with WS_MAXIMIZEBOX or WS_MINIMIZEBOX; the one whose bit is absent
 // is greyed and does nothing; tool windows have only close). WM_NCHITTEST answers HTCLOSE,
-// HTMAXBUTTON, HTMINBUTTON, HTCAPTION, HTCLIENT or HTNOWHERE; the layer asks it for every
-// mouse message in a caption strip as the message is taken from the queue. A left click
+// HTMAXBUTTON, HTMINBUTTON, HTCAPTION, HTCLIENT or HTNOWHERE, and HTLEFT .. HTBOTTOMRIGHT on
+// the outermost pixels of a WS_THICKFRAME top-level window, where a left press resizes it; the
+// layer asks it for every mouse message in a caption strip as the message is taken from the
+// queue. A left click
 // released over the button it pressed sends WM_SYSCOMMAND: SC_CLOSE sends WM_CLOSE,
 // SC_MINIMIZE and SC_MAXIMIZE show the window so.
 LRESULT DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
