@@ -50,7 +50,7 @@ CommandRecord g_PlaceColourChipsImportRecord = {863,
 
 namespace {
 
-constexpr int kTextTooManyColours = 248, kTextTableTooLarge = 1442;
+constexpr int kTextTooManyColours = 248, kTextTableTooLarge = 1436;
 constexpr int kNameRecord = 1, kRgbRecord = 2, kFontRecord = 3;
 constexpr int kFontTemplate = 1542;
 constexpr int32_t kFloating = 2;

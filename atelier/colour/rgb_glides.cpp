@@ -29,7 +29,7 @@ WindowHandle g_hCmykLever = nullptr;
 
 namespace {
 
-constexpr int kTextNoProfiles = 1441;
+constexpr int kTextNoProfiles = 1435;
 
 void DestroyLever(WindowHandle* lever) {
     if (*lever) DestroyWindow(*lever);

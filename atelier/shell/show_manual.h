@@ -7,8 +7,8 @@
 
 // Under the program folder.
 constexpr const char* kManualFile = "manual/Atelier Manual Ver1 4th Edition.pdf";
-constexpr int kTextManualMissing = 1431;
-constexpr int kTextNoManualViewer = 1432;
+constexpr int kTextManualMissing = 1437;
+constexpr int kTextNoManualViewer = 1438;
 
 // On UM_COMMAND_START opens the manual and minimises the main window, so that the viewer
 // is in front; it stays the running command until another starts.

@@ -119,7 +119,7 @@ TEST_F(ColourChips, TheStartIsRefusedWithoutAFrameWithTooManyColoursOrATooLargeT
     EXPECT_EQ(g_ChipList.chipColours, nullptr);
     Frame(40);
     g_ChipColumns = 40; // 10,800 pixels wide
-    EXPECT_EQ(AnsweringBox([&] { Start(); }), UiText(1442));
+    EXPECT_EQ(AnsweringBox([&] { Start(); }), UiText(1436));
     EXPECT_EQ(g_ToolProc, g_DefaultToolProc);
 }
 

@@ -150,7 +150,7 @@ TEST_F(RgbGlides, OkKeepsTheColourBeforeTheCommandAsPreviousAndCancelRestoresIt)
 TEST_F(RgbGlides, WithoutProfilesTheCmykButtonSaysSoAndTheRgbLeverStays) {
     StartTool(RainbowProc);
     std::string box = AnsweringBox([&] { Press(g_hRgbLever, kRgbToCmyk); });
-    EXPECT_EQ(box, UiText(1441));
+    EXPECT_EQ(box, UiText(1435));
     EXPECT_NE(g_hRgbLever, nullptr);
     EXPECT_EQ(g_hCmykLever, nullptr);
     EXPECT_EQ(g_ToolProc, RainbowProc);
