@@ -37,6 +37,8 @@
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
 #include "tools/watercolour.h"
+#include "transform/rotate_tool.h"
+#include "transform/smooth_tool.h"
 
 #include <iterator>
 
@@ -48,7 +50,6 @@ SubCommandTable<5> PageGuideSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<8> ResizeSubCommands;
-SubCommandTable<4> RotateCmdSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
@@ -117,7 +118,8 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(853, 397, "Move", MoveSubCommands, MoveProc, FillMoveSubCommands),
     ToolWithSubs(856, 400, "Repeat", RepeatSubCommands, RepeatProc, FillRepeatSubCommands),
     ToolWithSubs(859, 403, "Resize", ResizeSubCommands),
-    ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands),
+    ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands, RotateCmdProc,
+                 FillRotateCmdSubCommands),
     Tool(850, 394, "Outline"),
     ToolWithSubs(867, 411, "CFill", CFillSubCommands, CFillProc, FillCFillSubCommands),
     ToolWithSubs(870, 414, "PFill", PFillSubCommands, PFillProc, FillPFillSubCommands),
@@ -158,7 +160,7 @@ const RecordSpec kCard2Tools[] = {
     Tool(888, 432, "WATERCOLOUR", WaterColourProc),
     ToolWithSubs(755, 299, "AirBrush", AirBrushSubCommands, AirBrushProc, FillAirBrushSubCommands),
     ToolWithSubs(834, 378, "Shade", ShadeSubCommands, ShadeProc, FillShadeSubCommands),
-    Tool(926, 470, "Smooth"),
+    Tool(926, 470, "Smooth", SmoothProc),
     ToolWithSubs(841, 677, "Texture", TextureSubCommands),
     Tool(1413, 1505, "LifeImages", LifeImagesProc),
     ToolWithSubs(864, 408, "Reshape", ReshapeSubCommands),

@@ -40,6 +40,8 @@
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
 #include "tools/watercolour.h"
+#include "transform/rotate_tool.h"
+#include "transform/smooth_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,8 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"PatternPen", &PatternPenProc},
     {"AirBrush", &AirBrushProc},
     {"ChgCBP", &ChgCBPProc},
+    {"RotateCmd", &RotateCmdProc},
+    {"Smooth", &SmoothProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},

@@ -1,0 +1,201 @@
+#include "transform/rotate_tool.h"
+
+#include "drawarea/draw_area.h"
+#include "frame/frame_messages.h"
+#include "shell/private_messages.h"
+#include "shell/startup.h"
+#include "shell/ui_metrics.h"
+#include "shell/ui_painters.h"
+#include "shell/ui_string.h"
+#include "transform/rotate_geometry.h"
+
+#include "platform/bitmap.h"
+#include "platform/controls.h"
+#include "platform/draw.h"
+#include "platform/font.h"
+#include "platform/loop.h"
+#include "platform/msgbox.h"
+#include "platform/paint.h"
+#include "platform/region.h"
+#include "platform/window.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kAnticlockwiseField = 101, kClockwiseField = 102;
+constexpr int kFieldTextLimit = 8;
+
+int BitmapWidth(const char* base) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%sM%d", base, int(g_ScreenSizeClass));
+    BitmapHandle picture = LoadBitmapResource(g_hLanguageModule, name);
+    if (!picture) return 0;
+    BitmapInfo info;
+    GetBitmapInfo(picture, &info);
+    DeleteObject(picture);
+    return info.width;
+}
+
+void DrawBitmapAt(DcHandle dc, const char* base, int x, int y) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%sM%d", base, int(g_ScreenSizeClass));
+    BitmapHandle picture = LoadBitmapResource(g_hLanguageModule, name);
+    if (!picture) return;
+    BitmapInfo info;
+    GetBitmapInfo(picture, &info);
+    DcHandle memory = CreateMemoryDc(dc);
+    GdiHandle previous = SelectObject(memory, picture);
+    BitBlt(dc, x, y, info.width, info.height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+    DeleteDc(memory);
+    DeleteObject(picture);
+}
+
+// Where the clockwise field sits: right of both arrows.
+int ClockwiseFieldX(int left) {
+    int wa = BitmapWidth("RotateAnticlockwise"), wc = BitmapWidth("RotateClockwise");
+    return left + ScaleX(90) + wa + wc - ScaleX(53);
+}
+
+// Plain edit fields: the panels' subclass gives the focus straight back, so nothing could be
+// typed into it.
+void CreateField(WindowHandle panel, int id, int x, int y) {
+    WindowParams p;
+    p.className = kEditClass;
+    p.style = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP;
+    p.x = x, p.y = y, p.width = ScaleX(25), p.height = ScaleY(15);
+    p.parent = panel;
+    p.id = id;
+    WindowHandle field = CreateWindow(p);
+    if (!field) return;
+    SendMessage(field, WM_SETFONT, WPARAM(g_hUiFont), 1);
+    SendMessage(field, EM_LIMITTEXT, kFieldTextLimit, 0);
+}
+
+void OpenPanel(WindowHandle panel) {
+    Rect client;
+    GetClientRect(panel, &client);
+    int y = client.top + ScaleY(46);
+    CreateField(panel, kAnticlockwiseField, client.left + ScaleX(48), y);
+    CreateField(panel, kClockwiseField, ClockwiseFieldX(client.left), y);
+    SendToMain(UM_SET_PANEL_PAINTER, 0, LPARAM(PaintRotateAnglePanel));
+}
+
+void WriteAngle(WindowHandle panel, int id, double angle) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%-.2f", angle);
+    SetWindowText(FindChildById(panel, id), text);
+}
+
+void DrawSign(DcHandle dc, WindowHandle panel, int id, const char* sign, int y) {
+    WindowHandle field = FindChildById(panel, id);
+    if (!field) return;
+    Rect r;
+    GetWindowRect(field, &r);
+    Point p = {r.left, r.top};
+    ScreenToClient(panel, &p);
+    Size extent = {0, 0};
+    GetTextExtent(dc, sign, 1, &extent);
+    TextOut(dc, p.x - 5 - extent.cx, y, sign, 1);
+}
+
+void OnEnter(WindowHandle panel) {
+    WindowHandle anticlockwise = FindChildById(panel, kAnticlockwiseField);
+    int fromAnticlockwise = anticlockwise && GetFocus() == anticlockwise;
+    char text[kFieldTextLimit + 2] = {};
+    WindowHandle field = fromAnticlockwise ? anticlockwise : FindChildById(panel, kClockwiseField);
+    if (field) GetWindowText(field, text, sizeof text);
+    if (g_hDrawArea) SetFocus(g_hDrawArea);
+    ApplyTypedRotationAngle(TypedRotationAngle(text, fromAnticlockwise));
+}
+
+LRESULT FieldColours(WindowHandle panel, DcHandle dc, WindowHandle field) {
+    Rect r;
+    GetWindowRect(field, &r);
+    Point a = {r.left, r.top}, b = {r.right, r.bottom};
+    ScreenToClient(panel, &a);
+    ScreenToClient(panel, &b);
+    DcHandle panelDc = GetWindowDc(panel);
+    if (panelDc) {
+        DrawBevelRect(panelDc, {a.x - 2, a.y - 2, b.x + 2, b.y + 2}, 1);
+        ReleaseWindowDc(panel, panelDc);
+    }
+    SetTextColour(dc, MakeColour(0, 0, 0));
+    SetBackColour(dc, kUiBackground);
+    return LRESULT(g_hBackgroundBrush);
+}
+
+} // namespace
+
+double TypedRotationAngle(const char* text, int anticlockwise) {
+    const char* s = text;
+    while (*s == ' ' || *s == '\t')
+        ++s;
+    if (*s == '+' || *s == '-') ++s;
+    double value = 0, scale = 1;
+    int fraction = 0;
+    for (; std::isdigit(uint8_t(*s)) || (*s == '.' && !fraction); ++s) {
+        if (*s == '.') {
+            fraction = 1;
+            continue;
+        }
+        if (fraction) scale /= 10;
+        value = fraction ? value + (*s - '0') * scale : value * 10 + (*s - '0');
+    }
+    double a = value - 360 * std::floor(value / 360);
+    return anticlockwise ? 360 - a : a;
+}
+
+LRESULT RotateAnglePanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case UM_PANEL_OPEN:
+        OpenPanel(window);
+        return 0;
+    case UM_PANEL_UPDATE:
+        InvalidateRect(window, nullptr, false);
+        UpdateWindow(window);
+        return 0;
+    case WM_CTLCOLOREDIT:
+        return FieldColours(window, DcHandle(wParam), WindowHandle(lParam));
+    case WM_COMMAND:
+        if (LowWord(wParam) == IDOK) {
+            OnEnter(window);
+            return 0;
+        }
+        if (LowWord(wParam) == IDCANCEL) {
+            SetWindowText(FindChildById(window, kAnticlockwiseField), "");
+            if (g_hDrawArea) SetFocus(g_hDrawArea);
+            return 0;
+        }
+        break;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+void PaintRotateAnglePanel(WindowHandle window, DcHandle dc, int left, int top, int right,
+                           int bottom) {
+    int wa = BitmapWidth("RotateAnticlockwise");
+    DrawBitmapAt(dc, "RotateAnticlockwise", left + ScaleX(20), top + ScaleY(30));
+    DrawBitmapAt(dc, "RotateClockwise", left + ScaleX(90) + wa, top + ScaleY(30));
+    FontSpec spec;
+    GetFontSpec(g_hUiFont, &spec);
+    spec.height = ScaleY(12);
+    spec.charSet = g_UiCharSet;
+    FontHandle font = CreateFontFromSpec(spec);
+    GdiHandle previous = SelectObject(dc, font);
+    SetBackMode(dc, TRANSPARENT);
+    SetTextColour(dc, MakeColour(0, 0, 0));
+    DrawSign(dc, window, kAnticlockwiseField, "-", top + ScaleY(46));
+    DrawSign(dc, window, kClockwiseField, "+", top + ScaleY(46));
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    ExcludeClipRect(dc, left, top, right, bottom);
+    RotationParams& p = g_RotationParams;
+    p.panelAngle = p.angleDegrees;
+    WriteAngle(window, kAnticlockwiseField, 360 - p.angleDegrees);
+    WriteAngle(window, kClockwiseField, p.angleDegrees);
+}

@@ -1,0 +1,114 @@
+#include "transform/rotate_preview.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/tool_preview.h"
+#include "frame/frame_settings.h"
+#include "frame/frame_state.h"
+#include "layer/layer_table.h"
+#include "shell/view_toggles.h"
+#include "transform/rotate_geometry.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kVectorMode = 4;
+
+// Pixels of one layout (the image's, or a layer's over its bounds), read at rotated sources.
+struct RotationLayer {
+    const uint8_t* bits;
+    Rect bounds; // right and bottom exclusive
+    int transparencyOn;
+    uint8_t key[3];
+
+    const uint8_t* Pixel(int32_t x, int32_t y) const {
+        if (x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom)
+            return nullptr;
+        size_t row = size_t(bounds.bottom - 1 - y), width = size_t(bounds.right - bounds.left);
+        return bits + (row * width + size_t(x - bounds.left)) * kBytesPerPixel;
+    }
+    // The rotated source shows when it lies in the frame's region and is not transparent.
+    const uint8_t* Shown(Point s) const {
+        const Rect& f = g_FrameRect;
+        if (uint32_t(s.x - f.left) >= uint32_t(f.right - f.left) ||
+            uint32_t(s.y - f.top) >= uint32_t(f.bottom - f.top))
+            return nullptr;
+        if (!(g_FramePlane[ImagePixelIndex(s.x, s.y)] & kFrameInside)) return nullptr;
+        const uint8_t* p = Pixel(s.x, s.y);
+        if (!p || !transparencyOn) return p;
+        return p[0] == key[0] && p[1] == key[1] && p[2] == key[2] ? nullptr : p;
+    }
+};
+
+RotationLayer LayerOver(const uint8_t* bits, Rect bounds) {
+    Colour t = g_TransparentColour;
+    return {bits, bounds, g_TransparencyOn, {ColourBlue(t), ColourGreen(t), ColourRed(t)}};
+}
+
+// Slot 8 holds Vector Mode's rendered objects, black where there is none.
+const LayerRecord* ObjectLayer() {
+    if (g_WorkMode != kVectorMode) return nullptr;
+    const LayerRecord& l = g_LayerTable[kObjectLayerSlot];
+    return l.bits ? &l : nullptr;
+}
+
+void DrawObjectsOver(const LayerRecord& objects, Point c, int32_t left, int32_t y, int32_t count,
+                     uint8_t* out) {
+    RotationLayer layer = LayerOver(objects.bits, objects.bounds);
+    RotatedRowWalk walk(c, left, y);
+    for (int32_t i = 0; i < count; ++i, out += 3) {
+        const uint8_t* p = layer.Shown(walk.Next());
+        if (!p) p = layer.Pixel(left + i, y);
+        if (p && (p[0] | p[1] | p[2])) std::memcpy(out, p, 3);
+    }
+}
+
+// The row of the image first, then the carried pixels over it: one flat loop, since it runs for
+// every pixel of the view on every move.
+void RotateRow(Point c, int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    const RotationLayer image = LayerOver(g_ImageBits, {0, 0, g_ImageWidth, g_ImageHeight});
+    std::memcpy(out, image.Pixel(left, y), size_t(count) * kBytesPerPixel);
+    const Rect& f = g_FrameRect;
+    const uint32_t frameWidth = uint32_t(f.right - f.left),
+                   frameHeight = uint32_t(f.bottom - f.top);
+    const size_t width = size_t(g_ImageWidth);
+    const int32_t lastRow = g_ImageHeight - 1;
+    RotatedRowWalk walk(c, left, y);
+    uint8_t* d = out;
+    for (int32_t i = 0; i < count; ++i, d += 3) {
+        Point s = walk.Next();
+        if (uint32_t(s.x - f.left) >= frameWidth || uint32_t(s.y - f.top) >= frameHeight) continue;
+        size_t k = size_t(lastRow - s.y) * width + size_t(s.x);
+        if (!(g_FramePlane[k] & kFrameInside)) continue;
+        const uint8_t* p = g_ImageBits + k * kBytesPerPixel;
+        if (image.transparencyOn && p[0] == image.key[0] && p[1] == image.key[1] &&
+            p[2] == image.key[2])
+            continue;
+        d[0] = p[0], d[1] = p[1], d[2] = p[2];
+    }
+    if (const LayerRecord* objects = ObjectLayer())
+        DrawObjectsOver(*objects, c, left, y, count, out);
+}
+
+} // namespace
+
+void RotateAngleRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    RotateRow(g_RotationParams.definingCentre, left, y, count, out);
+}
+
+void RotatePlacedRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    RotateRow(g_RotationParams.placingCentre, left, y, count, out);
+}
+
+void DrawRotate(WindowHandle window, Rect r) {
+    // Work mode 3: KnitS2DrawRotate (Knit S2 mode) takes this call; work mode 2 hands levels 3
+    // to 5 to KnitDrawRotateZoom3 / KnitDrawRotateCells (knit editing engine).
+    DrawToolPreview(window, r, RotateAngleRowRule);
+}
+
+void DrawRotatePlaced(WindowHandle window, Rect r) {
+    // Work mode 3: KnitS2DrawRotatePlaced (Knit S2 mode) takes this call; work mode 2 hands
+    // levels 3 to 5 to KnitDrawRotatePlacedZoom3 / KnitDrawRotatePlacedCells.
+    DrawToolPreview(window, r, RotatePlacedRowRule);
+}

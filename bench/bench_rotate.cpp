@@ -1,0 +1,160 @@
+// The Rotate write of a 3000 x 2000 frame at 30 degrees against ImageMagick rotating the same
+// pixels, and both Rotate previews over a 1280 x 1024 view at 1:1 and at 12-pixel cells
+// against a memcpy of the output bitmap's bytes.
+#include "bench_ratio.h"
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/tool_preview.h"
+#include "drawarea/undo.h"
+#include "frame/frame_state.h"
+#include "transform/rotate_geometry.h"
+#include "transform/rotate_preview.h"
+#include "transform/rotate_write.h"
+
+#include "platform/app.h"
+
+#include <Magick++.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr Rect kFrame = {100, 100, 3100, 2100};
+
+void OpenImage() {
+    SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+    SetUndoCountSetting(1);
+    AllocImageBuffers();
+    AllocFramePlane();
+    AllocUndoLevels();
+    for (size_t i = 0; i < ImagePixelCount() * kBytesPerPixel; ++i)
+        g_ImageBits[i] = uint8_t(i * 7 % 251);
+}
+
+void CloseImage() {
+    FreeToolPreviewBuffer();
+    FreeImageBuffers();
+    SetUndoCountSetting(kDefaultUndoCount);
+}
+
+// A rectangular frame of the given rectangle, its copy fixed upright at `copy` and turned by
+// 30 degrees.
+void FrameAndTurn(const Rect& frame, const Rect& copy) {
+    std::memset(g_FramePlane, 0, ImagePixelCount());
+    g_FrameRect = frame;
+    MarkFrameBorder(frame.left, frame.top, frame.right, frame.bottom);
+    RotationParams& p = g_RotationParams;
+    p.sourceRect = copy;
+    p.definingCentre = {(copy.left + copy.right) / 2, (copy.top + copy.bottom) / 2};
+    p.sourceCentre = {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    p.sin = std::sin(30 * kRotateRadiansPerDegree);
+    p.cos = std::cos(30 * kRotateRadiansPerDegree);
+    p.dragPoint = 0;
+    ComputeRotatedBounds(copy);
+}
+
+void BM_RotateWrite(benchmark::State& state) {
+    OpenImage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        FrameAndTurn(kFrame, {kFrame.left, kFrame.top, kFrame.right - 1, kFrame.bottom - 1});
+        Rect placed = PlaceRotatedRectAtDragPoint(g_ImageWidth / 2, g_ImageHeight / 2);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(PlaceRotatedImage(placed));
+    }
+    CloseImage();
+}
+BENCHMARK(BM_RotateWrite)->Unit(benchmark::kMillisecond);
+
+void BM_MagickRotateReference(benchmark::State& state) {
+    OpenImage();
+    const Rect& f = kFrame;
+    size_t w = size_t(f.right - f.left), h = size_t(f.bottom - f.top);
+    std::vector<uint8_t> pixels(w * h * 3);
+    for (size_t y = 0; y < h; ++y)
+        std::memcpy(pixels.data() + y * w * 3,
+                    g_ImageBits + ImagePixelIndex(f.left, f.top + int32_t(y)) * 3, w * 3);
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        Magick::Image image(w, h, "BGR", Magick::CharPixel, pixels.data());
+        image.rotate(30);
+        out.resize(image.columns() * image.rows() * 3);
+        image.write(0, 0, image.columns(), image.rows(), "BGR", Magick::CharPixel, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    CloseImage();
+}
+BENCHMARK(BM_MagickRotateReference)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The view shows image columns 0 .. 1280 / cell at the level; the frame's copy turned by 30
+// degrees covers it.
+void PreviewAtLevel(benchmark::State& state, int32_t level, int32_t cell, int placing) {
+    OpenImage();
+    int32_t vw = 1280 / cell, vh = 1024 / cell;
+    Rect frame = {200, 200, 200 + 2 * vw, 200 + 2 * vh};
+    FrameAndTurn(frame, {0, 0, 2 * vw - 1, 2 * vh - 1});
+    PlaceRotatedRectAtDragPoint(vw / 2, vh / 2);
+    g_ZoomLevel = level;
+    g_GridState = 0;
+    g_VisibleRect = {0, 0, vw, vh};
+    Rect r = {0, 0, vw - 1, vh - 1};
+    for (auto _ : state) {
+        if (placing) {
+            DrawRotatePlaced(nullptr, r);
+        } else {
+            DrawRotate(nullptr, r);
+        }
+        benchmark::DoNotOptimize(g_ToolPreviewBuffer.bits);
+    }
+    CloseImage();
+}
+
+void BM_RotatePreview1x(benchmark::State& state) {
+    PreviewAtLevel(state, 1, 1, 0);
+}
+BENCHMARK(BM_RotatePreview1x)->Unit(benchmark::kMillisecond);
+
+void BM_RotatePlacedPreview1x(benchmark::State& state) {
+    PreviewAtLevel(state, 1, 1, 1);
+}
+BENCHMARK(BM_RotatePlacedPreview1x)->Unit(benchmark::kMillisecond);
+
+void BM_RotatePreviewCells12(benchmark::State& state) {
+    PreviewAtLevel(state, 4, 12, 0);
+}
+BENCHMARK(BM_RotatePreviewCells12)->Unit(benchmark::kMillisecond);
+
+void BM_RotatePlacedPreviewCells12(benchmark::State& state) {
+    PreviewAtLevel(state, 4, 12, 1);
+}
+BENCHMARK(BM_RotatePlacedPreviewCells12)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewBitmapCopyReference(benchmark::State& state) {
+    size_t bytes = size_t(DisplayStride(1280)) * 1024 * 3;
+    std::vector<uint8_t> a(bytes, 1), b(bytes);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), bytes);
+        benchmark::DoNotOptimize(b.data());
+    }
+}
+BENCHMARK(BM_PreviewBitmapCopyReference)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!PlatformInit(argc, argv)) return 1;
+    Magick::InitializeMagick(nullptr);
+    RunWithRatios({{"BM_RotateWrite", "BM_MagickRotateReference"},
+                   {"BM_RotatePreview1x", "BM_PreviewBitmapCopyReference"},
+                   {"BM_RotatePlacedPreview1x", "BM_PreviewBitmapCopyReference"},
+                   {"BM_RotatePreviewCells12", "BM_PreviewBitmapCopyReference"},
+                   {"BM_RotatePlacedPreviewCells12", "BM_PreviewBitmapCopyReference"}});
+    benchmark::Shutdown();
+    PlatformShutdown();
+    return 0;
+}
