@@ -37,6 +37,7 @@
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
 #include "tools/watercolour.h"
+#include "transform/remove_dots_tool.h"
 #include "transform/rotate_tool.h"
 #include "transform/smooth_tool.h"
 
@@ -51,7 +52,6 @@ SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
-SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextSubCommands;
 SubCommandTable<3> BendSubCommands;
 SubCommandTable<2> TextureSubCommands;
@@ -131,7 +131,8 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(1097, 641, "ChgCBP", ChgCBPSubCommands, ChgCBPProc, FillChgCBPSubCommands),
     Tool(893, 437, "ScanAcq", ScanAcqProc),
     ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands, ClrGPProc, FillClrGPSubCommands),
-    ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands),
+    ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands, RemoveDotsProc,
+                 FillRemoveDotsSubCommands),
     ToolWithSubs(835, 379, "Text", TextSubCommands),
     kBlank,
     Tool(906, 450, "PutClip", PutClipProc),

@@ -40,6 +40,7 @@
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
 #include "tools/watercolour.h"
+#include "transform/remove_dots_tool.h"
 #include "transform/rotate_tool.h"
 #include "transform/smooth_tool.h"
 
@@ -230,6 +231,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"ChgCBP", &ChgCBPProc},
     {"RotateCmd", &RotateCmdProc},
     {"Smooth", &SmoothProc},
+    {"RemoveDots", &RemoveDotsProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},
