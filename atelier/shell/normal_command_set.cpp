@@ -38,6 +38,8 @@
 #include "tools/shade.h"
 #include "tools/watercolour.h"
 #include "transform/remove_dots_tool.h"
+#include "transform/reshape_state.h"
+#include "transform/reshape_tool.h"
 #include "transform/rotate_tool.h"
 #include "transform/smooth_tool.h"
 
@@ -55,7 +57,6 @@ SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<2> TextSubCommands;
 SubCommandTable<3> BendSubCommands;
 SubCommandTable<2> TextureSubCommands;
-SubCommandTable<6> ReshapeSubCommands;
 SubCommandTable<2> DotlineSubCommands;
 
 // One card position as written by BuildCommandTable.
@@ -164,7 +165,7 @@ const RecordSpec kCard2Tools[] = {
     Tool(926, 470, "Smooth", SmoothProc),
     ToolWithSubs(841, 677, "Texture", TextureSubCommands),
     Tool(1413, 1505, "LifeImages", LifeImagesProc),
-    ToolWithSubs(864, 408, "Reshape", ReshapeSubCommands),
+    ToolWithSubs(864, 408, "Reshape", ReshapeSubCommands, ReshapeProc, FillReshapeSubCommands),
     ToolWithSubs(842, 386, "Dotline", DotlineSubCommands),
 };
 constexpr int kCard2ToolsFirst = 8;

@@ -41,6 +41,7 @@
 #include "tools/shade.h"
 #include "tools/watercolour.h"
 #include "transform/remove_dots_tool.h"
+#include "transform/reshape_tool.h"
 #include "transform/rotate_tool.h"
 #include "transform/smooth_tool.h"
 
@@ -232,6 +233,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"RotateCmd", &RotateCmdProc},
     {"Smooth", &SmoothProc},
     {"RemoveDots", &RemoveDotsProc},
+    {"Reshape", &ReshapeProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},
