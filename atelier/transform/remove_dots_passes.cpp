@@ -47,44 +47,58 @@ void CopyColour(uint8_t* to, const uint8_t* from) {
     to[0] = from[0], to[1] = from[1], to[2] = from[2];
 }
 
-// The patch of `seed`: its pixels get kAssigned; `patch` keeps them while it is still smaller
-// than the threshold. A stack of pixels to look round, never recursion.
-int32_t FindPatch(size_t seed, const Box& b, int diagonals, int32_t threshold,
-                  std::vector<size_t>& stack, std::vector<size_t>& patch) {
-    const int32_t w = g_ImageWidth, h = g_ImageHeight;
-    const uint8_t* colour = Pixel(seed);
-    uint8_t seedColour[3] = {colour[0], colour[1], colour[2]};
+// A pixel of the stack: its column and its memory row.
+struct Spot {
+    int32_t x, r;
+};
+
+// The patch of the pixel at column x, memory row r: its pixels get kAssigned; `patch` keeps
+// them while it is still smaller than the threshold. A stack of pixels to look round, never
+// recursion.
+int32_t FindPatch(int32_t x, int32_t r, const Box& b, int diagonals, int32_t threshold,
+                  std::vector<Spot>& stack, std::vector<size_t>& patch) {
+    const size_t w = size_t(g_ImageWidth);
+    const int32_t firstRow = g_ImageHeight - b.bottom, endRow = g_ImageHeight - b.top;
+    const uint8_t* c = Pixel(size_t(r) * w + size_t(x));
+    const uint8_t seedColour[3] = {c[0], c[1], c[2]};
     int32_t count = 1;
-    stack.assign(1, seed);
-    patch.assign(1, seed);
-    g_FramePlane[seed] |= kAssigned;
+    stack.assign(1, {x, r});
+    patch.assign(1, size_t(r) * w + size_t(x));
+    g_FramePlane[patch[0]] |= kAssigned;
+    auto visit = [&](int32_t nx, int32_t nr) {
+        if (nx < b.left || nx >= b.right || nr < firstRow || nr >= endRow) return;
+        size_t q = size_t(nr) * w + size_t(nx);
+        if ((g_FramePlane[q] & kAssigned) || !SameColour(Pixel(q), seedColour)) return;
+        g_FramePlane[q] |= kAssigned;
+        stack.push_back({nx, nr});
+        if (++count < threshold) patch.push_back(q);
+    };
     while (!stack.empty()) {
-        size_t p = stack.back();
+        Spot s = stack.back();
         stack.pop_back();
-        int32_t x = int32_t(p % size_t(w)), y = h - 1 - int32_t(p / size_t(w));
-        for (int32_t dy = -1; dy <= 1; ++dy)
-            for (int32_t dx = -1; dx <= 1; ++dx) {
-                if ((dx == 0 && dy == 0) || (!diagonals && dx != 0 && dy != 0)) continue;
-                int32_t nx = x + dx, ny = y + dy;
-                if (nx < b.left || nx >= b.right || ny < b.top || ny >= b.bottom) continue;
-                size_t q = ImagePixelIndex(nx, ny);
-                if ((g_FramePlane[q] & kAssigned) || !SameColour(Pixel(q), seedColour)) continue;
-                g_FramePlane[q] |= kAssigned;
-                stack.push_back(q);
-                if (++count < threshold) patch.push_back(q);
-            }
+        visit(s.x - 1, s.r);
+        visit(s.x + 1, s.r);
+        visit(s.x, s.r - 1);
+        visit(s.x, s.r + 1);
+        if (!diagonals) continue;
+        visit(s.x - 1, s.r - 1);
+        visit(s.x + 1, s.r - 1);
+        visit(s.x - 1, s.r + 1);
+        visit(s.x + 1, s.r + 1);
     }
     return count;
 }
 
 void MarkPatches(const Box& b, int32_t threshold, int diagonals) {
-    std::vector<size_t> stack, patch;
+    std::vector<Spot> stack;
+    std::vector<size_t> patch;
     for (int32_t y = b.bottom - 1; y >= b.top; --y) {
         SaveUndoRowSpan(&g_UndoRowSpans[y], b.left, b.right - 1, y);
+        const uint8_t* plane = g_FramePlane + ImagePixelIndex(0, y);
         for (int32_t x = b.left; x < b.right; ++x) {
-            size_t i = ImagePixelIndex(x, y);
-            if (g_FramePlane[i] & kAssigned) continue;
-            if (FindPatch(i, b, diagonals, threshold, stack, patch) >= threshold) continue;
+            if (plane[x] & kAssigned) continue;
+            int32_t r = g_ImageHeight - 1 - y;
+            if (FindPatch(x, r, b, diagonals, threshold, stack, patch) >= threshold) continue;
             for (size_t p : patch)
                 g_UndoFramePlane[p] |= kRemove;
         }
