@@ -93,6 +93,16 @@ Point MapCurrentShape() {
     return ReshapeFrame(ReshapeOriginalQuad, ReshapeQuad);
 }
 
+// Only the start rectangle can map nothing (a frame one pixel wide or high), and it is the
+// command's snapshot: that gives back what the move cleared.
+void RestoreStart(WindowHandle w) {
+    RestoreImageFromUndo();
+    RestoreFramePlaneFromUndo();
+    TakeUndoSnapshot(3);
+    UnmarkAllReshapeEdges(w);
+    MarkAllReshapeEdges(w);
+}
+
 // Undo inside the tool: the previous shape and the current one change places.
 void ExchangeShapes(WindowHandle w) {
     UnmarkAllReshapeEdges(w);
@@ -100,7 +110,8 @@ void ExchangeShapes(WindowHandle w) {
     std::swap(ReshapeQuad, ReshapePreviousQuad);
     MarkAllReshapeEdges(w);
     Point last = MapCurrentShape();
-    if (last.x != -1) g_FrameRect = TraceReshapedFrame(last.x, last.y, ReshapeQuad);
+    if (last.x == -1) return RestoreStart(w);
+    g_FrameRect = TraceReshapedFrame(last.x, last.y, ReshapeQuad);
 }
 
 void Apply(WindowHandle w) {

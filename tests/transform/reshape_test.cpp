@@ -10,7 +10,9 @@
 #include "transform/reshape_state.h"
 #include "transform/reshape_tool.h"
 
+#include "platform/draw.h"
 #include "platform/msgbox.h"
+#include "platform/paint.h"
 
 #include <cstring>
 #include <vector>
@@ -209,6 +211,25 @@ TEST_F(Reshape, UndoTogglesTheLastTwoShapesAndAfterEscOneUndoTakesAllBack) {
     EXPECT_TRUE(RegionIs(kFrame));
 }
 
+TEST_F(Reshape, AShapeThatMapsNothingBeepsAndLeavesTheStartAsItWas) {
+    // One pixel wide and kept on its line: the shape has no area to map through.
+    const Rect line = {30, 20, 31, 40};
+    std::memset(g_FramePlane, 0, ImagePixelCount());
+    SetFrameRect(line.left, line.top, line.right, line.bottom);
+    MarkFrameBorder(line.left, line.top, line.right, line.bottom);
+    std::vector<uint8_t> plane(g_FramePlane, g_FramePlane + ImagePixelCount());
+    StartReshape();
+    int beeps = BeepCount();
+    Drag({30, 39}, {30, 45});
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(ImageCopy(), start);
+    EXPECT_TRUE(FrameIs(line));
+    EXPECT_EQ(ReshapePreviousQuad[0].x, -1);
+    SendMessage(main, UM_COMMAND_END, 0, 0);
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(std::vector<uint8_t>(g_FramePlane, g_FramePlane + ImagePixelCount()), plane);
+}
+
 TEST_F(Reshape, BackStepDropsThePick) {
     StartReshape();
     int marked = Marked(0x20);
@@ -228,6 +249,38 @@ TEST_F(Reshape, WithoutAFrameTheCommandWarnsAndEnds) {
     StartReshape();
     EXPECT_EQ(ReshapeSourceCopy, nullptr);
     EXPECT_NE(g_ToolProc, ReshapeProc);
+}
+
+} // namespace
+
+namespace {
+
+Colour WindowPixel(Point p) {
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    Colour c = GetPixelColour(dc, p.x, p.y);
+    ReleaseWindowDc(g_hDrawArea, dc);
+    return c;
+}
+
+TEST_F(Reshape, TheDraggedEdgesShowInTheFrameColourAtEachZoomAndGoAgain) {
+    for (int32_t cell : {1, 2}) {
+        SCOPED_TRACE(cell);
+        g_ZoomLevel = cell;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
+        DispatchPendingMessages(1000);
+        StartReshape();
+        auto window = [cell](Point image) { return Point{image.x * cell, image.y * cell}; };
+        Mouse(WM_LBUTTONDOWN, window({20, 49}), MK_LBUTTON);
+        Colour under = WindowPixel(window({10, 60}));
+        Mouse(WM_MOUSEMOVE, window({10, 60}));
+        EXPECT_EQ(WindowPixel(window({10, 60})), g_FrameColour);
+        EXPECT_EQ(WindowPixel(window({15, 40})), g_FrameColour); // on the way to corner 1
+        Mouse(WM_MOUSEMOVE, window({12, 60}));
+        EXPECT_EQ(WindowPixel(window({12, 60})), g_FrameColour);
+        EXPECT_EQ(WindowPixel(window({10, 60})), under);
+        SendMessage(main, UM_COMMAND_END, 0, 0);
+        DispatchPendingMessages(1000);
+    }
 }
 
 } // namespace
