@@ -12,6 +12,7 @@
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
+#include "transform/smooth_tool.h"
 
 #include "platform/controls.h"
 #include "platform/cursor.h"
@@ -217,9 +218,7 @@ void GroupByColourCmd() {
 
 void GroupSmoothCmd() {
     SetRadio(kSmoothRecord);
-    // The transforms issue's SmoothPanelProc is installed here with MAKELONG(2, 3); until it
-    // exists state 2 runs without a panel.
-    SendToMain(UM_TOOL_STATE, MakeLParam(2, 1), 0);
+    SendToMain(UM_TOOL_STATE, MakeLParam(2, 3), LPARAM(SmoothPanelProc));
 }
 
 LRESULT GroupNumberPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {

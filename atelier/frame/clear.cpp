@@ -90,6 +90,10 @@ void EraseAlongSegment(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, 
     std::copy(saved, saved + 3, g_CurrentColour);
 }
 
+void ClearMaskedRows(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    ClearRows(left, top, right, bottom, 1);
+}
+
 void ClearInsideFrame() {
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(1);

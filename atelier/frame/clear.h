@@ -20,6 +20,9 @@ void EraseAlongSegment(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, 
 // Each one undo step of the image rows it changes. A pixel counts as inside the frame when
 // its frame-plane byte is not 0.
 void ClearInsideFrame();
+// Rows bottom - 1 up to top of the rectangle (right and bottom exclusive), each saved for undo:
+// the pixels whose frame-plane byte is not 0 get the background colour.
+void ClearMaskedRows(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void ClearOutsideFrame();
 void ClearWholeDrawingArea();
 

@@ -40,8 +40,12 @@
 #include "tools/shade.h"
 #include "tools/text_tool.h"
 #include "tools/watercolour.h"
+#include "transform/remove_dots_tool.h"
+#include "transform/reshape_state.h"
+#include "transform/reshape_tool.h"
 #include "transform/rotate_tool.h"
 #include "transform/bend_tool.h"
+#include "transform/smooth_tool.h"
 
 #include <iterator>
 
@@ -54,9 +58,7 @@ SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
-SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextureSubCommands;
-SubCommandTable<6> ReshapeSubCommands;
 SubCommandTable<2> DotlineSubCommands;
 
 // One card position as written by BuildCommandTable.
@@ -132,7 +134,8 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(1097, 641, "ChgCBP", ChgCBPSubCommands, ChgCBPProc, FillChgCBPSubCommands),
     Tool(893, 437, "ScanAcq", ScanAcqProc),
     ToolWithSubs(916, 460, "ClrGP", ClrGPSubCommands, ClrGPProc, FillClrGPSubCommands),
-    ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands),
+    ToolWithSubs(930, 474, "RemoveDots", RemoveDotsSubCommands, RemoveDotsProc,
+                 FillRemoveDotsSubCommands),
     ToolWithSubs(835, 379, "Text", TextSubCommands, TextProc, FillTextSubCommands),
     kBlank,
     Tool(906, 450, "PutClip", PutClipProc),
@@ -161,10 +164,10 @@ const RecordSpec kCard2Tools[] = {
     Tool(888, 432, "WATERCOLOUR", WaterColourProc),
     ToolWithSubs(755, 299, "AirBrush", AirBrushSubCommands, AirBrushProc, FillAirBrushSubCommands),
     ToolWithSubs(834, 378, "Shade", ShadeSubCommands, ShadeProc, FillShadeSubCommands),
-    Tool(926, 470, "Smooth"),
+    Tool(926, 470, "Smooth", SmoothProc),
     ToolWithSubs(841, 677, "Texture", TextureSubCommands),
     Tool(1413, 1505, "LifeImages", LifeImagesProc),
-    ToolWithSubs(864, 408, "Reshape", ReshapeSubCommands),
+    ToolWithSubs(864, 408, "Reshape", ReshapeSubCommands, ReshapeProc, FillReshapeSubCommands),
     ToolWithSubs(842, 386, "Dotline", DotlineSubCommands),
 };
 constexpr int kCard2ToolsFirst = 8;

@@ -43,8 +43,11 @@
 #include "tools/shade.h"
 #include "tools/text_tool.h"
 #include "tools/watercolour.h"
+#include "transform/remove_dots_tool.h"
+#include "transform/reshape_tool.h"
 #include "transform/rotate_tool.h"
 #include "transform/bend_tool.h"
+#include "transform/smooth_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +240,9 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"RotateCmd", &RotateCmdProc},
     {"Outline", &OutlineProc},
     {"Text", &TextProc},
+    {"Smooth", &SmoothProc},
+    {"RemoveDots", &RemoveDotsProc},
+    {"Reshape", &ReshapeProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},

@@ -1,0 +1,276 @@
+#include "transform/remove_dots_passes.h"
+
+#include "drawarea/image_backup.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/undo.h"
+#include "frame/frame_messages.h"
+#include "frame/frame_state.h"
+
+#include "platform/cursor.h"
+
+#include <algorithm>
+#include <vector>
+
+int32_t g_DotsThreshold = 3;
+
+namespace {
+
+constexpr uint8_t kAssigned = 0x20, kRemove = 0x80;
+
+// The frame rectangle cut to the image, in image points (right and bottom exclusive).
+struct Box {
+    int32_t left, top, right, bottom;
+};
+
+int FrameBox(Box* b) {
+    const Rect& f = g_FrameRect;
+    if (f.left == -1 || !g_UndoFramePlane) return 0;
+    *b = {std::max(f.left, 0), std::max(f.top, 0), std::min(f.right, g_ImageWidth),
+          std::min(f.bottom, g_ImageHeight)};
+    return b->right > b->left && b->bottom > b->top;
+}
+
+void SaveBoxForUndo(const Box& b) {
+    for (int32_t y = b.bottom - 1; y >= b.top; --y)
+        SaveUndoRowSpan(&g_UndoRowSpans[y], b.left, b.right - 1, y);
+}
+
+uint8_t* Pixel(size_t i) {
+    return g_ImageBits + i * kBytesPerPixel;
+}
+
+int SameColour(const uint8_t* a, const uint8_t* b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+void CopyColour(uint8_t* to, const uint8_t* from) {
+    to[0] = from[0], to[1] = from[1], to[2] = from[2];
+}
+
+// A pixel of the stack: its column and its memory row.
+struct Spot {
+    int32_t x, r;
+};
+
+// The patch of the pixel at column x, memory row r: its pixels get kAssigned; `patch` keeps
+// them while it is still smaller than the threshold. A stack of pixels to look round, never
+// recursion.
+int32_t FindPatch(int32_t x, int32_t r, const Box& b, int diagonals, int32_t threshold,
+                  std::vector<Spot>& stack, std::vector<size_t>& patch) {
+    const size_t w = size_t(g_ImageWidth);
+    const int32_t firstRow = g_ImageHeight - b.bottom, endRow = g_ImageHeight - b.top;
+    const uint8_t* c = Pixel(size_t(r) * w + size_t(x));
+    const uint8_t seedColour[3] = {c[0], c[1], c[2]};
+    int32_t count = 1;
+    stack.assign(1, {x, r});
+    patch.assign(1, size_t(r) * w + size_t(x));
+    g_FramePlane[patch[0]] |= kAssigned;
+    auto visit = [&](int32_t nx, int32_t nr) {
+        if (nx < b.left || nx >= b.right || nr < firstRow || nr >= endRow) return;
+        size_t q = size_t(nr) * w + size_t(nx);
+        if ((g_FramePlane[q] & kAssigned) || !SameColour(Pixel(q), seedColour)) return;
+        g_FramePlane[q] |= kAssigned;
+        stack.push_back({nx, nr});
+        if (++count < threshold) patch.push_back(q);
+    };
+    while (!stack.empty()) {
+        Spot s = stack.back();
+        stack.pop_back();
+        visit(s.x - 1, s.r);
+        visit(s.x + 1, s.r);
+        visit(s.x, s.r - 1);
+        visit(s.x, s.r + 1);
+        if (!diagonals) continue;
+        visit(s.x - 1, s.r - 1);
+        visit(s.x + 1, s.r - 1);
+        visit(s.x - 1, s.r + 1);
+        visit(s.x + 1, s.r + 1);
+    }
+    return count;
+}
+
+void MarkPatches(const Box& b, int32_t threshold, int diagonals) {
+    std::vector<Spot> stack;
+    std::vector<size_t> patch;
+    for (int32_t y = b.bottom - 1; y >= b.top; --y) {
+        SaveUndoRowSpan(&g_UndoRowSpans[y], b.left, b.right - 1, y);
+        const uint8_t* plane = g_FramePlane + ImagePixelIndex(0, y);
+        for (int32_t x = b.left; x < b.right; ++x) {
+            if (plane[x] & kAssigned) continue;
+            int32_t r = g_ImageHeight - 1 - y;
+            if (FindPatch(x, r, b, diagonals, threshold, stack, patch) >= threshold) continue;
+            for (size_t p : patch)
+                g_UndoFramePlane[p] |= kRemove;
+        }
+    }
+}
+
+enum Heading { kDown, kRight, kUp, kLeft };
+
+// The walker of the recolouring: it moves only onto marked pixels and paints its pixel from
+// an unmarked neighbour, filling a marked area from its rim inwards.
+struct Walker {
+    const Box& b;
+    int32_t x, y;
+    int64_t* remaining;
+    int64_t movesSinceCopy = 0;
+
+    int Marked(int32_t px, int32_t py) const {
+        return g_UndoFramePlane[ImagePixelIndex(px, py)] & kRemove;
+    }
+    void CopyFrom(int32_t px, int32_t py) {
+        size_t i = ImagePixelIndex(x, y);
+        CopyColour(Pixel(i), Pixel(ImagePixelIndex(px, py)));
+        if (!(g_UndoFramePlane[i] & kRemove)) return;
+        g_UndoFramePlane[i] &= uint8_t(~kRemove);
+        --*remaining;
+        movesSinceCopy = 0;
+    }
+    void Move(int32_t dx, int32_t dy) {
+        x += dx, y += dy;
+        ++movesSinceCopy;
+    }
+    Heading Down() {
+        if (y == b.bottom - 1) return kRight;
+        if (!Marked(x, y + 1)) return CopyFrom(x, y + 1), kRight;
+        Move(0, 1);
+        if (x == b.left) return kDown;
+        if (!Marked(x - 1, y)) return CopyFrom(x - 1, y), kDown;
+        Move(-1, 0);
+        CopyFrom(x, y - 1);
+        return kLeft;
+    }
+    Heading Right() {
+        if (x == b.right - 1) return kUp;
+        if (!Marked(x + 1, y)) return CopyFrom(x + 1, y), kUp;
+        Move(1, 0);
+        if (y == b.bottom - 1 || !Marked(x, y + 1)) return kRight;
+        Move(0, 1);
+        CopyFrom(x - 1, y);
+        return kDown;
+    }
+    Heading Up() {
+        if (y == b.top) return kLeft;
+        if (!Marked(x, y - 1)) return CopyFrom(x, y - 1), kLeft;
+        Move(0, -1);
+        if (x == b.right - 1 || !Marked(x + 1, y)) return kUp;
+        Move(1, 0);
+        CopyFrom(x, y + 1);
+        return kRight;
+    }
+    Heading Left() {
+        if (x == b.left) return kDown;
+        if (!Marked(x - 1, y)) return CopyFrom(x - 1, y), kDown;
+        Move(-1, 0);
+        if (y == b.top || !Marked(x, y - 1)) return kLeft;
+        Move(0, -1);
+        CopyFrom(x + 1, y);
+        return kUp;
+    }
+};
+
+// Where nothing unmarked can be reached the walk would go round for ever: more than four moves
+// per still-marked pixel since the last mark went ends it, and its start pixel keeps its colour.
+void RecolourFrom(const Box& b, int32_t x, int32_t y, int64_t* remaining) {
+    Walker w{b, x, y, remaining};
+    Heading heading = kDown;
+    int32_t lastX = -1, lastY = -1;
+    for (;;) {
+        if (w.movesSinceCopy > 4 * *remaining) {
+            size_t start = ImagePixelIndex(x, y);
+            if (g_UndoFramePlane[start] & kRemove) --*remaining;
+            g_UndoFramePlane[start] &= uint8_t(~kRemove);
+            return;
+        }
+        switch (heading) {
+        case kDown:
+            if (w.x == lastX && w.y == lastY) return;
+            lastX = w.x, lastY = w.y;
+            heading = w.Down();
+            break;
+        case kRight:
+            heading = w.Right();
+            break;
+        case kUp:
+            heading = w.Up();
+            break;
+        case kLeft:
+            heading = w.Left();
+            break;
+        }
+    }
+}
+
+void Recolour(const Box& b) {
+    int64_t remaining = 0;
+    for (int32_t y = b.top; y < b.bottom; ++y)
+        for (int32_t x = b.left; x < b.right; ++x)
+            remaining += (g_UndoFramePlane[ImagePixelIndex(x, y)] & kRemove) != 0;
+    for (int32_t y = b.bottom - 1; y >= b.top && remaining > 0; --y)
+        for (int32_t x = b.left; x < b.right; ++x)
+            while (g_UndoFramePlane[ImagePixelIndex(x, y)] & kRemove)
+                RecolourFrom(b, x, y, &remaining);
+}
+
+// The run rule along `count` pixels `step` bytes apart: a run shorter than the threshold gives
+// its first half to the run before it and the rest to the pixel that ended it; a run with none
+// before it takes the colour after it whole, and the last run stays.
+void CleanRuns(uint8_t* first, ptrdiff_t step, int32_t count, int32_t threshold) {
+    uint8_t before[3], runColour[3];
+    int hasBefore = 0;
+    int32_t start = 0;
+    CopyColour(runColour, first);
+    for (int32_t i = 1; i < count; ++i) {
+        uint8_t* p = first + i * step;
+        if (SameColour(p, runColour)) continue;
+        int32_t k = i - start;
+        if (k < threshold) {
+            int32_t toBefore = hasBefore ? k / 2 : 0;
+            for (int32_t j = 0; j < k; ++j)
+                CopyColour(first + (start + j) * step, j < toBefore ? before : p);
+        }
+        CopyColour(before, runColour);
+        hasBefore = 1;
+        CopyColour(runColour, p);
+        start = i;
+    }
+}
+
+} // namespace
+
+int RemoveScatteredDots(int32_t threshold, int ignoreDiagonals) {
+    Box b;
+    if (!FrameBox(&b)) return 0;
+    CursorHandle cursor = ShowWaitCursor();
+    ClearMaskFlagBits(b.left, b.top, b.right, b.bottom);
+    MarkPatches(b, threshold, !ignoreDiagonals);
+    ClearMaskFlagBits(b.left, b.top, b.right, b.bottom);
+    Recolour(b);
+    SetCursor(cursor);
+    return 1;
+}
+
+int CleanDotsHorizontally(int32_t threshold) {
+    Box b;
+    if (!FrameBox(&b)) return 0;
+    CursorHandle cursor = ShowWaitCursor();
+    for (int32_t y = b.bottom - 1; y >= b.top; --y) {
+        SaveUndoRowSpan(&g_UndoRowSpans[y], b.left, b.right - 1, y);
+        CleanRuns(Pixel(ImagePixelIndex(b.left, y)), kBytesPerPixel, b.right - b.left, threshold);
+    }
+    SetCursor(cursor);
+    return 1;
+}
+
+int CleanDotsVertically(int32_t threshold) {
+    Box b;
+    if (!FrameBox(&b)) return 0;
+    CursorHandle cursor = ShowWaitCursor();
+    SaveBoxForUndo(b);
+    // Up a column is one image row further on in memory.
+    ptrdiff_t up = ptrdiff_t(g_ImageWidth) * kBytesPerPixel;
+    for (int32_t x = b.left; x < b.right; ++x)
+        CleanRuns(Pixel(ImagePixelIndex(x, b.bottom - 1)), up, b.bottom - b.top, threshold);
+    SetCursor(cursor);
+    return 1;
+}
