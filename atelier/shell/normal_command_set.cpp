@@ -35,6 +35,7 @@
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
 #include "tools/watercolour.h"
+#include "transform/resize_tool.h"
 
 #include <iterator>
 
@@ -45,7 +46,6 @@ namespace {
 SubCommandTable<5> PageGuideSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
-SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<4> RotateCmdSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<2> ChgCBPSubCommands;
@@ -116,7 +116,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(851, 395, "Copy", CopySubCommands, CopyProc, FillCopySubCommands),
     ToolWithSubs(853, 397, "Move", MoveSubCommands, MoveProc, FillMoveSubCommands),
     ToolWithSubs(856, 400, "Repeat", RepeatSubCommands, RepeatProc, FillRepeatSubCommands),
-    ToolWithSubs(859, 403, "Resize", ResizeSubCommands),
+    ToolWithSubs(859, 403, "Resize", ResizeSubCommands, ResizeProc, FillResizeSubCommands),
     ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands),
     Tool(850, 394, "Outline"),
     ToolWithSubs(867, 411, "CFill", CFillSubCommands, CFillProc, FillCFillSubCommands),

@@ -38,6 +38,7 @@
 #include "tools/rect_tool.h"
 #include "tools/shade.h"
 #include "tools/watercolour.h"
+#include "transform/resize_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"WATERCOLOUR", &WaterColourProc},
     {"Shade", &ShadeProc},
     {"PatternPen", &PatternPenProc},
+    {"Resize", &ResizeProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},
