@@ -98,7 +98,7 @@ Magick::Image FrameImage() {
 void MagickReference(benchmark::State& state, int32_t w, int32_t h, int smooth) {
     Magick::ResourceLimits::thread(1);
     Magick::Image source = FrameImage();
-    Magick::Geometry size(size_t(w), size_t(h));
+    Magick::Geometry size{size_t(w), size_t(h)};
     size.aspect(true);
     for (auto _ : state) {
         Magick::Image work = source;

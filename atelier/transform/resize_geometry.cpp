@@ -55,7 +55,13 @@ double SourceEdge(int32_t offset, int32_t sourceSize, int32_t targetSize, int32_
 FootprintSpan Footprint(double a, double b) {
     int32_t ia = int32_t(std::floor(a)), ib = int32_t(std::floor(b));
     if (ib <= a) return {ia, ia, b - a, b - a};
-    return {ia, ib, 1.0 - (a - ia), b - ib};
+    FootprintSpan s = {ia, ib, 1.0 - (a - ia), b - ib};
+    // A last pixel of weight 0 adds exactly nothing to any sum, so it is not visited.
+    if (s.lastWeight == 0) {
+        --s.last;
+        s.lastWeight = 1.0;
+    }
+    return s;
 }
 
 double SpanWeight(const FootprintSpan& s, int32_t i) {

@@ -20,6 +20,25 @@ struct ResizeColumns {
 };
 ResizeColumns g_Columns = {};
 
+// The source row and footprint of the last target row: the fit view asks for one pixel at a
+// time along a row.
+struct ResizeRowCache {
+    int32_t y; // -1: none
+    int32_t sourceRow;
+    FootprintSpan footprint;
+};
+ResizeRowCache g_RowCache = {-1, 0, {}};
+
+const ResizeRowCache& RowOf(int32_t y) {
+    ResizeRowCache& c = g_RowCache;
+    if (c.y != y) {
+        c.y = y;
+        c.sourceRow = NearestSourceRow(y);
+        if (g_ResizeParams.smooth) c.footprint = RowFootprint(y);
+    }
+    return c;
+}
+
 int Reserve(int32_t count) {
     if (count <= g_Columns.capacity) return 1;
     FreeResizeColumns();
@@ -45,6 +64,7 @@ void PutColour(uint8_t* out, uint32_t c) {
 int PrepareResizeColumns(int32_t left, int32_t right) {
     int32_t count = right - left + 1;
     if (count < 1 || !Reserve(count)) return 0;
+    g_RowCache.y = -1;
     g_Columns.first = left;
     g_Columns.count = count;
     int smooth = g_ResizeParams.smooth;
@@ -63,12 +83,12 @@ void FreeResizeColumns() {
 
 void ResizeRow(const ResizeSource& source, int32_t left, int32_t y, int32_t count, uint8_t* out,
                const uint8_t* background) {
-    int32_t sy = NearestSourceRow(y);
-    size_t sourceRow = ImagePixelIndex(0, sy);
+    const ResizeRowCache& cached = RowOf(y);
+    size_t sourceRow = ImagePixelIndex(0, cached.sourceRow);
     const uint8_t* rowPixels = source.bits + sourceRow * kBytesPerPixel;
     const uint8_t* rowPlane = source.plane + sourceRow;
     int smooth = g_ResizeParams.smooth;
-    FootprintSpan rows = smooth ? RowFootprint(y) : FootprintSpan{};
+    const FootprintSpan& rows = cached.footprint;
     int transparency = g_TransparencyOn;
     Colour t = g_TransparentColour;
     const uint8_t key[3] = {ColourBlue(t), ColourGreen(t), ColourRed(t)};
