@@ -1,6 +1,7 @@
 #include "colour/colour_box_area.h"
 
 #include "colour/colour_card_file.h"
+#include "colour/colour_chips.h"
 #include "colour/colour_convert.h"
 #include "colour/colour_drag.h"
 #include "colour/colour_entry.h"
@@ -11,12 +12,12 @@
 #include "colour/display_mode_buttons.h"
 #include "colour/edit_colour_cards_dialog.h"
 #include "colour/extract_colours.h"
+#include "colour/rgb_glides.h"
 #include "colour/system_colours_window.h"
 #include "drawarea/draw_area.h"
 #include "shell/keyboard_shortcuts.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
-#include "shell/pending_command.h"
 #include "shell/private_messages.h"
 #include "shell/shared_services.h"
 #include "shell/ui_metrics.h"
@@ -56,7 +57,7 @@ CommandRecord g_DropCurClrRecord = {
 CommandRecord g_GetClrRecord = {
     787, 329, nullptr, {}, "GetClr", "GetClr", kKindTool, 0, 0, 0, intptr_t(GetClrProc)};
 CommandRecord g_RainbowRecord = {
-    788, 331, nullptr, {}, "Rainbow", "Rainbow", kKindTool, 0, 0, 0, intptr_t(PendingCommandProc)};
+    788, 331, nullptr, {}, "Rainbow", "Rainbow", kKindTool, 0, 0, 0, intptr_t(RainbowProc)};
 CommandRecord g_ClrCardStoreRecord = {790,
                                       334,
                                       nullptr,
@@ -111,7 +112,7 @@ constexpr int kHelpPlaceChips = 697, kHelpTab = 349;
 constexpr Colour kPenCaptionColour = MakeColour(25, 25, 117);
 constexpr int kMaxCardNameLength = 49;
 
-// The head record and the one sub-command of Color Libraries, and the Place Color Chips record.
+// The head record and the one sub-command of Color Libraries.
 SubCommandTable<1> s_ColourLibraries = {
     {790,
      334,
@@ -136,9 +137,6 @@ SubCommandTable<1> s_ColourLibraries = {
      0,
      intptr_t(SystemLibraryCmd)},
 };
-CommandRecord s_PlaceColourChipsRecord = {
-    1134,      697, nullptr, {}, "PlaceColourChips",          "PlaceColourChips",
-    kKindTool, 0,   0,       0,  intptr_t(PendingCommandProc)};
 
 CommandRecord* const kRecordButtons[] = {
     &g_PrevCurClrRecord,   &g_FindCurClrRecord,     &g_DropCurClrRecord,
@@ -480,6 +478,11 @@ void StartRecord(WindowHandle window, CommandRecord* r) {
     ToMain(UM_COMMAND_START, 0, LPARAM(r));
 }
 
+void StartPlaceColourChips(WindowHandle window) {
+    FillPlaceColourChipsSubCommands(PlaceColourChipsImportSubCommands, PlaceColourChipsImportProc);
+    StartRecord(window, &g_PlaceColourChipsImportRecord);
+}
+
 void DrawFindButton(WindowHandle window, int pressed) {
     DcHandle dc = GetWindowDc(window);
     DrawButtonFace(dc, g_FindCurClrRecord.rect, "F", MakeColour(0, 0, 255), pressed);
@@ -517,7 +520,7 @@ LRESULT PassEscape(WPARAM key) {
 // The first element that contains the point decides.
 void LeftButtonDown(WindowHandle window, Point p) {
     const ColourBoxLayout& l = g_ColourBoxLayout;
-    if (PointInRect(s_ChipsPictureRect, p)) return StartRecord(window, &s_PlaceColourChipsRecord);
+    if (PointInRect(s_ChipsPictureRect, p)) return StartPlaceColourChips(window);
     if (PointInRect(g_PrevCurClrRecord.rect, p)) return SetCurrentColour(g_PreviousColour);
     if (PointInRect(l.tabLeftButton, p)) return PressHeldButton(window, HELD_TAB_LEFT);
     if (PointInRect(l.tabRightButton, p)) return PressHeldButton(window, HELD_TAB_RIGHT);

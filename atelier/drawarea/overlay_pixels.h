@@ -114,6 +114,20 @@ template <class Column> void PlacedPictureRow(int32_t y, Column col, int32_t cou
     }
     int32_t memoryRow = g_OverlayHeight - 1 - (y - r.top);
     int32_t right = std::min(r.right, r.left + g_OverlayWidth);
+    if (g_OverlayBytesPerPixel == 1 && g_OverlayPalette) {
+        // Index pictures (the colour combos) in one loop without the per-pixel format test.
+        const uint8_t* indices = g_OverlayBits + size_t(memoryRow) * size_t(g_OverlayWidth);
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t x = col(i);
+            if (x < r.left || x >= right) {
+                out[i] = kBlack;
+                continue;
+            }
+            const uint8_t* e = g_OverlayPalette + size_t(indices[x - r.left]) * 4;
+            out[i] = Word(e[2]) | Word(e[1]) << 8 | Word(e[0]) << 16;
+        }
+        return;
+    }
     for (int32_t i = 0; i < count; ++i) {
         int32_t x = col(i);
         out[i] = x >= r.left && x < right ? PicturePixel(x - r.left, memoryRow) : kBlack;

@@ -47,7 +47,7 @@ TEST_F(LanguageModuleTest, LookupByNumber) {
         int number;
         const char* text;
     } cases[] = {
-        {-1, " "}, {1527, " "}, {INT_MIN, " "}, {INT_MAX, " "},
+        {-1, " "}, {1571, " "}, {INT_MIN, " "}, {INT_MAX, " "},
         {0, " "},  {8, " "},    {7, "English"}, {1524, "Create Page Guide"},
         {219, ""},
     };

@@ -1,0 +1,208 @@
+#include "colour_tool_fixture.h"
+#include "print_pages.h"
+
+#include "colour/colour_separation.h"
+#include "file/file_settings.h"
+#include "file/print_job.h"
+#include "shell/alloc.h"
+#include "shell/panes.h"
+
+#include "platform/draw.h"
+#include "platform/imaging.h"
+
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+struct ColourSeparation : ColourToolTest {
+    std::string folder;
+    void SetUp() override {
+        ColourToolTest::SetUp();
+        char name[] = "/tmp/atelier-separation-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        FillColourSeparationSubCommands(ColourSeparationSubCommands);
+    }
+    void TearDown() override {
+        ColourToolTest::TearDown();
+        std::filesystem::remove_all(folder);
+        SetPrintPageObserver(nullptr);
+        g_Resolution = kDefaultResolution;
+    }
+    // The whole image framed, pixel i of the bottom row colour i (i < colours), the rest of
+    // the image colour 0.
+    void FrameOfColours(int colours) {
+        g_FrameRect = {0, 0, 64, 48};
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 64; ++x) {
+                g_FramePlane[ImagePixelIndex(x, y)] = kFrameInside;
+                SetPixel(x, y, 0, 0, 0);
+            }
+        for (int i = 1; i < colours; ++i)
+            SetPixel(i, 47, uint8_t(i), 100, 0);
+    }
+    void Start() {
+        SendMessage(main, UM_COMMAND_START, 0, LPARAM(&g_ColourSeparationRecord));
+        ASSERT_EQ(g_ToolProc, ColourSeparationProc);
+    }
+    static int Mask(int32_t x, int32_t y) { // image point
+        const Rect& f = g_FrameRect;
+        return SeparationMaskValue(g_SeparationList.selected, x - f.left, f.bottom - 1 - y);
+    }
+};
+
+TEST_F(ColourSeparation, SixtyColoursListTheFirstFiftyFourAndTheRestNeverTurnBlack) {
+    FrameOfColours(60);
+    Start();
+    const SeparationList& l = g_SeparationList;
+    EXPECT_EQ(l.count, 54);
+    EXPECT_EQ(l.selected[0], 1);
+    EXPECT_EQ(l.selected[1], 0);
+    EXPECT_EQ(l.colours[0][0], 0);
+    EXPECT_EQ(l.colours[53][0], 53); // bottom row first, left to right
+    SendMessage(g_hFunctionStatusArea, UM_PRESS_SUBCOMMAND, 6, 0); // Select All Colors
+    EXPECT_EQ(ColourSeparationSubCommands[6].state, 0);
+    EXPECT_EQ(Mask(53, 47), 0);
+    for (int i = 54; i < 60; ++i)
+        EXPECT_EQ(Mask(i, 47), 1) << i;
+    SendMessage(g_hFunctionStatusArea, UM_PRESS_SUBCOMMAND, 5, 0); // Unselect All Colors
+    EXPECT_EQ(Mask(0, 0), 1);
+}
+
+TEST_F(ColourSeparation, PixelsOutsideAnIrregularFrameAreWhiteAndImageClicksToggleColours) {
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            SetPixel(x, y, 5, 5, 5);
+    MakeIrregularFrame(); // one colour over the whole rectangle
+    Start();
+    EXPECT_EQ(g_SeparationList.count, 1);
+    EXPECT_EQ(Mask(10, 10), 0);
+    EXPECT_EQ(Mask(35, 10), 1); // in the rectangle, outside the shape
+    uint8_t* mask = BuildSeparationMask(g_SeparationList.selected);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask[0], 0);
+    EXPECT_EQ(mask[31], 1);
+    FreeBlock(mask);
+    SetPixel(50, 40, 9, 9, 9); // outside the frame: not listed, a click does nothing
+    Click({50, 40});
+    EXPECT_EQ(g_SeparationList.selected[0], 1);
+    Click({2, 2}); // a listed colour anywhere in the image toggles it
+    EXPECT_EQ(g_SeparationList.selected[0], 0);
+    SendMessage(g_hDrawArea, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(2, 2)); // off the image
+    EXPECT_EQ(g_SeparationList.selected[0], 0);
+}
+
+TEST_F(ColourSeparation, AOnePixelPreviewSamplesTheFirstColumnAndRow) {
+    FrameOfColours(3);
+    g_FrameRect = {0, 46, 64, 48}; // two rows; the preview of a 1-pixel box takes row 0
+    Start();
+    SeparationList& l = g_SeparationList;
+    l.previewWidth = l.previewHeight = 1;
+    l.selected[0] = 0, l.selected[1] = 1; // colour 1 is pixel (1, 47) only
+    RenderSeparationPreview();
+    EXPECT_EQ(l.previewBits[0], 255);
+    l.selected[0] = 1; // colour 0 at (0, 47), the first column of the bottom row
+    RenderSeparationPreview();
+    EXPECT_EQ(l.previewBits[0], 0);
+}
+
+TEST_F(ColourSeparation, SaveAllLayersWritesOneNumberedFilePerColour) {
+    FrameOfColours(12);
+    Start();
+    std::strcpy(g_SaveFilePattern, "*.png");
+    std::string chosen = folder + "/design";
+    AnsweringDialogs({{1152,
+                       [&](WindowHandle d) {
+                           SetDialogItemText(d, 1152, chosen.c_str());
+                           PressDialogButton(d, IDOK);
+                       }}},
+                     [] { SendMessage(g_hFunctionStatusArea, UM_PRESS_SUBCOMMAND, 3, 0); });
+    EXPECT_STREQ(g_SaveFilePattern, "*.png");
+    for (int j = 1; j <= 12; ++j) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/design_%03d.png", j);
+        ImageBuffer image;
+        ASSERT_EQ(LoadImageBgr24((folder + name).c_str(), &image), IMAGING_OK) << name;
+        int black = 0;
+        for (int32_t y = 0; y < image.height; ++y)
+            for (int32_t x = 0; x < image.width; ++x)
+                black += image.bits[size_t(y) * image.stride + size_t(x) * 3] == 0;
+        EXPECT_EQ(black, j == 1 ? 64 * 48 - 11 : 1) << name;
+        FreeImage(&image);
+    }
+    EXPECT_EQ(SeparationLayerPath("/a/flower.tif", ".png", 3, 299), "/a/flower_003.tif");
+    EXPECT_EQ(SeparationLayerPath("/a.b/flower", ".png", 12, 299), "/a.b/flower_012.png");
+    EXPECT_EQ(SeparationLayerPath(std::string(298, 'x'), ".png", 1, 299), "");
+}
+
+TEST_F(ColourSeparation, APrintedLayerOverlapsItsPagesAndMarksOnlyTheCornerPages) {
+    FrameOfColours(1);
+    g_Resolution = 5; // 64 x 48 pixels of 5 dpi: 12.8 x 9.6 inches
+    Start();
+    std::string pdf = folder + "/layer.pdf";
+    DcHandle printer = CreatePdfPrinterDc(pdf.c_str(), 50, false);
+    ASSERT_NE(printer, nullptr);
+    g_CaughtPages.clear();
+    SetPrintPageObserver(CatchPage);
+    int pageWidth = GetDeviceCaps(printer, HORZRES), pageHeight = GetDeviceCaps(printer, VERTRES);
+    double scale = pageWidth / (GetDeviceCaps(printer, HORZSIZE) / 25.4) / 5;
+    double scaleY = pageHeight / (GetDeviceCaps(printer, VERTSIZE) / 25.4) / 5;
+    int width = int(64 * scale), height = int(48 * scaleY);
+    int step = int(pageWidth - 5 * scale * 6 / 25.4);
+    ASSERT_GT(width, pageWidth);
+    ASSERT_LT(width, pageWidth + step);
+    ASSERT_LT(height, pageHeight);
+    EXPECT_EQ(PrintSeparationLayer(printer, g_SeparationList.selected), 1);
+    DeletePrinterDc(printer);
+    ASSERT_EQ(g_CaughtPages.size(), 2u);
+    const CaughtPage& first = g_CaughtPages[0];
+    const CaughtPage& second = g_CaughtPages[1];
+    const Colour black = MakeColour(0, 0, 0), white = MakeColour(255, 255, 255);
+    int mark = int(5 * scale * 10 / 25.4);
+    EXPECT_EQ(first.At(pageWidth / 2, height - 2), black);
+    EXPECT_EQ(first.At(pageWidth / 2, height + 2), white); // below the picture
+    EXPECT_EQ(first.At(mark / 2, mark / 2), white);        // the mark inverts the picture
+    EXPECT_EQ(first.At(pageWidth - 2, height - mark / 2), black);
+    // The second page starts 6 mm before the first one's edge.
+    EXPECT_EQ(second.At(width - step - 2, 5), black);
+    EXPECT_EQ(second.At(width - step + 2, 5), white);
+    int cx = width - mark + mark / 2 - step, cy = height - mark + mark / 2;
+    EXPECT_EQ(second.At(cx, cy), white);
+    EXPECT_EQ(second.At(cx, cy - mark), black);
+    EXPECT_EQ(second.At(2, mark / 2), black); // no top-left mark here
+}
+
+TEST_F(ColourSeparation, TwoCopiesOfPrintAllLayersPrintEveryColourInListOrderTwice) {
+    FrameOfColours(3);
+    g_Resolution = 10; // the 64 x 48 frame on one page, 3.6 device pixels a pixel
+    Start();
+    std::string pdf = folder + "/all.pdf";
+    g_PrintPdfPath = pdf.c_str();
+    g_PrintPdfDotsPerInch = 36;
+    g_CaughtPages.clear();
+    SetPrintPageObserver(CatchPage);
+    AnsweringDialogs({{kPrintDialogControl,
+                       [](WindowHandle d) {
+                           SetDialogItemInt(d, 1154, 2, false);
+                           PressDialogButton(d, IDOK);
+                       }}},
+                     [] { SendMessage(g_hFunctionStatusArea, UM_PRESS_SUBCOMMAND, 4, 0); });
+    g_PrintPdfPath = nullptr;
+    EXPECT_EQ(ColourSeparationSubCommands[4].state, 0);
+    ASSERT_EQ(g_CaughtPages.size(), 6u);
+    // The picture's bottom row holds colours 0, 1 and 2 in its first three pixels.
+    const CaughtPage& page = g_CaughtPages[0];
+    double scale = page.width / (210 / 25.4) / g_Resolution;
+    int y = int(47.5 * scale);
+    for (size_t p = 0; p < 6; ++p) {
+        for (int colour = 1; colour < 3; ++colour) {
+            int x = int((colour + 0.5) * scale);
+            bool black = g_CaughtPages[p].At(x, y) == MakeColour(0, 0, 0);
+            EXPECT_EQ(black, int(p % 3) == colour) << "page " << p << " colour " << colour;
+        }
+    }
+}
+
+} // namespace
