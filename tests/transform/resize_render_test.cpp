@@ -127,8 +127,9 @@ TEST_F(ResizeRenderTest, VectorModeDrawsTheResizedObjectsExceptBlack) {
         Rect place;
         ASSERT_EQ(RenderResize(target, g_ImageBits, g_FramePlane, &place), 1);
         std::vector<uint8_t> preview = PreviewCopy();
-        g_WorkMode = 0;
+        // The raster is written in Vector Mode too; the objects' own resize is the layers'.
         CommitResize(target, 0);
+        g_WorkMode = 0;
         // The reference: the written raster with the resized objects painted over it.
         for (int32_t y = target.top; y <= target.bottom; ++y)
             for (int32_t x = target.left; x <= target.right; ++x) {
