@@ -132,17 +132,16 @@ FootprintSpan RowFootprint(int32_t y) {
 
 uint32_t AverageFootprint(const uint8_t* source, const FootprintSpan& columns,
                           const FootprintSpan& rows) {
-    // A pixel outside the buffer (above the top, below the bottom, past the last) adds nothing.
-    const int64_t limit = int64_t(g_ImageWidth) * g_ImageHeight * kBytesPerPixel;
+    // A pixel outside the buffer (a row above the top or below the bottom, or the column past
+    // the last pixel of the top row) adds nothing.
     double b = 0, g = 0, r = 0, total = 0;
     for (int32_t row = rows.first; row <= rows.last; ++row) {
+        if (row < 0 || row >= g_ImageHeight) continue;
         double rowWeight = SpanWeight(rows, row);
-        int64_t rowStart = (int64_t(g_ImageHeight) - 1 - row) * g_ImageWidth;
-        for (int32_t column = columns.first; column <= columns.last; ++column) {
-            int64_t at = (rowStart + column) * kBytesPerPixel;
-            if (uint64_t(at) >= uint64_t(limit)) continue;
+        int32_t last = row == 0 ? std::min(columns.last, g_ImageWidth - 1) : columns.last;
+        const uint8_t* px = source + ImagePixelIndex(columns.first, row) * kBytesPerPixel;
+        for (int32_t column = columns.first; column <= last; ++column, px += 3) {
             double w = rowWeight * SpanWeight(columns, column);
-            const uint8_t* px = source + at;
             b += px[0] * w;
             g += px[1] * w;
             r += px[2] * w;
