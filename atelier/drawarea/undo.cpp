@@ -421,6 +421,13 @@ void RestoreImageFromUndo() {
     if (g_ImageInfo && g_ImageInfoCopy) *g_ImageInfo = *g_ImageInfoCopy;
 }
 
+void RestoreImageRowsFromUndo() {
+    // Work modes 2 and 3: KnitRevertToUndo (knit editing engine) takes this call.
+    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+    ForEachSpan(g_UndoRowSpans, g_ImageBits, g_UndoBits, kBytesPerPixel, RestoreAction);
+    if (g_ImageInfo && g_ImageInfoCopy) *g_ImageInfo = *g_ImageInfoCopy;
+}
+
 void RestoreFramePlaneFromUndo() {
     ForEachSpan(g_UndoFrameRowSpans, g_FramePlane, g_UndoFramePlane, 1, RestoreAction);
     NoteFrameSpansTouched(g_UndoFrameRowSpans);

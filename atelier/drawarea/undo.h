@@ -76,6 +76,8 @@ void SwapFramePlaneUndo();
 void SwapLevelFramePlane(int32_t direction);
 // Takes back the changes since the current snapshot without keeping them; the caller redraws.
 void RestoreImageFromUndo();
+// Only the image rows, whatever the level holds: the frame plane stays as it is.
+void RestoreImageRowsFromUndo();
 void RestoreFramePlaneFromUndo();
 void SaveFrameAreaForUndo(int32_t copyImage, int32_t copyFrame, int32_t clearImage,
                           int32_t clearFrame);

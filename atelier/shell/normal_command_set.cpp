@@ -46,6 +46,7 @@
 #include "transform/rotate_tool.h"
 #include "transform/bend_tool.h"
 #include "transform/smooth_tool.h"
+#include "transform/resize_tool.h"
 
 #include <iterator>
 
@@ -56,7 +57,6 @@ namespace {
 SubCommandTable<5> PageGuideSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
-SubCommandTable<8> ResizeSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<2> TextureSubCommands;
 SubCommandTable<2> DotlineSubCommands;
@@ -120,7 +120,7 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(851, 395, "Copy", CopySubCommands, CopyProc, FillCopySubCommands),
     ToolWithSubs(853, 397, "Move", MoveSubCommands, MoveProc, FillMoveSubCommands),
     ToolWithSubs(856, 400, "Repeat", RepeatSubCommands, RepeatProc, FillRepeatSubCommands),
-    ToolWithSubs(859, 403, "Resize", ResizeSubCommands),
+    ToolWithSubs(859, 403, "Resize", ResizeSubCommands, ResizeProc, FillResizeSubCommands),
     ToolWithSubs(861, 405, "RotateCmd", RotateCmdSubCommands, RotateCmdProc,
                  FillRotateCmdSubCommands),
     Tool(850, 394, "Outline", OutlineProc),

@@ -48,6 +48,7 @@
 #include "transform/rotate_tool.h"
 #include "transform/bend_tool.h"
 #include "transform/smooth_tool.h"
+#include "transform/resize_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"Smooth", &SmoothProc},
     {"RemoveDots", &RemoveDotsProc},
     {"Reshape", &ReshapeProc},
+    {"Resize", &ResizeProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},

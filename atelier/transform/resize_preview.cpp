@@ -1,0 +1,77 @@
+#include "transform/resize_preview.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/tool_preview.h"
+#include "layer/layer_table.h"
+#include "shell/alloc.h"
+#include "transform/resize_rows.h"
+
+#include "platform/draw.h"
+#include "platform/paint.h"
+
+#include <algorithm>
+
+namespace {
+
+ResizeSource g_PreviewSource = {};
+// The object layer's row of the Vector Mode pass, kept between moves.
+uint8_t* g_ObjectRow = nullptr;
+int32_t g_ObjectRowCapacity = 0;
+
+const uint8_t* ObjectLayerBits() {
+    if (g_WorkMode != 4) return nullptr;
+    return g_LayerTable[kObjectLayerSlot].bits;
+}
+
+uint8_t* ReserveObjectRow(int32_t count) {
+    if (count > g_ObjectRowCapacity) {
+        FreeBlock(g_ObjectRow);
+        g_ObjectRow = static_cast<uint8_t*>(AllocOrWarn(size_t(count) * 3, 0));
+        g_ObjectRowCapacity = g_ObjectRow ? count : 0;
+    }
+    return g_ObjectRow;
+}
+
+// Vector Mode: the objects resized by the same rule over the raster; black is no object.
+void OverlayObjects(const uint8_t* objects, int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    uint8_t* row = ReserveObjectRow(count);
+    if (!row) return;
+    const uint8_t* own = objects + ImagePixelIndex(left, y) * kBytesPerPixel;
+    ResizeRow({objects, g_PreviewSource.plane}, left, y, count, row, own);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* c = row + size_t(i) * 3;
+        if (c[0] | c[1] | c[2]) std::copy(c, c + 3, out + size_t(i) * 3);
+    }
+}
+
+void ResizeRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    const uint8_t* own = g_PreviewSource.bits + ImagePixelIndex(left, y) * kBytesPerPixel;
+    ResizeRow(g_PreviewSource, left, y, count, out, own);
+    if (const uint8_t* objects = ObjectLayerBits()) OverlayObjects(objects, left, y, count, out);
+}
+
+// The target's columns inside the image: the preview draws no further.
+int PrepareFor(const Rect& target, const uint8_t* source, const uint8_t* sourcePlane) {
+    if (target.left == -1) return 0;
+    int32_t left = std::max(target.left, 0), right = std::min(target.right, g_ImageWidth - 1);
+    g_PreviewSource = {source, sourcePlane};
+    return PrepareResizeColumns(left, right);
+}
+
+} // namespace
+
+int RenderResize(Rect target, const uint8_t* source, const uint8_t* sourcePlane, Rect* place) {
+    if (!PrepareFor(target, source, sourcePlane)) return 0;
+    return RenderToolPreview(target, ResizeRowRule, place);
+}
+
+void DrawResize(WindowHandle window, Rect target, const uint8_t* source,
+                const uint8_t* sourcePlane) {
+    // Work mode 3: KnitS2DrawResize (Knit S2 mode) takes this call with the same arguments.
+    // Work mode 2 hands levels 3 to 5 to KnitDrawResizeZoom3 / KnitDrawResizeCells (Knit
+    // editing engine).
+    if (g_WorkMode == 3) return;
+    if (!PrepareFor(target, source, sourcePlane)) return;
+    DrawToolPreview(window, target, ResizeRowRule);
+}
