@@ -106,7 +106,8 @@ const char* Card2Name(int p) {
                                        "Reshape",     "Top Stitch"};
     if (p >= 8 && p <= 17) return kOwn[p - 8];
     if (p == 37) return "Show User Manual";
-    if ((p >= 18 && p <= 32) || p == 38 || p == 39) return "";
+    if (p == 18) return "Weaving";
+    if ((p >= 19 && p <= 32) || p == 38 || p == 39) return "";
     return kCard1Names[p];
 }
 
