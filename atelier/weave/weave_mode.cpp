@@ -47,7 +47,8 @@ void EnterWeaveMode() {
 LRESULT RevertUnfinishedBandEdit() {
     if (!g_WarpBandEditActive && !g_WeftBandEditActive) return kEndAccepted;
     g_WarpBandEditActive = g_WeftBandEditActive = 0;
-    ExchangeWeaveUndo();
+    // Every band edit takes its snapshot first; without one there is nothing to go back to.
+    if (g_WeaveUndoDocument.warpCount != -1) ExchangeWeaveUndo();
     RenderWeaveClothAndRefresh();
     InvalidateWeaveRulers(0);
     EnableWeaveBandRulers(1);

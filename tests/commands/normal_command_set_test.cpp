@@ -247,7 +247,9 @@ WindowProc BuiltTool(const std::string& name) {
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
     ForEachRecord([](int card, int p, const CommandRecord& r) {
         SCOPED_TRACE(testing::Message() << "card " << card << " position " << p);
-        EXPECT_NE(r.kind, kKindWorkMode);
+        bool weaving = card == 1 && p == 18;
+        EXPECT_EQ(r.kind == kKindWorkMode, weaving);
+        if (weaving) EXPECT_EQ(r.action, ModeAction(1));
         EXPECT_EQ(r.state, 0);
         EXPECT_EQ(r.subOnly, 0);
         EXPECT_LE(r.subCount, kMaxSubCommands);

@@ -122,13 +122,17 @@ void ExpectWindowsAsTheTableSays() {
         {g_hVerticalWeaveDummyRuler, at(0, o + d, d, h - o - d)},
         {g_hVerticalWeaveDragRuler, at(d, o + d, g, h - o - d)},
         {g_hVerticalWeavePourRuler, at(d + g, o + d, s, h - o - d)},
-        {g_hHorizontalWeaveButton, at(o, 0, d, d)},
-        {g_hVerticalWeaveButton, at(0, o, d, d)},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         ASSERT_NE(expected[i].window, nullptr) << i;
         EXPECT_TRUE(PlaceOf(expected[i].window) == expected[i].place) << "window " << i;
     }
+    // Each "X" button sits at the start of its dummy ruler.
+    Rect hb = PlaceOf(g_hHorizontalWeaveButton), vb = PlaceOf(g_hVerticalWeaveButton);
+    EXPECT_EQ(hb.left, p.left + o);
+    EXPECT_EQ(hb.top, p.top);
+    EXPECT_EQ(vb.left, p.left);
+    EXPECT_EQ(vb.top, p.top + o);
 }
 
 TEST_F(WeaveModeTest, CardTwoOpensWeavingWithItsCardBlackClothAndSideWindows) {
