@@ -47,8 +47,7 @@ struct SubSpec {
 };
 
 // Blank until their handlers come with the band copy and delete: a click does nothing.
-void FillSubTable(CommandRecord* table, const CommandRecord& head, const SubSpec* subs, int count) {
-    table[0] = head;
+void FillSubTable(CommandRecord* table, const SubSpec* subs, int count) {
     for (int i = 0; i < count; ++i)
         SetCommandRecord(&table[1 + i], subs[i].tip, 0, subs[i].name, subs[i].name, kKindBlank, 0,
                          0, 0, 0);
@@ -60,13 +59,12 @@ void FillSubTables() {
                                     {1144, "WeaveReflectCopy"},
                                     {1142, "ContinueWeaveCopy"},
                                     {1149, "WeaveLastCopy"}};
-    FillSubTable(g_DeleteYarnSubCommands, WeavingCard[2], kDelete, int(std::size(kDelete)));
-    FillSubTable(g_CopyWeaveSubCommands, WeavingCard[7], kCopy, int(std::size(kCopy)));
+    FillSubTable(g_DeleteYarnSubCommands, kDelete, int(std::size(kDelete)));
+    FillSubTable(g_CopyWeaveSubCommands, kCopy, int(std::size(kCopy)));
     // Its four reading sub-commands come with the template reading.
     for (int i = 1; i <= 4; ++i)
         SetCommandRecord(&g_ReadTemplateSubCommands[i], kBlankText, 0, "", "", kKindBlank, 0, 0, 0,
                          0);
-    g_ReadTemplateSubCommands[0] = WeavingCard[15];
 }
 
 const CommandRecord* NormalRulerToggle() {

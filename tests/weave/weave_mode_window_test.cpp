@@ -235,6 +235,19 @@ TEST_F(WeaveModeTest, LeavingShowsThePictureAndEnteringAgainKeepsTheDesign) {
     EXPECT_EQ(g_WeaveDocument.clothWidth, 15);
 }
 
+TEST_F(WeaveModeTest, EachToolOfTheWeavingCardStartsAndEndsBackInWeaving) {
+    EnterWeaving();
+    for (CommandRecord& r : WeavingCard) {
+        if (r.kind != kKindTool) continue;
+        SCOPED_TRACE(r.nameUp);
+        Click(Centre(r.rect));
+        EXPECT_EQ(g_CurrentCommand, &r);
+        SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
+        EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
+        EXPECT_EQ(g_WorkMode, 1);
+    }
+}
+
 TEST_F(WeaveModeTest, ThePrintKeyStartsResizeWhileWeaving) {
     EnterWeaving();
     SendMessage(g_hCommandArea, UM_PRINT, 0, 0);
