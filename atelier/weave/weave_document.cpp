@@ -90,6 +90,9 @@ void SaveWeaveUndo() {
     undo = live;
     undo.weftBands = weft, undo.warpBands = warp;
     undo.structureGrid = nullptr;
+    // The cloth belongs to the live design alone.
+    undo.clothPixels = nullptr;
+    undo.clothWidth = undo.clothHeight = 0;
     std::memcpy(weft, live.weftBands, kBandTableBytes);
     std::memcpy(warp, live.warpBands, kBandTableBytes);
     size_t cells = size_t(live.structureWidth) * size_t(live.structureHeight);

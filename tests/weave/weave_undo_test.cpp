@@ -16,6 +16,8 @@ TEST_F(WeaveUndoTest, TheSwapTogglesBetweenTwoDesignsAndResetsTheSelection) {
     WeaveDocument& d = g_WeaveDocument;
     SetTestDesign({{0xFF, 10.5}, {0xFF00, 20}}, {{0xFFFFFF, 8}}, {1, 2, 2, 1}, 2);
     d.warpDensity = 64;
+    uint8_t* cloth = d.clothPixels = static_cast<uint8_t*>(AllocQuiet(16, 0));
+    d.clothWidth = 7;
 
     SwapWeaveUndo(); // no snapshot yet
     EXPECT_EQ(d.warpCount, 2);
@@ -30,8 +32,7 @@ TEST_F(WeaveUndoTest, TheSwapTogglesBetweenTwoDesignsAndResetsTheSelection) {
     d.structureGrid[0] = 2;
     d.warpDensity = 90;
     d.selectedWarp = 2, d.selectedWeft = 0;
-    uint8_t* cloth = d.clothPixels = static_cast<uint8_t*>(AllocQuiet(16, 0));
-    d.clothWidth = 7;
+    EXPECT_EQ(g_WeaveUndoDocument.clothPixels, nullptr); // never shared with the snapshot
 
     SwapWeaveUndo(); // undo
     EXPECT_EQ(d.warpCount, 2);
