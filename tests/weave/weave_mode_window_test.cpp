@@ -157,6 +157,11 @@ TEST_F(WeaveModeTest, CardTwoOpensWeavingWithItsCardBlackClothAndSideWindows) {
     Click(Centre(WeavingCard[44].rect)); // rulers off, or on
     DispatchPendingMessages(1000);
     ExpectWindowsAsTheTableSays();
+
+    // A shorter pane, as the main window's relayout leaves it when the taskbar shows.
+    g_DrawAreaClient.bottom -= 30;
+    Redraw();
+    ExpectWindowsAsTheTableSays();
 }
 
 TEST_F(WeaveModeTest, ATestDesignShowsItsClothInTheDrawingAreaAtEveryZoom) {
