@@ -15,6 +15,8 @@
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
+#include "weave/weave_document.h"
+#include "weave/weave_mode.h"
 
 #include "platform/bitmap.h"
 #include "platform/cursor.h"
@@ -252,14 +254,14 @@ LRESULT OnScrollView(WindowHandle window, WPARAM wParam, LPARAM lParam) {
         g_VisibleRect = r;
         ScrollView(window, old, r);
     }
-    // Work mode 1: RefreshWeaveRulers (Weaving) joins here.
+    if (g_WorkMode == 1) RefreshWeaveRulers();
     SetCursor(previous);
     return PassOn(window, UM_SCROLL_VIEW, wParam, lParam);
 }
 
 LRESULT OnRedrawView(WindowHandle window, WPARAM wParam, LPARAM lParam) {
     CursorHandle previous = SetCursor(g_hWaitCursor);
-    // Work mode 1: RefreshWeaveCloth (Weaving) joins here.
+    if (g_WorkMode == 1) RefreshWeaveCloth();
     PassOn(window, UM_REDRAW_VIEW, wParam, lParam);
     if (wParam == 1 || wParam == 2) {
         Layout(window);
@@ -295,8 +297,10 @@ void OnSetToolCursor(WindowHandle window, WPARAM wParam) {
 
 LRESULT OnUndoRedo(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (PassOn(window, message, wParam, lParam) == -1) return 0;
-    // Work mode 1: SwapWeaveUndo (Weaving) takes the step.
-    if (g_WorkMode != 1) UndoRedo(message == UM_REDO ? 1 : 0);
+    if (g_WorkMode == 1)
+        SwapWeaveUndo();
+    else
+        UndoRedo(message == UM_REDO ? 1 : 0);
     return 0;
 }
 
@@ -395,6 +399,10 @@ LRESULT DrawAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
     case UM_UNDO:
     case UM_REDO:
         return OnUndoRedo(window, message, wParam, lParam);
+    case UM_COLOUR_PICKED:
+        if (g_WorkMode != 1) break;
+        ForwardPickedColourToWeaveRulers(wParam, lParam);
+        return 0;
     case UM_RULERS_CREATE:
         CreateRulers(window);
         Layout(window);

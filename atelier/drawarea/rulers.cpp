@@ -19,6 +19,7 @@
 #include "shell/startup.h"
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
+#include "weave/weave_document.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,8 +27,6 @@
 #include <cstring>
 
 int32_t g_RulerAskHandKnit = 1;
-double g_WeaveDensityHorizontal = 80.0;
-double g_WeaveDensityVertical = 80.0;
 double g_KnitGaugeHorizontal = 8.0;
 double g_KnitGaugeVertical = 11.43;
 
@@ -103,7 +102,8 @@ bool RulerMeasure(bool vertical, int32_t rulerLength, Measure* m) {
 }
 
 double RulerDensity(bool vertical) {
-    if (g_WorkMode == 1) return vertical ? g_WeaveDensityVertical : g_WeaveDensityHorizontal;
+    if (g_WorkMode == 1)
+        return vertical ? g_WeaveDocument.weftDensity : g_WeaveDocument.warpDensity;
     if (g_WorkMode == 2) return vertical ? g_KnitGaugeVertical : g_KnitGaugeHorizontal;
     return g_Resolution;
 }

@@ -26,6 +26,7 @@
 #include "shell/work_mode_switch.h"
 #include "tools/line_tool.h"
 #include "tools/pen_state.h"
+#include "weave/weave_card.h"
 
 #include "platform/bitmap.h"
 #include "platform/cursor.h"
@@ -575,9 +576,12 @@ void FlipTransparency(WindowHandle window) {
     InvalidateRect(window, nullptr, true);
 }
 
-// Printing in the normal mode calls the print tool once, without making it current; the
-// knit sets that carry their own print record come with their subsystems.
+// Printing in the normal mode calls the print tool once, without making it current; weaving
+// starts its Resize record; the knit sets that carry their own print record come with their
+// subsystems.
 void Print() {
+    if (g_WorkMode == kWeavingMode)
+        return StartCommandRecord(g_hCommandArea, &WeavingCard[kWeaveResizePosition]);
     if (g_WorkMode != 0) return;
     if (Send(g_hMainWindow, UM_COMMAND_END, 0, 0) == 1) return;
     CommandRecord* print = FindNormalRecord("Print");

@@ -6,6 +6,7 @@
 #include "platform/paint.h"
 #include "shell/pending_command.h"
 #include "shell/private_messages.h"
+#include "weave/weave_mode.h"
 
 #include <cstring>
 
@@ -57,11 +58,9 @@ CommandRecord* IdleCommandRecord() {
 
 } // namespace
 
-// The weaving procedure comes with its subsystem; until then its record runs the stand-in, which
-// accepts every start and end.
 CommandRecord DefaultRecord = MakeRecord(762, 0, "", kKindBlank, ToolAction(DefaultToolProc));
 CommandRecord WeavingDefaultRecord =
-    MakeRecord(927, 0, "", kKindBlank, ToolAction(PendingCommandProc));
+    MakeRecord(927, 0, "", kKindBlank, ToolAction(WeavingModeProc));
 CommandRecord ExitRecord = MakeRecord(936, 480, "", kKindMessage, MessageAction(UM_COMMAND_END));
 CommandRecord UndoRecord = MakeRecord(938, 0, "Undo", kKindMessage, MessageAction(UM_UNDO));
 CommandRecord Undo1Record = MakeRecord(1169, 0, "Undo1", kKindMessage, MessageAction(UM_UNDO));

@@ -40,13 +40,13 @@
 #include "tools/shade.h"
 #include "tools/text_tool.h"
 #include "tools/watercolour.h"
+#include "transform/bend_tool.h"
 #include "transform/remove_dots_tool.h"
 #include "transform/reshape_state.h"
 #include "transform/reshape_tool.h"
-#include "transform/rotate_tool.h"
-#include "transform/bend_tool.h"
-#include "transform/smooth_tool.h"
 #include "transform/resize_tool.h"
+#include "transform/rotate_tool.h"
+#include "transform/smooth_tool.h"
 
 #include <iterator>
 
@@ -74,6 +74,7 @@ struct RecordSpec {
     CommandHandler handler; // kinds 5 and 7
     // Writes the sub-command records of a built tool; null leaves them blank.
     void (*fillTable)(CommandRecord* table);
+    int32_t mode = 0; // kind 6: the target work mode
 };
 
 // The table's length gives the sub-command count, so the two cannot disagree.
@@ -173,6 +174,9 @@ const RecordSpec kCard2Tools[] = {
 constexpr int kCard2ToolsFirst = 8;
 const RecordSpec kShowManual = Tool(1464, 1506, "ShowManual", ShowManualProc);
 constexpr int kShowManualPosition = 37;
+const RecordSpec kWeaving = {
+    1431, 1441, "WEAVEMODE", "WEAVEMODE", kKindWorkMode, nullptr, nullptr, 0, nullptr, nullptr, 1};
+constexpr int kWeavingPosition = 18;
 
 // Card 2 keeps card 1's frames, clipboards, files, print, toggles and settings in place, so
 // they do not move when the card changes; the painting tools of card 1 give way to its own.
@@ -180,7 +184,8 @@ const RecordSpec& Card2Spec(int position) {
     int own = position - kCard2ToolsFirst;
     if (own >= 0 && own < int(std::size(kCard2Tools))) return kCard2Tools[own];
     if (position == kShowManualPosition) return kShowManual;
-    if ((position >= 18 && position <= 32) || position == 38 || position == 39) return kBlank;
+    if (position == kWeavingPosition) return kWeaving;
+    if ((position >= 19 && position <= 32) || position == 38 || position == 39) return kBlank;
     return kCard1[position];
 }
 
@@ -199,6 +204,7 @@ intptr_t ActionOf(const RecordSpec& s) {
     if (s.table) return TableAction(s.table);
     if (s.tool) return ToolAction(s.tool);
     if (s.handler) return HandlerAction(s.handler);
+    if (s.kind == kKindWorkMode) return ModeAction(s.mode);
     return 0;
 }
 

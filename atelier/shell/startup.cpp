@@ -24,6 +24,7 @@
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
 #include "shell/work_mode_switch.h"
+#include "weave/weave_document.h"
 
 #include "platform/accel.h"
 #include "platform/app.h"
@@ -268,6 +269,7 @@ void ShutDown() {
     FreeImageBuffers();
     FreeKnitMode1Image();
     FreeKnitMode2Image();
+    FreeWeaveDesign();
     FreeLanguageModule();
     std::memset(g_MessageBuffer, 0, sizeof g_MessageBuffer);
 }

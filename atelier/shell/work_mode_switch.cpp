@@ -119,6 +119,7 @@ void SwitchToNormalMode(WindowHandle commandArea) {
 void SwitchToWeaving(WindowHandle commandArea) {
     CloseLayerWindow();
     DestroyRepeatArea();
+    BuildWeavingCommandTable();
     InstallCommandSet(&WeavingCommandSet, kWeavingCardCount);
     g_ToolProc = WeavingModeProc;
     g_CurrentCommand = &WeavingDefaultRecord;

@@ -1,18 +1,21 @@
-// Entering and leaving weaving mode, as the work-mode switch calls them, and the mode's
-// command set.
+// Entering and leaving weaving mode, the procedure that runs between its commands, and the
+// Drawing Area's hooks while the mode is on.
 #pragma once
 
-#include "shell/command_records.h"
+#include "weave/weave_card.h"
 
 #include "platform/types.h"
 
 #include <cstdint>
 
-constexpr int32_t kWeavingCardCount = 1;
-
-extern CommandSet WeavingCommandSet;
-
-// The tool while weaving runs: UM_COMMAND_START enters the mode.
+// The tool between weaving commands: UM_COMMAND_START enters the mode, UM_COMMAND_END reverts
+// an unfinished band edit and answers 2.
 LRESULT WeavingModeProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
-// Back to work mode 0; repaint 1 asks for a redraw.
-void LeaveWeaveMode(int32_t repaint);
+// Back to work mode 0; refresh 1 asks for a redraw. Nothing of the design is freed.
+void LeaveWeaveMode(int32_t refresh);
+// After a scroll: repaints the six rulers.
+void RefreshWeaveRulers();
+// At the start of every redraw: the cloth for the current view, handed to the Drawing Area.
+void RefreshWeaveCloth();
+// A colour clicked in the Colour Box Area goes to both drag rulers.
+void ForwardPickedColourToWeaveRulers(WPARAM wParam, LPARAM lParam);

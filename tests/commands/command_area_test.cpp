@@ -19,6 +19,7 @@
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
+#include "weave/weave_card.h"
 
 #include "platform/input.h"
 #include "platform/loop.h"
@@ -291,7 +292,14 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
                   gallery);
             g_FrameRect = frame;
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));
-            if (UiText(r.tipString).empty() || endsItself) {
+            if (name == "WEAVEMODE") {
+                // Weaving takes the whole card; its way back shows the normal set again.
+                EXPECT_EQ(g_WorkMode, 1);
+                Click(g_hCommandArea, Centre(WeavingCard[6].rect));
+                EXPECT_EQ(g_WorkMode, 0);
+                Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[card]));
+                ASSERT_EQ(g_CurrentCard, card);
+            } else if (UiText(r.tipString).empty() || endsItself) {
                 EXPECT_EQ(g_CurrentCommand, &DefaultRecord);
             } else if (r.kind == kKindTool) {
                 EXPECT_EQ(g_CurrentCommand, &r);

@@ -114,7 +114,8 @@ const char* Card2Name(int p) {
                                        "Reshape",     "Top Stitch"};
     if (p >= 8 && p <= 17) return kOwn[p - 8];
     if (p == 37) return "Show User Manual";
-    if ((p >= 18 && p <= 32) || p == 38 || p == 39) return "";
+    if (p == 18) return "Weaving";
+    if ((p >= 19 && p <= 32) || p == 38 || p == 39) return "";
     return kCard1Names[p];
 }
 
@@ -263,7 +264,9 @@ WindowProc BuiltTool(const std::string& name) {
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
     ForEachRecord([](int card, int p, const CommandRecord& r) {
         SCOPED_TRACE(testing::Message() << "card " << card << " position " << p);
-        EXPECT_NE(r.kind, kKindWorkMode);
+        bool weaving = card == 1 && p == 18;
+        EXPECT_EQ(r.kind == kKindWorkMode, weaving);
+        if (weaving) EXPECT_EQ(r.action, ModeAction(1));
         EXPECT_EQ(r.state, 0);
         EXPECT_EQ(r.subOnly, 0);
         EXPECT_LE(r.subCount, kMaxSubCommands);

@@ -1,0 +1,96 @@
+#include "weave/weave_card.h"
+
+#include "shell/normal_command_set.h"
+#include "shell/pending_command.h"
+#include "shell/view_toggles.h"
+
+#include <iterator>
+
+namespace {
+
+// The records of the commands still to come run the stand-in with their own looks.
+struct WeaveRecordSpec {
+    int position;
+    int32_t tip;
+    const char* name;
+    int32_t kind;
+    CommandRecord* table;
+    int32_t subCount;
+};
+
+SubCommandTable<1> g_DeleteYarnSubCommands;
+SubCommandTable<4> g_CopyWeaveSubCommands;
+SubCommandTable<4> g_ReadTemplateSubCommands;
+
+const WeaveRecordSpec kWeaveRecords[] = {
+    {0, 1074, "REFLECTYARN", kKindTool, nullptr, 0},
+    {1, 1075, "YARNINSERT", kKindTool, nullptr, 0},
+    {2, 1077, "DELETEYARN", kKindTool, g_DeleteYarnSubCommands, 1},
+    {3, 1079, "YARNMEASUREMENT", kKindTool, nullptr, 0},
+    {4, 1080, "YARNDENSITY", kKindTool, nullptr, 0},
+    {5, 1081, "YARNTOBITMAP", kKindTool, nullptr, 0},
+    {7, 851, "Copy", kKindTool, g_CopyWeaveSubCommands, 4},
+    {8, 1161, "FlipCopy", kKindTool, nullptr, 0},
+    {9, 1084, "YARNLIBRARY", kKindTool, nullptr, 0},
+    {10, 1085, "CREATESTRUCTURE", kKindTool, nullptr, 0},
+    {11, 1088, "YARNREAD", kKindTool, nullptr, 0},
+    {12, 1089, "YARNSAVE", kKindTool, nullptr, 0},
+    {13, 1090, "CLEARYARN", kKindTool, nullptr, 0},
+    {kWeaveResizePosition, 1091, "RESIZEWEAVE", kKindTool, nullptr, 0},
+    {15, 1092, "ReadTemplate", kKindTool, g_ReadTemplateSubCommands, 4},
+    {16, 1093, "Print", kKindTool, nullptr, 0},
+};
+
+struct SubSpec {
+    int32_t tip;
+    const char* name;
+};
+
+// Blank until their handlers come with the band copy and delete: a click does nothing.
+void FillSubTable(CommandRecord* table, const SubSpec* subs, int count) {
+    for (int i = 0; i < count; ++i)
+        SetCommandRecord(&table[1 + i], subs[i].tip, 0, subs[i].name, subs[i].name, kKindBlank, 0,
+                         0, 0, 0);
+}
+
+void FillSubTables() {
+    static const SubSpec kDelete[] = {{1143, "WveCpyDelBlock"}};
+    static const SubSpec kCopy[] = {{1137, "CopyMirr"},
+                                    {1144, "WeaveReflectCopy"},
+                                    {1142, "ContinueWeaveCopy"},
+                                    {1149, "WeaveLastCopy"}};
+    FillSubTable(g_DeleteYarnSubCommands, kDelete, int(std::size(kDelete)));
+    FillSubTable(g_CopyWeaveSubCommands, kCopy, int(std::size(kCopy)));
+    // Its four reading sub-commands come with the template reading.
+    for (int i = 1; i <= 4; ++i)
+        SetCommandRecord(&g_ReadTemplateSubCommands[i], kBlankText, 0, "", "", kKindBlank, 0, 0, 0,
+                         0);
+}
+
+const CommandRecord* NormalRulerToggle() {
+    for (CommandRecord& r : NormalCard1)
+        if (r.action == HandlerAction(RulerOnOffProc)) return &r;
+    return nullptr;
+}
+
+} // namespace
+
+CommandRecord WeavingCard[49];
+CommandSet WeavingCommandSet = {{{49, WeavingCard}}};
+
+void BuildWeavingCommandTable() {
+    for (CommandRecord& r : WeavingCard)
+        SetCommandRecord(&r, kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
+    for (const WeaveRecordSpec& s : kWeaveRecords) {
+        intptr_t action = s.table ? TableAction(s.table) : ToolAction(PendingCommandProc);
+        SetCommandRecord(&WeavingCard[s.position], s.tip, 0, s.name, s.name, s.kind, 0, s.subCount,
+                         0, action);
+        if (s.table)
+            SetCommandRecord(&s.table[0], s.tip, 0, s.name, s.name, kKindImmediate, 0, 0, 0,
+                             ToolAction(PendingCommandProc));
+    }
+    SetCommandRecord(&WeavingCard[6], 1082, 0, "YARNRETURN", "YARNRETURN", kKindWorkMode, 0, 0, 0,
+                     ModeAction(0));
+    FillSubTables();
+    if (const CommandRecord* ruler = NormalRulerToggle()) WeavingCard[44] = *ruler;
+}

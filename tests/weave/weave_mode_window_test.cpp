@@ -1,0 +1,285 @@
+// Weaving mode through the real main window: its card-2 button, the card, the side windows,
+// the cloth in the Drawing Area, undo, the revert of an unfinished edit, leaving and entering.
+#include "weave/weave_mode.h"
+
+#include "shell_windows.h"
+#include "weave_design.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/overlay.h"
+#include "drawarea/rulers.h"
+#include "drawarea/view_layout.h"
+#include "frame/frame_state.h"
+#include "shell/command_area.h"
+#include "shell/command_records.h"
+#include "shell/main_window.h"
+#include "shell/normal_command_set.h"
+#include "shell/panes.h"
+#include "shell/private_messages.h"
+#include "shell/ui_metrics.h"
+#include "shell/ui_string.h"
+#include "shell/view_toggles.h"
+#include "shell/work_mode_switch.h"
+#include "weave/weave_card.h"
+#include "weave/weave_document.h"
+#include "weave/weave_render.h"
+#include "weave/weave_windows.h"
+
+#include "platform/draw.h"
+#include "platform/input.h"
+#include "platform/loop.h"
+#include "platform/module.h"
+#include "platform/paint.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
+
+Point Centre(const Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The window's rectangle in the main window's client coordinates.
+Rect PlaceOf(WindowHandle window) {
+    Rect r;
+    GetWindowRect(window, &r);
+    Point a = {r.left, r.top}, b = {r.right, r.bottom};
+    ScreenToClient(g_hMainWindow, &a);
+    ScreenToClient(g_hMainWindow, &b);
+    return {a.x, a.y, b.x, b.y};
+}
+
+struct WeaveModeTest : ::testing::Test {
+    WindowHandle main = nullptr;
+
+    static void SetUpTestSuite() {
+        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+        RegisterTestMainClass("WeaveModeTestMain");
+        CreateMainUiFont();
+    }
+    static void TearDownTestSuite() {
+        DeleteMainUiFont();
+        FreeLanguageModule();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(g_hLanguageModule, nullptr);
+        SetUiMetrics(800, 600);
+        // Larger than the view, so that the view's origin is the image's corner.
+        ASSERT_EQ(AllocTestImage(600, 400, 1), 1);
+        main = CreateMainWithPanes("WeaveModeTestMain");
+        ASSERT_NE(main, nullptr);
+    }
+    void TearDown() override {
+        LeaveWorkModeAtShutDown();
+        DestroyMainWithPanes(main);
+        FreeTestImage();
+        FreeWeaveDesign();
+        g_OverlayMode = 1;
+    }
+
+    void Click(Point p) {
+        InjectMouse(g_hCommandArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
+        InjectMouse(g_hCommandArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        DispatchPendingMessages(1000);
+    }
+    void EnterWeaving() {
+        Click(Centre(g_CommandAreaLayout.tabs[1]));
+        ASSERT_EQ(g_CurrentCard, 1);
+        Click(Centre(NormalCard2[18].rect));
+        ASSERT_EQ(g_WorkMode, 1);
+    }
+    void Redraw() {
+        SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2,
+                    MakeLParam(g_VisibleRect.left, g_VisibleRect.top));
+        DispatchPendingMessages(1000);
+    }
+    static void SetPlaid() {
+        SetTestDesign({{kRed, 10}, {kBlue, 5}}, {{kWhite, 8}}, {1, 2, 2, 1}, 2);
+    }
+};
+
+void ExpectWindowsAsTheTableSays() {
+    const Rect& p = g_DrawAreaClient;
+    int32_t d = g_WeaveDummyRulerSize, g = g_WeaveDragRulerSize, s = g_WeavePourRulerSize;
+    int32_t o = g + s + (g_RulersOn ? g_RulerThickness : 0);
+    int32_t w = p.right - p.left, h = p.bottom - p.top;
+    auto at = [&](int32_t x, int32_t y, int32_t cx, int32_t cy) {
+        return Rect{p.left + x, p.top + y, p.left + x + cx, p.top + y + cy};
+    };
+    struct Expected {
+        WindowHandle window;
+        Rect place;
+    } expected[] = {
+        {g_hHorizontalWeaveDummyRuler, at(o + d, 0, w - o - d, d)},
+        {g_hHorizontalWeaveDragRuler, at(o + d, d, w - o - d, g)},
+        {g_hHorizontalWeavePourRuler, at(o + d, d + g, w - o - d, s)},
+        {g_hVerticalWeaveDummyRuler, at(0, o + d, d, h - o - d)},
+        {g_hVerticalWeaveDragRuler, at(d, o + d, g, h - o - d)},
+        {g_hVerticalWeavePourRuler, at(d + g, o + d, s, h - o - d)},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        ASSERT_NE(expected[i].window, nullptr) << i;
+        EXPECT_TRUE(PlaceOf(expected[i].window) == expected[i].place) << "window " << i;
+    }
+    // Each "X" button sits at the start of its dummy ruler.
+    Rect hb = PlaceOf(g_hHorizontalWeaveButton), vb = PlaceOf(g_hVerticalWeaveButton);
+    EXPECT_EQ(hb.left, p.left + o);
+    EXPECT_EQ(hb.top, p.top);
+    EXPECT_EQ(vb.left, p.left);
+    EXPECT_EQ(vb.top, p.top + o);
+}
+
+TEST_F(WeaveModeTest, CardTwoOpensWeavingWithItsCardBlackClothAndSideWindows) {
+    g_ZoomLevel = 0;
+    EnterWeaving();
+    CommandCard* card = ShownCommandCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->records, WeavingCard);
+    EXPECT_STREQ(WeavingCard[14].nameUp, "RESIZEWEAVE");
+    EXPECT_EQ(WeavingCard[6].kind, kKindWorkMode);
+    EXPECT_EQ(g_ZoomLevel, 1);
+    EXPECT_EQ(g_OverlayMode, 4);
+    EXPECT_EQ(g_VisibleRect.left, 0);
+    EXPECT_EQ(g_VisibleRect.top, 0);
+    const WeaveDocument& d = g_WeaveDocument;
+    EXPECT_EQ(d.structureWidth, 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(d.structureGrid), 4), "\1\2\2\1");
+    EXPECT_EQ(d.warpCount, 0);
+    EXPECT_EQ(g_OverlayBits, nullptr); // the Drawing Area shows black
+    ExpectWindowsAsTheTableSays();
+
+    Click(Centre(WeavingCard[44].rect)); // rulers off, or on
+    DispatchPendingMessages(1000);
+    ExpectWindowsAsTheTableSays();
+
+    // A shorter pane, as the main window's relayout leaves it when the taskbar shows.
+    g_DrawAreaClient.bottom -= 30;
+    Redraw();
+    ExpectWindowsAsTheTableSays();
+}
+
+TEST_F(WeaveModeTest, ATestDesignShowsItsClothInTheDrawingAreaAtEveryZoom) {
+    EnterWeaving();
+    SetPlaid();
+    RenderWeaveClothAndRefresh();
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_OverlayBits, g_WeaveDocument.clothPixels);
+    EXPECT_EQ(g_WeaveDocument.clothWidth, 15);
+    EXPECT_EQ(GetWeaveClothPixel(0, 0), kWhite);
+    EXPECT_EQ(GetWeaveClothPixel(1, 0), kRed);
+    EXPECT_EQ(GetWeaveClothPixel(11, 0), kBlue);
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    EXPECT_EQ(GetPixelColour(dc, 1, 0), MakeColour(255, 0, 0));
+    ReleaseWindowDc(g_hDrawArea, dc);
+
+    g_ZoomLevel = 0;
+    Redraw();
+    EXPECT_EQ(g_WeaveDocument.clothWidth, g_ImageWidth);
+    EXPECT_EQ(g_WeaveDocument.clothHeight, g_ImageHeight);
+    EXPECT_EQ(GetWeaveClothPixel(16, 1), kRed); // the second repeat
+    uint8_t* kept = g_WeaveDocument.clothPixels;
+    Redraw();
+    EXPECT_EQ(g_WeaveDocument.clothPixels, kept); // unchanged design, same cloth
+    g_WeaveDocument.warpBands[1].colour = kWhite;
+    Redraw();
+    EXPECT_EQ(GetWeaveClothPixel(11, 0), kWhite);
+}
+
+TEST_F(WeaveModeTest, UndoAndRedoToggleTheDesign) {
+    EnterWeaving();
+    SetPlaid();
+    SaveWeaveUndo();
+    g_WeaveDocument.warpBands[1].yarns = 1;
+    RenderWeaveClothAndRefresh();
+    ASSERT_EQ(g_WeaveDocument.clothWidth, 11);
+    SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(&UndoRecord));
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_WeaveDocument.clothWidth, 15);
+    SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(&Redo1Record));
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_WeaveDocument.clothWidth, 11);
+}
+
+TEST_F(WeaveModeTest, EndingDuringABandEditRevertsItAndLetsTheNextCommandRun) {
+    EnterWeaving();
+    SetPlaid();
+    SaveWeaveUndo();
+    g_WeaveDocument.warpBands[2] = {kRed, 0, 4, {}};
+    g_WeaveDocument.warpCount = 3;
+    g_WarpBandEditActive = g_WeaveInsertMode = 1;
+    EXPECT_EQ(SendMessage(g_hDrawAreaPane, UM_COMMAND_END, 0, 0), 2);
+    EXPECT_EQ(g_WarpBandEditActive, 0);
+    EXPECT_EQ(g_WeaveInsertMode, 0);
+    EXPECT_EQ(g_WeaveDocument.warpCount, 2);
+    EXPECT_EQ(g_WeaveDocument.clothWidth, 15);
+    EXPECT_EQ(SendMessage(g_hDrawAreaPane, UM_COMMAND_END, 0, 0), 2); // nothing to revert
+    SwapWeaveUndo(); // the half-made band comes back
+    EXPECT_EQ(g_WeaveDocument.warpCount, 3);
+}
+
+TEST_F(WeaveModeTest, LeavingShowsThePictureAndEnteringAgainKeepsTheDesign) {
+    EnterWeaving();
+    SetPlaid();
+    g_WeaveDocument.unit = 1;
+    Click(Centre(WeavingCard[6].rect));
+    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_OverlayMode, 1);
+    EXPECT_EQ(g_hHorizontalWeaveDragRuler, nullptr);
+    EXPECT_EQ(ShownCommandCard()->records, NormalCard1);
+    g_ZoomLevel = 0;
+    EnterWeaving();
+    EXPECT_EQ(g_ZoomLevel, 1);
+    EXPECT_EQ(g_WeaveDocument.warpCount, 2);
+    EXPECT_EQ(g_WeaveDocument.unit, 1);
+    EXPECT_EQ(g_WeaveDocument.clothWidth, 15);
+}
+
+TEST_F(WeaveModeTest, EachToolOfTheWeavingCardStartsAndEndsBackInWeaving) {
+    EnterWeaving();
+    for (CommandRecord& r : WeavingCard) {
+        if (r.kind != kKindTool) continue;
+        SCOPED_TRACE(r.nameUp);
+        Click(Centre(r.rect));
+        EXPECT_EQ(g_CurrentCommand, &r);
+        SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
+        EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
+        EXPECT_EQ(g_WorkMode, 1);
+    }
+}
+
+TEST_F(WeaveModeTest, ThePrintKeyStartsResizeWhileWeaving) {
+    EnterWeaving();
+    SendMessage(g_hCommandArea, UM_PRINT, 0, 0);
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_CurrentCommand, &WeavingCard[kWeaveResizePosition]);
+    SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
+    EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
+}
+
+TEST_F(WeaveModeTest, TheWholeImageFillFollowsTheRuleAndSavesEachRowForUndo) {
+    ASSERT_EQ(AllocWeaveBandTables(), 1);
+    SetPlaid();
+    g_WeaveDocument.warpDensity = g_WeaveDocument.weftDensity = 80;
+    g_Resolution = 300;
+    g_FrameRect = {0, 0, g_ImageWidth, g_ImageHeight};
+    TakeUndoSnapshot(1);
+    EXPECT_EQ(FillFrameWithWeaveCloth(g_ImageWidth, g_ImageHeight), g_ImageHeight);
+    ClothRule rule = {{{kRed, 10}, {kBlue, 5}}, {{kWhite, 8}}, {1, 2, 2, 1}, 2, 80, 80, 300, 1};
+    int mismatches = 0;
+    for (int32_t y = 0; y < g_ImageHeight; ++y)
+        for (int32_t x = 0; x < g_ImageWidth; ++x)
+            mismatches += PixelAtBgr(g_ImageBits + ImagePixelIndex(x, y) * 3) !=
+                          ExpectedClothPixel(rule, x, y);
+    EXPECT_EQ(mismatches, 0);
+    UndoRedo(0);
+    EXPECT_EQ(PixelAtBgr(g_ImageBits + ImagePixelIndex(1, 0) * 3), 0xFFFFFFu);
+    g_FrameRect = {-1, -1, -1, -1};
+}
+
+} // namespace
