@@ -62,7 +62,19 @@ void SetUiText(WindowHandle window, int id, int text) {
     }
 }
 
+// The shipped template gives the up-downs their edits as buddies and the picture a plain
+// button look; the dialog steps its working copies itself and draws the picture.
+void AdaptTemplate(WindowHandle dialog) {
+    for (const DialogField& f : kFields)
+        SendDialogItemMessage(dialog, f.upDown, UDM_SETBUDDY, 0, 0);
+    if (WindowHandle picture = GetDialogItem(dialog, kPicture)) {
+        uint32_t style = GetWindowStyle(picture);
+        SetWindowStyle(picture, (style & ~BS_TYPEMASK) | BS_OWNERDRAW);
+    }
+}
+
 void OnInit(WindowHandle dialog) {
+    AdaptTemplate(dialog);
     g_WorkingStyle = g_StitchStyle;
     for (int i = 0; i < kStitchStyleCount; ++i) {
         char name[kMessageScratchOffset];

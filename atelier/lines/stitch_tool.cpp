@@ -209,6 +209,8 @@ void StartTopStitchCommand(WindowHandle window) {
 }
 
 void FillDotlineSubCommands(CommandRecord* t) {
+    SetCommandRecord(&t[0], 950, 383, "DrawLine", "DrawLine", kKindImmediate, 0, 0, 0,
+                     ToolAction(DotlineProc));
     SetCommandRecord(&t[kCurveRecord], 1007, 551, "SwitchToDotCurve", "SwitchToDotCurve",
                      kKindImmediate, 0, 0, 0, HandlerAction(SwitchToDotCurveCmd));
     SetCommandRecord(&t[kStitchTypeRecord], 820, 676, "ChangeStitchType", "ChangeStitchType",
