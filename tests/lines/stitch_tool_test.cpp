@@ -130,6 +130,36 @@ TEST_F(TopStitch, ShiftTurnsATieIntoAHorizontalSegment) {
     EXPECT_FALSE(Painted(90, 90));
 }
 
+TEST_F(TopStitch, PointsOffTheWindowStaySignedAndOffImageDashesAreClipped) {
+    StartTopStitch();
+    Click({10, 10});
+    Mouse(WM_RBUTTONDOWN, {10, 10}, MK_RBUTTON);
+    SendMessage(g_hDrawArea, WM_RBUTTONUP, 0, MakeLParam(-40, -3));
+    EXPECT_TRUE(Same(g_TopStitchEnd, {-40, -3}));
+    g_PenWidth = 9;
+    Click({-60, 100});
+    Click({460, 100});
+    Click({460, 400});
+    EXPECT_TRUE(Painted(0, 100));
+    EXPECT_TRUE(Painted(395, 100));
+}
+
+TEST_F(TopStitch, StepsSnapToTheNearestAlignmentLines) {
+    g_AlignColumnFlags[30] = g_AlignColumnFlags[90] = g_AlignRowFlags[70] = 1;
+    StartTopStitch();
+    Mouse(WM_MOUSEMOVE, {31, 72});
+    SendMessage(g_hDrawArea, UM_TOOL_STEP, 0, 0);
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_TRUE(Same(g_TopStitchStart, {30, 70}));
+    Mouse(WM_MOUSEMOVE, {88, 69});
+    SendMessage(g_hDrawArea, UM_TOOL_STEP, 0, 0);
+    EXPECT_TRUE(Same(g_TopStitchStart, {90, 70}));
+    EXPECT_EQ(g_TopStitchUndoTaken, 1);
+    EXPECT_TRUE(Painted(32, 70));
+    EXPECT_TRUE(WindowIsBackBuffer()) << "the rubber band was taken away before the commit";
+    g_AlignColumnFlags[30] = g_AlignColumnFlags[90] = g_AlignRowFlags[70] = 0;
+}
+
 TEST_F(TopStitch, AZeroLengthDashOfAWidePenIsABarAcrossTheLine) {
     g_StitchLength = 1, g_SkipLength = 3, g_PenWidth = 5;
     ASSERT_NE(AllocShapeSpans(), nullptr);
