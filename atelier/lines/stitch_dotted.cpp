@@ -95,9 +95,16 @@ Rect RasteriseDash(Pass pass, RowSpanPair* spans, const StitchDash& d, Track t) 
     return r;
 }
 
+// The table holds one dash at a time. A whole-table reset per dash would walk every image row
+// thousands of times on a long fine line, so after the pass's one reset each dash empties
+// only the rows it filled.
+void EmptyDashRows(RowSpanPair* spans, const Rect& r) {
+    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+    std::fill(spans + std::max(r.top, 0), spans + std::min(r.bottom, g_ImageHeight), empty);
+}
+
 // Only the dash's own rows hold spans, so only they are put out.
 Rect PutOutDash(WindowHandle window, Pass pass, RowSpanPair* spans, const StitchDash& d, Track t) {
-    ResetShapeSpans();
     Rect r = RasteriseDash(pass, spans, d, t);
     if (r.left == -1 || r.bottom <= r.top) return {-1, 0, 0, 0};
     if (pass == Pass::Preview)
@@ -106,6 +113,7 @@ Rect PutOutDash(WindowHandle window, Pass pass, RowSpanPair* spans, const Stitch
     if (pass == Pass::Commit)
         FillShapeSpansWithCurrentColour(window, r.left, r.top, r.right, r.bottom, spans,
                                         g_UndoRowSpans);
+    EmptyDashRows(spans, r);
     return r;
 }
 
@@ -115,6 +123,7 @@ void RunDottedPass(WindowHandle window, Pass pass, int32_t x1, int32_t y1, int32
     int32_t count = 0;
     double length = 0;
     if (!spans || !CollectTracks(x1, y1, x2, y2, tracks, &count, &length)) return;
+    ResetShapeSpans();
     Rect changed = {-1, 0, 0, 0};
     for (int64_t k = 0;; ++k) {
         int last = 0;
