@@ -1,5 +1,6 @@
 #include "lines/line_settings.h"
 
+int32_t g_StitchStyle = 0;
 int32_t g_StitchTracks = 1;
 int32_t g_StitchLength = 6;
 int32_t g_SkipLength = 4;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+// The stitch style (0 Dotted line to 11 Picot Edge); never saved, 0 at every start.
+extern int32_t g_StitchStyle;
 // Dotted stitch style: tracks 1 to 5; lengths in image pixels, 1 to 99.
 extern int32_t g_StitchTracks;
 extern int32_t g_StitchLength;

@@ -6,6 +6,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
+#include "lines/stitch_tool.h"
 #include "repeat/repeat_management.h"
 #include "shell/command_records.h"
 #include "shell/message_box.h"
@@ -414,6 +415,12 @@ void RecordKey(const char* name, bool drawingModesOnly) {
     StartRecord(FindNormalRecord(name));
 }
 
+void TopStitchKey() {
+    if (!ToolAccepts()) return;
+    MarkKeyUsed();
+    StartTopStitchCommand(g_hMainWindow);
+}
+
 void DeleteKey() {
     MarkKeyUsed();
     // The weaving Clear record belongs to weaving mode, which plugs in later.
@@ -543,7 +550,7 @@ LRESULT OnKeyCommand(int command) {
         ToolKey(0, UM_TOOL_KEY, 70);
         break;
     case 50037:
-        RecordKey("Dotline", false);
+        TopStitchKey();
         break;
     case 50040:
         RecordKey("CLONE", true);

@@ -21,6 +21,7 @@
 #include "frame/disk_clipboard.h"
 #include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
+#include "lines/stitch_tool.h"
 #include "repeat/repeat_tool.h"
 #include "shell/pending_command.h"
 #include "shell/show_manual.h"
@@ -59,7 +60,6 @@ SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<2> TextureSubCommands;
-SubCommandTable<2> DotlineSubCommands;
 
 // One card position as written by BuildCommandTable.
 struct RecordSpec {
@@ -169,7 +169,7 @@ const RecordSpec kCard2Tools[] = {
     ToolWithSubs(841, 677, "Texture", TextureSubCommands),
     Tool(1413, 1505, "LifeImages", LifeImagesProc),
     ToolWithSubs(864, 408, "Reshape", ReshapeSubCommands, ReshapeProc, FillReshapeSubCommands),
-    ToolWithSubs(842, 386, "Dotline", DotlineSubCommands),
+    ToolWithSubs(842, 386, "Dotline", DotlineSubCommands, DotlineProc, FillDotlineSubCommands),
 };
 constexpr int kCard2ToolsFirst = 8;
 const RecordSpec kShowManual = Tool(1464, 1506, "ShowManual", ShowManualProc);

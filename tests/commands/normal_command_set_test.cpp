@@ -19,6 +19,7 @@
 #include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
 #include "frame/disk_clipboard.h"
+#include "lines/stitch_tool.h"
 #include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
 #include "platform/module.h"
@@ -246,6 +247,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"RemoveDots", &RemoveDotsProc},
     {"Reshape", &ReshapeProc},
     {"Resize", &ResizeProc},
+    {"Dotline", &DotlineProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},
@@ -279,8 +281,10 @@ TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
         CommandRecord* table = SubCommandTableOf(r);
         if (!table) return;
         EXPECT_EQ(table[0].kind, kKindImmediate);
-        EXPECT_EQ(table[0].tipString, r.tipString);
-        EXPECT_STREQ(table[0].nameUp, r.nameUp);
+        if (name != "Dotline") { // Top Stitch's head is its "Switch to Line" button
+            EXPECT_EQ(table[0].tipString, r.tipString);
+            EXPECT_STREQ(table[0].nameUp, r.nameUp);
+        }
         if (built) return;
         for (int i = 1; i <= r.subCount; ++i)
             EXPECT_EQ(table[i].kind, kKindBlank);

@@ -1,0 +1,169 @@
+#include "lines/stitch_dotted.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/rubber_band.h"
+#include "drawarea/shape_spans.h"
+#include "lines/line_settings.h"
+#include "lines/stitch_tracks.h"
+#include "tools/pen_segment.h"
+#include "tools/pen_state.h"
+#include "tools/tool_protocol.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kBandOrder[5] = {1, 0, 3, 2, 4};
+
+enum class Pass { Preview, Erase, Commit };
+
+struct Track {
+    Point a, b;
+};
+
+double Distance(Point p, Point q) {
+    int64_t dx = int64_t(q.x) - p.x, dy = int64_t(q.y) - p.y;
+    return std::sqrt(double(dx * dx + dy * dy));
+}
+
+Point PointAlong(Point a, Point b, double length, int64_t at) {
+    double rest = length - double(at);
+    return {int32_t(std::floor((a.x * rest + b.x * double(at)) / length + 0.5)),
+            int32_t(std::floor((a.y * rest + b.y * double(at)) / length + 0.5))};
+}
+
+// The tracks in band order, each from its P1-side end; 0 when the line has no tracks.
+int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks, int32_t* count,
+                  double* length) {
+    int32_t n = g_StitchTracks;
+    if (n < 1 || n > 5) return 0;
+    *count = n;
+    if (n == 1) {
+        tracks[0] = {{x1, y1}, {x2, y2}};
+        *length = Distance(tracks[0].a, tracks[0].b);
+        return 1;
+    }
+    if (!ComputeStitchTracks(n, x1, y1, x2, y2)) return 0;
+    const StitchTrackSegment* s = g_StitchTrackSegments;
+    *length = std::min(Distance(s[1].first, s[1].second), Distance(s[0].first, s[0].second));
+    for (int i = 0; i < n; ++i) {
+        int slot = kBandOrder[i];
+        int forward = slot == 1 || slot == 3 || slot == 4;
+        const StitchTrackSegment& t = s[slot];
+        tracks[i] = forward ? Track{t.first, t.second} : Track{t.second, t.first};
+    }
+    return 1;
+}
+
+Rect ClipOf(Pass pass) {
+    if (pass == Pass::Commit) return {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
+    return g_VisibleRect;
+}
+
+// A dash of no length is painted as one pen-width bar across its track, so that Stitch Length
+// 1 still shows at wide pens; the round-ended erase disc covers the bar.
+void RasteriseDotBar(Rect* out, RowSpanPair* spans, const StitchDash& d, Track t,
+                     const Rect& clip) {
+    double length = Distance(t.a, t.b);
+    double nx = length > 0 ? -(t.b.y - t.a.y) / length : 0;
+    double ny = length > 0 ? (t.b.x - t.a.x) / length : 1;
+    int32_t width = g_PenWidth, plus = PenSideA(width), minus = PenSideB(width);
+    Point p = {int32_t(std::floor(d.from.x + nx * plus + 0.5)),
+               int32_t(std::floor(d.from.y + ny * plus + 0.5))};
+    Point q = {int32_t(std::floor(d.from.x - nx * minus + 0.5)),
+               int32_t(std::floor(d.from.y - ny * minus + 0.5))};
+    g_PenWidth = 1;
+    RasterisePenSegmentFlatEnds(out, spans, p.x, p.y, q.x, q.y, clip.left, clip.top, clip.right,
+                                clip.bottom);
+    g_PenWidth = width;
+}
+
+Rect RasteriseDash(Pass pass, RowSpanPair* spans, const StitchDash& d, Track t) {
+    Rect clip = ClipOf(pass), r;
+    if (pass == Pass::Erase) {
+        RasterisePenSegment(&r, spans, d.from.x, d.from.y, d.to.x, d.to.y, clip.left, clip.top,
+                            clip.right, clip.bottom);
+    } else if (d.from.x == d.to.x && d.from.y == d.to.y && g_PenWidth > 1) {
+        RasteriseDotBar(&r, spans, d, t, clip);
+    } else {
+        RasterisePenSegmentFlatEnds(&r, spans, d.from.x, d.from.y, d.to.x, d.to.y, clip.left,
+                                    clip.top, clip.right, clip.bottom);
+    }
+    return r;
+}
+
+// The table holds one dash at a time. A whole-table reset per dash would walk every image row
+// thousands of times on a long fine line, so after the pass's one reset each dash empties
+// only the rows it filled.
+void EmptyDashRows(RowSpanPair* spans, const Rect& r) {
+    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+    std::fill(spans + std::max(r.top, 0), spans + std::min(r.bottom, g_ImageHeight), empty);
+}
+
+// Only the dash's own rows hold spans, so only they are put out.
+Rect PutOutDash(WindowHandle window, Pass pass, RowSpanPair* spans, const StitchDash& d, Track t) {
+    Rect r = RasteriseDash(pass, spans, d, t);
+    if (r.left == -1 || r.bottom <= r.top) return {-1, 0, 0, 0};
+    if (pass == Pass::Preview)
+        RubberBandPaintSpans(window, r.left, r.top, r.right, r.bottom, spans);
+    if (pass == Pass::Erase) RubberBandEraseSpans(window, r.left, r.top, r.right, r.bottom, spans);
+    if (pass == Pass::Commit)
+        FillShapeSpansWithCurrentColour(window, r.left, r.top, r.right, r.bottom, spans,
+                                        g_UndoRowSpans);
+    EmptyDashRows(spans, r);
+    return r;
+}
+
+void RunDottedPass(WindowHandle window, Pass pass, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                   RowSpanPair* spans) {
+    Track tracks[5];
+    int32_t count = 0;
+    double length = 0;
+    if (!spans || !CollectTracks(x1, y1, x2, y2, tracks, &count, &length)) return;
+    ResetShapeSpans();
+    Rect changed = {-1, 0, 0, 0};
+    for (int64_t k = 0;; ++k) {
+        int last = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            StitchDash d;
+            last = StitchDashAt(tracks[i].a, tracks[i].b, length, k, &d);
+            if (!last) break;
+            changed = UniteRects(changed, PutOutDash(window, pass, spans, d, tracks[i]));
+        }
+        if (last != 1) break;
+    }
+    if (pass == Pass::Commit && changed.left != -1) RefreshImageRect(window, changed);
+}
+
+} // namespace
+
+int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
+    int64_t s = int64_t(g_StitchLength + g_SkipLength) * k;
+    if (double(s) >= length) return 0;
+    dash->from = PointAlong(a, b, length, s);
+    int64_t e = s + g_StitchLength - 1;
+    if (double(e) < length) {
+        dash->to = PointAlong(a, b, length, e);
+        return 1;
+    }
+    dash->to = b;
+    return 2;
+}
+
+void PreviewDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                       RowSpanPair* spans) {
+    RunDottedPass(window, Pass::Preview, x1, y1, x2, y2, spans);
+}
+
+void EraseDottedLinePreview(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                            RowSpanPair* spans) {
+    RunDottedPass(window, Pass::Erase, x1, y1, x2, y2, spans);
+}
+
+void CommitDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                      RowSpanPair* spans) {
+    RunDottedPass(window, Pass::Commit, x1, y1, x2, y2, spans);
+}
