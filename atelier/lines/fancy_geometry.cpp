@@ -154,18 +154,26 @@ int32_t PositiveRemainder(int32_t d, int32_t size) {
     return size - (int32_t((-int64_t(d) - 1) % size)) - 1;
 }
 
+// Cut to the image: a left of -1 would read as "no rectangle", and the phase comes from the
+// anchor, so nothing outside the image is needed.
+static Rect ClipToImage(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    return {int32_t(Clamp(left, 0, g_ImageWidth - 1)), int32_t(Clamp(top, 0, g_ImageHeight - 1)),
+            int32_t(Clamp(right, 0, g_ImageWidth - 1)),
+            int32_t(Clamp(bottom, 0, g_ImageHeight - 1))};
+}
+
 Rect ComputePatternLineRect(const PatternLineCommand& c, Point start, Point end) {
     if (!PatternPictureLoaded(*c.picture)) return {-1, 0, 0, 0};
     int32_t w = c.picture->width, h = c.picture->height;
     int whole = c.tool->repeatMode == 2;
     if (PatternLineDirection(c) == 2) {
-        int32_t top = start.y - w / 2;
+        int64_t top = int64_t(start.y) - w / 2;
         int32_t x = whole ? WholeRepeatEnd(start.x, end.x, h, 0, g_ImageWidth - 1) : end.x;
-        return {std::min(start.x, x), top, std::max(start.x, x), top + w - 1};
+        return ClipToImage(std::min(start.x, x), top, std::max(start.x, x), top + w - 1);
     }
-    int32_t left = start.x - w / 2;
+    int64_t left = int64_t(start.x) - w / 2;
     int32_t y = whole ? WholeRepeatEnd(start.y, end.y, h, 0, g_ImageHeight - 1) : end.y;
-    return {left, std::min(start.y, y), left + w - 1, std::max(start.y, y)};
+    return ClipToImage(left, std::min(start.y, y), left + w - 1, std::max(start.y, y));
 }
 
 Rect ComputePatternFrameRect(const PatternLineCommand& c, Point first, Point second) {
