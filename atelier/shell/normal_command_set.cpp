@@ -22,6 +22,7 @@
 #include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
 #include "lines/stitch_tool.h"
+#include "lines/fancy_tool.h"
 #include "repeat/repeat_tool.h"
 #include "shell/pending_command.h"
 #include "shell/show_manual.h"
@@ -56,8 +57,6 @@ namespace {
 // Sub-command tables of the normal set's tools. Until a tool's subsystem brings its own
 // table, the head runs the stand-in tool and the buttons behind it are blank.
 SubCommandTable<5> PageGuideSubCommands;
-SubCommandTable<4> FancyLinesSubCommands;
-SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<2> TextureSubCommands;
 
@@ -115,8 +114,9 @@ const RecordSpec kCard1[kCardRecords] = {
     ToolWithSubs(845, 389, "DrawRect", DrawRectSubCommands, DrawRectProc, FillDrawRectSubCommands),
     ToolWithSubs(848, 392, "DrawCircle", DrawCircleSubCommands, DrawCircleProc,
                  FillDrawCircleSubCommands),
-    ToolWithSubs(1414, 1480, "FancyLines", FancyLinesSubCommands),
-    ToolWithSubs(1417, 1488, "Ribbons", RibbonsSubCommands),
+    ToolWithSubs(1414, 1480, "FancyLines", FancyLinesSubCommands, FancyLinesProc,
+                 FillFancyLinesSubCommands),
+    ToolWithSubs(1417, 1488, "Ribbons", RibbonsSubCommands, RibbonsProc, FillRibbonsSubCommands),
     ToolWithSubs(837, 381, "Clear", ClearSubCommands, ClearProc, FillClearSubCommands),
     ToolWithSubs(851, 395, "Copy", CopySubCommands, CopyProc, FillCopySubCommands),
     ToolWithSubs(853, 397, "Move", MoveSubCommands, MoveProc, FillMoveSubCommands),

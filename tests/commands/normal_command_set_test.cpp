@@ -22,6 +22,7 @@
 #include "lines/stitch_tool.h"
 #include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
+#include "lines/fancy_tool.h"
 #include "platform/module.h"
 #include "platform/resource.h"
 #include "repeat/repeat_tool.h"
@@ -217,6 +218,8 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"MeasurementLines", &MeasurementLinesProc},
     {"DrawRect", &DrawRectProc},
     {"DrawCircle", &DrawCircleProc},
+    {"FancyLines", &FancyLinesProc},
+    {"Ribbons", &RibbonsProc},
     {"CFill", &CFillProc},
     {"PFill", &PFillProc},
     {"PageGuide", &PageGuideProc},

@@ -1,4 +1,4 @@
-// The drawing tools are tested on a real Drawing Area window of the layer.
+// The line tools are tested on real windows of the layer.
 #include "platform/app.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,9 @@
+// Painting a fancy or ribbon band or frame into the image.
+#pragma once
+
+#include "lines/fancy_state.h"
+
+// The rectangle clipped to the image, rows from the bottom up, each row's undo span saved
+// before its pixels change; under the wait cursor.
+void CommitPatternLine(const PatternLineCommand& command, Rect rect);
+void CommitPatternFrame(const PatternLineCommand& command, Rect rect);

@@ -1,0 +1,298 @@
+#include "lines/fancy_geometry.h"
+
+#include "colour/colour_state.h"
+#include "drawarea/image_buffers.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kTop = 1, kRight = 2, kBottom = 3, kLeft = 4;
+
+// Which picture pixel lands on (u, v): rows counted from the picture's top.
+struct Arrangement {
+    int rowReversed;
+    int columnReversed;
+};
+
+// A run of band pixels along an image row: u steps along the band, v across it.
+struct BandRun {
+    int32_t u, v;
+    int32_t du, dv;
+    Arrangement arrangement;
+};
+
+int64_t Clamp(int64_t v, int64_t low, int64_t high) {
+    return std::min(std::max(v, low), high);
+}
+
+int Square(const PatternLineCommand& c) {
+    return c.tool->cornerMode == 2;
+}
+
+// The far end moved to hold whole repeats of `repeat` from `from`, plus `extra` beyond them.
+int32_t WholeRepeatEnd(int32_t from, int32_t to, int32_t repeat, int32_t extra, int32_t last) {
+    if (to >= from) {
+        int64_t n = (int64_t(to) - from + repeat) / repeat;
+        return int32_t(Clamp(from + n * repeat - 1 + extra, 0, last));
+    }
+    int64_t n = (int64_t(from) - to + repeat) / repeat;
+    return int32_t(Clamp(from - n * repeat + 1 - extra, 0, last));
+}
+
+void WritePixel(const PatternLineCommand& c, size_t index, const uint8_t* q, uint8_t* out) {
+    const PatternLinePicture& p = *c.picture;
+    const uint8_t* colour = p.pixels + index * 3;
+    if (c.ribbon) {
+        std::memcpy(out, p.shape && !p.shape[index] ? q : colour, 3);
+        return;
+    }
+    // Only exact white lets the image through: 254 is painted.
+    int white = colour[0] == 255 && colour[1] == 255 && colour[2] == 255;
+    std::memcpy(out, white ? q : g_CurrentColour, 3);
+}
+
+void PaintRun(const PatternLineCommand& c, BandRun run, int32_t count, const uint8_t* in,
+              uint8_t* out) {
+    int32_t w = c.picture->width, h = c.picture->height;
+    for (int32_t i = 0; i < count; ++i, in += 3, out += 3) {
+        int32_t row = run.arrangement.rowReversed ? h - 1 - run.u : run.u;
+        int32_t column = run.arrangement.columnReversed ? w - 1 - run.v : run.v;
+        WritePixel(c, size_t(h - 1 - row) * size_t(w) + size_t(column), in, out);
+        if (run.du && ++run.u == h) run.u = 0;
+        if (run.dv && ++run.v == w) run.v = 0;
+    }
+}
+
+Arrangement LineArrangement(const PatternLineCommand& c) {
+    const PatternLineTool& t = *c.tool;
+    if (PatternLineDirection(c) == 2) return {t.mirror == 1, t.flip == 2};
+    return {t.flip == 2, t.mirror == 2};
+}
+
+BandRun LineRunAt(const PatternLineCommand& c, int32_t x, int32_t y) {
+    Point tile = PatternLineAnchorTile(c);
+    int32_t w = c.picture->width, h = c.picture->height;
+    Arrangement a = LineArrangement(c);
+    if (PatternLineDirection(c) == 2)
+        return {PositiveRemainder(x - tile.x, h), PositiveRemainder(y - tile.y, w), 1, 0, a};
+    return {PositiveRemainder(y - tile.y, h), PositiveRemainder(x - tile.x, w), 0, 1, a};
+}
+
+// With both toggles at 1 the picture's left edge faces outward on every side.
+Arrangement FrameArrangement(const PatternLineCommand& c, int side) {
+    static constexpr Arrangement kUpright[5] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    Arrangement a = kUpright[side];
+    if (c.tool->mirror == 2) a.columnReversed = !a.columnReversed;
+    if (c.tool->flip == 2) a.rowReversed = !a.rowReversed;
+    return a;
+}
+
+// The top and right bands start a whole repeat at their first pixel, the bottom and left
+// bands end one at their last.
+BandRun FrameRunAt(const PatternLineCommand& c, Rect r, int side, int32_t x, int32_t y) {
+    int32_t w = c.picture->width, h = c.picture->height;
+    Arrangement a = FrameArrangement(c, side);
+    int square = Square(c);
+    switch (side) {
+    case kTop:
+        return {PositiveRemainder(x - (square ? r.left + w : r.left), h),
+                PositiveRemainder(y - r.top, w), 1, 0, a};
+    case kRight:
+        return {PositiveRemainder(y - r.top, h), PositiveRemainder(x - (r.right - w + 1), w), 0, 1,
+                a};
+    case kBottom: {
+        int32_t end = square ? r.right - w : r.right;
+        return {PositiveRemainder(x - (end + 1 - h), h),
+                PositiveRemainder(y - (r.bottom - w + 1), w), 1, 0, a};
+    }
+    default:
+        return {PositiveRemainder(y - (r.bottom + 1 - h), h), PositiveRemainder(x - r.left, w), 0,
+                1, a};
+    }
+}
+
+void PaintFramePixels(const PatternLineCommand& c, Rect r, int32_t y, int32_t from, int32_t to,
+                      const uint8_t* in, uint8_t* out) {
+    for (int32_t x = from; x <= to; ++x, in += 3, out += 3) {
+        int side = ClassifyPatternFramePixel(c, r, x, y);
+        if (side > 0) {
+            PaintRun(c, FrameRunAt(c, r, side, x, y), 1, in, out);
+        } else if (in != out) {
+            std::memcpy(out, in, 3);
+        }
+    }
+}
+
+void PaintFrameSide(const PatternLineCommand& c, Rect r, int side, int32_t y, int32_t from,
+                    int32_t to, const uint8_t* in, uint8_t* out) {
+    if (to < from) return;
+    if (side > 0) {
+        PaintRun(c, FrameRunAt(c, r, side, from, y), to - from + 1, in, out);
+    } else if (in != out) {
+        std::memcpy(out, in, size_t(to - from + 1) * 3);
+    }
+}
+
+// The side of the middle columns of a row, and of the two corner strips when the row lies
+// between the top and bottom bands (or the corners are square): one side each.
+int MiddleSide(Rect r, int32_t w, int32_t y) {
+    if (y <= r.top + w - 1) return kTop;
+    if (y >= r.bottom - w + 1) return kBottom;
+    return 0;
+}
+
+int StripsUniform(const PatternLineCommand& c, Rect r, int32_t w, int32_t y) {
+    return Square(c) || (y >= r.top + w && y <= r.bottom - w);
+}
+
+} // namespace
+
+int32_t PositiveRemainder(int32_t d, int32_t size) {
+    if (d >= 0) return d % size;
+    return size - (int32_t((-int64_t(d) - 1) % size)) - 1;
+}
+
+// Cut to the image: a left of -1 would read as "no rectangle", and the phase comes from the
+// anchor, so nothing outside the image is needed.
+static Rect ClipToImage(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    return {int32_t(Clamp(left, 0, g_ImageWidth - 1)), int32_t(Clamp(top, 0, g_ImageHeight - 1)),
+            int32_t(Clamp(right, 0, g_ImageWidth - 1)),
+            int32_t(Clamp(bottom, 0, g_ImageHeight - 1))};
+}
+
+Rect ComputePatternLineRect(const PatternLineCommand& c, Point start, Point end) {
+    if (!PatternPictureLoaded(*c.picture)) return {-1, 0, 0, 0};
+    int32_t w = c.picture->width, h = c.picture->height;
+    int whole = c.tool->repeatMode == 2;
+    if (PatternLineDirection(c) == 2) {
+        int64_t top = int64_t(start.y) - w / 2;
+        int32_t x = whole ? WholeRepeatEnd(start.x, end.x, h, 0, g_ImageWidth - 1) : end.x;
+        return ClipToImage(std::min(start.x, x), top, std::max(start.x, x), top + w - 1);
+    }
+    int64_t left = int64_t(start.x) - w / 2;
+    int32_t y = whole ? WholeRepeatEnd(start.y, end.y, h, 0, g_ImageHeight - 1) : end.y;
+    return ClipToImage(left, std::min(start.y, y), left + w - 1, std::max(start.y, y));
+}
+
+Rect ComputePatternFrameRect(const PatternLineCommand& c, Point first, Point second) {
+    if (!PatternPictureLoaded(*c.picture)) return {-1, 0, 0, 0};
+    int32_t w = c.picture->width, h = c.picture->height;
+    if (c.tool->repeatMode == 2) {
+        // Square corners: the top and bottom bands fit between the full-height side bands.
+        int32_t extra = Square(c) ? 2 * w : 0;
+        second.x = WholeRepeatEnd(first.x, second.x, h, extra, g_ImageWidth - 1);
+        second.y = WholeRepeatEnd(first.y, second.y, h, 0, g_ImageHeight - 1);
+    }
+    return {std::min(first.x, second.x), std::min(first.y, second.y), std::max(first.x, second.x),
+            std::max(first.y, second.y)};
+}
+
+Rect ComputeFancyLineRect(Point start, Point end) {
+    return ComputePatternLineRect(g_FancyLineCommand, start, end);
+}
+Rect ComputeRibbonLineRect(Point start, Point end) {
+    return ComputePatternLineRect(g_RibbonCommand, start, end);
+}
+Rect ComputeFancyFrameRect(Point first, Point second) {
+    return ComputePatternFrameRect(g_FancyLineCommand, first, second);
+}
+Rect ComputeRibbonFrameRect(Point first, Point second) {
+    return ComputePatternFrameRect(g_RibbonCommand, first, second);
+}
+
+int32_t MitreXAtY(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t y) {
+    if (y1 == y2) return x1;
+    return x2 + (x1 - x2) * (y - y2) / (y1 - y2);
+}
+
+int32_t MitreYAtX(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x) {
+    if (x1 == x2) return y1;
+    return y2 + (y1 - y2) * (x - x2) / (x1 - x2);
+}
+
+int ClassifyPatternFramePixel(const PatternLineCommand& c, Rect r, int32_t x, int32_t y) {
+    int32_t w = c.picture->width;
+    int32_t L = r.left, T = r.top, R = r.right, B = r.bottom;
+    if (L + w <= x && x <= R - w && T + w <= y && y <= B - w) return 0;
+    if (Square(c)) {
+        if (L + w <= x && x <= R - w && T <= y && y <= T + w - 1) return kTop;
+        if (R - w + 1 <= x && x <= R && T <= y && y <= B) return kRight;
+        if (L + w <= x && x <= R - w && B - w + 1 <= y && y <= B) return kBottom;
+        if (L <= x && x <= L + w - 1 && T <= y && y <= B) return kLeft;
+        return 0;
+    }
+    if (T <= y && y <= T + w - 1 && MitreXAtY(L, T, L + w, T + w - 1, y) <= x &&
+        x <= MitreXAtY(R - w, T + w - 1, R, T, y))
+        return kTop;
+    if (R - w + 1 <= x && x <= R && MitreYAtX(R - w, T + w - 1, R, T, x) <= y &&
+        y <= MitreYAtX(R - w, B - w + 1, R, B, x))
+        return kRight;
+    if (B - w + 1 <= y && y <= B && MitreXAtY(L + w, B - w + 1, L, B, y) <= x &&
+        x <= MitreXAtY(R - w, B - w + 1, R, B, y))
+        return kBottom;
+    if (L <= x && x <= L + w - 1 && MitreYAtX(L + w, T + w - 1, L, T, x) <= y &&
+        y <= MitreYAtX(L + w, B - w + 1, L, B, x))
+        return kLeft;
+    return -1;
+}
+
+Point PatternLineAnchorTile(const PatternLineCommand& c) {
+    const PatternLineTool& t = *c.tool;
+    Point anchor = t.anchor.x == -1 ? t.start : t.anchor;
+    int32_t half = c.picture->width / 2;
+    if (PatternLineDirection(c) == 2) return {anchor.x, anchor.y - half};
+    return {anchor.x - half, anchor.y};
+}
+
+Size GetPatternLineTileSize(const PatternLineCommand& c) {
+    int32_t w = c.picture->width, h = c.picture->height;
+    if (PatternLineDirection(c) == 2) return {h, w};
+    return {w, h};
+}
+
+void GetPatternLinePixel(const PatternLineCommand& c, int32_t x, int32_t y, const uint8_t* q,
+                         uint8_t* out) {
+    PaintRun(c, LineRunAt(c, x, y), 1, q, out);
+}
+
+void GetPatternFramePixel(const PatternLineCommand& c, Rect r, int32_t x, int32_t y,
+                          const uint8_t* q, uint8_t* out) {
+    PaintFramePixels(c, r, y, x, x, q, out);
+}
+
+void RenderPatternLineRow(const PatternLineCommand& c, int32_t y, int32_t left, int32_t count,
+                          const uint8_t* in, uint8_t* out) {
+    PaintRun(c, LineRunAt(c, left, y), count, in, out);
+}
+
+// Whole runs for the middle columns and the corner strips outside the mitred rows; pixel by
+// pixel only where a row crosses a corner.
+void RenderPatternFrameRow(const PatternLineCommand& c, Rect r, int32_t y, int32_t left,
+                           int32_t count, const uint8_t* in, uint8_t* out) {
+    int32_t w = c.picture->width, right = left + count - 1;
+    if (int64_t(r.right) - r.left + 1 < 2 * int64_t(w)) {
+        PaintFramePixels(c, r, y, left, right, in, out);
+        return;
+    }
+    int32_t stripEnd = r.left + w - 1, stripStart = r.right - w + 1;
+    int uniform = StripsUniform(c, r, w, y);
+    struct Piece {
+        int32_t from, to;
+        int side; // -2: classify pixel by pixel
+    } pieces[3] = {{r.left, stripEnd, uniform ? kLeft : -2},
+                   {stripEnd + 1, stripStart - 1, MiddleSide(r, w, y)},
+                   {stripStart, r.right, uniform ? kRight : -2}};
+    for (const Piece& p : pieces) {
+        int32_t from = std::max(p.from, left), to = std::min(p.to, right);
+        if (to < from) continue;
+        const uint8_t* i = in + size_t(from - left) * 3;
+        uint8_t* o = out + size_t(from - left) * 3;
+        if (p.side == -2) {
+            PaintFramePixels(c, r, y, from, to, i, o);
+        } else {
+            PaintFrameSide(c, r, p.side, y, from, to, i, o);
+        }
+    }
+}

@@ -1,0 +1,41 @@
+// The band and frame rectangles, the repeat phase, the arrangements and the pixel rules of
+// Fancy Lines and Ribbons.
+#pragma once
+
+#include "lines/fancy_state.h"
+
+#include <cstdint>
+
+// Remainder in 0 .. size - 1 for any sign of d; size must be positive.
+int32_t PositiveRemainder(int32_t d, int32_t size);
+
+Rect ComputePatternLineRect(const PatternLineCommand& command, Point start, Point end);
+Rect ComputePatternFrameRect(const PatternLineCommand& command, Point first, Point second);
+Rect ComputeFancyLineRect(Point start, Point end);
+Rect ComputeRibbonLineRect(Point start, Point end);
+Rect ComputeFancyFrameRect(Point first, Point second);
+Rect ComputeRibbonFrameRect(Point first, Point second);
+
+// The x of the line through (x1, y1) and (x2, y2) at height y, and the y at x.
+int32_t MitreXAtY(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t y);
+int32_t MitreYAtX(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x);
+
+// 1 top, 2 right, 3 bottom, 4 left; 0 interior or square-corner gap, -1 a cut corner.
+int ClassifyPatternFramePixel(const PatternLineCommand& command, Rect rect, int32_t x, int32_t y);
+
+// The anchor tile's left and top and the tile's size in image x and y.
+Point PatternLineAnchorTile(const PatternLineCommand& command);
+Size GetPatternLineTileSize(const PatternLineCommand& command);
+
+// The colour (Blue, Green, Red) the band gives image pixel (x, y) whose own colour is q.
+void GetPatternLinePixel(const PatternLineCommand& command, int32_t x, int32_t y, const uint8_t* q,
+                         uint8_t* out);
+void GetPatternFramePixel(const PatternLineCommand& command, Rect rect, int32_t x, int32_t y,
+                          const uint8_t* q, uint8_t* out);
+
+// `count` pixels of image row y from column left: in holds the image's colours, out gets the
+// band's (in == out paints in place). The line band fills every column of the row.
+void RenderPatternLineRow(const PatternLineCommand& command, int32_t y, int32_t left, int32_t count,
+                          const uint8_t* in, uint8_t* out);
+void RenderPatternFrameRow(const PatternLineCommand& command, Rect rect, int32_t y, int32_t left,
+                           int32_t count, const uint8_t* in, uint8_t* out);

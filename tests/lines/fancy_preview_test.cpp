@@ -1,0 +1,98 @@
+#include "fancy_fixture.h"
+
+#include "drawarea/refresh.h"
+#include "lines/fancy_commit.h"
+#include "lines/fancy_preview.h"
+
+#include <cstring>
+
+namespace {
+
+std::vector<uint8_t> ImageBytes() {
+    return {g_ImageBits, g_ImageBits + ImagePixelCount() * 3};
+}
+
+// The preview at each level and grid state equals the committed band rendered at that level.
+void ExpectPreviewEqualsCommit(const PatternLineCommand& c, Rect rect, PreviewRowRule rule,
+                               void (*commit)(const PatternLineCommand&, Rect)) {
+    g_ViewClient = {0, 0, 90, 70};
+    g_ViewPercent = 40;
+    std::vector<uint8_t> original = ImageBytes();
+    for (int32_t level = -1; level <= 5; ++level)
+        for (int grid = 0; grid < 2; ++grid) {
+            g_ZoomLevel = level, g_GridState = grid;
+            std::memcpy(g_ImageBits, original.data(), original.size());
+            SetPatternPreview(&c, rect);
+            Rect place;
+            ASSERT_EQ(RenderToolPreview(rect, rule, &place), 1) << level;
+            const ToolPreviewBuffer pb = g_ToolPreviewBuffer;
+            std::vector<uint8_t> shown(pb.bits, pb.bits + size_t(pb.stride) * pb.height * 3);
+            ASSERT_EQ(ImageBytes(), original);
+            TakeUndoSnapshot(1);
+            commit(c, rect);
+            ASSERT_EQ(
+                RenderImageRect({rect.left, rect.top, rect.right + 1, rect.bottom + 1}, &place), 1);
+            const DisplayBuffer& d = g_DisplayBuffer;
+            ASSERT_EQ(d.width, pb.width) << level;
+            ASSERT_EQ(d.height, pb.height) << level;
+            for (int32_t row = 0; row < d.height; ++row)
+                ASSERT_EQ(std::memcmp(shown.data() + size_t(row) * pb.stride * 3,
+                                      d.bits + size_t(row) * d.stride * 3, size_t(d.width) * 3),
+                          0)
+                    << "level " << level << " grid " << grid << " row " << row;
+        }
+    g_GridState = 0;
+}
+
+class FancyPreviewTest : public FancyTest {
+  protected:
+    void SetUp() override {
+        FancyTest::SetUp();
+        PaintPointColours();
+        g_VisibleRect = {0, 0, 60, 50};
+    }
+};
+
+TEST_F(FancyPreviewTest, LinePreviewsEqualTheCommitAtEveryZoom) {
+    const uint8_t shape[12] = {1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0};
+    SetTestPicture(g_RibbonCommand, 3, 4, shape);
+    SetTestPicture(g_FancyLineCommand, 3, 4);
+    for (const PatternLineCommand* c : {&g_FancyLineCommand, &g_RibbonCommand})
+        for (int32_t direction = 1; direction <= 2; ++direction) {
+            SetDirection(*c, direction);
+            c->tool->anchor = {20, 15};
+            c->tool->mirror = 2;
+            Rect r = ComputePatternLineRect(*c, {20, 15},
+                                            direction == 1 ? Point{20, 38} : Point{45, 15});
+            ExpectPreviewEqualsCommit(*c, r, PatternLinePreviewRule, CommitPatternLine);
+        }
+}
+
+TEST_F(FancyPreviewTest, FramePreviewsEqualTheCommitAtEveryZoom) {
+    SetTestPicture(g_RibbonCommand, 3, 4);
+    for (int32_t corners = 1; corners <= 2; ++corners) {
+        g_RibbonTool.cornerMode = corners;
+        g_RibbonTool.flip = 2;
+        ExpectPreviewEqualsCommit(g_RibbonCommand, {6, 5, 40, 33}, PatternFramePreviewRule,
+                                  CommitPatternFrame);
+    }
+}
+
+// Only the part inside the image is painted, the phase kept from the anchor; one undo takes
+// it back.
+TEST_F(FancyPreviewTest, ACommitPartlyOutsideTheImagePaintsTheInsideAndUndoes) {
+    SetTestPicture(g_RibbonCommand, 5, 4);
+    std::vector<uint8_t> before = ImageBytes();
+    g_RibbonTool.anchor = {1, 140};
+    TakeUndoSnapshot(1);
+    Rect r = ComputePatternLineRect(g_RibbonCommand, {1, 140}, {1, 160});
+    EXPECT_EQ(r, (Rect{0, 140, 3, 149}));
+    CommitPatternLine(g_RibbonCommand, r);
+    EXPECT_EQ(ImagePixel(0, 140), PicturePixel(1, 0));
+    EXPECT_EQ(ImagePixel(3, 149), PicturePixel(4, 1));
+    EXPECT_EQ(ImagePixel(4, 140), PointColour(4, 140));
+    UndoRedo(0);
+    EXPECT_EQ(ImageBytes(), before);
+}
+
+} // namespace

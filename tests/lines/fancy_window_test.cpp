@@ -1,0 +1,73 @@
+#include "fancy_fixture.h"
+
+#include "../tools/tools_window_fixture.h"
+
+#include "lines/fancy_tool.h"
+
+#include "platform/msgbox.h"
+
+namespace {
+
+class FancyWindowTest : public ToolWindowTest {
+  protected:
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        FillFancyLinesSubCommands(FancyLinesSubCommands);
+        g_FancyLineType = 1;
+        g_FancyLineTool.cornerMode = g_FancyLineTool.repeatMode = 1;
+        SetDirection(g_FancyLineCommand, 1);
+    }
+    void TearDown() override {
+        ToolWindowTest::TearDown();
+        FreePatternPicture(&g_FancyLinePicture);
+        FreeToolPreviewBuffer();
+    }
+};
+
+TEST_F(FancyWindowTest, ABandAKeyAFrameAndOneUndoThroughTheWindow) {
+    SetTestPicture(g_FancyLineCommand, 3, 4);
+    Start(FancyLinesProc);
+    std::vector<uint8_t> original = ImageCopy();
+    Click({50, 50});
+    EXPECT_EQ(g_ToolState, 2);
+    Mouse(WM_MOUSEMOVE, {70, 80});
+    EXPECT_EQ(ImageCopy(), original); // the preview stays on the screen
+    Click({70, 80});
+    // The constrained end keeps the column; every non-white picture pixel is painted.
+    for (int32_t y = 50; y <= 80; ++y) {
+        for (int32_t x = 49; x <= 51; ++x)
+            EXPECT_TRUE(Painted(x, y)) << x << "," << y;
+        EXPECT_FALSE(Painted(52, y));
+    }
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_EQ(SendMessage(g_hDrawArea, UM_TOOL_KEY, 37, 0), -1);
+    EXPECT_EQ(g_FancyLineTool.mirror, 2);
+    std::vector<uint8_t> withBand = ImageCopy();
+
+    DrawRectangularFancyLineFrameCmd();
+    EXPECT_EQ(g_ToolProc, &FancyLineFrameProc);
+    EXPECT_EQ(g_FancyLineType, 3);
+    EXPECT_EQ(g_ToolState, 1);
+    Click({100, 100});
+    Click({150, 140});
+    EXPECT_EQ(g_ToolState, 1);
+    EXPECT_TRUE(Painted(100, 100));
+    EXPECT_TRUE(Painted(150, 140));
+    EXPECT_TRUE(Painted(125, 102));
+    EXPECT_EQ(ImageCopy()[ImagePixelIndex(125, 120) * 3], withBand[ImagePixelIndex(125, 120) * 3]);
+    // The frame tool took its own undo level: one Undo leaves the band.
+    SendMessage(main, UM_UNDO, 0, 0);
+    EXPECT_EQ(ImageCopy(), withBand);
+}
+
+TEST_F(FancyWindowTest, WithoutAPictureAClickShowsAMessageAndDrawsNothing) {
+    Start(FancyLinesProc); // the empty library of the temporary program folder
+    EXPECT_EQ(g_FancyLinePicture.pixels, nullptr);
+    std::vector<uint8_t> original = ImageCopy();
+    AnswerNextBox();
+    Click({50, 50});
+    EXPECT_EQ(g_ToolState, 1);
+    EXPECT_EQ(ImageCopy(), original);
+}
+
+} // namespace
