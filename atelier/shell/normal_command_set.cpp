@@ -12,6 +12,7 @@
 #include "file/scan.h"
 #include "fill/colour_fill.h"
 #include "fill/pattern_fill_tool.h"
+#include "fill/rotate_fill_tool.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/clipboard_commands.h"
@@ -53,7 +54,6 @@ SubCommandTable<5> PageGuideSubCommands;
 SubCommandTable<4> FancyLinesSubCommands;
 SubCommandTable<4> RibbonsSubCommands;
 SubCommandTable<8> ResizeSubCommands;
-SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<3> RemoveDotsSubCommands;
 SubCommandTable<2> TextureSubCommands;
 SubCommandTable<6> ReshapeSubCommands;
@@ -124,7 +124,8 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(850, 394, "Outline", OutlineProc),
     ToolWithSubs(867, 411, "CFill", CFillSubCommands, CFillProc, FillCFillSubCommands),
     ToolWithSubs(870, 414, "PFill", PFillSubCommands, PFillProc, FillPFillSubCommands),
-    ToolWithSubs(873, 417, "RotateFillCmd", RotateFillCmdSubCommands),
+    ToolWithSubs(873, 417, "RotateFillCmd", RotateFillCmdSubCommands, RotateFillCmdProc,
+                 FillRotateFillCmdSubCommands),
     ToolWithSubs(875, 419, "ChgClr", ChgClrSubCommands, ChgClrProc, FillChgClrSubCommands),
     ToolWithSubs(884, 428, "TONALCHANGE", TonalChangeSubCommands, TonalChangeProc,
                  FillTonalChangeSubCommands),
