@@ -372,6 +372,8 @@ void RotateFillHalfDropCmd() {
 }
 
 void RotateFillSetPositionCmd() {
+    // Already positioning: the button stays pressed until the position is committed.
+    if (g_ToolProc == RotateFillCmdProc && g_ToolState == kPosition) return;
     if (g_LastFillRect.left == -1 || g_ToolProc != RotateFillCmdProc || g_ToolState != kPlace) {
         Sub(kRotateFillPositionRecord).state = 0;
         return;

@@ -278,6 +278,8 @@ TEST_F(RotateFill, CentreAngleFillAndPositionThroughTheWindow) {
     RunHandlerRecord(&Sub(kRotateFillPositionRecord));
     EXPECT_EQ(g_ToolState, 4);
     EXPECT_EQ(g_OverlayMode, 12);
+    RunHandlerRecord(&Sub(kRotateFillPositionRecord)); // pressed again: still positioning
+    EXPECT_EQ(g_ToolState, 4);
     Move({5, 40}); // outside the fill: ignored
     EXPECT_TRUE(Same(Params().fillPosition, filledAt));
     Move({37, 33});
@@ -300,6 +302,25 @@ TEST_F(RotateFill, CentreAngleFillAndPositionThroughTheWindow) {
     EXPECT_EQ(Params().sinAngle, -1.0);
     SendMessage(main, UM_COMMAND_END, 0, 0);
     EXPECT_EQ(g_FillMaskPlane, nullptr);
+}
+
+TEST_F(RotateFill, LastAngleBeforeThePointerCameCentresTheCopyInTheView) {
+    Params().lastSin = 0.5, Params().lastCos = std::sqrt(0.75);
+    StartTool(RotateFillCmdProc);
+    RunHandlerRecord(&Sub(kRotateFillLastAngleRecord));
+    EXPECT_EQ(g_ToolState, 3);
+    const Rect& v = g_VisibleRect;
+    Rect d = Params().defineRect;
+    EXPECT_EQ(d.left, (v.left + v.right) / 2 - 2);
+    EXPECT_EQ(d.top, (v.top + v.bottom) / 2 - 1);
+    EXPECT_EQ(d.right - d.left + 1, 4);
+    EXPECT_EQ(Params().sinAngle, 0.5);
+    // D cycles the drag point through the centre and the four corners.
+    for (int32_t expected : {1, 2, 3, 4, 0}) {
+        SendMessage(g_hDrawArea, UM_TOOL_NEXT_POINT, 0, 0);
+        EXPECT_EQ(Params().dragPoint, expected);
+    }
+    Params().lastSin = 0, Params().lastCos = 1;
 }
 
 TEST_F(RotateFill, TheAnglePanelShowsAndTakesTheAngle) {
