@@ -2,12 +2,16 @@
 // round a large motif, against a plain 4-connected scan-line fill written here, which keeps a
 // seed stack and saves every run it paints into a copy, as the fill saves its rows for undo;
 // Pattern Fill of that area against the same fill painting the tiled pattern with two modulos
-// a pixel, Rotate Pattern Fill at 30 degrees against it doing the same turned lookup, and the
-// multi-single fill against it testing a set bit.
+// a pixel, Rotate Pattern Fill at 30 degrees against it doing the same turned lookup (and its
+// placing preview against a memcpy of the output), and the multi-single fill against it
+// testing a set bit.
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/image_backup.h"
 #include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/tool_preview.h"
 #include "drawarea/undo.h"
 #include "file/floating_image.h"
 #include "fill/colour_fill.h"
@@ -19,6 +23,7 @@
 #include "fill/pattern_map.h"
 #include "fill/rotate_fill.h"
 #include "fill/rotate_fill_geometry.h"
+#include "fill/rotate_fill_preview.h"
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
 #include "tools/outline_tool.h"
@@ -310,6 +315,41 @@ void BM_RotatePatternFillReference(benchmark::State& state) {
 }
 BENCHMARK(BM_RotatePatternFillReference)->Unit(benchmark::kMillisecond);
 
+// The placing preview over a 1280 x 1024 view at 1:1, the frame's copy turned by 30 degrees
+// covering it, against a memcpy of the output bitmap's bytes.
+void BM_RotateFillPlacedPreview1x(benchmark::State& state) {
+    OpenImage();
+    g_FrameRect = {200, 200, 200 + 2560, 200 + 2048};
+    std::memset(g_FramePlane, kFrameInside, ImagePixelCount());
+    RotateFillParams& p = g_RotateFillParams;
+    p.defineRect = {0, 0, 2559, 2047};
+    p.defineCentre = {1279, 1023};
+    p.sourceCentre = {200 + 1280, 200 + 1024};
+    p.sinAngle = 0.5;
+    p.cosAngle = std::sqrt(0.75);
+    p.placeCentre = {640, 512};
+    g_ZoomLevel = 1;
+    g_GridState = 0;
+    g_VisibleRect = {0, 0, 1280, 1024};
+    for (auto _ : state) {
+        DrawRotateFillPlaced(nullptr, {0, 0, 1279, 1023});
+        benchmark::DoNotOptimize(g_ToolPreviewBuffer.bits);
+    }
+    FreeToolPreviewBuffer();
+    CloseImage();
+}
+BENCHMARK(BM_RotateFillPlacedPreview1x)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewBitmapCopyReference(benchmark::State& state) {
+    size_t bytes = size_t(DisplayStride(1280)) * 1024 * 3;
+    std::vector<uint8_t> a(bytes, 1), b(bytes);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), bytes);
+        benchmark::DoNotOptimize(b.data());
+    }
+}
+BENCHMARK(BM_PreviewBitmapCopyReference)->Unit(benchmark::kMillisecond);
+
 uint8_t* AreaColourSet() {
     uint8_t* bits = AllocColourSetBits();
     SetSetBit(PixelKey(kArea), bits);
@@ -407,6 +447,7 @@ int main(int argc, char** argv) {
     RunWithRatios({{"BM_ColourFill", "BM_ScanLineFillReference"},
                    {"BM_PatternFill", "BM_PatternFillReference"},
                    {"BM_RotatePatternFill", "BM_RotatePatternFillReference"},
+                   {"BM_RotateFillPlacedPreview1x", "BM_PreviewBitmapCopyReference"},
                    {"BM_MultiSingleFill", "BM_MultiSingleFillReference"},
                    {"BM_Outline/1", "BM_OutlineAreaFillReference"},
                    {"BM_Outline/10", "BM_OutlineAreaFillReference"}});
