@@ -2,11 +2,16 @@
 // round a large motif, against a plain 4-connected scan-line fill written here, which keeps a
 // seed stack and saves every run it paints into a copy, as the fill saves its rows for undo;
 // Pattern Fill of that area against the same fill painting the tiled pattern with two modulos
-// a pixel, and the multi-single fill against it testing a set bit.
+// a pixel, Rotate Pattern Fill at 30 degrees against it doing the same turned lookup (and its
+// placing preview against a memcpy of the output), and the multi-single fill against it
+// testing a set bit.
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/image_backup.h"
 #include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/tool_preview.h"
 #include "drawarea/undo.h"
 #include "file/floating_image.h"
 #include "fill/colour_fill.h"
@@ -15,6 +20,10 @@
 #include "fill/fill_engine.h"
 #include "fill/multi_single_fill.h"
 #include "fill/pattern_fill.h"
+#include "fill/pattern_map.h"
+#include "fill/rotate_fill.h"
+#include "fill/rotate_fill_geometry.h"
+#include "fill/rotate_fill_preview.h"
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
 #include "tools/outline_tool.h"
@@ -24,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -237,6 +247,109 @@ void BM_PatternFillReference(benchmark::State& state) {
 }
 BENCHMARK(BM_PatternFillReference)->Unit(benchmark::kMillisecond);
 
+// The motif picked up beside itself and turned by 30 degrees, placed at the seed.
+void TurnMotifBy30Degrees() {
+    RotateFillParams& p = g_RotateFillParams;
+    p.defineRect = {kMotif.left, kMotif.bottom + 10, kMotif.right - 1,
+                    kMotif.bottom * 2 - kMotif.top + 9};
+    p.defineCentre = {(p.defineRect.left + p.defineRect.right) / 2,
+                      (p.defineRect.top + p.defineRect.bottom) / 2};
+    p.sinAngle = 0.5;
+    p.cosAngle = std::sqrt(0.75);
+    p.placeCentre = {kSeedX, kSeedY};
+}
+
+void BM_RotatePatternFill(benchmark::State& state) {
+    OpenImage();
+    FrameMotif();
+    TurnMotifBy30Degrees();
+    g_FillMaskPlane = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount(), 1));
+    const Rect& f = g_FrameRect;
+    ImageRestorer restorer;
+    for (auto _ : state) {
+        restorer.Restore(state);
+        BackupImageRect(f.left, f.top, f.right, f.bottom);
+        Rect traced;
+        RotateFillRegion(kSeedX, kSeedY, {f.left, f.top, f.right - 1, f.bottom - 1},
+                         g_RotateFillParams.defineRect, &traced);
+        benchmark::DoNotOptimize(traced);
+    }
+    FreeBlock(g_FillMaskPlane);
+    g_FillMaskPlane = nullptr;
+    CloseImage();
+}
+BENCHMARK(BM_RotatePatternFill)->Unit(benchmark::kMillisecond);
+
+void BM_RotatePatternFillReference(benchmark::State& state) {
+    OpenImage();
+    FrameMotif();
+    TurnMotifBy30Degrees();
+    const RotateFillParams& rp = g_RotateFillParams;
+    int32_t pw = kMotif.right - kMotif.left, ph = kMotif.bottom - kMotif.top;
+    std::vector<uint8_t> backup(ImagePixelCount() * kBytesPerPixel);
+    std::vector<Seed> stack;
+    uint32_t target = ValueAt(kSeedX, kSeedY);
+    std::vector<uint8_t> pattern(g_ImageBits, g_ImageBits + ImagePixelCount() * kBytesPerPixel);
+    ImageRestorer restorer;
+    for (auto _ : state) {
+        restorer.Restore(state);
+        ScanLineFill(
+            kSeedX, kSeedY, [target](int32_t x, int32_t y) { return ValueAt(x, y) == target; },
+            [&](int32_t left, int32_t right, int32_t y) {
+                uint8_t* d = PixelAt(left, y);
+                double dy = double(y - rp.placeCentre.y);
+                for (int32_t x = left; x <= right; ++x, d += 3) {
+                    double dx = double(x - rp.placeCentre.x);
+                    int32_t sx = int32_t(std::floor(rp.cosAngle * dx + rp.sinAngle * dy + 0.5));
+                    int32_t sy = int32_t(std::floor(rp.cosAngle * dy - rp.sinAngle * dx + 0.5));
+                    int32_t u = FloorMod(sx + rp.defineCentre.x - rp.defineRect.left, pw);
+                    int32_t v = FloorMod(sy + rp.defineCentre.y - rp.defineRect.top, ph);
+                    std::memcpy(d, &pattern[ImagePixelIndex(kMotif.left + u, kMotif.top + v) * 3],
+                                3);
+                }
+            },
+            &stack, backup.data());
+        benchmark::DoNotOptimize(backup.data());
+    }
+    CloseImage();
+}
+BENCHMARK(BM_RotatePatternFillReference)->Unit(benchmark::kMillisecond);
+
+// The placing preview over a 1280 x 1024 view at 1:1, the frame's copy turned by 30 degrees
+// covering it, against a memcpy of the output bitmap's bytes.
+void BM_RotateFillPlacedPreview1x(benchmark::State& state) {
+    OpenImage();
+    g_FrameRect = {200, 200, 200 + 2560, 200 + 2048};
+    std::memset(g_FramePlane, kFrameInside, ImagePixelCount());
+    RotateFillParams& p = g_RotateFillParams;
+    p.defineRect = {0, 0, 2559, 2047};
+    p.defineCentre = {1279, 1023};
+    p.sourceCentre = {200 + 1280, 200 + 1024};
+    p.sinAngle = 0.5;
+    p.cosAngle = std::sqrt(0.75);
+    p.placeCentre = {640, 512};
+    g_ZoomLevel = 1;
+    g_GridState = 0;
+    g_VisibleRect = {0, 0, 1280, 1024};
+    for (auto _ : state) {
+        DrawRotateFillPlaced(nullptr, {0, 0, 1279, 1023});
+        benchmark::DoNotOptimize(g_ToolPreviewBuffer.bits);
+    }
+    FreeToolPreviewBuffer();
+    CloseImage();
+}
+BENCHMARK(BM_RotateFillPlacedPreview1x)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewBitmapCopyReference(benchmark::State& state) {
+    size_t bytes = size_t(DisplayStride(1280)) * 1024 * 3;
+    std::vector<uint8_t> a(bytes, 1), b(bytes);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), bytes);
+        benchmark::DoNotOptimize(b.data());
+    }
+}
+BENCHMARK(BM_PreviewBitmapCopyReference)->Unit(benchmark::kMillisecond);
+
 uint8_t* AreaColourSet() {
     uint8_t* bits = AllocColourSetBits();
     SetSetBit(PixelKey(kArea), bits);
@@ -333,6 +446,8 @@ int main(int argc, char** argv) {
     if (!PlatformInit(argc, argv)) return 1;
     RunWithRatios({{"BM_ColourFill", "BM_ScanLineFillReference"},
                    {"BM_PatternFill", "BM_PatternFillReference"},
+                   {"BM_RotatePatternFill", "BM_RotatePatternFillReference"},
+                   {"BM_RotateFillPlacedPreview1x", "BM_PreviewBitmapCopyReference"},
                    {"BM_MultiSingleFill", "BM_MultiSingleFillReference"},
                    {"BM_Outline/1", "BM_OutlineAreaFillReference"},
                    {"BM_Outline/10", "BM_OutlineAreaFillReference"}});

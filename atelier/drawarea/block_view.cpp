@@ -5,6 +5,7 @@
 #include "drawarea/overlay_pixels.h"
 #include "file/page_guide_state.h"
 #include "fill/pattern_fill.h"
+#include "fill/rotate_fill.h"
 #include "frame/frame_state.h"
 #include "frame/guide_mask.h"
 #include "layer/layer_table.h"
@@ -83,7 +84,7 @@ int PlainPlan(int32_t mode, int32_t n, BlockPlan& p) {
     if (mode == 3) p.regionBit = 0x01, p.regionColour = kBlack;
     if (mode >= 4 && mode <= 7) p.base = Base::Picture;
     if (mode == 7 || mode == 11 || mode == 12) AddStep(p, Step::FrameEdges);
-    if (mode == 11 && PatternPositionShown()) p.base = Base::PatternPosition;
+    if (FillPositionShown(mode)) p.base = Base::PatternPosition;
     p.edgesInPictureRows = mode == 7 && n >= 12;
     if (mode == 8) AddStep(p, Step::OverlayRect), p.rectColour = ToWord(g_OverlayColour);
     return mode >= 0 && mode <= kMaxOverlayMode;
@@ -120,7 +121,7 @@ void SourceRow(const BlockPlan& p, int32_t x0, int32_t y, int32_t count, Word* o
         const uint8_t* s = g_ImageBits + ImagePixelIndex(x0, y) * 3;
         int inRows = y >= last.top && y < last.bottom;
         for (int32_t i = 0, x = x0; i < count; ++i, ++x, s += 3)
-            out[i] = inRows && x >= last.left && x < last.right ? PatternPositionPixel(x, y)
+            out[i] = inRows && x >= last.left && x < last.right ? FillPositionPixel(x, y)
                                                                 : LoadImagePixel(s);
         return;
     }

@@ -5,6 +5,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay.h"
 #include "fill/pattern_fill.h"
+#include "fill/rotate_fill.h"
 
 #include <cstring>
 
@@ -48,7 +49,7 @@ void RenderFitPatternPosition(const uint8_t* imageBits, uint8_t* buffer, int32_t
         for (int32_t i = 0; i < width; ++i, d += 3) {
             int32_t x = int32_t(columns[i]);
             if (x < last.left || x >= last.right) continue;
-            uint32_t v = PatternPositionPixel(x, y);
+            uint32_t v = FillPositionPixel(x, y);
             d[0] = uint8_t(v), d[1] = uint8_t(v >> 8), d[2] = uint8_t(v >> 16);
         }
     }
@@ -71,11 +72,11 @@ void RenderFitView(const uint8_t* imageBits, uint8_t* buffer, int32_t windowLeft
         RenderFitPicture(buffer, width, height, stride, columns, rows, 1);
         return;
     }
-    if (mode == 11 && PatternPositionShown()) {
+    if (FillPositionShown(mode)) {
         RenderFitPatternPosition(imageBits, buffer, width, height, stride, columns, rows);
         return;
     }
-    // Modes 10 and 12 show the image until the Draping and rotated-fill previews exist.
+    // Mode 10 shows the image until the Draping preview exists.
     RenderFitImage(imageBits, buffer, width, height, stride, columns, rows);
 }
 

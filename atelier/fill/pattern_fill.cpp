@@ -81,13 +81,6 @@ int SeedInside(int32_t x, int32_t y, Rect* traced) {
     return g_ImageBits && x >= 0 && y >= 0 && x < g_ImageWidth && y < g_ImageHeight;
 }
 
-// The one-colour area under (x, row) and its islands, marked; 1 done, 0 Esc.
-int TraceColourArea(int32_t x, int32_t row, Rect* traced) {
-    uint32_t seed = FillPixelValue(g_ImageBits, x, row);
-    return TraceFillOutline(g_ImageBits, g_FramePlane, x, row, traced) &&
-           TraceFillHoles(g_ImageBits, g_FramePlane, *traced, seed);
-}
-
 // The variants' frame pattern as a source: the undo copy, its shape the frame plane's.
 int PaintFramePattern(const Rect& p, const Rect& q, const Rect& traced) {
     int32_t h = g_ImageHeight;
@@ -111,6 +104,12 @@ int FillColourSetAreaWithFrame(int32_t x, int32_t y, const Rect& p, const Rect& 
 }
 
 } // namespace
+
+int TraceColourArea(int32_t x, int32_t row, Rect* traced) {
+    uint32_t seed = FillPixelValue(g_ImageBits, x, row);
+    return TraceFillOutline(g_ImageBits, g_FramePlane, x, row, traced) &&
+           TraceFillHoles(g_ImageBits, g_FramePlane, *traced, seed);
+}
 
 int PatternSizeAtPercent(int32_t percent, int32_t* width, int32_t* height) {
     const Rect& f = g_FrameRect;

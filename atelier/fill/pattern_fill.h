@@ -35,6 +35,10 @@ int PatternSizeAtPercent(int32_t percent, int32_t* width, int32_t* height);
 Rect BuildPatternFromFrame();
 void FreePattern();
 
+// The one-colour area under image column x, storage row `row` and its islands, marked in the
+// frame plane; 1 done, 0 Esc.
+int TraceColourArea(int32_t x, int32_t row, Rect* traced);
+
 // Fills the area under image point (x, y) from the pattern placed at Q (image rows); `traced`
 // gets the traced rectangle (storage rows). 1 done, also with nothing traced (a point outside
 // the image); 0 when Esc stopped it.

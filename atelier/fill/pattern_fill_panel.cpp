@@ -152,23 +152,6 @@ void OnOpen(WindowHandle panel) {
     SendMessage(GetParent(panel), UM_SET_PANEL_PAINTER, 0, LPARAM(PaintPFillPanel));
 }
 
-LRESULT ColourEdit(WindowHandle panel, WPARAM wParam, LPARAM lParam) {
-    Rect r;
-    WindowHandle box = reinterpret_cast<WindowHandle>(lParam);
-    if (box && GetWindowRect(box, &r)) {
-        Point a = {r.left, r.top}, b = {r.right, r.bottom};
-        ScreenToClient(panel, &a);
-        ScreenToClient(panel, &b);
-        if (DcHandle dc = GetWindowDc(panel)) {
-            DrawBevelRect(dc, {a.x - 2, a.y - 2, b.x + 2, b.y + 2}, 1);
-            ReleaseWindowDc(panel, dc);
-        }
-    }
-    SetTextColour(DcHandle(wParam), MakeColour(0, 0, 0));
-    SetBackColour(DcHandle(wParam), kUiBackground);
-    return LRESULT(g_hBackgroundBrush);
-}
-
 void DrawCaption(DcHandle dc, int left, int top) {
     char text[64];
     GetUiString(kTextResizePercent, text, sizeof text);
@@ -186,6 +169,23 @@ void DrawCaption(DcHandle dc, int left, int top) {
 }
 
 } // namespace
+
+LRESULT ColourPanelEdit(WindowHandle panel, WPARAM wParam, LPARAM lParam) {
+    Rect r;
+    WindowHandle box = reinterpret_cast<WindowHandle>(lParam);
+    if (box && GetWindowRect(box, &r)) {
+        Point a = {r.left, r.top}, b = {r.right, r.bottom};
+        ScreenToClient(panel, &a);
+        ScreenToClient(panel, &b);
+        if (DcHandle dc = GetWindowDc(panel)) {
+            DrawBevelRect(dc, {a.x - 2, a.y - 2, b.x + 2, b.y + 2}, 1);
+            ReleaseWindowDc(panel, dc);
+        }
+    }
+    SetTextColour(DcHandle(wParam), MakeColour(0, 0, 0));
+    SetBackColour(DcHandle(wParam), kUiBackground);
+    return LRESULT(g_hBackgroundBrush);
+}
 
 LRESULT PFillPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -207,7 +207,7 @@ LRESULT PFillPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LPA
         if (LowWord(wParam) == IDCANCEL) return OnEscape(window), 0;
         return 0;
     case WM_CTLCOLOREDIT:
-        return ColourEdit(window, wParam, lParam);
+        return ColourPanelEdit(window, wParam, lParam);
     }
     return DefWindowProc(window, message, wParam, lParam);
 }

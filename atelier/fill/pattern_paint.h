@@ -31,21 +31,31 @@ struct PatternSource {
     }
 };
 
-// The marked runs of the traced rectangle (storage rows) painted from the pattern placed at q
-// (storage rows), their rows saved for undo and their marks cleared. `fillMask`, when given,
-// gets 1 on every pixel painted. 1 done, 0 Esc.
-inline int PaintMappedSpans(const PatternSource& source, const uint8_t* undo, uint8_t* image,
-                            uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans,
-                            const Rect& p, const Rect& q, uint8_t* fillMask) {
+// The marked runs of the traced rectangle (storage rows) painted from the pattern point that
+// map(column, storage row) gives, their rows saved for undo and their marks cleared.
+// `fillMask`, when given, gets 1 on every pixel painted. 1 done, 0 Esc.
+template <typename Map>
+int PaintSpansByMap(const PatternSource& source, const uint8_t* undo, uint8_t* image,
+                    uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans, uint8_t* fillMask,
+                    Map map) {
     const size_t width = size_t(g_ImageWidth);
     auto paint = [&](int32_t row, int32_t first, int32_t last) {
         size_t at = size_t(row) * width + size_t(first);
         for (int32_t x = first; x <= last; ++x, ++at) {
             if (fillMask) fillMask[at] = 1;
-            const uint8_t* v = source.At(PatternFillSourcePoint(x, row, p, q));
+            const uint8_t* v = source.At(map(x, row));
             std::memcpy(image + at * kBytesPerPixel, v ? v : undo + at * kBytesPerPixel,
                         kBytesPerPixel);
         }
     };
     return PaintMarkedRuns(plane, traced, undoSpans, paint);
+}
+
+// The same from the pattern placed at q (storage rows).
+inline int PaintMappedSpans(const PatternSource& source, const uint8_t* undo, uint8_t* image,
+                            uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans,
+                            const Rect& p, const Rect& q, uint8_t* fillMask) {
+    return PaintSpansByMap(
+        source, undo, image, plane, traced, undoSpans, fillMask,
+        [&](int32_t x, int32_t row) { return PatternFillSourcePoint(x, row, p, q); });
 }

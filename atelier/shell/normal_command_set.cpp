@@ -12,6 +12,7 @@
 #include "file/scan.h"
 #include "fill/colour_fill.h"
 #include "fill/pattern_fill_tool.h"
+#include "fill/rotate_fill_tool.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/clipboard_commands.h"
@@ -57,7 +58,6 @@ namespace {
 // Sub-command tables of the normal set's tools. Until a tool's subsystem brings its own
 // table, the head runs the stand-in tool and the buttons behind it are blank.
 SubCommandTable<5> PageGuideSubCommands;
-SubCommandTable<7> RotateFillCmdSubCommands;
 SubCommandTable<2> TextureSubCommands;
 
 // One card position as written by BuildCommandTable.
@@ -127,7 +127,8 @@ const RecordSpec kCard1[kCardRecords] = {
     Tool(850, 394, "Outline", OutlineProc),
     ToolWithSubs(867, 411, "CFill", CFillSubCommands, CFillProc, FillCFillSubCommands),
     ToolWithSubs(870, 414, "PFill", PFillSubCommands, PFillProc, FillPFillSubCommands),
-    ToolWithSubs(873, 417, "RotateFillCmd", RotateFillCmdSubCommands),
+    ToolWithSubs(873, 417, "RotateFillCmd", RotateFillCmdSubCommands, RotateFillCmdProc,
+                 FillRotateFillCmdSubCommands),
     ToolWithSubs(875, 419, "ChgClr", ChgClrSubCommands, ChgClrProc, FillChgClrSubCommands),
     ToolWithSubs(884, 428, "TONALCHANGE", TonalChangeSubCommands, TonalChangeProc,
                  FillTonalChangeSubCommands),

@@ -12,6 +12,7 @@
 #include "file/scan.h"
 #include "fill/colour_fill.h"
 #include "fill/pattern_fill_tool.h"
+#include "fill/rotate_fill_tool.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/clipboard_commands.h"
@@ -222,6 +223,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"Ribbons", &RibbonsProc},
     {"CFill", &CFillProc},
     {"PFill", &PFillProc},
+    {"RotateFillCmd", &RotateFillCmdProc},
     {"PageGuide", &PageGuideProc},
     {"Print", &PrintProc},
     {"ScanAcq", &ScanAcqProc},

@@ -1,0 +1,84 @@
+#include "fill/rotate_fill.h"
+
+#include "drawarea/image_buffers.h"
+#include "drawarea/overlay.h"
+#include "fill/fill_engine.h"
+#include "fill/pattern_fill.h"
+#include "fill/pattern_paint.h"
+#include "fill/rotate_fill_geometry.h"
+#include "frame/frame_messages.h"
+
+#include "platform/cursor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+PatternSource UndoPattern() {
+    return {g_UndoBits, g_FramePlane, size_t(g_ImageWidth)};
+}
+
+} // namespace
+
+int RotateFillRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced) {
+    // Work modes 2 and 3: KnitRotatePatternFill (knit editing engine) takes these arguments.
+    traced->left = -1;
+    if (!g_ImageBits || x < 0 || y < 0 || x >= g_ImageWidth || y >= g_ImageHeight) return 0;
+    int32_t h = g_ImageHeight;
+    Rect p = {f.left, h - 1 - f.bottom, f.right, h - 1 - f.top};
+    CursorHandle previous = ShowWaitCursor();
+    int done = TraceColourArea(x, h - 1 - y, traced) &&
+               PaintRotatedPatternSpans(g_UndoBits, g_FramePlane, g_ImageBits, g_FramePlane,
+                                        *traced, g_UndoRowSpans, p, ToStorageRows(t, h));
+    SetCursor(previous);
+    return done;
+}
+
+int PaintRotatedPatternSpans(const uint8_t* pattern, const uint8_t* shape, uint8_t* image,
+                             uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans,
+                             const Rect& p, const Rect& t) {
+    if (g_FillMaskPlane) std::memset(g_FillMaskPlane, 0, ImagePixelCount());
+    PatternSource source = {pattern, shape, size_t(g_ImageWidth)};
+    return PaintSpansByMap(
+        source, pattern, image, plane, traced, undoSpans, g_FillMaskPlane,
+        [&](int32_t x, int32_t row) { return RotatedPatternSourcePoint(x, row, p, t); });
+}
+
+int RotatedFillPositionShown() {
+    return g_OverlayMode == 12 && g_LastFillRect.left != -1 && g_FillMaskPlane && g_UndoBits;
+}
+
+uint32_t RotatedFillPositionPixel(int32_t x, int32_t y) {
+    RotateFillParams& r = g_RotateFillParams;
+    r.placeCentre = r.fillPosition;
+    int32_t row = g_ImageHeight - 1 - y;
+    size_t at = size_t(row) * size_t(g_ImageWidth) + size_t(x);
+    const uint8_t* shown = g_UndoBits + at * kBytesPerPixel;
+    if (g_FillMaskPlane[at]) {
+        Point s = RotatedPatternSourcePoint(x, row, RotateFillPatternRect(), RotateFillTileRect());
+        if (const uint8_t* v = UndoPattern().At(s)) shown = v;
+    }
+    return PixelValueAt(shown);
+}
+
+int FillPositionShown(int32_t overlayMode) {
+    return (overlayMode == 11 && PatternPositionShown()) ||
+           (overlayMode == 12 && RotatedFillPositionShown());
+}
+
+uint32_t FillPositionPixel(int32_t x, int32_t y) {
+    return g_OverlayMode == 12 ? RotatedFillPositionPixel(x, y) : PatternPositionPixel(x, y);
+}
+
+void RepaintRotatedFillAtPosition(const Rect& lastFill) {
+    Rect r = lastFill;
+    r.left = std::max(r.left, 0), r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, g_ImageWidth), r.bottom = std::min(r.bottom, g_ImageHeight);
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) {
+            uint32_t v = RotatedFillPositionPixel(x, y);
+            uint8_t* d = g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+            d[0] = uint8_t(v), d[1] = uint8_t(v >> 8), d[2] = uint8_t(v >> 16);
+        }
+}

@@ -1,0 +1,117 @@
+#include "fill/rotate_fill_geometry.h"
+
+#include "drawarea/image_buffers.h"
+#include "fill/pattern_map.h"
+#include "frame/frame_state.h"
+
+#include <algorithm>
+
+RotateFillParams g_RotateFillParams;
+
+namespace {
+
+// The command's own value of pi gives these factors: 180 / pi and pi / 6.
+constexpr double kDegreesPerRadian = 57.29577951471995;
+constexpr double kStepRadians = 0.5235987755833333;
+
+// Nearest multiple of 30 degrees, a half step away from zero.
+double SnapToStep(double degrees) {
+    double steps = std::floor(std::fabs(degrees) * 0.03333333333333333 + 0.5);
+    return degrees < 0 ? -(steps * kStepRadians) : steps * kStepRadians;
+}
+
+int InsideFrame(Point s) {
+    const Rect& f = g_FrameRect;
+    return s.x >= f.left && s.x < f.right && s.y >= f.top && s.y < f.bottom;
+}
+
+Point TurnForward(Point c, int32_t px, int32_t py) {
+    const RotateFillParams& p = g_RotateFillParams;
+    double dx = double(px - c.x), dy = double(py - c.y);
+    return {int32_t(std::floor(p.cosAngle * dx - p.sinAngle * dy + c.x + 0.5)),
+            int32_t(std::floor(p.cosAngle * dy + p.sinAngle * dx + c.y + 0.5))};
+}
+
+} // namespace
+
+void SetRotateFillAngle(int32_t x, int32_t y, int stepMode) {
+    RotateFillParams& p = g_RotateFillParams;
+    int32_t dx = x - p.defineCentre.x, dy = y - p.defineCentre.y;
+    int32_t squares = dx * dx + dy * dy;
+    if (squares == 0) return;
+    double r = std::sqrt(double(squares));
+    p.sinAngle = dx / r;
+    p.cosAngle = -dy / r;
+    if (!stepMode) return;
+    double a = SnapToStep(std::atan2(p.sinAngle, p.cosAngle) * kDegreesPerRadian);
+    p.sinAngle = std::sin(a);
+    p.cosAngle = std::cos(a);
+}
+
+int RotateFillSourcePoint(int32_t x, int32_t y) {
+    RotateFillParams& p = g_RotateFillParams;
+    p.lastSource = RotateFillInverse(p.defineCentre, p.sourceCentre, x, y);
+    return InsideFrame(p.lastSource);
+}
+
+int RotateFillSourcePointPlaced(int32_t x, int32_t y) {
+    RotateFillParams& p = g_RotateFillParams;
+    p.lastSource = RotateFillInverse(p.placeCentre, p.sourceCentre, x, y);
+    return InsideFrame(p.lastSource);
+}
+
+Rect RotatedFillBounds(const Rect& r) {
+    RotateFillParams& p = g_RotateFillParams;
+    const Point corners[4] = {
+        {r.left, r.bottom}, {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}};
+    Rect b = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int i = 0; i < 4; ++i) {
+        Point q = p.rotatedCorners[i] = TurnForward(p.defineCentre, corners[i].x, corners[i].y);
+        b = {std::min(b.left, q.x), std::min(b.top, q.y), std::max(b.right, q.x),
+             std::max(b.bottom, q.y)};
+    }
+    b = {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, g_ImageWidth - 1),
+         std::min(b.bottom, g_ImageHeight - 1)};
+    if (b.left > b.right || b.top > b.bottom) b = {0, 0, 0, 0};
+    return p.rotatedBounds = b;
+}
+
+Rect PlaceRotatedFillRect(int32_t x, int32_t y) {
+    RotateFillParams& p = g_RotateFillParams;
+    const Rect& fixed = p.fixedRotatedBounds;
+    int32_t w = fixed.right - fixed.left + 1, h = fixed.bottom - fixed.top + 1;
+    int32_t left = x - w / 2, top = y - h / 2;
+    // Drag points 1 to 4 take the corners that were (left, bottom), (right, bottom), (right,
+    // top) and (left, top).
+    static const int kCornerOfDragPoint[5] = {0, 0, 3, 2, 1};
+    if (p.dragPoint >= 1 && p.dragPoint <= 4) {
+        Point c = p.rotatedCorners[kCornerOfDragPoint[p.dragPoint]];
+        left = p.rotatedBounds.left - c.x + x;
+        top = p.rotatedBounds.top - c.y + y;
+    }
+    left = std::min(std::max(left, 0), g_ImageWidth - w);
+    top = std::min(std::max(top, 0), g_ImageHeight - h);
+    Rect placed = {left, top, left + w - 1, top + h - 1};
+    p.placeCentre = {(placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2};
+    return placed;
+}
+
+Point RotatedPatternSourcePoint(int32_t x, int32_t r, const Rect& p, const Rect& t) {
+    const RotateFillParams& q = g_RotateFillParams;
+    Point s = RotateFillInverse(q.placeCentre, q.defineCentre, x, g_ImageHeight - 1 - r);
+    return PatternFillSourcePoint(s.x, g_ImageHeight - 1 - s.y, p, t);
+}
+
+int64_t RotatedPatternPixelIndex(int32_t x, int32_t r, const Rect& p, const Rect& t) {
+    Point s = RotatedPatternSourcePoint(x, r, p, t);
+    return int64_t(s.y) * g_ImageWidth + s.x;
+}
+
+Rect RotateFillPatternRect() {
+    const Rect& f = g_FrameRect;
+    return {f.left, g_ImageHeight - f.bottom, f.right - 1, g_ImageHeight - 1 - f.top};
+}
+
+Rect RotateFillTileRect() {
+    return ToStorageRows(g_RotateFillParams.defineRect, g_ImageHeight);
+}
