@@ -21,6 +21,7 @@
 #include "frame/disk_clipboard.h"
 #include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
+#include "layer/vector_command_set.h"
 #include "repeat/repeat_tool.h"
 #include "shell/pending_command.h"
 #include "shell/show_manual.h"
@@ -216,4 +217,5 @@ void BuildCommandTable() {
         WriteRecord(&NormalCard1[p], kCard1[p]);
     for (int p = 0; p < kCardRecords; ++p)
         WriteRecord(&NormalCard2[p], Card2Spec(p));
+    WriteVectorModeEntry(&NormalCard2[kVectorModeEntryPosition]);
 }
