@@ -43,8 +43,8 @@
 #include "tools/shade.h"
 #include "tools/text_tool.h"
 #include "tools/watercolour.h"
-#include "transform/rotate_tool.h"
 #include "transform/bend_tool.h"
+#include "transform/rotate_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +110,7 @@ const char* Card2Name(int p) {
                                        "Reshape",     "Top Stitch"};
     if (p >= 8 && p <= 17) return kOwn[p - 8];
     if (p == 37) return "Show User Manual";
+    if (p == 21) return "Vector Mode";
     if ((p >= 18 && p <= 32) || p == 38 || p == 39) return "";
     return kCard1Names[p];
 }
@@ -255,6 +256,12 @@ WindowProc BuiltTool(const std::string& name) {
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
     ForEachRecord([](int card, int p, const CommandRecord& r) {
         SCOPED_TRACE(testing::Message() << "card " << card << " position " << p);
+        // Card 2's one way into Vector Mode.
+        if (card == 1 && p == 21) {
+            EXPECT_EQ(r.kind, kKindWorkMode);
+            EXPECT_EQ(r.action, ModeAction(4));
+            return;
+        }
         EXPECT_NE(r.kind, kKindWorkMode);
         EXPECT_EQ(r.state, 0);
         EXPECT_EQ(r.subOnly, 0);
