@@ -18,8 +18,11 @@
 
 #include "platform/draw.h"
 #include "platform/paint.h"
+#include "platform/resource.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -124,6 +127,12 @@ TEST_F(VectorModeWindowTest, CardTwoEntersTheOneCardSetAndBitmapModeReturns) {
     EXPECT_EQ(g_CardCount, 1);
     EXPECT_EQ(VectorModeTable[0].action, NormalCard1[0].action); // the shared frame command
     EXPECT_EQ(VectorModeTable[48].kind, kKindWorkMode);
+    for (const CommandRecord& r : VectorModeTable) {
+        if (!r.nameUp[0]) continue;
+        std::string name = std::string(r.nameUp) + "M1A";
+        EXPECT_NE(FindResourceByName(g_hLanguageModule, kResourcePicture, name.c_str()), nullptr)
+            << name;
+    }
     // Objects render over the base at fit; a black base pixel is a colour to the pick.
     AddObjectAndRender();
     g_ZoomLevel = 0;
