@@ -4,6 +4,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "frame/auto_frame.h"
+#include "layer/vector_mode.h"
 #include "shell/private_messages.h"
 #include "shell/startup.h"
 #include "shell/view_toggles.h"
@@ -142,10 +143,10 @@ void TrackCursor(WindowHandle window, int32_t x, int32_t y, int saveUnder) {
 }
 
 uint32_t GetImagePixelColour(int32_t x, int32_t y) {
-    // Work mode 4: GetVectorPixelColour (Vector Mode) takes this call once it exists.
     // A picked point can come from anywhere over the window; only the image's are read.
     if (!g_ImageBits || x < 0 || y < 0 || x >= g_ImageWidth || y >= g_ImageHeight)
         return kInvalidColour;
+    if (g_WorkMode == 4) return GetVectorPixelColour(x, y);
     int32_t bits = g_ImageInfo ? g_ImageInfo->header.bitCount : 24;
     int32_t bytes = bits == 24 ? 3 : bits == 16 ? 2 : 1;
     const uint8_t* p =

@@ -3,6 +3,7 @@
 #include "drawarea/overlay.h"
 #include "drawarea/undo.h"
 #include "frame/frame_state.h"
+#include "layer/layer_table.h"
 #include "repeat/split_reform.h"
 #include "shell/alloc.h"
 
@@ -143,7 +144,7 @@ void PrepareImageBitsAhead() {
 }
 
 void AllocImageBuffers() {
-    // Layers in use are freed here first (FreeAllLayers, Vector Mode) once layers exist.
+    if (g_LayerCount != 0) FreeAllLayers();
     AllocModeImageBuffers();
 }
 

@@ -9,6 +9,7 @@
 #include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
 #include "layer/layer_table.h"
+#include "layer/vector_render.h"
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
@@ -50,11 +51,17 @@ void ClearDisplayBuffer() {
     std::memset(d.bits, 0, size_t(d.stride) * size_t(d.height) * kBytesPerPixel);
 }
 
-void RenderFitLayers(const Rect& w, int32_t width, int32_t height, const ZoomTables& t) {
+void RenderFitLayers(const Rect& w, const Size& extent, int32_t width, int32_t height,
+                     const ZoomTables& t) {
     for (int32_t slot : kVectorSlots) {
-        // Object layers: OverlayObjectsAtZoom (Layers and vector mode) draws them from their
-        // objects.
-        if (g_LayerTable[slot].kind == kLayerObjects) continue;
+        // Scaled down, object layers are drawn from their objects, not sampled from the raster.
+        if (g_LayerTable[slot].kind == kLayerObjects) {
+            ObjectViewMapping m = {extent.cx, extent.cy, g_ImageWidth,           g_ImageHeight,
+                                   0,         0,         g_DisplayBuffer.stride, height,
+                                   w.left,    w.top};
+            OverlayObjectsAtZoom(g_DisplayBuffer.bits, m, slot);
+            continue;
+        }
         RenderLayer(g_hDrawArea, w, g_DisplayBuffer.bits, g_DisplayBuffer.stride, width, height,
                     t.columns, t.rows, t.reverseColumns, t.reverseRows, slot);
     }
@@ -92,7 +99,7 @@ int RenderScaled(const Rect& r, int32_t level, Rect* windowRect) {
     uint8_t* buffer = ReserveDisplayBuffer(width, height);
     if (StartsFromBlack()) ClearDisplayBuffer();
     if (g_WorkMode == 4) {
-        RenderFitLayers(w, width, height, t);
+        RenderFitLayers(w, extent, width, height, t);
     } else {
         RenderFitView(g_ImageBits, buffer, w.left, extent.cy - w.bottom, width, height,
                       g_DisplayBuffer.stride, t.columns, t.rows);

@@ -24,6 +24,7 @@
 #include "frame/previous_frame.h"
 #include "lines/stitch_tool.h"
 #include "lines/fancy_tool.h"
+#include "layer/vector_command_set.h"
 #include "repeat/repeat_tool.h"
 #include "shell/pending_command.h"
 #include "shell/show_manual.h"
@@ -226,4 +227,5 @@ void BuildCommandTable() {
         WriteRecord(&NormalCard1[p], kCard1[p]);
     for (int p = 0; p < kCardRecords; ++p)
         WriteRecord(&NormalCard2[p], Card2Spec(p));
+    WriteVectorModeEntry(&NormalCard2[kVectorModeEntryPosition]);
 }

@@ -150,6 +150,7 @@ void SwitchToKnitS2(WindowHandle commandArea) {
 }
 
 void SwitchToVectorMode(WindowHandle commandArea) {
+    if (!ConfirmVectorModeEntry(g_hMainWindow)) return;
     CloseLayerWindow();
     DestroyRepeatArea();
     EnterVectorMode();

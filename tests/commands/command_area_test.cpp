@@ -288,6 +288,8 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             bool endsItself = saysWhy || gallery || name == "ScanAcq" || name == "Read";
             Rect frame = g_FrameRect;
             if (noFrame) g_FrameRect = {-1, -1, -1, -1};
+            // Vector Mode asks before it clears a changed image.
+            if (r.kind == kKindWorkMode) g_ImageChanged = 0;
             Click(g_hCommandArea, Centre(r.rect), name == "ShowManual" || saysWhy, name == "Read",
                   gallery);
             g_FrameRect = frame;
@@ -309,6 +311,11 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             } else if (r.kind == kKindToggle) {
                 EXPECT_NE(r.state, stateBefore);
                 Click(g_hCommandArea, Centre(r.rect)); // back as it was
+            } else if (r.kind == kKindWorkMode) {
+                EXPECT_EQ(g_WorkMode, int32_t(r.action));
+                SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
+                EXPECT_EQ(g_WorkMode, 0);
+                Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[card]));
             }
         }
     }

@@ -23,8 +23,13 @@ class LayerView : public OverlayTest {
         SetLayerPixel(objects, LayerIndex(1, 1), kObject);
         SetLayerPixel(objects, LayerIndex(2, 1), kObject);
         Rect whole = {0, 0, g_ImageWidth, g_ImageHeight};
-        g_LayerTable[kBaseLayerSlot] = {kLayerRaster, 1, nullptr, base.data(), whole};
-        g_LayerTable[kObjectLayerSlot] = {kLayerRaster, 1, nullptr, objects.data(), whole};
+        auto raster = [&](uint8_t* bits) {
+            LayerRecord l = {};
+            l.kind = kLayerRaster, l.shown = 1, l.bits = bits, l.bounds = whole;
+            return l;
+        };
+        g_LayerTable[kBaseLayerSlot] = raster(base.data());
+        g_LayerTable[kObjectLayerSlot] = raster(objects.data());
         g_WorkMode = 4;
     }
 

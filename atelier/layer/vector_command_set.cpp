@@ -1,0 +1,102 @@
+#include "layer/vector_command_set.h"
+
+#include "layer/vector_mode.h"
+#include "shell/normal_command_set.h"
+#include "shell/pending_command.h"
+#include "shell/view_toggles.h"
+
+CommandRecord VectorModeTable[kCardRecords];
+CommandSet VectorModeCommandSet = {{{kCardRecords, VectorModeTable}}};
+
+namespace {
+
+// The vector tools of the later Vector Mode work: blank strips of their own counts.
+SubCommandTable<1> VectorTextSubCommands;
+SubCommandTable<5> VectorLineSubCommands;
+SubCommandTable<4> VectorCurveSubCommands;
+SubCommandTable<5> VectorRectSubCommands;
+SubCommandTable<5> VectorCircleSubCommands;
+SubCommandTable<2> VectorEditSubCommands;
+
+struct SharedPosition {
+    int vector;
+    const CommandRecord* normal;
+};
+
+// Where each shared command sits on normal card 1.
+const SharedPosition kShared[] = {
+    {0, &NormalCard1[0]},   {9, &NormalCard1[14]},  {14, &NormalCard1[15]}, {15, &NormalCard1[16]},
+    {16, &NormalCard1[17]}, {18, &NormalCard1[18]}, {19, &NormalCard1[19]}, {21, &NormalCard1[21]},
+    {22, &NormalCard1[22]}, {23, &NormalCard1[23]}, {24, &NormalCard1[24]}, {26, &NormalCard1[26]},
+    {35, &NormalCard1[28]}, {36, &NormalCard1[42]}, {37, &NormalCard1[35]}, {38, &NormalCard1[36]},
+    {42, &NormalCard1[47]}, {43, &NormalCard1[46]}, {44, &NormalCard1[43]}, {45, &NormalCard1[44]},
+};
+
+struct PendingTool {
+    int position;
+    int32_t tip;
+    int32_t help;
+    const char* name;
+    CommandRecord* table;
+    int32_t subCount;
+};
+
+const PendingTool kPendingTools[] = {
+    {6, 835, 0, "Text", VectorTextSubCommands, 1},
+    {7, 1409, 1410, "", nullptr, 0},
+    {8, 1411, 1412, "", nullptr, 0},
+    {10, 839, 0, "DrawLine", VectorLineSubCommands, 5},
+    {11, 844, 749, "Curve", VectorCurveSubCommands, 4},
+    {12, 845, 0, "DrawRect", VectorRectSubCommands, 5},
+    {13, 848, 0, "DrawCircle", VectorCircleSubCommands, 5},
+    {41, 1406, 0, "Edit", VectorEditSubCommands, 2},
+};
+
+constexpr int kSmoothPosition = 46;
+constexpr int kBitmapModePosition = 48;
+
+void CopyKeepingPlace(CommandRecord* target, const CommandRecord& source) {
+    WindowHandle hwnd = target->hwnd;
+    Rect rect = target->rect;
+    *target = source;
+    target->hwnd = hwnd;
+    target->rect = rect;
+}
+
+void WritePendingTool(const PendingTool& t) {
+    CommandRecord* record = &VectorModeTable[t.position];
+    if (!t.table) {
+        SetCommandRecord(record, t.tip, t.help, t.name, t.name, kKindTool, 0, 0, 0,
+                         ToolAction(PendingCommandProc));
+        return;
+    }
+    SetCommandRecord(&t.table[0], t.tip, 0, t.name, t.name, kKindImmediate, 0, 0, 0,
+                     ToolAction(PendingCommandProc));
+    for (int i = 1; i <= t.subCount; ++i)
+        SetCommandRecord(&t.table[i], kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
+    SetCommandRecord(record, t.tip, t.help, t.name, t.name, kKindTool, 0, t.subCount, 0,
+                     TableAction(t.table));
+}
+
+} // namespace
+
+void BuildVectorModeTable() {
+    for (CommandRecord& r : VectorModeTable)
+        SetCommandRecord(&r, kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
+    for (const SharedPosition& s : kShared)
+        CopyKeepingPlace(&VectorModeTable[s.vector], *s.normal);
+    for (const PendingTool& t : kPendingTools)
+        WritePendingTool(t);
+    // The normal cards carry no smoothing toggle to share.
+    SetCommandRecord(&VectorModeTable[kSmoothPosition], 915, 0, "SmoothOff", "SmoothOn",
+                     kKindToggle, 0, 0, 0, HandlerAction(SmoothOnOffProc));
+    // The card's way out: the Bitmap Mode record with its picture.
+    SetCommandRecord(&VectorModeTable[kBitmapModePosition], BitmapModeRecord.tipString, 0,
+                     "BITMAPMODE", "BITMAPMODE", kKindWorkMode, 0, 0, 0, BitmapModeRecord.action);
+}
+
+void WriteVectorModeEntry(CommandRecord* record) {
+    constexpr int32_t kVectorModeTip = 1434, kVectorModeHelp = 1444;
+    SetCommandRecord(record, kVectorModeTip, kVectorModeHelp, "VMODE", "VMODE", kKindWorkMode, 0, 0,
+                     0, ModeAction(4));
+}

@@ -1,0 +1,463 @@
+#include "layer/vector_render.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+
+#include "platform/bitmap.h"
+#include "platform/draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr Colour kSelectedHandle = MakeColour(255, 0, 0);
+constexpr Colour kOtherHandle = MakeColour(0, 128, 0);
+constexpr Colour kTextBoxOutline = MakeColour(0, 0, 255);
+
+struct PaintFlags {
+    int32_t selected;
+    int32_t marked;
+    int32_t current;
+};
+
+// A pen and brush selected for one painter; both are deleted when it ends.
+class PaintTools {
+  public:
+    PaintTools(DcHandle dc, int32_t penWidth, Colour pen, Colour brush, int hollow)
+        : dc_(dc), pen_(CreatePen(PS_SOLID, std::max(penWidth, 1), pen)),
+          brush_(hollow ? nullptr : CreateSolidBrush(brush)) {
+        oldPen_ = SelectObject(dc, pen_);
+        oldBrush_ = SelectObject(dc, brush_ ? GdiHandle(brush_) : GetStockObject(NULL_BRUSH));
+    }
+    ~PaintTools() {
+        SelectObject(dc_, oldPen_);
+        SelectObject(dc_, oldBrush_);
+        DeleteObject(pen_);
+        if (brush_) DeleteObject(brush_);
+    }
+    PaintTools(const PaintTools&) = delete;
+    PaintTools& operator=(const PaintTools&) = delete;
+
+  private:
+    DcHandle dc_;
+    PenHandle pen_;
+    BrushHandle brush_;
+    GdiHandle oldPen_ = nullptr, oldBrush_ = nullptr;
+};
+
+void DrawHandles(DcHandle dc, const Point* points, int32_t count, Colour colour) {
+    PaintTools tools(dc, 1, colour, 0, 1);
+    for (int32_t i = 0; i < count; ++i)
+        DrawHandleSquare(dc, points[i].x, points[i].y);
+}
+
+void DrawObjectHandles(DcHandle dc, const Point* points, int32_t count, const PaintFlags& f) {
+    if (g_ShowObjectHandles)
+        DrawHandles(dc, points, count, f.selected ? kSelectedHandle : kOtherHandle);
+    if (f.marked) DrawHandles(dc, points, count, kOtherHandle);
+}
+
+void BoxCorners(const Rect& b, Point corners[4]) {
+    corners[0] = {b.left, b.top};
+    corners[1] = {b.right, b.bottom};
+    corners[2] = {b.left, b.bottom};
+    corners[3] = {b.right, b.top};
+}
+
+void PaintLineObject(DcHandle dc, const LineData* d, const PaintFlags& f) {
+    int32_t n = std::clamp(d->pointCount, 0, kMaxLinePoints);
+    {
+        PaintTools tools(dc, d->penWidth, d->colour, d->colour, 0);
+        if (d->filled && n >= 3) {
+            SetPolyFillMode(dc, WINDING);
+            Polygon(dc, d->points, n);
+        }
+        if (n >= 2) Polyline(dc, d->points, n);
+        if (d->closed && n >= 2) {
+            MoveTo(dc, d->points[n - 1].x, d->points[n - 1].y, nullptr);
+            LineTo(dc, d->points[0].x, d->points[0].y);
+        }
+    }
+    DrawObjectHandles(dc, d->points, n, f);
+}
+
+void PaintRectObject(DcHandle dc, const BoxData* d, const PaintFlags& f) {
+    const Rect& b = d->box;
+    const Point sides[5] = {{b.left, b.top},
+                            {b.right, b.top},
+                            {b.right, b.bottom},
+                            {b.left, b.bottom},
+                            {b.left, b.top}};
+    if (d->solid) {
+        PaintTools tools(dc, 1, d->colour, d->colour, 0);
+        BeginPath(dc);
+        Polyline(dc, sides, 4);
+        CloseFigure(dc);
+        EndPath(dc);
+        StrokeAndFillPath(dc);
+    } else {
+        PaintTools tools(dc, d->penWidth, d->colour, 0, 1);
+        Polyline(dc, sides, 5);
+    }
+    Point corners[4];
+    BoxCorners(b, corners);
+    DrawObjectHandles(dc, corners, 4, f);
+}
+
+void PaintEllipseObject(DcHandle dc, const BoxData* d, const PaintFlags& f) {
+    const Rect& b = d->box;
+    if (d->solid) {
+        PaintTools tools(dc, 1, d->colour, d->colour, 0);
+        GdiHandle pen = SelectObject(dc, GetStockObject(NULL_PEN));
+        Ellipse(dc, b.left, b.top, b.right, b.bottom);
+        SelectObject(dc, pen);
+    } else {
+        PaintTools tools(dc, d->penWidth, d->colour, 0, 1);
+        Ellipse(dc, b.left, b.top, b.right, b.bottom);
+    }
+    Point corners[4];
+    BoxCorners(b, corners);
+    DrawObjectHandles(dc, corners, 4, f);
+}
+
+void PaintCurveObject(DcHandle dc, const CurveData* d, const PaintFlags& f) {
+    {
+        PaintTools tools(dc, d->penWidth, d->colour, 0, 1);
+        if (d->stage == 1) {
+            MoveTo(dc, d->p0.x, d->p0.y, nullptr);
+            LineTo(dc, d->p1.x, d->p1.y);
+        } else if (d->stage >= 2) {
+            Point control = d->middle ? d->p2 : d->p1, end = d->middle ? d->p1 : d->p2;
+            const Point bezier[4] = {d->p0, d->p0, control, end};
+            PolyBezier(dc, bezier, 4);
+        }
+    }
+    const Point points[3] = {d->p0, d->p1, d->p2};
+    DrawObjectHandles(dc, points, std::clamp(d->stage, 0, 3), f);
+}
+
+void PaintTextObject(DcHandle dc, const TextData* d, const PaintFlags& f) {
+    Point corners[4];
+    BoxCorners(d->box, corners);
+    if (g_ShowObjectHandles) {
+        PaintTools tools(dc, 1, kTextBoxOutline, 0, 1);
+        const Rect& b = d->box;
+        const Point sides[5] = {{b.left, b.top},
+                                {b.right, b.top},
+                                {b.right, b.bottom},
+                                {b.left, b.bottom},
+                                {b.left, b.top}};
+        Polyline(dc, sides, 5);
+    }
+    DrawObjectHandles(dc, corners, 4, f);
+    DrawTextPaths(dc, d, 1, 0);
+}
+
+int IsSingular(const ObjectTransform& t) {
+    return double(t.m11) * t.m22 - double(t.m12) * t.m21 == 0.0;
+}
+
+void PaintObject(DcHandle dc, const VectorObject* o, const PaintFlags& f) {
+    if (!o->data || IsSingular(o->transform)) return;
+    const ObjectTransform& t = o->transform;
+    SetWorldTransform(dc, {t.m11, t.m12, t.m21, t.m22, t.dx, t.dy});
+    switch (o->type) {
+    case kObjectLine:
+        return PaintLineObject(dc, static_cast<const LineData*>(o->data), f);
+    case kObjectRect:
+        return PaintRectObject(dc, static_cast<const BoxData*>(o->data), f);
+    case kObjectEllipse:
+        return PaintEllipseObject(dc, static_cast<const BoxData*>(o->data), f);
+    case kObjectCurve:
+        return PaintCurveObject(dc, static_cast<const CurveData*>(o->data), f);
+    case kObjectText:
+        return PaintTextObject(dc, static_cast<const TextData*>(o->data), f);
+    }
+}
+
+// A memory context on a 32-bit top-down section; the caller reads the section's rows.
+struct Canvas {
+    BitmapHandle bitmap = nullptr;
+    DcHandle dc = nullptr;
+    GdiHandle oldBitmap = nullptr;
+    uint8_t* bits = nullptr;
+    int32_t stride = 0;
+};
+
+int OpenCanvas(Canvas* c, int32_t width, int32_t height, int32_t bitsPerPixel) {
+    c->bitmap = CreateDibSection(width, -height, bitsPerPixel, &c->bits);
+    if (!c->bitmap) return 0;
+    c->dc = CreateMemoryDc(nullptr);
+    c->oldBitmap = SelectObject(c->dc, c->bitmap);
+    c->stride = BitmapRowBytes(width, bitsPerPixel);
+    return 1;
+}
+
+void CloseCanvas(Canvas* c) {
+    if (!c->dc) return;
+    SelectObject(c->dc, c->oldBitmap);
+    DeleteDc(c->dc);
+    DeleteObject(c->bitmap);
+    *c = {};
+}
+
+int32_t RoundToPixel(double v) {
+    return int32_t(v + 0.5);
+}
+
+Point GlyphPoint(const TextData* d, double x, double y) {
+    return {d->box.left + RoundToPixel(x - d->minX), d->box.top + RoundToPixel(y - d->minY)};
+}
+
+// One node of a character's path; kind 5 is handled by the caller.
+void AddGlyphNode(DcHandle dc, const TextData* d, const GlyphNode* n) {
+    Point p = GlyphPoint(d, n->x, n->y);
+    if (n->kind == kGlyphStart) {
+        MoveTo(dc, p.x, p.y, nullptr);
+    } else if (n->kind == kGlyphLine) {
+        LineTo(dc, p.x, p.y);
+    } else if (n->kind == kGlyphQuad) {
+        LineTo(dc, p.x, p.y);
+        double c1x = n->x + 2.0 / 3 * (n->x2 - n->x), c1y = n->y + 2.0 / 3 * (n->y2 - n->y);
+        double c2x = n->x3 + 2.0 / 3 * (n->x2 - n->x3), c2y = n->y3 + 2.0 / 3 * (n->y2 - n->y3);
+        const Point piece[3] = {GlyphPoint(d, c1x, c1y), GlyphPoint(d, c2x, c2y),
+                                GlyphPoint(d, n->x3, n->y3)};
+        PolyBezierTo(dc, piece, 3);
+    } else if (n->kind == kGlyphClose) {
+        LineTo(dc, p.x, p.y);
+        CloseFigure(dc);
+    }
+}
+
+void FillCharacterPath(DcHandle dc, Colour colour) {
+    EndPath(dc);
+    PaintTools tools(dc, 1, colour, colour, 0);
+    SetPolyFillMode(dc, ALTERNATE);
+    StrokeAndFillPath(dc);
+}
+
+Rect ClipToImage(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return {std::max(left, 0), std::max(top, 0), std::min(right, g_ImageWidth),
+            std::min(bottom, g_ImageHeight)};
+}
+
+int IsEmptyRect(const Rect& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+void CopyCanvasRowsToLayer(const Canvas& c, const Rect& r, uint8_t* layerBits) {
+    int32_t w = r.right - r.left;
+    for (int32_t i = 0; i < r.bottom - r.top; ++i) {
+        const uint8_t* src = c.bits + size_t(i) * size_t(c.stride);
+        uint8_t* dst = layerBits + ImagePixelIndex(r.left, r.top + i) * kBytesPerPixel;
+        for (int32_t x = 0; x < w; ++x, src += 4, dst += 3)
+            std::memcpy(dst, src, 3);
+    }
+}
+
+Rect ObjectBox(const VectorObject* o) {
+    const auto* d = static_cast<const uint8_t*>(o->data);
+    int32_t pen = 1;
+    Rect box = {0, 0, 0, 0};
+    if (o->type == kObjectLine) {
+        auto* l = reinterpret_cast<const LineData*>(d);
+        box = l->bounds, pen = l->penWidth;
+    } else if (o->type == kObjectRect || o->type == kObjectEllipse) {
+        auto* b = reinterpret_cast<const BoxData*>(d);
+        box = b->box, pen = b->penWidth;
+    } else if (o->type == kObjectCurve) {
+        auto* c = reinterpret_cast<const CurveData*>(d);
+        box = c->bounds, pen = c->penWidth;
+    } else if (o->type == kObjectText) {
+        box = reinterpret_cast<const TextData*>(d)->box;
+    }
+    // Handles and wide pens reach past the stored box.
+    int32_t grow = std::max(pen, 1) + kHandleHalf + 1;
+    return {box.left - grow, box.top - grow, box.right + grow, box.bottom + grow};
+}
+
+// The transformed box meets the rectangle; a coarse test before the mask.
+int BoxMayTouch(const VectorObject* o, const Rect& r) {
+    Rect b = ObjectBox(o);
+    const ObjectTransform& t = o->transform;
+    double xs[4], ys[4];
+    const double cx[4] = {double(b.left), double(b.right), double(b.left), double(b.right)};
+    const double cy[4] = {double(b.top), double(b.top), double(b.bottom), double(b.bottom)};
+    for (int i = 0; i < 4; ++i) {
+        xs[i] = t.m11 * cx[i] + t.m21 * cy[i] + t.dx;
+        ys[i] = t.m12 * cx[i] + t.m22 * cy[i] + t.dy;
+    }
+    double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
+    double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
+    return maxX >= r.left - 1 && minX <= r.right + 1 && maxY >= r.top - 1 && minY <= r.bottom + 1;
+}
+
+} // namespace
+
+void DrawTextPaths(DcHandle dc, const TextData* text, int32_t ownColours, Colour colour) {
+    int open = 0;
+    for (const GlyphNode* n = text->chain; n; n = n->next) {
+        if (!open) BeginPath(dc), open = 1;
+        if (n->kind != kGlyphEnd) {
+            AddGlyphNode(dc, text, n);
+            continue;
+        }
+        uint32_t own;
+        std::memcpy(&own, &n->x, sizeof own);
+        FillCharacterPath(dc, ownColours ? own : colour);
+        open = 0;
+    }
+    if (open) AbortPath(dc);
+}
+
+void DrawLayerObjects(const LayerRecord* layer, DcHandle dc, int32_t noMarks) {
+    if (!layer->head) return;
+    int saved = SaveDc(dc);
+    for (const VectorObject* o = layer->head->next; o; o = o->next) {
+        PaintFlags f = {o == g_SelectedObject, noMarks ? 0 : o->marked, o == layer->tail};
+        PaintObject(dc, o, f);
+    }
+    RestoreDc(dc, saved);
+}
+
+void RenderObjectsIntoLayer(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                            int32_t slot) {
+    LayerRecord& layer = g_LayerTable[slot];
+    Rect r = ClipToImage(left, top, right, bottom);
+    if (IsEmptyRect(r) || !layer.bits) return;
+    int32_t w8 = (r.right - r.left) / 8 * 8 + 8;
+    Canvas c;
+    if (!OpenCanvas(&c, w8, r.bottom - r.top, 32)) return;
+    SetWindowOrigin(c.dc, r.left, r.top, nullptr);
+    DrawLayerObjects(&layer, c.dc, 0);
+    CopyCanvasRowsToLayer(c, r, layer.bits);
+    CloseCanvas(&c);
+    if (g_hDrawArea) RefreshImageRect(g_hDrawArea, r);
+}
+
+void OverlayObjectsAtZoom(uint8_t* target, const ObjectViewMapping& m, int32_t slot) {
+    const LayerRecord& layer = g_LayerTable[slot];
+    if (!target || !layer.head || !layer.head->next) return;
+    if (m.viewWidth < 1 || m.viewHeight < 1 || m.shownWidth < 1 || m.shownHeight < 1) return;
+    if (m.bufferWidth < 1 || m.targetHeight < 1) return;
+    Canvas c;
+    if (!OpenCanvas(&c, m.bufferWidth, m.targetHeight, 32)) return;
+    SetMapMode(c.dc, MM_ANISOTROPIC);
+    SetWindowExtent(c.dc, m.shownWidth, m.shownHeight, nullptr);
+    SetViewportExtent(c.dc, m.viewWidth, m.viewHeight, nullptr);
+    SetWindowOrigin(c.dc, m.imageLeft, m.imageTop, nullptr);
+    SetViewportOrigin(c.dc, -m.offsetX, -m.offsetY, nullptr);
+    DrawLayerObjects(&layer, c.dc, 0);
+    for (int32_t row = 0; row < m.targetHeight; ++row) {
+        const uint8_t* src = c.bits + size_t(m.targetHeight - 1 - row) * size_t(c.stride);
+        uint8_t* dst = target + size_t(row) * size_t(m.bufferWidth) * kBytesPerPixel;
+        for (int32_t x = 0; x < m.bufferWidth; ++x, src += 4, dst += 3)
+            if (src[0] | src[1] | src[2]) std::memcpy(dst, src, 3);
+    }
+    CloseCanvas(&c);
+}
+
+void DrawHandleSquare(DcHandle dc, int32_t x, int32_t y) {
+    Point p = {x, y};
+    LogicalToDevice(dc, &p, 1);
+    int saved = SaveDc(dc);
+    SetWorldTransform(dc, {});
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrigin(dc, 0, 0, nullptr);
+    SetViewportOrigin(dc, 0, 0, nullptr);
+    GdiHandle brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, p.x - kHandleHalf, p.y - kHandleHalf, p.x + kHandleHalf + 1,
+              p.y + kHandleHalf + 1);
+    SelectObject(dc, brush);
+    RestoreDc(dc, saved);
+}
+
+int CreateObjectMaskBitmap(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                           ObjectMask* mask) {
+    *mask = {};
+    if (right <= left || bottom <= top) return 0;
+    int32_t width = ((right - left) / 32 + 1) * 32, height = bottom - top;
+    Canvas c;
+    if (!OpenCanvas(&c, width, height, 1)) return 0;
+    mask->bitmap = c.bitmap;
+    mask->dc = c.dc;
+    mask->bits = c.bits;
+    mask->byteSize = size_t(width) * size_t(height) / 8;
+    mask->rect = {left, top, right, bottom};
+    return 1;
+}
+
+void DeleteMaskBitmap(ObjectMask* mask) {
+    if (!mask->dc) return;
+    DeleteDc(mask->dc);
+    DeleteObject(mask->bitmap);
+    *mask = {};
+}
+
+void DrawObjectIntoMask(VectorObject* object, ObjectMask* mask, uint32_t colour) {
+    if (!object->data || !mask->dc) return;
+    const Rect& r = mask->rect;
+    int saved = SaveDc(mask->dc);
+    SetWindowOrigin(mask->dc, r.left, r.top, nullptr);
+    uint32_t* word = ObjectColourWord(object);
+    uint32_t own = *word;
+    *word = colour;
+    if (object->type == kObjectText) {
+        const ObjectTransform& t = object->transform;
+        if (!IsSingular(t)) {
+            SetWorldTransform(mask->dc, {t.m11, t.m12, t.m21, t.m22, t.dx, t.dy});
+            DrawTextPaths(mask->dc, static_cast<const TextData*>(object->data), 0, colour);
+        }
+    } else {
+        PaintObject(mask->dc, object, {0, 0, 0});
+    }
+    *word = own;
+    RestoreDc(mask->dc, saved);
+}
+
+int ObjectTouchesRect(VectorObject* object, ObjectMask* mask) {
+    if (!mask->dc || !object->data || IsSingular(object->transform)) return 0;
+    if (!BoxMayTouch(object, mask->rect)) return 0;
+    DrawObjectIntoMask(object, mask, MakeColour(255, 255, 255));
+    // Only the rectangle's own columns count: the mask is wider than the rectangle.
+    int32_t width = mask->rect.right - mask->rect.left;
+    int32_t rowBytes = int32_t(mask->byteSize / size_t(mask->rect.bottom - mask->rect.top));
+    int touched = 0;
+    for (int32_t y = 0; y < mask->rect.bottom - mask->rect.top && !touched; ++y) {
+        const uint8_t* row = mask->bits + size_t(y) * size_t(rowBytes);
+        for (int32_t x = 0; x < width && !touched; ++x)
+            touched = (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+    DrawObjectIntoMask(object, mask, 0);
+    return touched;
+}
+
+int AnyObjectInRect(const Rect& rect, const LayerRecord* layer) {
+    if (!layer->head || !layer->head->next) return 0;
+    ObjectMask mask;
+    if (!CreateObjectMaskBitmap(rect.left, rect.top, rect.right, rect.bottom, &mask)) return 0;
+    int found = 0;
+    for (VectorObject* o = layer->head->next; o && !found; o = o->next)
+        found = ObjectTouchesRect(o, &mask);
+    DeleteMaskBitmap(&mask);
+    return found;
+}
+
+void CopyTouchingObjectsToSlot1(const Rect& rect, const LayerRecord* layer) {
+    g_CopiedObjectCount = 0;
+    LayerRecord& target = g_LayerTable[1];
+    if (!target.head) NewObjectList(&target);
+    ObjectMask mask;
+    if (!layer->head ||
+        !CreateObjectMaskBitmap(rect.left, rect.top, rect.right, rect.bottom, &mask))
+        return;
+    for (VectorObject* o = layer->head->next; o; o = o->next) {
+        if (!ObjectTouchesRect(o, &mask)) continue;
+        CloneObjectIntoLayer(o, &target);
+        ++g_CopiedObjectCount;
+    }
+    DeleteMaskBitmap(&mask);
+}

@@ -1,0 +1,173 @@
+// Vector Mode through the real main window: its button on normal card 2, the one-card set,
+// the view at fit, the question before a changed image is cleared, and the way back.
+#include "shell_windows.h"
+
+#include "drawarea/default_tool.h"
+#include "layer/layer_table.h"
+#include "layer/vector_command_set.h"
+#include "layer/vector_mode.h"
+#include "layer/vector_objects.h"
+#include "layer/vector_render.h"
+#include "shell/alloc.h"
+#include "shell/normal_command_set.h"
+#include "shell/panes.h"
+#include "shell/private_messages.h"
+#include "shell/ui_metrics.h"
+#include "shell/ui_string.h"
+#include "shell/work_mode_switch.h"
+
+#include "platform/draw.h"
+#include "platform/paint.h"
+#include "platform/resource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+
+constexpr uint32_t kAnswerYesNo = WM_USER + 720;
+int s_answersGiven = 0;
+
+LRESULT YesNoAnswererProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message != kAnswerYesNo) return DefWindowProc(window, message, wParam, lParam);
+    s_answersGiven += AnswerMessageBox(int(wParam));
+    return 0;
+}
+
+// Presses Yes or No in the next message box from inside its own loop.
+void AnswerNextYesNoBox(int answer) {
+    static WindowHandle answerer = nullptr;
+    if (!IsWindow(answerer)) {
+        WindowClass cls;
+        cls.name = "VectorModeYesNoAnswerer";
+        cls.proc = YesNoAnswererProc;
+        RegisterWindowClass(cls);
+        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    }
+    PostMessage(answerer, kAnswerYesNo, WPARAM(answer), 0);
+}
+
+Point Centre(const Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+struct VectorModeWindowTest : ::testing::Test {
+    WindowHandle main = nullptr;
+
+    static void SetUpTestSuite() {
+        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+        RegisterTestMainClass("VectorModeWindowTestMain");
+        CreateMainUiFont();
+    }
+    static void TearDownTestSuite() {
+        DeleteMainUiFont();
+        FreeLanguageModule();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(g_hLanguageModule, nullptr);
+        SetUiMetrics(kScreenWidth, kScreenHeight);
+        ASSERT_EQ(AllocTestImage(200, 150, 1), 1);
+        s_boxesAnswered = 0;
+        main = CreateMainWithPanes("VectorModeWindowTestMain");
+        ASSERT_NE(main, nullptr);
+    }
+    void TearDown() override {
+        if (g_WorkMode == 4) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
+        DestroyMainWithPanes(main);
+        FreeTestImage();
+        for (LayerRecord& l : g_LayerTable) {
+            FreeObjectList(&l);
+            FreeLayerBuffers(&l);
+            l = {};
+        }
+        g_VectorModeFirstEntry = 1;
+        g_ActiveLayer = 0;
+    }
+
+    void Click(Point p, int answer = 0) {
+        InjectMouse(g_hCommandArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
+        InjectMouse(g_hCommandArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        if (answer) AnswerNextYesNoBox(answer); // queued behind the click
+        DispatchPendingMessages(1000);
+    }
+    void ClickVectorMode(int answer = 0) {
+        Click(Centre(g_CommandAreaLayout.tabs[1]));
+        Click(Centre(NormalCard2[kVectorModeEntryPosition].rect), answer);
+    }
+    static int ViewShows(Colour colour) {
+        DcHandle dc = GetWindowDc(g_hDrawArea);
+        int found = 0;
+        for (int32_t y = 0; y < 200 && !found; ++y)
+            for (int32_t x = 0; x < 300 && !found; ++x)
+                found = GetPixelColour(dc, x, y) == colour;
+        ReleaseWindowDc(g_hDrawArea, dc);
+        return found;
+    }
+    static void AddObjectAndRender() {
+        auto* d = static_cast<BoxData*>(AllocOrWarn(sizeof(BoxData), 1));
+        d->box = {20, 20, 60, 60};
+        d->colour = MakeColour(255, 0, 0);
+        d->solid = 1;
+        d->penWidth = 1;
+        AppendVectorObject(&g_LayerTable[kObjectLayerSlot], kObjectRect, d, d->box);
+        RenderObjectsIntoLayer(20, 20, 60, 60, kObjectLayerSlot);
+    }
+};
+
+TEST_F(VectorModeWindowTest, CardTwoEntersTheOneCardSetAndBitmapModeReturns) {
+    g_ImageChanged = 0;
+    ClickVectorMode();
+    ASSERT_EQ(g_WorkMode, 4);
+    EXPECT_EQ(g_CommandSet, &VectorModeCommandSet);
+    EXPECT_EQ(g_CardCount, 1);
+    EXPECT_EQ(VectorModeTable[0].action, NormalCard1[0].action); // the shared frame command
+    EXPECT_EQ(VectorModeTable[48].kind, kKindWorkMode);
+    for (const CommandRecord& r : VectorModeTable) {
+        if (!r.nameUp[0]) continue;
+        std::string name = std::string(r.nameUp) + "M1A";
+        EXPECT_NE(FindResourceByName(g_hLanguageModule, kResourcePicture, name.c_str()), nullptr)
+            << name;
+    }
+    // Objects render over the base at fit; a black base pixel is a colour to the pick.
+    AddObjectAndRender();
+    g_ZoomLevel = 0;
+    SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 1, 0);
+    DispatchPendingMessages(1000);
+    EXPECT_TRUE(ViewShows(MakeColour(255, 0, 0)));
+    EXPECT_EQ(GetImagePixelColour(30, 30), MakeColour(0, 0, 0));
+    Click(Centre(VectorModeTable[48].rect));
+    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_CommandSet, &NormalCommandSet);
+    ClickVectorMode();
+    ASSERT_EQ(g_WorkMode, 4);
+    EXPECT_EQ(g_LayerTable[kObjectLayerSlot].objectCount, 1);
+    const uint8_t* objects = g_LayerTable[kObjectLayerSlot].bits;
+    const uint8_t* p = objects + ImagePixelIndex(30, 30) * 3;
+    EXPECT_EQ(p[2], 255);
+}
+
+// Yes goes back to save the work: mode and image stay; No lets the entry clear the image.
+TEST_F(VectorModeWindowTest, AChangedImageIsClearedOnlyWhenTheDesignerSaysNo) {
+    struct Case {
+        int answer;
+        int32_t mode;
+        uint8_t firstByte;
+    };
+    for (const Case& c : {Case{IDYES, 0, 17}, Case{IDNO, 4, 0}}) {
+        s_answersGiven = 0;
+        g_ImageBits[0] = 17;
+        g_ImageChanged = 1;
+        ClickVectorMode(c.answer);
+        EXPECT_EQ(s_answersGiven, 1);
+        EXPECT_EQ(g_WorkMode, c.mode);
+        EXPECT_EQ(g_ImageBits[0], c.firstByte);
+        if (g_WorkMode == 4) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
+    }
+}
+
+} // namespace

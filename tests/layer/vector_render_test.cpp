@@ -1,0 +1,157 @@
+// Drawing objects into the layer raster, over the view, and into the hit mask.
+#include "layer_fixture.h"
+
+#include "layer/vector_render.h"
+
+#include "platform/bitmap.h"
+#include "platform/draw.h"
+
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kRed = 0x0000FF;
+const Bgr kRedBgr = {0, 0, 255};
+const Bgr kBlack = {0, 0, 0};
+
+class VectorRenderTest : public LayerTest {
+  protected:
+    void SetUp() override {
+        LayerTest::SetUp();
+        InitObjectLayer(kObjectLayerSlot, "");
+        layerBits.assign(ImagePixelCount() * kBytesPerPixel, 0x55);
+        Layer().bits = layerBits.data();
+        Layer().bounds = {0, 0, g_ImageWidth, g_ImageHeight};
+    }
+    void TearDown() override {
+        Layer().bits = nullptr;
+        LayerTest::TearDown();
+    }
+    LayerRecord& Layer() { return g_LayerTable[kObjectLayerSlot]; }
+    Bgr At(int32_t x, int32_t y) { return PixelAt(layerBits.data(), x, y); }
+
+    std::vector<uint8_t> layerBits;
+};
+
+TEST_F(VectorRenderTest, OnlyTheRectanglesColumnsAreWrittenAndBlackWhereNoObjectLies) {
+    AddBox(&Layer(), kObjectRect, {0, 0, 40, 30}, kRed, 1);
+    // A width of 8 still gets a wider canvas; a rectangle at the right edge stops there.
+    for (Rect r : {Rect{8, 4, 16, 9}, Rect{35, 2, 40, 5}, Rect{33, 10, 60, 12}}) {
+        RenderObjectsIntoLayer(r.left, r.top, r.right, r.bottom, kObjectLayerSlot);
+        EXPECT_EQ(At(r.left, r.top), kRedBgr);
+        EXPECT_EQ(At(std::min(r.right, 40) - 1, r.bottom - 1), kRedBgr);
+        if (r.left > 0) {
+            EXPECT_EQ(At(r.left - 1, r.top), (Bgr{0x55, 0x55, 0x55}));
+        }
+        if (r.right < 40) {
+            EXPECT_EQ(At(r.right, r.top), (Bgr{0x55, 0x55, 0x55}));
+        }
+    }
+    // The spare row above the top is never written.
+    EXPECT_EQ(layerBits[size_t(40) * 30 * 3], 0x55);
+    DeleteVectorObject(Layer().tail, &Layer());
+    AddBox(&Layer(), kObjectRect, {2, 2, 4, 4}, kRed, 1);
+    RenderObjectsIntoLayer(0, 0, 10, 10, kObjectLayerSlot);
+    EXPECT_EQ(At(3, 3), kRedBgr);
+    EXPECT_EQ(At(8, 8), kBlack);
+}
+
+TEST_F(VectorRenderTest, EmptyAndOffImageRectanglesAndSingularTransformsDrawNothing) {
+    VectorObject* o = AddBox(&Layer(), kObjectRect, {0, 0, 40, 30}, kRed, 1);
+    for (Rect r : {Rect{5, 5, 5, 9}, Rect{50, 0, 60, 10}, Rect{-20, -20, -1, -1}})
+        RenderObjectsIntoLayer(r.left, r.top, r.right, r.bottom, kObjectLayerSlot);
+    EXPECT_EQ(At(5, 5), (Bgr{0x55, 0x55, 0x55}));
+    o->transform = {0, 0, 0, 0, 0, 0};
+    RenderObjectsIntoLayer(0, 0, 40, 30, kObjectLayerSlot);
+    EXPECT_EQ(At(5, 5), kBlack);
+    ObjectMask mask;
+    ASSERT_EQ(CreateObjectMaskBitmap(0, 0, 40, 30, &mask), 1);
+    EXPECT_EQ(ObjectTouchesRect(o, &mask), 0);
+    DeleteMaskBitmap(&mask);
+}
+
+TEST_F(VectorRenderTest, TheTransformMovesTheObjectAndMarkedObjectsShowGreenHandles) {
+    VectorObject* o = AddBox(&Layer(), kObjectRect, {2, 2, 5, 5}, kRed, 1);
+    o->transform.dx = 20;
+    RenderObjectsIntoLayer(0, 0, 40, 30, kObjectLayerSlot);
+    EXPECT_EQ(At(3, 3), kBlack);
+    EXPECT_EQ(At(23, 3), kRedBgr);
+    o->marked = 1;
+    o->transform.dx = 10;
+    RenderObjectsIntoLayer(0, 0, 40, 30, kObjectLayerSlot);
+    EXPECT_EQ(At(12 - 3, 2), (Bgr{0, 128, 0})); // the left side of the top-left handle
+}
+
+TEST_F(VectorRenderTest, TheMaskIsClearAfterAMissAndAfterAHit) {
+    VectorObject* inside = AddLine(&Layer(), {10, 10}, {20, 10}, kRed);
+    VectorObject* outside = AddBox(&Layer(), kObjectEllipse, {30, 20, 38, 28}, kRed, 1);
+    VectorObject* black = AddBox(&Layer(), kObjectRect, {12, 8, 14, 12}, 0, 1);
+    ObjectMask mask;
+    ASSERT_EQ(CreateObjectMaskBitmap(5, 5, 25, 15, &mask), 1);
+    EXPECT_EQ(mask.byteSize, size_t(32) * 10 / 8);
+    auto clear = [&] {
+        for (size_t i = 0; i < mask.byteSize; ++i)
+            if (mask.bits[i]) return false;
+        return true;
+    };
+    EXPECT_EQ(ObjectTouchesRect(outside, &mask), 0);
+    EXPECT_TRUE(clear());
+    EXPECT_EQ(ObjectTouchesRect(inside, &mask), 1);
+    EXPECT_TRUE(clear());
+    EXPECT_EQ(ObjectTouchesRect(black, &mask), 1); // drawn white into the mask whatever its colour
+    EXPECT_EQ(*ObjectColourWord(black), 0u);
+    DeleteMaskBitmap(&mask);
+    EXPECT_EQ(AnyObjectInRect({30, 0, 40, 10}, &Layer()), 0);
+    EXPECT_EQ(AnyObjectInRect({34, 24, 36, 26}, &Layer()), 1);
+    EXPECT_EQ(CreateObjectMaskBitmap(5, 5, 5, 9, &mask), 0);
+}
+
+// The handle's outline in a 32-bit memory picture: its width in pixels along row y.
+int HandleWidthAt(int32_t zoom, float scale) {
+    uint8_t* bits = nullptr;
+    BitmapHandle bitmap = CreateDibSection(200, -200, 32, &bits);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle old = SelectObject(dc, bitmap);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtent(dc, 1, 1, nullptr);
+    SetViewportExtent(dc, zoom, zoom, nullptr);
+    SetWorldTransform(dc, {scale, 0, 0, scale, 0, 0});
+    PenHandle pen = CreatePen(PS_SOLID, 1, 0xFFFFFF);
+    GdiHandle oldPen = SelectObject(dc, pen);
+    DrawHandleSquare(dc, int32_t(50 / (zoom * scale)), int32_t(50 / (zoom * scale)));
+    SetWorldTransform(dc, {});
+    SetMapMode(dc, MM_TEXT); // read back in device pixels
+    int width = 0;
+    for (int x = 0; x < 200; ++x)
+        if (GetPixelColour(dc, x, 47) == 0xFFFFFF) ++width;
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    SelectObject(dc, old);
+    DeleteDc(dc);
+    DeleteObject(bitmap);
+    return width;
+}
+
+TEST(HandleSquare, KeepsItsSevenDevicePixelsAtEveryZoomAndTransform) {
+    for (int32_t zoom : {1, 2, 5})
+        for (float scale : {1.0f, 2.5f})
+            EXPECT_EQ(HandleWidthAt(zoom, scale), 7) << "zoom " << zoom << " scale " << scale;
+}
+
+TEST_F(VectorRenderTest, TheOverlayCopiesColouredPixelsOnlyAtTheViewsScale) {
+    AddBox(&Layer(), kObjectRect, {0, 0, 20, 30}, kRed, 1);
+    AddBox(&Layer(), kObjectRect, {20, 0, 40, 30}, 0, 1); // black: no trace
+    const int32_t width = 20, height = 15, stride = 24;
+    std::vector<uint8_t> target(size_t(stride) * height * 3, 0x77);
+    ObjectViewMapping m = {width, height, 40, 30, 0, 0, stride, height, 0, 0};
+    OverlayObjectsAtZoom(target.data(), m, kObjectLayerSlot);
+    auto at = [&](int32_t x, int32_t y) {
+        const uint8_t* p = target.data() + (size_t(height - 1 - y) * stride + x) * 3;
+        return Bgr{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(2, 2), kRedBgr);
+    EXPECT_EQ(at(9, 14), kRedBgr);
+    EXPECT_EQ(at(12, 5), (Bgr{0x77, 0x77, 0x77}));
+}
+
+} // namespace
