@@ -22,7 +22,7 @@ constexpr int32_t kKnitS1Mode = 2;
 } // namespace
 
 int32_t g_KnitMode1Pending = 1;
-// The cards are filled when the knit commands are built.
+// Filled by BuildKnitCommandSets.
 CommandSet KnitS1CommandSet = {};
 
 void EnterKnitMode1() {

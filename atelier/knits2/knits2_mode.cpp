@@ -18,7 +18,7 @@ constexpr int32_t kKnitS2Mode = 3;
 } // namespace
 
 int32_t g_KnitMode2Pending = 1;
-// The cards are filled when the Knit S2 commands are built.
+// Filled by BuildKnitCommandSets.
 CommandSet KnitS2CommandSet = {};
 
 // The stitch image cache and the building of the stitch pages join the entry and the leave when
