@@ -20,7 +20,6 @@
 #include "frame/def_rect_win.h"
 #include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
-#include "knit/knit_command_set.h"
 #include "repeat/repeat_tool.h"
 #include "shell/pending_command.h"
 #include "shell/show_manual.h"
@@ -71,7 +70,6 @@ struct RecordSpec {
     CommandHandler handler; // kinds 5 and 7
     // Writes the sub-command records of a built tool; null leaves them blank.
     void (*fillTable)(CommandRecord* table);
-    int32_t targetMode = 0; // kind 6
 };
 
 // The table's length gives the sub-command count, so the two cannot disagree.
@@ -173,20 +171,10 @@ constexpr int kShowManualPosition = 37;
 
 // Card 2 keeps card 1's frames, clipboards, files, print, toggles and settings in place, so
 // they do not move when the card changes; the painting tools of card 1 give way to its own.
-// The knit modes' entries: tips and helps as the Colour Box's mode buttons show them.
-const RecordSpec kKnitS1Entry = {
-    1116, 691, "KNIT1MODE", "KNIT1MODE", kKindWorkMode, nullptr, nullptr, 0, nullptr, nullptr, 2};
-const RecordSpec kKnitS2Entry = {
-    1117, 692, "KNITMODE", "KNITMODE", kKindWorkMode, nullptr, nullptr, 0, nullptr, nullptr, 3};
-constexpr int kKnitS1EntryPosition = 19;
-constexpr int kKnitS2EntryPosition = 20;
-
 const RecordSpec& Card2Spec(int position) {
     int own = position - kCard2ToolsFirst;
     if (own >= 0 && own < int(std::size(kCard2Tools))) return kCard2Tools[own];
     if (position == kShowManualPosition) return kShowManual;
-    if (position == kKnitS1EntryPosition) return kKnitS1Entry;
-    if (position == kKnitS2EntryPosition) return kKnitS2Entry;
     if ((position >= 18 && position <= 32) || position == 38 || position == 39) return kBlank;
     return kCard1[position];
 }
@@ -203,7 +191,6 @@ void FillTable(const RecordSpec& s) {
 }
 
 intptr_t ActionOf(const RecordSpec& s) {
-    if (s.kind == kKindWorkMode) return ModeAction(s.targetMode);
     if (s.table) return TableAction(s.table);
     if (s.tool) return ToolAction(s.tool);
     if (s.handler) return HandlerAction(s.handler);
@@ -227,5 +214,4 @@ void BuildCommandTable() {
         WriteRecord(&NormalCard1[p], kCard1[p]);
     for (int p = 0; p < kCardRecords; ++p)
         WriteRecord(&NormalCard2[p], Card2Spec(p));
-    BuildKnitCommandSets();
 }

@@ -19,7 +19,6 @@
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
-#include "shell/work_mode_switch.h"
 
 #include "platform/input.h"
 #include "platform/loop.h"
@@ -302,12 +301,6 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             } else if (r.kind == kKindToggle) {
                 EXPECT_NE(r.state, stateBefore);
                 Click(g_hCommandArea, Centre(r.rect)); // back as it was
-            } else if (r.kind == kKindWorkMode) {
-                // The knit entries change the cards: back to this card of the normal set.
-                EXPECT_EQ(g_WorkMode, int32_t(r.action));
-                SwitchWorkMode(g_hCommandArea, 0);
-                Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[card]));
-                ASSERT_EQ(g_WorkMode, 0);
             }
         }
     }

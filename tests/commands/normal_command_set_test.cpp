@@ -106,8 +106,6 @@ const char* Card2Name(int p) {
                                        "Reshape",     "Top Stitch"};
     if (p >= 8 && p <= 17) return kOwn[p - 8];
     if (p == 37) return "Show User Manual";
-    if (p == 19) return "Knit S1 Mode";
-    if (p == 20) return "Knit S2 Mode";
     if ((p >= 18 && p <= 32) || p == 38 || p == 39) return "";
     return kCard1Names[p];
 }
@@ -248,13 +246,7 @@ WindowProc BuiltTool(const std::string& name) {
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
     ForEachRecord([](int card, int p, const CommandRecord& r) {
         SCOPED_TRACE(testing::Message() << "card " << card << " position " << p);
-        // The two knit modes are entered from card 2.
-        if (r.kind == kKindWorkMode) {
-            EXPECT_EQ(card, 1);
-            EXPECT_EQ(r.action, ModeAction(p == 19 ? 2 : 3));
-            EXPECT_TRUE(p == 19 || p == 20);
-            return;
-        }
+        EXPECT_NE(r.kind, kKindWorkMode);
         EXPECT_EQ(r.state, 0);
         EXPECT_EQ(r.subOnly, 0);
         EXPECT_LE(r.subCount, kMaxSubCommands);
