@@ -12,6 +12,7 @@
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
 #include "shell/ui_string.h"
+#include "tools/text_tool.h"
 
 #include "platform/font_dialog.h"
 #include "platform/input.h"
@@ -211,14 +212,14 @@ void ColourChipsSelectFontCmd() {
     FontRequest request;
     request.owner = g_hMainWindow;
     request.flags = CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS | CF_SHOWHELP | CF_EFFECTS |
-                    CF_ENABLETEMPLATE | CF_LIMITSIZE;
+                    CF_ENABLEHOOK | CF_ENABLETEMPLATE | CF_LIMITSIZE;
     request.font = g_ChipFont;
     request.colour = MakeColour(g_CurrentColour[2], g_CurrentColour[1], g_CurrentColour[0]);
     request.minSize = 1;
     request.maxSize = std::max(1, std::min(g_ImageWidth, g_ImageHeight));
     request.templateModule = g_hLanguageModule;
     request.templateId = kFontTemplate;
-    // The Text tool's hook (FontDialogHookProc) joins here once that tool provides it.
+    request.hook = FontDialogHookProc;
     if (RunFontDialog(&request)) g_ChipFont = request.font;
     for (CommandRecord* t : kTables)
         t[kFontRecord].state = 0;
