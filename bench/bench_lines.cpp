@@ -157,9 +157,12 @@ BENCHMARK(BM_DottedBoxRefreshReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 void BM_DottedStitchCommit(benchmark::State& state) {
     OpenDrawArea(0);
     SetUpStitch();
-    TakeUndoSnapshot(1);
     Point to = StitchEnd(0);
     for (auto _ : state) {
+        // A fresh undo level each time, so that every commit saves its rows as the first does.
+        state.PauseTiming();
+        TakeUndoSnapshot(1);
+        state.ResumeTiming();
         CommitDottedLine(g_Area, kStitchFrom.x, kStitchFrom.y, to.x, to.y, g_ShapeSpans);
         benchmark::ClobberMemory();
     }
@@ -235,9 +238,11 @@ BENCHMARK(BM_FancyFrameRefreshReference)->Unit(benchmark::kMillisecond);
 void BM_FancyFrameCommit(benchmark::State& state) {
     OpenDrawArea(0);
     LoadFramePicture();
-    TakeUndoSnapshot(1);
     Rect frame = WholeImageFrame();
     for (auto _ : state) {
+        state.PauseTiming();
+        TakeUndoSnapshot(1);
+        state.ResumeTiming();
         CommitPatternFrame(g_FancyLineCommand, frame);
         benchmark::ClobberMemory();
     }
