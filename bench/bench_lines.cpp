@@ -1,0 +1,298 @@
+// The line tools' hot paths against same-run references: a long Dotted stitch line on five
+// tracks erased and drawn again per mouse move against one refresh of its box, and committed
+// against a memcpy of its box rows; a whole-image Fancy Lines frame previewed per move against
+// one refresh of its box, and committed against a plain loop copying the same band pixels.
+#include "bench_ratio.h"
+#include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
+#include "drawarea/draw_area_window.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/shape_spans.h"
+#include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
+#include "lines/fancy_commit.h"
+#include "lines/fancy_geometry.h"
+#include "lines/fancy_preview.h"
+#include "lines/fancy_state.h"
+#include "lines/line_settings.h"
+#include "lines/stitch_dotted.h"
+#include "lines/stitch_tracks.h"
+#include "shell/alloc.h"
+#include "shell/private_messages.h"
+#include "tools/pen_state.h"
+
+#include "platform/app.h"
+#include "platform/loop.h"
+#include "platform/window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kClientWidth = 1280;
+constexpr int kClientHeight = 1024;
+
+WindowHandle g_Parent = nullptr;
+WindowHandle g_Area = nullptr;
+
+LRESULT ParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_REDRAW_VIEW || message == UM_SCROLL_VIEW || message == UM_VIEW_CHANGED)
+        return SendMessage(g_Area, message == UM_VIEW_CHANGED ? UM_REDRAW_VIEW : message, wParam,
+                           lParam);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// Level 0 is fit, level 1 is 1:1 with the view near the stitch line's middle.
+void OpenDrawArea(int32_t level) {
+    SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+    SetUndoCountSetting(1);
+    AllocImageBuffers();
+    AllocUndoLevels();
+    for (int32_t y = 0; y < g_ImageHeight; y += 3) {
+        uint8_t* row = g_ImageBits + ImagePixelIndex(0, y) * kBytesPerPixel;
+        for (int32_t x = 0; x < g_ImageWidth * 3; x += 7)
+            row[x] = uint8_t(x ^ y);
+    }
+    WindowClass cls;
+    cls.name = "BenchLinesParent";
+    cls.proc = ParentProc;
+    RegisterWindowClass(cls);
+    WindowParams p;
+    p.className = "BenchLinesParent";
+    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+    p.width = kClientWidth;
+    p.height = kClientHeight;
+    g_Parent = CreateWindow(p);
+    g_Area = CreateDrawArea(g_Parent, 0, 0, kClientWidth, kClientHeight);
+    g_ZoomLevel = level;
+    SendMessage(g_Area, UM_REDRAW_VIEW, 2, MakeLParam(2000, 800));
+    DispatchPendingMessages(1000);
+    g_CurrentColour[0] = 20, g_CurrentColour[1] = 200, g_CurrentColour[2] = 240;
+    AllocShapeSpans();
+}
+
+void CloseDrawArea() {
+    FreeShapeSpans();
+    DestroyWindow(g_Parent);
+    FreeUndoLevels();
+    FreeImageBuffers();
+    FreeZoomTables();
+    FreeDisplayBuffer();
+    g_ZoomLevel = 0;
+}
+
+// A 5000-pixel line, stitch 1 / skip 1, on five tracks; its far end moves a pixel per move.
+constexpr Point kStitchFrom = {50, 1500};
+constexpr int32_t kStitchToX = 5050, kStitchToY = 1700;
+
+Point StitchEnd(int step) {
+    return {kStitchToX, kStitchToY + step % 4};
+}
+
+void SetUpStitch() {
+    g_StitchTracks = 5;
+    g_StitchLength = 1;
+    g_SkipLength = 1;
+    g_PenWidth = 3;
+}
+
+void RestoreStitch() {
+    g_StitchTracks = 1;
+    g_StitchLength = 6;
+    g_SkipLength = 4;
+    g_PenWidth = 1;
+}
+
+// The box of all five tracks with the pen's reach, right and bottom exclusive.
+Rect StitchBox(Point to) {
+    ComputeStitchTracks(5, kStitchFrom.x, kStitchFrom.y, to.x, to.y);
+    Rect box = {g_ImageWidth, g_ImageHeight, -1, -1};
+    for (int i = 0; i < 5; ++i) {
+        const StitchTrackSegment& s = g_StitchTrackSegments[i];
+        box.left = std::min({box.left, s.first.x, s.second.x});
+        box.top = std::min({box.top, s.first.y, s.second.y});
+        box.right = std::max({box.right, s.first.x, s.second.x});
+        box.bottom = std::max({box.bottom, s.first.y, s.second.y});
+    }
+    int32_t reach = g_PenWidth;
+    return {std::max(box.left - reach, 0), std::max(box.top - reach, 0),
+            std::min(box.right + reach + 1, g_ImageWidth),
+            std::min(box.bottom + reach + 1, g_ImageHeight)};
+}
+
+void BM_DottedStitchMove(benchmark::State& state) {
+    OpenDrawArea(int32_t(state.range(0)));
+    SetUpStitch();
+    Point shown = StitchEnd(0);
+    PreviewDottedLine(g_Area, kStitchFrom.x, kStitchFrom.y, shown.x, shown.y, g_ShapeSpans);
+    int step = 1;
+    for (auto _ : state) {
+        Point next = StitchEnd(step++);
+        EraseDottedLinePreview(g_Area, kStitchFrom.x, kStitchFrom.y, shown.x, shown.y,
+                               g_ShapeSpans);
+        PreviewDottedLine(g_Area, kStitchFrom.x, kStitchFrom.y, next.x, next.y, g_ShapeSpans);
+        shown = next;
+    }
+    RestoreStitch();
+    CloseDrawArea();
+}
+BENCHMARK(BM_DottedStitchMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DottedBoxRefreshReference(benchmark::State& state) {
+    OpenDrawArea(int32_t(state.range(0)));
+    SetUpStitch();
+    Rect box = StitchBox(StitchEnd(0));
+    for (auto _ : state)
+        RefreshImageRect(g_Area, box);
+    RestoreStitch();
+    CloseDrawArea();
+}
+BENCHMARK(BM_DottedBoxRefreshReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DottedStitchCommit(benchmark::State& state) {
+    OpenDrawArea(0);
+    SetUpStitch();
+    Point to = StitchEnd(0);
+    for (auto _ : state) {
+        // A fresh undo level each time, so that every commit saves its rows as the first does.
+        state.PauseTiming();
+        TakeUndoSnapshot(1);
+        state.ResumeTiming();
+        CommitDottedLine(g_Area, kStitchFrom.x, kStitchFrom.y, to.x, to.y, g_ShapeSpans);
+        benchmark::ClobberMemory();
+    }
+    RestoreStitch();
+    CloseDrawArea();
+}
+BENCHMARK(BM_DottedStitchCommit)->Unit(benchmark::kMillisecond);
+
+void BM_DottedBoxCopyReference(benchmark::State& state) {
+    OpenDrawArea(0);
+    SetUpStitch();
+    Rect box = StitchBox(StitchEnd(0));
+    std::vector<uint8_t> copy(ImagePixelCount() * kBytesPerPixel);
+    size_t bytes = size_t(box.right - box.left) * kBytesPerPixel;
+    for (auto _ : state) {
+        for (int32_t y = box.top; y < box.bottom; ++y) {
+            size_t at = ImagePixelIndex(box.left, y) * kBytesPerPixel;
+            std::memcpy(copy.data() + at, g_ImageBits + at, bytes);
+        }
+        benchmark::ClobberMemory();
+    }
+    RestoreStitch();
+    CloseDrawArea();
+}
+BENCHMARK(BM_DottedBoxCopyReference)->Unit(benchmark::kMillisecond);
+
+constexpr int32_t kBand = 40, kRepeat = 60;
+
+// A band 40 pixels across with a 60-pixel repeat, in no particular pattern.
+void LoadFramePicture() {
+    PatternLinePicture& p = g_FancyLinePicture;
+    FreePatternPicture(&p);
+    p.width = kBand;
+    p.height = kRepeat;
+    p.pixels = static_cast<uint8_t*>(AllocOrWarn(size_t(kBand) * kRepeat * 3, 0));
+    for (int32_t i = 0; i < kBand * kRepeat * 3; ++i)
+        p.pixels[i] = uint8_t(i * 7 + i / 3);
+    PatternLineTool& t = *g_FancyLineCommand.tool;
+    t.cornerMode = 1;
+    t.repeatMode = 1;
+    t.mirror = 1;
+    t.flip = 1;
+    t.anchor = {-1, 0};
+}
+
+Rect WholeImageFrame() {
+    return ComputeFancyFrameRect({0, 0}, {g_ImageWidth - 1, g_ImageHeight - 1});
+}
+
+void BM_FancyFramePreview(benchmark::State& state) {
+    OpenDrawArea(0);
+    LoadFramePicture();
+    Rect frame = WholeImageFrame();
+    for (auto _ : state)
+        PreviewPatternFrame(g_FancyLineCommand, g_Area, frame);
+    FreePatternPicture(&g_FancyLinePicture);
+    CloseDrawArea();
+}
+BENCHMARK(BM_FancyFramePreview)->Unit(benchmark::kMillisecond);
+
+void BM_FancyFrameRefreshReference(benchmark::State& state) {
+    OpenDrawArea(0);
+    LoadFramePicture();
+    Rect frame = WholeImageFrame();
+    Rect box = {frame.left, frame.top, frame.right + 1, frame.bottom + 1};
+    for (auto _ : state)
+        RefreshImageRect(g_Area, box);
+    FreePatternPicture(&g_FancyLinePicture);
+    CloseDrawArea();
+}
+BENCHMARK(BM_FancyFrameRefreshReference)->Unit(benchmark::kMillisecond);
+
+void BM_FancyFrameCommit(benchmark::State& state) {
+    OpenDrawArea(0);
+    LoadFramePicture();
+    Rect frame = WholeImageFrame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TakeUndoSnapshot(1);
+        state.ResumeTiming();
+        CommitPatternFrame(g_FancyLineCommand, frame);
+        benchmark::ClobberMemory();
+    }
+    FreePatternPicture(&g_FancyLinePicture);
+    CloseDrawArea();
+}
+BENCHMARK(BM_FancyFrameCommit)->Unit(benchmark::kMillisecond);
+
+// Copies count pixels of picture row pictureRow into image row y from x, repeating across.
+void CopyBandRow(int32_t pictureRow, int32_t x, int32_t y, int32_t count) {
+    const uint8_t* source = g_FancyLinePicture.pixels + size_t(pictureRow) * kBand * 3;
+    uint8_t* out = g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+    for (int32_t done = 0; done < count; done += kBand) {
+        int32_t n = std::min(kBand, count - done);
+        std::memcpy(out + size_t(done) * 3, source, size_t(n) * 3);
+    }
+}
+
+// The frame's band pixels: whole rows in the top and bottom bands, the side bands between.
+void BM_FancyFrameCopyReference(benchmark::State& state) {
+    OpenDrawArea(0);
+    LoadFramePicture();
+    Rect f = WholeImageFrame();
+    int32_t width = f.right - f.left + 1;
+    for (auto _ : state) {
+        for (int32_t y = f.bottom; y >= f.top; --y) {
+            int32_t row = (y - f.top) % kRepeat;
+            if (y < f.top + kBand || y > f.bottom - kBand) {
+                CopyBandRow(row, f.left, y, width);
+            } else {
+                CopyBandRow(row, f.left, y, kBand);
+                CopyBandRow(row, f.right - kBand + 1, y, kBand);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    FreePatternPicture(&g_FancyLinePicture);
+    CloseDrawArea();
+}
+BENCHMARK(BM_FancyFrameCopyReference)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!PlatformInit(argc, argv)) return 1;
+    RunWithRatios({{"BM_DottedStitchMove/0", "BM_DottedBoxRefreshReference/0"},
+                   {"BM_DottedStitchMove/1", "BM_DottedBoxRefreshReference/1"},
+                   {"BM_DottedStitchCommit", "BM_DottedBoxCopyReference"},
+                   {"BM_FancyFramePreview", "BM_FancyFrameRefreshReference"},
+                   {"BM_FancyFrameCommit", "BM_FancyFrameCopyReference"}});
+    return 0;
+}
