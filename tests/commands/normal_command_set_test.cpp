@@ -20,10 +20,10 @@
 #include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
 #include "frame/disk_clipboard.h"
-#include "lines/stitch_tool.h"
 #include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
 #include "lines/fancy_tool.h"
+#include "lines/stitch_tool.h"
 #include "platform/module.h"
 #include "platform/resource.h"
 #include "repeat/repeat_tool.h"
@@ -46,12 +46,12 @@
 #include "tools/shade.h"
 #include "tools/text_tool.h"
 #include "tools/watercolour.h"
+#include "transform/bend_tool.h"
 #include "transform/remove_dots_tool.h"
 #include "transform/reshape_tool.h"
-#include "transform/rotate_tool.h"
-#include "transform/bend_tool.h"
-#include "transform/smooth_tool.h"
 #include "transform/resize_tool.h"
+#include "transform/rotate_tool.h"
+#include "transform/smooth_tool.h"
 
 #include <gtest/gtest.h>
 
