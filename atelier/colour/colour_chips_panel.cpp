@@ -180,21 +180,6 @@ void Open(WindowHandle panel) {
     SendMessage(GetParent(panel), UM_SET_PANEL_PAINTER, 0, LPARAM(DrawColourChipsPanel));
 }
 
-LRESULT FieldColours(WindowHandle panel, WPARAM wParam, LPARAM lParam) {
-    Rect r;
-    if (GetWindowRect(WindowHandle(lParam), &r)) {
-        Point a = {r.left, r.top}, b = {r.right, r.bottom};
-        ScreenToClient(panel, &a);
-        ScreenToClient(panel, &b);
-        DcHandle dc = GetWindowDc(panel);
-        DrawBevelRect(dc, {a.x - 2, a.y - 2, b.x + 2, b.y + 2}, 1);
-        ReleaseWindowDc(panel, dc);
-    }
-    SetTextColour(DcHandle(wParam), MakeColour(0, 0, 0));
-    SetBackColour(DcHandle(wParam), kUiBackground);
-    return LRESULT(g_hBackgroundBrush);
-}
-
 void DrawLabel(DcHandle dc, int x, int y, int text) {
     char label[64];
     GetUiString(text, label, sizeof label);
@@ -234,7 +219,7 @@ LRESULT ColourChipsPanelProc(WindowHandle window, uint32_t message, WPARAM wPara
         if (LowWord(wParam) == IDCANCEL) Escape(window);
         return 0;
     case WM_CTLCOLOREDIT:
-        return FieldColours(window, wParam, lParam);
+        return ColourPanelEdit(window, wParam, lParam);
     case WM_LBUTTONDOWN:
         return ArrowDown(window, {PointX(lParam), PointY(lParam)}), 0;
     case WM_TIMER:

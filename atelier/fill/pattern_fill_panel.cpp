@@ -170,23 +170,6 @@ void DrawCaption(DcHandle dc, int left, int top) {
 
 } // namespace
 
-LRESULT ColourPanelEdit(WindowHandle panel, WPARAM wParam, LPARAM lParam) {
-    Rect r;
-    WindowHandle box = reinterpret_cast<WindowHandle>(lParam);
-    if (box && GetWindowRect(box, &r)) {
-        Point a = {r.left, r.top}, b = {r.right, r.bottom};
-        ScreenToClient(panel, &a);
-        ScreenToClient(panel, &b);
-        if (DcHandle dc = GetWindowDc(panel)) {
-            DrawBevelRect(dc, {a.x - 2, a.y - 2, b.x + 2, b.y + 2}, 1);
-            ReleaseWindowDc(panel, dc);
-        }
-    }
-    SetTextColour(DcHandle(wParam), MakeColour(0, 0, 0));
-    SetBackColour(DcHandle(wParam), kUiBackground);
-    return LRESULT(g_hBackgroundBrush);
-}
-
 LRESULT PFillPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case UM_PANEL_OPEN:

@@ -34,9 +34,6 @@ void RebuildPatternPreview();
 // Sets the resize percent when its pattern fits the image; 0 (with a beep) when it does not.
 int SetPatternResizePercent(int32_t percent);
 
-// WM_CTLCOLOREDIT of the fill panels: a sunken bevel round the field, black on the panel grey.
-LRESULT ColourPanelEdit(WindowHandle panel, WPARAM wParam, LPARAM lParam);
-
 LRESULT PFillPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 void PaintPFillPanel(WindowHandle window, DcHandle dc, int left, int top, int right, int bottom);
 

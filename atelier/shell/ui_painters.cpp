@@ -1,5 +1,6 @@
 #include "shell/ui_painters.h"
 
+#include "shell/startup.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
 
@@ -7,6 +8,8 @@
 #include "platform/draw.h"
 #include "platform/font.h"
 #include "platform/module.h"
+#include "platform/paint.h"
+#include "platform/window.h"
 
 #include <cstdio>
 #include <cstring>
@@ -246,4 +249,21 @@ void DrawDownArrowBitmap(DcHandle dc, int x, int y, ModuleHandle instance, int p
 
 void DrawLDownArrowBitmap(DcHandle dc, int x, int y, ModuleHandle instance, int pressed) {
     DrawArrowBitmap(dc, x, y, instance, pressed ? "LDOWNARROWLOWM" : "LDOWNARROWHIGHM");
+}
+
+LRESULT ColourPanelEdit(WindowHandle panel, WPARAM wParam, LPARAM lParam) {
+    Rect r;
+    WindowHandle box = reinterpret_cast<WindowHandle>(lParam);
+    if (box && GetWindowRect(box, &r)) {
+        Point a = {r.left, r.top}, b = {r.right, r.bottom};
+        ScreenToClient(panel, &a);
+        ScreenToClient(panel, &b);
+        if (DcHandle dc = GetWindowDc(panel)) {
+            DrawBevelRect(dc, {a.x - 2, a.y - 2, b.x + 2, b.y + 2}, 1);
+            ReleaseWindowDc(panel, dc);
+        }
+    }
+    SetTextColour(DcHandle(wParam), MakeColour(0, 0, 0));
+    SetBackColour(DcHandle(wParam), kUiBackground);
+    return LRESULT(g_hBackgroundBrush);
 }

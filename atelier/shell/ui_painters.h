@@ -28,3 +28,6 @@ void DrawUpArrowBitmap(DcHandle dc, int x, int y, ModuleHandle instance, int pre
 void DrawLUpArrowBitmap(DcHandle dc, int x, int y, ModuleHandle instance, int pressed);
 void DrawDownArrowBitmap(DcHandle dc, int x, int y, ModuleHandle instance, int pressed);
 void DrawLDownArrowBitmap(DcHandle dc, int x, int y, ModuleHandle instance, int pressed);
+// WM_CTLCOLOREDIT of a panel's edit field: a sunken bevel two pixels outside the field and
+// black text on the panel background.
+LRESULT ColourPanelEdit(WindowHandle panel, WPARAM wParam, LPARAM lParam);

@@ -62,29 +62,11 @@ void ShowRampFillOutcome(WindowHandle window, int done, const Rect& region);
 // Saves each row of the region for undo, then hands every pixel of every marked run to
 // paint(pixel, x, row) and clears its marks. 0 when Esc stopped it.
 template <typename Paint> int PaintRampRuns(const Rect& region, Paint paint) {
-    Rect r = region;
-    if (!ClampFillRect(&r)) return 1;
-    const size_t width = size_t(g_ImageWidth);
-    FillPoll poll;
-    for (int32_t row = r.top; row <= r.bottom; ++row) {
-        if (FillEscPressed(&poll, r.right - r.left + 1)) return 0;
-        int32_t y = g_ImageHeight - 1 - row;
-        SaveUndoRowSpan(&g_UndoRowSpans[y], r.left, r.right, y);
-        uint8_t* marks = g_FramePlane + size_t(row) * width;
-        uint8_t* pixels = g_ImageBits + size_t(row) * width * kBytesPerPixel;
-        for (int32_t x = r.left; x <= r.right; ++x) {
-            if (!(marks[x] & kRunBeginMark)) continue;
-            int32_t end = x;
-            while (!(marks[end] & kRunEndMark) && end < r.right)
-                ++end;
-            // A begin mark left unpaired would paint beyond its run: only its mark goes.
-            int paired = (marks[end] & kRunEndMark) != 0;
-            for (int32_t i = x; i <= end; ++i) {
-                marks[i] &= uint8_t(~kRunMarks);
-                if (paired) paint(pixels + size_t(i) * kBytesPerPixel, i, row);
-            }
-            x = end;
-        }
-    }
-    return 1;
+    return PaintMarkedRuns(
+        g_FramePlane, region, g_UndoRowSpans, [&paint](int32_t row, int32_t left, int32_t right) {
+            uint8_t* pixel =
+                g_ImageBits + (size_t(row) * size_t(g_ImageWidth) + size_t(left)) * kBytesPerPixel;
+            for (int32_t x = left; x <= right; ++x, pixel += kBytesPerPixel)
+                paint(pixel, x, row);
+        });
 }

@@ -114,22 +114,6 @@ void OnEnter(WindowHandle panel) {
     ApplyTypedRotationAngle(TypedRotationAngle(text, fromAnticlockwise));
 }
 
-LRESULT FieldColours(WindowHandle panel, DcHandle dc, WindowHandle field) {
-    Rect r;
-    GetWindowRect(field, &r);
-    Point a = {r.left, r.top}, b = {r.right, r.bottom};
-    ScreenToClient(panel, &a);
-    ScreenToClient(panel, &b);
-    DcHandle panelDc = GetWindowDc(panel);
-    if (panelDc) {
-        DrawBevelRect(panelDc, {a.x - 2, a.y - 2, b.x + 2, b.y + 2}, 1);
-        ReleaseWindowDc(panel, panelDc);
-    }
-    SetTextColour(dc, MakeColour(0, 0, 0));
-    SetBackColour(dc, kUiBackground);
-    return LRESULT(g_hBackgroundBrush);
-}
-
 } // namespace
 
 double TypedRotationAngle(const char* text, int anticlockwise) {
@@ -161,7 +145,7 @@ LRESULT RotateAnglePanelProc(WindowHandle window, uint32_t message, WPARAM wPara
         UpdateWindow(window);
         return 0;
     case WM_CTLCOLOREDIT:
-        return FieldColours(window, DcHandle(wParam), WindowHandle(lParam));
+        return ColourPanelEdit(window, wParam, lParam);
     case WM_COMMAND:
         if (LowWord(wParam) == IDOK) {
             OnEnter(window);
