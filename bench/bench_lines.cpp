@@ -1,7 +1,8 @@
 // The line tools' hot paths against same-run references: a long Dotted stitch line on five
 // tracks erased and drawn again per mouse move against one refresh of its box, and committed
-// against a memcpy of its box rows; a whole-image Fancy Lines frame previewed per move against
-// one refresh of its box, and committed against a plain loop copying the same band pixels.
+// against a memcpy of its box rows, and the same for Overlock 5A and Flatlock lines; a whole-image
+// Fancy Lines frame previewed per move against one refresh of its box, and committed against a
+// plain loop copying the same band pixels.
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -17,6 +18,7 @@
 #include "lines/fancy_state.h"
 #include "lines/line_settings.h"
 #include "lines/stitch_dotted.h"
+#include "lines/stitch_styles.h"
 #include "lines/stitch_tracks.h"
 #include "shell/alloc.h"
 #include "shell/private_messages.h"
@@ -189,6 +191,104 @@ void BM_DottedBoxCopyReference(benchmark::State& state) {
 }
 BENCHMARK(BM_DottedBoxCopyReference)->Unit(benchmark::kMillisecond);
 
+// A 5000-pixel Overlock 5A (style 7) or Flatlock (style 9) line, segment width and height 5,
+// pen 3; its far end moves a pixel per move.
+constexpr Point kFigureFrom = {50, 1500};
+
+Point FigureEnd(int step) {
+    return {5050, 1700 + step % 4};
+}
+
+void SetUpFigure(int32_t style) {
+    g_StitchStyle = style;
+    g_ZigZagSegmentWidth = 5;
+    g_ZigZagSegmentHeight = 5;
+    g_PenWidth = 3;
+}
+
+void RestoreFigure() {
+    g_StitchStyle = 0;
+    g_PenWidth = 1;
+}
+
+// The line's box with the band and the pen's reach on every side.
+Rect FigureBox(Point to) {
+    int32_t reach = g_ZigZagSegmentHeight + g_PenWidth + 1;
+    return {std::max(std::min(kFigureFrom.x, to.x) - reach, 0),
+            std::max(std::min(kFigureFrom.y, to.y) - reach, 0),
+            std::min(std::max(kFigureFrom.x, to.x) + reach + 1, g_ImageWidth),
+            std::min(std::max(kFigureFrom.y, to.y) + reach + 1, g_ImageHeight)};
+}
+
+// range(0): the style; range(1): the zoom level (0 fit, 1 1:1).
+void BM_StitchFigureMove(benchmark::State& state) {
+    OpenDrawArea(int32_t(state.range(1)));
+    SetUpFigure(int32_t(state.range(0)));
+    Point shown = FigureEnd(0);
+    PreviewStitchLine(g_Area, kFigureFrom.x, kFigureFrom.y, shown.x, shown.y, g_ShapeSpans);
+    int step = 1;
+    for (auto _ : state) {
+        Point next = FigureEnd(step++);
+        EraseStitchLinePreview(g_Area, kFigureFrom.x, kFigureFrom.y, shown.x, shown.y,
+                               g_ShapeSpans);
+        PreviewStitchLine(g_Area, kFigureFrom.x, kFigureFrom.y, next.x, next.y, g_ShapeSpans);
+        shown = next;
+    }
+    RestoreFigure();
+    CloseDrawArea();
+}
+BENCHMARK(BM_StitchFigureMove)
+    ->Args({7, 0})
+    ->Args({7, 1})
+    ->Args({9, 0})
+    ->Args({9, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_StitchFigureBoxRefreshReference(benchmark::State& state) {
+    OpenDrawArea(int32_t(state.range(0)));
+    SetUpFigure(7);
+    Rect box = FigureBox(FigureEnd(0));
+    for (auto _ : state)
+        RefreshImageRect(g_Area, box);
+    RestoreFigure();
+    CloseDrawArea();
+}
+BENCHMARK(BM_StitchFigureBoxRefreshReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_StitchFigureCommit(benchmark::State& state) {
+    OpenDrawArea(0);
+    SetUpFigure(int32_t(state.range(0)));
+    Point to = FigureEnd(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TakeUndoSnapshot(1);
+        state.ResumeTiming();
+        CommitStitchLine(g_Area, kFigureFrom.x, kFigureFrom.y, to.x, to.y, g_ShapeSpans);
+        benchmark::ClobberMemory();
+    }
+    RestoreFigure();
+    CloseDrawArea();
+}
+BENCHMARK(BM_StitchFigureCommit)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
+
+void BM_StitchFigureBoxCopyReference(benchmark::State& state) {
+    OpenDrawArea(0);
+    SetUpFigure(7);
+    Rect box = FigureBox(FigureEnd(0));
+    std::vector<uint8_t> copy(ImagePixelCount() * kBytesPerPixel);
+    size_t bytes = size_t(box.right - box.left) * kBytesPerPixel;
+    for (auto _ : state) {
+        for (int32_t y = box.top; y < box.bottom; ++y) {
+            size_t at = ImagePixelIndex(box.left, y) * kBytesPerPixel;
+            std::memcpy(copy.data() + at, g_ImageBits + at, bytes);
+        }
+        benchmark::ClobberMemory();
+    }
+    RestoreFigure();
+    CloseDrawArea();
+}
+BENCHMARK(BM_StitchFigureBoxCopyReference)->Unit(benchmark::kMillisecond);
+
 constexpr int32_t kBand = 40, kRepeat = 60;
 
 // A band 40 pixels across with a 60-pixel repeat, in no particular pattern.
@@ -292,6 +392,12 @@ int main(int argc, char** argv) {
     RunWithRatios({{"BM_DottedStitchMove/0", "BM_DottedBoxRefreshReference/0"},
                    {"BM_DottedStitchMove/1", "BM_DottedBoxRefreshReference/1"},
                    {"BM_DottedStitchCommit", "BM_DottedBoxCopyReference"},
+                   {"BM_StitchFigureMove/7/0", "BM_StitchFigureBoxRefreshReference/0"},
+                   {"BM_StitchFigureMove/7/1", "BM_StitchFigureBoxRefreshReference/1"},
+                   {"BM_StitchFigureMove/9/0", "BM_StitchFigureBoxRefreshReference/0"},
+                   {"BM_StitchFigureMove/9/1", "BM_StitchFigureBoxRefreshReference/1"},
+                   {"BM_StitchFigureCommit/7", "BM_StitchFigureBoxCopyReference"},
+                   {"BM_StitchFigureCommit/9", "BM_StitchFigureBoxCopyReference"},
                    {"BM_FancyFramePreview", "BM_FancyFrameRefreshReference"},
                    {"BM_FancyFrameCommit", "BM_FancyFrameCopyReference"}});
     return 0;

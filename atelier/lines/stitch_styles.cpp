@@ -2,15 +2,11 @@
 
 #include "lines/line_settings.h"
 #include "lines/stitch_dotted.h"
+#include "lines/stitch_flatlock.h"
+#include "lines/stitch_overlock.h"
+#include "lines/stitch_zigzag.h"
 
 namespace {
-
-// Styles 1 to 11 draw nothing until their figures are built.
-void NoStitchPass(WindowHandle, int32_t, int32_t, int32_t, int32_t, RowSpanPair*) {}
-
-constexpr StitchStyle Unbuilt(int32_t nameText) {
-    return {nameText, NoStitchPass, NoStitchPass, NoStitchPass};
-}
 
 const StitchStyle* CurrentStyle() {
     if (g_StitchStyle < 0 || g_StitchStyle >= kStitchStyleCount) return nullptr;
@@ -21,17 +17,17 @@ const StitchStyle* CurrentStyle() {
 
 const StitchStyle kStitchStyles[kStitchStyleCount] = {
     {1118, PreviewDottedLine, EraseDottedLinePreview, CommitDottedLine},
-    Unbuilt(1119), // Zigzag
-    Unbuilt(1120), // Interlock
-    Unbuilt(1121), // Overlock 3-Thread A
-    Unbuilt(1122), // Overlock 3-Thread B
-    Unbuilt(1123), // Overlock 4-Thread A
-    Unbuilt(1124), // Overlock 4-Thread B
-    Unbuilt(1125), // Overlock 5-Thread A
-    Unbuilt(1126), // Overlock 5-Thread B
-    Unbuilt(1127), // Flatlock
-    Unbuilt(1128), // Whip
-    Unbuilt(1129), // Picot Edge
+    {1119, PreviewZigzagLine, EraseZigzagLinePreview, CommitZigzagLine},
+    {1120, PreviewInterlockLine, EraseInterlockLinePreview, CommitInterlockLine},
+    {1121, PreviewOverlock3ALine, EraseOverlock3ALinePreview, CommitOverlock3ALine},
+    {1122, PreviewOverlock3BLine, EraseOverlock3BLinePreview, CommitOverlock3BLine},
+    {1123, PreviewOverlock4ALine, EraseOverlock4ALinePreview, CommitOverlock4ALine},
+    {1124, PreviewOverlock4BLine, EraseOverlock4BLinePreview, CommitOverlock4BLine},
+    {1125, PreviewOverlock5ALine, EraseOverlock5ALinePreview, CommitOverlock5ALine},
+    {1126, PreviewOverlock5BLine, EraseOverlock5BLinePreview, CommitOverlock5BLine},
+    {1127, PreviewFlatlockLine, EraseFlatlockLinePreview, CommitFlatlockLine},
+    {1128, PreviewWhipLine, EraseWhipLinePreview, CommitWhipLine},
+    {1129, PreviewPicotEdgeLine, ErasePicotEdgeLinePreview, CommitPicotEdgeLine},
 };
 
 void PreviewStitchLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+Rect g_CurveDotBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+
 namespace {
 
 constexpr double kFarAway = 1e9;
@@ -41,8 +43,15 @@ RowRange SpanRows(Rect clip) {
     return {std::max(clip.top, 0), std::min(clip.bottom, g_ImageHeight - 1)};
 }
 
+void WidenCurveDotBounds(int32_t a, int32_t b, int32_t row) {
+    Rect& r = g_CurveDotBounds;
+    r = {std::min(r.left, a), std::min(r.top, row), std::max(r.right, b), std::max(r.bottom, row)};
+}
+
 void AddChordRowToSpans(RowSpanPair* spans, int32_t a, int32_t b, int32_t row, RowRange rows) {
-    if (row >= rows.first && row <= rows.last) MergeSpanIntoRow(spans, a, b, row);
+    if (row < rows.first || row > rows.last) return;
+    MergeSpanIntoRow(spans, a, b, row);
+    WidenCurveDotBounds(a, b, row);
 }
 
 void PaintChordRow(int32_t a, int32_t b, int32_t row, int32_t colour, RowSpanPair* undo) {
@@ -51,6 +60,7 @@ void PaintChordRow(int32_t a, int32_t b, int32_t row, int32_t colour, RowSpanPai
     a = std::max(a, 0);
     b = std::min(b, g_ImageWidth - 1);
     if (a > b) return;
+    WidenCurveDotBounds(a, b, row);
     size_t at = ImagePixelIndex(a, row) * kBytesPerPixel, n = size_t(b - a + 1);
     if (colour == -1) {
         std::memcpy(g_ImageBits + at, g_UndoBits + at, n * kBytesPerPixel);
@@ -95,6 +105,10 @@ void PaintChordPair(int32_t x, int32_t y, const ChordOffsets& c, int32_t colour,
                     RowSpanPair* undo) {
     PaintChordRow(x + c.left, x + c.right, y + c.top, colour, undo);
     PaintChordRow(x + c.left, x + c.right, y + c.bottom, colour, undo);
+}
+
+void ClearCurveDotBounds() {
+    g_CurveDotBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 }
 
 void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo) {

@@ -78,6 +78,12 @@ void AddChordPairToSpans(int32_t x, int32_t y, const ChordOffsets& c, RowSpanPai
 // saved first into the undo table when one is given.
 void PaintChordPair(int32_t x, int32_t y, const ChordOffsets& c, int32_t colour, RowSpanPair* undo);
 
+// The pixels the dots put into a table or painted since the last ClearCurveDotBounds,
+// inclusive (left > right while none), so that callers drawing many small curves empty and
+// redraw only those rows.
+extern Rect g_CurveDotBounds;
+void ClearCurveDotBounds();
+
 void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo);
 // A dot subject to the stitch dash state; u is the dot's parameter along its piece.
 void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo,

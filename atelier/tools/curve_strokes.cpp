@@ -12,6 +12,7 @@
 #include "tools/pen_state.h"
 #include "tools/tool_protocol.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -47,23 +48,9 @@ void ShowSpans(WindowHandle window, const RowSpanPair* spans) {
 
 void ThreePointCurve(WindowHandle window, Point start, Point end, Point middle, CurveUse use) {
     int painting = use == CurveUse::Paint;
-    g_CurveSpanMode = painting ? 0 : 1;
-    Rect clip = painting ? WholeImage() : g_VisibleRect;
     ResetShapeSpans();
-    if (!IsCurve(start, middle, end)) {
-        Rect r = StraightCurve(g_CurveStrokeSpans, start, end, middle, clip);
-        if (use == CurveUse::Preview) ShowSpans(window, g_CurveStrokeSpans);
-        if (painting)
-            FillShapeSpansWithCurrentColour(window, r.left, r.top, r.right, r.bottom,
-                                            g_CurveStrokeSpans, g_UndoRowSpans);
-        return;
-    }
-    // Kept as the tool option says for every caller: the curve then ends at the middle argument.
-    if (g_DrawCurveEPState == 1) std::swap(middle, end);
-    RasteriseSplineSegment(kNoPoint, 0, start.x, start.y, middle.x, middle.y, end.x, end.y, clip,
-                           g_UndoRowSpans);
-    RasteriseSplineSegment(start.x, start.y, middle.x, middle.y, end.x, end.y, kNoPoint, 0, clip,
-                           g_UndoRowSpans);
+    TraceThreePointCurve(window, start, end, middle, painting ? WholeImage() : g_VisibleRect,
+                         painting);
     if (use == CurveUse::Preview) ShowSpans(window, g_CurveStrokeSpans);
 }
 
@@ -134,6 +121,29 @@ void CurveStrokeOp(WindowHandle window, const CurveStroke& s, StrokeNeighbours n
 }
 
 } // namespace
+
+Rect TraceThreePointCurve(WindowHandle window, Point start, Point end, Point middle, Rect clip,
+                          int paint) {
+    g_CurveSpanMode = paint ? 0 : 1;
+    if (!IsCurve(start, middle, end)) {
+        Rect r = StraightCurve(g_CurveStrokeSpans, start, end, middle, clip);
+        if (paint)
+            FillShapeSpansWithCurrentColour(window, r.left, r.top, r.right, r.bottom,
+                                            g_CurveStrokeSpans, g_UndoRowSpans);
+        return r;
+    }
+    // Kept as the tool option says for every caller: the curve then ends at the middle argument.
+    if (g_DrawCurveEPState == 1) std::swap(middle, end);
+    ClearCurveDotBounds();
+    RasteriseSplineSegment(kNoPoint, 0, start.x, start.y, middle.x, middle.y, end.x, end.y, clip,
+                           g_UndoRowSpans);
+    RasteriseSplineSegment(start.x, start.y, middle.x, middle.y, end.x, end.y, kNoPoint, 0, clip,
+                           g_UndoRowSpans);
+    const Rect& b = g_CurveDotBounds;
+    if (b.top > b.bottom) return {-1, 0, 0, 0};
+    // Columns may lie beside the image; -1 must keep meaning nothing.
+    return {std::max(b.left, 0), b.top, b.right + 1, b.bottom + 1};
+}
 
 void PreviewPenLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                     RowSpanPair* spans) {

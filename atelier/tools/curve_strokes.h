@@ -36,6 +36,13 @@ void RasteriseThreePointCurve(WindowHandle window, int32_t startX, int32_t start
 void PaintThreePointCurve(WindowHandle window, int32_t startX, int32_t startY, int32_t endX,
                           int32_t endY, int32_t middleX, int32_t middleY);
 
+// The same curve without emptying the table first, for callers that draw many pieces and empty
+// only the rows each one filled: into g_CurveStrokeSpans clipped to clip, or with paint 1 into
+// the image with undo spans (a straight one still passes through the table). Answers the
+// rectangle it touched, right and bottom exclusive; left -1 when nothing.
+Rect TraceThreePointCurve(WindowHandle window, Point start, Point end, Point middle, Rect clip,
+                          int paint);
+
 // The neighbours of a stroke: the previous stroke's middle point and the next one's; x
 // kNoPoint for none.
 struct StrokeNeighbours {

@@ -1,0 +1,182 @@
+#include "lines/stitch_pieces.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/rubber_band.h"
+#include "drawarea/shape_spans.h"
+#include "drawarea/span_preview.h"
+#include "shell/view_toggles.h"
+#include "tools/curve_geometry.h"
+#include "tools/curve_strokes.h"
+#include "tools/ellipse_spans.h"
+#include "tools/pen_segment.h"
+#include "tools/pen_state.h"
+#include "tools/tool_protocol.h"
+
+#include <algorithm>
+
+namespace {
+
+struct SpanRun {
+    int32_t y, left, right;
+};
+
+// The window runs of one preview or erase pass, put out together at its end; kept between
+// passes so that a mouse move allocates nothing.
+std::vector<SpanRun> g_StitchRuns;
+
+constexpr Rect kNothing = {-1, 0, 0, 0};
+
+int32_t* RowFlagsOf(const RowSpanPair* spans) {
+    return spans == g_CurveSpans ? g_CurveRowFlags : g_ShapeRowFlags;
+}
+
+void EmptyTableOf(const RowSpanPair* spans) {
+    if (spans == g_CurveSpans) {
+        ResetCurveSpans();
+    } else {
+        ResetShapeSpans();
+    }
+}
+
+// Rows top .. bottom - 1 emptied again, so the next piece finds an empty table without a
+// reset of every image row.
+void EmptyPieceRows(RowSpanPair* spans, const Rect& r) {
+    int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, g_ImageHeight);
+    if (bottom <= top) return;
+    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+    std::fill(spans + top, spans + bottom, empty);
+    if (int32_t* flags = RowFlagsOf(spans)) std::fill(flags + top, flags + bottom, 0);
+}
+
+void CollectPieceRuns(const RowSpanPair* spans, const Rect& r) {
+    ForEachSpan(r.top, r.bottom, spans, [](int32_t left, int32_t right, int32_t y) {
+        g_StitchRuns.push_back({y, left, right});
+    });
+}
+
+Rect ClippedToImage(Rect r) {
+    r = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, g_ImageWidth),
+         std::min(r.bottom, g_ImageHeight)};
+    return r.right > r.left && r.bottom > r.top ? r : kNothing;
+}
+
+// The piece now in the table put out as the pass says, its rows then emptied.
+void FinishPiece(StitchOutput* out, Rect r, int filledInTable) {
+    if (out->pass == StitchPassKind::Commit) {
+        if (filledInTable)
+            FillShapeSpansWithCurrentColour(out->window, r.left, r.top, r.right, r.bottom,
+                                            out->spans, g_UndoRowSpans);
+        Rect painted = ClippedToImage(r);
+        if (painted.left != -1) out->changed = UniteRects(out->changed, painted);
+    } else {
+        CollectPieceRuns(out->spans, r);
+    }
+    EmptyPieceRows(out->spans, r);
+}
+
+int IsRecording(StitchOutput* out, StitchPiece piece) {
+    if (out->pass != StitchPassKind::Record) return 0;
+    out->record->push_back(piece);
+    return 1;
+}
+
+// Adjacent and overlapping runs of a row become one, so a long line needs few fills or copies.
+void MergeRuns() {
+    std::vector<SpanRun>& runs = g_StitchRuns;
+    std::sort(runs.begin(), runs.end(), [](const SpanRun& a, const SpanRun& b) {
+        return a.y != b.y ? a.y < b.y : a.left < b.left;
+    });
+    size_t kept = 0;
+    for (const SpanRun& run : runs) {
+        SpanRun& last = runs[kept - (kept > 0)];
+        if (kept > 0 && last.y == run.y && run.left <= last.right + 1) {
+            last.right = std::max(last.right, run.right);
+        } else {
+            runs[kept++] = run;
+        }
+    }
+    runs.resize(kept);
+}
+
+void PutOutRuns(WindowHandle window, StitchPassKind pass) {
+    if (g_StitchRuns.empty()) return;
+    MergeRuns();
+    // Work modes 2 and 3: the knit twins of the rubber band calls take these runs once they
+    // exist.
+    int erase = pass == StitchPassKind::Erase;
+    SpanSurface s;
+    if (!OpenSpanSurface(window, erase, &s)) return;
+    for (const SpanRun& run : g_StitchRuns) {
+        if (erase) {
+            RubberBandEraseSpanRow(s.dc, s.memory, run.left, run.right, run.y, s.view);
+        } else {
+            DrawSpanRowAtZoom(s.dc, s.brush, run.left, run.right, run.y, s.view);
+        }
+    }
+    CloseSpanSurface(&s);
+}
+
+void Redraw(const StitchOutput& out, StitchRedraw redraw) {
+    if (out.changed.left != -1) {
+        RefreshImageRect(out.window, out.changed);
+    } else if (redraw == StitchRedraw::Visible) {
+        RefreshImageRect(out.window, g_VisibleRect);
+    }
+}
+
+} // namespace
+
+void PutStitchStroke(StitchOutput* out, Point from, Point to) {
+    if (IsRecording(out, {StitchPiece::Stroke, {from, to, {}}, 0})) return;
+    const Rect& c = out->clip;
+    Rect r;
+    RasterisePenSegment(&r, out->spans, from.x, from.y, to.x, to.y, c.left, c.top, c.right,
+                        c.bottom);
+    FinishPiece(out, r, 1);
+}
+
+void PutStitchCurve(StitchOutput* out, Point first, Point second, Point third) {
+    if (IsRecording(out, {StitchPiece::Curve, {first, second, third}, 0})) return;
+    RowSpanPair* table = g_CurveStrokeSpans;
+    g_CurveStrokeSpans = out->spans;
+    int paint = out->pass == StitchPassKind::Commit;
+    Rect r = TraceThreePointCurve(out->window, first, second, third, out->clip, paint);
+    g_CurveStrokeSpans = table;
+    if (r.left == -1) return;
+    // A painted curve is already in the image, with its undo spans.
+    FinishPiece(out, r, 0);
+}
+
+void PutStitchCircle(StitchOutput* out, Point centre, int32_t radius) {
+    if (IsRecording(out, {StitchPiece::Circle, {centre, {}, {}}, radius})) return;
+    const Rect& c = out->clip;
+    int32_t px = centre.x + radius, py = centre.y + radius;
+    Rect r = RasteriseEllipseOutline(out->spans, centre.x, centre.y, px, py, c.left, c.top, c.right,
+                                     c.bottom);
+    FinishPiece(out, r, 1);
+    if (out->pass == StitchPassKind::Commit && g_SmoothLinesOn)
+        SmoothEllipseOutlineEdges(centre.x, centre.y, px, py);
+}
+
+void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
+                     int32_t y2, RowSpanPair* spans, StitchFigure figure, StitchRedraw redraw) {
+    if (!spans) return;
+    EmptyTableOf(spans);
+    Rect clip = pass == StitchPassKind::Commit ? Rect{0, 0, g_ImageWidth - 1, g_ImageHeight - 1}
+                                               : g_VisibleRect;
+    StitchOutput out = {pass, window, spans, clip, kNothing, nullptr};
+    g_StitchRuns.clear();
+    int32_t n = figure(&out, {x1, y1}, {x2, y2});
+    if (pass != StitchPassKind::Commit) {
+        PutOutRuns(window, pass);
+    } else if (n >= 1) {
+        Redraw(out, redraw);
+    }
+}
+
+void RecordStitchFigure(StitchFigure figure, Point p1, Point p2, std::vector<StitchPiece>* pieces) {
+    StitchOutput out = {StitchPassKind::Record, nullptr, nullptr, {}, kNothing, pieces};
+    figure(&out, p1, p2);
+}

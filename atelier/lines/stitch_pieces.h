@@ -1,0 +1,48 @@
+// Where the pieces of a segment-based stitch figure go: one figure walk serves the three passes
+// (rubber band on the window, its erase from the back buffer, paint into the image with undo),
+// so a preview and the erase that removes it cannot drift apart. Every piece is rasterised on
+// its own into the shape span table, which holds one piece at a time.
+#pragma once
+
+#include "drawarea/undo.h"
+#include "platform/types.h"
+
+#include <cstdint>
+#include <vector>
+
+enum class StitchPassKind { Preview, Erase, Commit, Record };
+
+struct StitchPiece {
+    enum Kind { Stroke, Curve, Circle } kind;
+    Point p[3];     // stroke: from, to; curve: first, second, third; circle: the centre
+    int32_t radius; // circles only
+};
+
+struct StitchOutput {
+    StitchPassKind pass;
+    WindowHandle window;
+    RowSpanPair* spans;
+    Rect clip;    // rasteriser clip, inclusive
+    Rect changed; // commit: what the pieces painted, right and bottom exclusive; left -1: none
+    std::vector<StitchPiece>* record; // the Record pass only
+};
+
+// Round-ended stroke at the pen width.
+void PutStitchStroke(StitchOutput* out, Point from, Point to);
+// A three-point curve running from first through third to second (Drag End Point swaps the
+// last two, as for every three-point curve).
+void PutStitchCurve(StitchOutput* out, Point first, Point second, Point third);
+// The outline of the circle of that radius about centre.
+void PutStitchCircle(StitchOutput* out, Point centre, int32_t radius);
+
+// A figure walk: emits its pieces and answers the line's segment count.
+using StitchFigure = int32_t (*)(StitchOutput* out, Point p1, Point p2);
+
+// After the commit: the styles that redraw each stroke, and those that redraw the visible part
+// once (also when their walk had no segment to draw).
+enum class StitchRedraw { Pieces, Visible };
+
+void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
+                     int32_t y2, RowSpanPair* spans, StitchFigure figure, StitchRedraw redraw);
+// The pieces a figure emits for the line, in order, with nothing drawn.
+void RecordStitchFigure(StitchFigure figure, Point p1, Point p2, std::vector<StitchPiece>* pieces);
