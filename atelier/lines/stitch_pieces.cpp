@@ -89,15 +89,16 @@ void MergeRuns() {
         return a.y != b.y ? a.y < b.y : a.left < b.left;
     });
     size_t kept = 0;
-    for (const SpanRun& run : runs) {
-        SpanRun& last = runs[kept - (kept > 0)];
-        if (kept > 0 && last.y == run.y && run.left <= last.right + 1) {
+    for (size_t i = 1; i < runs.size(); ++i) {
+        SpanRun& last = runs[kept];
+        const SpanRun& run = runs[i];
+        if (run.y == last.y && run.left <= last.right + 1) {
             last.right = std::max(last.right, run.right);
         } else {
-            runs[kept++] = run;
+            runs[++kept] = run;
         }
     }
-    runs.resize(kept);
+    runs.resize(kept + 1);
 }
 
 void PutOutRuns(WindowHandle window, StitchPassKind pass) {

@@ -5,6 +5,7 @@
 #include "lines/stitch_styles.h"
 #include "lines/stitch_tool.h"
 #include "lines/stitch_zigzag.h"
+#include "shell/ui_metrics.h"
 #include "tools/curve_strokes.h"
 
 #include "platform/bitmap.h"
@@ -141,7 +142,14 @@ TEST_F(StitchStyleWindow, ZigzagAndFlatlockChainsTakeOneUndo) {
         Click({30, 40});
         Click({200, 40});
         Mouse(WM_MOUSEMOVE, {250, 200});
-        EXPECT_NE(WindowPixels(), BackBufferPixels()) << "the next segment follows the cursor";
+        std::vector<uint8_t> shown = WindowPixels();
+        EXPECT_NE(shown, BackBufferPixels()) << "the next segment follows the cursor";
+        Point heightUp = {ScaleX(205), ScaleY(42)};
+        SendMessage(g_hFunctionStatusArea, WM_LBUTTONDOWN, MK_LBUTTON,
+                    MakeLParam(heightUp.x, heightUp.y));
+        SendMessage(g_hFunctionStatusArea, WM_LBUTTONUP, 0, 0);
+        EXPECT_EQ(g_ZigZagSegmentHeight, 13);
+        EXPECT_NE(WindowPixels(), shown) << "the figure follows the panel";
         Click({200, 200});
         Click({60, 260});
         EXPECT_TRUE(Painted(30, 40));
@@ -153,6 +161,7 @@ TEST_F(StitchStyleWindow, ZigzagAndFlatlockChainsTakeOneUndo) {
         SendMessage(main, UM_UNDO, 0, 0);
         DispatchPendingMessages(1000);
         EXPECT_EQ(ImageCopy(), image);
+        g_ZigZagSegmentHeight = 12;
     }
 }
 
