@@ -25,6 +25,9 @@ struct SpanRun {
 // The window runs of one preview or erase pass, put out together at its end; kept between
 // passes so that a mouse move allocates nothing.
 std::vector<SpanRun> g_StitchRuns;
+// Per image row, the index of the row's last run (-1: none yet); neighbouring pieces mostly
+// overlap, so a run that touches it widens it instead of adding one more to sort.
+std::vector<int32_t> g_LastRunOfRow;
 
 constexpr Rect kNothing = {-1, 0, 0, 0};
 
@@ -50,10 +53,34 @@ void EmptyPieceRows(RowSpanPair* spans, const Rect& r) {
     if (int32_t* flags = RowFlagsOf(spans)) std::fill(flags + top, flags + bottom, 0);
 }
 
+void AddRun(int32_t left, int32_t right, int32_t y) {
+    int32_t& last = g_LastRunOfRow[size_t(y)];
+    if (last >= 0) {
+        SpanRun& run = g_StitchRuns[size_t(last)];
+        if (left <= run.right + 1 && right >= run.left - 1) {
+            run.left = std::min(run.left, left);
+            run.right = std::max(run.right, right);
+            return;
+        }
+    }
+    last = int32_t(g_StitchRuns.size());
+    g_StitchRuns.push_back({y, left, right});
+}
+
 void CollectPieceRuns(const RowSpanPair* spans, const Rect& r) {
-    ForEachSpan(r.top, r.bottom, spans, [](int32_t left, int32_t right, int32_t y) {
-        g_StitchRuns.push_back({y, left, right});
-    });
+    ForEachSpan(r.top, r.bottom, spans, AddRun);
+}
+
+void BeginRuns() {
+    g_StitchRuns.clear();
+    if (g_LastRunOfRow.size() != size_t(g_ImageHeight))
+        g_LastRunOfRow.assign(size_t(g_ImageHeight), -1);
+}
+
+// Every run's row marked free again before the runs are reordered.
+void EndRuns() {
+    for (const SpanRun& run : g_StitchRuns)
+        g_LastRunOfRow[size_t(run.y)] = -1;
 }
 
 Rect ClippedToImage(Rect r) {
@@ -102,6 +129,7 @@ void MergeRuns() {
 }
 
 void PutOutRuns(WindowHandle window, StitchPassKind pass) {
+    EndRuns();
     if (g_StitchRuns.empty()) return;
     MergeRuns();
     // Work modes 2 and 3: the knit twins of the rubber band calls take these runs once they
@@ -168,7 +196,7 @@ void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32
     Rect clip = pass == StitchPassKind::Commit ? Rect{0, 0, g_ImageWidth - 1, g_ImageHeight - 1}
                                                : g_VisibleRect;
     StitchOutput out = {pass, window, spans, clip, kNothing, nullptr};
-    g_StitchRuns.clear();
+    BeginRuns();
     int32_t n = figure(&out, {x1, y1}, {x2, y2});
     if (pass != StitchPassKind::Commit) {
         PutOutRuns(window, pass);

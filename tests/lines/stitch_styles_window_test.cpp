@@ -109,6 +109,23 @@ TEST_F(StitchStyleWindow, EveryStyleErasesItsPreviewAndCommitsWhatItShowed) {
     }
 }
 
+TEST_F(StitchStyleWindow, AtFitAndMagnifiedEveryStyleErasesItsPreview) {
+    for (int32_t level : {0, 3}) {
+        g_ZoomLevel = level;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(120, 150)); // on the line
+        DispatchPendingMessages(1000);
+        for (int32_t style = 1; style < kStitchStyleCount; ++style) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", style " << style);
+            g_StitchStyle = style, g_PenWidth = 3;
+            std::vector<uint8_t> back = BackBufferPixels();
+            PreviewStitchLine(g_hDrawArea, kFrom.x, kFrom.y, kTo.x, kTo.y, g_ShapeSpans);
+            EXPECT_NE(WindowPixels(), back);
+            EraseStitchLinePreview(g_hDrawArea, kFrom.x, kFrom.y, kTo.x, kTo.y, g_ShapeSpans);
+            EXPECT_EQ(WindowPixels(), back);
+        }
+    }
+}
+
 TEST_F(StitchStyleWindow, DragEndPointSwapsTheLastTwoPointsOfEveryLoopCurve) {
     g_StitchStyle = 2, g_PenWidth = 1;
     std::vector<uint8_t> image = ImageCopy();
