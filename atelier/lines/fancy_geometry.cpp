@@ -41,27 +41,72 @@ int32_t WholeRepeatEnd(int32_t from, int32_t to, int32_t repeat, int32_t extra, 
     return int32_t(Clamp(from - n * repeat + 1 - extra, 0, last));
 }
 
-void WritePixel(const PatternLineCommand& c, size_t index, const uint8_t* q, uint8_t* out) {
-    const PatternLinePicture& p = *c.picture;
-    const uint8_t* colour = p.pixels + index * 3;
-    if (c.ribbon) {
-        std::memcpy(out, p.shape && !p.shape[index] ? q : colour, 3);
-        return;
+// The pixel rules over n picture pixels from `index`, `step` apart. Only exact white lets the
+// image through a fancy line (254 is painted); a ribbon paints its shape, or all without one.
+void PaintFancyPixels(const uint8_t* pixels, size_t index, ptrdiff_t step, int32_t n,
+                      const uint8_t* in, uint8_t* out) {
+    const uint8_t* colour = pixels + index * 3;
+    for (int32_t i = 0; i < n; ++i, colour += step * 3, in += 3, out += 3) {
+        int white = colour[0] == 255 && colour[1] == 255 && colour[2] == 255;
+        if (!white) {
+            std::memcpy(out, g_CurrentColour, 3);
+        } else if (in != out) {
+            std::memcpy(out, in, 3);
+        }
     }
-    // Only exact white lets the image through: 254 is painted.
-    int white = colour[0] == 255 && colour[1] == 255 && colour[2] == 255;
-    std::memcpy(out, white ? q : g_CurrentColour, 3);
 }
 
+void PaintRibbonPixels(const PatternLinePicture& p, size_t index, ptrdiff_t step, int32_t n,
+                       const uint8_t* in, uint8_t* out) {
+    const uint8_t* colour = p.pixels + index * 3;
+    if (!p.shape && step == 1) {
+        std::memcpy(out, colour, size_t(n) * 3);
+        return;
+    }
+    const uint8_t* shape = p.shape ? p.shape + index : nullptr;
+    for (int32_t i = 0; i < n; ++i, colour += step * 3, in += 3, out += 3) {
+        if (!shape || *shape) {
+            std::memcpy(out, colour, 3);
+        } else if (in != out) {
+            std::memcpy(out, in, 3);
+        }
+        if (shape) shape += step;
+    }
+}
+
+// Along the run u (du) or v (dv) steps by one and wraps at the picture's size, so the run is
+// cut where it wraps and each piece walks the picture with a fixed index step.
 void PaintRun(const PatternLineCommand& c, BandRun run, int32_t count, const uint8_t* in,
               uint8_t* out) {
-    int32_t w = c.picture->width, h = c.picture->height;
-    for (int32_t i = 0; i < count; ++i, in += 3, out += 3) {
-        int32_t row = run.arrangement.rowReversed ? h - 1 - run.u : run.u;
-        int32_t column = run.arrangement.columnReversed ? w - 1 - run.v : run.v;
-        WritePixel(c, size_t(h - 1 - row) * size_t(w) + size_t(column), in, out);
-        if (run.du && ++run.u == h) run.u = 0;
-        if (run.dv && ++run.v == w) run.v = 0;
+    const PatternLinePicture& p = *c.picture;
+    int32_t w = p.width, h = p.height;
+    const Arrangement& a = run.arrangement;
+    auto index = [&](int32_t u, int32_t v) {
+        int32_t row = a.rowReversed ? h - 1 - u : u;
+        int32_t column = a.columnReversed ? w - 1 - v : v;
+        return size_t(h - 1 - row) * size_t(w) + size_t(column);
+    };
+    ptrdiff_t step = 0;
+    int32_t period = count, at = 0;
+    if (run.du) {
+        step = a.rowReversed ? w : -ptrdiff_t(w);
+        period = h, at = run.u;
+    } else if (run.dv) {
+        step = a.columnReversed ? -1 : 1;
+        period = w, at = run.v;
+    }
+    size_t first = run.du ? index(0, run.v) : run.dv ? index(run.u, 0) : 0;
+    size_t i = index(run.u, run.v);
+    while (count > 0) {
+        int32_t n = std::min(count, period - at);
+        if (c.ribbon) {
+            PaintRibbonPixels(p, i, step, n, in, out);
+        } else {
+            PaintFancyPixels(p.pixels, i, step, n, in, out);
+        }
+        in += size_t(n) * 3, out += size_t(n) * 3;
+        count -= n;
+        at = 0, i = first;
     }
 }
 
@@ -236,6 +281,20 @@ int ClassifyPatternFramePixel(const PatternLineCommand& c, Rect r, int32_t x, in
         y <= MitreYAtX(L + w, B - w + 1, L, B, x))
         return kLeft;
     return -1;
+}
+
+int PatternFrameStrips(const PatternLineCommand& c, Rect r, Rect* strips) {
+    int64_t w = c.picture->width;
+    if (int64_t(r.right) - r.left + 1 <= 2 * w || int64_t(r.bottom) - r.top + 1 <= 2 * w) {
+        strips[0] = r;
+        return 1;
+    }
+    int32_t band = int32_t(w);
+    strips[0] = {r.left, r.top, r.right, r.top + band - 1};
+    strips[1] = {r.left, r.bottom - band + 1, r.right, r.bottom};
+    strips[2] = {r.left, r.top + band, r.left + band - 1, r.bottom - band};
+    strips[3] = {r.right - band + 1, r.top + band, r.right, r.bottom - band};
+    return 4;
 }
 
 Point PatternLineAnchorTile(const PatternLineCommand& c) {
