@@ -32,16 +32,20 @@ template <typename PaintRow> void PaintRows(const Rect* strips, int count, Paint
 } // namespace
 
 void CommitPatternLine(const PatternLineCommand& c, Rect rect) {
+    BeginPatternRuns(c, 0);
     PaintRows(&rect, 1, [&](int32_t y, int32_t left, int32_t count, uint8_t* row) {
         RenderPatternLineRow(c, y, left, count, row, row);
     });
+    EndPatternRuns();
 }
 
 void CommitPatternFrame(const PatternLineCommand& c, Rect rect) {
     if (rect.left == -1) return;
     Rect strips[4];
     int count = PatternFrameStrips(c, rect, strips);
+    BeginPatternRuns(c, 1);
     PaintRows(strips, count, [&](int32_t y, int32_t left, int32_t count, uint8_t* row) {
         RenderPatternFrameRow(c, rect, y, left, count, row, row);
     });
+    EndPatternRuns();
 }

@@ -38,6 +38,12 @@ void GetPatternLinePixel(const PatternLineCommand& command, int32_t x, int32_t y
 void GetPatternFramePixel(const PatternLineCommand& command, Rect rect, int32_t x, int32_t y,
                           const uint8_t* q, uint8_t* out);
 
+// Lays the picture out for the runs of the command's band (frame 0) or frame sides (frame 1),
+// so that the row renderers copy every run that shows no image pixel; until EndPatternRuns.
+// Taken at each commit or preview, since the current colour and the toggles may change.
+void BeginPatternRuns(const PatternLineCommand& command, int frame);
+void EndPatternRuns();
+
 // `count` pixels of image row y from column left: in holds the image's colours, out gets the
 // band's (in == out paints in place). The line band fills every column of the row.
 void RenderPatternLineRow(const PatternLineCommand& command, int32_t y, int32_t left, int32_t count,

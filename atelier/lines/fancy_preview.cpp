@@ -36,7 +36,9 @@ void PatternFramePreviewRule(int32_t left, int32_t y, int32_t count, uint8_t* ou
 void PreviewPatternLine(const PatternLineCommand& command, WindowHandle drawArea, Rect rect) {
     if (rect.left == -1 || !PatternPictureLoaded(*command.picture)) return;
     SetPatternPreview(&command, rect);
+    BeginPatternRuns(command, 0);
     DrawToolPreviewByRows(drawArea, rect, PatternLinePreviewRule);
+    EndPatternRuns();
 }
 
 // Only the band is drawn: the interior shows the image, which the screen already holds.
@@ -44,8 +46,10 @@ void PreviewPatternFrame(const PatternLineCommand& command, WindowHandle drawAre
     if (rect.left == -1 || !PatternPictureLoaded(*command.picture)) return;
     SetPatternPreview(&command, rect);
     g_ShownFrameStripCount = PatternFrameStrips(command, rect, g_ShownFrameStrips);
+    BeginPatternRuns(command, 1);
     for (int i = 0; i < g_ShownFrameStripCount; ++i)
         DrawToolPreviewByRows(drawArea, g_ShownFrameStrips[i], PatternFramePreviewRule);
+    EndPatternRuns();
 }
 
 void RemovePatternLinePreview(WindowHandle drawArea, Rect shown, Rect next) {
