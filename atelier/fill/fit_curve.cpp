@@ -3,6 +3,7 @@
 #include "drawarea/image_buffers.h"
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
+#include "tools/curve_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,23 +192,12 @@ void WalkFitCurvePiece(FitPass& pass, const QuadraticPiece& q) {
     VisitFitPoint(pass, PointAt(q, 1), TangentAt(q, 1));
 }
 
-// A pass over both pieces: the second continues the first's length and band side.
-void RunFitPass(const FitCurvePieces& pieces, int32_t kind, FitRowSpans& spans) {
-    g_FitCurveLength = 0;
-    FitPass pass = {kind, double(g_FrameRect.bottom - g_FrameRect.top), 0, {}, {}, spans};
-    for (int i = 0; i < 2; ++i) {
-        if (!pieces.valid[i]) continue;
-        if (!pass.haveEdge) VisitFitPoint(pass, pieces.piece[i].s, TangentAt(pieces.piece[i], 0));
-        WalkFitCurvePiece(pass, pieces.piece[i]);
-    }
-    spans = pass.spans;
-}
-
-int64_t RoundedLength(double s) {
-    return int64_t(std::floor(s + 0.5));
-}
-
-} // namespace
+// The two parabolic pieces of the curve through the points, walked from p0 through p1 to p2,
+// as the Curve tool draws them; a piece that no parabola fits is marked invalid.
+struct FitCurvePieces {
+    QuadraticPiece piece[2];
+    int32_t valid[2];
+};
 
 FitCurvePieces FitCurvePiecesThrough(Point p0, Point p1, Point p2) {
     CurveVector a = {double(p0.x), double(p0.y)}, m = {double(p1.x), double(p1.y)};
@@ -219,6 +209,24 @@ FitCurvePieces FitCurvePiecesThrough(Point p0, Point p1, Point p2) {
     if (out.valid[1]) out.piece[1] = ReversedPiece(last);
     return out;
 }
+
+// A pass over both pieces: the second continues the first's length and band side.
+void RunFitPass(const FitCurvePieces& pieces, int32_t kind, FitRowSpans* spans) {
+    g_FitCurveLength = 0;
+    FitPass pass = {kind, double(g_FrameRect.bottom - g_FrameRect.top), 0, {}, {}, *spans};
+    for (int i = 0; i < 2; ++i) {
+        if (!pieces.valid[i]) continue;
+        if (!pass.haveEdge) VisitFitPoint(pass, pieces.piece[i].s, TangentAt(pieces.piece[i], 0));
+        WalkFitCurvePiece(pass, pieces.piece[i]);
+    }
+    *spans = pass.spans;
+}
+
+int64_t RoundedLength(double s) {
+    return int64_t(std::floor(s + 0.5));
+}
+
+} // namespace
 
 int32_t FitPatternColumn(double s, int32_t kind) {
     const Rect& f = g_FrameRect;
@@ -252,12 +260,12 @@ int FitPatternToCurve(Point first, Point second, Point third, int32_t middleIsTh
     FitRowSpans spans;
     if (!AllocFitSpans(&spans)) return 0;
     if (resize) {
-        RunFitPass(pieces, kFitMeasure, spans);
+        RunFitPass(pieces, kFitMeasure, &spans);
         g_FitCurveLengthRounded = int32_t(RoundedLength(g_FitCurveLength));
     }
     int32_t kind = fromEnd ? (resize ? kFitFromEndResized : kFitFromEnd)
                            : (resize ? kFitFromBeginningResized : kFitFromBeginning);
-    RunFitPass(pieces, kind, spans);
+    RunFitPass(pieces, kind, &spans);
     FreeFitSpans();
     return 1;
 }

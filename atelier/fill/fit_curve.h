@@ -6,7 +6,6 @@
 
 #include "drawarea/undo.h"
 #include "platform/types.h"
-#include "tools/curve_geometry.h"
 
 #include <cstdint>
 
@@ -33,11 +32,3 @@ int FitPatternToCurve(Point first, Point second, Point third, int32_t middleIsTh
 // place on the cross line from the outer edge (0) to the curve (1).
 int32_t FitPatternColumn(double s, int32_t kind);
 int32_t FitPatternRow(double t);
-
-// The two parabolic pieces of the curve through the points, walked from p0 through p1 to p2;
-// a piece that no parabola fits is marked by valid 0.
-struct FitCurvePieces {
-    QuadraticPiece piece[2];
-    int32_t valid[2];
-};
-FitCurvePieces FitCurvePiecesThrough(Point p0, Point p1, Point p2);

@@ -9,6 +9,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
 #include "shell/private_messages.h"
+#include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
 #include "tools/pen_state.h"
 #include "tools/tool_protocol.h"
