@@ -112,9 +112,36 @@ int RenderZoomed(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place)
     return 1;
 }
 
+// The image columns a window row samples: the span a run of the rule covers.
+struct SampledSpan {
+    int32_t first, count;
+};
+SampledSpan SampledColumns(const uint32_t* columns, int32_t width) {
+    uint32_t low = columns[0], high = columns[0];
+    for (int32_t i = 1; i < width; ++i) {
+        low = std::min(low, columns[i]);
+        high = std::max(high, columns[i]);
+    }
+    return {int32_t(low), int32_t(high - low + 1)};
+}
+
+// One window row of the scaled views: the rule per pixel, or one run of it over the sampled
+// span (`run` non-null) read through the column table.
+void ScaledRow(int32_t y, const uint32_t* columns, int32_t width, const SampledSpan* run,
+               uint8_t* runRow, PreviewRowRule rule, uint8_t* d) {
+    if (!run) {
+        for (int32_t i = 0; i < width; ++i)
+            rule(int32_t(columns[i]), y, 1, d + size_t(i) * 3);
+        return;
+    }
+    rule(run->first, y, run->count, runRow);
+    for (int32_t i = 0; i < width; ++i)
+        std::memcpy(d + size_t(i) * 3, runRow + size_t(int32_t(columns[i]) - run->first) * 3, 3);
+}
+
 // Fit and percentage views: each window pixel takes the rule's colour of the image point it
 // samples.
-int RenderScaled(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place) {
+int RenderScaled(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place, int byRows) {
     Size extent = level == -1 ? ShownImageSize()
                               : Size{g_ViewClient.right - g_ViewClient.left,
                                      g_ViewClient.bottom - g_ViewClient.top};
@@ -127,12 +154,18 @@ int RenderScaled(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place)
     uint8_t* out = ReserveOutput(width, height);
     if (!out) return 0;
     int32_t strideBytes = g_ToolPreviewBuffer.stride * kBytesPerPixel;
+    const uint32_t* columns = t.columns + w.left;
+    SampledSpan span = SampledColumns(columns, width);
+    uint8_t* runRow = nullptr;
+    if (byRows) {
+        runRow = Reserve(&g_RuleRow, &g_RuleRowCapacity, size_t(span.count) * 3);
+        if (!runRow) return 0;
+    }
     for (int32_t k = 0; k < height; ++k) {
         uint32_t storageRow = t.rows[extent.cy - w.bottom + k] / uint32_t(g_ImageWidth);
         int32_t y = g_ImageHeight - 1 - int32_t(storageRow);
         uint8_t* d = out + size_t(k) * size_t(strideBytes);
-        for (int32_t i = 0; i < width; ++i)
-            rule(int32_t(t.columns[w.left + i]), y, 1, d + size_t(i) * 3);
+        ScaledRow(y, columns, width, byRows ? &span : nullptr, runRow, rule, d);
     }
     *place = w;
     if (level == -1) {
@@ -142,9 +175,7 @@ int RenderScaled(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place)
     return 1;
 }
 
-} // namespace
-
-int RenderToolPreview(Rect inclusive, PreviewRowRule rule, Rect* place) {
+int RenderPreview(Rect inclusive, PreviewRowRule rule, Rect* place, int byRows) {
     if (inclusive.left == -1 || !g_ImageBits) return 0;
     const Rect& v = g_VisibleRect;
     Rect r = {std::max({inclusive.left, v.left, 0}), std::max({inclusive.top, v.top, 0}),
@@ -152,20 +183,38 @@ int RenderToolPreview(Rect inclusive, PreviewRowRule rule, Rect* place) {
               std::min({inclusive.bottom + 1, v.bottom, g_ImageHeight})};
     if (r.right <= r.left || r.bottom <= r.top) return 0;
     int32_t level = EffectiveZoomLevel();
-    if (level == -1 || level == 0) return RenderScaled(r, level, rule, place);
+    if (level == -1 || level == 0) return RenderScaled(r, level, rule, place, byRows);
     return RenderZoomed(r, level, rule, place);
 }
 
-void DrawToolPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule) {
+void DrawPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule, int byRows) {
     // Work mode 3: the tool's Knit S2 twin (Knit S2 mode) draws with stitch pictures instead.
     Rect place;
-    if (!RenderToolPreview(inclusive, rule, &place)) return;
+    if (!RenderPreview(inclusive, rule, &place, byRows)) return;
     DcHandle dc = GetWindowDc(window);
     if (!dc) return;
     const ToolPreviewBuffer& b = g_ToolPreviewBuffer;
     BlitBgrBuffer(dc, place.left, place.top, {b.bits, b.width, b.height, b.stride * kBytesPerPixel},
                   nullptr);
     ReleaseWindowDc(window, dc);
+}
+
+} // namespace
+
+int RenderToolPreview(Rect inclusive, PreviewRowRule rule, Rect* place) {
+    return RenderPreview(inclusive, rule, place, 0);
+}
+
+int RenderToolPreviewByRows(Rect inclusive, PreviewRowRule rule, Rect* place) {
+    return RenderPreview(inclusive, rule, place, 1);
+}
+
+void DrawToolPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule) {
+    DrawPreview(window, inclusive, rule, 0);
+}
+
+void DrawToolPreviewByRows(WindowHandle window, Rect inclusive, PreviewRowRule rule) {
+    DrawPreview(window, inclusive, rule, 1);
 }
 
 void FreeToolPreviewBuffer() {

@@ -27,6 +27,11 @@ extern ToolPreviewBuffer g_ToolPreviewBuffer;
 int RenderToolPreview(Rect inclusive, PreviewRowRule rule, Rect* place);
 // Renders and blits onto the window.
 void DrawToolPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule);
+// The same for rules whose runs cost little per pixel: at fit and in the percentage view each
+// window row asks the rule once for the image columns it samples and reads them from that run,
+// instead of asking once per window pixel.
+int RenderToolPreviewByRows(Rect inclusive, PreviewRowRule rule, Rect* place);
+void DrawToolPreviewByRows(WindowHandle window, Rect inclusive, PreviewRowRule rule);
 void FreeToolPreviewBuffer();
 
 // A grid cell of the cell levels at `cell` (its bottom-left pixel, rows bottom-up): a grey ring,

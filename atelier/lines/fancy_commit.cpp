@@ -11,15 +11,20 @@
 
 namespace {
 
-template <typename PaintRow> void PaintRows(Rect r, PaintRow paintRow) {
-    int32_t left = std::max(r.left, 0), right = std::min(r.right, g_ImageWidth - 1);
-    int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, g_ImageHeight - 1);
-    if (r.left == -1 || left > right || top > bottom) return;
+// Each strip's rows from the bottom up, each row's undo span saved before its pixels change,
+// so a frame saves and paints its band and leaves its interior alone.
+template <typename PaintRow> void PaintRows(const Rect* strips, int count, PaintRow paintRow) {
     CursorHandle previous = ShowWaitCursor();
-    for (int32_t y = bottom; y >= top; --y) {
-        SaveUndoRowSpan(&g_UndoRowSpans[y], left, right, y);
-        uint8_t* row = g_ImageBits + ImagePixelIndex(left, y) * 3;
-        paintRow(y, left, right - left + 1, row);
+    for (int i = 0; i < count; ++i) {
+        const Rect& r = strips[i];
+        int32_t left = std::max(r.left, 0), right = std::min(r.right, g_ImageWidth - 1);
+        int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, g_ImageHeight - 1);
+        if (r.left == -1 || left > right || top > bottom) continue;
+        for (int32_t y = bottom; y >= top; --y) {
+            SaveUndoRowSpan(&g_UndoRowSpans[y], left, right, y);
+            uint8_t* row = g_ImageBits + ImagePixelIndex(left, y) * 3;
+            paintRow(y, left, right - left + 1, row);
+        }
     }
     SetCursor(previous);
 }
@@ -27,13 +32,20 @@ template <typename PaintRow> void PaintRows(Rect r, PaintRow paintRow) {
 } // namespace
 
 void CommitPatternLine(const PatternLineCommand& c, Rect rect) {
-    PaintRows(rect, [&](int32_t y, int32_t left, int32_t count, uint8_t* row) {
+    BeginPatternRuns(c, 0);
+    PaintRows(&rect, 1, [&](int32_t y, int32_t left, int32_t count, uint8_t* row) {
         RenderPatternLineRow(c, y, left, count, row, row);
     });
+    EndPatternRuns();
 }
 
 void CommitPatternFrame(const PatternLineCommand& c, Rect rect) {
-    PaintRows(rect, [&](int32_t y, int32_t left, int32_t count, uint8_t* row) {
+    if (rect.left == -1) return;
+    Rect strips[4];
+    int count = PatternFrameStrips(c, rect, strips);
+    BeginPatternRuns(c, 1);
+    PaintRows(strips, count, [&](int32_t y, int32_t left, int32_t count, uint8_t* row) {
         RenderPatternFrameRow(c, rect, y, left, count, row, row);
     });
+    EndPatternRuns();
 }

@@ -3,7 +3,7 @@
 
 #include "lines/fancy_state.h"
 
-// The rectangle clipped to the image, rows from the bottom up, each row's undo span saved
-// before its pixels change; under the wait cursor.
+// The rectangle clipped to the image (of a frame only its band), rows from the bottom up, each
+// row's undo span saved before its pixels change; under the wait cursor.
 void CommitPatternLine(const PatternLineCommand& command, Rect rect);
 void CommitPatternFrame(const PatternLineCommand& command, Rect rect);

@@ -2,6 +2,7 @@
 
 #include "colour/colour_state.h"
 #include "drawarea/image_buffers.h"
+#include "shell/alloc.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,30 +42,6 @@ int32_t WholeRepeatEnd(int32_t from, int32_t to, int32_t repeat, int32_t extra, 
     return int32_t(Clamp(from - n * repeat + 1 - extra, 0, last));
 }
 
-void WritePixel(const PatternLineCommand& c, size_t index, const uint8_t* q, uint8_t* out) {
-    const PatternLinePicture& p = *c.picture;
-    const uint8_t* colour = p.pixels + index * 3;
-    if (c.ribbon) {
-        std::memcpy(out, p.shape && !p.shape[index] ? q : colour, 3);
-        return;
-    }
-    // Only exact white lets the image through: 254 is painted.
-    int white = colour[0] == 255 && colour[1] == 255 && colour[2] == 255;
-    std::memcpy(out, white ? q : g_CurrentColour, 3);
-}
-
-void PaintRun(const PatternLineCommand& c, BandRun run, int32_t count, const uint8_t* in,
-              uint8_t* out) {
-    int32_t w = c.picture->width, h = c.picture->height;
-    for (int32_t i = 0; i < count; ++i, in += 3, out += 3) {
-        int32_t row = run.arrangement.rowReversed ? h - 1 - run.u : run.u;
-        int32_t column = run.arrangement.columnReversed ? w - 1 - run.v : run.v;
-        WritePixel(c, size_t(h - 1 - row) * size_t(w) + size_t(column), in, out);
-        if (run.du && ++run.u == h) run.u = 0;
-        if (run.dv && ++run.v == w) run.v = 0;
-    }
-}
-
 Arrangement LineArrangement(const PatternLineCommand& c) {
     const PatternLineTool& t = *c.tool;
     if (PatternLineDirection(c) == 2) return {t.mirror == 1, t.flip == 2};
@@ -87,6 +64,151 @@ Arrangement FrameArrangement(const PatternLineCommand& c, int side) {
     if (c.tool->mirror == 2) a.columnReversed = !a.columnReversed;
     if (c.tool->flip == 2) a.rowReversed = !a.rowReversed;
     return a;
+}
+
+// A side's picture laid out for its runs: for each value of the coordinate a run keeps (v
+// when it walks u, u when it walks v), the band's colours in walking order, and whether that
+// line shows no image pixel, so that a run along it is a copy. Built per commit or preview.
+struct RunTile {
+    Arrangement a;
+    int32_t walksU;
+    int32_t lines, length;
+    uint8_t* colours;
+    uint8_t* opaque;
+    size_t capacity;
+};
+RunTile g_RunTiles[4] = {};
+int g_RunTileCount = 0;
+
+const RunTile* TileFor(const Arrangement& a, int32_t walksU) {
+    for (int i = 0; i < g_RunTileCount; ++i) {
+        const RunTile& t = g_RunTiles[i];
+        if (t.walksU == walksU && t.a.rowReversed == a.rowReversed &&
+            t.a.columnReversed == a.columnReversed)
+            return &t;
+    }
+    return nullptr;
+}
+
+void CopyTileRun(const RunTile& t, int32_t line, int32_t at, int32_t count, uint8_t* out) {
+    const uint8_t* colours = t.colours + size_t(line) * size_t(t.length) * 3;
+    while (count > 0) {
+        int32_t n = std::min(count, t.length - at);
+        std::memcpy(out, colours + size_t(at) * 3, size_t(n) * 3);
+        out += size_t(n) * 3, count -= n, at = 0;
+    }
+}
+
+// The colour a band pixel of picture index i gets; 0 where the image shows through.
+int TileColour(const PatternLineCommand& c, size_t i, uint8_t* out) {
+    const PatternLinePicture& p = *c.picture;
+    const uint8_t* colour = p.pixels + i * 3;
+    if (c.ribbon) {
+        std::memcpy(out, colour, 3);
+        return !p.shape || p.shape[i];
+    }
+    std::memcpy(out, g_CurrentColour, 3);
+    return !(colour[0] == 255 && colour[1] == 255 && colour[2] == 255);
+}
+
+int BuildRunTile(const PatternLineCommand& c, Arrangement a, int32_t walksU, RunTile* t) {
+    int32_t w = c.picture->width, h = c.picture->height;
+    size_t pixels = size_t(w) * size_t(h), bytes = pixels * 3 + size_t(std::max(w, h));
+    if (bytes > t->capacity) {
+        FreeBlock(t->colours);
+        t->colours = static_cast<uint8_t*>(AllocOrWarn(bytes, 0));
+        t->capacity = t->colours ? bytes : 0;
+        if (!t->colours) return 0;
+    }
+    t->a = a, t->walksU = walksU;
+    t->lines = walksU ? w : h, t->length = walksU ? h : w;
+    t->opaque = t->colours + pixels * 3;
+    uint8_t* d = t->colours;
+    for (int32_t line = 0; line < t->lines; ++line) {
+        t->opaque[line] = 1;
+        for (int32_t k = 0; k < t->length; ++k, d += 3) {
+            int32_t u = walksU ? k : line, v = walksU ? line : k;
+            int32_t row = a.rowReversed ? h - 1 - u : u;
+            int32_t column = a.columnReversed ? w - 1 - v : v;
+            if (!TileColour(c, size_t(h - 1 - row) * size_t(w) + size_t(column), d))
+                t->opaque[line] = 0;
+        }
+    }
+    return 1;
+}
+
+// The pixel rules over n picture pixels from `index`, `step` apart. Only exact white lets the
+// image through a fancy line (254 is painted); a ribbon paints its shape, or all without one.
+void PaintFancyPixels(const uint8_t* pixels, size_t index, ptrdiff_t step, int32_t n,
+                      const uint8_t* in, uint8_t* out) {
+    const uint8_t* colour = pixels + index * 3;
+    for (int32_t i = 0; i < n; ++i, colour += step * 3, in += 3, out += 3) {
+        int white = colour[0] == 255 && colour[1] == 255 && colour[2] == 255;
+        if (!white) {
+            std::memcpy(out, g_CurrentColour, 3);
+        } else if (in != out) {
+            std::memcpy(out, in, 3);
+        }
+    }
+}
+
+void PaintRibbonPixels(const PatternLinePicture& p, size_t index, ptrdiff_t step, int32_t n,
+                       const uint8_t* in, uint8_t* out) {
+    const uint8_t* colour = p.pixels + index * 3;
+    if (!p.shape && step == 1) {
+        std::memcpy(out, colour, size_t(n) * 3);
+        return;
+    }
+    const uint8_t* shape = p.shape ? p.shape + index : nullptr;
+    for (int32_t i = 0; i < n; ++i, colour += step * 3, in += 3, out += 3) {
+        if (!shape || *shape) {
+            std::memcpy(out, colour, 3);
+        } else if (in != out) {
+            std::memcpy(out, in, 3);
+        }
+        if (shape) shape += step;
+    }
+}
+
+// Along the run u (du) or v (dv) steps by one and wraps at the picture's size, so the run is
+// cut where it wraps and each piece walks the picture with a fixed index step.
+void PaintRun(const PatternLineCommand& c, BandRun run, int32_t count, const uint8_t* in,
+              uint8_t* out) {
+    const PatternLinePicture& p = *c.picture;
+    int32_t w = p.width, h = p.height;
+    const Arrangement& a = run.arrangement;
+    auto index = [&](int32_t u, int32_t v) {
+        int32_t row = a.rowReversed ? h - 1 - u : u;
+        int32_t column = a.columnReversed ? w - 1 - v : v;
+        return size_t(h - 1 - row) * size_t(w) + size_t(column);
+    };
+    ptrdiff_t step = 0;
+    int32_t period = count, at = 0;
+    if (run.du) {
+        step = a.rowReversed ? w : -ptrdiff_t(w);
+        period = h, at = run.u;
+    } else if (run.dv) {
+        step = a.columnReversed ? -1 : 1;
+        period = w, at = run.v;
+    }
+    const RunTile* tile = TileFor(a, run.du);
+    if (tile && tile->opaque[run.du ? run.v : run.u]) {
+        CopyTileRun(*tile, run.du ? run.v : run.u, at, count, out);
+        return;
+    }
+    size_t first = run.du ? index(0, run.v) : run.dv ? index(run.u, 0) : 0;
+    size_t i = index(run.u, run.v);
+    while (count > 0) {
+        int32_t n = std::min(count, period - at);
+        if (c.ribbon) {
+            PaintRibbonPixels(p, i, step, n, in, out);
+        } else {
+            PaintFancyPixels(p.pixels, i, step, n, in, out);
+        }
+        in += size_t(n) * 3, out += size_t(n) * 3;
+        count -= n;
+        at = 0, i = first;
+    }
 }
 
 // The top and right bands start a whole repeat at their first pixel, the bottom and left
@@ -236,6 +358,45 @@ int ClassifyPatternFramePixel(const PatternLineCommand& c, Rect r, int32_t x, in
         y <= MitreYAtX(L + w, B - w + 1, L, B, x))
         return kLeft;
     return -1;
+}
+
+void BeginPatternRuns(const PatternLineCommand& c, int frame) {
+    g_RunTileCount = 0;
+    if (!PatternPictureLoaded(*c.picture)) return;
+    struct Layout {
+        Arrangement a;
+        int32_t walksU;
+    } layouts[4];
+    int count = 0;
+    if (!frame) {
+        layouts[count++] = {LineArrangement(c), PatternLineDirection(c) == 2};
+    } else {
+        for (int side = kTop; side <= kLeft; ++side)
+            layouts[count++] = {FrameArrangement(c, side), side == kTop || side == kBottom};
+    }
+    for (int i = 0; i < count; ++i) {
+        if (TileFor(layouts[i].a, layouts[i].walksU)) continue;
+        if (!BuildRunTile(c, layouts[i].a, layouts[i].walksU, &g_RunTiles[g_RunTileCount])) break;
+        ++g_RunTileCount;
+    }
+}
+
+void EndPatternRuns() {
+    g_RunTileCount = 0;
+}
+
+int PatternFrameStrips(const PatternLineCommand& c, Rect r, Rect* strips) {
+    int64_t w = c.picture->width;
+    if (int64_t(r.right) - r.left + 1 <= 2 * w || int64_t(r.bottom) - r.top + 1 <= 2 * w) {
+        strips[0] = r;
+        return 1;
+    }
+    int32_t band = int32_t(w);
+    strips[0] = {r.left, r.top, r.right, r.top + band - 1};
+    strips[1] = {r.left, r.bottom - band + 1, r.right, r.bottom};
+    strips[2] = {r.left, r.top + band, r.left + band - 1, r.bottom - band};
+    strips[3] = {r.right - band + 1, r.top + band, r.right, r.bottom - band};
+    return 4;
 }
 
 Point PatternLineAnchorTile(const PatternLineCommand& c) {

@@ -23,6 +23,11 @@ int32_t MitreYAtX(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x);
 // 1 top, 2 right, 3 bottom, 4 left; 0 interior or square-corner gap, -1 a cut corner.
 int ClassifyPatternFramePixel(const PatternLineCommand& command, Rect rect, int32_t x, int32_t y);
 
+// The frame's band as up to four strips (top, bottom, left, right; inclusive) that leave out
+// only its interior, where the frame shows the image; a frame too small for an interior is one
+// strip. Answers the count.
+int PatternFrameStrips(const PatternLineCommand& command, Rect rect, Rect* strips);
+
 // The anchor tile's left and top and the tile's size in image x and y.
 Point PatternLineAnchorTile(const PatternLineCommand& command);
 Size GetPatternLineTileSize(const PatternLineCommand& command);
@@ -32,6 +37,12 @@ void GetPatternLinePixel(const PatternLineCommand& command, int32_t x, int32_t y
                          uint8_t* out);
 void GetPatternFramePixel(const PatternLineCommand& command, Rect rect, int32_t x, int32_t y,
                           const uint8_t* q, uint8_t* out);
+
+// Lays the picture out for the runs of the command's band (frame 0) or frame sides (frame 1),
+// so that the row renderers copy every run that shows no image pixel; until EndPatternRuns.
+// Taken at each commit or preview, since the current colour and the toggles may change.
+void BeginPatternRuns(const PatternLineCommand& command, int frame);
+void EndPatternRuns();
 
 // `count` pixels of image row y from column left: in holds the image's colours, out gets the
 // band's (in == out paints in place). The line band fills every column of the row.

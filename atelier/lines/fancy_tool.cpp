@@ -2,7 +2,6 @@
 
 #include "drawarea/draw_area.h"
 #include "drawarea/undo.h"
-#include "frame/drag_placement.h"
 #include "frame/frame_messages.h"
 #include "lines/fancy_commit.h"
 #include "lines/fancy_geometry.h"
@@ -25,12 +24,6 @@ namespace {
 
 constexpr uint32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 
-void RemovePreview(const Rect& r, WindowHandle window, Rect next) {
-    if (r.left == -1) return;
-    RestoreScreenUnderRect(window, r.left, r.top, r.right, r.bottom, next.left, next.top,
-                           next.right, next.bottom);
-}
-
 // Without a picture there is nothing to repeat: the click is refused with a message.
 int HavePicture(const PatternLineCommand& c) {
     if (PatternPictureLoaded(*c.picture)) return 1;
@@ -44,6 +37,7 @@ int HavePicture(const PatternLineCommand& c) {
 struct PatternTool {
     Rect (*follow)(const PatternLineCommand&, Point mouse);
     void (*preview)(const PatternLineCommand&, WindowHandle, Rect);
+    void (*remove)(WindowHandle, Rect shown, Rect next);
     void (*firstClick)(const PatternLineCommand&, Point mouse);
     void (*commit)(const PatternLineCommand&, Point mouse);
 };
@@ -98,14 +92,15 @@ void CommitFrame(const PatternLineCommand& c, Point mouse) {
     SendToolState(1, 2);
 }
 
-constexpr PatternTool kLineTool = {FollowLine, PreviewPatternLine, FirstLinePoint, CommitLine};
-constexpr PatternTool kFrameTool = {FollowFrame, PreviewPatternFrame, FirstFrameCorner,
-                                    CommitFrame};
+constexpr PatternTool kLineTool = {FollowLine, PreviewPatternLine, RemovePatternLinePreview,
+                                   FirstLinePoint, CommitLine};
+constexpr PatternTool kFrameTool = {FollowFrame, PreviewPatternFrame, RemovePatternFramePreview,
+                                    FirstFrameCorner, CommitFrame};
 
 void FollowPointer(const PatternLineCommand& c, const PatternTool& tool, WindowHandle w,
                    LPARAM lParam, int restore) {
     Rect next = tool.follow(c, MouseImagePoint(w, lParam));
-    if (restore) RemovePreview(c.tool->rect, w, next);
+    if (restore) tool.remove(w, c.tool->rect, next);
     c.tool->rect = next;
     tool.preview(c, w, next);
 }
@@ -140,7 +135,7 @@ int RunPatternMouse(const PatternLineCommand& c, const PatternTool& tool, Window
         if (g_ToolState == 2 && wParam != MK_RBUTTON) FollowPointer(c, tool, w, lParam, 1);
         return 1;
     case WM_RBUTTONDOWN:
-        if (g_ToolState == 2) RemovePreview(c.tool->rect, w, {-1, 0, 0, 0});
+        if (g_ToolState == 2) tool.remove(w, c.tool->rect, {-1, 0, 0, 0});
         return 1;
     case WM_RBUTTONUP:
         if (g_ToolState == 2) FollowPointer(c, tool, w, lParam, 0);

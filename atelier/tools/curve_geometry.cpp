@@ -67,13 +67,11 @@ void WalkForward(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector t
     if (QuadraticFromTangents(s, e, t1, t2, &q)) WalkPiece(spans, q, e, clip, undo, stamp);
 }
 
-// The same parabola from its end: start s + b + a, b' = -(2a + b), a' = a.
 void WalkBackward(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector t1, CurveVector t2,
                   Rect clip, RowSpanPair* undo, DotStamp stamp) {
     QuadraticPiece q;
     if (!QuadraticFromTangents(s, e, t1, t2, &q)) return;
-    QuadraticPiece back = {Add(Add(q.s, q.b), q.a), Scale(Add(Scale(q.a, 2), q.b), -1), q.a};
-    WalkPiece(spans, back, s, clip, undo, stamp);
+    WalkPiece(spans, ReversedPiece(q), s, clip, undo, stamp);
 }
 
 // Tries one root of the step's equation: later along the piece, within it, and at most one
@@ -221,6 +219,16 @@ void RasteriseSplineSegmentInto(int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
                                 int32_t y2, int32_t x3, int32_t y3, Rect clip, RowSpanPair* undo,
                                 RowSpanPair* spans) {
     RasteriseSegment(x0, y0, x1, y1, x2, y2, x3, y3, clip, undo, spans, StampPlainDot);
+}
+
+// The same parabola from its end: start s + b + a, b' = -(2a + b), a' = a.
+QuadraticPiece ReversedPiece(const QuadraticPiece& q) {
+    return {Add(Add(q.s, q.b), q.a), Scale(Add(Scale(q.a, 2), q.b), -1), q.a};
+}
+
+int EndSegmentPiece(CurveVector a, CurveVector b, CurveVector c, QuadraticPiece* out) {
+    EndPiece e = EndSegmentTangents(a, b, c);
+    return QuadraticFromTangents(a, b, e.t1, e.t2, out);
 }
 
 int QuadraticFromTangents(CurveVector s, CurveVector e, CurveVector t1, CurveVector t2,

@@ -61,6 +61,11 @@ struct QuadraticPiece {
 // 0 when the tangents leave no parabola (both vertical, or equal slopes).
 int QuadraticFromTangents(CurveVector s, CurveVector e, CurveVector t1, CurveVector t2,
                           QuadraticPiece* out);
+// The same parabola walked from its end to its start.
+QuadraticPiece ReversedPiece(const QuadraticPiece& q);
+// The piece of a three-point curve's end segment from its free end a to the joint b, whose
+// tangent at b follows the neighbour c beyond it; 0 when no parabola fits.
+int EndSegmentPiece(CurveVector a, CurveVector b, CurveVector c, QuadraticPiece* out);
 // One unit step of `step` (+1 or -1) along x or y; 1 with position and parameter advanced.
 int StepQuadraticInX(const QuadraticPiece& q, CurveVector* p, double* u, double step);
 int StepQuadraticInY(const QuadraticPiece& q, CurveVector* p, double* u, double step);

@@ -4,6 +4,7 @@
 #include "lines/fancy_commit.h"
 #include "lines/fancy_preview.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -27,6 +28,9 @@ void ExpectPreviewEqualsCommit(const PatternLineCommand& c, Rect rect, PreviewRo
             ASSERT_EQ(RenderToolPreview(rect, rule, &place), 1) << level;
             const ToolPreviewBuffer pb = g_ToolPreviewBuffer;
             std::vector<uint8_t> shown(pb.bits, pb.bits + size_t(pb.stride) * pb.height * 3);
+            // Asking the rule once per window row gives the same pixels.
+            ASSERT_EQ(RenderToolPreviewByRows(rect, rule, &place), 1) << level;
+            ASSERT_TRUE(std::equal(shown.begin(), shown.end(), g_ToolPreviewBuffer.bits)) << level;
             ASSERT_EQ(ImageBytes(), original);
             TakeUndoSnapshot(1);
             commit(c, rect);

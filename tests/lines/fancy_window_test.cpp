@@ -4,7 +4,9 @@
 
 #include "lines/fancy_tool.h"
 
+#include "platform/draw.h"
 #include "platform/msgbox.h"
+#include "platform/paint.h"
 
 namespace {
 
@@ -58,6 +60,34 @@ TEST_F(FancyWindowTest, ABandAKeyAFrameAndOneUndoThroughTheWindow) {
     // The frame tool took its own undo level: one Undo leaves the band.
     SendMessage(main, UM_UNDO, 0, 0);
     EXPECT_EQ(ImageCopy(), withBand);
+}
+
+// The window's pixels of an image rectangle at 1:1.
+std::vector<Colour> ShownPixels(Rect r) {
+    std::vector<Colour> shown;
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x)
+            shown.push_back(GetPixelColour(dc, x, y));
+    ReleaseWindowDc(g_hDrawArea, dc);
+    return shown;
+}
+
+// A frame preview draws only its band: grown around the last one, it leaves nothing of that
+// one in its interior, and the screen is what the click then commits.
+TEST_F(FancyWindowTest, AFramePreviewGrownAroundTheLastOneShowsWhatTheClickCommits) {
+    SetTestPicture(g_FancyLineCommand, 3, 4);
+    Start(FancyLinesProc);
+    DrawRectangularFancyLineFrameCmd();
+    Click({100, 100});
+    Mouse(WM_MOUSEMOVE, {150, 140});
+    Mouse(WM_MOUSEMOVE, {220, 190});
+    const Rect around = {90, 90, 230, 200};
+    std::vector<Colour> previewed = ShownPixels(around);
+    Click({220, 190});
+    DispatchPendingMessages(1000);
+    EXPECT_TRUE(Painted(100, 100));
+    EXPECT_TRUE(ShownPixels(around) == previewed);
 }
 
 TEST_F(FancyWindowTest, WithoutAPictureAClickShowsAMessageAndDrawsNothing) {
