@@ -22,11 +22,14 @@ int RunPass(WindowHandle window, CurvePass pass, Point p1, Point p2, Point p3, i
     if (n < 1 || n > 5) return 0;
     if (swap) std::swap(p2, p3);
     if (!AllocStitchRanges(kFirstDashRoom)) return 0;
+    if (pass == CurvePass::Preview || pass == CurvePass::Erase)
+        OpenStitchDashSurface(window, pass == CurvePass::Erase);
     if (n == 1) {
         RunDottedCurveTrack(window, pass, p1, p2, p3, kFirstTrack);
     } else {
         RunDottedCurveTracks(window, pass, n, p1, p2, p3);
     }
+    CloseStitchDashSurface();
     FreeStitchRanges();
     return 1;
 }

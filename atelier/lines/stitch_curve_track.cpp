@@ -49,6 +49,8 @@ void StraightSegment(WindowHandle window, CurvePass pass, Point a, Point b) {
 // The Dotted style draws its own parallel tracks; this is one track of a curve, so it runs with
 // one track, or an n-track curve on a line would show n times n lines.
 void StraightTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m) {
+    // The Dotted style opens surfaces of its own on the window.
+    CloseStitchDashSurface();
     int32_t tracks = g_StitchTracks;
     g_StitchTracks = 1;
     if (pass == CurvePass::Restore) {

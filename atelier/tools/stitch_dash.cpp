@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/rubber_band.h"
 #include "drawarea/shape_spans.h"
+#include "drawarea/span_preview.h"
 #include "shell/alloc.h"
 #include "tools/curve_geometry.h"
 #include "tools/pen_state.h"
@@ -30,6 +31,30 @@ StitchRange* g_StitchReplayCopy = nullptr;
 int32_t g_StitchRecorded = 0;
 // The rows of the shown dash, bottom exclusive; top >= bottom when none.
 int32_t g_DashTop = 0, g_DashBottom = 0;
+// Opening a window surface costs far more than putting out one small dash.
+SpanSurface g_DashSurface = {};
+int32_t g_DashSurfaceOpen = 0;
+
+int Erasing() {
+    return g_StitchDashMode == 2 || g_StitchDashMode == 4;
+}
+
+void PutOutDash(int32_t top, int32_t bottom) {
+    if (g_DashSurfaceOpen) {
+        if (Erasing()) {
+            EraseSpanRows(g_DashSurface, top, bottom, g_CurveStrokeSpans);
+        } else {
+            DrawSpanRows(g_DashSurface, top, bottom, g_CurveStrokeSpans);
+        }
+        return;
+    }
+    const Rect& v = g_VisibleRect;
+    if (Erasing()) {
+        RubberBandEraseSpans(g_hDrawArea, v.left, top, v.right, bottom, g_CurveStrokeSpans);
+    } else {
+        RubberBandPaintSpans(g_hDrawArea, v.left, top, v.right, bottom, g_CurveStrokeSpans);
+    }
+}
 
 bool Metering() {
     return g_StitchDashMode == 1 || (g_CurveSpanMode && g_StitchDashMode == 2);
@@ -138,12 +163,19 @@ void FlushStitchDash() {
     if (!g_CurveSpanMode || !g_CurveStrokeSpans || top >= bottom) return;
     // Only the dash's rows hold spans, so only they are put out and emptied: a whole-table pass
     // per dash would walk every image row thousands of times on a fine curve.
-    const Rect& v = g_VisibleRect;
-    if (g_StitchDashMode == 1 || g_StitchDashMode == 3) {
-        RubberBandPaintSpans(g_hDrawArea, v.left, top, v.right, bottom, g_CurveStrokeSpans);
-    } else {
-        RubberBandEraseSpans(g_hDrawArea, v.left, top, v.right, bottom, g_CurveStrokeSpans);
-    }
+    PutOutDash(top, bottom);
     RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
     std::fill(g_CurveStrokeSpans + top, g_CurveStrokeSpans + bottom, empty);
+}
+
+void OpenStitchDashSurface(WindowHandle window, int erasing) {
+    CloseStitchDashSurface();
+    // Work modes 2 and 3: the knit rubber bands take the dashes once they exist.
+    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+    g_DashSurfaceOpen = OpenSpanSurface(window, erasing, &g_DashSurface);
+}
+
+void CloseStitchDashSurface() {
+    if (g_DashSurfaceOpen) CloseSpanSurface(&g_DashSurface);
+    g_DashSurfaceOpen = 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lines/line_settings.h"
+#include "platform/types.h"
 
 #include <cstdint>
 
@@ -42,3 +43,7 @@ void NoteStitchDotRow(double y);
 // The shown dash put out (painted in modes 1 and 3, wiped from the back buffer in 2 and 4) and
 // its rows emptied; nothing outside the table mode.
 void FlushStitchDash();
+// Around the shown tracks of a pass: their dashes go through one window surface, not one each
+// (erasing: one with the back buffer). Without it each dash opens its own.
+void OpenStitchDashSurface(WindowHandle window, int erasing);
+void CloseStitchDashSurface();
