@@ -400,4 +400,23 @@ TEST_F(StitchCurve, PanelStepsAndPenWidthChangesRedrawThePreviewWithoutLeftovers
     EXPECT_EQ(Shown(0), Shown(1));
 }
 
+TEST_F(StitchCurve, StepsSnapToAlignmentLinesAndAPanningMoveChangesNothing) {
+    g_AlignColumnFlags[120] = g_AlignRowFlags[80] = 1;
+    StartStitchCurve();
+    Mouse(WM_MOUSEMOVE, {117, 84});
+    SendMessage(g_hDrawArea, UM_TOOL_STEP, 0, 0);
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_TRUE(Same(g_DotCurvePoint1, {120, 80}));
+    Mouse(WM_MOUSEMOVE, {300, 150}, MK_RBUTTON);
+    EXPECT_TRUE(Same(g_DotCurvePoint2, {120, 80}));
+    EXPECT_EQ(Shown(0), Shown(1));
+    // Switch to Line from a placed point: Top Stitch goes on from it.
+    SwitchToDotLineCmd();
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_ToolProc, DotlineProc);
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_TRUE(Same(g_TopStitchStart, {120, 80}));
+    g_AlignColumnFlags[120] = g_AlignRowFlags[80] = 0;
+}
+
 } // namespace
