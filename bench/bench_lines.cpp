@@ -2,7 +2,9 @@
 // tracks erased and drawn again per mouse move against one refresh of its box, and committed
 // against a memcpy of its box rows, and the same for Overlock 5A and Flatlock lines; a whole-image
 // Fancy Lines frame previewed per move against one refresh of its box, and committed against a
-// plain loop copying the same band pixels.
+// plain loop copying the same band pixels; a 3000-sample five-track Stitch Curve erased and drawn
+// again per move against one refresh of its box, and Re-Define Last Point after 200 curves against
+// a memcpy of the rows they cover.
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -17,11 +19,13 @@
 #include "lines/fancy_preview.h"
 #include "lines/fancy_state.h"
 #include "lines/line_settings.h"
+#include "lines/stitch_curve_passes.h"
 #include "lines/stitch_dotted.h"
 #include "lines/stitch_styles.h"
 #include "lines/stitch_tracks.h"
 #include "shell/alloc.h"
 #include "shell/private_messages.h"
+#include "tools/curve_geometry.h"
 #include "tools/pen_state.h"
 
 #include "platform/app.h"
@@ -288,6 +292,108 @@ void BM_StitchFigureBoxCopyReference(benchmark::State& state) {
     CloseDrawArea();
 }
 BENCHMARK(BM_StitchFigureBoxCopyReference)->Unit(benchmark::kMillisecond);
+// A 3000-sample arch, stitch 1 / skip 1, on five tracks 5 apart; its middle moves per move.
+constexpr Point kCurveStart = {500, 1500}, kCurveEnd = {3500, 1500};
+
+Point CurveMiddle(int step) {
+    return {2000, 1300 + step % 4};
+}
+
+Rect CurveBox() {
+    int32_t reach = 2 * 5 + g_PenWidth + 1;
+    return {kCurveStart.x - reach, CurveMiddle(0).y - reach, kCurveEnd.x + reach + 1,
+            kCurveStart.y + reach + 1};
+}
+
+void OpenCurveArea(int32_t level) {
+    OpenDrawArea(level);
+    SetUpStitch();
+    g_StitchSpacing = 5;
+    g_CurveStrokeSpans = g_ShapeSpans;
+}
+
+void CloseCurveArea() {
+    g_CurveStrokeSpans = nullptr;
+    RestoreStitch();
+    CloseDrawArea();
+}
+
+void BM_StitchCurveMove(benchmark::State& state) {
+    OpenCurveArea(int32_t(state.range(0)));
+    Point shown = CurveMiddle(0);
+    PreviewDottedCurve(g_Area, kCurveStart, kCurveEnd, shown);
+    int step = 1;
+    for (auto _ : state) {
+        Point next = CurveMiddle(step++);
+        EraseDottedCurvePreview(g_Area, kCurveStart, kCurveEnd, shown);
+        PreviewDottedCurve(g_Area, kCurveStart, kCurveEnd, next);
+        shown = next;
+    }
+    CloseCurveArea();
+}
+BENCHMARK(BM_StitchCurveMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_StitchCurveBoxRefreshReference(benchmark::State& state) {
+    OpenCurveArea(int32_t(state.range(0)));
+    Rect box = CurveBox();
+    for (auto _ : state)
+        RefreshImageRect(g_Area, box);
+    CloseCurveArea();
+}
+BENCHMARK(BM_StitchCurveBoxRefreshReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 200 chained one-track arches of 24 pixels across the image, rows 900 to 1000.
+constexpr int kHistory = 200;
+constexpr int32_t kArchTop = 900, kArchBase = 1000;
+
+std::vector<DotCurveRecord> CommitHistory() {
+    std::vector<DotCurveRecord> records;
+    g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4;
+    TakeUndoSnapshot(1);
+    for (int i = 0; i < kHistory; ++i) {
+        int32_t x = 100 + 24 * i;
+        DotCurveRecord r = {x,          kArchBase, x + 24, kArchBase, x + 12, kArchTop, g_PenWidth,
+                            0x00F0C814, 1,         6,      4,         1,      5};
+        records.push_back(r);
+        CommitDottedCurve(g_Area, {x, kArchBase}, {x + 24, kArchBase}, {x + 12, kArchTop});
+    }
+    return records;
+}
+
+void BM_StitchCurveRedefine(benchmark::State& state) {
+    OpenCurveArea(0);
+    std::vector<DotCurveRecord> records = CommitHistory();
+    for (auto _ : state) {
+        RestoreDottedCurve(g_Area, records.back());
+        for (int i = 0; i + 1 < kHistory; ++i)
+            RepaintDottedCurve(g_Area, records[size_t(i)]);
+        RefreshImageRect(g_Area, g_VisibleRect);
+        // The next round takes the same curve back again.
+        state.PauseTiming();
+        RepaintDottedCurve(g_Area, records.back());
+        state.ResumeTiming();
+    }
+    CloseCurveArea();
+}
+BENCHMARK(BM_StitchCurveRedefine)->Unit(benchmark::kMillisecond);
+
+void BM_StitchCurveRowsCopyReference(benchmark::State& state) {
+    OpenCurveArea(0);
+    std::vector<uint8_t> copy(ImagePixelCount() * kBytesPerPixel);
+    int32_t reach = g_PenWidth;
+    // Rows may lie bottom-up: the block starts at whichever end comes first in memory.
+    size_t at =
+        std::min(ImagePixelIndex(0, kArchTop - reach), ImagePixelIndex(0, kArchBase + reach)) *
+        kBytesPerPixel;
+    size_t bytes =
+        size_t(kArchBase - kArchTop + 2 * reach + 1) * size_t(g_ImageWidth) * kBytesPerPixel;
+    for (auto _ : state) {
+        std::memcpy(copy.data() + at, g_ImageBits + at, bytes);
+        benchmark::ClobberMemory();
+    }
+    CloseCurveArea();
+}
+BENCHMARK(BM_StitchCurveRowsCopyReference)->Unit(benchmark::kMillisecond);
 
 constexpr int32_t kBand = 40, kRepeat = 60;
 
@@ -398,6 +504,9 @@ int main(int argc, char** argv) {
                    {"BM_StitchFigureMove/9/1", "BM_StitchFigureBoxRefreshReference/1"},
                    {"BM_StitchFigureCommit/7", "BM_StitchFigureBoxCopyReference"},
                    {"BM_StitchFigureCommit/9", "BM_StitchFigureBoxCopyReference"},
+                   {"BM_StitchCurveMove/0", "BM_StitchCurveBoxRefreshReference/0"},
+                   {"BM_StitchCurveMove/1", "BM_StitchCurveBoxRefreshReference/1"},
+                   {"BM_StitchCurveRedefine", "BM_StitchCurveRowsCopyReference"},
                    {"BM_FancyFramePreview", "BM_FancyFrameRefreshReference"},
                    {"BM_FancyFrameCommit", "BM_FancyFrameCopyReference"}});
     return 0;

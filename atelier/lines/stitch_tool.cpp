@@ -3,11 +3,11 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/shape_spans.h"
 #include "frame/frame_messages.h"
+#include "lines/stitch_curve_tool.h"
 #include "lines/stitch_dialog.h"
 #include "lines/stitch_panel.h"
 #include "lines/stitch_styles.h"
 #include "shell/panes.h"
-#include "shell/pending_command.h"
 #include "shell/private_messages.h"
 #include "shell/settings_sections.h"
 #include "shell/ui_string.h"
@@ -85,8 +85,7 @@ void OnCommandStart() {
     g_TopStitchUndoTaken = 0;
     g_TopStitchSpans = AllocShapeSpans();
     if (g_ContinueFromLastPoint) {
-        // Until Stitch Curve exists the run goes on from the start point already placed.
-        g_TopStitchEnd = g_TopStitchStart;
+        g_TopStitchStart = g_TopStitchEnd = g_DotCurvePoint1;
         SendToolState(kStartSet, 3, LPARAM(TopStitchPanelProc));
     } else {
         SendToolState(kWaitStart, 3, LPARAM(TopStitchPanelProc));
@@ -217,7 +216,7 @@ void FillDotlineSubCommands(CommandRecord* t) {
                      kKindImmediate, 0, 0, 0, HandlerAction(ChangeStitchTypeCmd));
     SetTopStitchRecord(&TopStitchKeyRecord, kTopStitchTip, kTopStitchHelp, "Dotline");
     SetTopStitchRecord(&TopStitchSwitchToLineRecord, 950, 383, "DrawLine");
-    // Stands in until the Stitch Curve tool is built.
-    SetCommandRecord(&StitchCurveRecord, 1114, 0, "DOTCURVE", "DOTCURVE", kKindTool, 0, 0, 0,
-                     ToolAction(PendingCommandProc));
+    SetCommandRecord(&StitchCurveRecord, 1114, 0, "DOTCURVE", "DOTCURVE", kKindTool, 0, 4, 0,
+                     TableAction(DotCurveSubCommands));
+    FillDotCurveSubCommands(DotCurveSubCommands);
 }

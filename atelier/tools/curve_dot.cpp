@@ -134,11 +134,11 @@ void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair*
 
 void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo,
                        double u) {
-    if (!g_CurveSpanMode && KnitWorkMode()) {
-        // KnitStampPenDot takes the dot, unmetered.
-        return;
+    if (g_StitchDashOn == 1) {
+        // The walk runs first in every work mode, so that a knit stamp gets the same stitches.
+        if (!MeterStitchDot(u)) return;
+        if (g_CurveSpanMode) NoteStitchDotRow(y);
     }
-    if (g_StitchDashOn == 1 && !MeterStitchDot(u)) return;
     StampPenDot(spans, x, y, clip, undo);
 }
 

@@ -6,7 +6,11 @@
 #include "drawarea/span_preview.h"
 #include "shell/alloc.h"
 #include "tools/curve_geometry.h"
+#include "tools/pen_state.h"
+#include "tools/tool_protocol.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 int32_t g_StitchDashOn = 0;
@@ -15,6 +19,7 @@ int32_t g_StitchDashSegment = 1;
 double g_StitchDotCount = 0;
 double g_StitchGapCount = 0;
 StitchRange* g_StitchRanges = nullptr;
+int32_t g_StitchRangeCapacity = 0;
 int32_t g_StitchRangeLast = -1;
 int32_t g_StitchReplayIndex = 0;
 int32_t g_StitchReplayInGap = 0;
@@ -22,6 +27,34 @@ int32_t g_StitchReplayInGap = 0;
 namespace {
 
 StitchRange* g_StitchReplayCopy = nullptr;
+// 1 while the stitch being metered has its entry in the table.
+int32_t g_StitchRecorded = 0;
+// The rows of the shown dash, bottom exclusive; top >= bottom when none.
+int32_t g_DashTop = 0, g_DashBottom = 0;
+// Opening a window surface costs far more than putting out one small dash.
+SpanSurface g_DashSurface = {};
+int32_t g_DashSurfaceOpen = 0;
+
+int Erasing() {
+    return g_StitchDashMode == 2 || g_StitchDashMode == 4;
+}
+
+void PutOutDash(int32_t top, int32_t bottom) {
+    if (g_DashSurfaceOpen) {
+        if (Erasing()) {
+            EraseSpanRows(g_DashSurface, top, bottom, g_CurveStrokeSpans);
+        } else {
+            DrawSpanRows(g_DashSurface, top, bottom, g_CurveStrokeSpans);
+        }
+        return;
+    }
+    const Rect& v = g_VisibleRect;
+    if (Erasing()) {
+        RubberBandEraseSpans(g_hDrawArea, v.left, top, v.right, bottom, g_CurveStrokeSpans);
+    } else {
+        RubberBandPaintSpans(g_hDrawArea, v.left, top, v.right, bottom, g_CurveStrokeSpans);
+    }
+}
 
 bool Metering() {
     return g_StitchDashMode == 1 || (g_CurveSpanMode && g_StitchDashMode == 2);
@@ -30,51 +63,63 @@ bool Replaying() {
     return g_StitchDashMode == 3 || (g_CurveSpanMode && g_StitchDashMode == 4);
 }
 
-// A finished stitch is shown, and the stroke table emptied for the next one.
-void ShowFinishedStitch(int byRubberBand) {
-    if (!g_CurveSpanMode) return;
-    const Rect& v = g_VisibleRect;
-    if (byRubberBand) {
-        RubberBandPaintSpans(g_hDrawArea, v.left, v.top, v.right, v.bottom, g_CurveStrokeSpans);
-    } else {
-        PreviewShapeSpans(g_hDrawArea, v.left, v.top, v.right, v.bottom, g_CurveStrokeSpans);
+void RecordStitchDot(double u) {
+    if (!g_StitchRanges) return;
+    if (g_StitchDotCount == 0) {
+        g_StitchRecorded =
+            ReserveToolRecords(reinterpret_cast<void**>(&g_StitchRanges), g_StitchRangeLast + 1,
+                               &g_StitchRangeCapacity, 1000, sizeof(StitchRange));
+        if (g_StitchRecorded) g_StitchRanges[++g_StitchRangeLast].first = u;
     }
-    ResetShapeSpans();
+    if (g_StitchRecorded) g_StitchRanges[g_StitchRangeLast].last = u;
 }
 
 int MeterDot(double u) {
     if (int64_t(g_StitchDotCount) == g_StitchLength) {
         if (int64_t(g_StitchGapCount) == g_SkipLength) {
             g_StitchDotCount = g_StitchGapCount = 0;
-            ShowFinishedStitch(g_StitchDashMode == 1);
+            FlushStitchDash();
         } else {
             g_StitchGapCount += 1;
         }
         return 0;
     }
-    if (g_StitchRanges) {
-        if (g_StitchDotCount == 0) g_StitchRanges[++g_StitchRangeLast].first = u;
-        g_StitchRanges[g_StitchRangeLast].last = u;
-    }
+    RecordStitchDot(u);
     g_StitchDotCount += 1;
     return 1;
 }
 
 int ReplayDot(double u) {
-    if (!g_StitchReplayCopy || g_StitchReplayIndex > g_StitchRangeLast) return 0;
-    const StitchRange& r = g_StitchReplayCopy[g_StitchReplayIndex];
-    if (r.first <= u && u <= r.last) {
-        g_StitchReplayInGap = 0;
-        return 1;
+    while (g_StitchReplayCopy && g_StitchReplayIndex <= g_StitchRangeLast) {
+        const StitchRange& r = g_StitchReplayCopy[g_StitchReplayIndex];
+        if (u < r.first) return 0;
+        if (u <= r.last || g_StitchReplayInGap == 1) {
+            g_StitchReplayInGap = 0;
+            return 1;
+        }
+        ++g_StitchReplayIndex;
+        g_StitchReplayInGap = 1;
+        FlushStitchDash();
     }
-    if (g_StitchReplayInGap == 1) return 0;
-    ++g_StitchReplayIndex;
-    g_StitchReplayInGap = 1;
-    ShowFinishedStitch(g_StitchDashMode == 3);
     return 0;
 }
 
 } // namespace
+
+int AllocStitchRanges(int32_t first) {
+    FreeStitchRanges();
+    g_StitchRanges = static_cast<StitchRange*>(AllocOrWarn(size_t(first) * sizeof(StitchRange), 0));
+    if (!g_StitchRanges) return 0;
+    g_StitchRangeCapacity = first;
+    return 1;
+}
+
+void FreeStitchRanges() {
+    FreeBlock(g_StitchRanges);
+    g_StitchRanges = nullptr;
+    g_StitchRangeCapacity = 0;
+    g_StitchRangeLast = -1;
+}
 
 void BeginStitchDashPiece() {
     if (g_StitchDashOn != 1 || !Replaying() || !g_StitchRanges || g_StitchRangeLast < 0) return;
@@ -95,4 +140,42 @@ int MeterStitchDot(double u) {
     // A measuring pass: the drivers fit the stitch length to the count.
     g_StitchDotCount += 1;
     return 0;
+}
+
+void NoteStitchDotRow(double y) {
+    // A dot reaches half its width each way from its rounded centre; one more row each side
+    // keeps the bound safe for any width.
+    double centre = std::floor(y + 0.5);
+    if (!(std::fabs(centre) < 1e9)) return;
+    int32_t reach = std::max(g_PenWidth, 1) / 2 + 1;
+    int32_t top = int32_t(centre) - reach, bottom = int32_t(centre) + reach + 1;
+    if (g_DashTop >= g_DashBottom) {
+        g_DashTop = top, g_DashBottom = bottom;
+        return;
+    }
+    g_DashTop = std::min(g_DashTop, top);
+    g_DashBottom = std::max(g_DashBottom, bottom);
+}
+
+void FlushStitchDash() {
+    int32_t top = std::max(g_DashTop, 0), bottom = std::min(g_DashBottom, g_ImageHeight);
+    g_DashTop = g_DashBottom = 0;
+    if (!g_CurveSpanMode || !g_CurveStrokeSpans || top >= bottom) return;
+    // Only the dash's rows hold spans, so only they are put out and emptied: a whole-table pass
+    // per dash would walk every image row thousands of times on a fine curve.
+    PutOutDash(top, bottom);
+    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+    std::fill(g_CurveStrokeSpans + top, g_CurveStrokeSpans + bottom, empty);
+}
+
+void OpenStitchDashSurface(WindowHandle window, int erasing) {
+    CloseStitchDashSurface();
+    // Work modes 2 and 3: the knit rubber bands take the dashes once they exist.
+    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+    g_DashSurfaceOpen = OpenSpanSurface(window, erasing, &g_DashSurface);
+}
+
+void CloseStitchDashSurface() {
+    if (g_DashSurfaceOpen) CloseSpanSurface(&g_DashSurface);
+    g_DashSurfaceOpen = 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lines/line_settings.h"
+#include "platform/types.h"
 
 #include <cstdint>
 
@@ -11,7 +12,8 @@ struct StitchRange {
 };
 
 extern int32_t g_StitchDashOn;
-// 0 measure only; 1, 2 meter (shown by rubber band, by preview); 3, 4 replay (the same).
+// 0 measure only; 1, 2 meter (shown by rubber band, wiped from the back buffer); 3, 4 replay
+// (the same).
 extern int32_t g_StitchDashMode;
 // 1 or 2: the segment of a three-point curve; 2 adds 1 to the dot parameter.
 extern int32_t g_StitchDashSegment;
@@ -19,12 +21,29 @@ extern double g_StitchDotCount;
 extern double g_StitchGapCount;
 // The stitch and gap lengths in dots are g_StitchLength and g_SkipLength.
 extern StitchRange* g_StitchRanges;
+extern int32_t g_StitchRangeCapacity;
 extern int32_t g_StitchRangeLast;
 extern int32_t g_StitchReplayIndex;
 extern int32_t g_StitchReplayInGap;
 
+// The table of a metering pass, room for `first` stitches to begin with: the metering grows it,
+// since nothing bounds the stitches of a long curve. 0 when memory ran out.
+int AllocStitchRanges(int32_t first);
+void FreeStitchRanges();
+
 // Around each quadratic piece: the replay reads a copy of the recorded stitches.
 void BeginStitchDashPiece();
 void EndStitchDashPiece();
-// 1 when the dot of parameter u is to be stamped; advances the dash state.
+// 1 when the dot of parameter u is to be stamped; advances the dash state. A replay moves on
+// past every recorded stitch that u has passed; one it stepped over without a dot inside gets
+// the dot that passed it, so fine stitches stay on a track whose steps are longer.
 int MeterStitchDot(double u);
+// A stamped dot's row in a shown dash: the rows that the dash's flush puts out.
+void NoteStitchDotRow(double y);
+// The shown dash put out (painted in modes 1 and 3, wiped from the back buffer in 2 and 4) and
+// its rows emptied; nothing outside the table mode.
+void FlushStitchDash();
+// Around the shown tracks of a pass: their dashes go through one window surface, not one each
+// (erasing: one with the back buffer). Without it each dash opens its own.
+void OpenStitchDashSurface(WindowHandle window, int erasing);
+void CloseStitchDashSurface();

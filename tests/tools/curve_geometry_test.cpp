@@ -36,7 +36,7 @@ class CurveGeometry : public ::testing::Test {
         g_PenWidth = 1;
         g_CurveSpanMode = 1;
         g_StitchDashOn = 0;
-        g_StitchRanges = nullptr;
+        FreeStitchRanges();
     }
     static Pixels Covered() {
         Pixels p;
@@ -276,9 +276,8 @@ std::vector<int> StampedDots(int count, double (*parameter)(int)) {
 
 TEST_F(CurveGeometry, StitchMeteringStampsThreeSkipsThreeAndReplaysTheRecordedStitches) {
     g_CurveSpanMode = 0;
-    StitchRange ranges[8] = {};
-    g_StitchRanges = ranges;
-    g_StitchRangeLast = -1;
+    ASSERT_EQ(AllocStitchRanges(8), 1);
+    const StitchRange* ranges = g_StitchRanges;
     g_StitchDashOn = 1;
     g_StitchDashMode = 1;
     g_StitchDashSegment = 1;

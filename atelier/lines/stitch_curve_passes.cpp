@@ -1,0 +1,90 @@
+#include "lines/stitch_curve_passes.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/refresh.h"
+#include "lines/line_settings.h"
+#include "lines/stitch_curve_tool.h"
+#include "lines/stitch_curve_track.h"
+#include "lines/stitch_curve_tracks.h"
+#include "tools/pen_state.h"
+#include "tools/stitch_dash.h"
+#include "tools/tool_protocol.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int32_t kFirstDashRoom = 1000;
+
+// S = point 1, E = point 2, M = point 3 after the drag mode's swap.
+int RunPass(WindowHandle window, CurvePass pass, Point p1, Point p2, Point p3, int swap) {
+    int32_t n = g_StitchTracks;
+    if (n < 1 || n > 5) return 0;
+    if (swap) std::swap(p2, p3);
+    if (!AllocStitchRanges(kFirstDashRoom)) return 0;
+    if (pass == CurvePass::Preview || pass == CurvePass::Erase)
+        OpenStitchDashSurface(window, pass == CurvePass::Erase);
+    if (n == 1) {
+        RunDottedCurveTrack(window, pass, p1, p2, p3, kFirstTrack);
+    } else {
+        RunDottedCurveTracks(window, pass, n, p1, p2, p3);
+    }
+    CloseStitchDashSurface();
+    FreeStitchRanges();
+    return 1;
+}
+
+// The record's drawing values for the duration of a record pass.
+class RecordValues {
+  public:
+    explicit RecordValues(const DotCurveRecord& r)
+        : penWidth_(g_PenWidth), stitch_(g_StitchLength), skip_(g_SkipLength),
+          tracks_(g_StitchTracks), spacing_(g_StitchSpacing) {
+        g_PenWidth = r.penWidth;
+        g_StitchLength = r.stitchLength;
+        g_SkipLength = r.skipLength;
+        g_StitchTracks = r.tracks;
+        g_StitchSpacing = r.spacing;
+    }
+    ~RecordValues() {
+        g_PenWidth = penWidth_;
+        g_StitchLength = stitch_;
+        g_SkipLength = skip_;
+        g_StitchTracks = tracks_;
+        g_StitchSpacing = spacing_;
+    }
+    RecordValues(const RecordValues&) = delete;
+    RecordValues& operator=(const RecordValues&) = delete;
+
+  private:
+    int32_t penWidth_, stitch_, skip_, tracks_, spacing_;
+};
+
+void RunRecordPass(WindowHandle window, CurvePass pass, const DotCurveRecord& r) {
+    RecordValues values(r);
+    RunPass(window, pass, {r.x1, r.y1}, {r.x2, r.y2}, {r.x3, r.y3}, r.middle == 0);
+}
+
+} // namespace
+
+void PreviewDottedCurve(WindowHandle window, Point p1, Point p2, Point p3) {
+    RunPass(window, CurvePass::Preview, p1, p2, p3, g_DotCurveDragEnd == 1);
+}
+
+void EraseDottedCurvePreview(WindowHandle window, Point p1, Point p2, Point p3) {
+    RunPass(window, CurvePass::Erase, p1, p2, p3, g_DotCurveDragEnd == 1);
+}
+
+void CommitDottedCurve(WindowHandle window, Point p1, Point p2, Point p3) {
+    if (RunPass(window, CurvePass::Commit, p1, p2, p3, g_DotCurveDragEnd == 1))
+        RefreshImageRect(window, g_VisibleRect);
+}
+
+void RestoreDottedCurve(WindowHandle window, const DotCurveRecord& record) {
+    RunRecordPass(window, CurvePass::Restore, record);
+}
+
+void RepaintDottedCurve(WindowHandle window, const DotCurveRecord& record) {
+    WithCurrentColourRef(uint32_t(record.colour),
+                         [&] { RunRecordPass(window, CurvePass::Repaint, record); });
+}

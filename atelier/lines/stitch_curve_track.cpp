@@ -1,0 +1,109 @@
+#include "lines/stitch_curve_track.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/shape_spans.h"
+#include "lines/line_settings.h"
+#include "lines/stitch_curve_tool.h"
+#include "lines/stitch_dotted.h"
+#include "tools/curve_geometry.h"
+#include "tools/pen_segment.h"
+#include "tools/stitch_dash.h"
+#include "tools/tool_protocol.h"
+
+namespace {
+
+Rect WholeImage() {
+    return {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
+}
+
+int IsCurve(Point s, Point e, Point m) {
+    Point points[3] = {s, m, e};
+    g_CurvePointCount = 3;
+    PruneCollinearPoints(points);
+    return g_CurvePointCount >= 3;
+}
+
+// The two whole thick segments back from the undo image, gaps included.
+void RestoreStraightTrack(WindowHandle window, Point s, Point e, Point m) {
+    Rect clip = WholeImage(), first, second;
+    ResetShapeSpans();
+    RasterisePenSegment(&first, g_CurveStrokeSpans, s.x, s.y, e.x, e.y, clip.left, clip.top,
+                        clip.right, clip.bottom);
+    RasterisePenSegment(&second, g_CurveStrokeSpans, e.x, e.y, m.x, m.y, clip.left, clip.top,
+                        clip.right, clip.bottom);
+    Rect r = UniteRects(first, second);
+    if (r.left != -1)
+        RestoreShapeSpansFromUndo(window, r.left, r.top, r.right, r.bottom, g_CurveStrokeSpans);
+    ResetShapeSpans();
+}
+
+void StraightSegment(WindowHandle window, CurvePass pass, Point a, Point b) {
+    if (pass == CurvePass::Preview) PreviewDotCurveLine(window, a.x, a.y, b.x, b.y);
+    if (pass == CurvePass::Erase)
+        EraseDottedLinePreview(window, a.x, a.y, b.x, b.y, g_CurveStrokeSpans);
+    if (pass == CurvePass::Commit || pass == CurvePass::Repaint)
+        CommitDottedLine(window, a.x, a.y, b.x, b.y, g_CurveStrokeSpans);
+}
+
+// The Dotted style draws its own parallel tracks; this is one track of a curve, so it runs with
+// one track, or an n-track curve on a line would show n times n lines.
+void StraightTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m) {
+    // The Dotted style opens surfaces of its own on the window.
+    CloseStitchDashSurface();
+    int32_t tracks = g_StitchTracks;
+    g_StitchTracks = 1;
+    if (pass == CurvePass::Restore) {
+        RestoreStraightTrack(window, s, e, m);
+    } else {
+        StraightSegment(window, pass, s, e);
+        StraightSegment(window, pass, e, m);
+    }
+    g_StitchTracks = tracks;
+}
+
+void BeginWalk(CurvePass pass, int32_t role) {
+    int erasing = pass == CurvePass::Erase;
+    g_StitchDashOn = 1;
+    g_StitchDotCount = g_StitchGapCount = 0;
+    if (role == kFollowingTrack) {
+        g_StitchDashMode = erasing ? 4 : 3;
+        g_StitchReplayIndex = 0;
+        g_StitchReplayInGap = 1;
+    } else {
+        g_StitchDashMode = erasing ? 2 : 1;
+    }
+}
+
+void EndWalk() {
+    FlushStitchDash();
+    g_StitchDashOn = 0;
+    g_StitchDashSegment = 1;
+    g_CurveSpanMode = 1;
+    g_CurveRestoreMode = 0;
+}
+
+void WalkTrack(CurvePass pass, Point s, Point e, Point m, int32_t role) {
+    int onScreen = pass == CurvePass::Preview || pass == CurvePass::Erase;
+    if (!g_CurveStrokeSpans) return;
+    Rect clip = onScreen ? g_VisibleRect : WholeImage();
+    RowSpanPair* undo =
+        pass == CurvePass::Restore || pass == CurvePass::Repaint ? nullptr : g_UndoRowSpans;
+    ResetShapeSpans();
+    g_CurveSpanMode = onScreen;
+    g_CurveRestoreMode = pass == CurvePass::Restore;
+    BeginWalk(pass, role);
+    g_StitchDashSegment = 1;
+    RasteriseSplineSegment(kNoPoint, 0, s.x, s.y, m.x, m.y, e.x, e.y, clip, undo);
+    g_StitchDashSegment = 2;
+    RasteriseSplineSegment(s.x, s.y, m.x, m.y, e.x, e.y, kNoPoint, 0, clip, undo);
+    EndWalk();
+}
+
+} // namespace
+
+void RunDottedCurveTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m,
+                         int32_t role) {
+    if (!IsCurve(s, e, m)) return StraightTrack(window, pass, s, e, m);
+    WalkTrack(pass, s, e, m, role);
+}

@@ -1,0 +1,422 @@
+#include "../tools/tools_window_fixture.h"
+
+#include "drawarea/image_buffers.h"
+#include "lines/line_settings.h"
+#include "lines/stitch_curve_passes.h"
+#include "lines/stitch_curve_tool.h"
+#include "lines/stitch_curve_track.h"
+#include "lines/stitch_curve_tracks.h"
+#include "lines/stitch_panel.h"
+#include "lines/stitch_tool.h"
+#include "tools/curve_geometry.h"
+#include "tools/stitch_dash.h"
+
+#include "platform/bitmap.h"
+#include "platform/draw.h"
+#include "platform/paint.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+TEST(StitchCurveTracks, TheTwoTrackExampleMeetsItsChordsAtTheWorkedMiddles) {
+    int32_t spacing = g_StitchSpacing;
+    g_StitchSpacing = 5;
+    CurveTrack t[5];
+    ASSERT_EQ(BuildCurveTracks(2, {100, 200}, {300, 200}, {200, 100}, t), 1);
+    EXPECT_TRUE(Same(t[0].start, {101, 201}) && Same(t[0].middle, {200, 102}) &&
+                Same(t[0].end, {299, 201}));
+    EXPECT_TRUE(Same(t[1].start, {99, 199}) && Same(t[1].middle, {200, 98}) &&
+                Same(t[1].end, {301, 199}));
+    // Three tracks: the centre track is the designer's own curve.
+    ASSERT_EQ(BuildCurveTracks(3, {100, 200}, {300, 200}, {200, 100}, t), 1);
+    EXPECT_TRUE(Same(t[1].start, {100, 200}) && Same(t[1].middle, {200, 100}) &&
+                Same(t[1].end, {300, 200}));
+    // A middle on an end point draws nothing.
+    EXPECT_EQ(BuildCurveTracks(2, {100, 200}, {300, 200}, {100, 200}, t), 0);
+    g_StitchSpacing = spacing;
+}
+
+TEST(StitchCurveTracks, LinesThatDoNotMeetTakeTheTracksOffsetOfTheMiddle) {
+    int32_t spacing = g_StitchSpacing;
+    g_StitchSpacing = 6;
+    struct Case {
+        Point s, e, m;
+    } cases[] = {
+        {{100, 100}, {300, 100}, {200, 100}}, // collinear, M between
+        {{100, 100}, {200, 100}, {300, 100}}, // collinear, M beyond E
+        {{100, 100}, {100, 300}, {100, 200}}, // both chords vertical
+        {{100, 100}, {200, 300}, {100, 200}}, // one chord vertical
+    };
+    for (const Case& c : cases) {
+        for (int32_t n = 2; n <= 5; ++n) {
+            SCOPED_TRACE(testing::Message() << c.s.x << "," << c.s.y << " tracks " << n);
+            CurveTrack t[5];
+            ASSERT_EQ(BuildCurveTracks(n, c.s, c.e, c.m, t), 1);
+            for (int32_t i = 0; i < n; ++i) {
+                EXPECT_LT(std::abs(t[i].middle.x - c.m.x), 20);
+                EXPECT_LT(std::abs(t[i].middle.y - c.m.y), 20);
+            }
+        }
+    }
+    // Nearly parallel lines meet far away, but not farther than the chords reach.
+    CurveTrack t[5];
+    ASSERT_EQ(BuildCurveTracks(4, {0, 0}, {2000, 0}, {1000, 1}, t), 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LE(std::abs(t[i].middle.x - 1000), 2000);
+    // On a horizontal line each track's middle lies on its own line.
+    BuildCurveTracks(3, {100, 100}, {300, 100}, {200, 100}, t);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(t[i].middle.y, t[i].start.y);
+    g_StitchSpacing = spacing;
+}
+
+// Dots at x = 0, 1, 2, ... of image row 0 with parameters u(i): which ones the walk stamps.
+std::vector<int> StampedDots(const std::vector<double>& u) {
+    std::vector<int> stamped;
+    for (int i = 0; i < int(u.size()); ++i) {
+        g_CurrentColour[0] = uint8_t(100 + i);
+        StampStitchPenDot(nullptr, i, 0, {0, 0, g_ImageWidth - 1, 0}, nullptr, u[i]);
+        if (g_ImageBits[ImagePixelIndex(i, 0) * kBytesPerPixel] == uint8_t(100 + i))
+            stamped.push_back(i);
+    }
+    return stamped;
+}
+
+class StitchFollow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(AllocTestImage(100, 10, 1), 1);
+        g_CurveSpanMode = 0;
+        g_PenWidth = 1;
+        ASSERT_EQ(AllocStitchRanges(8), 1);
+    }
+    void TearDown() override {
+        EndStitchDashPiece();
+        FreeStitchRanges();
+        g_StitchDashOn = 0;
+        g_CurveSpanMode = 1;
+        FreeTestImage();
+    }
+    static void Follow(const std::vector<StitchRange>& dashes) {
+        for (const StitchRange& d : dashes)
+            g_StitchRanges[++g_StitchRangeLast] = d;
+        g_StitchDashOn = 1, g_StitchDashMode = 3, g_StitchDashSegment = 1;
+        g_StitchReplayIndex = 0, g_StitchReplayInGap = 1;
+        BeginStitchDashPiece();
+    }
+};
+
+TEST_F(StitchFollow, AFollowingTrackStampsNothingPastTheLastRecordedStitch) {
+    Follow({{0, 0.2}, {0.5, 0.7}});
+    std::vector<double> u;
+    for (int i = 0; i < 20; ++i)
+        u.push_back(i / 10.0);
+    EXPECT_EQ(StampedDots(u), (std::vector<int>{0, 1, 2, 5, 6, 7}));
+}
+
+// At stitch length 1 every stitch is a single parameter that a following track steps over.
+// Waiting for a dot inside it would stamp none of these: each now gets the dot that passed it.
+TEST_F(StitchFollow, StitchesSteppedOverAtStitchOneStillGetADot) {
+    Follow({{0.05, 0.05}, {0.35, 0.35}, {0.65, 0.65}, {0.95, 0.95}, {1.25, 1.25}});
+    std::vector<double> u;
+    for (int i = 0; i < 15; ++i)
+        u.push_back(i / 10.0);
+    EXPECT_EQ(StampedDots(u), (std::vector<int>{1, 4, 7, 10, 13}));
+}
+
+class StitchCurve : public ToolWindowTest {
+  protected:
+    static constexpr Colour kShown = MakeColour(30, 200, 10);
+    void SetUp() override {
+        ToolWindowTest::SetUp();
+        g_StitchStyle = 0;
+        g_StitchTracks = 2, g_StitchLength = 6, g_SkipLength = 4, g_StitchSpacing = 5;
+        g_PenWidth = 3;
+        DotCurveDrawCurveMPCmd();
+        std::memset(g_ImageBits, 128, ImagePixelCount() * kBytesPerPixel);
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
+        DispatchPendingMessages(1000);
+    }
+    void TearDown() override {
+        ToolWindowTest::TearDown();
+        FreeShapeSpans();
+        g_CurveStrokeSpans = nullptr;
+        DotCurveDrawCurveMPCmd();
+        g_StitchTracks = 1;
+    }
+    // Top Stitch, a start point when one is given, then Switch To Curve.
+    void StartStitchCurve(const Point* start = nullptr) {
+        SendMessage(main, WM_COMMAND, 50037, 0);
+        DispatchPendingMessages(1000);
+        ASSERT_EQ(g_ToolProc, DotlineProc);
+        if (start) Click(*start);
+        SwitchToDotCurveCmd();
+        DispatchPendingMessages(1000);
+        ASSERT_EQ(g_ToolProc, DotCurveProc);
+    }
+    static void Press(Point p) { Mouse(WM_LBUTTONDOWN, p, MK_LBUTTON); }
+    // The visible image of the window, or of the back buffer (shown 1:1 from the origin).
+    static std::vector<Colour> Shown(int backBuffer) {
+        DcHandle dc = GetWindowDc(g_hDrawArea), source = dc, back = nullptr;
+        GdiHandle previous = nullptr;
+        if (backBuffer) {
+            back = CreateMemoryDc(dc);
+            previous = SelectObject(back, g_hBackBuffer);
+            source = back;
+        }
+        std::vector<Colour> pixels;
+        for (int y = 0; y < g_VisibleRect.bottom; ++y)
+            for (int x = 0; x < g_VisibleRect.right; ++x)
+                pixels.push_back(GetPixelColour(source, x, y));
+        if (back) {
+            SelectObject(back, previous);
+            DeleteDc(back);
+        }
+        ReleaseWindowDc(g_hDrawArea, dc);
+        return pixels;
+    }
+    static std::vector<StitchRange> FirstTrackStitches(Point s, Point e, Point m) {
+        EXPECT_EQ(AllocStitchRanges(1000), 1);
+        RunDottedCurveTrack(g_hDrawArea, CurvePass::Repaint, s, e, m, kFirstTrack);
+        std::vector<StitchRange> out(g_StitchRanges, g_StitchRanges + g_StitchRangeLast + 1);
+        FreeStitchRanges();
+        return out;
+    }
+};
+
+TEST_F(StitchCurve, TheWalkCountsStitchAndSkipInSamplesAndTheMiddleTwice) {
+    g_CurveStrokeSpans = AllocShapeSpans();
+    Point s = {40, 250}, e = {360, 250}, m = {200, 60};
+    g_StitchLength = 1, g_SkipLength = 0;
+    std::vector<StitchRange> everyOther = FirstTrackStitches(s, e, m); // samples 1, 3, 5, ...
+    g_StitchLength = 3, g_SkipLength = 2;
+    std::vector<StitchRange> d = FirstTrackStitches(s, e, m);
+    ASSERT_GT(d.size(), 20u);
+    for (size_t k = 0; k + 1 < d.size(); ++k) {
+        EXPECT_EQ(d[k].first, everyOther[3 * k].first);    // sample 6k + 1
+        EXPECT_EQ(d[k].last, everyOther[3 * k + 1].first); // sample 6k + 3
+    }
+    // A stitch one sample longer than piece 1 ends on M again, as the first sample of piece 2.
+    g_StitchDashOn = 1, g_StitchDashMode = 0, g_StitchDashSegment = 1, g_StitchDotCount = 0;
+    g_CurveSpanMode = 0;
+    RasteriseSplineSegment(kNoPoint, 0, s.x, s.y, m.x, m.y, e.x, e.y, {0, 0, 399, 299}, nullptr);
+    g_StitchDashOn = 0, g_CurveSpanMode = 1;
+    g_StitchLength = int32_t(g_StitchDotCount) + 1, g_SkipLength = 5;
+    d = FirstTrackStitches(s, e, m);
+    ASSERT_GE(d.size(), 2u);
+    EXPECT_EQ(d[0].first, 0);
+    EXPECT_EQ(d[0].last, 1);
+    EXPECT_GT(d[1].first, 1);
+}
+
+TEST_F(StitchCurve, APreviewShowsWhatTheCommitPaintsAndItsEraseLeavesTheBackBuffer) {
+    g_CurveStrokeSpans = AllocShapeSpans();
+    std::vector<Colour> back = Shown(1);
+    std::vector<uint8_t> before = ImageCopy();
+    Point p1 = {20, 150}, p2 = {290, 180}, p3 = {150, 30};
+    for (int32_t tracks = 1; tracks <= 5; ++tracks) {
+        for (int32_t stitch : {1, 5}) {
+            SCOPED_TRACE(testing::Message() << tracks << " tracks, stitch " << stitch);
+            g_StitchTracks = tracks, g_StitchLength = stitch, g_SkipLength = 2;
+            PreviewDottedCurve(g_hDrawArea, p1, p2, p3);
+            std::vector<Colour> preview = Shown(0);
+            EraseDottedCurvePreview(g_hDrawArea, p1, p2, p3);
+            EXPECT_EQ(Shown(0), back);
+            TakeUndoSnapshot(1);
+            CommitDottedCurve(g_hDrawArea, p1, p2, p3);
+            size_t painted = 0, differ = 0;
+            for (size_t i = 0; i < preview.size(); ++i) {
+                int32_t x = int32_t(i) % g_VisibleRect.right, y = int32_t(i) / g_VisibleRect.right;
+                painted += Painted(x, y);
+                differ += Painted(x, y) != (preview[i] == kShown);
+            }
+            EXPECT_GT(painted, 100u);
+            EXPECT_EQ(differ, 0u);
+            std::memcpy(g_ImageBits, before.data(), before.size());
+            SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
+        }
+    }
+}
+
+// Far off the image the curve runs over 3000 samples: over 1000 stitches at stitch 1, skip 1.
+TEST_F(StitchCurve, ALongFineCurveGrowsItsStitchTableAndEveryTrackReachesTheEnd) {
+    g_CurveStrokeSpans = AllocShapeSpans();
+    g_StitchLength = 1, g_SkipLength = 1, g_PenWidth = 1;
+    EXPECT_GT(FirstTrackStitches({-1500, 150}, {1900, 150}, {200, 100}).size(), 1000u);
+    // Two tracks 20 pixels apart on a nearly flat curve: the second follows to the end.
+    g_StitchTracks = 2, g_StitchSpacing = 21;
+    TakeUndoSnapshot(1);
+    CommitDottedCurve(g_hDrawArea, {50, 150}, {350, 150}, {200, 140});
+    int above = 0, below = 0;
+    for (int32_t y = 100; y < 200; ++y)
+        for (int32_t x = 300; x < 350; ++x)
+            (y < 145 ? above : below) += Painted(x, y);
+    EXPECT_GT(above, 5);
+    EXPECT_GT(below, 5);
+    g_StitchTracks = 5;
+    PreviewDottedCurve(g_hDrawArea, {-1500, 150}, {1900, 150}, {200, 100});
+    EraseDottedCurvePreview(g_hDrawArea, {-1500, 150}, {1900, 150}, {200, 100});
+    EXPECT_EQ(Shown(0), Shown(1));
+}
+
+TEST_F(StitchCurve, StraightAndParallelCurvesDrawTheirFallbackOnEveryTrack) {
+    g_CurveStrokeSpans = AllocShapeSpans();
+    struct Case {
+        Point p1, p2, p3;
+    } cases[] = {
+        {{50, 100}, {350, 100}, {200, 100}}, // M on the chord
+        {{100, 50}, {100, 250}, {100, 150}}, // both chords vertical
+        {{50, 100}, {350, 100}, {50, 100}},  // M on S
+    };
+    for (int32_t tracks : {1, 3}) {
+        for (const Case& c : cases) {
+            g_StitchTracks = tracks;
+            TakeUndoSnapshot(1);
+            CommitDottedCurve(g_hDrawArea, c.p1, c.p2, c.p3);
+            PreviewDottedCurve(g_hDrawArea, c.p1, c.p2, c.p3);
+            EraseDottedCurvePreview(g_hDrawArea, c.p1, c.p2, c.p3);
+        }
+    }
+    // One track on a line: the straight dashes; three: each track its own line.
+    int rows = 0;
+    for (int32_t y = 80; y < 120; ++y)
+        rows += Painted(200, y) || Painted(201, y) || Painted(202, y) || Painted(203, y);
+    EXPECT_GE(rows, 9);
+    EXPECT_EQ(Shown(0), Shown(1));
+}
+
+TEST_F(StitchCurve, CurvesChainFromTopStitchAndReDefineRestoresWhatTheLastCrossed) {
+    Point start = {50, 150};
+    StartStitchCurve(&start);
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_EQ(g_PanelProc, StitchCurvePanelProc);
+    EXPECT_TRUE(Same(g_DotCurvePoint1, start));
+    std::vector<uint8_t> before = ImageCopy();
+    Click({250, 150});
+    EXPECT_EQ(g_ToolState, 3);
+    Click({150, 60}); // the middle: the curve ends at the second click
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_TRUE(Same(g_DotCurvePoint1, {250, 150}));
+    Click({350, 250});
+    Click({330, 150});
+    std::vector<uint8_t> afterTwo = ImageCopy();
+    EXPECT_NE(afterTwo, before);
+    g_CurrentColour[0] = 250, g_CurrentColour[1] = 5, g_CurrentColour[2] = 5;
+    Click({60, 60});
+    Click({200, 120});
+    ASSERT_EQ(g_DotCurveRecordCount, 3);
+    int crossed = 0;
+    for (size_t i = 0; i < afterTwo.size(); i += 3)
+        crossed += afterTwo[i] == 10 && g_ImageBits[i] == 250;
+    EXPECT_GT(crossed, 0);
+
+    DotCurveRedefineLastPointCmd();
+    EXPECT_EQ(ImageCopy(), afterTwo);
+    EXPECT_EQ(g_DotCurveRecordCount, 2);
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_TRUE(Same(g_DotCurvePoint1, {350, 250}));
+
+    SwitchToDotLineCmd();
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_ToolProc, DotlineProc);
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_TRUE(Same(g_TopStitchStart, {350, 250}));
+    EXPECT_EQ(Shown(0), Shown(1));
+}
+
+TEST_F(StitchCurve, DragEndPointCurvesAreTakenBackWithTheirOwnModeAndUndoClearsTheHistory) {
+    StartStitchCurve();
+    EXPECT_EQ(g_ToolState, 1);
+    std::vector<uint8_t> before = ImageCopy();
+    // Drag Middle Point with clicks A, C, B draws what Drag End Point draws with A, B, C.
+    Click({60, 200});
+    Click({340, 200});
+    Click({200, 60});
+    std::vector<uint8_t> middleMode = ImageCopy();
+    SendMessage(main, UM_UNDO, 0, 0);
+    EXPECT_EQ(ImageCopy(), before);
+    EXPECT_EQ(g_ToolState, 1);
+    EXPECT_EQ(g_DotCurveRecordCount, 0);
+    EXPECT_EQ(g_DotCurveNeedSnapshot, 1);
+
+    DotCurveDrawCurveEPCmd();
+    Click({60, 200});
+    Click({200, 60});
+    Click({340, 200});
+    EXPECT_EQ(ImageCopy(), middleMode);
+    EXPECT_TRUE(Same(g_DotCurvePoint1, {340, 200}));
+    Click({300, 280});
+    Click({200, 250});
+    ASSERT_EQ(g_DotCurveRecordCount, 2);
+    EXPECT_EQ(g_DotCurveRecords[1].middle, 0);
+    DotCurveDrawCurveMPCmd();
+    DotCurveRedefineLastPointCmd();
+    EXPECT_EQ(ImageCopy(), middleMode);
+    DotCurveRedefineLastPointCmd();
+    EXPECT_EQ(ImageCopy(), before);
+    DotCurveRedefineLastPointCmd();
+    EXPECT_EQ(g_ToolState, 1);
+}
+
+TEST_F(StitchCurve, TheThousandAndFirstCurveIsKeptAndTakenBack) {
+    g_StitchTracks = 1, g_PenWidth = 1;
+    StartStitchCurve();
+    Press({100, 100});
+    std::vector<uint8_t> before;
+    for (int i = 0; i < 1001; ++i) {
+        if (i == 1000) before = ImageCopy();
+        Press({100 + (i % 2) * 60, 100});
+        Press({130, 100 + (i % 7) * 10 - 30});
+    }
+    ASSERT_EQ(g_DotCurveRecordCount, 1001);
+    DotCurveRedefineLastPointCmd();
+    EXPECT_EQ(g_DotCurveRecordCount, 1000);
+    EXPECT_EQ(ImageCopy(), before);
+}
+
+TEST_F(StitchCurve, PanelStepsAndPenWidthChangesRedrawThePreviewWithoutLeftovers) {
+    StartStitchCurve();
+    Click({60, 200});
+    Click({340, 200});
+    g_PenWidth = 7;
+    Mouse(WM_MOUSEMOVE, {200, 60});
+    std::vector<Colour> twoTracks = Shown(0);
+    Rect client;
+    GetClientRect(g_hFunctionStatusArea, &client);
+    // The up arrow of the tracks row.
+    Point up = {client.left + ScaleX(205), client.top + ScaleY(10)};
+    SendMessage(g_hFunctionStatusArea, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(up.x, up.y));
+    SendMessage(g_hFunctionStatusArea, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(g_StitchTracks, 3);
+    EXPECT_NE(Shown(0), twoTracks);
+    g_PenWidth = 2;
+    SendMessage(g_hDrawArea, UM_PEN_WIDTH_CHANGED, 7, 0);
+    SendMessage(main, WM_COMMAND, 40015, 0); // Esc
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(Shown(0), Shown(1));
+}
+
+TEST_F(StitchCurve, StepsSnapToAlignmentLinesAndAPanningMoveChangesNothing) {
+    g_AlignColumnFlags[120] = g_AlignRowFlags[80] = 1;
+    StartStitchCurve();
+    Mouse(WM_MOUSEMOVE, {117, 84});
+    SendMessage(g_hDrawArea, UM_TOOL_STEP, 0, 0);
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_TRUE(Same(g_DotCurvePoint1, {120, 80}));
+    Mouse(WM_MOUSEMOVE, {300, 150}, MK_RBUTTON);
+    EXPECT_TRUE(Same(g_DotCurvePoint2, {120, 80}));
+    EXPECT_EQ(Shown(0), Shown(1));
+    // Switch to Line from a placed point: Top Stitch goes on from it.
+    SwitchToDotLineCmd();
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_ToolProc, DotlineProc);
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_TRUE(Same(g_TopStitchStart, {120, 80}));
+    g_AlignColumnFlags[120] = g_AlignRowFlags[80] = 0;
+}
+
+} // namespace
