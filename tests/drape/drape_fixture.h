@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+inline bool operator==(const Point& a, const Point& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
 // One planned answer: a message box answered with `button`, or a dialog whose control
 // `button` is pressed after `name` was typed into its file-name edit.
 struct DrapeAnswer {
