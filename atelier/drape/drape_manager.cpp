@@ -228,6 +228,8 @@ void TakeSavedPath(WPARAM status, LPARAM lParam) {
 }
 
 void DestroyManager() {
+    if (IsWindow(g_DrapeFillWindow)) DestroyWindow(g_DrapeFillWindow);
+    g_DrapeFillWindow = nullptr;
     FreeDrapePattern();
     FreeDrapePicture();
     FreeDrapeSlotThumbs();
