@@ -114,7 +114,28 @@ struct OutlineMask {
     }
 };
 
+// The first byte with the outline bit, eight bytes a test; null when there is none.
+const uint8_t* FindFirstOutlineByte(const uint8_t* bits, size_t count) {
+    constexpr uint64_t kOutlineBits = 0x0101010101010101ull * kDrapeMaskOutline;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bits + i, 8);
+        if (word & kOutlineBits) break;
+    }
+    for (; i < count; ++i)
+        if (bits[i] & kDrapeMaskOutline) return bits + i;
+    return nullptr;
+}
+
 enum Heading { kDown, kRight, kUp, kLeft };
+
+struct OutlineWalk {
+    int32_t x;
+    int32_t row;
+    int heading;
+    bool operator==(const OutlineWalk&) const = default;
+};
 
 // One step of the outline walk: a move along the outline, or a turn in place.
 void StepOutline(const OutlineMask& m, int32_t* x, int32_t* row, int* heading) {
@@ -200,28 +221,31 @@ void PaintDrapePatternBox(DcHandle dc) {
 void TraceDrapePartOutline(uint8_t* thumb, int32_t part, int32_t thumbWidth, int32_t thumbHeight) {
     const OutlineMask m = {g_DrapePartMask[part], g_DrapePictureWidth, g_DrapePictureHeight};
     if (!m.bits || thumbWidth < 1 || thumbHeight < 1) return;
-    size_t pixels = size_t(m.width) * size_t(m.height), start = pixels, outline = 0;
-    for (size_t i = 0; i < pixels; ++i) {
-        if (!(m.bits[i] & kDrapeMaskOutline)) continue;
-        if (start == pixels) start = i;
-        ++outline;
-    }
-    if (start == pixels) return;
+    size_t pixels = size_t(m.width) * size_t(m.height);
+    const uint8_t* first = FindFirstOutlineByte(m.bits, pixels);
+    if (!first) return;
     double fx = m.width > 1 ? double(thumbWidth - 1) / (m.width - 1) : 0;
     double fy = m.height > 1 ? double(thumbHeight - 1) / (m.height - 1) : 0;
     size_t stride = size_t(DrapeThumbStride(thumbWidth)) * 3;
-    int32_t x0 = int32_t(start % size_t(m.width)), row0 = int32_t(start / size_t(m.width));
-    int32_t x = x0, row = row0;
-    int heading = kDown;
-    // The walk is fixed by (pixel, heading): after more steps than there are such pairs it
-    // repeats without coming back to the start (a lone pixel, an open line), so it ends there.
-    for (size_t step = 0; step <= 4 * outline; ++step) {
-        uint8_t* p = thumb + stride * size_t(std::floor(row * fy + 0.5)) +
-                     size_t(std::floor(x * fx + 0.5)) * 3;
+    size_t start = size_t(first - m.bits);
+    const int32_t x0 = int32_t(start % size_t(m.width)), row0 = int32_t(start / size_t(m.width));
+    OutlineWalk walk = {x0, row0, kDown}, checkpoint = walk;
+    // A lone pixel or an open line never leads back to the start: the walk then runs round a
+    // loop of its own, found by comparing with a checkpoint kept at doubling distances.
+    for (size_t sinceCheckpoint = 0, span = 1;;) {
+        uint8_t* p = thumb + stride * size_t(std::floor(walk.row * fy + 0.5)) +
+                     size_t(std::floor(walk.x * fx + 0.5)) * 3;
         p[0] = 255, p[1] = 0, p[2] = 0;
-        int32_t px = x, prow = row;
-        StepOutline(m, &x, &row, &heading);
-        if ((x != px || row != prow) && x == x0 && row == row0) return;
+        OutlineWalk before = walk;
+        StepOutline(m, &walk.x, &walk.row, &walk.heading);
+        int moved = walk.x != before.x || walk.row != before.row;
+        if (moved && walk.x == x0 && walk.row == row0) return;
+        if (walk == checkpoint) return;
+        if (++sinceCheckpoint == span) {
+            checkpoint = walk;
+            span *= 2;
+            sinceCheckpoint = 0;
+        }
     }
 }
 

@@ -238,10 +238,11 @@ int LoadDrapePattern(const uint8_t* bits, int32_t width, int32_t height, int32_t
 }
 
 void BuildDrapeComposite(int32_t part) {
-    FreeDrapeComposite();
     if (!g_DrapePicture) return;
     size_t bytes = size_t(g_DrapePictureWidth) * size_t(g_DrapePictureHeight) * 3;
-    g_DrapeComposite = static_cast<uint8_t*>(AllocOrWarn(bytes, 0));
+    // The buffer has the picture's size until the picture goes, so it is kept and rebuilt in
+    // place: a fresh one of up to 72 MB per change would cost more than the copy itself.
+    if (!g_DrapeComposite) g_DrapeComposite = static_cast<uint8_t*>(AllocOrWarn(bytes, 0));
     std::memcpy(g_DrapeComposite, g_DrapePicture, bytes);
     // The fills are composited here (all parts in slot order, or `part` alone) once the fill
     // window of the mode maps patterns onto the parts; until then no part holds a fill.

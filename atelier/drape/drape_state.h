@@ -126,8 +126,8 @@ int32_t DrapeThumbStride(int32_t width);
 DrapeThumb MakeDrapeThumb(const uint8_t* source, int32_t width, int32_t height, int32_t boxWidth,
                           int32_t boxHeight);
 void FreeDrapeThumb(DrapeThumb* thumb);
-// The draped picture built anew: the picture with every part's fill (all parts when `part`
-// is -1, else that part alone).
+// The draped picture built anew in its buffer: the picture with every part's fill (all parts
+// when `part` is -1, else that part alone).
 void BuildDrapeComposite(int32_t part);
 void FreeDrapeComposite();
 // Something shown in the part slots changed: their cached thumbnails are dropped.

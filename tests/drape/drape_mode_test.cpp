@@ -202,4 +202,28 @@ TEST_F(DrapeModeTest, ButtonsThatNeedAPictureSaySo) {
     EXPECT_EQ(g_DrapeBoxTexts, std::vector<std::string>{UiText(68)});
 }
 
+TEST_F(DrapeModeTest, ReadPatternAndTheDeliveredBitmapsReachTheEngagedButton) {
+    EnterDraping();
+    std::string path = Path("fabric.bmp");
+    WriteTestBmp(path, 30, 12);
+    ClickButton(5, {{IDOK, path.c_str(), 1}});
+    ASSERT_NE(g_DrapePattern, nullptr);
+    EXPECT_EQ(g_DrapePatternWidth, 30);
+    EXPECT_NE(g_DrapePatternThumb.bits, nullptr);
+    // A bitmap delivered while no button is engaged is ignored; with Read Pattern engaged it
+    // becomes the pattern and the button is released.
+    TestPicture other = MakeTestPicture(7, 5);
+    SendMessage(g_hMainWindow, UM_DRAPING_1059, 0, LPARAM(&other.buffer));
+    EXPECT_EQ(g_DrapePatternWidth, 30);
+    g_DrapeManagerState = 5;
+    SendMessage(g_hMainWindow, UM_DRAPING_1059, 0, LPARAM(&other.buffer));
+    EXPECT_EQ(g_DrapePatternWidth, 7);
+    EXPECT_EQ(g_DrapeManagerState, 0);
+    // A saved path delivered with status 1 gets its grid file.
+    LoadPicture(6, 4);
+    std::string saved = Path("delivered.png");
+    SendMessage(g_hMainWindow, UM_DRAPING_1061, 1, LPARAM(saved.c_str()));
+    EXPECT_TRUE(std::filesystem::exists(Path("delivered_.png.grd")));
+}
+
 } // namespace
