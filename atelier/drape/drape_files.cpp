@@ -82,9 +82,9 @@ int RunDrapeFileDialog(int32_t kind, const char* folder, char* pattern, size_t p
     params.filterCount = kDrapeFilterCount;
     FileDialogRequest r;
     r.owner = g_hMainWindow;
+    // As the program's own Read and Save: the save engine asks before it replaces a file.
     r.flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_HIDEREADONLY |
-              (kind == kFileDialogOpen ? OFN_ENABLEINCLUDENOTIFY | OFN_FILEMUSTEXIST
-                                       : OFN_OVERWRITEPROMPT);
+              OFN_ENABLEINCLUDENOTIFY;
     r.title = title;
     r.filters = kDrapeFilters;
     r.filterCount = kDrapeFilterCount;

@@ -7,6 +7,7 @@
 #include "drape/drape_grid.h"
 #include "drape/drape_view.h"
 #include "drawarea/view_geometry.h"
+#include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "shell/alloc.h"
 #include "shell/command_records.h"
@@ -134,6 +135,40 @@ TEST_F(DrapeToolTest, GridPointsArePickedNearestFirstAndPutDownInsideThePicture)
     EXPECT_EQ(g_ToolState, 7);
     EXPECT_EQ(g_DrapePartGrid[0][2].x, 33);
     EXPECT_EQ(g_DrapePartGrid[0][2].y, 27);
+}
+
+// The window's top-left pixel of image point p's cell.
+Point CellCorner(Point p) {
+    Point corner = {-1, -1};
+    for (int32_t wy = 0; wy < 200 && corner.y < 0; ++wy)
+        if (WindowToImagePoint(g_hDrawArea, 0, wy).y == p.y) corner.y = wy;
+    for (int32_t wx = 0; wx < 300 && corner.x < 0; ++wx)
+        if (WindowToImagePoint(g_hDrawArea, wx, corner.y).x == p.x) corner.x = wx;
+    return corner;
+}
+
+TEST_F(DrapeToolTest, InTheTwelvePixelCellsALinkIsAChainOfSquaresInsideTheCells) {
+    ASSERT_EQ(BuildDrapeGrid(2, 2), 1);
+    g_ZoomLevel = 4;
+    g_GridState = 1;
+    g_VisibleRect = GetVisibleImageRect(g_hDrawArea, 0, 0);
+    RedrawViewInPlace();
+    DispatchPendingMessages(1000);
+    g_ToolState = 8;
+    g_DrapeDragGridIndex = {0, 2}; // (5, 5): links to (5, 15) below and (20, 5) on the right
+    g_DrapeDragPosition = {5, 5};
+    SendMessage(g_hDrawArea, WM_MOUSEMOVE, 0,
+                MakeLParam(CellCorner({5, 5}).x + 6, CellCorner({5, 5}).y + 6));
+    Point cell = CellCorner({10, 5});
+    ASSERT_GE(cell.x, 0);
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    for (int32_t d = 2; d < 10; ++d)
+        EXPECT_EQ(GetPixelColour(dc, cell.x + d, cell.y + d), g_FrameColour) << d;
+    EXPECT_NE(GetPixelColour(dc, cell.x, cell.y + 5), g_FrameColour);
+    EXPECT_NE(GetPixelColour(dc, cell.x + 1, cell.y + 5), g_FrameColour);
+    EXPECT_NE(GetPixelColour(dc, cell.x + 11, cell.y + 5), g_FrameColour);
+    ReleaseWindowDc(g_hDrawArea, dc);
+    g_GridState = 0;
 }
 
 TEST_F(DrapeToolTest, ShiftingTheTileTakesOnlyFilledPixels) {
