@@ -101,13 +101,10 @@ void RemoveRubberLine() {
     PreviewShapeSpansAtZoom(g_DrapeViewWindow, v.left, v.top, v.right, v.bottom, g_DrapeShapeSpans);
 }
 
-DrapeEdgeSet& WorkEdges() {
-    return g_DrapeWorkEdges;
-}
-
 int32_t CurrentEdgeCount() {
-    return g_DrapeEdgeCursor >= 0 && g_DrapeEdgeCursor < 4 ? WorkEdges().counts[g_DrapeEdgeCursor]
-                                                           : 0;
+    return g_DrapeEdgeCursor >= 0 && g_DrapeEdgeCursor < 4
+               ? g_DrapeWorkEdges.counts[g_DrapeEdgeCursor]
+               : 0;
 }
 
 DrapeSegment& SegmentInProgress() {
@@ -145,11 +142,12 @@ void AddAreaPoint(Point p) {
 }
 
 void AddEdgePoint(Point p) {
+    if (g_DrapeEdgeCursor < 0 || g_DrapeEdgeCursor > 3) return;
     if (CurrentEdgeCount() >= kMaxLinePoints) {
         ShowDrapeMessage(kTextTooManyPoints);
         return;
     }
-    DrapeEdgeSet& e = WorkEdges();
+    DrapeEdgeSet& e = g_DrapeWorkEdges;
     e.points[g_DrapeEdgeCursor][e.counts[g_DrapeEdgeCursor]++] = AsDrapePoint(p);
     // With two points the grid editor's overlay drawing draws the piece here
     // (DrawOverlaySegment).
@@ -365,7 +363,8 @@ LRESULT MouseMove(WindowHandle window, WPARAM wParam, LPARAM lParam) {
         break;
     case 5:
         if (CurrentEdgeCount() > 0)
-            PreviewRubberLine(WorkEdges().points[g_DrapeEdgeCursor][CurrentEdgeCount() - 1], p);
+            PreviewRubberLine(g_DrapeWorkEdges.points[g_DrapeEdgeCursor][CurrentEdgeCount() - 1],
+                              p);
         break;
     case 8:
         MoveGridPointLinks(p);
@@ -524,8 +523,9 @@ LRESULT DrapingProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM
         if (g_ToolState == 10) StepAnchorKind();
         return 0;
     case UM_UNDO:
+        return -1;
     case UM_QUERY_INTERRUPT:
-        return message == UM_UNDO ? -1 : QueryInterrupt(wParam);
+        return QueryInterrupt(wParam);
     }
     return DefWindowProc(window, message, wParam, lParam);
 }
