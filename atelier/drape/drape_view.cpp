@@ -15,10 +15,12 @@
 
 #include "platform/draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 Point g_DrapePatternHit = {0, 0};
+Point g_DrapeMovedCentre = {0, 0};
 
 namespace {
 
@@ -58,13 +60,33 @@ void PlacedRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
         std::memcpy(out, PatternPixelAt(left + i - r.left, y - r.top), 3);
 }
 
-void RotatedRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+// The turned pattern where it falls, what lies under it elsewhere.
+template <int (*Unrotate)(int32_t, int32_t)>
+void TurnedRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     for (int32_t i = 0; i < count; ++i, out += 3) {
-        if (UnrotateToPatternPoint(left + i, y))
+        if (Unrotate(left + i, y))
             std::memcpy(out, PatternPixelAt(g_DrapePatternHit.x, g_DrapePatternHit.y), 3);
         else
             GetBackdropPixel(left + i, y, out);
     }
+}
+
+void RotatedRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    TurnedRow<UnrotateToPatternPoint>(left, y, count, out);
+}
+
+void MovedRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    TurnedRow<UnrotateToMovedPatternPoint>(left, y, count, out);
+}
+
+// The inverse of the tool's turn about `centre`: the pattern pixel under image point (x, y).
+int UnrotateAbout(Point centre, int32_t x, int32_t y) {
+    double s = g_DrapeRotationSin, c = g_DrapeRotationCos;
+    double dx = x - centre.x, dy = y - centre.y;
+    int32_t u = int32_t(std::floor(s * dy + c * dx + 0.5)) + g_DrapePatternHalfSize.x;
+    int32_t v = int32_t(std::floor(c * dy - s * dx + 0.5)) + g_DrapePatternHalfSize.y;
+    g_DrapePatternHit = {u, v};
+    return u >= 0 && u < g_DrapePatternWidth && v >= 0 && v < g_DrapePatternHeight;
 }
 
 const uint8_t* PixelOfBottomUp(const uint8_t* bits, int32_t width, int32_t height, int32_t x,
@@ -130,12 +152,35 @@ void DrawRotatedPatternPreview(WindowHandle window, Rect inclusive) {
 }
 
 int UnrotateToPatternPoint(int32_t x, int32_t y) {
-    double s = g_DrapeRotationSin, c = g_DrapeRotationCos;
-    double dx = x - g_DrapeRotationCentre.x, dy = y - g_DrapeRotationCentre.y;
-    int32_t u = int32_t(std::floor(s * dy + c * dx + 0.5)) + g_DrapePatternHalfSize.x;
-    int32_t v = int32_t(std::floor(c * dy - s * dx + 0.5)) + g_DrapePatternHalfSize.y;
-    g_DrapePatternHit = {u, v};
-    return u >= 0 && u < g_DrapePatternWidth && v >= 0 && v < g_DrapePatternHeight;
+    return UnrotateAbout(g_DrapeRotationCentre, x, y);
+}
+
+int UnrotateToMovedPatternPoint(int32_t x, int32_t y) {
+    return UnrotateAbout(g_DrapeMovedCentre, x, y);
+}
+
+Rect PlaceMovedPatternRect(int32_t x, int32_t y) {
+    const Rect& t = g_DrapeRotatedRect;
+    int32_t w = t.right - t.left + 1, h = t.bottom - t.top + 1;
+    int32_t left, top;
+    if (g_DrapeAnchorKind >= 1 && g_DrapeAnchorKind <= 4) {
+        // The turned corner of (left, bottom), (right, bottom), (right, top) or (left, top).
+        static const int kCornerOfKind[5] = {0, 0, 3, 2, 1};
+        const Point& corner = g_DrapeRotatedCorners[kCornerOfKind[g_DrapeAnchorKind]];
+        left = x + t.left - corner.x;
+        top = y + t.top - corner.y;
+    } else {
+        left = std::min(std::max(x - w / 2, 0), g_ImageWidth - w);
+        top = std::min(std::max(y - h / 2, 0), g_ImageHeight - h);
+    }
+    Rect r = {left, top, left + w - 1, top + h - 1};
+    g_DrapeMovedCentre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return r;
+}
+
+void DrawMovedPatternPreview(WindowHandle window, Rect inclusive) {
+    if (!g_DrapePattern) return;
+    DrawToolPreview(window, inclusive, MovedRow);
 }
 
 void GetBackdropPixel(int32_t x, int32_t y, uint8_t* out) {

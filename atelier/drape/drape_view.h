@@ -8,8 +8,10 @@
 
 #include <cstdint>
 
-// The pattern pixel found by the last UnrotateToPatternPoint.
+// The pattern pixel found by the last UnrotateToPatternPoint or UnrotateToMovedPatternPoint.
 extern Point g_DrapePatternHit;
+// The centre the moved turned pattern turns about, set by PlaceMovedPatternRect.
+extern Point g_DrapeMovedCentre;
 
 // The picture (picture-sized, 24-bit, bottom-up) at the image origin with `mask` over it in
 // overlay mode `mode` (5 or 6), then the view redrawn.
@@ -33,5 +35,10 @@ void DrawPlacedPatternPreview(WindowHandle window, Rect inclusive);
 void DrawRotatedPatternPreview(WindowHandle window, Rect inclusive);
 // 1 when the image point falls on the turned pattern; its pixel is then in g_DrapePatternHit.
 int UnrotateToPatternPoint(int32_t x, int32_t y);
+// The turned pattern moved to image point (x, y) by the anchor kind: its bounding rectangle,
+// with g_DrapeMovedCentre; its pixel test and its preview. Nothing moves a turned pattern yet.
+Rect PlaceMovedPatternRect(int32_t x, int32_t y);
+int UnrotateToMovedPatternPoint(int32_t x, int32_t y);
+void DrawMovedPatternPreview(WindowHandle window, Rect inclusive);
 // Blue, Green, Red of what lies under the turned pattern: the picture, or beyond it the image.
 void GetBackdropPixel(int32_t x, int32_t y, uint8_t* out);

@@ -227,6 +227,14 @@ TEST_F(DrapeToolTest, PlacingAndTurningThePatternWithTheAnchorKey) {
     ASSERT_EQ(UnrotateToPatternPoint(52, 45), 1);
     EXPECT_EQ(g_DrapePatternHit, (Point{0, 0}));
     EXPECT_EQ(UnrotateToPatternPoint(60, 60), 0);
+    // Moved with its turned bottom-left corner onto the point, or centred on it.
+    g_DrapeAnchorKind = 1;
+    EXPECT_EQ(PlaceMovedPatternRect(100, 100), (Rect{100, 100, 107, 109}));
+    EXPECT_EQ(g_DrapeMovedCentre, (Point{103, 104}));
+    g_DrapeAnchorKind = 0;
+    EXPECT_EQ(PlaceMovedPatternRect(100, 100), (Rect{96, 95, 103, 104}));
+    ASSERT_EQ(UnrotateToMovedPatternPoint(102, 95), 1); // as (52, 45) about (49, 49)
+    EXPECT_EQ(g_DrapePatternHit, (Point{0, 0}));
 }
 
 TEST_F(DrapeToolTest, PlacePatternRectKeepsThePatternInsideTheImage) {
