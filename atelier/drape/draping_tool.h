@@ -3,6 +3,7 @@
 // the mode's windows set.
 #pragma once
 
+#include "drape/drape_placement.h"
 #include "drape/drape_state.h"
 #include "drawarea/undo.h"
 
@@ -15,19 +16,6 @@ extern WindowHandle g_DrapeViewWindow;
 // Column and row of the grid point dragged in tool state 8, and where it is drawn now.
 extern Point g_DrapeDragGridIndex;
 extern DrapePoint g_DrapeDragPosition;
-// 0 centred on the cursor; 1 to 4 the cursor at the bottom-left, bottom-right, top-right or
-// top-left corner of the placed pattern.
-extern int32_t g_DrapeAnchorKind;
-// Inclusive image rectangles; left -1 = none.
-extern Rect g_DrapePreviewRect;
-extern Rect g_DrapePlacedRect;
-extern Point g_DrapeRotationCentre;
-extern Point g_DrapePatternHalfSize;
-extern double g_DrapeRotationSin;
-extern double g_DrapeRotationCos;
-extern Rect g_DrapeRotatedRect;
-// (left, bottom), (left, top), (right, top), (right, bottom) of the unturned rectangle, turned.
-extern Point g_DrapeRotatedCorners[4];
 extern char g_DrapeHintText[256];
 extern DrapePoint g_DrapeLastMousePoint;
 extern Point g_DrapeAreaCurrentPoint;
@@ -37,11 +25,6 @@ LRESULT DrapingProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM
 // Column (x) and row (y) of the current part's grid point nearest to the image point; the first
 // visited wins a tie.
 Point FindNearestGridPoint(int32_t x, int32_t y);
-Rect PlacePatternRect(int32_t x, int32_t y, int32_t anchorKind);
-// The turn from the direction of the point seen from the rotation centre; on the centre the
-// turn is kept.
-void SetDrapeRotationFromPoint(int32_t x, int32_t y);
-Rect RotateDrapeRect(Rect r);
 // Ends View Single and View All: the working image shows again and the manager is at rest.
 void ReturnToDrapeManager();
 intptr_t MessageBoxFor3StatesDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam,
