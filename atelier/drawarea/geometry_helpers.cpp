@@ -45,7 +45,7 @@ int64_t FloorDiv(int64_t v, int32_t size) {
 
 const uint8_t* PatternPixel(int32_t sx, int32_t sy) {
     size_t row = size_t(g_DrapePatternHeight - sy - 1);
-    return g_DrapePatternBits + (row * size_t(g_DrapePatternWidth) + size_t(sx)) * 3;
+    return g_DrapePattern + (row * size_t(g_DrapePatternWidth) + size_t(sx)) * 3;
 }
 
 uint32_t PackPixel(const uint8_t* p) {
@@ -179,8 +179,8 @@ void BlendPatternPixel(const uint8_t* picture, uint8_t* output, uint32_t pattern
         return;
     }
     static const uint8_t kNoPart[4] = {0, 0, 0, 0};
-    const uint8_t* part =
-        g_DrapePartColours ? g_DrapePartColours + size_t(g_DrapeCurrentPart) * 4 : kNoPart;
+    int32_t p = g_DrapeCurrentPart;
+    const uint8_t* part = p >= 0 && p < DRAPE_MAX_PARTS ? g_DrapePartBaseColour[p] : kNoPart;
     int32_t t = g_DrapeTransparency;
     for (int c = 0; c < 3; ++c) {
         int32_t q = int32_t((pattern >> (8 * c)) & 0xFF);

@@ -7,3 +7,4 @@ int32_t g_SaveHeight = 0;
 int32_t g_SaveStride = 0;
 const uint8_t* g_SaveSourcePalette = nullptr;
 int32_t g_SavePaletteCount = 0;
+int32_t g_SaveWholePicture = 0;

@@ -13,3 +13,6 @@ extern int32_t g_SaveStride; // in pixels
 // One-byte images: entries of red, green, blue and a spare byte.
 extern const uint8_t* g_SaveSourcePalette;
 extern int32_t g_SavePaletteCount;
+// 1 while the save image is a whole picture of its own rather than the frame: its window block
+// is then the rectangle of the save size. Set by the caller around the save.
+extern int32_t g_SaveWholePicture;

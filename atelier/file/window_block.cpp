@@ -1,6 +1,7 @@
 #include "file/window_block.h"
 
 #include "drawarea/image_buffers.h"
+#include "file/save_area.h"
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
 
@@ -18,11 +19,12 @@ int IsFrameRectangular() {
 }
 
 int AppendWindowBlock(const char* path) {
-    if (g_FrameRect.left < 0 || !g_FramePlane) return 0;
+    int whole = g_SaveWholePicture;
+    if (!whole && (g_FrameRect.left < 0 || !g_FramePlane)) return 0;
     FILE* file = OpenTrailerAppend(path);
     if (!file) return 0;
-    int32_t width = g_FrameRect.right - g_FrameRect.left;
-    int32_t height = g_FrameRect.bottom - g_FrameRect.top;
+    int32_t width = whole ? g_SaveWidth : g_FrameRect.right - g_FrameRect.left;
+    int32_t height = whole ? g_SaveHeight : g_FrameRect.bottom - g_FrameRect.top;
     TrailerRecord record;
     std::strcpy(record.marker, kWindowBlockMarker);
     record.kind = WINDOW_KIND_RECT;
@@ -30,7 +32,7 @@ int AppendWindowBlock(const char* path) {
     record.height = height;
     record.blockSize = kTrailerRecordSize;
     int ok = 1;
-    if (!IsFrameRectangular()) {
+    if (!whole && !IsFrameRectangular()) {
         record.kind = WINDOW_KIND_ROWS;
         record.blockSize = int32_t(int64_t(width) * height + kTrailerRecordSize);
         for (int32_t y = g_FrameRect.bottom - 1; ok && y >= g_FrameRect.top; y--) {

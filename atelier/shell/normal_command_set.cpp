@@ -4,6 +4,7 @@
 #include "colour/group_colours.h"
 #include "colour/swap_colour.h"
 #include "colour/tonal_change.h"
+#include "drape/draping_tool.h"
 #include "file/galleries.h"
 #include "file/page_guide.h"
 #include "file/print_command.h"
@@ -179,6 +180,8 @@ constexpr int kShowManualPosition = 37;
 const RecordSpec kWeaving = {
     1431, 1441, "WEAVEMODE", "WEAVEMODE", kKindWorkMode, nullptr, nullptr, 0, nullptr, nullptr, 1};
 constexpr int kWeavingPosition = 18;
+const RecordSpec kDraping = Tool(928, 472, "DRAPING", DrapingProc);
+constexpr int kDrapingPosition = 22;
 
 // Card 2 keeps card 1's frames, clipboards, files, print, toggles and settings in place, so
 // they do not move when the card changes; the painting tools of card 1 give way to its own.
@@ -187,6 +190,7 @@ const RecordSpec& Card2Spec(int position) {
     if (own >= 0 && own < int(std::size(kCard2Tools))) return kCard2Tools[own];
     if (position == kShowManualPosition) return kShowManual;
     if (position == kWeavingPosition) return kWeaving;
+    if (position == kDrapingPosition) return kDraping;
     if ((position >= 19 && position <= 32) || position == 38 || position == 39) return kBlank;
     return kCard1[position];
 }

@@ -192,7 +192,8 @@ void ParseSettingsColour(const char* text, uint8_t rgb[3]) {
     }
 }
 
-int ReplaceFileContents(const std::string& path, const std::string& bytes) {
+int ReplaceFileByWriter(const std::string& path, int (*writeContents)(int fd, void* context),
+                        void* context) {
     std::string name = path + ".XXXXXX";
     std::vector<char> temporary(name.begin(), name.end());
     temporary.push_back('\0');
@@ -200,18 +201,36 @@ int ReplaceFileContents(const std::string& path, const std::string& bytes) {
     if (fd < 0) return 0;
     struct stat old;
     fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    int ok = done == bytes.size() && fsync(fd) == 0;
+    int ok = writeContents(fd, context) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && std::rename(temporary.data(), path.c_str()) == 0;
     if (!ok) unlink(temporary.data());
     return ok;
+}
+
+int WriteFileDescriptorFully(int fd, const void* bytes, size_t count) {
+    const auto* p = static_cast<const char*>(bytes);
+    while (count > 0) {
+        ssize_t n = write(fd, p, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        p += n;
+        count -= size_t(n);
+    }
+    return 1;
+}
+
+namespace {
+
+int WriteWholeString(int fd, void* context) {
+    const std::string& bytes = *static_cast<const std::string*>(context);
+    return WriteFileDescriptorFully(fd, bytes.data(), bytes.size());
+}
+
+} // namespace
+
+int ReplaceFileContents(const std::string& path, const std::string& bytes) {
+    return ReplaceFileByWriter(path, WriteWholeString, const_cast<std::string*>(&bytes));
 }
 
 int WriteSettingsLines(const std::string& path, const SettingsLines& lines) {

@@ -67,6 +67,12 @@ void ParseSettingsColour(const char* text, uint8_t rgb[3]);
 // Replaces a file's contents through a temporary file in the same folder renamed over it,
 // so that no crash leaves half a file. 1 when the new contents are in place.
 int ReplaceFileContents(const std::string& path, const std::string& bytes);
+// The same for contents too large to hold twice: `write` puts them into the open temporary
+// file and answers 1 when all of it was written.
+int ReplaceFileByWriter(const std::string& path, int (*write)(int fd, void* context),
+                        void* context);
+// 1 when all `count` bytes went to the file descriptor.
+int WriteFileDescriptorFully(int fd, const void* bytes, size_t count);
 // Writes each line followed by CR LF, the whole file replaced as above.
 int WriteSettingsLines(const std::string& path, const SettingsLines& lines);
 // Reads a settings file: lines split at every run of CR and LF, blank lines dropped, at most

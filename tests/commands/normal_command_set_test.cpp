@@ -4,6 +4,7 @@
 #include "colour/group_colours.h"
 #include "colour/swap_colour.h"
 #include "colour/tonal_change.h"
+#include "drape/draping_tool.h"
 #include "file/galleries.h"
 #include "file/page_guide.h"
 #include "file/print_command.h"
@@ -119,6 +120,7 @@ const char* Card2Name(int p) {
     if (p == 37) return "Show User Manual";
     if (p == 18) return "Weaving";
     if (p == 21) return "Vector Mode";
+    if (p == 22) return "Draping";
     if ((p >= 19 && p <= 32) || p == 38 || p == 39) return "";
     return kCard1Names[p];
 }
@@ -254,6 +256,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"Reshape", &ReshapeProc},
     {"Resize", &ResizeProc},
     {"Dotline", &DotlineProc},
+    {"DRAPING", &DrapingProc},
 };
 const std::map<std::string, WindowProc> kBuiltColourTools = {
     {"ChgClr", &ChgClrProc},

@@ -2,6 +2,8 @@
 
 #include "drape/drape_state.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,8 +69,8 @@ TEST(GeometryHelpers, WrapPointIntoRepeatTile) {
 }
 
 TEST(GeometryHelpers, BlendPatternPixel) {
-    uint8_t part[4] = {30, 60, 90, 0};
-    g_DrapePartColours = part;
+    const uint8_t part[4] = {30, 60, 90, 0};
+    std::memcpy(g_DrapePartBaseColour[0], part, 4);
     g_DrapeCurrentPart = 0;
     const uint8_t picture[3] = {30, 60, 90};
     uint8_t out[4] = {0, 0, 0, 0x77};
@@ -82,7 +84,7 @@ TEST(GeometryHelpers, BlendPatternPixel) {
     EXPECT_EQ(out[1], 0x14);
     EXPECT_EQ(out[2], 0x0A);
     EXPECT_EQ(out[3], 0x77);
-    g_DrapePartColours = nullptr;
+    std::memset(g_DrapePartBaseColour[0], 0, 4);
 }
 
 } // namespace
