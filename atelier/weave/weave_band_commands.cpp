@@ -56,7 +56,7 @@ void MirrorAfterItself(WeaveBand* bands, int32_t* count) {
 void RescaleList(WeaveBand* bands, int32_t count, double density, double oldDensity) {
     if (density == oldDensity) return;
     for (int32_t i = 0; i < count; ++i)
-        bands[i].yarns = std::trunc(density * bands[i].yarns / oldDensity);
+        bands[i].yarns = RescaledYarns(bands[i].yarns, density, oldDensity);
 }
 
 void SetItemText(WindowHandle dialog, int id, int text) {
@@ -188,6 +188,10 @@ void ClearWeaveCmd() {
                 MakeLParam(g_VisibleRect.left, g_VisibleRect.top));
     // The overall lengths would otherwise go on showing the cleared bands.
     InvalidateWeaveStatus();
+}
+
+double RescaledYarns(double yarns, double density, double oldDensity) {
+    return std::trunc(density * yarns / oldDensity);
 }
 
 void RescaleBandYarns(double oldWarpDensity, double oldWeftDensity) {

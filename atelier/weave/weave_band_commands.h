@@ -18,6 +18,8 @@ void ClearWeaveCmd();
 // Cuts to whole yarns in proportion when a density changed: a band keeps its width in inches
 // as far as whole yarns allow.
 void RescaleBandYarns(double oldWarpDensity, double oldWeftDensity);
+// One band's yarns as RescaleBandYarns makes them.
+double RescaledYarns(double yarns, double density, double oldDensity);
 // Mirrors each list after itself: A, B, C becomes A, B, C, C, B, A. 0 and nothing changed when
 // a list is empty or would pass the band limit.
 int FlipWeaveBands();

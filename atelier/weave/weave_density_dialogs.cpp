@@ -61,10 +61,20 @@ int Acceptable(double value) {
     return std::isfinite(value) && value > 0;
 }
 
-// Every band's yarns times `factor` stay finite.
-int ScaledListFinite(const WeaveBand* bands, int32_t count, double factor) {
+double ResizedYarns(double yarns, double percent) {
+    return percent * yarns * 0.01;
+}
+
+// Every band's new yarns, worked out as the change will, stay finite.
+int RescaledListFinite(const WeaveBand* bands, int32_t count, double density, double old) {
     for (int32_t i = 0; i < count; ++i)
-        if (!std::isfinite(bands[i].yarns * factor)) return 0;
+        if (!std::isfinite(RescaledYarns(bands[i].yarns, density, old))) return 0;
+    return 1;
+}
+
+int ResizedListFinite(const WeaveBand* bands, int32_t count, double percent) {
+    for (int32_t i = 0; i < count; ++i)
+        if (!std::isfinite(ResizedYarns(bands[i].yarns, percent))) return 0;
     return 1;
 }
 
@@ -150,8 +160,8 @@ LRESULT RunThenEnd(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM 
 int ApplyWeaveDensities(double warpDensity, double weftDensity, int keepYarns) {
     WeaveDocument& d = g_WeaveDocument;
     if (!Acceptable(warpDensity) || !Acceptable(weftDensity)) return 0;
-    if (!keepYarns && (!ScaledListFinite(d.warpBands, d.warpCount, warpDensity / d.warpDensity) ||
-                       !ScaledListFinite(d.weftBands, d.weftCount, weftDensity / d.weftDensity)))
+    if (!keepYarns && (!RescaledListFinite(d.warpBands, d.warpCount, warpDensity, d.warpDensity) ||
+                       !RescaledListFinite(d.weftBands, d.weftCount, weftDensity, d.weftDensity)))
         return 0;
     SaveWeaveUndo();
     double oldWarp = d.warpDensity, oldWeft = d.weftDensity;
@@ -164,15 +174,14 @@ int ApplyWeaveDensities(double warpDensity, double weftDensity, int keepYarns) {
 
 int ResizeWeaveBands(double percent) {
     WeaveDocument& d = g_WeaveDocument;
-    double factor = percent * 0.01;
-    if (!Acceptable(percent) || !ScaledListFinite(d.warpBands, d.warpCount, factor) ||
-        !ScaledListFinite(d.weftBands, d.weftCount, factor))
+    if (!Acceptable(percent) || !ResizedListFinite(d.warpBands, d.warpCount, percent) ||
+        !ResizedListFinite(d.weftBands, d.weftCount, percent))
         return 0;
     SaveWeaveUndo();
     for (int32_t i = 0; i < d.weftCount; ++i)
-        d.weftBands[i].yarns = percent * d.weftBands[i].yarns * 0.01;
+        d.weftBands[i].yarns = ResizedYarns(d.weftBands[i].yarns, percent);
     for (int32_t i = 0; i < d.warpCount; ++i)
-        d.warpBands[i].yarns = percent * d.warpBands[i].yarns * 0.01;
+        d.warpBands[i].yarns = ResizedYarns(d.warpBands[i].yarns, percent);
     return 1;
 }
 
