@@ -105,7 +105,7 @@ void InvalidateWeaveStatus() {
 }
 
 void FinishWeaveCommand() {
-    InvalidateWeaveRulers(0);
+    InvalidateWeaveBandRulers();
     RenderWeaveClothAndRefresh();
     EndItself();
     InvalidateWeaveStatus();

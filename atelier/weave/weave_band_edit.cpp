@@ -47,7 +47,7 @@ void WidenEditedBand(const WeaveBandList& list, int32_t along, int32_t length) {
 }
 
 void AfterMove(const WeaveBandList& list) {
-    InvalidateWeaveRulers(0);
+    InvalidateWeaveBandRulers();
     if (HasCurrentBand(list)) SetFocus(WeaveWidthEditOf(list.side));
     InvalidateStatus();
 }
@@ -69,7 +69,7 @@ void EnableRulersBesideEdit(int side, int enable) {
 void EndBandEdit(int side) {
     WeaveBandList list = WeaveListOf(side);
     *list.editActive = 0;
-    InvalidateWeaveRulers(0);
+    InvalidateWeaveBandRulers();
     RenderWeaveClothAndRefresh();
     InvalidateStatus();
     EnableRulersBesideEdit(side, 1);

@@ -134,13 +134,13 @@ void AcceptDensities(WindowHandle dialog) {
         SendDialogItemMessage(dialog, kKeepYarnsRadio, BM_GETCHECK, 0, 0) == BST_CHECKED;
     if (!ApplyWeaveDensities(warp, weft, keepYarns)) return;
     RenderWeaveClothAndRefresh();
-    InvalidateWeaveRulers(0);
+    InvalidateWeaveBandRulers();
     EndDialog(dialog, IDOK);
 }
 
 void AcceptPercent(WindowHandle dialog) {
     if (!ResizeWeaveBands(ReadNumber(dialog, kPercentEdit))) return;
-    InvalidateWeaveRulers(0);
+    InvalidateWeaveBandRulers();
     RenderWeaveClothAndRefresh();
     InvalidateWeaveStatus();
     EndDialog(dialog, IDOK);

@@ -54,7 +54,7 @@ LRESULT RevertWeaveBandEdit() {
     // Every band edit takes its snapshot first; without one there is nothing to go back to.
     if (g_WeaveUndoDocument.warpCount != -1) ExchangeWeaveUndo();
     RenderWeaveClothAndRefresh();
-    InvalidateWeaveRulers(0);
+    InvalidateWeaveBandRulers();
     EnableWeaveBandRulers(1);
     g_WeaveInsertMode = 0;
     SetFocus(g_hDrawArea);

@@ -238,7 +238,7 @@ void PourMove(int side, int32_t along) {
                      : LoadSystemCursor(IDC_ARROW));
     if (onBand) {
         *list.selected = k;
-        InvalidateWeaveRulers(0);
+        InvalidateWeaveBandRulers();
     }
     if (HasCurrentBand(list)) SetFocus(WeaveWidthEditOf(side));
     if (g_hWeaveStatus) InvalidateRect(g_hWeaveStatus, nullptr, true);

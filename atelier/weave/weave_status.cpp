@@ -262,7 +262,7 @@ int ApplyTypedBandWidth(int side) {
         *list.editActive = 0;
         EnableRulersBesideEdit(side, 1);
     }
-    InvalidateWeaveRulers(0);
+    InvalidateWeaveBandRulers();
     if (g_hWeaveStatus) InvalidateRect(g_hWeaveStatus, nullptr, true);
     RenderWeaveClothAndRefresh();
     return 1;

@@ -91,6 +91,11 @@ void InvalidateWeaveRulers(int update) {
         if (*w) UpdateWindow(*w);
 }
 
+void InvalidateWeaveBandRulers() {
+    for (WindowHandle* w : kBandRulers)
+        if (*w) InvalidateRect(*w, nullptr, false);
+}
+
 void EnableWeaveBandRulers(int enable) {
     for (WindowHandle* w : kBandRulers)
         if (*w) EnableWindow(*w, enable != 0);

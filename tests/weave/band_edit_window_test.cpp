@@ -86,6 +86,20 @@ TEST_F(BandEditTest, TwoClicksBeyondTheLastBandAppendABandThatFollowsTheMouse) {
     EXPECT_EQ(d.warpCount, 2);
 }
 
+TEST_F(BandEditTest, TheFitViewRepeatsTheBandsOnTheRulersButHoverSelectsNoRepetition) {
+    g_ZoomLevel = 0;
+    Redraw();
+    Pump();
+    DcHandle dc = GetWindowDc(g_hHorizontalWeavePourRuler);
+    EXPECT_EQ(GetPixelColour(dc, 12, 5), MakeColour(0, 0, 255));
+    EXPECT_EQ(GetPixelColour(dc, 20, 5), MakeColour(255, 0, 0)); // the second pass
+    EXPECT_EQ(GetPixelColour(dc, 27, 5), MakeColour(0, 0, 255));
+    ReleaseWindowDc(g_hHorizontalWeavePourRuler, dc);
+    g_WeaveDocument.selectedWarp = 0;
+    DragRulerMove(27);
+    EXPECT_EQ(g_WeaveDocument.selectedWarp, 0);
+}
+
 TEST_F(BandEditTest, DraggingAnEdgeLeftOfTheBandLeavesACellOfNoWidth) {
     const WeaveDocument& d = g_WeaveDocument;
     DragRulerMove(12);
