@@ -20,6 +20,7 @@
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
 #include "tools/pen_state.h"
+#include "weave/weave_card.h"
 
 #include "platform/app.h"
 #include "platform/bitmap.h"
@@ -423,8 +424,7 @@ void TopStitchKey() {
 
 void DeleteKey() {
     MarkKeyUsed();
-    // The weaving Clear record belongs to weaving mode, which plugs in later.
-    if (g_WorkMode != 1) StartRecord(FindNormalRecord("Clear"));
+    StartRecord(g_WorkMode == 1 ? &ClearWeaveRecord : FindNormalRecord("Clear"));
 }
 
 // The tool sees the key; the action belongs to an area that plugs in later.

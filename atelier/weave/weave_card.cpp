@@ -3,12 +3,16 @@
 #include "shell/normal_command_set.h"
 #include "shell/pending_command.h"
 #include "shell/view_toggles.h"
+#include "weave/weave_band_commands.h"
+#include "weave/weave_band_edit.h"
+#include "weave/weave_density_dialogs.h"
 
 #include <iterator>
 
 namespace {
 
-// The records of the commands still to come run the stand-in with their own looks.
+// The records of the commands still to come (no procedure) run the stand-in with their own
+// looks.
 struct WeaveRecordSpec {
     int position;
     int32_t tip;
@@ -16,6 +20,7 @@ struct WeaveRecordSpec {
     int32_t kind;
     CommandRecord* table;
     int32_t subCount;
+    WindowProc proc;
 };
 
 SubCommandTable<1> g_DeleteYarnSubCommands;
@@ -23,22 +28,22 @@ SubCommandTable<4> g_CopyWeaveSubCommands;
 SubCommandTable<4> g_ReadTemplateSubCommands;
 
 const WeaveRecordSpec kWeaveRecords[] = {
-    {0, 1074, "REFLECTYARN", kKindTool, nullptr, 0},
-    {1, 1075, "YARNINSERT", kKindTool, nullptr, 0},
-    {2, 1077, "DELETEYARN", kKindTool, g_DeleteYarnSubCommands, 1},
-    {3, 1079, "YARNMEASUREMENT", kKindTool, nullptr, 0},
-    {4, 1080, "YARNDENSITY", kKindTool, nullptr, 0},
-    {5, 1081, "YARNTOBITMAP", kKindTool, nullptr, 0},
-    {7, 851, "Copy", kKindTool, g_CopyWeaveSubCommands, 4},
-    {8, 1161, "FlipCopy", kKindTool, nullptr, 0},
-    {9, 1084, "YARNLIBRARY", kKindTool, nullptr, 0},
-    {10, 1085, "CREATESTRUCTURE", kKindTool, nullptr, 0},
-    {11, 1088, "YARNREAD", kKindTool, nullptr, 0},
-    {12, 1089, "YARNSAVE", kKindTool, nullptr, 0},
-    {13, 1090, "CLEARYARN", kKindTool, nullptr, 0},
-    {kWeaveResizePosition, 1091, "RESIZEWEAVE", kKindTool, nullptr, 0},
-    {15, 1092, "ReadTemplate", kKindTool, g_ReadTemplateSubCommands, 4},
-    {16, 1093, "Print", kKindTool, nullptr, 0},
+    {0, 1074, "REFLECTYARN", kKindTool, nullptr, 0, ReflectYarnProc},
+    {1, 1075, "YARNINSERT", kKindTool, nullptr, 0, YarnInsertProc},
+    {2, 1077, "DELETEYARN", kKindTool, g_DeleteYarnSubCommands, 1, nullptr},
+    {3, 1079, "YARNMEASUREMENT", kKindTool, nullptr, 0, YarnMeasurementProc},
+    {4, 1080, "YARNDENSITY", kKindTool, nullptr, 0, YarnDensityProc},
+    {5, 1081, "YARNTOBITMAP", kKindTool, nullptr, 0, nullptr},
+    {7, 851, "Copy", kKindTool, g_CopyWeaveSubCommands, 4, nullptr},
+    {8, 1161, "FlipCopy", kKindTool, nullptr, 0, FlipCopyProc},
+    {9, 1084, "YARNLIBRARY", kKindTool, nullptr, 0, nullptr},
+    {10, 1085, "CREATESTRUCTURE", kKindTool, nullptr, 0, nullptr},
+    {11, 1088, "YARNREAD", kKindTool, nullptr, 0, nullptr},
+    {12, 1089, "YARNSAVE", kKindTool, nullptr, 0, nullptr},
+    {13, 1090, "CLEARYARN", kKindTool, nullptr, 0, ClearYarnProc},
+    {kWeaveResizePosition, 1091, "RESIZEWEAVE", kKindTool, nullptr, 0, ResizeWeaveProc},
+    {15, 1092, "ReadTemplate", kKindTool, g_ReadTemplateSubCommands, 4, nullptr},
+    {16, 1093, "Print", kKindTool, nullptr, 0, nullptr},
 };
 
 struct SubSpec {
@@ -76,13 +81,25 @@ const CommandRecord* NormalRulerToggle() {
 } // namespace
 
 CommandRecord WeavingCard[49];
+CommandRecord ClearWeaveRecord = {1090,
+                                  0,
+                                  nullptr,
+                                  {},
+                                  "CLEARWEAVE",
+                                  "CLEARWEAVE",
+                                  kKindImmediate,
+                                  0,
+                                  0,
+                                  0,
+                                  HandlerAction(ClearWeaveCmd)};
 CommandSet WeavingCommandSet = {{{49, WeavingCard}}};
 
 void BuildWeavingCommandTable() {
     for (CommandRecord& r : WeavingCard)
         SetCommandRecord(&r, kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
     for (const WeaveRecordSpec& s : kWeaveRecords) {
-        intptr_t action = s.table ? TableAction(s.table) : ToolAction(PendingCommandProc);
+        WindowProc proc = s.proc ? s.proc : PendingCommandProc;
+        intptr_t action = s.table ? TableAction(s.table) : ToolAction(proc);
         SetCommandRecord(&WeavingCard[s.position], s.tip, 0, s.name, s.name, s.kind, 0, s.subCount,
                          0, action);
         if (s.table)

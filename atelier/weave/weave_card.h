@@ -10,6 +10,8 @@ constexpr int kWeaveResizePosition = 14;
 
 extern CommandRecord WeavingCard[49];
 extern CommandSet WeavingCommandSet;
+// The Delete key's Clear while weaving, on no card.
+extern CommandRecord ClearWeaveRecord;
 
 // Writes the card's records; the ruler toggle follows the normal card's.
 void BuildWeavingCommandTable();

@@ -71,5 +71,6 @@ void ExchangeWeaveUndo();
 // Undo and redo of Weaving mode: the exchange, the selection reset and a redraw.
 void SwapWeaveUndo();
 void FreeWeaveCopyBuffer();
-// Shut-down: frees every table and grid and returns the design to its starting values.
+// Shut-down: frees every table, grid and template strip and returns the design to its starting
+// values.
 void FreeWeaveDesign();

@@ -5,10 +5,6 @@
 
 namespace {
 
-double LaidOutYarn(const WeaveBand& band) {
-    return std::isfinite(band.yarns) && band.yarns > 0 ? band.yarns : 0;
-}
-
 uint32_t ScreenColour(uint32_t colourReference) {
     return (colourReference & 0xFF) << 16 | (colourReference & 0xFF00) |
            (colourReference >> 16 & 0xFF);
@@ -21,6 +17,10 @@ int32_t BandEdge(double c, double density, double resolution, int32_t length) {
 }
 
 } // namespace
+
+double LaidOutYarn(const WeaveBand& band) {
+    return std::isfinite(band.yarns) && band.yarns > 0 ? band.yarns : 0;
+}
 
 void LayOutWeaveBands(const WeaveBand* bands, int32_t count, double density, double resolution,
                       int repeat, uint32_t* colours, int32_t length) {

@@ -13,6 +13,8 @@
 // ends the fill, and pixels left over stay 0 (black).
 void LayOutWeaveBands(const WeaveBand* bands, int32_t count, double density, double resolution,
                       int repeat, uint32_t* colours, int32_t length);
+// The yarns of one band as the layouts count them: negative or non-finite ones are 0.
+double LaidOutYarn(const WeaveBand& band);
 // The sum of the yarns as the layouts count them.
 double LaidOutYarns(const WeaveBand* bands, int32_t count);
 // Pixels of one real-size structure cell, resolution / density rounded, at least 1.

@@ -7,6 +7,7 @@
 #include "weave/weave_cloth_cache.h"
 #include "weave/weave_document.h"
 #include "weave/weave_render.h"
+#include "weave/weave_status.h"
 #include "weave/weave_windows.h"
 
 #include "platform/cursor.h"
@@ -41,16 +42,19 @@ void EnterWeaveMode() {
     RenderWeaveClothAndRefresh();
     SendMessage(g_hMainWindow, UM_COLOURBOX_REPAINT, 0, 0);
     SendMessage(g_hMainWindow, UM_TOOL_STATE, MakeWParam(1, 1), 0);
-    // Weaving II: CreateWeaveStatusWindow, then the status window is invalidated.
+    if (!g_hWeaveStatus) CreateWeaveStatusWindow(g_hMainWindow);
+    if (g_hWeaveStatus) InvalidateRect(g_hWeaveStatus, nullptr, true);
 }
 
-LRESULT RevertUnfinishedBandEdit() {
+} // namespace
+
+LRESULT RevertWeaveBandEdit() {
     if (!g_WarpBandEditActive && !g_WeftBandEditActive) return kEndAccepted;
     g_WarpBandEditActive = g_WeftBandEditActive = 0;
     // Every band edit takes its snapshot first; without one there is nothing to go back to.
     if (g_WeaveUndoDocument.warpCount != -1) ExchangeWeaveUndo();
     RenderWeaveClothAndRefresh();
-    InvalidateWeaveRulers(0);
+    InvalidateWeaveBandRulers();
     EnableWeaveBandRulers(1);
     g_WeaveInsertMode = 0;
     SetFocus(g_hDrawArea);
@@ -58,11 +62,9 @@ LRESULT RevertUnfinishedBandEdit() {
     return kEndAccepted;
 }
 
-} // namespace
-
 LRESULT WeavingModeProc(WindowHandle, uint32_t message, WPARAM, LPARAM) {
     if (message == UM_COMMAND_START) EnterWeaveMode();
-    if (message == UM_COMMAND_END) return RevertUnfinishedBandEdit();
+    if (message == UM_COMMAND_END) return RevertWeaveBandEdit();
     return 0;
 }
 

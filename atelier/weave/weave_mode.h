@@ -11,6 +11,9 @@
 // The tool between weaving commands: UM_COMMAND_START enters the mode, UM_COMMAND_END reverts
 // an unfinished band edit and answers 2.
 LRESULT WeavingModeProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+// Reverts a band edit between its two clicks to the undo copy, re-enables the rulers and
+// ends Insert Bands; answers 2, the end accepted.
+LRESULT RevertWeaveBandEdit();
 // Back to work mode 0; refresh 1 asks for a redraw. Nothing of the design is freed.
 void LeaveWeaveMode(int32_t refresh);
 // After a scroll: repaints the six rulers.

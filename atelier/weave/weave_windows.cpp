@@ -1,6 +1,8 @@
 #include "weave/weave_windows.h"
 
 #include "shell/main_window.h"
+#include "weave/weave_rulers.h"
+#include "weave/weave_template_strip.h"
 
 #include "platform/cursor.h"
 #include "platform/draw.h"
@@ -26,18 +28,19 @@ constexpr Colour kLightGrey = MakeColour(192, 192, 192);
 struct WeaveWindowSpec {
     const char* className;
     WindowHandle* handle;
+    WindowProc proc;
 };
 
 // Creation order; destruction follows it too.
 const WeaveWindowSpec kWeaveWindows[] = {
-    {"HorizontalWeaveButton", &g_hHorizontalWeaveButton},
-    {"VerticalWeaveButton", &g_hVerticalWeaveButton},
-    {"HorizontalWeaveDummyRuler", &g_hHorizontalWeaveDummyRuler},
-    {"VerticalWeaveDummyRuler", &g_hVerticalWeaveDummyRuler},
-    {"HorizontalWeaveDragRuler", &g_hHorizontalWeaveDragRuler},
-    {"VerticalWeaveDragRuler", &g_hVerticalWeaveDragRuler},
-    {"HorizontalWeavePourRuler", &g_hHorizontalWeavePourRuler},
-    {"VerticalWeavePourRuler", &g_hVerticalWeavePourRuler},
+    {"HorizontalWeaveButton", &g_hHorizontalWeaveButton, HorizontalWeaveButtonWndProc},
+    {"VerticalWeaveButton", &g_hVerticalWeaveButton, VerticalWeaveButtonWndProc},
+    {"HorizontalWeaveDummyRuler", &g_hHorizontalWeaveDummyRuler, HorizontalWeaveDummyRulerWndProc},
+    {"VerticalWeaveDummyRuler", &g_hVerticalWeaveDummyRuler, VerticalWeaveDummyRulerWndProc},
+    {"HorizontalWeaveDragRuler", &g_hHorizontalWeaveDragRuler, HorizontalWeaveDragRulerWndProc},
+    {"VerticalWeaveDragRuler", &g_hVerticalWeaveDragRuler, VerticalWeaveDragRulerWndProc},
+    {"HorizontalWeavePourRuler", &g_hHorizontalWeavePourRuler, HorizontalWeavePourRulerWndProc},
+    {"VerticalWeavePourRuler", &g_hVerticalWeavePourRuler, VerticalWeavePourRulerWndProc},
 };
 
 WindowHandle* const kRulers[] = {&g_hHorizontalWeaveDummyRuler, &g_hVerticalWeaveDummyRuler,
@@ -46,36 +49,14 @@ WindowHandle* const kRulers[] = {&g_hHorizontalWeaveDummyRuler, &g_hVerticalWeav
 WindowHandle* const kBandRulers[] = {&g_hHorizontalWeaveDragRuler, &g_hVerticalWeaveDragRuler,
                                      &g_hHorizontalWeavePourRuler, &g_hVerticalWeavePourRuler};
 
-void PaintOutlined(WindowHandle window) {
-    PaintInfo info;
-    DcHandle dc = BeginPaint(window, &info);
-    Rect r;
-    GetClientRect(window, &r);
-    BrushHandle grey = CreateSolidBrush(kLightGrey);
-    BrushHandle black = CreateSolidBrush(MakeColour(0, 0, 0));
-    FillRect(dc, r, grey);
-    FrameRect(dc, r, black);
-    DeleteObject(grey);
-    DeleteObject(black);
-    EndPaint(window, &info);
-}
-
-// The rulers' mouse work and the buttons' discard come with the band editing; until then each
-// window shows its place.
-LRESULT WeaveSideWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) return 0;
-    if (message != WM_PAINT) return DefWindowProc(window, message, wParam, lParam);
-    PaintOutlined(window);
-    return 0;
-}
-
-WindowHandle CreateSideWindow(const char* className) {
+WindowHandle CreateSideWindow(const WeaveWindowSpec& spec) {
+    const char* className = spec.className;
     WindowClass known;
     if (!GetWindowClassInfo(className, &known)) {
         WindowClass cls;
         cls.name = className;
         cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-        cls.proc = WeaveSideWndProc;
+        cls.proc = spec.proc;
         cls.cursor = LoadSystemCursor(IDC_ARROW);
         cls.background = kLightGrey;
         RegisterWindowClass(cls);
@@ -92,7 +73,7 @@ void DestroyIfExists(WindowHandle* window) {
 
 void CreateWeaveWindows() {
     for (const WeaveWindowSpec& w : kWeaveWindows)
-        if (!*w.handle) *w.handle = CreateSideWindow(w.className);
+        if (!*w.handle) *w.handle = CreateSideWindow(w);
 }
 
 void DestroyWeaveWindows() {
@@ -108,6 +89,11 @@ void InvalidateWeaveRulers(int update) {
     if (!update) return;
     for (WindowHandle* w : kBandRulers)
         if (*w) UpdateWindow(*w);
+}
+
+void InvalidateWeaveBandRulers() {
+    for (WindowHandle* w : kBandRulers)
+        if (*w) InvalidateRect(*w, nullptr, false);
 }
 
 void EnableWeaveBandRulers(int enable) {

@@ -21,5 +21,7 @@ void CreateWeaveWindows();
 void DestroyWeaveWindows();
 // Invalidates the six rulers without erasing; update 1 also paints the drag and pour rulers now.
 void InvalidateWeaveRulers(int update);
+// Invalidates the four drag and pour rulers without erasing.
+void InvalidateWeaveBandRulers();
 // Enables or disables the four drag and pour rulers.
 void EnableWeaveBandRulers(int enable);

@@ -2,8 +2,8 @@
 // the cloth in the Drawing Area, undo, the revert of an unfinished edit, leaving and entering.
 #include "weave/weave_mode.h"
 
-#include "shell_windows.h"
 #include "weave_design.h"
+#include "weave_window_fixture.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/overlay.h"
@@ -40,10 +40,6 @@ namespace {
 
 constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
 
-Point Centre(const Rect& r) {
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 // The window's rectangle in the main window's client coordinates.
 Rect PlaceOf(WindowHandle window) {
     Rect r;
@@ -54,51 +50,7 @@ Rect PlaceOf(WindowHandle window) {
     return {a.x, a.y, b.x, b.y};
 }
 
-struct WeaveModeTest : ::testing::Test {
-    WindowHandle main = nullptr;
-
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("WeaveModeTestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
-
-    void SetUp() override {
-        ASSERT_NE(g_hLanguageModule, nullptr);
-        SetUiMetrics(800, 600);
-        // Larger than the view, so that the view's origin is the image's corner.
-        ASSERT_EQ(AllocTestImage(600, 400, 1), 1);
-        main = CreateMainWithPanes("WeaveModeTestMain");
-        ASSERT_NE(main, nullptr);
-    }
-    void TearDown() override {
-        LeaveWorkModeAtShutDown();
-        DestroyMainWithPanes(main);
-        FreeTestImage();
-        FreeWeaveDesign();
-        g_OverlayMode = 1;
-    }
-
-    void Click(Point p) {
-        InjectMouse(g_hCommandArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(g_hCommandArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
-        DispatchPendingMessages(1000);
-    }
-    void EnterWeaving() {
-        Click(Centre(g_CommandAreaLayout.tabs[1]));
-        ASSERT_EQ(g_CurrentCard, 1);
-        Click(Centre(NormalCard2[18].rect));
-        ASSERT_EQ(g_WorkMode, 1);
-    }
-    void Redraw() {
-        SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2,
-                    MakeLParam(g_VisibleRect.left, g_VisibleRect.top));
-        DispatchPendingMessages(1000);
-    }
+struct WeaveModeTest : WeaveWindowTest {
     static void SetPlaid() {
         SetTestDesign({{kRed, 10}, {kBlue, 5}}, {{kWhite, 8}}, {1, 2, 2, 1}, 2);
     }
@@ -245,20 +197,30 @@ TEST_F(WeaveModeTest, EachToolOfTheWeavingCardStartsAndEndsBackInWeaving) {
     for (CommandRecord& r : WeavingCard) {
         if (r.kind != kKindTool) continue;
         SCOPED_TRACE(r.nameUp);
-        Click(Centre(r.rect));
-        EXPECT_EQ(g_CurrentCommand, &r);
+        std::string name = r.nameUp;
+        // These do their work at once and end themselves; with empty lists Flip Right & Over
+        // says why in a box, and the two density commands wait for their dialogs.
+        bool dialog = name == "YARNDENSITY" || name == "RESIZEWEAVE";
+        bool endsItself = dialog || name == "REFLECTYARN" || name == "YARNMEASUREMENT" ||
+                          name == "FlipCopy" || name == "CLEARYARN";
+        Click(Centre(r.rect), [&] {
+            if (dialog) CancelNextDialog();
+            if (name == "FlipCopy") AnswerNextBox();
+        });
+        EXPECT_EQ(g_CurrentCommand, endsItself ? &WeavingDefaultRecord : &r);
         SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
         EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
         EXPECT_EQ(g_WorkMode, 1);
     }
 }
 
-TEST_F(WeaveModeTest, ThePrintKeyStartsResizeWhileWeaving) {
+TEST_F(WeaveModeTest, ThePrintKeyStartsResize) {
     EnterWeaving();
+    SetPlaid();
+    SetNextDialogEdit(10055, "200");
     SendMessage(g_hCommandArea, UM_PRINT, 0, 0);
     DispatchPendingMessages(1000);
-    EXPECT_EQ(g_CurrentCommand, &WeavingCard[kWeaveResizePosition]);
-    SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
+    EXPECT_EQ(g_WeaveDocument.warpBands[0].yarns, 20);
     EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
 }
 
