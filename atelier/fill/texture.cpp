@@ -1,0 +1,118 @@
+#include "fill/texture.h"
+
+#include "drawarea/image_buffers.h"
+#include "drawarea/undo.h"
+#include "file/picture_copy.h"
+#include "frame/frame_state.h"
+#include "shell/alloc.h"
+
+#include <algorithm>
+
+TextureBuffer g_TextureBuffer = {};
+int32_t g_TextureKeepPercent = 0;
+
+namespace {
+
+constexpr int kThumbMargin = 6;
+
+// (T + P - m) clamped, blended with P by the keep percent, truncating.
+inline uint8_t BlendChannel(int32_t texel, int32_t pixel, int32_t mean, int32_t keep) {
+    int32_t a = std::clamp(texel + pixel - mean, 0, 255);
+    return uint8_t(((100 - keep) * a + keep * pixel) / 100);
+}
+
+// One image row: the texture row is fixed, its column wraps without a division per pixel.
+void ApplyTextureRow(int32_t y, const Rect& frame, const uint8_t* textureRow, const int32_t* mean,
+                     int32_t keep) {
+    const TextureBuffer& t = g_TextureBuffer;
+    size_t first = ImagePixelIndex(frame.left, y);
+    uint8_t* pixel = g_ImageBits + first * 3;
+    const uint8_t* inside = g_FramePlane + first;
+    int32_t tx = 0;
+    for (int32_t x = frame.left; x < frame.right; ++x, pixel += 3, ++inside) {
+        if (*inside & kFrameInside) {
+            const uint8_t* texel = textureRow + size_t(tx) * 3;
+            pixel[0] = BlendChannel(texel[0], pixel[0], mean[0], keep);
+            pixel[1] = BlendChannel(texel[1], pixel[1], mean[1], keep);
+            pixel[2] = BlendChannel(texel[2], pixel[2], mean[2], keep);
+        }
+        if (++tx == t.width) tx = 0;
+    }
+}
+
+} // namespace
+
+void FreeTexture() {
+    FreeBlock(g_TextureBuffer.pixels);
+    FreeBlock(g_TextureBuffer.thumbnail);
+    g_TextureBuffer.pixels = g_TextureBuffer.thumbnail = nullptr;
+    g_TextureBuffer.width = g_TextureBuffer.height = 0;
+    g_TextureBuffer.thumbWidth = g_TextureBuffer.thumbHeight = 0;
+}
+
+int SetTextureFromBitmap(const ImageBuffer& bitmap) {
+    TextureBuffer& t = g_TextureBuffer;
+    uint8_t* pixels = CopyPictureBottomUp(bitmap);
+    if (!pixels) return 0;
+    int32_t tw = 0, th = 0;
+    FitPictureIntoBox(bitmap.width, bitmap.height, t.boxWidth - kThumbMargin,
+                      t.boxHeight - kThumbMargin, &tw, &th);
+    auto* thumbnail =
+        static_cast<uint8_t*>(AllocOrWarn(size_t(PictureThumbStride(tw)) * size_t(th), 0));
+    if (!thumbnail) {
+        FreeBlock(pixels);
+        return 0;
+    }
+    ScaleTextureThumbnail(pixels, thumbnail, bitmap.width, bitmap.height, tw, th);
+    FreeTexture();
+    t.pixels = pixels, t.width = bitmap.width, t.height = bitmap.height;
+    t.thumbnail = thumbnail, t.thumbWidth = tw, t.thumbHeight = th;
+    return 1;
+}
+
+void ScaleTextureThumbnail(const uint8_t* source, uint8_t* thumbnail, int32_t sourceWidth,
+                           int32_t sourceHeight, int32_t thumbWidth, int32_t thumbHeight) {
+    ScalePictureThumbnail(source, nullptr, sourceWidth, sourceHeight, thumbnail, thumbWidth,
+                          thumbHeight);
+}
+
+uint32_t TextureMeanColour() {
+    const TextureBuffer& t = g_TextureBuffer;
+    uint64_t pixels = uint64_t(t.width) * uint64_t(t.height);
+    if (!t.pixels || pixels == 0) return 0;
+    uint64_t sum[3] = {0, 0, 0};
+    const uint8_t* p = t.pixels;
+    for (uint64_t i = 0; i < pixels; ++i, p += 3) {
+        sum[0] += p[0];
+        sum[1] += p[1];
+        sum[2] += p[2];
+    }
+    return uint32_t(sum[2] / pixels) << 16 | uint32_t(sum[1] / pixels) << 8 |
+           uint32_t(sum[0] / pixels);
+}
+
+uint64_t WrapTexturePoint(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom) {
+    int64_t w = int64_t(right) - left + 1, h = int64_t(bottom) - top + 1;
+    int64_t tx = x >= left ? (int64_t(x) - left) % w : right - (int64_t(right) - x) % w - left;
+    int64_t ty = y >= top ? (int64_t(y) - top) % h : bottom - (int64_t(bottom) - y) % h - top;
+    return uint64_t(uint32_t(tx)) | uint64_t(uint32_t(ty)) << 32;
+}
+
+void ApplyTextureToFrame(uint32_t meanColour) {
+    const TextureBuffer& t = g_TextureBuffer;
+    const Rect& frame = g_FrameRect;
+    if (!t.pixels || t.width < 1 || t.height < 1 || frame.left < 0) return;
+    const int32_t mean[3] = {int32_t(meanColour & 0xFF), int32_t(meanColour >> 8 & 0xFF),
+                             int32_t(meanColour >> 16 & 0xFF)};
+    int32_t keep = std::clamp(g_TextureKeepPercent, 0, 100);
+    size_t rowBytes = size_t(t.width) * 3;
+    for (int32_t y = frame.bottom - 1; y >= frame.top; --y) {
+        // Work modes 2 and 3: the knit twin of SaveUndoRowSpan also saves the stitch planes.
+        SaveUndoRowSpan(&g_UndoRowSpans[y], frame.left, frame.right - 1, y);
+        uint64_t wrapped = WrapTexturePoint(frame.left, y, frame.left, frame.top,
+                                            frame.left + t.width - 1, frame.top + t.height - 1);
+        int32_t ty = int32_t(wrapped >> 32);
+        ApplyTextureRow(y, frame, t.pixels + size_t(t.height - 1 - ty) * rowBytes, mean, keep);
+    }
+}
