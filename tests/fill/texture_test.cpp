@@ -1,4 +1,5 @@
 #include "../colour/colour_tool_fixture.h"
+#include "../read/gallery_runner.h"
 #include "../read/picture_files.h"
 
 #include "file/file_thumbnail.h"
@@ -169,9 +170,6 @@ TEST_F(Texture, ThroughTheWindowThePanelSetsThePercentAndApplyIsOneUndoStep) {
 struct TextureLibrary : Texture {
     TempFolder program;
     std::string programBefore;
-    static inline std::function<void(WindowHandle)> s_inDialog;
-    static constexpr uint32_t kRunInDialog = WM_USER + 702;
-
     void SetUp() override {
         Texture::SetUp();
         programBefore = g_ProgramDir;
@@ -185,38 +183,11 @@ struct TextureLibrary : Texture {
         std::filesystem::create_directories(program.path / "Textures" / name);
         return (program.path / "Textures" / name).string();
     }
-    static LRESULT RunnerProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-        if (message != kRunInDialog) return DefWindowProc(window, message, wParam, lParam);
-        DispatchPendingMessages(100);
-        WindowHandle dialog = g_hGalleryDialog;
-        EXPECT_NE(dialog, nullptr);
-        if (!dialog) return 0;
-        s_inDialog(dialog);
-        if (g_hGalleryDialog) SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-        return 0;
-    }
     void ReadIn(std::function<void(WindowHandle)> inDialog) {
-        static WindowHandle runner = nullptr;
-        if (!IsWindow(runner)) {
-            WindowClass cls;
-            cls.name = "TextureLibraryRunner";
-            cls.proc = RunnerProc;
-            RegisterWindowClass(cls);
-            runner = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-        }
-        s_inDialog = inDialog;
-        PostMessage(runner, kRunInDialog, 0, 0);
+        int runs = g_GalleryRuns;
+        RunInNextGallery(inDialog);
         TextureReadCmd();
-    }
-    static std::string Text(WindowHandle dialog, int id) {
-        char text[256] = "";
-        GetDialogItemText(dialog, id, text, sizeof text);
-        return text;
-    }
-    static int ScrollHigh(WindowHandle dialog) {
-        int low = -1, high = -1;
-        SendDialogItemMessage(dialog, 10026, SBM_GETRANGE, WPARAM(&low), LPARAM(&high));
-        return high;
+        EXPECT_EQ(g_GalleryRuns, runs + 1);
     }
 };
 
@@ -232,13 +203,13 @@ TEST_F(TextureLibrary, ThirteenFilesScrollToRowOneAndADoubleClickReadsTheTexture
         char title[64] = "";
         GetWindowText(dialog, title, sizeof title);
         EXPECT_EQ(std::string(title), UiText(1418));
-        EXPECT_EQ(Text(dialog, 10082), "Linen");
-        EXPECT_EQ(ScrollHigh(dialog), 4);
-        EXPECT_EQ(Text(dialog, 10027), "Weave.bmp");
+        EXPECT_EQ(GalleryText(dialog, 10082), "Linen");
+        EXPECT_EQ(GalleryScrollHigh(dialog), 4);
+        EXPECT_EQ(GalleryText(dialog, 10027), "Weave.bmp");
         SendMessage(dialog, WM_VSCROLL, MakeWParam(SB_LINEDOWN, 0), 0);
-        EXPECT_EQ(Text(dialog, 10027), "t03.bmp");
-        EXPECT_EQ(Text(dialog, 10036), "t12.bmp");
-        EXPECT_EQ(Text(dialog, 10037), "");
+        EXPECT_EQ(GalleryText(dialog, 10027), "t03.bmp");
+        EXPECT_EQ(GalleryText(dialog, 10036), "t12.bmp");
+        EXPECT_EQ(GalleryText(dialog, 10037), "");
         SendMessage(dialog, WM_VSCROLL, MakeWParam(SB_LINEUP, 0), 0);
         SendMessage(dialog, WM_COMMAND, MakeWParam(10014, BN_DOUBLECLICKED), 0);
     });
@@ -268,7 +239,7 @@ TEST_F(TextureLibrary, AnUnreadablePictureIsReportedAndKeepsTheOldTexture) {
 TEST_F(TextureLibrary, AMissingLibraryGivesAnEmptyBrowserAndOkReadsNothing) {
     ReadIn([](WindowHandle dialog) {
         EXPECT_EQ(SendDialogItemMessage(dialog, 100, TCM_GETITEMCOUNT, 0, 0), 0);
-        EXPECT_EQ(ScrollHigh(dialog), 0);
+        EXPECT_EQ(GalleryScrollHigh(dialog), 0);
         SetDialogItemText(dialog, 1152, "x.bmp");
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
     });
@@ -302,20 +273,22 @@ TEST(TextureThumbnails, GarbageThumbnailSizesFindNoThumbnail) {
     }
 }
 
-TEST(ShippedTextures, EachCategoryHoldsPicturesWithThumbnails) {
-    std::string library = std::string(ATELIER_BIN_DIR) + "/Textures/";
-    std::vector<std::string> categories;
-    ASSERT_EQ(ListFolder(library.c_str(), LIST_FOLDERS, categories), 1);
-    ASSERT_GE(categories.size(), 2u);
-    for (const std::string& c : categories) {
-        std::vector<std::string> files;
-        ListFolder((library + c).c_str(), LIST_FILES, files);
-        ASSERT_FALSE(files.empty()) << c;
-        for (const std::string& f : files) {
-            ImageBuffer t;
-            std::string path = library + c + "/" + f;
-            EXPECT_EQ(FindFileThumbnail(path.c_str(), &t), 1) << path;
-            FreeImage(&t);
+TEST(ShippedLibraries, EachCategoryHoldsPicturesWithThumbnails) {
+    for (const char* name : {"Textures", "FancyLines", "Ribbons"}) {
+        std::string library = std::string(ATELIER_BIN_DIR) + "/" + name + "/";
+        std::vector<std::string> categories;
+        ASSERT_EQ(ListFolder(library.c_str(), LIST_FOLDERS, categories), 1) << name;
+        ASSERT_FALSE(categories.empty()) << name;
+        for (const std::string& c : categories) {
+            std::vector<std::string> files;
+            ListFolder((library + c).c_str(), LIST_FILES, files);
+            ASSERT_FALSE(files.empty()) << c;
+            for (const std::string& f : files) {
+                ImageBuffer t;
+                std::string path = library + c + "/" + f;
+                EXPECT_EQ(FindFileThumbnail(path.c_str(), &t), 1) << path;
+                FreeImage(&t);
+            }
         }
     }
 }
