@@ -4,6 +4,7 @@
 #include "file/floating_image.h"
 #include "file/galleries.h"
 #include "fill/texture.h"
+#include "frame/disk_clipboard.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
 #include "shell/private_messages.h"
@@ -11,10 +12,12 @@
 
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
+#include "platform/file_dialog.h"
 #include "platform/loop.h"
 #include "platform/window.h"
 
 #include <string>
+#include <vector>
 
 SubCommandTable<2> TextureSubCommands;
 
@@ -23,6 +26,7 @@ namespace {
 constexpr int kTabs = 100;
 constexpr int kTextNoClipboardBitmap = 3;
 constexpr int kTextUnreadable = 33;
+constexpr size_t kPathSize = 4096;
 
 const GalleryBrowser kTextureLibrary = {"Textures", 1418, kTabs, TextureLibraryDlgProc,
                                         nullptr,    0,    0};
@@ -70,15 +74,19 @@ void TextureApplyCmd() {
 }
 
 // A picture the loader cannot read gets the Read command's message; the old texture stays.
+int ReadTextureFile(const char* path) {
+    int result = LoadFileToFloatingImage(path);
+    if (result == kLoadUnreadable) WarnUiText(kTextUnreadable);
+    if (result != kLoadRead) return 0;
+    int set = SetTextureFromBitmap(g_FloatBitmap);
+    FreeFloatingImage(0);
+    if (set) UpdatePanel();
+    return set;
+}
+
 void OpenTextureLibrary() {
     std::string path = RunGalleryBrowser(kTextureLibrary);
-    if (path.empty()) return;
-    int result = LoadFileToFloatingImage(path.c_str());
-    if (result == kLoadUnreadable) WarnUiText(kTextUnreadable);
-    if (result != kLoadRead) return;
-    SetTextureFromBitmap(g_FloatBitmap);
-    FreeFloatingImage(0);
-    UpdatePanel();
+    if (!path.empty()) ReadTextureFile(path.c_str());
 }
 
 intptr_t TextureLibraryDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam,
@@ -96,6 +104,23 @@ int TextureFromClipboard() {
     FreeImage(&picture);
     if (set) UpdatePanel();
     return set;
+}
+
+int TextureFromDiskClipboard() {
+    static const FileFilter kBitmaps[] = {{"BMP - Microsoft Windows Bitmap", "*.bmp"}};
+    std::string folder = DiskClipboardFolder();
+    if (folder.empty()) return 0;
+    std::vector<char> path(kPathSize, '\0');
+    FileDialogRequest r;
+    r.owner = g_hDrawArea ? GetParent(g_hDrawArea) : nullptr;
+    r.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    r.title = "Disk Clipboard";
+    r.filters = kBitmaps;
+    r.filterCount = 1;
+    r.path = path.data();
+    r.pathSize = int(path.size());
+    r.initialFolder = folder.c_str();
+    return RunOpenFileDialog(&r) && ReadTextureFile(path.data());
 }
 
 LRESULT ReadTextureImageProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {

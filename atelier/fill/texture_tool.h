@@ -19,8 +19,12 @@ void TextureApplyCmd();
 // The browser over <program folder>Textures; a chosen picture that reads becomes the texture.
 void OpenTextureLibrary();
 intptr_t TextureLibraryDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam, LPARAM lParam);
+// Reads a picture file as the texture; 0 (the old texture kept) when it cannot be read.
+int ReadTextureFile(const char* path);
 // Reached by no command: the clipboard's picture as the texture; 0 when it holds none.
 int TextureFromClipboard();
+// Reached by no command: a picture of the user's disk clipboard chosen in an open dialog.
+int TextureFromDiskClipboard();
 // Reached by no command: the library's picture placed into the image as the Read command
 // places it.
 LRESULT ReadTextureImageProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);

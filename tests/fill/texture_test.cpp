@@ -3,6 +3,8 @@
 #include "../read/picture_files.h"
 
 #include "file/file_thumbnail.h"
+#include "file/floating_image.h"
+#include "file/floating_place.h"
 #include "file/galleries_browser.h"
 #include "file/trailer_blocks.h"
 #include "fill/texture.h"
@@ -11,6 +13,7 @@
 #include "shell/user_settings.h"
 
 #include "platform/bars.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
@@ -178,6 +181,7 @@ struct TextureLibrary : Texture {
     void TearDown() override {
         g_ProgramDir = programBefore;
         Texture::TearDown();
+        FreeFloatingImage(1);
     }
     std::string Category(const std::string& name) {
         std::filesystem::create_directories(program.path / "Textures" / name);
@@ -244,6 +248,22 @@ TEST_F(TextureLibrary, AMissingLibraryGivesAnEmptyBrowserAndOkReadsNothing) {
         SendMessage(dialog, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(g_TextureBuffer.pixels, nullptr);
+}
+
+TEST_F(TextureLibrary, TheClipboardPictureBecomesTheTextureAndALibraryPictureCanBePlaced) {
+    const uint8_t area[2 * 8] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+    ASSERT_EQ(PutClipboardImage(area, 2, 2, 8), 1);
+    ASSERT_EQ(TextureFromClipboard(), 1);
+    EXPECT_EQ(g_TextureBuffer.width, 2);
+    EXPECT_EQ(0, std::memcmp(g_TextureBuffer.pixels, area, 6)); // the bottom row first
+    std::vector<uint8_t> bmp = BmpBytes(5, 3);
+    WriteBytes(Category("Linen") + "/a.bmp", std::string(bmp.begin(), bmp.end()));
+    RunInNextGallery([](WindowHandle dialog) {
+        SendMessage(dialog, WM_COMMAND, MakeWParam(10014, BN_DOUBLECLICKED), 0);
+    });
+    StartTool(ReadTextureImageProc);
+    EXPECT_EQ(g_ToolProc, PlaceFloatingImageProc); // smaller than the image: placed by mouse
+    EXPECT_EQ(g_TextureBuffer.width, 2);           // the texture is another matter
 }
 
 // A header block whose record claims a thumbnail far larger than the file.
