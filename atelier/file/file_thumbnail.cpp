@@ -83,14 +83,12 @@ int FindFileThumbnail(const char* path, ImageBuffer* thumbnail) {
     return ReadWithFile(sideCar.c_str(), ReadHdrSideCarThumbnail, thumbnail);
 }
 
-void DrawThumbnailPicture(WindowHandle panel, const DrawItemInfo* item, const char* path,
-                          const ImageBuffer* thumbnail, BrushHandle behind) {
+void DrawThumbnailPicture(const DrawItemInfo* item, int hasFile, const ImageBuffer* thumbnail,
+                          BrushHandle behind) {
     DcHandle dc = item->dc;
     Rect r = item->rect;
-    int captionId = item->controlId + kCaptionOffset;
-    if (!path) {
+    if (!hasFile) {
         FillRect(dc, r, g_hBackgroundBrush);
-        SetDialogItemText(panel, captionId, "");
         return;
     }
     FrameRect(dc, r, BrushHandle(GetStockObject(BLACK_BRUSH)));
@@ -99,12 +97,12 @@ void DrawThumbnailPicture(WindowHandle panel, const DrawItemInfo* item, const ch
         DrawPicture(dc, r, *thumbnail, behind);
     else
         DrawNotAvailable(dc, r, behind);
-    SetDialogItemText(panel, captionId, NamePart(path));
 }
 
 void DrawThumbnailButton(WindowHandle panel, const DrawItemInfo* item, const char* path) {
     ImageBuffer thumbnail;
     int found = path && FindFileThumbnail(path, &thumbnail);
-    DrawThumbnailPicture(panel, item, path, found ? &thumbnail : nullptr, g_hBackgroundBrush);
+    DrawThumbnailPicture(item, path != nullptr, found ? &thumbnail : nullptr, g_hBackgroundBrush);
     if (found) FreeImage(&thumbnail);
+    SetDialogItemText(panel, item->controlId + kCaptionOffset, path ? NamePart(path) : "");
 }

@@ -21,6 +21,7 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -177,7 +178,9 @@ void ShowCaption(WindowHandle dialog, int slot) {
     std::string name = WindowTextFromFileName(ListedName(SlotIndex(slot)).c_str());
     std::vector<char> caption(name.size() + 1, '\0');
     StripLeadingNumber(name.c_str(), caption.data());
-    SetDialogItemText(dialog, kFirstCaption + slot, caption.data());
+    // Setting an equal text again would repaint the caption for nothing at every draw.
+    if (DialogText(dialog, kFirstCaption + slot) != caption.data())
+        SetDialogItemText(dialog, kFirstCaption + slot, caption.data());
 }
 
 void RepaintSlots(WindowHandle dialog) {
@@ -321,8 +324,8 @@ void DrawGalleryThumbnail(WindowHandle dialog, const DrawItemInfo* item) {
     BrushHandle behind = s_open.browser->whiteBehindThumbnails
                              ? BrushHandle(GetStockObject(WHITE_BRUSH))
                              : g_hBackgroundBrush;
-    const char* shown = name.empty() ? nullptr : name.c_str();
-    DrawThumbnailPicture(dialog, item, shown, shown ? SlotThumbnail(index) : nullptr, behind);
+    int hasFile = !name.empty();
+    DrawThumbnailPicture(item, hasFile, hasFile ? SlotThumbnail(index) : nullptr, behind);
     ShowCaption(dialog, slot);
 }
 

@@ -113,16 +113,24 @@ TEST_F(Texture, TheBlendFollowsTheKeepPercentAndClamps) {
 }
 
 TEST_F(Texture, TheTextureRepeatsFromTheFramesTopLeftWithinTheFrameOnly) {
-    Fill(0x808080);
-    // 2 x 2: top row bright red, bottom row dark red, so the mean red is 0x80.
-    LoadTexture(2, 2, {0xC08080, 0xC08080, 0x408080, 0x408080});
-    MakeIrregularFrame(); // (8, 6)-(40, 30), columns from 32 left out
-    ApplyTextureToFrame(TextureMeanColour());
-    EXPECT_EQ(Pixel(8, 6)[2], 0xC0); // the top row meets the frame's top row
-    EXPECT_EQ(Pixel(9, 7)[2], 0x40);
-    EXPECT_EQ(Pixel(30, 28)[2], 0xC0); // repeated
-    EXPECT_EQ(Pixel(33, 6)[2], 0x80);  // inside the rectangle but outside the frame
-    EXPECT_EQ(Pixel(8, 5)[2], 0x80);
+    for (int irregular : {1, 0}) {
+        Fill(0x808080);
+        // 2 x 2: top row bright red, bottom row dark red, so the mean red is 0x80.
+        LoadTexture(2, 2, {0xC08080, 0xC08080, 0x408080, 0x408080});
+        if (irregular)
+            MakeIrregularFrame(); // (8, 6)-(40, 30), columns from 32 left out
+        else
+            FrameAll({8, 6, 40, 30});
+        ApplyTextureToFrame(TextureMeanColour());
+        EXPECT_EQ(Pixel(8, 6)[2], 0xC0); // the top row meets the frame's top row
+        EXPECT_EQ(Pixel(9, 7)[2], 0x40);
+        EXPECT_EQ(Pixel(30, 28)[2], 0xC0); // repeated
+        EXPECT_EQ(Pixel(33, 6)[2], irregular ? 0x80 : 0xC0);
+        EXPECT_EQ(Pixel(39, 29)[2], irregular ? 0x80 : 0x40);
+        EXPECT_EQ(Pixel(8, 5)[2], 0x80);
+        EXPECT_EQ(Pixel(40, 6)[2], 0x80);
+        std::memset(g_FramePlane, 0, ImagePixelCount());
+    }
 }
 
 TEST_F(Texture, ApplyWithoutAFrameWarnsAndWithoutATextureDoesNothing) {
