@@ -56,12 +56,13 @@ class FancyLibraryTest : public FancyTest {
         ASSERT_NE(mkdtemp(name), nullptr);
         root = name;
         SetProgramDir(root.c_str());
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+        g_hLanguageModule = LoadModule(TEXTPACK_PATH);
         g_FancyLineTool.thumbBoxWidth = 72, g_FancyLineTool.thumbBoxHeight = 88;
         g_FancyLineTool.inUse.clear();
         g_FancyLineInUse[0] = 0;
     }
     void TearDown() override {
+        FreeLanguageModule();
         std::filesystem::remove_all(root);
         FancyTest::TearDown();
     }
