@@ -38,12 +38,8 @@ int ReadWithFile(const char* path, int (*reader)(ByteSource*, ImageBuffer*), Ima
     return found;
 }
 
-void FillPanel(DcHandle dc, const Rect& r) {
-    FillRect(dc, r, g_hBackgroundBrush);
-}
-
-void DrawNotAvailable(DcHandle dc, const Rect& r) {
-    FillPanel(dc, r);
+void DrawNotAvailable(DcHandle dc, const Rect& r, BrushHandle behind) {
+    FillRect(dc, r, behind);
     DrawBevelRect(dc, r, 1);
     SetBackMode(dc, TRANSPARENT);
     SetTextColour(dc, kNoThumbnailText);
@@ -53,7 +49,7 @@ void DrawNotAvailable(DcHandle dc, const Rect& r) {
 }
 
 // The thumbnail scaled down into the room left inside the margins, centred.
-void DrawPicture(DcHandle dc, const Rect& r, const ImageBuffer& t) {
+void DrawPicture(DcHandle dc, const Rect& r, const ImageBuffer& t, BrushHandle behind) {
     int32_t roomWidth = r.right - r.left - kThumbnailMargin;
     int32_t roomHeight = r.bottom - r.top - kThumbnailMargin;
     int32_t w = t.width, h = t.height;
@@ -68,8 +64,10 @@ void DrawPicture(DcHandle dc, const Rect& r, const ImageBuffer& t) {
     DrawBevelRect(dc, area, 0);
     StretchBgrBuffer(dc, {left + 1, top + 1, left + 1 + w, top + 1 + h},
                      {t.bits, t.width, t.height, t.stride}, nullptr);
+    int saved = SaveDc(dc);
     ExcludeClipRect(dc, area.left, area.top, area.right, area.bottom);
-    FillPanel(dc, r);
+    FillRect(dc, r, behind);
+    RestoreDc(dc, saved);
     DrawBevelRect(dc, r, 1);
 }
 
@@ -85,23 +83,26 @@ int FindFileThumbnail(const char* path, ImageBuffer* thumbnail) {
     return ReadWithFile(sideCar.c_str(), ReadHdrSideCarThumbnail, thumbnail);
 }
 
-void DrawThumbnailButton(WindowHandle panel, const DrawItemInfo* item, const char* path) {
+void DrawThumbnailPicture(const DrawItemInfo* item, int hasFile, const ImageBuffer* thumbnail,
+                          BrushHandle behind) {
     DcHandle dc = item->dc;
     Rect r = item->rect;
-    int captionId = item->controlId + kCaptionOffset;
-    if (!path) {
-        FillPanel(dc, r);
-        SetDialogItemText(panel, captionId, "");
+    if (!hasFile) {
+        FillRect(dc, r, g_hBackgroundBrush);
         return;
     }
     FrameRect(dc, r, BrushHandle(GetStockObject(BLACK_BRUSH)));
     r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    if (thumbnail)
+        DrawPicture(dc, r, *thumbnail, behind);
+    else
+        DrawNotAvailable(dc, r, behind);
+}
+
+void DrawThumbnailButton(WindowHandle panel, const DrawItemInfo* item, const char* path) {
     ImageBuffer thumbnail;
-    if (FindFileThumbnail(path, &thumbnail)) {
-        DrawPicture(dc, r, thumbnail);
-        FreeImage(&thumbnail);
-    } else {
-        DrawNotAvailable(dc, r);
-    }
-    SetDialogItemText(panel, captionId, NamePart(path));
+    int found = path && FindFileThumbnail(path, &thumbnail);
+    DrawThumbnailPicture(item, path != nullptr, found ? &thumbnail : nullptr, g_hBackgroundBrush);
+    if (found) FreeImage(&thumbnail);
+    SetDialogItemText(panel, item->controlId + kCaptionOffset, path ? NamePart(path) : "");
 }

@@ -12,3 +12,7 @@ int FindFileThumbnail(const char* path, ImageBuffer* thumbnail);
 // Paints one thumbnail button of a dialog: the file's thumbnail in a bevel, "N.A." without
 // one, the bare panel without a file. The caption below it (id + 13) gets the file's name.
 void DrawThumbnailButton(WindowHandle panel, const DrawItemInfo* item, const char* path);
+// The button alone for a thumbnail already found (null: "N.A."), on `behind` around the
+// picture; the caller sets the caption.
+void DrawThumbnailPicture(const DrawItemInfo* item, int hasFile, const ImageBuffer* thumbnail,
+                          BrushHandle behind);

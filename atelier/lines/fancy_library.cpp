@@ -1,14 +1,17 @@
 #include "lines/fancy_library.h"
 
 #include "file/floating_image.h"
+#include "file/galleries_browser.h"
+#include "file/picture_copy.h"
+#include "frame/frame_messages.h"
+#include "lines/line_settings.h"
 #include "shell/alloc.h"
+#include "shell/private_messages.h"
 #include "shell/user_settings.h"
 
 #include "platform/files.h"
-#include "platform/msgbox.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -16,40 +19,23 @@ namespace {
 
 constexpr int kThumbMargin = 6;
 constexpr size_t kSettingsPathBytes = 260;
+constexpr int kTabs = 200;
+constexpr int kTextUnreadable = 33;
 
-// The picture's size shrunk to the box with its proportions kept; one that fits keeps its size.
-void FitPictureIntoBox(int32_t w, int32_t h, int32_t boxW, int32_t boxH, int32_t* tw, int32_t* th) {
-    boxW = std::max(boxW, 1), boxH = std::max(boxH, 1);
-    if (w <= boxW && h <= boxH) {
-        *tw = w, *th = h;
-        return;
-    }
-    double scale = std::min(double(boxW) / w, double(boxH) / h);
-    *tw = std::max(1, int32_t(w * scale));
-    *th = std::max(1, int32_t(h * scale));
-}
-
-int32_t ThumbStride(int32_t tw) {
-    return (tw / 8 + 1) * 8 * 3;
-}
-
-// Nearest sample with rounding; a Ribbon's pixels outside its shape turn white.
-void ScaleThumbnail(PatternLinePicture& p, int ribbon) {
-    int32_t tw = p.thumbWidth, th = p.thumbHeight;
-    double columnStep = tw > 1 ? double(p.width - 1) / (tw - 1) : 0;
-    double rowStep = th > 1 ? double(p.height - 1) / (th - 1) : 0;
-    static const uint8_t kWhite[3] = {255, 255, 255};
-    for (int32_t j = 0; j < th; ++j) {
-        int32_t sy = std::min(int32_t(std::floor(j * rowStep + 0.5)), p.height - 1);
-        uint8_t* out = p.thumbnail + size_t(j) * size_t(ThumbStride(tw));
-        for (int32_t i = 0; i < tw; ++i) {
-            int32_t sx = std::min(int32_t(std::floor(i * columnStep + 0.5)), p.width - 1);
-            size_t index = size_t(sy) * size_t(p.width) + size_t(sx);
-            int outside = ribbon && p.shape && !p.shape[index];
-            std::memcpy(out + size_t(i) * 3, outside ? kWhite : p.pixels + index * 3, 3);
-        }
-    }
-}
+const GalleryBrowser kFancyLineLibrary = {"FancyLines",
+                                          1414,
+                                          kTabs,
+                                          FancyLineLibraryDlgProc,
+                                          g_FancyLinesPageLastUsed,
+                                          sizeof g_FancyLinesPageLastUsed,
+                                          1};
+const GalleryBrowser kRibbonLibrary = {"Ribbons",
+                                       1417,
+                                       kTabs,
+                                       RibbonLibraryDlgProc,
+                                       g_RibbonsPageLastUsed,
+                                       sizeof g_RibbonsPageLastUsed,
+                                       0};
 
 std::string LibraryFolder(const PatternLineCommand& c) {
     return g_ProgramDir + c.libraryFolder;
@@ -66,39 +52,35 @@ void KeepInUse(const PatternLineCommand& c, const std::string& path) {
 
 int SetPatternPicture(const PatternLineCommand& c, const ImageBuffer& bitmap,
                       const uint8_t* shape) {
-    int32_t w = bitmap.width, h = bitmap.height;
-    if (w < 1 || h < 1 || !bitmap.bits) return 0;
     PatternLinePicture p = {};
-    p.width = w, p.height = h;
-    size_t pixels = size_t(w) * size_t(h);
-    p.pixels = static_cast<uint8_t*>(AllocOrWarn(pixels * 3, 0));
+    p.pixels = CopyPictureBottomUp(bitmap);
     if (!p.pixels) return 0;
-    for (int32_t i = 0; i < h; ++i) {
-        int32_t source = bitmap.bottomUp ? i : h - 1 - i;
-        std::memcpy(p.pixels + size_t(i) * size_t(w) * 3,
-                    bitmap.bits + size_t(source) * size_t(bitmap.stride), size_t(w) * 3);
-    }
+    p.width = bitmap.width, p.height = bitmap.height;
+    size_t pixels = size_t(p.width) * size_t(p.height);
     if (c.ribbon && shape) {
         p.shape = static_cast<uint8_t*>(AllocOrWarn(pixels, 0));
         if (p.shape) std::memcpy(p.shape, shape, pixels);
     }
     const PatternLineTool& t = *c.tool;
-    FitPictureIntoBox(w, h, t.thumbBoxWidth - kThumbMargin, t.thumbBoxHeight - kThumbMargin,
-                      &p.thumbWidth, &p.thumbHeight);
+    FitPictureIntoBox(p.width, p.height, t.thumbBoxWidth - kThumbMargin,
+                      t.thumbBoxHeight - kThumbMargin, &p.thumbWidth, &p.thumbHeight);
     p.thumbnail = static_cast<uint8_t*>(
-        AllocOrWarn(size_t(ThumbStride(p.thumbWidth)) * size_t(p.thumbHeight), 0));
+        AllocOrWarn(size_t(PictureThumbStride(p.thumbWidth)) * size_t(p.thumbHeight), 0));
     if ((c.ribbon && shape && !p.shape) || !p.thumbnail) {
         FreePatternPicture(&p);
         return 0;
     }
-    ScaleThumbnail(p, c.ribbon);
+    ScalePictureThumbnail(p.pixels, c.ribbon ? p.shape : nullptr, p.width, p.height, p.thumbnail,
+                          p.thumbWidth, p.thumbHeight);
     FreePatternPicture(c.picture);
     *c.picture = p;
     return 1;
 }
 
-int ReadPatternPictureFile(const PatternLineCommand& c, const std::string& path) {
-    if (path.empty() || LoadFileToFloatingImage(path.c_str()) != kLoadRead) return 0;
+int ReadPatternPictureFile(const PatternLineCommand& c, const std::string& path, int warn) {
+    int result = path.empty() ? kLoadUnreadable : LoadFileToFloatingImage(path.c_str());
+    if (warn && result == kLoadUnreadable) WarnUiText(kTextUnreadable);
+    if (result != kLoadRead) return 0;
     int set = SetPatternPicture(c, g_FloatBitmap, c.ribbon ? g_FloatShapePlane : nullptr);
     FreeFloatingImage(0);
     if (set) KeepInUse(c, path);
@@ -120,11 +102,21 @@ std::string FindFirstPatternPicture(const PatternLineCommand& c) {
 void LoadPatternInUse(const PatternLineCommand& c) {
     if (PatternPictureLoaded(*c.picture)) return;
     if (c.tool->inUse.empty()) c.tool->inUse = c.settingsInUse;
-    if (ReadPatternPictureFile(c, c.tool->inUse)) return;
-    ReadPatternPictureFile(c, FindFirstPatternPicture(c));
+    if (ReadPatternPictureFile(c, c.tool->inUse, 0)) return;
+    ReadPatternPictureFile(c, FindFirstPatternPicture(c), 0);
 }
 
-// The library browser is not built yet: until it is, Read In only answers with a beep.
-void ChoosePatternPicture(const PatternLineCommand&) {
-    Beep();
+// A picture the reader cannot take gets the Read command's message and changes nothing.
+void ChoosePatternPicture(const PatternLineCommand& c) {
+    std::string path = RunGalleryBrowser(c.ribbon ? kRibbonLibrary : kFancyLineLibrary);
+    if (!path.empty() && ReadPatternPictureFile(c, path, 1)) SendToMain(UM_PANEL_UPDATE, 1, 0);
+}
+
+intptr_t FancyLineLibraryDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam,
+                                 LPARAM lParam) {
+    return GalleryBrowserDlgProc(kFancyLineLibrary, dialog, message, wParam, lParam);
+}
+
+intptr_t RibbonLibraryDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    return GalleryBrowserDlgProc(kRibbonLibrary, dialog, message, wParam, lParam);
 }

@@ -13,10 +13,14 @@
 int SetPatternPicture(const PatternLineCommand& command, const ImageBuffer& bitmap,
                       const uint8_t* shape);
 // Reads a library file through the floating image into the command's picture; 1 on success.
-int ReadPatternPictureFile(const PatternLineCommand& command, const std::string& path);
+// With `warn`, a file no reader takes gets the Read command's message.
+int ReadPatternPictureFile(const PatternLineCommand& command, const std::string& path, int warn);
 // The first picture of the library in folder byte order, or an empty string.
 std::string FindFirstPatternPicture(const PatternLineCommand& command);
 // The picture in use, else the library's first picture; nothing when neither reads.
 void LoadPatternInUse(const PatternLineCommand& command);
 // Runs the library browser and reads the chosen picture in.
 void ChoosePatternPicture(const PatternLineCommand& command);
+intptr_t FancyLineLibraryDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam,
+                                 LPARAM lParam);
+intptr_t RibbonLibraryDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam, LPARAM lParam);

@@ -14,6 +14,7 @@
 #include "fill/colour_fill.h"
 #include "fill/pattern_fill_tool.h"
 #include "fill/rotate_fill_tool.h"
+#include "fill/texture_tool.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/clipboard_commands.h"
@@ -60,7 +61,6 @@ namespace {
 // Sub-command tables of the normal set's tools. Until a tool's subsystem brings its own
 // table, the head runs the stand-in tool and the buttons behind it are blank.
 SubCommandTable<5> PageGuideSubCommands;
-SubCommandTable<2> TextureSubCommands;
 
 // One card position as written by BuildCommandTable.
 struct RecordSpec {
@@ -169,7 +169,7 @@ const RecordSpec kCard2Tools[] = {
     ToolWithSubs(755, 299, "AirBrush", AirBrushSubCommands, AirBrushProc, FillAirBrushSubCommands),
     ToolWithSubs(834, 378, "Shade", ShadeSubCommands, ShadeProc, FillShadeSubCommands),
     Tool(926, 470, "Smooth", SmoothProc),
-    ToolWithSubs(841, 677, "Texture", TextureSubCommands),
+    ToolWithSubs(841, 677, "Texture", TextureSubCommands, TextureProc, FillTextureSubCommands),
     Tool(1413, 1505, "LifeImages", LifeImagesProc),
     ToolWithSubs(864, 408, "Reshape", ReshapeSubCommands, ReshapeProc, FillReshapeSubCommands),
     ToolWithSubs(842, 386, "Dotline", DotlineSubCommands, DotlineProc, FillDotlineSubCommands),

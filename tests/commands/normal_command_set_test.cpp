@@ -14,6 +14,7 @@
 #include "fill/colour_fill.h"
 #include "fill/pattern_fill_tool.h"
 #include "fill/rotate_fill_tool.h"
+#include "fill/texture_tool.h"
 #include "frame/auto_frame.h"
 #include "frame/clear.h"
 #include "frame/clipboard_commands.h"
@@ -227,6 +228,7 @@ const std::map<std::string, WindowProc> kBuiltTools = {
     {"CFill", &CFillProc},
     {"PFill", &PFillProc},
     {"RotateFillCmd", &RotateFillCmdProc},
+    {"Texture", &TextureProc},
     {"PageGuide", &PageGuideProc},
     {"Print", &PrintProc},
     {"ScanAcq", &ScanAcqProc},

@@ -1,6 +1,16 @@
 #include "fancy_fixture.h"
 
+#include "../read/gallery_runner.h"
+
+#include "lines/fancy_library.h"
+#include "lines/fancy_tool.h"
+#include "lines/line_settings.h"
+#include "shell/ui_string.h"
 #include "shell/user_settings.h"
+
+#include "platform/bars.h"
+#include "platform/controls.h"
+#include "platform/module.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,11 +56,13 @@ class FancyLibraryTest : public FancyTest {
         ASSERT_NE(mkdtemp(name), nullptr);
         root = name;
         SetProgramDir(root.c_str());
+        g_hLanguageModule = LoadModule(TEXTPACK_PATH);
         g_FancyLineTool.thumbBoxWidth = 72, g_FancyLineTool.thumbBoxHeight = 88;
         g_FancyLineTool.inUse.clear();
         g_FancyLineInUse[0] = 0;
     }
     void TearDown() override {
+        FreeLanguageModule();
         std::filesystem::remove_all(root);
         FancyTest::TearDown();
     }
@@ -111,6 +123,83 @@ TEST_F(FancyLibraryTest, ThumbnailsShrinkIntoTheBoxAndARibbonShowsWhiteOutsideIt
     const uint8_t* t = g_RibbonPicture.thumbnail;
     EXPECT_EQ((Bgr{t[0], t[1], t[2]}), (Bgr{255, 255, 255}));
     EXPECT_EQ((Bgr{t[3], t[4], t[5]}), PicturePixel(1, 1));
+}
+
+// Runs `inDialog` in the browser of Read In Fancy Line.
+void ReadInFancyLine(std::function<void(WindowHandle)> inDialog) {
+    int runs = g_GalleryRuns;
+    RunInNextGallery(inDialog);
+    ReadInFancyLineCmd();
+    EXPECT_EQ(g_GalleryRuns, runs + 1);
+}
+
+TEST_F(FancyLibraryTest, ThirteenFilesScrollToFourWhereOnlyTheFirstSlotShowsAFile) {
+    for (int i = 0; i < 12; ++i)
+        AddPicture("Borders", "b" + std::to_string(10 + i) + ".bmp", 2, 2);
+    AddPicture("Borders", "C.bmp", 2, 2);
+    ReadInFancyLine([](WindowHandle dialog) {
+        EXPECT_EQ(GalleryScrollHigh(dialog), 4);
+        SendMessage(dialog, WM_VSCROLL, MakeWParam(SB_THUMBPOSITION, 9), 0);
+        EXPECT_EQ(SendDialogItemMessage(dialog, 10026, SBM_GETPOS, 0, 0), 4);
+        EXPECT_EQ(GalleryText(dialog, 10027), "C.bmp"); // sorted without case: b..., C
+        for (int id = 10028; id <= 10038; ++id)
+            EXPECT_EQ(GalleryText(dialog, id), "") << id;
+    });
+}
+
+TEST_F(FancyLibraryTest, CaptionsLoseTheirLeadingNumberAndTheTabsShowNumbers) {
+    AddPicture("Beads", "12 Linen.bmp", 2, 2);
+    AddPicture("Beads", "3 4.bmp", 2, 2);
+    AddPicture("Beads", "77", 2, 2);
+    AddPicture("Cords", "a.bmp", 2, 2);
+    ReadInFancyLine([](WindowHandle dialog) {
+        char title[64] = "";
+        GetWindowText(dialog, title, sizeof title);
+        EXPECT_STREQ(title, "Fancy Lines");
+        EXPECT_EQ(SendDialogItemMessage(dialog, 200, TCM_GETITEMCOUNT, 0, 0), 2);
+        EXPECT_EQ(GalleryText(dialog, 10082), "Beads");
+        EXPECT_EQ(GalleryText(dialog, 10027), "Linen.bmp");
+        EXPECT_EQ(GalleryText(dialog, 10028), ".bmp");
+        EXPECT_EQ(GalleryText(dialog, 10029), ""); // only digits
+    });
+}
+
+TEST_F(FancyLibraryTest, OkMatchesWithoutCaseReadsThePictureAndRemembersThePage) {
+    AddPicture("a", "x.bmp", 5, 5);
+    std::string chosen = AddPicture("b", "Weave.bmp", 3, 4);
+    std::strcpy(g_FancyLinesPageLastUsed, "b");
+    ReadInFancyLine([](WindowHandle dialog) {
+        EXPECT_EQ(GalleryText(dialog, 10082), "b");
+        SendMessage(dialog, WM_COMMAND, MakeWParam(10027, STN_CLICKED), 0);
+        EXPECT_EQ(GalleryText(dialog, 1152), "Weave.bmp");
+        EXPECT_EQ(g_FancyLinePicture.pixels, nullptr); // a click only selects
+        SetDialogItemText(dialog, 1152, "WEAVE.BMP");
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(PatternPictureLoaded(g_FancyLinePicture));
+    EXPECT_EQ(g_FancyLinePicture.width, 3);
+    EXPECT_EQ(g_FancyLineTool.inUse, chosen);
+    EXPECT_STREQ(g_FancyLinesPageLastUsed, "b");
+    EXPECT_EQ(FancyLinesSubCommands[kPatternRecordReadIn].state, 0);
+}
+
+TEST_F(FancyLibraryTest, AMissingLastPageOpensTheFirstTabAndAnEmptyLibraryReadsNothing) {
+    std::strcpy(g_FancyLinesPageLastUsed, "gone");
+    ReadInFancyLine([](WindowHandle dialog) {
+        EXPECT_EQ(SendDialogItemMessage(dialog, 200, TCM_GETITEMCOUNT, 0, 0), 0);
+        SetDialogItemText(dialog, 1152, "x.bmp");
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_FALSE(PatternPictureLoaded(g_FancyLinePicture));
+    AddPicture("first", "p.bmp", 2, 2);
+    AddPicture("second", "q.bmp", 2, 2);
+    ReadInFancyLine([](WindowHandle dialog) {
+        EXPECT_EQ(SendDialogItemMessage(dialog, 200, TCM_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(GalleryText(dialog, 10082), "first");
+        SendMessage(dialog, WM_COMMAND, MakeWParam(10014, BN_DOUBLECLICKED), 0);
+    });
+    EXPECT_TRUE(PatternPictureLoaded(g_FancyLinePicture));
+    EXPECT_STREQ(g_FancyLinesPageLastUsed, "first");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "fancy_fixture.h"
 
+#include "../read/gallery_runner.h"
+#include "../read/picture_files.h"
 #include "../tools/tools_window_fixture.h"
 
 #include "lines/fancy_tool.h"
@@ -7,6 +9,8 @@
 #include "platform/draw.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -97,6 +101,36 @@ TEST_F(FancyWindowTest, WithoutAPictureAClickShowsAMessageAndDrawsNothing) {
     AnswerNextBox();
     Click({50, 50});
     EXPECT_EQ(g_ToolState, 1);
+    EXPECT_EQ(ImageCopy(), original);
+}
+
+TEST_F(FancyWindowTest, ReadInChoosesThePictureTheNextBandRepeats) {
+    std::string folder = root + "/FancyLines/Beads";
+    std::filesystem::create_directories(folder);
+    for (auto [name, w] : {std::pair{"a.bmp", 3}, std::pair{"b.bmp", 5}}) {
+        std::vector<uint8_t> bytes = BmpBytes(w, 4);
+        WriteBytes(folder + "/" + name, std::string(bytes.begin(), bytes.end()));
+    }
+    Start(FancyLinesProc);
+    EXPECT_EQ(g_FancyLinePicture.width, 3); // the panel loads the library's first picture
+    RunInNextGallery([](WindowHandle dialog) {
+        SendMessage(dialog, WM_COMMAND, MakeWParam(10015, BN_DOUBLECLICKED), 0);
+    });
+    ReadInFancyLineCmd();
+    ASSERT_EQ(g_FancyLinePicture.width, 5);
+    EXPECT_EQ(g_ToolProc, &FancyLinesProc);
+    std::vector<uint8_t> original = ImageCopy();
+    Click({50, 50});
+    Click({50, 80});
+    auto changed = [&](int32_t x, int32_t y) {
+        size_t i = ImagePixelIndex(x, y) * 3;
+        return std::memcmp(&ImageCopy()[i], &original[i], 3) != 0;
+    };
+    for (int32_t x = 48; x <= 52; ++x)
+        EXPECT_TRUE(changed(x, 60)) << x;
+    EXPECT_FALSE(changed(47, 60));
+    EXPECT_FALSE(changed(53, 60));
+    SendMessage(main, UM_UNDO, 0, 0);
     EXPECT_EQ(ImageCopy(), original);
 }
 

@@ -1,0 +1,157 @@
+#include "fill/texture.h"
+
+#include "drawarea/image_buffers.h"
+#include "drawarea/undo.h"
+#include "file/picture_copy.h"
+#include "frame/frame_state.h"
+#include "shell/alloc.h"
+
+#include <algorithm>
+#include <cstring>
+
+TextureBuffer g_TextureBuffer = {};
+int32_t g_TextureKeepPercent = 0;
+
+namespace {
+
+constexpr int kThumbMargin = 6;
+
+// (T + P - m) clamped, blended with P by the keep percent, truncating.
+inline uint8_t BlendChannel(int32_t deviation, int32_t pixel, int32_t keep) {
+    int32_t a = std::clamp(pixel + deviation, 0, 255);
+    return uint8_t(uint32_t((100 - keep) * a + keep * pixel) / 100u);
+}
+
+// The texture row's deviation from the mean, byte for byte.
+void DeviationRow(const uint8_t* textureRow, const int32_t* mean, int16_t* out) {
+    for (size_t i = 0; i < size_t(g_TextureBuffer.width) * 3; ++i)
+        out[i] = int16_t(textureRow[i] - mean[i % 3]);
+}
+
+int WholeRowInside(const uint8_t* plane, int32_t width) {
+    uint8_t all = kFrameInside;
+    for (int32_t x = 0; x < width; ++x)
+        all &= plane[x];
+    return all != 0;
+}
+
+// The bytes of a span wholly inside the frame, in 16-bit lanes (the blend stays below
+// 25500); the pointers never overlap, so it vectorises.
+void BlendBytes(uint8_t* __restrict pixel, const int16_t* __restrict deviation, size_t count,
+                int32_t keep) {
+    const uint16_t keepShare = uint16_t(keep), textureShare = uint16_t(100 - keep);
+    for (size_t i = 0; i < count; ++i) {
+        int16_t a = int16_t(pixel[i] + deviation[i]);
+        uint16_t clamped = uint16_t(a < 0 ? 0 : a > 255 ? 255 : a);
+        uint16_t blend = uint16_t(textureShare * clamped + keepShare * pixel[i]);
+        pixel[i] = uint8_t(blend / 100);
+    }
+}
+
+void BlendInsidePixels(uint8_t* pixel, const uint8_t* inside, const int16_t* deviation,
+                       int32_t count, int32_t keep) {
+    for (int32_t x = 0; x < count; ++x, pixel += 3, deviation += 3) {
+        if (!(inside[x] & kFrameInside)) continue;
+        for (int c = 0; c < 3; ++c)
+            pixel[c] = BlendChannel(deviation[c], pixel[c], keep);
+    }
+}
+
+// One image row of the frame, one texture width at a time: every byte when the whole span
+// is inside, else pixel by pixel.
+void ApplyTextureRow(int32_t y, const Rect& frame, const int16_t* deviation, int32_t keep) {
+    size_t first = ImagePixelIndex(frame.left, y);
+    uint8_t* pixel = g_ImageBits + first * 3;
+    const uint8_t* inside = g_FramePlane + first;
+    int32_t width = frame.right - frame.left;
+    int whole = WholeRowInside(inside, width);
+    for (int32_t x = 0; x < width; x += g_TextureBuffer.width) {
+        int32_t count = std::min(g_TextureBuffer.width, width - x);
+        if (whole)
+            BlendBytes(pixel + size_t(x) * 3, deviation, size_t(count) * 3, keep);
+        else
+            BlendInsidePixels(pixel + size_t(x) * 3, inside + x, deviation, count, keep);
+    }
+}
+
+} // namespace
+
+void FreeTexture() {
+    FreeBlock(g_TextureBuffer.pixels);
+    FreeBlock(g_TextureBuffer.thumbnail);
+    g_TextureBuffer.pixels = g_TextureBuffer.thumbnail = nullptr;
+    g_TextureBuffer.width = g_TextureBuffer.height = 0;
+    g_TextureBuffer.thumbWidth = g_TextureBuffer.thumbHeight = 0;
+}
+
+int SetTextureFromBitmap(const ImageBuffer& bitmap) {
+    TextureBuffer& t = g_TextureBuffer;
+    uint8_t* pixels = CopyPictureBottomUp(bitmap);
+    if (!pixels) return 0;
+    int32_t tw = 0, th = 0;
+    FitPictureIntoBox(bitmap.width, bitmap.height, t.boxWidth - kThumbMargin,
+                      t.boxHeight - kThumbMargin, &tw, &th);
+    auto* thumbnail =
+        static_cast<uint8_t*>(AllocOrWarn(size_t(PictureThumbStride(tw)) * size_t(th), 0));
+    if (!thumbnail) {
+        FreeBlock(pixels);
+        return 0;
+    }
+    ScaleTextureThumbnail(pixels, thumbnail, bitmap.width, bitmap.height, tw, th);
+    FreeTexture();
+    t.pixels = pixels, t.width = bitmap.width, t.height = bitmap.height;
+    t.thumbnail = thumbnail, t.thumbWidth = tw, t.thumbHeight = th;
+    return 1;
+}
+
+void ScaleTextureThumbnail(const uint8_t* source, uint8_t* thumbnail, int32_t sourceWidth,
+                           int32_t sourceHeight, int32_t thumbWidth, int32_t thumbHeight) {
+    ScalePictureThumbnail(source, nullptr, sourceWidth, sourceHeight, thumbnail, thumbWidth,
+                          thumbHeight);
+}
+
+uint32_t TextureMeanColour() {
+    const TextureBuffer& t = g_TextureBuffer;
+    uint64_t pixels = uint64_t(t.width) * uint64_t(t.height);
+    if (!t.pixels || pixels == 0) return 0;
+    uint64_t sum[3] = {0, 0, 0};
+    const uint8_t* p = t.pixels;
+    for (uint64_t i = 0; i < pixels; ++i, p += 3) {
+        sum[0] += p[0];
+        sum[1] += p[1];
+        sum[2] += p[2];
+    }
+    return uint32_t(sum[2] / pixels) << 16 | uint32_t(sum[1] / pixels) << 8 |
+           uint32_t(sum[0] / pixels);
+}
+
+uint64_t WrapTexturePoint(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom) {
+    int64_t w = int64_t(right) - left + 1, h = int64_t(bottom) - top + 1;
+    int64_t tx = x >= left ? (int64_t(x) - left) % w : right - (int64_t(right) - x) % w - left;
+    int64_t ty = y >= top ? (int64_t(y) - top) % h : bottom - (int64_t(bottom) - y) % h - top;
+    return uint64_t(uint32_t(tx)) | uint64_t(uint32_t(ty)) << 32;
+}
+
+void ApplyTextureToFrame(uint32_t meanColour) {
+    const TextureBuffer& t = g_TextureBuffer;
+    const Rect& frame = g_FrameRect;
+    if (!t.pixels || t.width < 1 || t.height < 1 || frame.left < 0 || frame.right <= frame.left)
+        return;
+    const int32_t mean[3] = {int32_t(meanColour & 0xFF), int32_t(meanColour >> 8 & 0xFF),
+                             int32_t(meanColour >> 16 & 0xFF)};
+    int32_t keep = std::clamp(g_TextureKeepPercent, 0, 100);
+    auto* deviation = static_cast<int16_t*>(AllocOrWarn(size_t(t.width) * 3 * sizeof(int16_t), 0));
+    if (!deviation) return;
+    size_t rowBytes = size_t(t.width) * 3;
+    for (int32_t y = frame.bottom - 1; y >= frame.top; --y) {
+        // Work modes 2 and 3: the knit twin of SaveUndoRowSpan also saves the stitch planes.
+        SaveUndoRowSpan(&g_UndoRowSpans[y], frame.left, frame.right - 1, y);
+        uint64_t wrapped = WrapTexturePoint(frame.left, y, frame.left, frame.top,
+                                            frame.left + t.width - 1, frame.top + t.height - 1);
+        int32_t ty = int32_t(wrapped >> 32);
+        DeviationRow(t.pixels + size_t(t.height - 1 - ty) * rowBytes, mean, deviation);
+        ApplyTextureRow(y, frame, deviation, keep);
+    }
+    FreeBlock(deviation);
+}
