@@ -1,5 +1,7 @@
 #include "layer/vector_command_set.h"
 
+#include "layer/vector_curve_tool.h"
+#include "layer/vector_line_tool.h"
 #include "layer/vector_mode.h"
 #include "shell/normal_command_set.h"
 #include "shell/pending_command.h"
@@ -12,8 +14,6 @@ namespace {
 
 // The vector tools of the later Vector Mode work: blank strips of their own counts.
 SubCommandTable<1> VectorTextSubCommands;
-SubCommandTable<5> VectorLineSubCommands;
-SubCommandTable<4> VectorCurveSubCommands;
 SubCommandTable<5> VectorRectSubCommands;
 SubCommandTable<5> VectorCircleSubCommands;
 SubCommandTable<2> VectorEditSubCommands;
@@ -45,11 +45,24 @@ const PendingTool kPendingTools[] = {
     {6, 835, 0, "Text", VectorTextSubCommands, 1},
     {7, 1409, 1410, "", nullptr, 0},
     {8, 1411, 1412, "", nullptr, 0},
-    {10, 839, 0, "DrawLine", VectorLineSubCommands, 5},
-    {11, 844, 749, "Curve", VectorCurveSubCommands, 4},
     {12, 845, 0, "DrawRect", VectorRectSubCommands, 5},
     {13, 848, 0, "DrawCircle", VectorCircleSubCommands, 5},
     {41, 1406, 0, "Edit", VectorEditSubCommands, 2},
+};
+
+struct VectorTool {
+    int position;
+    int32_t tip;
+    int32_t help;
+    const char* name;
+    CommandRecord* table;
+    int32_t subCount;
+    void (*fillTable)(CommandRecord*);
+};
+
+const VectorTool kVectorTools[] = {
+    {10, 839, 0, "DrawLine", VectorLineSubCommands, 5, FillVectorLineSubCommands},
+    {11, 844, 749, "Curve", VectorCurveSubCommands, 4, FillVectorCurveSubCommands},
 };
 
 constexpr int kSmoothPosition = 46;
@@ -78,6 +91,12 @@ void WritePendingTool(const PendingTool& t) {
                      TableAction(t.table));
 }
 
+void WriteVectorTool(const VectorTool& t) {
+    t.fillTable(t.table);
+    SetCommandRecord(&VectorModeTable[t.position], t.tip, t.help, t.name, t.name, kKindTool, 0,
+                     t.subCount, 0, TableAction(t.table));
+}
+
 } // namespace
 
 void BuildVectorModeTable() {
@@ -87,6 +106,8 @@ void BuildVectorModeTable() {
         CopyKeepingPlace(&VectorModeTable[s.vector], *s.normal);
     for (const PendingTool& t : kPendingTools)
         WritePendingTool(t);
+    for (const VectorTool& t : kVectorTools)
+        WriteVectorTool(t);
     // The normal cards carry no smoothing toggle to share.
     SetCommandRecord(&VectorModeTable[kSmoothPosition], 915, 0, "SmoothOff", "SmoothOn",
                      kKindToggle, 0, 0, 0, HandlerAction(SmoothOnOffProc));
