@@ -1,5 +1,6 @@
 #include "layer/vector_command_set.h"
 
+#include "layer/vector_box_tools.h"
 #include "layer/vector_curve_tool.h"
 #include "layer/vector_line_tool.h"
 #include "layer/vector_mode.h"
@@ -14,8 +15,6 @@ namespace {
 
 // The vector tools of the later Vector Mode work: blank strips of their own counts.
 SubCommandTable<1> VectorTextSubCommands;
-SubCommandTable<5> VectorRectSubCommands;
-SubCommandTable<5> VectorCircleSubCommands;
 SubCommandTable<2> VectorEditSubCommands;
 
 struct SharedPosition {
@@ -45,8 +44,6 @@ const PendingTool kPendingTools[] = {
     {6, 835, 0, "Text", VectorTextSubCommands, 1},
     {7, 1409, 1410, "", nullptr, 0},
     {8, 1411, 1412, "", nullptr, 0},
-    {12, 845, 0, "DrawRect", VectorRectSubCommands, 5},
-    {13, 848, 0, "DrawCircle", VectorCircleSubCommands, 5},
     {41, 1406, 0, "Edit", VectorEditSubCommands, 2},
 };
 
@@ -63,6 +60,8 @@ struct VectorTool {
 const VectorTool kVectorTools[] = {
     {10, 839, 0, "DrawLine", VectorLineSubCommands, 5, FillVectorLineSubCommands},
     {11, 844, 749, "Curve", VectorCurveSubCommands, 4, FillVectorCurveSubCommands},
+    {12, 845, 0, "DrawRect", VectorRectSubCommands, 5, FillVectorRectSubCommands},
+    {13, 848, 0, "DrawCircle", VectorCircleSubCommands, 5, FillVectorCircleSubCommands},
 };
 
 constexpr int kSmoothPosition = 46;

@@ -219,15 +219,7 @@ LRESULT VectorDrawLineProc(WindowHandle window, uint32_t message, WPARAM wParam,
 
 LRESULT VectorLineReadoutPanelProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                    LPARAM lParam) {
-    if (message == UM_PANEL_OPEN) {
-        SendMessage(GetParent(window), UM_SET_PANEL_PAINTER, 0, LPARAM(PaintLineReadout));
-        return 0;
-    }
-    if (message == UM_PANEL_UPDATE) {
-        InvalidateRect(window, nullptr, false);
-        return 0;
-    }
-    return DefWindowProc(window, message, wParam, lParam);
+    return PainterPanel(window, message, wParam, lParam, PaintLineReadout);
 }
 
 void VectorLineBackstepCmd() {

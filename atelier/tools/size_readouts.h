@@ -23,6 +23,7 @@ void PaintEllipseReadout(WindowHandle window, DcHandle dc, int left, int top, in
                          int bottom);
 void PaintRectangleReadout(WindowHandle window, DcHandle dc, int left, int top, int right,
                            int bottom);
+// Vector Mode's: the size of the box from g_CircleCentre to g_CircleRadiusPoint.
 void PaintVectorCircleReadout(WindowHandle window, DcHandle dc, int left, int top, int right,
                               int bottom);
 void PaintVectorEllipseReadout(WindowHandle window, DcHandle dc, int left, int top, int right,
