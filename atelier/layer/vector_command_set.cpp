@@ -2,7 +2,9 @@
 
 #include "layer/vector_box_tools.h"
 #include "layer/vector_curve_tool.h"
+#include "layer/vector_edit.h"
 #include "layer/vector_line_tool.h"
+#include "layer/vector_marking.h"
 #include "layer/vector_mode.h"
 #include "shell/normal_command_set.h"
 #include "shell/pending_command.h"
@@ -15,7 +17,6 @@ namespace {
 
 // The vector tools of the later Vector Mode work: blank strips of their own counts.
 SubCommandTable<1> VectorTextSubCommands;
-SubCommandTable<2> VectorEditSubCommands;
 
 struct SharedPosition {
     int vector;
@@ -42,9 +43,6 @@ struct PendingTool {
 
 const PendingTool kPendingTools[] = {
     {6, 835, 0, "Text", VectorTextSubCommands, 1},
-    {7, 1409, 1410, "", nullptr, 0},
-    {8, 1411, 1412, "", nullptr, 0},
-    {41, 1406, 0, "Edit", VectorEditSubCommands, 2},
 };
 
 struct VectorTool {
@@ -62,6 +60,20 @@ const VectorTool kVectorTools[] = {
     {11, 844, 749, "Curve", VectorCurveSubCommands, 4, FillVectorCurveSubCommands},
     {12, 845, 0, "DrawRect", VectorRectSubCommands, 5, FillVectorRectSubCommands},
     {13, 848, 0, "DrawCircle", VectorCircleSubCommands, 5, FillVectorCircleSubCommands},
+    {41, 1406, 0, "Edit", VectorEditSubCommands, 2, FillVectorEditSubCommands},
+};
+
+// The marking tools have no picture and no sub-commands.
+struct MarkingTool {
+    int position;
+    int32_t tip;
+    int32_t help;
+    WindowProc proc;
+};
+
+const MarkingTool kMarkingTools[] = {
+    {7, 1409, 1410, RestartClickInOneObjectProc},
+    {8, 1411, 1412, ClickInMoreObjectsProc},
 };
 
 constexpr int kSmoothPosition = 46;
@@ -107,6 +119,9 @@ void BuildVectorModeTable() {
         WritePendingTool(t);
     for (const VectorTool& t : kVectorTools)
         WriteVectorTool(t);
+    for (const MarkingTool& t : kMarkingTools)
+        SetCommandRecord(&VectorModeTable[t.position], t.tip, t.help, "", "", kKindTool, 0, 0, 0,
+                         ToolAction(t.proc));
     // The normal cards carry no smoothing toggle to share.
     SetCommandRecord(&VectorModeTable[kSmoothPosition], 915, 0, "SmoothOff", "SmoothOn",
                      kKindToggle, 0, 0, 0, HandlerAction(SmoothOnOffProc));

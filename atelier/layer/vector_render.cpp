@@ -281,6 +281,14 @@ Rect ObjectBox(const VectorObject* o) {
 
 // The transformed box meets the rectangle; a coarse test before the mask.
 int BoxMayTouch(const VectorObject* o, const Rect& r) {
+    Rect b = ObjectRenderBox(o);
+    return b.right >= r.left - 1 && b.left <= r.right + 1 && b.bottom >= r.top - 1 &&
+           b.top <= r.bottom + 1;
+}
+
+} // namespace
+
+Rect ObjectRenderBox(const VectorObject* o) {
     Rect b = ObjectBox(o);
     const ObjectTransform& t = o->transform;
     double xs[4], ys[4];
@@ -290,12 +298,15 @@ int BoxMayTouch(const VectorObject* o, const Rect& r) {
         xs[i] = t.m11 * cx[i] + t.m21 * cy[i] + t.dx;
         ys[i] = t.m12 * cx[i] + t.m22 * cy[i] + t.dy;
     }
-    double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
-    double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
-    return maxX >= r.left - 1 && minX <= r.right + 1 && maxY >= r.top - 1 && minY <= r.bottom + 1;
+    // A wild transform must not overflow the integer box.
+    auto low = [](const double* v) {
+        return int32_t(std::clamp(std::floor(*std::min_element(v, v + 4)), -1e9, 1e9));
+    };
+    auto high = [](const double* v) {
+        return int32_t(std::clamp(std::ceil(*std::max_element(v, v + 4)), -1e9, 1e9)) + 1;
+    };
+    return {low(xs), low(ys), high(xs), high(ys)};
 }
-
-} // namespace
 
 void DrawTextPaths(DcHandle dc, const TextData* text, int32_t ownColours, Colour colour) {
     int open = 0;
@@ -416,6 +427,34 @@ void DrawObjectIntoMask(VectorObject* object, ObjectMask* mask, uint32_t colour)
     }
     *word = own;
     RestoreDc(mask->dc, saved);
+}
+
+int MaskSetPixelBox(const ObjectMask& mask, Rect* box) {
+    if (!mask.dc) return 0;
+    int32_t width = mask.rect.right - mask.rect.left, height = mask.rect.bottom - mask.rect.top;
+    size_t rowBytes = mask.byteSize / size_t(height);
+    int32_t left = width, right = -1, top = -1, bottom = -1;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = mask.bits + size_t(y) * rowBytes;
+        int32_t first = -1, last = -1;
+        for (int32_t byte = 0; byte * 8 < width; ++byte) {
+            if (!row[byte]) continue;
+            for (int32_t bit = 0; bit < 8 && byte * 8 + bit < width; ++bit) {
+                if (!((row[byte] >> (7 - bit)) & 1)) continue;
+                if (first < 0) first = byte * 8 + bit;
+                last = byte * 8 + bit;
+            }
+        }
+        if (first < 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (top < 0) return 0;
+    *box = {mask.rect.left + left, mask.rect.top + top, mask.rect.left + right + 1,
+            mask.rect.top + bottom + 1};
+    return 1;
 }
 
 int ObjectTouchesRect(VectorObject* object, ObjectMask* mask) {

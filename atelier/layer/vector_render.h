@@ -18,6 +18,9 @@ struct ObjectMask {
     Rect rect;
 };
 
+// An image rectangle (right and bottom exclusive) that holds every pixel the object draws,
+// handles and pen included, through its transform.
+Rect ObjectRenderBox(const VectorObject* o);
 // The objects of the layer from first to last through their transforms.
 void DrawLayerObjects(const LayerRecord* layer, DcHandle dc, int32_t noMarks);
 // Every pixel of the rectangle of the slot's bits is rewritten (black where no object lies),
@@ -43,6 +46,8 @@ int CreateObjectMaskBitmap(int32_t left, int32_t top, int32_t right, int32_t bot
                            ObjectMask* mask);
 void DeleteMaskBitmap(ObjectMask* mask);
 void DrawObjectIntoMask(VectorObject* object, ObjectMask* mask, uint32_t colour);
+// The image box of the mask's set pixels (right and bottom exclusive); 0 when none is set.
+int MaskSetPixelBox(const ObjectMask& mask, Rect* box);
 int ObjectTouchesRect(VectorObject* object, ObjectMask* mask);
 int AnyObjectInRect(const Rect& rect, const LayerRecord* layer);
 void DrawTextPaths(DcHandle dc, const TextData* text, int32_t ownColours, Colour colour);
