@@ -11,6 +11,7 @@ class VectorHitTest : public LayerTest {
   protected:
     void SetUp() override {
         SetUpImage(200, 150);
+        savedTransparent = g_TransparentColour;
         InitObjectLayer(kObjectLayerSlot, "");
         g_ActiveLayer = kObjectLayerSlot;
         layer = &g_LayerTable[kObjectLayerSlot];
