@@ -6,17 +6,14 @@
 #include "layer/vector_line_tool.h"
 #include "layer/vector_marking.h"
 #include "layer/vector_mode.h"
+#include "layer/vector_text_tool.h"
 #include "shell/normal_command_set.h"
-#include "shell/pending_command.h"
 #include "shell/view_toggles.h"
 
 CommandRecord VectorModeTable[kCardRecords];
 CommandSet VectorModeCommandSet = {{{kCardRecords, VectorModeTable}}};
 
 namespace {
-
-// The vector tools of the later Vector Mode work: blank strips of their own counts.
-SubCommandTable<1> VectorTextSubCommands;
 
 struct SharedPosition {
     int vector;
@@ -32,19 +29,6 @@ const SharedPosition kShared[] = {
     {42, &NormalCard1[47]}, {43, &NormalCard1[46]}, {44, &NormalCard1[43]}, {45, &NormalCard1[44]},
 };
 
-struct PendingTool {
-    int position;
-    int32_t tip;
-    int32_t help;
-    const char* name;
-    CommandRecord* table;
-    int32_t subCount;
-};
-
-const PendingTool kPendingTools[] = {
-    {6, 835, 0, "Text", VectorTextSubCommands, 1},
-};
-
 struct VectorTool {
     int position;
     int32_t tip;
@@ -56,6 +40,7 @@ struct VectorTool {
 };
 
 const VectorTool kVectorTools[] = {
+    {6, 835, 0, "Text", VectorTextSubCommands, 1, FillVectorTextSubCommands},
     {10, 839, 0, "DrawLine", VectorLineSubCommands, 5, FillVectorLineSubCommands},
     {11, 844, 749, "Curve", VectorCurveSubCommands, 4, FillVectorCurveSubCommands},
     {12, 845, 0, "DrawRect", VectorRectSubCommands, 5, FillVectorRectSubCommands},
@@ -87,21 +72,6 @@ void CopyKeepingPlace(CommandRecord* target, const CommandRecord& source) {
     target->rect = rect;
 }
 
-void WritePendingTool(const PendingTool& t) {
-    CommandRecord* record = &VectorModeTable[t.position];
-    if (!t.table) {
-        SetCommandRecord(record, t.tip, t.help, t.name, t.name, kKindTool, 0, 0, 0,
-                         ToolAction(PendingCommandProc));
-        return;
-    }
-    SetCommandRecord(&t.table[0], t.tip, 0, t.name, t.name, kKindImmediate, 0, 0, 0,
-                     ToolAction(PendingCommandProc));
-    for (int i = 1; i <= t.subCount; ++i)
-        SetCommandRecord(&t.table[i], kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
-    SetCommandRecord(record, t.tip, t.help, t.name, t.name, kKindTool, 0, t.subCount, 0,
-                     TableAction(t.table));
-}
-
 void WriteVectorTool(const VectorTool& t) {
     t.fillTable(t.table);
     SetCommandRecord(&VectorModeTable[t.position], t.tip, t.help, t.name, t.name, kKindTool, 0,
@@ -115,8 +85,6 @@ void BuildVectorModeTable() {
         SetCommandRecord(&r, kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
     for (const SharedPosition& s : kShared)
         CopyKeepingPlace(&VectorModeTable[s.vector], *s.normal);
-    for (const PendingTool& t : kPendingTools)
-        WritePendingTool(t);
     for (const VectorTool& t : kVectorTools)
         WriteVectorTool(t);
     for (const MarkingTool& t : kMarkingTools)

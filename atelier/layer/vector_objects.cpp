@@ -38,17 +38,9 @@ GlyphNode* CopyChain(const GlyphNode* source) {
     return first;
 }
 
-void FreeChain(GlyphNode* chain) {
-    while (chain) {
-        GlyphNode* next = chain->next;
-        FreeBlock(chain);
-        chain = next;
-    }
-}
-
 void FreeObject(VectorObject* object) {
     if (object->type == kObjectText && object->data)
-        FreeChain(static_cast<TextData*>(object->data)->chain);
+        FreeGlyphChain(static_cast<TextData*>(object->data)->chain);
     FreeBlock(object->data);
     FreeBlock(object);
 }
@@ -62,6 +54,14 @@ VectorObject* LastNth(const LayerRecord* layer, int32_t n) {
 }
 
 } // namespace
+
+void FreeGlyphChain(GlyphNode* chain) {
+    while (chain) {
+        GlyphNode* next = chain->next;
+        FreeBlock(chain);
+        chain = next;
+    }
+}
 
 size_t ObjectDataSize(int32_t type) {
     switch (type) {

@@ -145,6 +145,7 @@ extern int32_t g_ShowObjectHandles;
 // How many objects the last-N operations act on.
 extern int32_t g_CopiedObjectCount;
 
+void FreeGlyphChain(GlyphNode* chain);
 // The in-memory size of a type's data record; 0 for a type that has none.
 size_t ObjectDataSize(int32_t type);
 void SetIdentityTransform(ObjectTransform* transform);
