@@ -249,12 +249,12 @@ LRESULT VectorDrawRectProc(WindowHandle window, uint32_t message, WPARAM wParam,
 
 LRESULT VectorEllipseReadoutPanelProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                       LPARAM lParam) {
-    return PainterPanel(window, message, wParam, lParam, PaintVectorEllipseReadout);
+    return ReadoutPanel(window, message, wParam, lParam, PaintVectorEllipseReadout);
 }
 
 LRESULT VectorCircleReadoutPanelProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                      LPARAM lParam) {
-    return PainterPanel(window, message, wParam, lParam, PaintVectorCircleReadout);
+    return ReadoutPanel(window, message, wParam, lParam, PaintVectorCircleReadout);
 }
 
 void VectorCircleBackstepCmd() {

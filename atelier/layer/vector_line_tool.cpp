@@ -11,6 +11,7 @@
 #include "shell/private_messages.h"
 #include "tools/line_tool.h"
 #include "tools/pen_state.h"
+#include "tools/size_readouts.h"
 #include "tools/tool_protocol.h"
 
 #include "platform/loop.h"
@@ -219,7 +220,7 @@ LRESULT VectorDrawLineProc(WindowHandle window, uint32_t message, WPARAM wParam,
 
 LRESULT VectorLineReadoutPanelProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                    LPARAM lParam) {
-    return PainterPanel(window, message, wParam, lParam, PaintLineReadout);
+    return ReadoutPanel(window, message, wParam, lParam, PaintLineReadout);
 }
 
 void VectorLineBackstepCmd() {

@@ -305,7 +305,10 @@ Rect ObjectRenderBox(const VectorObject* o) {
     auto high = [](const double* v) {
         return int32_t(std::clamp(std::ceil(*std::max_element(v, v + 4)), -1e9, 1e9)) + 1;
     };
-    return {low(xs), low(ys), high(xs), high(ys)};
+    // Handles keep their device size whatever the transform's scale.
+    constexpr int32_t kHandleReach = kHandleHalf + 1;
+    return {low(xs) - kHandleReach, low(ys) - kHandleReach, high(xs) + kHandleReach,
+            high(ys) + kHandleReach};
 }
 
 void DrawTextPaths(DcHandle dc, const TextData* text, int32_t ownColours, Colour colour) {

@@ -3,11 +3,6 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "layer/vector_render.h"
-#include "shell/private_messages.h"
-
-#include "platform/loop.h"
-#include "platform/paint.h"
-#include "platform/window.h"
 
 #include <algorithm>
 
@@ -50,17 +45,4 @@ void RenderVisibleObjects() {
 
 void RenderAllObjects() {
     RenderObjectRect({0, 0, g_ImageWidth, g_ImageHeight});
-}
-
-LRESULT PainterPanel(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                     PanelPainter painter) {
-    if (message == UM_PANEL_OPEN) {
-        SendMessage(GetParent(window), UM_SET_PANEL_PAINTER, 0, LPARAM(painter));
-        return 0;
-    }
-    if (message == UM_PANEL_UPDATE) {
-        InvalidateRect(window, nullptr, false);
-        return 0;
-    }
-    return DefWindowProc(window, message, wParam, lParam);
 }

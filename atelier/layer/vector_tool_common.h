@@ -4,7 +4,6 @@
 
 #include "layer/layer_table.h"
 #include "layer/vector_objects.h"
-#include "shell/command_records.h"
 
 #include "platform/types.h"
 
@@ -26,7 +25,3 @@ void RenderObjectRect(const Rect& r);
 void RenderVisibleObjects();
 // The whole image re-rendered into the active layer.
 void RenderAllObjects();
-// A read-out panel procedure: hands `painter` to the panel area when it opens and repaints on
-// updates.
-LRESULT PainterPanel(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam,
-                     PanelPainter painter);

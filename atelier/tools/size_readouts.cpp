@@ -109,7 +109,8 @@ void PaintEllipse(DcHandle dc, int left, int top, int right, int bottom, Readout
     ExcludeClipRect(dc, left, top, right, bottom);
 }
 
-// The panel procedures differ only in the painter they hand over.
+} // namespace
+
 LRESULT ReadoutPanel(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam,
                      PanelPainter painter) {
     if (message == UM_PANEL_OPEN) {
@@ -122,8 +123,6 @@ LRESULT ReadoutPanel(WindowHandle window, uint32_t message, WPARAM wParam, LPARA
     }
     return DefWindowProc(window, message, wParam, lParam);
 }
-
-} // namespace
 
 void PaintCircleReadout(WindowHandle, DcHandle dc, int left, int top, int right, int bottom) {
     PaintCircle(dc, left, top, right, bottom, g_CircleSlots,

@@ -1,14 +1,13 @@
 // Edit Object and the marking commands through the main window: pick, drag and drop, corner
 // drags under a transform, Copy, recolouring, Delete Object with Cancel and OK, and the frame
 // the marking commands set.
+#include "box_answer.h"
 #include "vector_tool_fixture.h"
 
 #include "frame/frame_state.h"
 #include "layer/vector_edit.h"
 #include "layer/vector_render.h"
 #include "shell/alloc.h"
-
-#include "platform/input.h"
 
 namespace {
 
@@ -18,28 +17,6 @@ constexpr int kRectPosition = 12;
 constexpr int kEditPosition = 41;
 constexpr Colour kInk = MakeColour(200, 40, 10);
 constexpr Colour kBlack = MakeColour(0, 0, 0);
-
-constexpr uint32_t kAnswer = WM_USER + 730;
-int s_answers = 0;
-
-LRESULT AnswererProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message != kAnswer) return DefWindowProc(window, message, wParam, lParam);
-    s_answers += AnswerMessageBox(int(wParam));
-    return 0;
-}
-
-// Presses `answer` in the next message box from inside its own loop.
-void AnswerNextBoxWith(int answer) {
-    static WindowHandle answerer = nullptr;
-    if (!IsWindow(answerer)) {
-        WindowClass cls;
-        cls.name = "VectorEditAnswerer";
-        cls.proc = AnswererProc;
-        RegisterWindowClass(cls);
-        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
-    PostMessage(answerer, kAnswer, WPARAM(answer), 0);
-}
 
 class VectorEditTest : public VectorToolTest {
   protected:
@@ -60,11 +37,11 @@ class VectorEditTest : public VectorToolTest {
     }
     static const BoxData* Box(VectorObject* o) { return static_cast<const BoxData*>(o->data); }
     static void DeleteAnswering(int answer) {
-        s_answers = 0;
+        s_boxAnswers = 0;
         AnswerNextBoxWith(answer);
         Press(VectorEditSubCommands, 1);
         DispatchPendingMessages(1000);
-        EXPECT_EQ(s_answers, 1);
+        EXPECT_EQ(s_boxAnswers, 1);
     }
 };
 
