@@ -202,6 +202,8 @@ void ShowOneToOne() {
 void EditObjectDragMove(benchmark::State& state) {
     SetUpImage();
     ShowOneToOne();
+    // Every run starts from a fresh object layer.
+    g_VectorModeFirstEntry = 1;
     EnterVectorMode();
     MakeMixedObjects(&g_LayerTable[kObjectLayerSlot]);
     g_ToolProc = VectorEditProc;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -171,6 +172,26 @@ int32_t CurvePart(const VectorObject* o, int32_t x, int32_t y) {
     return 0;
 }
 
+struct MarkedCandidate {
+    VectorObject* object;
+    Rect outer; // holds every pixel the object draws
+    int drawn;
+};
+
+// How far a box reaches towards side 0 left, 1 top, 2 right, 3 bottom; larger is further.
+int32_t Reach(const Rect& r, int side) {
+    return side == 0 ? -r.left : side == 1 ? -r.top : side == 2 ? r.right : r.bottom;
+}
+
+int DrawnPixelBox(VectorObject* o, const Rect& outer, Rect* pixels) {
+    ObjectMask mask;
+    if (!CreateObjectMaskBitmap(outer.left, outer.top, outer.right, outer.bottom, &mask)) return 0;
+    DrawObjectIntoMask(o, &mask, MakeColour(255, 255, 255));
+    int found = MaskSetPixelBox(mask, pixels);
+    DeleteMaskBitmap(&mask);
+    return found;
+}
+
 VectorObject* FirstObject() {
     LayerRecord* layer = ActiveObjectLayer();
     return layer->head ? layer->head->next : nullptr;
@@ -278,18 +299,29 @@ void RestoreObjectMarks() {
         o->marked = o->savedMarked;
 }
 
-// Each object gets a mask of its own render box only, so the work follows the objects' size,
-// not the image's; the box of the set pixels is the same.
+// Drawing is the exact test but costs far more than the objects' boxes: each side of the box
+// is taken from the objects whose outer box reaches furthest that way, outermost first, until
+// none can reach beyond it; every object left out lies inside the box on all four sides.
 void GetMarkedObjectsBox(Rect* box) {
     *box = {g_ImageWidth, g_ImageHeight, 0, 0};
+    std::vector<MarkedCandidate> candidates;
     for (VectorObject* o = FirstObject(); o; o = o->next) {
         if (!o->marked) continue;
-        Rect r = ClipRectToImage(ObjectRenderBox(o));
-        ObjectMask mask;
-        if (!CreateObjectMaskBitmap(r.left, r.top, r.right, r.bottom, &mask)) continue;
-        DrawObjectIntoMask(o, &mask, MakeColour(255, 255, 255));
-        Rect set;
-        if (MaskSetPixelBox(mask, &set)) *box = JoinRects(*box, set);
-        DeleteMaskBitmap(&mask);
+        Rect outer = ClipRectToImage(ObjectRenderBox(o));
+        if (outer.right > outer.left && outer.bottom > outer.top)
+            candidates.push_back({o, outer, 0});
+    }
+    for (int side = 0; side < 4; ++side) {
+        std::sort(candidates.begin(), candidates.end(),
+                  [side](const MarkedCandidate& a, const MarkedCandidate& b) {
+                      return Reach(a.outer, side) > Reach(b.outer, side);
+                  });
+        for (MarkedCandidate& c : candidates) {
+            if (Reach(c.outer, side) <= Reach(*box, side)) break;
+            if (c.drawn) continue;
+            c.drawn = 1;
+            Rect pixels;
+            if (DrawnPixelBox(c.object, c.outer, &pixels)) *box = JoinRects(*box, pixels);
+        }
     }
 }

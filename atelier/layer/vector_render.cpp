@@ -327,10 +327,11 @@ void DrawTextPaths(DcHandle dc, const TextData* text, int32_t ownColours, Colour
     if (open) AbortPath(dc);
 }
 
-void DrawLayerObjects(const LayerRecord* layer, DcHandle dc, int32_t noMarks) {
+void DrawLayerObjects(const LayerRecord* layer, DcHandle dc, int32_t noMarks, const Rect* within) {
     if (!layer->head) return;
     int saved = SaveDc(dc);
     for (const VectorObject* o = layer->head->next; o; o = o->next) {
+        if (within && !BoxMayTouch(o, *within)) continue;
         PaintFlags f = {o == g_SelectedObject, noMarks ? 0 : o->marked, o == layer->tail};
         PaintObject(dc, o, f);
     }
@@ -346,7 +347,8 @@ void RenderObjectsIntoLayer(int32_t left, int32_t top, int32_t right, int32_t bo
     Canvas c;
     if (!OpenCanvas(&c, w8, r.bottom - r.top, 32)) return;
     SetWindowOrigin(c.dc, r.left, r.top, nullptr);
-    DrawLayerObjects(&layer, c.dc, 0);
+    // Objects that cannot reach the rectangle are not drawn at all.
+    DrawLayerObjects(&layer, c.dc, 0, &r);
     CopyCanvasRowsToLayer(c, r, layer.bits);
     CloseCanvas(&c);
     if (g_hDrawArea) RefreshImageRect(g_hDrawArea, r);
@@ -364,7 +366,7 @@ void OverlayObjectsAtZoom(uint8_t* target, const ObjectViewMapping& m, int32_t s
     SetViewportExtent(c.dc, m.viewWidth, m.viewHeight, nullptr);
     SetWindowOrigin(c.dc, m.imageLeft, m.imageTop, nullptr);
     SetViewportOrigin(c.dc, -m.offsetX, -m.offsetY, nullptr);
-    DrawLayerObjects(&layer, c.dc, 0);
+    DrawLayerObjects(&layer, c.dc, 0, nullptr);
     for (int32_t row = 0; row < m.targetHeight; ++row) {
         const uint8_t* src = c.bits + size_t(m.targetHeight - 1 - row) * size_t(c.stride);
         uint8_t* dst = target + size_t(row) * size_t(m.bufferWidth) * kBytesPerPixel;

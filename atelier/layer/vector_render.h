@@ -22,7 +22,8 @@ struct ObjectMask {
 // handles and pen included, through its transform.
 Rect ObjectRenderBox(const VectorObject* o);
 // The objects of the layer from first to last through their transforms.
-void DrawLayerObjects(const LayerRecord* layer, DcHandle dc, int32_t noMarks);
+// With `within`, only the objects whose render box meets that image rectangle.
+void DrawLayerObjects(const LayerRecord* layer, DcHandle dc, int32_t noMarks, const Rect* within);
 // Every pixel of the rectangle of the slot's bits is rewritten (black where no object lies),
 // then the rectangle is repainted. Nothing for an empty or off-image rectangle.
 void RenderObjectsIntoLayer(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t slot);
