@@ -179,6 +179,7 @@ void OnStart() {
 }
 
 void OnEnd(WindowHandle window) {
+    if (g_ToolState == kButtonHeld) ReleaseCapture();
     HideCaret(window);
     if (g_ToolState == kTyping && g_TextCharCount == 0 && TypedText()) {
         ClearTextPaths(TypedText());
