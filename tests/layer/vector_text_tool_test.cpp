@@ -137,6 +137,21 @@ TEST_F(VectorTextToolTest, TheThousandAndFirstEntryIsRefused) {
     g_TextCharCount = 1;
 }
 
+// A face of colour bitmaps only (Debian's colour emoji font) has no outlines to give.
+TEST_F(VectorTextToolTest, AFontWithoutOutlinesSaysSoAndAddsNothing) {
+    std::strcpy(g_TextFont.lfFaceName, "Noto Color Emoji");
+    StartTypingAt({20, 60});
+    int beeps = BeepCount();
+    s_boxesAnswered = 0;
+    AnswerNextBox();
+    Type("A");
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(s_boxesAnswered, 1);
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(g_TextCharCount, 0);
+    EXPECT_EQ(Text()->chain, nullptr);
+}
+
 TEST_F(VectorTextToolTest, EndingBeforeTypingLeavesNoObjectAndControlCodesTypeNothing) {
     StartTypingAt({20, 60});
     ASSERT_EQ(Objects().objectCount, 1);
