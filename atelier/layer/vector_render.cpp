@@ -204,6 +204,33 @@ void CloseCanvas(Canvas* c) {
     *c = {};
 }
 
+// Renders of up to this many pixels (the shape under the cursor, an Edit Object drag) reuse
+// one kept canvas instead of making one per mouse move; larger ones get their own.
+constexpr int64_t kKeptCanvasPixels = 1024 * 1024;
+Canvas g_KeptCanvas;
+int32_t g_KeptWidth = 0, g_KeptHeight = 0;
+
+int GrowKeptCanvas(int32_t width, int32_t height) {
+    if (width <= g_KeptWidth && height <= g_KeptHeight) return 1;
+    CloseCanvas(&g_KeptCanvas);
+    int32_t w = std::max(width, g_KeptWidth), h = std::max(height, g_KeptHeight);
+    if (int64_t(w) * h > kKeptCanvasPixels) w = width, h = height;
+    g_KeptWidth = g_KeptHeight = 0;
+    if (!OpenCanvas(&g_KeptCanvas, w, h, 32)) return 0;
+    g_KeptWidth = w, g_KeptHeight = h;
+    return 1;
+}
+
+// A black canvas of at least width x height; *kept says whether it is the kept one.
+int OpenRenderCanvas(Canvas* c, int32_t width, int32_t height, int* kept) {
+    *kept = int64_t(width) * height <= kKeptCanvasPixels;
+    if (!*kept) return OpenCanvas(c, width, height, 32);
+    if (!GrowKeptCanvas(width, height)) return 0;
+    *c = g_KeptCanvas;
+    std::memset(c->bits, 0, size_t(c->stride) * size_t(height));
+    return 1;
+}
+
 int32_t RoundToPixel(double v) {
     return int32_t(v + 0.5);
 }
@@ -345,12 +372,13 @@ void RenderObjectsIntoLayer(int32_t left, int32_t top, int32_t right, int32_t bo
     if (IsEmptyRect(r) || !layer.bits) return;
     int32_t w8 = (r.right - r.left) / 8 * 8 + 8;
     Canvas c;
-    if (!OpenCanvas(&c, w8, r.bottom - r.top, 32)) return;
+    int kept = 0;
+    if (!OpenRenderCanvas(&c, w8, r.bottom - r.top, &kept)) return;
     SetWindowOrigin(c.dc, r.left, r.top, nullptr);
     // Objects that cannot reach the rectangle are not drawn at all.
     DrawLayerObjects(&layer, c.dc, 0, &r);
     CopyCanvasRowsToLayer(c, r, layer.bits);
-    CloseCanvas(&c);
+    if (!kept) CloseCanvas(&c);
     if (g_hDrawArea) RefreshImageRect(g_hDrawArea, r);
 }
 
