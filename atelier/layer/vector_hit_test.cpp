@@ -183,15 +183,6 @@ int32_t Reach(const Rect& r, int side) {
     return side == 0 ? -r.left : side == 1 ? -r.top : side == 2 ? r.right : r.bottom;
 }
 
-int DrawnPixelBox(VectorObject* o, const Rect& outer, Rect* pixels) {
-    ObjectMask mask;
-    if (!CreateObjectMaskBitmap(outer.left, outer.top, outer.right, outer.bottom, &mask)) return 0;
-    DrawObjectIntoMask(o, &mask, MakeColour(255, 255, 255));
-    int found = MaskSetPixelBox(mask, pixels);
-    DeleteMaskBitmap(&mask);
-    return found;
-}
-
 VectorObject* FirstObject() {
     LayerRecord* layer = ActiveObjectLayer();
     return layer->head ? layer->head->next : nullptr;
@@ -321,7 +312,7 @@ void GetMarkedObjectsBox(Rect* box) {
             if (c.drawn) continue;
             c.drawn = 1;
             Rect pixels;
-            if (DrawnPixelBox(c.object, c.outer, &pixels)) *box = JoinRects(*box, pixels);
+            if (DrawnObjectBox(c.object, c.outer, &pixels)) *box = JoinRects(*box, pixels);
         }
     }
 }

@@ -462,31 +462,31 @@ void DrawObjectIntoMask(VectorObject* object, ObjectMask* mask, uint32_t colour)
     RestoreDc(mask->dc, saved);
 }
 
-int MaskSetPixelBox(const ObjectMask& mask, Rect* box) {
-    if (!mask.dc) return 0;
-    int32_t width = mask.rect.right - mask.rect.left, height = mask.rect.bottom - mask.rect.top;
-    size_t rowBytes = mask.byteSize / size_t(height);
+int DrawnObjectBox(VectorObject* object, const Rect& outer, Rect* box) {
+    int32_t width = outer.right - outer.left, height = outer.bottom - outer.top;
+    if (width <= 0 || height <= 0 || !object->data) return 0;
+    Canvas c;
+    int kept = 0;
+    if (!OpenRenderCanvas(&c, width, height, &kept)) return 0;
+    ObjectMask target = {c.bitmap, c.dc, c.bits, 0, outer};
+    DrawObjectIntoMask(object, &target, MakeColour(255, 255, 255));
     int32_t left = width, right = -1, top = -1, bottom = -1;
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = mask.bits + size_t(y) * rowBytes;
-        int32_t first = -1, last = -1;
-        for (int32_t byte = 0; byte * 8 < width; ++byte) {
-            if (!row[byte]) continue;
-            for (int32_t bit = 0; bit < 8 && byte * 8 + bit < width; ++bit) {
-                if (!((row[byte] >> (7 - bit)) & 1)) continue;
-                if (first < 0) first = byte * 8 + bit;
-                last = byte * 8 + bit;
-            }
-        }
-        if (first < 0) continue;
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(c.bits + size_t(y) * c.stride);
+        int32_t first = 0, last = width - 1;
+        while (first < width && !(row[first] & 0xFFFFFF))
+            ++first;
+        if (first == width) continue;
+        while (!(row[last] & 0xFFFFFF))
+            --last;
         if (top < 0) top = y;
         bottom = y;
         left = std::min(left, first);
         right = std::max(right, last);
     }
+    if (!kept) CloseCanvas(&c);
     if (top < 0) return 0;
-    *box = {mask.rect.left + left, mask.rect.top + top, mask.rect.left + right + 1,
-            mask.rect.top + bottom + 1};
+    *box = {outer.left + left, outer.top + top, outer.left + right + 1, outer.top + bottom + 1};
     return 1;
 }
 

@@ -47,8 +47,9 @@ int CreateObjectMaskBitmap(int32_t left, int32_t top, int32_t right, int32_t bot
                            ObjectMask* mask);
 void DeleteMaskBitmap(ObjectMask* mask);
 void DrawObjectIntoMask(VectorObject* object, ObjectMask* mask, uint32_t colour);
-// The image box of the mask's set pixels (right and bottom exclusive); 0 when none is set.
-int MaskSetPixelBox(const ObjectMask& mask, Rect* box);
+// The image box (right and bottom exclusive) of the pixels the object draws inside `outer`,
+// drawn white as into a test mask; 0 when it draws none there.
+int DrawnObjectBox(VectorObject* object, const Rect& outer, Rect* box);
 int ObjectTouchesRect(VectorObject* object, ObjectMask* mask);
 int AnyObjectInRect(const Rect& rect, const LayerRecord* layer);
 void DrawTextPaths(DcHandle dc, const TextData* text, int32_t ownColours, Colour colour);
