@@ -1,22 +1,19 @@
 #include "layer/vector_command_set.h"
 
+#include "layer/vector_box_tools.h"
+#include "layer/vector_curve_tool.h"
+#include "layer/vector_edit.h"
+#include "layer/vector_line_tool.h"
+#include "layer/vector_marking.h"
 #include "layer/vector_mode.h"
+#include "layer/vector_text_tool.h"
 #include "shell/normal_command_set.h"
-#include "shell/pending_command.h"
 #include "shell/view_toggles.h"
 
 CommandRecord VectorModeTable[kCardRecords];
 CommandSet VectorModeCommandSet = {{{kCardRecords, VectorModeTable}}};
 
 namespace {
-
-// The vector tools of the later Vector Mode work: blank strips of their own counts.
-SubCommandTable<1> VectorTextSubCommands;
-SubCommandTable<5> VectorLineSubCommands;
-SubCommandTable<4> VectorCurveSubCommands;
-SubCommandTable<5> VectorRectSubCommands;
-SubCommandTable<5> VectorCircleSubCommands;
-SubCommandTable<2> VectorEditSubCommands;
 
 struct SharedPosition {
     int vector;
@@ -32,24 +29,36 @@ const SharedPosition kShared[] = {
     {42, &NormalCard1[47]}, {43, &NormalCard1[46]}, {44, &NormalCard1[43]}, {45, &NormalCard1[44]},
 };
 
-struct PendingTool {
+struct VectorTool {
     int position;
     int32_t tip;
     int32_t help;
     const char* name;
     CommandRecord* table;
     int32_t subCount;
+    void (*fillTable)(CommandRecord*);
 };
 
-const PendingTool kPendingTools[] = {
-    {6, 835, 0, "Text", VectorTextSubCommands, 1},
-    {7, 1409, 1410, "", nullptr, 0},
-    {8, 1411, 1412, "", nullptr, 0},
-    {10, 839, 0, "DrawLine", VectorLineSubCommands, 5},
-    {11, 844, 749, "Curve", VectorCurveSubCommands, 4},
-    {12, 845, 0, "DrawRect", VectorRectSubCommands, 5},
-    {13, 848, 0, "DrawCircle", VectorCircleSubCommands, 5},
-    {41, 1406, 0, "Edit", VectorEditSubCommands, 2},
+const VectorTool kVectorTools[] = {
+    {6, 835, 0, "Text", VectorTextSubCommands, 1, FillVectorTextSubCommands},
+    {10, 839, 0, "DrawLine", VectorLineSubCommands, 5, FillVectorLineSubCommands},
+    {11, 844, 749, "Curve", VectorCurveSubCommands, 4, FillVectorCurveSubCommands},
+    {12, 845, 0, "DrawRect", VectorRectSubCommands, 5, FillVectorRectSubCommands},
+    {13, 848, 0, "DrawCircle", VectorCircleSubCommands, 5, FillVectorCircleSubCommands},
+    {41, 1406, 0, "Edit", VectorEditSubCommands, 2, FillVectorEditSubCommands},
+};
+
+// The marking tools have no picture and no sub-commands.
+struct MarkingTool {
+    int position;
+    int32_t tip;
+    int32_t help;
+    WindowProc proc;
+};
+
+const MarkingTool kMarkingTools[] = {
+    {7, 1409, 1410, RestartClickInOneObjectProc},
+    {8, 1411, 1412, ClickInMoreObjectsProc},
 };
 
 constexpr int kSmoothPosition = 46;
@@ -63,19 +72,10 @@ void CopyKeepingPlace(CommandRecord* target, const CommandRecord& source) {
     target->rect = rect;
 }
 
-void WritePendingTool(const PendingTool& t) {
-    CommandRecord* record = &VectorModeTable[t.position];
-    if (!t.table) {
-        SetCommandRecord(record, t.tip, t.help, t.name, t.name, kKindTool, 0, 0, 0,
-                         ToolAction(PendingCommandProc));
-        return;
-    }
-    SetCommandRecord(&t.table[0], t.tip, 0, t.name, t.name, kKindImmediate, 0, 0, 0,
-                     ToolAction(PendingCommandProc));
-    for (int i = 1; i <= t.subCount; ++i)
-        SetCommandRecord(&t.table[i], kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
-    SetCommandRecord(record, t.tip, t.help, t.name, t.name, kKindTool, 0, t.subCount, 0,
-                     TableAction(t.table));
+void WriteVectorTool(const VectorTool& t) {
+    t.fillTable(t.table);
+    SetCommandRecord(&VectorModeTable[t.position], t.tip, t.help, t.name, t.name, kKindTool, 0,
+                     t.subCount, 0, TableAction(t.table));
 }
 
 } // namespace
@@ -85,8 +85,11 @@ void BuildVectorModeTable() {
         SetCommandRecord(&r, kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
     for (const SharedPosition& s : kShared)
         CopyKeepingPlace(&VectorModeTable[s.vector], *s.normal);
-    for (const PendingTool& t : kPendingTools)
-        WritePendingTool(t);
+    for (const VectorTool& t : kVectorTools)
+        WriteVectorTool(t);
+    for (const MarkingTool& t : kMarkingTools)
+        SetCommandRecord(&VectorModeTable[t.position], t.tip, t.help, "", "", kKindTool, 0, 0, 0,
+                         ToolAction(t.proc));
     // The normal cards carry no smoothing toggle to share.
     SetCommandRecord(&VectorModeTable[kSmoothPosition], 915, 0, "SmoothOff", "SmoothOn",
                      kKindToggle, 0, 0, 0, HandlerAction(SmoothOnOffProc));

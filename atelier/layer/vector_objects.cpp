@@ -13,21 +13,6 @@ int32_t g_CopiedObjectCount = 0;
 
 namespace {
 
-size_t DataSize(int32_t type) {
-    switch (type) {
-    case kObjectLine:
-        return sizeof(LineData);
-    case kObjectRect:
-    case kObjectEllipse:
-        return sizeof(BoxData);
-    case kObjectCurve:
-        return sizeof(CurveData);
-    case kObjectText:
-        return sizeof(TextData);
-    }
-    return 0;
-}
-
 VectorObject* NewNode() {
     return static_cast<VectorObject*>(AllocOrWarn(sizeof(VectorObject), 1));
 }
@@ -53,17 +38,9 @@ GlyphNode* CopyChain(const GlyphNode* source) {
     return first;
 }
 
-void FreeChain(GlyphNode* chain) {
-    while (chain) {
-        GlyphNode* next = chain->next;
-        FreeBlock(chain);
-        chain = next;
-    }
-}
-
 void FreeObject(VectorObject* object) {
     if (object->type == kObjectText && object->data)
-        FreeChain(static_cast<TextData*>(object->data)->chain);
+        FreeGlyphChain(static_cast<TextData*>(object->data)->chain);
     FreeBlock(object->data);
     FreeBlock(object);
 }
@@ -77,6 +54,29 @@ VectorObject* LastNth(const LayerRecord* layer, int32_t n) {
 }
 
 } // namespace
+
+void FreeGlyphChain(GlyphNode* chain) {
+    while (chain) {
+        GlyphNode* next = chain->next;
+        FreeBlock(chain);
+        chain = next;
+    }
+}
+
+size_t ObjectDataSize(int32_t type) {
+    switch (type) {
+    case kObjectLine:
+        return sizeof(LineData);
+    case kObjectRect:
+    case kObjectEllipse:
+        return sizeof(BoxData);
+    case kObjectCurve:
+        return sizeof(CurveData);
+    case kObjectText:
+        return sizeof(TextData);
+    }
+    return 0;
+}
 
 void SetIdentityTransform(ObjectTransform* transform) {
     *transform = {1, 0, 0, 1, 0, 0};
@@ -144,7 +144,7 @@ void DeleteVectorObject(VectorObject* object, LayerRecord* layer) {
 VectorObject* CloneObjectIntoLayer(const VectorObject* object, LayerRecord* layer) {
     VectorObject* copy = NewNode();
     *copy = *object;
-    size_t size = DataSize(object->type);
+    size_t size = ObjectDataSize(object->type);
     copy->data = size ? AllocOrWarn(size, 0) : nullptr;
     if (size) std::memcpy(copy->data, object->data, size);
     if (object->type == kObjectText)

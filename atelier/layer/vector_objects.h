@@ -145,6 +145,9 @@ extern int32_t g_ShowObjectHandles;
 // How many objects the last-N operations act on.
 extern int32_t g_CopiedObjectCount;
 
+void FreeGlyphChain(GlyphNode* chain);
+// The in-memory size of a type's data record; 0 for a type that has none.
+size_t ObjectDataSize(int32_t type);
 void SetIdentityTransform(ObjectTransform* transform);
 // The colour word at offset 16 of every data record.
 uint32_t* ObjectColourWord(VectorObject* object);

@@ -204,6 +204,33 @@ void CloseCanvas(Canvas* c) {
     *c = {};
 }
 
+// Renders of up to this many pixels (the shape under the cursor, an Edit Object drag) reuse
+// one kept canvas instead of making one per mouse move; larger ones get their own.
+constexpr int64_t kKeptCanvasPixels = 1024 * 1024;
+Canvas g_KeptCanvas;
+int32_t g_KeptWidth = 0, g_KeptHeight = 0;
+
+int GrowKeptCanvas(int32_t width, int32_t height) {
+    if (width <= g_KeptWidth && height <= g_KeptHeight) return 1;
+    CloseCanvas(&g_KeptCanvas);
+    int32_t w = std::max(width, g_KeptWidth), h = std::max(height, g_KeptHeight);
+    if (int64_t(w) * h > kKeptCanvasPixels) w = width, h = height;
+    g_KeptWidth = g_KeptHeight = 0;
+    if (!OpenCanvas(&g_KeptCanvas, w, h, 32)) return 0;
+    g_KeptWidth = w, g_KeptHeight = h;
+    return 1;
+}
+
+// A black canvas of at least width x height; *kept says whether it is the kept one.
+int OpenRenderCanvas(Canvas* c, int32_t width, int32_t height, int* kept) {
+    *kept = int64_t(width) * height <= kKeptCanvasPixels;
+    if (!*kept) return OpenCanvas(c, width, height, 32);
+    if (!GrowKeptCanvas(width, height)) return 0;
+    *c = g_KeptCanvas;
+    std::memset(c->bits, 0, size_t(c->stride) * size_t(height));
+    return 1;
+}
+
 int32_t RoundToPixel(double v) {
     return int32_t(v + 0.5);
 }
@@ -281,6 +308,14 @@ Rect ObjectBox(const VectorObject* o) {
 
 // The transformed box meets the rectangle; a coarse test before the mask.
 int BoxMayTouch(const VectorObject* o, const Rect& r) {
+    Rect b = ObjectRenderBox(o);
+    return b.right >= r.left - 1 && b.left <= r.right + 1 && b.bottom >= r.top - 1 &&
+           b.top <= r.bottom + 1;
+}
+
+} // namespace
+
+Rect ObjectRenderBox(const VectorObject* o) {
     Rect b = ObjectBox(o);
     const ObjectTransform& t = o->transform;
     double xs[4], ys[4];
@@ -290,12 +325,18 @@ int BoxMayTouch(const VectorObject* o, const Rect& r) {
         xs[i] = t.m11 * cx[i] + t.m21 * cy[i] + t.dx;
         ys[i] = t.m12 * cx[i] + t.m22 * cy[i] + t.dy;
     }
-    double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
-    double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
-    return maxX >= r.left - 1 && minX <= r.right + 1 && maxY >= r.top - 1 && minY <= r.bottom + 1;
+    // A wild transform must not overflow the integer box.
+    auto low = [](const double* v) {
+        return int32_t(std::clamp(std::floor(*std::min_element(v, v + 4)), -1e9, 1e9));
+    };
+    auto high = [](const double* v) {
+        return int32_t(std::clamp(std::ceil(*std::max_element(v, v + 4)), -1e9, 1e9)) + 1;
+    };
+    // Handles keep their device size whatever the transform's scale.
+    constexpr int32_t kHandleReach = kHandleHalf + 1;
+    return {low(xs) - kHandleReach, low(ys) - kHandleReach, high(xs) + kHandleReach,
+            high(ys) + kHandleReach};
 }
-
-} // namespace
 
 void DrawTextPaths(DcHandle dc, const TextData* text, int32_t ownColours, Colour colour) {
     int open = 0;
@@ -313,10 +354,11 @@ void DrawTextPaths(DcHandle dc, const TextData* text, int32_t ownColours, Colour
     if (open) AbortPath(dc);
 }
 
-void DrawLayerObjects(const LayerRecord* layer, DcHandle dc, int32_t noMarks) {
+void DrawLayerObjects(const LayerRecord* layer, DcHandle dc, int32_t noMarks, const Rect* within) {
     if (!layer->head) return;
     int saved = SaveDc(dc);
     for (const VectorObject* o = layer->head->next; o; o = o->next) {
+        if (within && !BoxMayTouch(o, *within)) continue;
         PaintFlags f = {o == g_SelectedObject, noMarks ? 0 : o->marked, o == layer->tail};
         PaintObject(dc, o, f);
     }
@@ -330,11 +372,13 @@ void RenderObjectsIntoLayer(int32_t left, int32_t top, int32_t right, int32_t bo
     if (IsEmptyRect(r) || !layer.bits) return;
     int32_t w8 = (r.right - r.left) / 8 * 8 + 8;
     Canvas c;
-    if (!OpenCanvas(&c, w8, r.bottom - r.top, 32)) return;
+    int kept = 0;
+    if (!OpenRenderCanvas(&c, w8, r.bottom - r.top, &kept)) return;
     SetWindowOrigin(c.dc, r.left, r.top, nullptr);
-    DrawLayerObjects(&layer, c.dc, 0);
+    // Objects that cannot reach the rectangle are not drawn at all.
+    DrawLayerObjects(&layer, c.dc, 0, &r);
     CopyCanvasRowsToLayer(c, r, layer.bits);
-    CloseCanvas(&c);
+    if (!kept) CloseCanvas(&c);
     if (g_hDrawArea) RefreshImageRect(g_hDrawArea, r);
 }
 
@@ -350,7 +394,7 @@ void OverlayObjectsAtZoom(uint8_t* target, const ObjectViewMapping& m, int32_t s
     SetViewportExtent(c.dc, m.viewWidth, m.viewHeight, nullptr);
     SetWindowOrigin(c.dc, m.imageLeft, m.imageTop, nullptr);
     SetViewportOrigin(c.dc, -m.offsetX, -m.offsetY, nullptr);
-    DrawLayerObjects(&layer, c.dc, 0);
+    DrawLayerObjects(&layer, c.dc, 0, nullptr);
     for (int32_t row = 0; row < m.targetHeight; ++row) {
         const uint8_t* src = c.bits + size_t(m.targetHeight - 1 - row) * size_t(c.stride);
         uint8_t* dst = target + size_t(row) * size_t(m.bufferWidth) * kBytesPerPixel;
@@ -416,6 +460,34 @@ void DrawObjectIntoMask(VectorObject* object, ObjectMask* mask, uint32_t colour)
     }
     *word = own;
     RestoreDc(mask->dc, saved);
+}
+
+int DrawnObjectBox(VectorObject* object, const Rect& outer, Rect* box) {
+    int32_t width = outer.right - outer.left, height = outer.bottom - outer.top;
+    if (width <= 0 || height <= 0 || !object->data) return 0;
+    Canvas c;
+    int kept = 0;
+    if (!OpenRenderCanvas(&c, width, height, &kept)) return 0;
+    ObjectMask target = {c.bitmap, c.dc, c.bits, 0, outer};
+    DrawObjectIntoMask(object, &target, MakeColour(255, 255, 255));
+    int32_t left = width, right = -1, top = -1, bottom = -1;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(c.bits + size_t(y) * c.stride);
+        int32_t first = 0, last = width - 1;
+        while (first < width && !(row[first] & 0xFFFFFF))
+            ++first;
+        if (first == width) continue;
+        while (!(row[last] & 0xFFFFFF))
+            --last;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (!kept) CloseCanvas(&c);
+    if (top < 0) return 0;
+    *box = {outer.left + left, outer.top + top, outer.left + right + 1, outer.top + bottom + 1};
+    return 1;
 }
 
 int ObjectTouchesRect(VectorObject* object, ObjectMask* mask) {

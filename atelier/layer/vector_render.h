@@ -18,8 +18,12 @@ struct ObjectMask {
     Rect rect;
 };
 
+// An image rectangle (right and bottom exclusive) that holds every pixel the object draws,
+// handles and pen included, through its transform.
+Rect ObjectRenderBox(const VectorObject* o);
 // The objects of the layer from first to last through their transforms.
-void DrawLayerObjects(const LayerRecord* layer, DcHandle dc, int32_t noMarks);
+// With `within`, only the objects whose render box meets that image rectangle.
+void DrawLayerObjects(const LayerRecord* layer, DcHandle dc, int32_t noMarks, const Rect* within);
 // Every pixel of the rectangle of the slot's bits is rewritten (black where no object lies),
 // then the rectangle is repainted. Nothing for an empty or off-image rectangle.
 void RenderObjectsIntoLayer(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t slot);
@@ -43,6 +47,9 @@ int CreateObjectMaskBitmap(int32_t left, int32_t top, int32_t right, int32_t bot
                            ObjectMask* mask);
 void DeleteMaskBitmap(ObjectMask* mask);
 void DrawObjectIntoMask(VectorObject* object, ObjectMask* mask, uint32_t colour);
+// The image box (right and bottom exclusive) of the pixels the object draws inside `outer`,
+// drawn white as into a test mask; 0 when it draws none there.
+int DrawnObjectBox(VectorObject* object, const Rect& outer, Rect* box);
 int ObjectTouchesRect(VectorObject* object, ObjectMask* mask);
 int AnyObjectInRect(const Rect& rect, const LayerRecord* layer);
 void DrawTextPaths(DcHandle dc, const TextData* text, int32_t ownColours, Colour colour);

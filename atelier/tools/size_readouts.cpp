@@ -59,7 +59,17 @@ void Value(DcHandle dc, ReadoutSlot slot, const char* text, int left, int top, i
     DrawReadoutValue(dc, slot, text, p.x + ScaleX(offset), p.y, anchor);
 }
 
-void PaintCircle(DcHandle dc, int left, int top, int right, int bottom, ReadoutSlot* slots) {
+// The drawing tools measure from the centre; Vector Mode's tools span a box between the points.
+int64_t CentreSpan(int32_t a, int32_t b) {
+    return 2 * std::llabs(int64_t(a) - b) + 1;
+}
+
+int64_t BoxSpan(int32_t a, int32_t b) {
+    return std::llabs(int64_t(a) - b) + 1;
+}
+
+void PaintCircle(DcHandle dc, int left, int top, int right, int bottom, ReadoutSlot* slots,
+                 int64_t d) {
     WithOutlinePen(dc, kPictogramGrey, 1, [&] {
         for (int offset : {0, 75}) {
             int l = left + ScaleX(offset);
@@ -68,7 +78,6 @@ void PaintCircle(DcHandle dc, int left, int top, int right, int bottom, ReadoutS
         }
     });
     DrawReadoutUnitCaptions(dc, left, top, right, bottom, 83, 36, 158, 36);
-    int64_t d = 2 * int64_t(std::llabs(int64_t(g_CircleCentre.x) - g_CircleRadiusPoint.x)) + 1;
     char text[kReadoutTextSize];
     FormatPixelCount(text, d);
     Value(dc, slots[0], text, left, top, 84, 93, 0, kAnchorCentre);
@@ -78,7 +87,7 @@ void PaintCircle(DcHandle dc, int left, int top, int right, int bottom, ReadoutS
 }
 
 void PaintEllipse(DcHandle dc, int left, int top, int right, int bottom, ReadoutSlot* slots,
-                  double perInchX, double perInchY) {
+                  double perInchX, double perInchY, int64_t w, int64_t h) {
     WithOutlinePen(dc, kPictogramGrey, 1, [&] {
         for (int offset : {0, 91}) {
             int l = left + ScaleX(offset);
@@ -88,8 +97,6 @@ void PaintEllipse(DcHandle dc, int left, int top, int right, int bottom, Readout
         }
     });
     DrawReadoutUnitCaptions(dc, left, top, right, bottom, 86, 30, 177, 30);
-    int64_t w = 2 * std::llabs(int64_t(g_CircleCentre.x) - g_CircleRadiusPoint.x) + 1;
-    int64_t h = 2 * std::llabs(int64_t(g_CircleCentre.y) - g_CircleRadiusPoint.y) + 1;
     char text[kReadoutTextSize];
     FormatPixelCount(text, w);
     Value(dc, slots[0], text, left, top, 86, 99, 0, kAnchorCentre);
@@ -102,7 +109,8 @@ void PaintEllipse(DcHandle dc, int left, int top, int right, int bottom, Readout
     ExcludeClipRect(dc, left, top, right, bottom);
 }
 
-// The panel procedures differ only in the painter they hand over.
+} // namespace
+
 LRESULT ReadoutPanel(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam,
                      PanelPainter painter) {
     if (message == UM_PANEL_OPEN) {
@@ -116,24 +124,27 @@ LRESULT ReadoutPanel(WindowHandle window, uint32_t message, WPARAM wParam, LPARA
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-} // namespace
-
 void PaintCircleReadout(WindowHandle, DcHandle dc, int left, int top, int right, int bottom) {
-    PaintCircle(dc, left, top, right, bottom, g_CircleSlots);
+    PaintCircle(dc, left, top, right, bottom, g_CircleSlots,
+                CentreSpan(g_CircleCentre.x, g_CircleRadiusPoint.x));
 }
 
 void PaintVectorCircleReadout(WindowHandle, DcHandle dc, int left, int top, int right, int bottom) {
-    PaintCircle(dc, left, top, right, bottom, g_VectorCircleSlots);
+    PaintCircle(dc, left, top, right, bottom, g_VectorCircleSlots,
+                BoxSpan(g_CircleCentre.x, g_CircleRadiusPoint.x));
 }
 
 void PaintEllipseReadout(WindowHandle, DcHandle dc, int left, int top, int right, int bottom) {
-    PaintEllipse(dc, left, top, right, bottom, g_EllipseSlots, CountPerInchX(), CountPerInchY());
+    PaintEllipse(dc, left, top, right, bottom, g_EllipseSlots, CountPerInchX(), CountPerInchY(),
+                 CentreSpan(g_CircleCentre.x, g_CircleRadiusPoint.x),
+                 CentreSpan(g_CircleCentre.y, g_CircleRadiusPoint.y));
 }
 
 void PaintVectorEllipseReadout(WindowHandle, DcHandle dc, int left, int top, int right,
                                int bottom) {
     PaintEllipse(dc, left, top, right, bottom, g_VectorEllipseSlots, double(g_Resolution),
-                 double(g_Resolution));
+                 double(g_Resolution), BoxSpan(g_CircleCentre.x, g_CircleRadiusPoint.x),
+                 BoxSpan(g_CircleCentre.y, g_CircleRadiusPoint.y));
 }
 
 void PaintRectangleReadout(WindowHandle, DcHandle dc, int left, int top, int right, int bottom) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/types.h"
+#include "shell/command_records.h"
 
 #include <cstdint>
 
@@ -12,6 +13,10 @@ extern Point g_CircleRadiusPoint;
 extern Point g_RectFirstCorner;
 extern Point g_RectSecondCorner;
 
+// A read-out panel procedure: hands `painter` to the panel area when it opens and repaints on
+// updates. The read-out panels differ only in their painter.
+LRESULT ReadoutPanel(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                     PanelPainter painter);
 LRESULT CircleReadoutPanelProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 LRESULT EllipseReadoutPanelProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                 LPARAM lParam);
@@ -23,6 +28,7 @@ void PaintEllipseReadout(WindowHandle window, DcHandle dc, int left, int top, in
                          int bottom);
 void PaintRectangleReadout(WindowHandle window, DcHandle dc, int left, int top, int right,
                            int bottom);
+// Vector Mode's: the size of the box from g_CircleCentre to g_CircleRadiusPoint.
 void PaintVectorCircleReadout(WindowHandle window, DcHandle dc, int left, int top, int right,
                               int bottom);
 void PaintVectorEllipseReadout(WindowHandle window, DcHandle dc, int left, int top, int right,

@@ -1,5 +1,6 @@
 // Vector Mode through the real main window: its button on normal card 2, the one-card set,
 // the view at fit, the question before a changed image is cleared, and the way back.
+#include "box_answer.h"
 #include "shell_windows.h"
 
 #include "drawarea/default_tool.h"
@@ -28,28 +29,6 @@ namespace {
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
-
-constexpr uint32_t kAnswerYesNo = WM_USER + 720;
-int s_answersGiven = 0;
-
-LRESULT YesNoAnswererProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message != kAnswerYesNo) return DefWindowProc(window, message, wParam, lParam);
-    s_answersGiven += AnswerMessageBox(int(wParam));
-    return 0;
-}
-
-// Presses Yes or No in the next message box from inside its own loop.
-void AnswerNextYesNoBox(int answer) {
-    static WindowHandle answerer = nullptr;
-    if (!IsWindow(answerer)) {
-        WindowClass cls;
-        cls.name = "VectorModeYesNoAnswerer";
-        cls.proc = YesNoAnswererProc;
-        RegisterWindowClass(cls);
-        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
-    PostMessage(answerer, kAnswerYesNo, WPARAM(answer), 0);
-}
 
 Point Centre(const Rect& r) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -92,7 +71,7 @@ struct VectorModeWindowTest : ::testing::Test {
     void Click(Point p, int answer = 0) {
         InjectMouse(g_hCommandArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
         InjectMouse(g_hCommandArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
-        if (answer) AnswerNextYesNoBox(answer); // queued behind the click
+        if (answer) AnswerNextBoxWith(answer); // queued behind the click
         DispatchPendingMessages(1000);
     }
     void ClickVectorMode(int answer = 0) {
@@ -159,11 +138,11 @@ TEST_F(VectorModeWindowTest, AChangedImageIsClearedOnlyWhenTheDesignerSaysNo) {
         uint8_t firstByte;
     };
     for (const Case& c : {Case{IDYES, 0, 17}, Case{IDNO, 4, 0}}) {
-        s_answersGiven = 0;
+        s_boxAnswers = 0;
         g_ImageBits[0] = 17;
         g_ImageChanged = 1;
         ClickVectorMode(c.answer);
-        EXPECT_EQ(s_answersGiven, 1);
+        EXPECT_EQ(s_boxAnswers, 1);
         EXPECT_EQ(g_WorkMode, c.mode);
         EXPECT_EQ(g_ImageBits[0], c.firstByte);
         if (g_WorkMode == 4) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);

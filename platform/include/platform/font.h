@@ -87,3 +87,26 @@ constexpr uint32_t DT_END_ELLIPSIS = 0x8000;
 // the rectangle's right and bottom. Answers the height of the text, 0 on failure.
 // `length` < 0: up to the terminating zero.
 int DrawText(DcHandle dc, const char* text, int length, Rect* rect, uint32_t format);
+
+// Glyph outlines as the font stores them, in pixels with y growing upwards from the glyph's
+// origin on the baseline: contours of straight and quadratic segments. A cubic (CFF) outline
+// comes split into quadratic segments within 1/16 pixel.
+constexpr int kOutlineMoveTo = 1;
+constexpr int kOutlineLineTo = 2;
+constexpr int kOutlineQuadTo = 3; // control (cx, cy), end (x, y)
+constexpr int kOutlineClose = 4;  // back to the contour's start (x, y)
+struct OutlineSegment {
+    int kind = 0;
+    double x = 0, y = 0;
+    double cx = 0, cy = 0;
+};
+struct GlyphOutlineMetrics {
+    double blackBoxX = 0, blackBoxY = 0; // the black box's top-left corner from the origin
+    double blackBoxWidth = 0, blackBoxHeight = 0;
+    double advance = 0; // the cell advance
+};
+using OutlineSink = void (*)(void* context, const OutlineSegment& segment);
+// The outline of the character (its one or two bytes in the font's character set) in the
+// font's face and pixel size; false, with nothing sent, when the face has no outlines.
+bool GetGlyphOutline(FontHandle font, const char* character, GlyphOutlineMetrics* metrics,
+                     OutlineSink sink, void* context);

@@ -1,0 +1,32 @@
+// Presses a chosen button (IDOK, IDCANCEL, IDYES, IDNO) in the next message box from inside
+// its own loop, counting the boxes answered.
+#pragma once
+
+#include "shell/private_messages.h"
+
+#include "platform/input.h"
+#include "platform/loop.h"
+#include "platform/window.h"
+
+inline int s_boxAnswers = 0;
+
+inline constexpr uint32_t kAnswerWith = WM_USER + 720;
+
+inline LRESULT BoxAnswerWithProc(WindowHandle window, uint32_t message, WPARAM wParam,
+                                 LPARAM lParam) {
+    if (message != kAnswerWith) return DefWindowProc(window, message, wParam, lParam);
+    s_boxAnswers += AnswerMessageBox(int(wParam));
+    return 0;
+}
+
+inline void AnswerNextBoxWith(int answer) {
+    static WindowHandle answerer = nullptr;
+    if (!IsWindow(answerer)) {
+        WindowClass cls;
+        cls.name = "LayerTestBoxAnswerer";
+        cls.proc = BoxAnswerWithProc;
+        RegisterWindowClass(cls);
+        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    }
+    PostMessage(answerer, kAnswerWith, WPARAM(answer), 0);
+}
