@@ -118,8 +118,10 @@ const char* Card2Name(int p) {
     if (p >= 8 && p <= 17) return kOwn[p - 8];
     if (p == 37) return "Show User Manual";
     if (p == 18) return "Weaving";
+    if (p == 19) return "Knit S1 Mode";
+    if (p == 20) return "Knit S2 Mode";
     if (p == 21) return "Vector Mode";
-    if ((p >= 19 && p <= 32) || p == 38 || p == 39) return "";
+    if ((p >= 22 && p <= 32) || p == 38 || p == 39) return "";
     return kCard1Names[p];
 }
 
