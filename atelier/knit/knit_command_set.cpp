@@ -1,7 +1,12 @@
 #include "knit/knit_command_set.h"
 
+#include "colour/colour_percentage.h"
+#include "colour/combo_tool.h"
 #include "knit/knit_mode.h"
+#include "knit/tension_dialogs.h"
+#include "knit/tension_preview.h"
 #include "knits2/knits2_mode.h"
+#include "repeat/repeat_management.h"
 #include "shell/normal_command_set.h"
 #include "shell/pending_command.h"
 
@@ -11,8 +16,8 @@
 
 namespace {
 
-// The knit-only commands come with their own issues: their heads run the stand-in tool and the
-// buttons behind them are blank.
+// The knit-only commands not built yet come with their own issues: their heads run the stand-in
+// tool and the buttons behind them are blank.
 SubCommandTable<3> KnitStitchLibrarySubCommands;
 SubCommandTable<8> KnitPrintSubCommands;
 SubCommandTable<2> InsertStitchSubCommands;
@@ -27,10 +32,10 @@ struct KnitOnly {
     int32_t kind;
     CommandRecord* table;
     int32_t subCount;
+    WindowProc proc = PendingCommandProc;
 };
 
-// Tips and helps are 456 apart in the knit texts. RepeatManagement, CLRCOM and ColourPercent
-// belong to the normal set's colour and repeat tools; until they land there they stand in here.
+// Tips and helps are 456 apart in the knit texts.
 const KnitOnly kKnitOnly[] = {
     {"KnitStitchLibrary", 860, kKindTool, KnitStitchLibrarySubCommands, 3},
     {"StitchLibrary", 988, kKindTool, nullptr, 0},
@@ -39,14 +44,11 @@ const KnitOnly kKnitOnly[] = {
     {"KnitPrint", 934, kKindTool, KnitPrintSubCommands, 8},
     {"READKNIT", 985, kKindTool, nullptr, 0},
     {"SAVEKNIT", 986, kKindTool, nullptr, 0},
-    {"KnitViewWindow", 854, kKindTool, nullptr, 0},
+    {"KnitViewWindow", 854, kKindTool, nullptr, 0, KnitViewWindowProc},
     {"ReverseJerseyOff", 990, kKindToggle, nullptr, 0},
-    {"ChangeTension", 993, kKindTool, nullptr, 0},
+    {"ChangeTension", 993, kKindTool, nullptr, 0, ChangeTensionProc},
     {"InsertStitch", 822, kKindTool, InsertStitchSubCommands, 2},
     {"FloatColourCheck", 825, kKindTool, FloatColourCheckSubCommands, 2},
-    {"RepeatManagement", 829, kKindTool, nullptr, 0},
-    {"CLRCOM", 919, kKindTool, nullptr, 0},
-    {"ColourPercent", 979, kKindTool, nullptr, 0},
 };
 
 constexpr int32_t kHelpDistance = 456;
@@ -135,7 +137,7 @@ intptr_t KnitOnlyAction(const KnitOnly& k) {
         BlankTable(k.table, k.subCount);
         return TableAction(k.table);
     }
-    return ToolAction(PendingCommandProc);
+    return ToolAction(k.proc);
 }
 
 void WriteKnitOnly(CommandRecord* record, const KnitOnly& k) {
@@ -148,10 +150,26 @@ void WriteBlank(CommandRecord* record) {
     SetCommandRecord(record, kBlankText, 0, "", "", kKindBlank, 0, 0, 0, 0);
 }
 
+// The repeat and colour tools that stand on no normal card; answers 0 for other names.
+int WriteOwnedElsewhere(CommandRecord* record, const char* name) {
+    if (std::strcmp(name, "RepeatManagement") == 0) return FillRepeatManagementRecord(record), 1;
+    if (std::strcmp(name, "CLRCOM") == 0) {
+        FillClrComSubCommands(ClrComSubCommands);
+        *record = g_ClrComRecord;
+        record->helpString = record->tipString - kHelpDistance;
+        return 1;
+    }
+    if (std::strcmp(name, "ColourPercent") != 0) return 0;
+    SetCommandRecord(record, 979, 979 - kHelpDistance, name, name, kKindTool, 0, 0, 0,
+                     ToolAction(ColourPercentProc));
+    return 1;
+}
+
 // A copy keeps the record's own run-time fields, which the Command Area sets per card.
 void WriteByName(CommandRecord* record, const char* name) {
     for (const KnitOnly& k : kKnitOnly)
         if (std::strcmp(k.name, name) == 0) return WriteKnitOnly(record, k);
+    if (WriteOwnedElsewhere(record, name)) return;
     const CommandRecord* normal = FindNormalRecord(name);
     if (!normal) return WriteBlank(record);
     WindowHandle hwnd = record->hwnd;

@@ -6,6 +6,7 @@
 #include "knit/knit_image_setup.h"
 #include "knit/knit_planes.h"
 #include "knit/stitch_table.h"
+#include "knit/tension_preview.h"
 #include "knits2/knits2_mode.h"
 #include "repeat/repeat_state.h"
 #include "shell/main_window.h"
@@ -45,7 +46,7 @@ void EnterKnitMode1() {
 
 void LeaveKnitMode1(int32_t repaint) {
     CursorHandle previous = SetCursor(LoadSystemCursor(IDC_WAIT));
-    // The Knit Tension Preview window closes here once it exists.
+    CloseKnitView();
     SaveKnitPlanes(&g_KnitMode1Planes);
     RestoreKnitPlanes({});
     if (repaint) SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2, MakeLParam(0, 0));

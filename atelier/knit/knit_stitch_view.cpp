@@ -6,6 +6,7 @@
 #include "drawarea/overlay.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "knit/knit_cell_size.h"
 #include "knit/knit_planes.h"
 #include "knit/stitch_cell.h"
 #include "knit/stitch_table.h"
@@ -151,10 +152,12 @@ void GetPixelAndPixelBelow(const uint8_t* pixel, int32_t imageWidth, uint32_t* c
 void RenderKnitStitchView(uint8_t* buffer, int32_t width, int32_t height, int32_t, int32_t stride,
                           int32_t left, int32_t, int32_t, int32_t bottom, const uint8_t*) {
     // Work mode 3: RenderKnitS2StitchView (Knit S2) takes this call once Knit S2 exists.
+    // Without a stitch table the cells are drawn flat at the built-in pictures' size.
+    int32_t cw, ch;
     const StitchPicture* jersey = StitchCellPicture(kStitchJersey, 0, 0);
-    if (!jersey || (g_ZoomLevel != 4 && g_ZoomLevel != 5)) return;
-    CellGrid g =
-        MakeGrid(buffer, width, height, stride, jersey->width, jersey->height, left, bottom);
+    if (!KnitS1CellSize(g_ZoomLevel, &cw, &ch)) return;
+    if (jersey) cw = jersey->width, ch = jersey->height;
+    CellGrid g = MakeGrid(buffer, width, height, stride, cw, ch, left, bottom);
     for (int32_t j = 0; j < g.rows; ++j) {
         int32_t y = bottom - 1 - j;
         size_t index = ImagePixelIndex(left, y);

@@ -79,14 +79,14 @@ void FreeStitchPictures(int32_t kind, StitchRecord* record) {
 }
 
 void FreeStitchTable() {
-    for (StitchRecord*& record : g_StitchTable) {
+    for (int32_t slot = 0; slot < kStitchSlots; ++slot) {
+        StitchRecord*& record = g_StitchTable[slot];
         if (!record) continue;
         FreeStitchPictures(1, record);
         FreeStitchPictures(2, record);
-        // The built-ins' print grid is their one empty entry; other print grids belong to
-        // their builders.
-        if (record->state == kStitchJersey || record->state == kStitchReverseJersey)
-            FreeStitchPictures(3, record);
+        // The built-ins' print grid is their one empty entry, also when their pictures could
+        // not be loaded; other print grids belong to their builders.
+        if (slot < kStitchLibrary) FreeStitchPictures(3, record);
         DeleteBitmapIfAny(record->smallBitmap);
         DeleteBitmapIfAny(record->largeBitmap);
         DeleteBitmapIfAny(record->printBitmap);

@@ -5,6 +5,7 @@
 #include "knit/knit_mode.h"
 #include "knit/knit_planes.h"
 #include "knit/stitch_table.h"
+#include "knit/tension_preview.h"
 #include "knits2/stitch_pages.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
@@ -37,7 +38,7 @@ void EnterKnitMode2() {
 }
 
 void LeaveKnitMode2(int32_t repaint) {
-    // The Knit Tension Preview window closes here once it exists.
+    CloseKnitView();
     SaveKnitPlanes(&g_KnitMode2Planes);
     RestoreKnitPlanes({});
     if (repaint) SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2, MakeLParam(0, 0));

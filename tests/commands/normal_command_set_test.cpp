@@ -274,15 +274,13 @@ WindowProc BuiltTool(const std::string& name) {
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
     ForEachRecord([](int card, int p, const CommandRecord& r) {
         SCOPED_TRACE(testing::Message() << "card " << card << " position " << p);
-        bool weaving = card == 1 && p == 18;
-        // Card 2's one way into Vector Mode.
-        if (card == 1 && p == 21) {
-            EXPECT_EQ(r.kind, kKindWorkMode);
-            EXPECT_EQ(r.action, ModeAction(4));
+        // Card 2's ways into Weaving, the two knit modes and Vector Mode.
+        bool entry = card == 1 && p >= 18 && p <= 21;
+        EXPECT_EQ(r.kind == kKindWorkMode, entry);
+        if (entry) {
+            EXPECT_EQ(r.action, ModeAction(p - 17));
             return;
         }
-        EXPECT_EQ(r.kind == kKindWorkMode, weaving);
-        if (weaving) EXPECT_EQ(r.action, ModeAction(1));
         EXPECT_EQ(r.state, 0);
         EXPECT_EQ(r.subOnly, 0);
         EXPECT_LE(r.subCount, kMaxSubCommands);

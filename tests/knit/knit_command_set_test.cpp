@@ -1,7 +1,12 @@
 #include "knit/knit_command_set.h"
 
+#include "colour/colour_percentage.h"
+#include "colour/combo_tool.h"
 #include "knit/knit_mode.h"
+#include "knit/tension_dialogs.h"
+#include "knit/tension_preview.h"
 #include "knits2/knits2_mode.h"
+#include "repeat/repeat_management.h"
 #include "shell/normal_command_set.h"
 #include "shell/pending_command.h"
 #include "shell/ui_string.h"
@@ -142,7 +147,19 @@ TEST_F(KnitCommandSets, KnitButtonsShareTheNormalRecordsAndKnitOnlyOnesHaveTheir
         EXPECT_EQ(c.record.subCount, c.subCount) << c.record.nameUp;
     }
     EXPECT_EQ(KnitS1Card1[34].action, ModeAction(0));
-    EXPECT_EQ(KnitS1Card1[41].action, ToolAction(PendingCommandProc));
+    // The repeat and colour tools that no normal card holds run their real procedures.
+    for (const CommandRecord* card : {KnitS1Card1, KnitS2Card1}) {
+        EXPECT_EQ(card[17].action, TableAction(RepeatManagementSubCommands));
+        EXPECT_EQ(ToolProcOf(RepeatManagementSubCommands[0]), &RepeatManagementProc);
+    }
+    EXPECT_EQ(KnitS1Card1[31].action, TableAction(ClrComSubCommands));
+    EXPECT_EQ(KnitS2Card1[29].action, TableAction(ClrComSubCommands));
+    EXPECT_EQ(ToolProcOf(ClrComSubCommands[0]), &ClrComProc);
+    EXPECT_EQ(KnitS1Card1[32].action, ToolAction(ColourPercentProc));
+    EXPECT_EQ(KnitS2Card1[30].action, ToolAction(ColourPercentProc));
+    EXPECT_EQ(KnitS1Card1[33].action, ToolAction(PendingCommandProc));
+    EXPECT_EQ(KnitS1Card1[41].action, ToolAction(KnitViewWindowProc));
+    EXPECT_EQ(KnitS2Card1[48].action, ToolAction(ChangeTensionProc));
     EXPECT_STREQ(KnitS1Card1[46].nameDown, "ReverseJerseyOn");
     EXPECT_EQ(std::string(KnitS1Card1[kKnitGridPosition].nameUp), "GridOff");
     EXPECT_EQ(std::string(KnitS1Card1[kKnitTransparencyPosition].nameUp), "SupImpOff");
