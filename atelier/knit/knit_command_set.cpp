@@ -29,29 +29,29 @@ void ReverseJerseyProc() {}
 struct KnitOnly {
     const char* name;
     int32_t tip;
+    int32_t help;
     int32_t kind;
     CommandRecord* table;
     int32_t subCount;
     WindowProc proc = PendingCommandProc;
 };
 
-// Tips and helps are 456 apart in the knit texts.
 const KnitOnly kKnitOnly[] = {
-    {"KnitStitchLibrary", 860, kKindTool, KnitStitchLibrarySubCommands, 3},
-    {"StitchLibrary", 988, kKindTool, nullptr, 0},
-    {"CONVERTKNIT", 980, kKindTool, nullptr, 0},
-    {"BITMAPMODE", 982, kKindWorkMode, nullptr, 0},
-    {"KnitPrint", 934, kKindTool, KnitPrintSubCommands, 8},
-    {"READKNIT", 985, kKindTool, nullptr, 0},
-    {"SAVEKNIT", 986, kKindTool, nullptr, 0},
-    {"KnitViewWindow", 854, kKindTool, nullptr, 0, KnitViewWindowProc},
-    {"ReverseJerseyOff", 990, kKindToggle, nullptr, 0},
-    {"ChangeTension", 993, kKindTool, nullptr, 0, ChangeTensionProc},
-    {"InsertStitch", 822, kKindTool, InsertStitchSubCommands, 2},
-    {"FloatColourCheck", 825, kKindTool, FloatColourCheckSubCommands, 2},
+    {"KnitStitchLibrary", 860, 462, kKindTool, KnitStitchLibrarySubCommands, 3},
+    {"StitchLibrary", 988, 532, kKindTool, nullptr, 0},
+    {"CONVERTKNIT", 980, 524, kKindTool, nullptr, 0},
+    {"BITMAPMODE", 982, 526, kKindWorkMode, nullptr, 0},
+    {"KnitPrint", 934, 478, kKindTool, KnitPrintSubCommands, 8},
+    {"READKNIT", 985, 529, kKindTool, nullptr, 0},
+    {"SAVEKNIT", 986, 530, kKindTool, nullptr, 0},
+    {"KnitViewWindow", 854, 527, kKindTool, nullptr, 0, KnitViewWindowProc},
+    {"ReverseJerseyOff", 990, 534, kKindToggle, nullptr, 0},
+    {"ChangeTension", 993, 537, kKindTool, nullptr, 0, ChangeTensionProc},
+    {"InsertStitch", 822, 664, kKindTool, InsertStitchSubCommands, 2},
+    {"FloatColourCheck", 825, 675, kKindTool, FloatColourCheckSubCommands, 2},
 };
 
-constexpr int32_t kHelpDistance = 456;
+constexpr int32_t kClrComHelp = 463, kColourPercentTip = 979, kColourPercentHelp = 523;
 
 // Card 1 of Knit S1 in button order; Knit S2's differs in positions 29 to 35.
 const char* const kKnitS1Card1Names[kCardRecords] = {"DefRectWin",
@@ -142,7 +142,7 @@ intptr_t KnitOnlyAction(const KnitOnly& k) {
 
 void WriteKnitOnly(CommandRecord* record, const KnitOnly& k) {
     const char* down = k.kind == kKindToggle ? "ReverseJerseyOn" : k.name;
-    SetCommandRecord(record, k.tip, k.tip - kHelpDistance, k.name, down, k.kind, 0, k.subCount, 0,
+    SetCommandRecord(record, k.tip, k.help, k.name, down, k.kind, 0, k.subCount, 0,
                      KnitOnlyAction(k));
 }
 
@@ -156,11 +156,11 @@ int WriteOwnedElsewhere(CommandRecord* record, const char* name) {
     if (std::strcmp(name, "CLRCOM") == 0) {
         FillClrComSubCommands(ClrComSubCommands);
         *record = g_ClrComRecord;
-        record->helpString = record->tipString - kHelpDistance;
+        record->helpString = kClrComHelp;
         return 1;
     }
     if (std::strcmp(name, "ColourPercent") != 0) return 0;
-    SetCommandRecord(record, 979, 979 - kHelpDistance, name, name, kKindTool, 0, 0, 0,
+    SetCommandRecord(record, kColourPercentTip, kColourPercentHelp, name, name, kKindTool, 0, 0, 0,
                      ToolAction(ColourPercentProc));
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "knit/stitch_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -108,6 +109,34 @@ void DrawViewCell(const CellGrid& g, uint8_t* cell, int32_t x, int32_t y, size_t
     if (g_OverlayMode != 2) PaintFrameEdges(g, cell, frame);
 }
 
+// What a cell's picture is drawn from: a cell of equal inputs beside it is a copy of it.
+struct CellKey {
+    uint32_t colour, below;
+    uint16_t value;
+    uint8_t stitch, frame;
+    bool operator==(const CellKey&) const = default;
+};
+
+CellKey KeyOf(size_t index) {
+    CellKey k;
+    GetPixelAndPixelBelow(g_ImageBits + index * kBytesPerPixel, g_ImageWidth, &k.colour, &k.below);
+    k.stitch = g_KnitStitchPlane ? g_KnitStitchPlane[index] : uint8_t(kStitchJersey);
+    const uint8_t* value = g_KnitValuePlane ? g_KnitValuePlane + index * 2 : nullptr;
+    k.value = value ? uint16_t(value[0] | value[1] << 8) : 0;
+    k.frame = FrameBits(index);
+    return k;
+}
+
+bool CellInside(const CellGrid& g, const uint8_t* cell) {
+    return cell + int64_t(g.cellHeight - 1) * g.rowBytes + g.cellWidth * 3 <= g.end;
+}
+
+void CopyCell(const CellGrid& g, const uint8_t* from, uint8_t* to) {
+    for (int32_t r = 0; r < g.cellHeight; ++r)
+        std::memcpy(to + int64_t(r) * g.rowBytes, from + int64_t(r) * g.rowBytes,
+                    size_t(g.cellWidth) * 3);
+}
+
 CellGrid MakeGrid(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, int32_t cw,
                   int32_t ch, int32_t left, int32_t bottom) {
     CellGrid g = {buffer, nullptr, stride * kBytesPerPixel, cw, ch, 0, 0};
@@ -140,6 +169,15 @@ uint32_t Zoom3Colour(int32_t x, int32_t y, size_t index, uint8_t frame) {
     return PixelWord(g_ImageBits + index * kBytesPerPixel);
 }
 
+// Four copies of each of `count` image pixels.
+void PutImageBlocks(uint8_t* out, const uint8_t* pixel, int32_t count) {
+    for (int32_t i = 0; i < count; ++i, pixel += 3, out += 12) {
+        std::memcpy(out, pixel, 3);
+        std::memcpy(out + 3, pixel, 3);
+        std::memcpy(out + 6, out, 6);
+    }
+}
+
 } // namespace
 
 void GetPixelAndPixelBelow(const uint8_t* pixel, int32_t imageWidth, uint32_t* colour,
@@ -158,11 +196,21 @@ void RenderKnitStitchView(uint8_t* buffer, int32_t width, int32_t height, int32_
     if (!KnitS1CellSize(g_ZoomLevel, &cw, &ch)) return;
     if (jersey) cw = jersey->width, ch = jersey->height;
     CellGrid g = MakeGrid(buffer, width, height, stride, cw, ch, left, bottom);
+    // The combo copy's cells depend on more than the pixel's own planes.
+    int reuse = g_OverlayMode != 4 && g_OverlayMode != 7;
     for (int32_t j = 0; j < g.rows; ++j) {
         int32_t y = bottom - 1 - j;
         size_t index = ImagePixelIndex(left, y);
-        for (int32_t i = 0; i < g.columns; ++i)
-            DrawViewCell(g, CellAt(g, i, j), left + i, y, index + size_t(i));
+        CellKey previous = {};
+        for (int32_t i = 0; i < g.columns; ++i) {
+            uint8_t* cell = CellAt(g, i, j);
+            CellKey key = KeyOf(index + size_t(i));
+            if (reuse && i > 0 && key == previous && CellInside(g, cell))
+                CopyCell(g, cell - g.cellWidth * 3, cell);
+            else
+                DrawViewCell(g, cell, left + i, y, index + size_t(i));
+            previous = key;
+        }
     }
 }
 
@@ -170,14 +218,24 @@ void RenderKnitZoom3(uint8_t* buffer, int32_t width, int32_t height, int32_t, in
                      int32_t left, int32_t, int32_t, int32_t bottom) {
     CellGrid g = MakeGrid(buffer, width, height, stride, 4, 3, left, bottom);
     int outline = g_OverlayMode != 2 && g_OverlayMode != 4;
+    // Without an overlay each block is its image pixel.
+    int plain = outline && g_OverlayMode != 9;
+    size_t rowBytes = size_t(g.columns) * size_t(g.cellWidth) * 3;
     for (int32_t j = 0; j < g.rows; ++j) {
         int32_t y = bottom - 1 - j;
         size_t index = ImagePixelIndex(left, y);
-        for (int32_t i = 0; i < g.columns; ++i) {
-            uint8_t frame = FrameBits(index + size_t(i));
-            uint8_t* cell = CellAt(g, i, j);
-            FillCell(g, cell, Zoom3Colour(left + i, y, index + size_t(i), frame));
-            if (outline) PaintFrameEdges(g, cell, frame);
+        // The cells' first row, copied to the others; the frame's edges go over the copies.
+        uint8_t* first = CellAt(g, 0, j);
+        if (plain) PutImageBlocks(first, g_ImageBits + index * kBytesPerPixel, g.columns);
+        for (int32_t i = 0; i < g.columns && !plain; ++i) {
+            uint32_t colour = Zoom3Colour(left + i, y, index + size_t(i), FrameBits(index + i));
+            uint8_t* p = first + i * 12;
+            Put(p, colour), Put(p + 3, colour), Put(p + 6, colour), Put(p + 9, colour);
         }
+        for (int32_t r = 1; r < g.cellHeight; ++r)
+            std::memcpy(first + int64_t(r) * g.rowBytes, first, rowBytes);
+        if (!outline || !g_FramePlane || !g_FrameHighlightOn) continue;
+        for (int32_t i = 0; i < g.columns; ++i)
+            PaintFrameEdges(g, CellAt(g, i, j), FrameBits(index + size_t(i)));
     }
 }

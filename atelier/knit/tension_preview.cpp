@@ -178,14 +178,31 @@ void OpenKnitView(WindowHandle dialog) {
 
 // ---- the view area --------------------------------------------------------------------------
 
+// The stretched picture, kept between paints: panning repaints every 20 ms.
+uint8_t* s_ViewBuffer = nullptr;
+size_t s_ViewBufferSize = 0;
+
+uint8_t* ViewBuffer(size_t size) {
+    if (size <= s_ViewBufferSize) return s_ViewBuffer;
+    FreeBlock(s_ViewBuffer);
+    s_ViewBuffer = static_cast<uint8_t*>(AllocQuiet(size, 0));
+    s_ViewBufferSize = s_ViewBuffer ? size : 0;
+    return s_ViewBuffer;
+}
+
+void FreeViewBuffer() {
+    FreeBlock(s_ViewBuffer);
+    s_ViewBuffer = nullptr;
+    s_ViewBufferSize = 0;
+}
+
 void PaintArea(WindowHandle window) {
     PaintInfo ps;
     DcHandle dc = BeginPaint(window, &ps);
     KnitViewFrame f = CurrentFrame();
     uint8_t* target = nullptr;
     if (f.w > 0 && f.ht > 0 && f.spi > 0 && f.rpi > 0)
-        target =
-            static_cast<uint8_t*>(AllocQuiet(size_t(DisplayStride(f.w)) * 3 * size_t(f.ht), 0));
+        target = ViewBuffer(size_t(DisplayStride(f.w)) * 3 * size_t(f.ht));
     if (target) {
         int32_t saved = g_ZoomLevel, a = 0, b = 0;
         g_ZoomLevel = g_KnitViewZoom;
@@ -196,7 +213,6 @@ void PaintArea(WindowHandle window) {
         FreeBlock(region);
         BgrBuffer buffer = {target, f.w, f.ht, DisplayStride(f.w) * 3};
         BlitBgrBuffer(dc, 0, 0, buffer, nullptr);
-        FreeBlock(target);
     }
     if (g_KnitViewZoomPending && g_hDotBrush)
         FrameRect(dc,
@@ -342,7 +358,6 @@ intptr_t KnitViewDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam, L
         return 1;
     case WM_SIZE:
         LayOut(dialog);
-        AdoptZoomAndCentre(dialog);
         return 1;
     case UM_REDRAW_VIEW:
         RedrawArea();
@@ -468,4 +483,5 @@ void CloseKnitView() {
     g_hKnitView = nullptr;
     s_ToolBar = nullptr;
     DestroyWindow(view);
+    FreeViewBuffer();
 }

@@ -130,6 +130,16 @@ TEST_F(KnitCommandSets, BothSetsHoldEveryPosition) {
             }
 }
 
+TEST_F(KnitCommandSets, KnitOnlyHelpsExplainTheirOwnCommand) {
+    for (const CommandRecord* card : {KnitS1Card1, KnitS1Card2})
+        for (int p = 0; p < kCardRecords; ++p) {
+            const CommandRecord& r = card[p];
+            if (NormalByName(r.nameUp) || r.kind == kKindBlank) continue;
+            std::string help = UiText(r.helpString), tip = UiText(r.tipString);
+            EXPECT_EQ(help.compare(0, tip.size(), tip), 0) << tip << ": " << help;
+        }
+}
+
 TEST_F(KnitCommandSets, KnitButtonsShareTheNormalRecordsAndKnitOnlyOnesHaveTheirKinds) {
     const CommandRecord* resize = NormalByName("Resize");
     ASSERT_NE(resize, nullptr);

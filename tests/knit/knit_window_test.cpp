@@ -136,6 +136,15 @@ TEST_F(KnitWindow, EnterZoomGridTensionPreviewAndBack) {
     UpdateWindow(g_hZoomPreview);
     Click(g_hCommandArea, Centre(KnitS1Card1[41].rect));
     EXPECT_EQ(g_hKnitView, view);
+    // Shift+Z over the linked preview zooms the Drawing Area too; with its own zoom only itself.
+    SendMessage(g_hZoomPreview, UM_ZOOM_IN, 0, 0);
+    EXPECT_EQ(g_KnitViewZoom, 5);
+    EXPECT_EQ(g_ZoomLevel, 5);
+    g_KnitViewOwnZoom = 1;
+    SendMessage(g_hZoomPreview, UM_ZOOM_OUT, 0, 0);
+    EXPECT_EQ(g_KnitViewZoom, 4);
+    EXPECT_EQ(g_ZoomLevel, 5);
+    g_KnitViewOwnZoom = 0;
     // A very small view paints and pans without dividing by its size.
     MoveWindow(view, 0, 0, 40, 40);
     DispatchPendingMessages(1000);
