@@ -169,12 +169,15 @@ uint32_t Zoom3Colour(int32_t x, int32_t y, size_t index, uint8_t frame) {
     return PixelWord(g_ImageBits + index * kBytesPerPixel);
 }
 
-// Four copies of each of `count` image pixels.
+// Four copies of each of `count` image pixels, as three words each, never reading back what
+// was just written (which stalls the stores).
 void PutImageBlocks(uint8_t* out, const uint8_t* pixel, int32_t count) {
     for (int32_t i = 0; i < count; ++i, pixel += 3, out += 12) {
-        std::memcpy(out, pixel, 3);
-        std::memcpy(out + 3, pixel, 3);
-        std::memcpy(out + 6, out, 6);
+        uint32_t c = PixelWord(pixel);
+        uint32_t first = c | c << 24, second = c >> 8 | c << 16, third = c >> 16 | c << 8;
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + 4, &second, 4);
+        std::memcpy(out + 8, &third, 4);
     }
 }
 

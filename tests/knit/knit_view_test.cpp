@@ -71,7 +71,7 @@ TEST_F(KnitView, OverlaysAndFrameEdges) {
         bool edges, inside;
     } cases[] = {{2, 4, 3, false, true}, {4, 4, 3, false, false}, {9, 4, 3, true, false},
                  {2, 8, 5, false, true}, {4, 8, 5, false, false}, {7, 8, 5, true, false},
-                 {1, 8, 5, true, false}};
+                 {1, 8, 5, true, false}, {1, 4, 3, true, false}};
     for (const Case& k : cases) {
         g_OverlayMode = k.mode;
         g_FrameRegionColour = 0x0000FF;
@@ -90,6 +90,7 @@ TEST_F(KnitView, OverlaysAndFrameEdges) {
             EXPECT_EQ(At(b, stride, left + 2, bottom + 1), fill) << k.mode;
         }
         if (k.mode == 4) EXPECT_EQ(At(b, stride, left + 2, bottom + 1), 0u);
+        if (k.mode == 1 && k.cw == 4) EXPECT_EQ(At(b, stride, left + 2, bottom + 1), 0x00FF00u);
     }
 }
 
