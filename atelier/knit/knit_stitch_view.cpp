@@ -131,10 +131,14 @@ bool CellInside(const CellGrid& g, const uint8_t* cell) {
     return cell + int64_t(g.cellHeight - 1) * g.rowBytes + g.cellWidth * 3 <= g.end;
 }
 
-void CopyCell(const CellGrid& g, const uint8_t* from, uint8_t* to) {
-    for (int32_t r = 0; r < g.cellHeight; ++r)
-        std::memcpy(to + int64_t(r) * g.rowBytes, from + int64_t(r) * g.rowBytes,
-                    size_t(g.cellWidth) * 3);
+// Fills the `count` cells right of `cell` with copies of it, each row doubling what it has.
+void CopyCellAcross(const CellGrid& g, uint8_t* cell, int32_t count) {
+    size_t one = size_t(g.cellWidth) * 3, total = one * size_t(count + 1);
+    for (int32_t r = 0; r < g.cellHeight; ++r) {
+        uint8_t* row = cell + int64_t(r) * g.rowBytes;
+        for (size_t done = one; done < total; done *= 2)
+            std::memcpy(row + done, row, std::min(done, total - done));
+    }
 }
 
 CellGrid MakeGrid(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, int32_t cw,
@@ -204,15 +208,21 @@ void RenderKnitStitchView(uint8_t* buffer, int32_t width, int32_t height, int32_
     for (int32_t j = 0; j < g.rows; ++j) {
         int32_t y = bottom - 1 - j;
         size_t index = ImagePixelIndex(left, y);
-        CellKey previous = {};
-        for (int32_t i = 0; i < g.columns; ++i) {
-            uint8_t* cell = CellAt(g, i, j);
+        for (int32_t i = 0; i < g.columns;) {
+            // A run of cells of equal inputs: the first drawn, the rest copies of it.
             CellKey key = KeyOf(index + size_t(i));
-            if (reuse && i > 0 && key == previous && CellInside(g, cell))
-                CopyCell(g, cell - g.cellWidth * 3, cell);
-            else
-                DrawViewCell(g, cell, left + i, y, index + size_t(i));
-            previous = key;
+            int32_t run = 1;
+            while (reuse && i + run < g.columns && KeyOf(index + size_t(i + run)) == key)
+                ++run;
+            uint8_t* cell = CellAt(g, i, j);
+            DrawViewCell(g, cell, left + i, y, index + size_t(i));
+            if (run > 1 && CellInside(g, CellAt(g, i + run - 1, j))) {
+                CopyCellAcross(g, cell, run - 1);
+            } else {
+                for (int32_t k = 1; k < run; ++k)
+                    DrawViewCell(g, CellAt(g, i + k, j), left + i + k, y, index + size_t(i + k));
+            }
+            i += run;
         }
     }
 }
