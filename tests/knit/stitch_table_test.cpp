@@ -1,6 +1,7 @@
 #include "knit_fixture.h"
 
 #include "knit/stitch_picture.h"
+#include "knit/stitch_picture_grid.h"
 
 namespace {
 
@@ -103,3 +104,70 @@ TEST_F(StitchTable, CellPictureRefusesDamagedPlaces) {
 }
 
 } // namespace
+
+namespace {
+
+// Cell (c, r) of a 3 x 2 stitch drawn in grey 40 + 30 x (c + 3r), top row first.
+uint32_t CellGrey(int32_t x, int32_t y, int32_t cw, int32_t ch) {
+    return uint32_t(40 + 30 * (x / cw + 3 * (y / ch))) * 0x010101u;
+}
+
+StitchRecord* NewLibraryRecord(int32_t stitches, int32_t rows) {
+    auto* record = static_cast<StitchRecord*>(AllocOrWarn(sizeof(StitchRecord), 1));
+    record->state = kStitchLibrary;
+    record->stitches = stitches;
+    record->rows = rows;
+    return record;
+}
+
+void FreeLibraryRecord(StitchRecord* record) {
+    for (int32_t kind = 1; kind <= 3; ++kind)
+        FreeStitchPictures(kind, record);
+    for (BitmapHandle b : {record->smallBitmap, record->largeBitmap, record->printBitmap})
+        if (b) DeleteObject(b);
+    FreeBlock(record);
+}
+
+} // namespace
+
+TEST(StitchPictureGrid, CellsInRowOrderFromTheScaledBitmap) {
+    StitchRecord* record = NewLibraryRecord(3, 2);
+    // Half the size: the grid scales it up to 8 x 5 cells.
+    record->smallBitmap =
+        MakeBitmap(12, 4, [](int32_t x, int32_t y) { return CellGrey(x, y, 4, 2); });
+    record->printBitmap =
+        MakeBitmap(24, 10, [](int32_t x, int32_t y) { return CellGrey(x, y, 8, 5); });
+    BuildStitchPictureGrid(record, 1, 8, 5, 24, 10);
+    BuildStitchPictureGrid(record, 3, 8, 5, 24, 10);
+    ASSERT_EQ(record->state, kStitchLibrary);
+    for (StitchPicture** grid : {record->smallPictures, record->printPictures}) {
+        ASSERT_NE(grid, nullptr);
+        for (int32_t i = 0; i < 6; ++i) {
+            ASSERT_EQ(grid[i]->width, 8);
+            ASSERT_EQ(grid[i]->height, 5);
+            EXPECT_EQ(grid[i]->pixels[0], 40 + 30 * i) << i;
+            EXPECT_EQ(grid[i]->pixels[8 * 5 * 3 - 1], 40 + 30 * i) << i;
+            EXPECT_EQ(grid[i]->mask[17], kMaskStitch);
+        }
+    }
+    FreeLibraryRecord(record);
+}
+
+TEST(StitchPictureGrid, FailuresLeaveTheStitchUnusableWithoutAGrid) {
+    struct Case {
+        int32_t kind, cw, ch, tw, th;
+        bool bitmap;
+    } cases[] = {{2, 20, 13, 60, 26, false}, {2, 20, 13, 61, 26, true}, {2, 0, 13, 0, 26, true}};
+    for (const Case& c : cases) {
+        StitchRecord* record = NewLibraryRecord(3, 2);
+        if (c.bitmap) record->largeBitmap = MakeBitmap(6, 2, [](int32_t, int32_t) { return 0u; });
+        BuildStitchPictureGrid(record, c.kind, c.cw, c.ch, c.tw, c.th);
+        EXPECT_EQ(record->state, kStitchUnusable) << c.tw;
+        EXPECT_EQ(record->largePictures, nullptr);
+        FreeLibraryRecord(record);
+    }
+    StitchRecord* record = NewLibraryRecord(1, 1);
+    BuildStitchPictureGrid(record, 4, 8, 5, 8, 5);
+    EXPECT_EQ(record->state, kStitchLibrary) << "another kind does nothing";
+    FreeLibraryRecord(record);
+}
