@@ -7,11 +7,14 @@
 #include "drawarea/view_geometry.h"
 #include "knit/knit_command_set.h"
 #include "knit/knit_mode.h"
+#include "knit/knit_planes.h"
 #include "knit/knit_settings.h"
 #include "knit/knit_tension.h"
+#include "knit/stitch_table.h"
 #include "knit/tension_dialogs.h"
 #include "knit/tension_preview.h"
 #include "knits2/knits2_mode.h"
+#include "knits2/knits2_settings.h"
 #include "shell/command_area.h"
 #include "shell/command_records.h"
 #include "shell/main_window.h"
@@ -71,8 +74,8 @@ struct KnitWindow : ::testing::Test {
         g_UserName = "Tester";
         SetUiMetrics(800, 600);
         ASSERT_EQ(AllocTestImage(200, 150, 1), 1);
-        g_KnitS1Width = 60;
-        g_KnitS1Height = 40;
+        g_KnitS1Width = g_KnitS2Width = 60;
+        g_KnitS1Height = g_KnitS2Height = 40;
         main = CreateMainWithPanes("KnitWindowTestMain");
         ASSERT_NE(main, nullptr);
     }
@@ -84,7 +87,7 @@ struct KnitWindow : ::testing::Test {
         FreeTestImage();
         FreeKnitMode1Image();
         FreeKnitMode2Image();
-        g_KnitS1Width = g_KnitS1Height = 1000;
+        g_KnitS1Width = g_KnitS1Height = g_KnitS2Width = g_KnitS2Height = 1000;
         g_KnitGauge = savedGauge;
         g_TensionListIndex = 2;
         std::filesystem::remove_all(folder);
@@ -157,6 +160,38 @@ TEST_F(KnitWindow, EnterZoomGridTensionPreviewAndBack) {
     EXPECT_EQ(g_WorkMode, 0);
     EXPECT_EQ(g_hKnitView, nullptr) << "leaving the mode closes the preview";
     EXPECT_EQ(g_CommandSet, &NormalCommandSet);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KnitWindow, PlanesStartAsJerseyAndBothModesShareOneStitchTable) {
+    Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
+    Click(g_hCommandArea, Centre(NormalCard2[19].rect));
+    ASSERT_EQ(g_WorkMode, 2);
+    size_t pixels = size_t(g_ImageWidth) * size_t(g_ImageHeight);
+    for (size_t i = 0; i < pixels; ++i)
+        ASSERT_EQ(g_KnitStitchPlane[i] | g_KnitValuePlane[2 * i] | g_KnitValuePlane[2 * i + 1], 0);
+    const StitchRecord* jersey = g_StitchTable[kStitchJersey];
+    ASSERT_NE(jersey, nullptr);
+    g_KnitStitchPlane[5] = kStitchReverseJersey;
+    Click(g_hCommandArea, Centre(KnitS1Card1[34].rect));
+    ASSERT_EQ(g_WorkMode, 0);
+
+    Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
+    Click(g_hCommandArea, Centre(NormalCard2[20].rect));
+    ASSERT_EQ(g_WorkMode, 3);
+    EXPECT_EQ(g_StitchTable[kStitchJersey], jersey) << "Knit S2 finds the table built";
+    EXPECT_EQ(g_KnitStitchPlane[5], kStitchJersey) << "its planes are its own";
+    Click(g_hCommandArea, Centre(KnitS2Card1[32].rect));
+    ASSERT_EQ(g_WorkMode, 0);
+
+    Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
+    Click(g_hCommandArea, Centre(NormalCard2[19].rect));
+    ASSERT_EQ(g_WorkMode, 2);
+    EXPECT_EQ(g_KnitStitchPlane[5], kStitchReverseJersey);
+    EXPECT_EQ(g_StitchTable[kStitchJersey], jersey);
 }
 
 } // namespace
