@@ -171,7 +171,7 @@ int RenderImageRect(Rect r, Rect* windowRect) {
     int32_t level = EffectiveZoomLevel();
     if (level == -1 || level == 0) return RenderScaled(r, level, windowRect);
     // A knit cell's picture reaches into the rows above and below it.
-    if (g_WorkMode == 2 && level >= 4) {
+    if (KnitWorkMode() && level >= 4) {
         Rect widened = {r.left, r.top - 1, r.right, r.bottom + 1};
         r = Intersect(Intersect(widened, g_VisibleRect), {0, 0, g_ImageWidth, g_ImageHeight});
     }

@@ -6,6 +6,7 @@
 #include "drawarea/overlay.h"
 #include "fill/pattern_fill.h"
 #include "fill/rotate_fill.h"
+#include "knit/knit_stitch_view.h"
 
 #include <cstring>
 
@@ -94,8 +95,9 @@ void RenderView2x(uint8_t* buffer, int32_t width, int32_t height, int32_t, int32
 
 void RenderView4x(uint8_t* buffer, int32_t width, int32_t height, int32_t, int32_t stride,
                   int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    // Work modes 2 and 3: RenderKnitZoom3 (Knit mode) takes this call with its 4 x 3 cells.
-    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+    if (KnitWorkMode())
+        return RenderKnitZoom3(buffer, width, height, g_ImageWidth, stride, left, top, right,
+                               bottom);
     RenderBlockView(buffer, width, height, stride, ImageRect(left, top, right, bottom), 4, 0,
                     nullptr);
 }

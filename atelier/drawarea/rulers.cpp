@@ -5,6 +5,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "drawarea/view_layout.h"
+#include "knit/knit_tension.h"
 #include "platform/controls.h"
 #include "platform/cursor.h"
 #include "platform/dialog.h"
@@ -27,8 +28,6 @@
 #include <cstring>
 
 int32_t g_RulerAskHandKnit = 1;
-double g_KnitGaugeHorizontal = 8.0;
-double g_KnitGaugeVertical = 11.43;
 
 int32_t g_PrintAreaRulerUnit = 1;
 double g_PrintAreaWidthInches = 0;
@@ -104,7 +103,7 @@ bool RulerMeasure(bool vertical, int32_t rulerLength, Measure* m) {
 double RulerDensity(bool vertical) {
     if (g_WorkMode == 1)
         return vertical ? g_WeaveDocument.weftDensity : g_WeaveDocument.warpDensity;
-    if (g_WorkMode == 2) return vertical ? g_KnitGaugeVertical : g_KnitGaugeHorizontal;
+    if (g_WorkMode == 2) return vertical ? g_KnitGauge.rowsPerInch : g_KnitGauge.stitchesPerInch;
     return g_Resolution;
 }
 

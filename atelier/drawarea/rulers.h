@@ -9,9 +9,6 @@
 
 // 1: ask the Ruler Settings question when the knit unit becomes stitches; lasts one run.
 extern int32_t g_RulerAskHandKnit;
-// Densities per inch of the weave (work mode 1) and of the knit gauge (work mode 2).
-extern double g_KnitGaugeHorizontal;
-extern double g_KnitGaugeVertical;
 
 extern WindowHandle g_hHorizontalRuler;
 extern WindowHandle g_hVerticalRuler;

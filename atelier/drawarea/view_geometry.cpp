@@ -186,11 +186,11 @@ void ZoomCellSize(int32_t level, int32_t* cellWidth, int32_t* cellHeight) {
     if (level == 2) w = h = 2;
     if (level == 3) {
         w = 4;
-        h = g_WorkMode == 2 ? 3 : 4;
+        h = KnitWorkMode() ? 3 : 4;
     }
     if (level == 4) w = h = 12;
     if (level == 5) w = h = 20;
-    if (g_WorkMode == 2 && (level == 4 || level == 5)) {
+    if (KnitWorkMode() && (level == 4 || level == 5)) {
         w = g_KnitCellWidth;
         h = g_KnitCellHeight;
     }

@@ -2,6 +2,7 @@
 #include "file/scan.h"
 
 #include "drawarea/rulers.h"
+#include "knit/knit_tension.h"
 #include "shell/alloc.h"
 
 #include "platform/controls.h"
@@ -31,8 +32,8 @@ void ShowInches(WindowHandle dialog, int edit, int pixels, double perInch) {
 }
 
 void InitScanSize(WindowHandle dialog) {
-    ShowInches(dialog, kWidthEdit, g_ScanBitmap.width, g_KnitGaugeHorizontal);
-    ShowInches(dialog, kHeightEdit, g_ScanBitmap.height, g_KnitGaugeVertical);
+    ShowInches(dialog, kWidthEdit, g_ScanBitmap.width, g_KnitGauge.stitchesPerInch);
+    ShowInches(dialog, kHeightEdit, g_ScanBitmap.height, g_KnitGauge.rowsPerInch);
     for (const char* unit : kUnits)
         SendDialogItemMessage(dialog, kUnitList, CB_ADDSTRING, 0, LPARAM(unit));
     SendDialogItemMessage(dialog, kUnitList, CB_SETCURSEL, 0, 0);
@@ -50,8 +51,8 @@ int64_t TypedStitches(WindowHandle dialog, int edit, double perInch, int unit) {
 bool AcceptSize(WindowHandle dialog) {
     int unit = int(SendDialogItemMessage(dialog, kUnitList, CB_GETCURSEL, 0, 0));
     if (unit < 0 || unit > 2) unit = 0;
-    int64_t w = TypedStitches(dialog, kWidthEdit, g_KnitGaugeHorizontal, unit);
-    int64_t h = TypedStitches(dialog, kHeightEdit, g_KnitGaugeVertical, unit);
+    int64_t w = TypedStitches(dialog, kWidthEdit, g_KnitGauge.stitchesPerInch, unit);
+    int64_t h = TypedStitches(dialog, kHeightEdit, g_KnitGauge.rowsPerInch, unit);
     if (w < 1 || h < 1 || w > kImagingMaxSide || h > kImagingMaxSide) return false;
     void* probe = AllocQuiet(size_t(w) * size_t(h) * 3, 0);
     if (!probe) return false;

@@ -1,45 +1,254 @@
 #include "knit/knit_stitch_view.h"
 
+#include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
+#include "drawarea/overlay.h"
+#include "frame/frame_settings.h"
+#include "frame/frame_state.h"
+#include "knit/knit_cell_size.h"
+#include "knit/knit_planes.h"
+#include "knit/stitch_cell.h"
+#include "knit/stitch_table.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-struct StitchCell {
-    int32_t width, height;
+constexpr uint8_t kFrameInside = 0x20;
+constexpr uint8_t kFrameEdges = 0x1E;
+constexpr uint8_t kEdgeLeft = 0x10;
+constexpr uint8_t kEdgeBottom = 0x08;
+constexpr uint8_t kEdgeRight = 0x04;
+constexpr uint8_t kEdgeTop = 0x02;
+
+struct CellGrid {
+    uint8_t* buffer;
+    const uint8_t* end;
+    int32_t rowBytes;
+    int32_t cellWidth, cellHeight;
+    int32_t columns, rows;
 };
 
-// The jersey picture's size at zoom levels 4 and 5.
-constexpr StitchCell kStitchCells[] = {{8, 5}, {20, 13}};
+uint32_t PixelWord(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
 
-void FillCell(uint8_t* bottomLeft, size_t rowBytes, const StitchCell& cell, const uint8_t* bgr) {
-    for (int32_t y = 0; y < cell.height; ++y) {
-        uint8_t* p = bottomLeft + size_t(y) * rowBytes;
-        for (int32_t x = 0; x < cell.width; ++x, p += 3)
-            std::memcpy(p, bgr, 3);
+uint32_t ColourWord(Colour c) {
+    return uint32_t(ColourBlue(c)) | uint32_t(ColourGreen(c)) << 8 | uint32_t(ColourRed(c)) << 16;
+}
+
+void Put(uint8_t* p, uint32_t colour) {
+    p[0] = uint8_t(colour);
+    p[1] = uint8_t(colour >> 8);
+    p[2] = uint8_t(colour >> 16);
+}
+
+void FillCell(const CellGrid& g, uint8_t* cell, uint32_t colour) {
+    for (int32_t r = 0; r < g.cellHeight; ++r) {
+        uint8_t* p = cell + int64_t(r) * g.rowBytes;
+        for (int32_t x = 0; x < g.cellWidth; ++x, p += 3)
+            Put(p, colour);
+    }
+}
+
+// Whole edges of the cell in the frame colour, over its grid border.
+void PaintFrameEdges(const CellGrid& g, uint8_t* cell, uint8_t bits) {
+    if (!(bits & kFrameEdges) || !g_FrameHighlightOn) return;
+    uint32_t colour = ColourWord(g_FrameColour);
+    int32_t w = g.cellWidth, h = g.cellHeight;
+    for (int32_t r = 0; r < h; ++r) {
+        uint8_t* row = cell + int64_t(r) * g.rowBytes;
+        if (bits & kEdgeLeft) Put(row, colour);
+        if (bits & kEdgeRight) Put(row + (w - 1) * 3, colour);
+    }
+    for (int32_t x = 0; x < w; ++x) {
+        if (bits & kEdgeBottom) Put(cell + x * 3, colour);
+        if (bits & kEdgeTop) Put(cell + int64_t(h - 1) * g.rowBytes + x * 3, colour);
+    }
+}
+
+// The Colour Combo copy's pixel at image point (x, y), when the point lies on it.
+int ComboPixel(int32_t x, int32_t y, uint32_t* colour) {
+    const Rect& r = g_OverlayRect;
+    if (!g_OverlayBits || g_OverlayBytesPerPixel != 3 || r.left == -1) return 0;
+    int32_t cx = x - r.left, cy = y - r.top;
+    if (cx < 0 || cy < 0 || cx >= g_OverlayWidth || cy >= g_OverlayHeight) return 0;
+    if (!PointInRect(r, {x, y})) return 0;
+    size_t at = (size_t(g_OverlayHeight - 1 - cy) * size_t(g_OverlayWidth) + size_t(cx)) * 3;
+    *colour = PixelWord(g_OverlayBits + at);
+    return 1;
+}
+
+uint8_t FrameBits(size_t index) {
+    return g_FramePlane ? g_FramePlane[index] : 0;
+}
+
+void DrawViewCell(const CellGrid& g, uint8_t* cell, int32_t x, int32_t y, size_t index) {
+    const uint8_t* pixel = g_ImageBits + index * kBytesPerPixel;
+    uint8_t frame = FrameBits(index);
+    int32_t maskOffset = g.cellHeight * g.rowBytes;
+    uint32_t colour, below;
+    if (g_OverlayMode == 4 || g_OverlayMode == 7) {
+        // The combo copy has no stitches of its own: its cells show as jersey.
+        uint32_t combo = 0;
+        ComboPixel(x, y, &combo);
+        DrawStitchCellTwoColour(kStitchJersey, cell, g.end, g.rowBytes, maskOffset, combo, combo, 0,
+                                0);
+        if (g_OverlayMode == 7) PaintFrameEdges(g, cell, frame);
+        return;
+    }
+    if (g_OverlayMode == 2 && (frame & kFrameInside))
+        return FillCell(g, cell, ColourWord(g_FrameColour));
+    GetPixelAndPixelBelow(pixel, g_ImageWidth, &colour, &below);
+    int32_t stitch = g_KnitStitchPlane ? g_KnitStitchPlane[index] : kStitchJersey;
+    const uint8_t* value = g_KnitValuePlane ? g_KnitValuePlane + index * 2 : nullptr;
+    DrawStitchCellTwoColour(stitch, cell, g.end, g.rowBytes, maskOffset, colour, below,
+                            value ? value[0] : 0, value ? value[1] : 0);
+    if (g_OverlayMode != 2) PaintFrameEdges(g, cell, frame);
+}
+
+// What a cell's picture is drawn from: a cell of equal inputs beside it is a copy of it.
+struct CellKey {
+    uint32_t colour, below;
+    uint16_t value;
+    uint8_t stitch, frame;
+    bool operator==(const CellKey&) const = default;
+};
+
+CellKey KeyOf(size_t index) {
+    CellKey k;
+    GetPixelAndPixelBelow(g_ImageBits + index * kBytesPerPixel, g_ImageWidth, &k.colour, &k.below);
+    k.stitch = g_KnitStitchPlane ? g_KnitStitchPlane[index] : uint8_t(kStitchJersey);
+    const uint8_t* value = g_KnitValuePlane ? g_KnitValuePlane + index * 2 : nullptr;
+    k.value = value ? uint16_t(value[0] | value[1] << 8) : 0;
+    k.frame = FrameBits(index);
+    return k;
+}
+
+bool CellInside(const CellGrid& g, const uint8_t* cell) {
+    return cell + int64_t(g.cellHeight - 1) * g.rowBytes + g.cellWidth * 3 <= g.end;
+}
+
+// Fills the `count` cells right of `cell` with copies of it, each row doubling what it has.
+void CopyCellAcross(const CellGrid& g, uint8_t* cell, int32_t count) {
+    size_t one = size_t(g.cellWidth) * 3, total = one * size_t(count + 1);
+    for (int32_t r = 0; r < g.cellHeight; ++r) {
+        uint8_t* row = cell + int64_t(r) * g.rowBytes;
+        for (size_t done = one; done < total; done *= 2)
+            std::memcpy(row + done, row, std::min(done, total - done));
+    }
+}
+
+CellGrid MakeGrid(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, int32_t cw,
+                  int32_t ch, int32_t left, int32_t bottom) {
+    CellGrid g = {buffer, nullptr, stride * kBytesPerPixel, cw, ch, 0, 0};
+    g.end = buffer + int64_t(g.rowBytes) * height;
+    // Only image pixels are read, whatever the buffer holds.
+    g.columns = std::max(std::min(width / cw, g_ImageWidth - left), 0);
+    g.rows = std::max(std::min(height / ch, bottom), 0);
+    return g;
+}
+
+uint8_t* CellAt(const CellGrid& g, int32_t i, int32_t j) {
+    return g.buffer + int64_t(j) * g.cellHeight * g.rowBytes + int64_t(i) * g.cellWidth * 3;
+}
+
+uint32_t Zoom3Colour(int32_t x, int32_t y, size_t index, uint8_t frame) {
+    uint32_t combo = 0;
+    switch (g_OverlayMode) {
+    case 2:
+        if (!(frame & kFrameInside)) break;
+        if (g_FrameRegionColour != -1) return uint32_t(g_FrameRegionColour) & 0xFFFFFF;
+        return PixelWord(g_CurrentColour);
+    case 4:
+        return ComboPixel(x, y, &combo) ? combo : 0;
+    case 9:
+        if (g_OverlayMask && g_OverlayMask[index]) return ColourWord(g_OverlayColour);
+        break;
+    default:
+        break;
+    }
+    return PixelWord(g_ImageBits + index * kBytesPerPixel);
+}
+
+// Four copies of each of `count` image pixels, as three words each, never reading back what
+// was just written (which stalls the stores).
+void PutImageBlocks(uint8_t* out, const uint8_t* pixel, int32_t count) {
+    for (int32_t i = 0; i < count; ++i, pixel += 3, out += 12) {
+        uint32_t c = PixelWord(pixel);
+        uint32_t first = c | c << 24, second = c >> 8 | c << 16, third = c >> 16 | c << 8;
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + 4, &second, 4);
+        std::memcpy(out + 8, &third, 4);
     }
 }
 
 } // namespace
 
-// Until the stitch pictures exist each cell shows its pixel's colour, so that the knit views
-// already show the pattern at the cell sizes they are laid out for.
+void GetPixelAndPixelBelow(const uint8_t* pixel, int32_t imageWidth, uint32_t* colour,
+                           uint32_t* below) {
+    *colour = PixelWord(pixel);
+    const uint8_t* under = pixel - int64_t(imageWidth) * kBytesPerPixel;
+    *below = under < g_ImageBits ? 0 : PixelWord(under);
+}
+
 void RenderKnitStitchView(uint8_t* buffer, int32_t width, int32_t height, int32_t, int32_t stride,
-                          int32_t left, int32_t top, int32_t right, int32_t bottom,
-                          const uint8_t*) {
-    if (g_ZoomLevel != 4 && g_ZoomLevel != 5) return;
-    const StitchCell& cell = kStitchCells[g_ZoomLevel - 4];
-    int32_t columns = std::min(width / cell.width, right - left);
-    int32_t rows = std::min(height / cell.height, bottom - top);
-    size_t rowBytes = size_t(stride) * kBytesPerPixel;
-    for (int32_t j = 0; j < rows; ++j) {
-        const uint8_t* pixel = g_ImageBits + ImagePixelIndex(left, bottom - 1 - j) * kBytesPerPixel;
-        uint8_t* cellRow = buffer + size_t(j) * size_t(cell.height) * rowBytes;
-        for (int32_t i = 0; i < columns; ++i, pixel += 3)
-            FillCell(cellRow + size_t(i) * size_t(cell.width) * kBytesPerPixel, rowBytes, cell,
-                     pixel);
+                          int32_t left, int32_t, int32_t, int32_t bottom, const uint8_t*) {
+    // Work mode 3: RenderKnitS2StitchView (Knit S2) takes this call once Knit S2 exists.
+    // Without a stitch table the cells are drawn flat at the built-in pictures' size.
+    int32_t cw, ch;
+    const StitchPicture* jersey = StitchCellPicture(kStitchJersey, 0, 0);
+    if (!KnitS1CellSize(g_ZoomLevel, &cw, &ch)) return;
+    if (jersey) cw = jersey->width, ch = jersey->height;
+    CellGrid g = MakeGrid(buffer, width, height, stride, cw, ch, left, bottom);
+    // The combo copy's cells depend on more than the pixel's own planes.
+    int reuse = g_OverlayMode != 4 && g_OverlayMode != 7;
+    for (int32_t j = 0; j < g.rows; ++j) {
+        int32_t y = bottom - 1 - j;
+        size_t index = ImagePixelIndex(left, y);
+        for (int32_t i = 0; i < g.columns;) {
+            // A run of cells of equal inputs: the first drawn, the rest copies of it.
+            CellKey key = KeyOf(index + size_t(i));
+            int32_t run = 1;
+            while (reuse && i + run < g.columns && KeyOf(index + size_t(i + run)) == key)
+                ++run;
+            uint8_t* cell = CellAt(g, i, j);
+            DrawViewCell(g, cell, left + i, y, index + size_t(i));
+            if (run > 1 && CellInside(g, CellAt(g, i + run - 1, j))) {
+                CopyCellAcross(g, cell, run - 1);
+            } else {
+                for (int32_t k = 1; k < run; ++k)
+                    DrawViewCell(g, CellAt(g, i + k, j), left + i + k, y, index + size_t(i + k));
+            }
+            i += run;
+        }
+    }
+}
+
+void RenderKnitZoom3(uint8_t* buffer, int32_t width, int32_t height, int32_t, int32_t stride,
+                     int32_t left, int32_t, int32_t, int32_t bottom) {
+    CellGrid g = MakeGrid(buffer, width, height, stride, 4, 3, left, bottom);
+    int outline = g_OverlayMode != 2 && g_OverlayMode != 4;
+    // Without an overlay each block is its image pixel.
+    int plain = outline && g_OverlayMode != 9;
+    size_t rowBytes = size_t(g.columns) * size_t(g.cellWidth) * 3;
+    for (int32_t j = 0; j < g.rows; ++j) {
+        int32_t y = bottom - 1 - j;
+        size_t index = ImagePixelIndex(left, y);
+        // The cells' first row, copied to the others; the frame's edges go over the copies.
+        uint8_t* first = CellAt(g, 0, j);
+        if (plain) PutImageBlocks(first, g_ImageBits + index * kBytesPerPixel, g.columns);
+        for (int32_t i = 0; i < g.columns && !plain; ++i) {
+            uint32_t colour = Zoom3Colour(left + i, y, index + size_t(i), FrameBits(index + i));
+            uint8_t* p = first + i * 12;
+            Put(p, colour), Put(p + 3, colour), Put(p + 6, colour), Put(p + 9, colour);
+        }
+        for (int32_t r = 1; r < g.cellHeight; ++r)
+            std::memcpy(first + int64_t(r) * g.rowBytes, first, rowBytes);
+        if (!outline || !g_FramePlane || !g_FrameHighlightOn) continue;
+        for (int32_t i = 0; i < g.columns; ++i)
+            PaintFrameEdges(g, CellAt(g, i, j), FrameBits(index + size_t(i)));
     }
 }

@@ -3,7 +3,7 @@
 #include "colour/display_mode.h"
 #include "colour/zoom_target.h"
 
-// Knit S2's stitch cells are not built yet: its view has the normal geometry until then.
+// Until Knit S2 has its own stitch cells its view has Knit S1's geometry.
 
 Rect KnitS2GetZoomTargetRect(WindowHandle drawArea, int32_t x, int32_t y) {
     return ZoomTargetRectOnNormalGeometry(drawArea, x, y);

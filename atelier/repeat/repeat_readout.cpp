@@ -4,6 +4,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/rulers.h"
 #include "frame/frame_state.h"
+#include "knit/knit_tension.h"
 #include "repeat/repeat_percent_box.h"
 #include "repeat/repeat_tool.h"
 #include "shell/private_messages.h"
@@ -93,7 +94,7 @@ void DrawValues(DcHandle dc, int x0, int y0, const FactorsLayout& l, ReadoutSlot
     int32_t W = f.right - f.left, H = f.bottom - f.top;
     int32_t w = std::abs(r.right - r.left) + 1, h = std::abs(r.bottom - r.top) + 1;
     double across = g_Resolution, down = g_Resolution;
-    if (KnitWorkMode()) across = g_KnitGaugeHorizontal, down = g_KnitGaugeVertical;
+    if (KnitWorkMode()) across = g_KnitGauge.stitchesPerInch, down = g_KnitGauge.rowsPerInch;
     char text[kValueSize];
     auto put = [&](int slot, int x, int y, uint32_t anchor) {
         Point p = ReadoutPoint(x0, y0, x, y);

@@ -5,6 +5,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "frame/frame_settings.h"
+#include "knit/knit_command_set.h"
 #include "knit/knit_mode.h"
 #include "knits2/command_area_knits2.h"
 #include "knits2/knits2_mode.h"
@@ -559,6 +560,11 @@ void StartKeyPosition(WindowHandle window, int command) {
 }
 
 // Every set that carries the Transparency toggle shows the new state when it is next installed.
+// The knit cards hold their toggles at other positions.
+int ToggleKeyPosition(int normal, int knit) {
+    return KnitWorkMode() ? knit : normal;
+}
+
 void SetTransparencyRecords(CommandSet* set) {
     for (CommandCard& card : set->cards) {
         for (int i = 0; card.records && i < card.recordCount; ++i) {
@@ -722,11 +728,15 @@ LRESULT OnPrivate(WindowHandle window, uint32_t m, WPARAM w, LPARAM l, bool* han
     case UM_COMMAND_RESET:
         return ResetCurrentCommand(), 0;
     case UM_KEY_F12:
-        return StartCardPosition(window, kTransparencyPosition), 0;
+        return StartCardPosition(
+                   window, ToggleKeyPosition(kTransparencyPosition, kKnitTransparencyPosition)),
+               0;
     case UM_KEY_F11:
-        return StartCardPosition(window, kGridPosition), 0;
+        return StartCardPosition(window, ToggleKeyPosition(kGridPosition, kKnitGridPosition)), 0;
     case UM_KEY_F9:
-        return StartCardPosition(window, kCrossCursorPosition), 0;
+        return StartCardPosition(window,
+                                 ToggleKeyPosition(kCrossCursorPosition, kKnitCrossCursorPosition)),
+               0;
     case 50039:
         return FlipTransparency(window), 0;
     case UM_PRINT:

@@ -24,6 +24,7 @@
 #include "frame/disk_clipboard.h"
 #include "frame/magic_wand.h"
 #include "frame/previous_frame.h"
+#include "knit/knit_command_set.h"
 #include "layer/vector_command_set.h"
 #include "lines/fancy_tool.h"
 #include "lines/stitch_tool.h"
@@ -185,13 +186,24 @@ constexpr int kDrapingPosition = 22;
 
 // Card 2 keeps card 1's frames, clipboards, files, print, toggles and settings in place, so
 // they do not move when the card changes; the painting tools of card 1 give way to its own.
+const RecordSpec kKnitS1Entry = {
+    1432, 1442, "KNIT1MODE", "KNIT1MODE", kKindWorkMode, nullptr, nullptr, 0, nullptr, nullptr, 2};
+const RecordSpec kKnitS2Entry = {
+    1433, 1443, "KNITMODE", "KNITMODE", kKindWorkMode, nullptr, nullptr, 0, nullptr, nullptr, 3};
+constexpr int kKnitS1EntryPosition = 19;
+constexpr int kKnitS2EntryPosition = 20;
+
 const RecordSpec& Card2Spec(int position) {
     int own = position - kCard2ToolsFirst;
     if (own >= 0 && own < int(std::size(kCard2Tools))) return kCard2Tools[own];
     if (position == kShowManualPosition) return kShowManual;
     if (position == kWeavingPosition) return kWeaving;
     if (position == kDrapingPosition) return kDraping;
-    if ((position >= 19 && position <= 32) || position == 38 || position == 39) return kBlank;
+    if (position == kKnitS1EntryPosition) return kKnitS1Entry;
+    if (position == kKnitS2EntryPosition) return kKnitS2Entry;
+    // Vector Mode's entry is written after the table build.
+    if (position == kVectorModeEntryPosition) return kBlank;
+    if ((position >= 22 && position <= 32) || position == 38 || position == 39) return kBlank;
     return kCard1[position];
 }
 
@@ -232,4 +244,5 @@ void BuildCommandTable() {
     for (int p = 0; p < kCardRecords; ++p)
         WriteRecord(&NormalCard2[p], Card2Spec(p));
     WriteVectorModeEntry(&NormalCard2[kVectorModeEntryPosition]);
+    BuildKnitCommandSets();
 }

@@ -9,6 +9,7 @@
 #include "file/file_settings.h"
 #include "knit/knit_planes.h"
 #include "knit/knit_settings.h"
+#include "knit/stitch_table.h"
 #include "knits2/knits2_images.h"
 #include "knits2/knits2_settings.h"
 #include "platform/bars.h"
@@ -527,6 +528,7 @@ void ReallocateImage(const Choice& c) {
         AllocFramePlane();
         AllocKnitPlanes();
         BuildStitchTable();
+        g_CurrentStitch = 0;
         if (g_WorkMode == 3) BuildKnitS2FixedStitchImages();
     } else {
         AllocImageBuffers();

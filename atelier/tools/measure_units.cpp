@@ -4,6 +4,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/rulers.h"
 #include "frame/frame_messages.h"
+#include "knit/knit_tension.h"
 #include "shell/private_messages.h"
 
 #include <cstdio>
@@ -11,11 +12,11 @@
 int32_t g_MeasureUnit = 0;
 
 double CountPerInchX() {
-    return KnitWorkMode() ? g_KnitGaugeHorizontal : double(g_Resolution);
+    return KnitWorkMode() ? g_KnitGauge.stitchesPerInch : double(g_Resolution);
 }
 
 double CountPerInchY() {
-    return KnitWorkMode() ? g_KnitGaugeVertical : double(g_Resolution);
+    return KnitWorkMode() ? g_KnitGauge.rowsPerInch : double(g_Resolution);
 }
 
 double InchesInUnit(double inches) {

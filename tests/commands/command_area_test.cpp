@@ -11,6 +11,8 @@
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
+#include "knit/knit_mode.h"
+#include "knits2/knits2_mode.h"
 #include "shell/command_records.h"
 #include "shell/function_status_area.h"
 #include "shell/main_window.h"
@@ -315,6 +317,9 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
                 EXPECT_EQ(g_WorkMode, int32_t(r.action));
                 SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
                 EXPECT_EQ(g_WorkMode, 0);
+                // Later tests start with both knit modes unentered.
+                FreeKnitMode1Image();
+                FreeKnitMode2Image();
                 Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[card]));
             }
         }

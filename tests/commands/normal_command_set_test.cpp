@@ -120,9 +120,11 @@ const char* Card2Name(int p) {
     if (p >= 8 && p <= 17) return kOwn[p - 8];
     if (p == 37) return "Show User Manual";
     if (p == 18) return "Weaving";
+    if (p == 19) return "Knit S1 Mode";
+    if (p == 20) return "Knit S2 Mode";
     if (p == 21) return "Vector Mode";
     if (p == 22) return "Draping";
-    if ((p >= 19 && p <= 32) || p == 38 || p == 39) return "";
+    if ((p >= 22 && p <= 32) || p == 38 || p == 39) return "";
     return kCard1Names[p];
 }
 
@@ -277,15 +279,13 @@ WindowProc BuiltTool(const std::string& name) {
 TEST_F(NormalSetTest, KindsActionsAndSubCommandTables) {
     ForEachRecord([](int card, int p, const CommandRecord& r) {
         SCOPED_TRACE(testing::Message() << "card " << card << " position " << p);
-        bool weaving = card == 1 && p == 18;
-        // Card 2's one way into Vector Mode.
-        if (card == 1 && p == 21) {
-            EXPECT_EQ(r.kind, kKindWorkMode);
-            EXPECT_EQ(r.action, ModeAction(4));
+        // Card 2's ways into Weaving, the two knit modes and Vector Mode.
+        bool entry = card == 1 && p >= 18 && p <= 21;
+        EXPECT_EQ(r.kind == kKindWorkMode, entry);
+        if (entry) {
+            EXPECT_EQ(r.action, ModeAction(p - 17));
             return;
         }
-        EXPECT_EQ(r.kind == kKindWorkMode, weaving);
-        if (weaving) EXPECT_EQ(r.action, ModeAction(1));
         EXPECT_EQ(r.state, 0);
         EXPECT_EQ(r.subOnly, 0);
         EXPECT_LE(r.subCount, kMaxSubCommands);

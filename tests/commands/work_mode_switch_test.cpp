@@ -160,11 +160,12 @@ struct WorkModeSwitchTest : ::testing::Test {
         std::strcpy(g_DrawingAreaSizeName, "Normal size");
         g_RepeatPosition = {-1, 0, 0, 0};
         g_RepeatPositionDisplayOn = 0;
-        InstallModeCards();
         s_colourBoxModes.clear();
         s_refuseEnd = 0;
         main = CreateMainWithPanes("WorkModeSwitchTestMain");
         ASSERT_NE(main, nullptr);
+        // After the window, whose creation builds the real knit sets.
+        InstallModeCards();
         WindowParams p;
         p.className = "WorkModeSwitchColourBox";
         p.style = WS_CHILD;

@@ -213,9 +213,10 @@ struct CommandAreaKnitS2Test : ::testing::Test {
         g_KnitS2Width = 40;
         g_KnitS2Height = 30;
         s_boxesAnswered = 0;
-        BuildKnitS2Cards();
         main = CreateMainWithPanes("CommandAreaKnitS2TestMain");
         ASSERT_NE(main, nullptr);
+        // After the window, whose creation builds the real knit sets.
+        BuildKnitS2Cards();
         CommandRecord knitS2 = {};
         SetCommandRecord(&knitS2, 1403, 0, "Mode", "Mode", kKindWorkMode, 0, 0, 0, ModeAction(3));
         SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(&knitS2));

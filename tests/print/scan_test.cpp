@@ -4,6 +4,7 @@
 #include "drawarea/rulers.h"
 #include "file/read_image_alloc.h"
 #include "file/scan.h"
+#include "knit/knit_tension.h"
 #include "shell/main_window.h"
 
 #include "platform/controls.h"
@@ -185,8 +186,8 @@ TEST_F(Scan, TheSizeDialogShowsInchesAtTheGaugeAndRefusesSizesWithoutStitches) {
     EXPECT_EQ(ScanSizeInStitches("25", 8.0, 2), 7);
     EXPECT_EQ(ScanSizeInStitches("x", 8.0, 0), -1);
     ASSERT_EQ(AllocReadImage(&g_ScanBitmap, 80, 114), 1);
-    g_KnitGaugeHorizontal = 8.0;
-    g_KnitGaugeVertical = 11.43;
+    g_KnitGauge.stitchesPerInch = 8.0;
+    g_KnitGauge.rowsPerInch = 11.43;
     std::string width, height;
     int beeps = BeepCount();
     int beepsAtEnd = 0;

@@ -1,6 +1,7 @@
 #include "tools_window_fixture.h"
 
 #include "drawarea/rulers.h"
+#include "knit/knit_tension.h"
 #include "tools/circle_tool.h"
 #include "tools/measure_units.h"
 #include "tools/rect_tool.h"
@@ -84,7 +85,7 @@ TEST_F(ShapeTools, UnitsAndCaptions) {
         const char* caption;
     };
     g_Resolution = 300;
-    g_KnitGaugeHorizontal = 8;
+    g_KnitGauge.stitchesPerInch = 8;
     const Case cases[] = {
         {0, 0, 450, "1.50", "I n c h"}, {0, 1, 450, "3.8", "C M"},
         {0, 2, 450, "38", "M M"},       {0, 3, 450, "450", "P i x e l"},

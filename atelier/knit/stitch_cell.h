@@ -1,0 +1,33 @@
+// Drawing one knit cell into a 24-bit bottom-up buffer: a stitch picture shaded in the yarn
+// colour, with the grid state's border. Colours are packed Blue (low byte), Green, Red. Writes
+// the drawers test are skipped at or beyond `end`.
+#pragma once
+
+#include "knit/stitch_picture.h"
+
+#include <cstdint>
+
+// Stitch pixels at their place, see-through pixels at their place + maskOffset (the cell above).
+void DrawStitchPicture(const StitchPicture& picture, uint8_t* cell, const uint8_t* end,
+                       int32_t stride, int32_t maskOffset, uint32_t colour);
+// Only the see-through pixels, at their own place.
+void DrawStitchPictureMasked(const StitchPicture& picture, uint8_t* cell, const uint8_t* end,
+                             uint32_t colour, int32_t stride);
+// Stitch pixels in `colour`, see-through pixels in `below`, both at their own place.
+void DrawStitchPictureTwoColour(const StitchPicture& picture, uint8_t* cell, const uint8_t* end,
+                                int32_t stride, int32_t maskOffset, uint32_t colour,
+                                uint32_t below);
+
+// By stitch index and the pixel's column and row inside its stitch. A free slot, an unusable
+// stitch or a place outside the stitch draws the cell flat with its grid border, since the
+// display buffer is reused and an undrawn cell would show stale pixels.
+void DrawStitchCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
+                    int32_t maskOffset, uint32_t colour, int32_t column, int32_t row);
+void DrawStitchCellMasked(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
+                          int32_t maskOffset, uint32_t colour, int32_t column, int32_t row);
+void DrawStitchCellTwoColour(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
+                             int32_t maskOffset, uint32_t colour, uint32_t below, int32_t column,
+                             int32_t row);
+void DrawStitchCellTwoColourMasked(int32_t stitch, uint8_t* cell, const uint8_t* end,
+                                   int32_t stride, int32_t maskOffset, uint32_t colour,
+                                   uint32_t below, int32_t column, int32_t row);
