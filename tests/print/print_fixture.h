@@ -6,6 +6,7 @@
 #include "print_pages.h"
 
 #include "file/print_job.h"
+#include "file/print_layout.h"
 #include "shell/main_window.h"
 
 #include "platform/print.h"
@@ -31,6 +32,7 @@ class PrintTest : public FrameWindowTest {
         pdf = "/tmp/atelier-print-" + std::to_string(getpid()) + ".pdf";
         g_PrintPdfPath = pdf.c_str();
         g_PrintPdfDotsPerInch = kPrinterDpi;
+        g_PrintFitToOnePage = 0; // the preview tests leave their last choice
         g_CaughtPages.clear();
         g_OnPage = nullptr;
         SetPrintPageObserver(CatchPage);
