@@ -14,6 +14,8 @@
 #include "tools/pen_state.h"
 #include "tools/tool_protocol.h"
 
+#include "platform/draw.h"
+
 #include <algorithm>
 
 namespace {
@@ -34,6 +36,9 @@ int32_t g_FirstRunRow = 0, g_LastRunRow = -1;
 // One row's runs in column order, then the whole pass's runs merged, row by row.
 std::vector<SpanRun> g_RowRuns;
 std::vector<SpanRun> g_MergedRuns;
+// The window areas of the row being put out, and those of the rows above still growing down.
+std::vector<Rect> g_RowAreas;
+std::vector<Rect> g_OpenAreas;
 
 constexpr Rect kNothing = {-1, 0, 0, 0};
 
@@ -139,6 +144,58 @@ void MergeRuns() {
     }
 }
 
+// The window area the row's own fill or copy would cover; empty when it shows nowhere.
+Rect RunArea(const SpanView& view, const SpanRun& run, int erase) {
+    Rect r = SpanRowArea(view, run.left, run.right, run.y);
+    if (!erase && view.level <= 0 && r.bottom > r.top) r.bottom = r.top + 1;
+    return r;
+}
+
+void PutOutArea(const SpanSurface& s, int erase, const Rect& r) {
+    if (erase) {
+        BitBlt(s.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, s.memory, r.left, r.top,
+               SRCCOPY);
+    } else {
+        FillRect(s.dc, r, s.brush);
+    }
+}
+
+// The row's areas (left to right) continue the open areas above them that have the same
+// columns and end where they start; open areas not continued are put out.
+void JoinRowAreas(const SpanSurface& s, int erase) {
+    size_t open = 0;
+    for (Rect& a : g_RowAreas) {
+        while (open < g_OpenAreas.size() && g_OpenAreas[open].left < a.left)
+            PutOutArea(s, erase, g_OpenAreas[open++]);
+        if (open == g_OpenAreas.size()) continue;
+        const Rect& o = g_OpenAreas[open];
+        if (o.left == a.left && o.right == a.right && o.bottom == a.top) {
+            a.top = o.top;
+            ++open;
+        }
+    }
+    for (; open < g_OpenAreas.size(); ++open)
+        PutOutArea(s, erase, g_OpenAreas[open]);
+    std::swap(g_OpenAreas, g_RowAreas);
+}
+
+// Equal areas of consecutive rows make one fill or copy: the same pixels as one call per run,
+// with a fraction of the calls for the short stacked runs of dots and steep strokes.
+void PutOutJoinedAreas(const SpanSurface& s, int erase) {
+    g_OpenAreas.clear();
+    for (size_t i = 0; i < g_MergedRuns.size();) {
+        int32_t y = g_MergedRuns[i].y;
+        g_RowAreas.clear();
+        for (; i < g_MergedRuns.size() && g_MergedRuns[i].y == y; ++i) {
+            Rect r = RunArea(s.view, g_MergedRuns[i], erase);
+            if (r.right > r.left && r.bottom > r.top) g_RowAreas.push_back(r);
+        }
+        if (!g_RowAreas.empty()) JoinRowAreas(s, erase);
+    }
+    for (const Rect& r : g_OpenAreas)
+        PutOutArea(s, erase, r);
+}
+
 void PutOutRuns(WindowHandle window, StitchPassKind pass) {
     MergeRuns();
     if (g_MergedRuns.empty()) return;
@@ -147,6 +204,11 @@ void PutOutRuns(WindowHandle window, StitchPassKind pass) {
     int erase = pass == StitchPassKind::Erase;
     SpanSurface s;
     if (!OpenSpanSurface(window, erase, &s)) return;
+    if (!s.view.gridCells) {
+        PutOutJoinedAreas(s, erase);
+        CloseSpanSurface(&s);
+        return;
+    }
     for (const SpanRun& run : g_MergedRuns) {
         if (erase) {
             RubberBandEraseSpanRow(s.dc, s.memory, run.left, run.right, run.y, s.view);
