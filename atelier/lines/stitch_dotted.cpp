@@ -13,13 +13,21 @@ namespace {
 
 constexpr int kBandOrder[5] = {1, 0, 3, 2, 4};
 
+// A track with the unit normal its no-length dashes are barred along, taken once per track
+// rather than once per dash.
 struct Track {
     Point a, b;
+    double nx, ny;
 };
 
 double Distance(Point p, Point q) {
     int64_t dx = int64_t(q.x) - p.x, dy = int64_t(q.y) - p.y;
     return std::sqrt(double(dx * dx + dy * dy));
+}
+
+Track MakeTrack(Point a, Point b) {
+    double length = Distance(a, b);
+    return {a, b, length > 0 ? -(b.y - a.y) / length : 0, length > 0 ? (b.x - a.x) / length : 1};
 }
 
 Point PointAlong(Point a, Point b, double length, int64_t at) {
@@ -35,7 +43,7 @@ int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks,
     if (n < 1 || n > 5) return 0;
     *count = n;
     if (n == 1) {
-        tracks[0] = {{x1, y1}, {x2, y2}};
+        tracks[0] = MakeTrack({x1, y1}, {x2, y2});
         *length = Distance(tracks[0].a, tracks[0].b);
         return 1;
     }
@@ -46,18 +54,16 @@ int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks,
         int slot = kBandOrder[i];
         int forward = slot == 1 || slot == 3 || slot == 4;
         const StitchTrackSegment& t = s[slot];
-        tracks[i] = forward ? Track{t.first, t.second} : Track{t.second, t.first};
+        tracks[i] = forward ? MakeTrack(t.first, t.second) : MakeTrack(t.second, t.first);
     }
     return 1;
 }
 
 // A dash of no length is painted as one pen-width bar across its track, so that Stitch Length
 // 1 still shows at wide pens; the round-ended erase disc covers the bar.
-void RasteriseDotBar(Rect* out, RowSpanPair* spans, const StitchDash& d, Track t,
+void RasteriseDotBar(Rect* out, RowSpanPair* spans, const StitchDash& d, const Track& t,
                      const Rect& clip) {
-    double length = Distance(t.a, t.b);
-    double nx = length > 0 ? -(t.b.y - t.a.y) / length : 0;
-    double ny = length > 0 ? (t.b.x - t.a.x) / length : 1;
+    double nx = t.nx, ny = t.ny;
     int32_t width = g_PenWidth, plus = PenSideA(width), minus = PenSideB(width);
     Point p = {int32_t(std::floor(d.from.x + nx * plus + 0.5)),
                int32_t(std::floor(d.from.y + ny * plus + 0.5))};
@@ -69,7 +75,7 @@ void RasteriseDotBar(Rect* out, RowSpanPair* spans, const StitchDash& d, Track t
     g_PenWidth = width;
 }
 
-Rect RasteriseDash(const StitchOutput& out, const StitchDash& d, Track t) {
+Rect RasteriseDash(const StitchOutput& out, const StitchDash& d, const Track& t) {
     const Rect& clip = out.clip;
     RowSpanPair* spans = out.spans;
     Rect r;
