@@ -1,15 +1,10 @@
 #include "lines/stitch_dotted.h"
 
-#include "drawarea/draw_area.h"
-#include "drawarea/image_buffers.h"
-#include "drawarea/refresh.h"
-#include "drawarea/rubber_band.h"
-#include "drawarea/shape_spans.h"
 #include "lines/line_settings.h"
+#include "lines/stitch_pieces.h"
 #include "lines/stitch_tracks.h"
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
-#include "tools/tool_protocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,15 +13,21 @@ namespace {
 
 constexpr int kBandOrder[5] = {1, 0, 3, 2, 4};
 
-enum class Pass { Preview, Erase, Commit };
-
+// A track with the unit normal its no-length dashes are barred along, taken once per track
+// rather than once per dash.
 struct Track {
     Point a, b;
+    double nx, ny;
 };
 
 double Distance(Point p, Point q) {
     int64_t dx = int64_t(q.x) - p.x, dy = int64_t(q.y) - p.y;
     return std::sqrt(double(dx * dx + dy * dy));
+}
+
+Track MakeTrack(Point a, Point b) {
+    double length = Distance(a, b);
+    return {a, b, length > 0 ? -(b.y - a.y) / length : 0, length > 0 ? (b.x - a.x) / length : 1};
 }
 
 Point PointAlong(Point a, Point b, double length, int64_t at) {
@@ -42,7 +43,7 @@ int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks,
     if (n < 1 || n > 5) return 0;
     *count = n;
     if (n == 1) {
-        tracks[0] = {{x1, y1}, {x2, y2}};
+        tracks[0] = MakeTrack({x1, y1}, {x2, y2});
         *length = Distance(tracks[0].a, tracks[0].b);
         return 1;
     }
@@ -53,23 +54,16 @@ int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks,
         int slot = kBandOrder[i];
         int forward = slot == 1 || slot == 3 || slot == 4;
         const StitchTrackSegment& t = s[slot];
-        tracks[i] = forward ? Track{t.first, t.second} : Track{t.second, t.first};
+        tracks[i] = forward ? MakeTrack(t.first, t.second) : MakeTrack(t.second, t.first);
     }
     return 1;
 }
 
-Rect ClipOf(Pass pass) {
-    if (pass == Pass::Commit) return {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
-    return g_VisibleRect;
-}
-
 // A dash of no length is painted as one pen-width bar across its track, so that Stitch Length
 // 1 still shows at wide pens; the round-ended erase disc covers the bar.
-void RasteriseDotBar(Rect* out, RowSpanPair* spans, const StitchDash& d, Track t,
+void RasteriseDotBar(Rect* out, RowSpanPair* spans, const StitchDash& d, const Track& t,
                      const Rect& clip) {
-    double length = Distance(t.a, t.b);
-    double nx = length > 0 ? -(t.b.y - t.a.y) / length : 0;
-    double ny = length > 0 ? (t.b.x - t.a.x) / length : 1;
+    double nx = t.nx, ny = t.ny;
     int32_t width = g_PenWidth, plus = PenSideA(width), minus = PenSideB(width);
     Point p = {int32_t(std::floor(d.from.x + nx * plus + 0.5)),
                int32_t(std::floor(d.from.y + ny * plus + 0.5))};
@@ -81,9 +75,11 @@ void RasteriseDotBar(Rect* out, RowSpanPair* spans, const StitchDash& d, Track t
     g_PenWidth = width;
 }
 
-Rect RasteriseDash(Pass pass, RowSpanPair* spans, const StitchDash& d, Track t) {
-    Rect clip = ClipOf(pass), r;
-    if (pass == Pass::Erase) {
+Rect RasteriseDash(const StitchOutput& out, const StitchDash& d, const Track& t) {
+    const Rect& clip = out.clip;
+    RowSpanPair* spans = out.spans;
+    Rect r;
+    if (out.pass == StitchPassKind::Erase) {
         RasterisePenSegment(&r, spans, d.from.x, d.from.y, d.to.x, d.to.y, clip.left, clip.top,
                             clip.right, clip.bottom);
     } else if (d.from.x == d.to.x && d.from.y == d.to.y && g_PenWidth > 1) {
@@ -95,47 +91,27 @@ Rect RasteriseDash(Pass pass, RowSpanPair* spans, const StitchDash& d, Track t) 
     return r;
 }
 
-// The table holds one dash at a time. A whole-table reset per dash would walk every image row
-// thousands of times on a long fine line, so after the pass's one reset each dash empties
-// only the rows it filled.
-void EmptyDashRows(RowSpanPair* spans, const Rect& r) {
-    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
-    std::fill(spans + std::max(r.top, 0), spans + std::min(r.bottom, g_ImageHeight), empty);
-}
-
-// Only the dash's own rows hold spans, so only they are put out.
-Rect PutOutDash(WindowHandle window, Pass pass, RowSpanPair* spans, const StitchDash& d, Track t) {
-    Rect r = RasteriseDash(pass, spans, d, t);
-    if (r.left == -1 || r.bottom <= r.top) return {-1, 0, 0, 0};
-    if (pass == Pass::Preview)
-        RubberBandPaintSpans(window, r.left, r.top, r.right, r.bottom, spans);
-    if (pass == Pass::Erase) RubberBandEraseSpans(window, r.left, r.top, r.right, r.bottom, spans);
-    if (pass == Pass::Commit)
-        FillShapeSpansWithCurrentColour(window, r.left, r.top, r.right, r.bottom, spans,
-                                        g_UndoRowSpans);
-    EmptyDashRows(spans, r);
-    return r;
-}
-
-void RunDottedPass(WindowHandle window, Pass pass, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                   RowSpanPair* spans) {
+// The table holds one dash at a time; the pass empties only the rows each dash filled and puts
+// a preview or erase out on the window once, at its end.
+void RunDottedPass(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
+                   int32_t y2, RowSpanPair* spans) {
     Track tracks[5];
     int32_t count = 0;
     double length = 0;
     if (!spans || !CollectTracks(x1, y1, x2, y2, tracks, &count, &length)) return;
-    ResetShapeSpans();
-    Rect changed = {-1, 0, 0, 0};
+    StitchOutput out = BeginStitchPass(window, pass, spans);
     for (int64_t k = 0;; ++k) {
         int last = 0;
         for (int32_t i = 0; i < count; ++i) {
             StitchDash d;
             last = StitchDashAt(tracks[i].a, tracks[i].b, length, k, &d);
             if (!last) break;
-            changed = UniteRects(changed, PutOutDash(window, pass, spans, d, tracks[i]));
+            Rect r = RasteriseDash(out, d, tracks[i]);
+            if (r.left != -1 && r.bottom > r.top) PutStitchSpans(&out, r);
         }
         if (last != 1) break;
     }
-    if (pass == Pass::Commit && changed.left != -1) RefreshImageRect(window, changed);
+    EndStitchPass(&out, 1, StitchRedraw::Pieces);
 }
 
 } // namespace
@@ -155,15 +131,15 @@ int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
 
 void PreviewDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                        RowSpanPair* spans) {
-    RunDottedPass(window, Pass::Preview, x1, y1, x2, y2, spans);
+    RunDottedPass(window, StitchPassKind::Preview, x1, y1, x2, y2, spans);
 }
 
 void EraseDottedLinePreview(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                             RowSpanPair* spans) {
-    RunDottedPass(window, Pass::Erase, x1, y1, x2, y2, spans);
+    RunDottedPass(window, StitchPassKind::Erase, x1, y1, x2, y2, spans);
 }
 
 void CommitDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                       RowSpanPair* spans) {
-    RunDottedPass(window, Pass::Commit, x1, y1, x2, y2, spans);
+    RunDottedPass(window, StitchPassKind::Commit, x1, y1, x2, y2, spans);
 }

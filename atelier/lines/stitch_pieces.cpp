@@ -14,20 +14,31 @@
 #include "tools/pen_state.h"
 #include "tools/tool_protocol.h"
 
+#include "platform/draw.h"
+
 #include <algorithm>
 
 namespace {
 
 struct SpanRun {
     int32_t y, left, right;
+    int32_t previous; // the row's run before this one; -1: none
 };
 
 // The window runs of one preview or erase pass, put out together at its end; kept between
 // passes so that a mouse move allocates nothing.
 std::vector<SpanRun> g_StitchRuns;
-// Per image row, the index of the row's last run (-1: none yet); neighbouring pieces mostly
-// overlap, so a run that touches it widens it instead of adding one more to sort.
+// Per image row, the index of the row's last run (-1: none yet), each run linking to the row's
+// run before it, so the pass's runs are put in order row by row without sorting them all.
+// Neighbouring pieces mostly overlap, so a run that touches the row's last run widens it.
 std::vector<int32_t> g_LastRunOfRow;
+int32_t g_FirstRunRow = 0, g_LastRunRow = -1;
+// One row's runs in column order, then the whole pass's runs merged, row by row.
+std::vector<SpanRun> g_RowRuns;
+std::vector<SpanRun> g_MergedRuns;
+// The window areas of the row being put out, and those of the rows above still growing down.
+std::vector<Rect> g_RowAreas;
+std::vector<Rect> g_OpenAreas;
 
 constexpr Rect kNothing = {-1, 0, 0, 0};
 
@@ -63,8 +74,10 @@ void AddRun(int32_t left, int32_t right, int32_t y) {
             return;
         }
     }
-    last = int32_t(g_StitchRuns.size());
-    g_StitchRuns.push_back({y, left, right});
+    g_StitchRuns.push_back({y, left, right, last});
+    last = int32_t(g_StitchRuns.size()) - 1;
+    g_FirstRunRow = std::min(g_FirstRunRow, y);
+    g_LastRunRow = std::max(g_LastRunRow, y);
 }
 
 void CollectPieceRuns(const RowSpanPair* spans, const Rect& r) {
@@ -73,14 +86,9 @@ void CollectPieceRuns(const RowSpanPair* spans, const Rect& r) {
 
 void BeginRuns() {
     g_StitchRuns.clear();
+    g_FirstRunRow = g_ImageHeight, g_LastRunRow = -1;
     if (g_LastRunOfRow.size() != size_t(g_ImageHeight))
         g_LastRunOfRow.assign(size_t(g_ImageHeight), -1);
-}
-
-// Every run's row marked free again before the runs are reordered.
-void EndRuns() {
-    for (const SpanRun& run : g_StitchRuns)
-        g_LastRunOfRow[size_t(run.y)] = -1;
 }
 
 Rect ClippedToImage(Rect r) {
@@ -110,34 +118,98 @@ int IsRecording(StitchOutput* out, StitchPiece piece) {
 }
 
 // Adjacent and overlapping runs of a row become one, so a long line needs few fills or copies.
-void MergeRuns() {
-    std::vector<SpanRun>& runs = g_StitchRuns;
-    std::sort(runs.begin(), runs.end(), [](const SpanRun& a, const SpanRun& b) {
-        return a.y != b.y ? a.y < b.y : a.left < b.left;
-    });
-    size_t kept = 0;
-    for (size_t i = 1; i < runs.size(); ++i) {
-        SpanRun& last = runs[kept];
-        const SpanRun& run = runs[i];
-        if (run.y == last.y && run.left <= last.right + 1) {
-            last.right = std::max(last.right, run.right);
+void MergeRowRuns(std::vector<SpanRun>& row) {
+    std::sort(row.begin(), row.end(),
+              [](const SpanRun& a, const SpanRun& b) { return a.left < b.left; });
+    for (const SpanRun& run : row) {
+        SpanRun* last = g_MergedRuns.empty() ? nullptr : &g_MergedRuns.back();
+        if (last && last->y == run.y && run.left <= last->right + 1) {
+            last->right = std::max(last->right, run.right);
         } else {
-            runs[++kept] = run;
+            g_MergedRuns.push_back(run);
         }
     }
-    runs.resize(kept + 1);
+}
+
+// Every row's runs merged into g_MergedRuns, top row first, and the rows marked free again.
+void MergeRuns() {
+    g_MergedRuns.clear();
+    for (int32_t y = g_FirstRunRow; y <= g_LastRunRow; ++y) {
+        int32_t& last = g_LastRunOfRow[size_t(y)];
+        g_RowRuns.clear();
+        for (int32_t i = last; i >= 0; i = g_StitchRuns[size_t(i)].previous)
+            g_RowRuns.push_back(g_StitchRuns[size_t(i)]);
+        last = -1;
+        MergeRowRuns(g_RowRuns);
+    }
+}
+
+// The window area the row's own fill or copy would cover; empty when it shows nowhere.
+Rect RunArea(const SpanView& view, const SpanRun& run, int erase) {
+    Rect r = SpanRowArea(view, run.left, run.right, run.y);
+    if (!erase && view.level <= 0 && r.bottom > r.top) r.bottom = r.top + 1;
+    return r;
+}
+
+void PutOutArea(const SpanSurface& s, int erase, const Rect& r) {
+    if (erase) {
+        BitBlt(s.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, s.memory, r.left, r.top,
+               SRCCOPY);
+    } else {
+        FillRect(s.dc, r, s.brush);
+    }
+}
+
+// The row's areas (left to right) continue the open areas above them that have the same
+// columns and end where they start; open areas not continued are put out.
+void JoinRowAreas(const SpanSurface& s, int erase) {
+    size_t open = 0;
+    for (Rect& a : g_RowAreas) {
+        while (open < g_OpenAreas.size() && g_OpenAreas[open].left < a.left)
+            PutOutArea(s, erase, g_OpenAreas[open++]);
+        if (open == g_OpenAreas.size()) continue;
+        const Rect& o = g_OpenAreas[open];
+        if (o.left == a.left && o.right == a.right && o.bottom == a.top) {
+            a.top = o.top;
+            ++open;
+        }
+    }
+    for (; open < g_OpenAreas.size(); ++open)
+        PutOutArea(s, erase, g_OpenAreas[open]);
+    std::swap(g_OpenAreas, g_RowAreas);
+}
+
+// Equal areas of consecutive rows make one fill or copy: the same pixels as one call per run,
+// with a fraction of the calls for the short stacked runs of dots and steep strokes.
+void PutOutJoinedAreas(const SpanSurface& s, int erase) {
+    g_OpenAreas.clear();
+    for (size_t i = 0; i < g_MergedRuns.size();) {
+        int32_t y = g_MergedRuns[i].y;
+        g_RowAreas.clear();
+        for (; i < g_MergedRuns.size() && g_MergedRuns[i].y == y; ++i) {
+            Rect r = RunArea(s.view, g_MergedRuns[i], erase);
+            if (r.right > r.left && r.bottom > r.top) g_RowAreas.push_back(r);
+        }
+        if (!g_RowAreas.empty()) JoinRowAreas(s, erase);
+    }
+    for (const Rect& r : g_OpenAreas)
+        PutOutArea(s, erase, r);
 }
 
 void PutOutRuns(WindowHandle window, StitchPassKind pass) {
-    EndRuns();
-    if (g_StitchRuns.empty()) return;
     MergeRuns();
+    if (g_MergedRuns.empty()) return;
     // Work modes 2 and 3: the knit twins of the rubber band calls take these runs once they
     // exist.
     int erase = pass == StitchPassKind::Erase;
     SpanSurface s;
     if (!OpenSpanSurface(window, erase, &s)) return;
-    for (const SpanRun& run : g_StitchRuns) {
+    if (!s.view.gridCells) {
+        PutOutJoinedAreas(s, erase);
+        CloseSpanSurface(&s);
+        return;
+    }
+    for (const SpanRun& run : g_MergedRuns) {
         if (erase) {
             RubberBandEraseSpanRow(s.dc, s.memory, run.left, run.right, run.y, s.view);
         } else {
@@ -189,20 +261,31 @@ void PutStitchCircle(StitchOutput* out, Point centre, int32_t radius) {
         SmoothEllipseOutlineEdges(centre.x, centre.y, px, py);
 }
 
-void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
-                     int32_t y2, RowSpanPair* spans, StitchFigure figure, StitchRedraw redraw) {
-    if (!spans) return;
+StitchOutput BeginStitchPass(WindowHandle window, StitchPassKind pass, RowSpanPair* spans) {
     EmptyTableOf(spans);
     Rect clip = pass == StitchPassKind::Commit ? Rect{0, 0, g_ImageWidth - 1, g_ImageHeight - 1}
                                                : g_VisibleRect;
-    StitchOutput out = {pass, window, spans, clip, kNothing, nullptr};
     BeginRuns();
-    int32_t n = figure(&out, {x1, y1}, {x2, y2});
-    if (pass != StitchPassKind::Commit) {
-        PutOutRuns(window, pass);
+    return {pass, window, spans, clip, kNothing, nullptr};
+}
+
+void PutStitchSpans(StitchOutput* out, const Rect& r) {
+    FinishPiece(out, r, 1);
+}
+
+void EndStitchPass(StitchOutput* out, int32_t n, StitchRedraw redraw) {
+    if (out->pass != StitchPassKind::Commit) {
+        PutOutRuns(out->window, out->pass);
     } else if (n >= 1) {
-        Redraw(out, redraw);
+        Redraw(*out, redraw);
     }
+}
+
+void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
+                     int32_t y2, RowSpanPair* spans, StitchFigure figure, StitchRedraw redraw) {
+    if (!spans) return;
+    StitchOutput out = BeginStitchPass(window, pass, spans);
+    EndStitchPass(&out, figure(&out, {x1, y1}, {x2, y2}), redraw);
 }
 
 void RecordStitchFigure(StitchFigure figure, Point p1, Point p2, std::vector<StitchPiece>* pieces) {

@@ -42,6 +42,14 @@ using StitchFigure = int32_t (*)(StitchOutput* out, Point p1, Point p2);
 // once (also when their walk had no segment to draw).
 enum class StitchRedraw { Pieces, Visible };
 
+// A pass run piece by piece by its caller: the table emptied, the pass's clip set; then each
+// piece the caller rasterised into out->spans (rows r.top .. r.bottom - 1) put out as the pass
+// says; at the end preview and erase put their collected runs on the window at once, and a
+// commit whose walk drew (n >= 1) redraws.
+StitchOutput BeginStitchPass(WindowHandle window, StitchPassKind pass, RowSpanPair* spans);
+void PutStitchSpans(StitchOutput* out, const Rect& r);
+void EndStitchPass(StitchOutput* out, int32_t n, StitchRedraw redraw);
+
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
                      int32_t y2, RowSpanPair* spans, StitchFigure figure, StitchRedraw redraw);
 // The pieces a figure emits for the line, in order, with nothing drawn.

@@ -20,11 +20,36 @@ constexpr double kFarAway = 1e9;
 
 // The chord pairs of the last width asked for: a dot is stamped at every unit step, so the
 // square roots are taken once per width, not once per dot.
+struct DotRow {
+    int32_t row, left, right;
+};
 struct DotShape {
     int32_t width = 0;
     std::vector<ChordOffsets> pairs;
+    std::vector<DotRow> rows;
 };
 DotShape g_DotShape;
+
+// The pairs' rows in stamping order (each pair's top row, then its bottom row), leaving out a
+// run equal to the one stamped last on its row: stamping that again changes neither the span
+// table, the undo spans nor the pixels, and the chord pairs of a small dot mostly repeat.
+void MakeDotRows(DotShape* d) {
+    d->rows.clear();
+    for (const ChordOffsets& c : d->pairs) {
+        for (int32_t row : {c.top, c.bottom}) {
+            const DotRow* last = nullptr;
+            for (const DotRow& r : d->rows)
+                if (r.row == row) last = &r;
+            if (!last || last->left != c.left || last->right != c.right)
+                d->rows.push_back({row, c.left, c.right});
+        }
+    }
+}
+
+const DotShape& PenDot(int32_t width) {
+    PenDotChordPairs(width);
+    return g_DotShape;
+}
 
 int32_t RoundHalfUp(double v) {
     return int32_t(std::floor(v + 0.5));
@@ -43,30 +68,46 @@ RowRange SpanRows(Rect clip) {
     return {std::max(clip.top, 0), std::min(clip.bottom, g_ImageHeight - 1)};
 }
 
-void WidenCurveDotBounds(int32_t a, int32_t b, int32_t row) {
-    Rect& r = g_CurveDotBounds;
+// Widens bounds by run a .. b of the row; a dot keeps its bounds in a local copy, so the
+// global is written once per dot.
+void WidenDotBounds(Rect* bounds, int32_t a, int32_t b, int32_t row) {
+    Rect& r = *bounds;
     r = {std::min(r.left, a), std::min(r.top, row), std::max(r.right, b), std::max(r.bottom, row)};
 }
 
-void AddChordRowToSpans(RowSpanPair* spans, int32_t a, int32_t b, int32_t row, RowRange rows) {
+void AddChordRowToSpans(RowSpanPair* spans, int32_t a, int32_t b, int32_t row, RowRange rows,
+                        Rect* bounds) {
     if (row < rows.first || row > rows.last) return;
     MergeSpanIntoRow(spans, a, b, row);
-    WidenCurveDotBounds(a, b, row);
+    WidenDotBounds(bounds, a, b, row);
 }
 
-void PaintChordRow(int32_t a, int32_t b, int32_t row, int32_t colour, RowSpanPair* undo) {
+void PaintChordRow(int32_t a, int32_t b, int32_t row, int32_t colour, RowSpanPair* undo,
+                   Rect* bounds) {
     if (row < 0 || row >= g_ImageHeight) return;
     if (undo) SaveUndoRowSpan(&undo[row], a, b, row);
     a = std::max(a, 0);
     b = std::min(b, g_ImageWidth - 1);
     if (a > b) return;
-    WidenCurveDotBounds(a, b, row);
+    WidenDotBounds(bounds, a, b, row);
     size_t at = ImagePixelIndex(a, row) * kBytesPerPixel, n = size_t(b - a + 1);
     if (colour == -1) {
         std::memcpy(g_ImageBits + at, g_UndoBits + at, n * kBytesPerPixel);
     } else {
         FillPixels24(g_ImageBits + at, n, uint32_t(colour));
     }
+}
+
+void AddChordPairRows(int32_t x, int32_t y, const ChordOffsets& c, RowSpanPair* spans,
+                      RowRange rows, Rect* bounds) {
+    AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.top, rows, bounds);
+    AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.bottom, rows, bounds);
+}
+
+void PaintChordPairRows(int32_t x, int32_t y, const ChordOffsets& c, int32_t colour,
+                        RowSpanPair* undo, Rect* bounds) {
+    PaintChordRow(x + c.left, x + c.right, y + c.top, colour, undo, bounds);
+    PaintChordRow(x + c.left, x + c.right, y + c.bottom, colour, undo, bounds);
 }
 
 int32_t DotColour() {
@@ -89,6 +130,7 @@ const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width) {
     for (int32_t i = 0; i <= r; ++i)
         pairs.push_back(MakeChordPair(r, half, std::sqrt(r * r - double(i) * i), i));
     pairs.push_back(MakeChordPair(r, half, 0, r));
+    MakeDotRows(&g_DotShape);
     g_DotShape.width = width;
     return pairs;
 }
@@ -96,15 +138,12 @@ const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width) {
 void AddChordPairToSpans(int32_t x, int32_t y, const ChordOffsets& c, RowSpanPair* spans,
                          Rect clip) {
     // Rows beside the image have no entry in the table, whatever the clip says.
-    RowRange rows = SpanRows(clip);
-    AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.top, rows);
-    AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.bottom, rows);
+    AddChordPairRows(x, y, c, spans, SpanRows(clip), &g_CurveDotBounds);
 }
 
 void PaintChordPair(int32_t x, int32_t y, const ChordOffsets& c, int32_t colour,
                     RowSpanPair* undo) {
-    PaintChordRow(x + c.left, x + c.right, y + c.top, colour, undo);
-    PaintChordRow(x + c.left, x + c.right, y + c.bottom, colour, undo);
+    PaintChordPairRows(x, y, c, colour, undo, &g_CurveDotBounds);
 }
 
 void ClearCurveDotBounds() {
@@ -121,15 +160,18 @@ void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair*
     // keeps it out of the integer conversion.
     if (!(std::fabs(x) < kFarAway && std::fabs(y) < kFarAway)) return;
     auto px = int32_t(std::floor(x + 0.5)), py = int32_t(std::floor(y + 0.5));
-    const std::vector<ChordOffsets>& pairs = PenDotChordPairs(std::max(g_PenWidth, 1));
+    const DotShape& dot = PenDot(std::max(g_PenWidth, 1));
+    Rect bounds = g_CurveDotBounds;
     if (g_CurveSpanMode) {
-        for (const ChordOffsets& c : pairs)
-            AddChordPairToSpans(px, py, c, spans, clip);
-        return;
+        RowRange rows = SpanRows(clip);
+        for (const DotRow& r : dot.rows)
+            AddChordRowToSpans(spans, px + r.left, px + r.right, py + r.row, rows, &bounds);
+    } else {
+        int32_t colour = DotColour();
+        for (const DotRow& r : dot.rows)
+            PaintChordRow(px + r.left, px + r.right, py + r.row, colour, undo, &bounds);
     }
-    int32_t colour = DotColour();
-    for (const ChordOffsets& c : pairs)
-        PaintChordPair(px, py, c, colour, undo);
+    g_CurveDotBounds = bounds;
 }
 
 void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo,
