@@ -7,6 +7,7 @@
 #include "drawarea/overlay.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "knit/knit_undo.h"
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
@@ -246,7 +247,11 @@ int CollectComboBase() {
     b.indexPlane = plane;
     b.colourTable = table;
     b.width = width, b.height = height, b.baseCount = count;
-    // Work modes 2 and 3: CopyFrameKnitPlanes (Knit editing engine) fills the knit copies here.
+    CopyFrameKnitPlanes(f.left, f.top, f.right, f.bottom);
+    b.knitStitchCopy = g_FrameKnitCopy.stitch;
+    b.knitValueCopy = g_FrameKnitCopy.value;
+    // The base owns and frees them from here on.
+    g_FrameKnitCopy = {nullptr, nullptr};
     PublishComboPattern();
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
+#include "knit/knit_shape_preview.h"
 
 #include "platform/draw.h"
 #include "platform/paint.h"
@@ -43,18 +44,22 @@ void BlitBack(DcHandle dc, DcHandle memory, const Rect& r) {
 
 } // namespace
 
-void RubberBandPaintSpans(WindowHandle window, int32_t, int32_t top, int32_t, int32_t bottom,
-                          const RowSpanPair* spans) {
-    // Work modes 2 and 3: KnitRubberBandPaintSpans (Knitting) takes this call once it exists.
+void RubberBandPaintSpans(WindowHandle window, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom, const RowSpanPair* spans) {
+    if (g_WorkMode == 2 || g_WorkMode == 3) {
+        return KnitRubberBandPaintSpans(window, left, top, right, bottom, spans);
+    }
     SpanSurface s;
     if (!OpenSpanSurface(window, 0, &s)) return;
     DrawSpanRows(s, top, bottom, spans);
     CloseSpanSurface(&s);
 }
 
-void RubberBandEraseSpans(WindowHandle window, int32_t, int32_t top, int32_t, int32_t bottom,
-                          const RowSpanPair* spans) {
-    // Work modes 2 and 3: KnitRubberBandEraseSpans (Knitting) takes this call once it exists.
+void RubberBandEraseSpans(WindowHandle window, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom, const RowSpanPair* spans) {
+    if (g_WorkMode == 2 || g_WorkMode == 3) {
+        return KnitRubberBandEraseSpans(window, left, top, right, bottom, spans);
+    }
     SpanSurface s;
     if (!OpenSpanSurface(window, 1, &s)) return;
     EraseSpanRows(s, top, bottom, spans);

@@ -3,6 +3,7 @@
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
+#include "knit/knit_spans.h"
 #include "shell/alloc.h"
 
 #include <algorithm>
@@ -109,11 +110,13 @@ void ResetCurveSpans() {
     ResetSet(g_CurveSet);
 }
 
-void FillShapeSpansWithCurrentColour(WindowHandle, int32_t, int32_t top, int32_t, int32_t bottom,
-                                     const RowSpanPair* spans, RowSpanPair* undoSpans) {
-    // Work modes 2 and 3: KnitFillShapeSpansWithCurrentColour (knit editing engine) takes this
-    // call.
-    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+void FillShapeSpansWithCurrentColour(WindowHandle window, int32_t left, int32_t top, int32_t right,
+                                     int32_t bottom, const RowSpanPair* spans,
+                                     RowSpanPair* undoSpans) {
+    if (g_WorkMode == 2 || g_WorkMode == 3) {
+        return KnitFillShapeSpansWithCurrentColour(window, left, top, right, bottom, spans,
+                                                   undoSpans);
+    }
     uint32_t colour = PackedCurrentColour();
     top = std::max(top, 0);
     bottom = std::min(bottom, g_ImageHeight);
@@ -123,10 +126,11 @@ void FillShapeSpansWithCurrentColour(WindowHandle, int32_t, int32_t top, int32_t
     }
 }
 
-void RestoreShapeSpansFromUndo(WindowHandle, int32_t, int32_t top, int32_t, int32_t bottom,
-                               const RowSpanPair* spans) {
-    // Work modes 2 and 3: KnitRestoreShapeSpansFromUndo (knit editing engine) takes this call.
-    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+void RestoreShapeSpansFromUndo(WindowHandle window, int32_t left, int32_t top, int32_t right,
+                               int32_t bottom, const RowSpanPair* spans) {
+    if (g_WorkMode == 2 || g_WorkMode == 3) {
+        return KnitRestoreShapeSpansFromUndo(window, left, top, right, bottom, spans);
+    }
     if (!g_UndoBits) return;
     top = std::max(top, 0);
     bottom = std::min(bottom, g_ImageHeight);

@@ -4,6 +4,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/shape_spans.h"
 #include "drawarea/view_geometry.h"
+#include "knit/knit_shape_preview.h"
 
 #include "platform/draw.h"
 #include "platform/paint.h"
@@ -174,7 +175,9 @@ void DrawSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSp
 
 void PreviewShapeSpans(WindowHandle window, int32_t left, int32_t top, int32_t right,
                        int32_t bottom, const RowSpanPair* spans) {
-    // Work modes 2 and 3: KnitPreviewShapeSpans (Knitting) takes this call once it exists.
+    if (g_WorkMode == 2 || g_WorkMode == 3) {
+        return KnitPreviewShapeSpans(window, left, top, right, bottom, spans);
+    }
     PreviewShapeSpansAtZoom(window, left, top, right, bottom, spans);
 }
 

@@ -4,6 +4,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
 #include "frame/frame_state.h"
+#include "knit/knit_undo.h"
 #include "shell/alloc.h"
 #include "shell/command_area.h"
 
@@ -362,15 +363,13 @@ void WidenRowSpans(RowSpanPair* e, int32_t a, int32_t b, int32_t y, SpanCopy cop
 }
 
 void SaveUndoRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_t y) {
-    // Work modes 2 and 3: KnitSaveUndoRowSpan (knit editing engine) takes this call.
-    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+    if (g_WorkMode == 2 || g_WorkMode == 3) return KnitSaveUndoRowSpan(entry, left, right, y);
     if (!ClampSpanToImage(&left, &right, y)) return;
     WidenRowSpans(entry, left, right, y, CopyImageColumns);
 }
 
 void UndoRedo(int32_t direction) {
-    // Work modes 2 and 3: KnitSwapUndo (knit editing engine) takes this call.
-    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+    if (g_WorkMode == 2 || g_WorkMode == 3) return KnitSwapUndo();
     if (UsesMultiLevelUndo()) {
         MultiLevelUndoRedo(direction);
         return;
@@ -406,8 +405,7 @@ void SwapLevelFramePlane(int32_t) {
 }
 
 void RestoreImageFromUndo() {
-    // Work modes 2 and 3: KnitRevertToUndo (knit editing engine) takes this call.
-    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+    if (g_WorkMode == 2 || g_WorkMode == 3) return KnitRevertToUndo();
     int savedImage = g_UndoSavedImage;
     int savedFrame = g_UndoSavedFrame;
     if (UsesMultiLevelUndo()) {
@@ -422,8 +420,7 @@ void RestoreImageFromUndo() {
 }
 
 void RestoreImageRowsFromUndo() {
-    // Work modes 2 and 3: KnitRevertToUndo (knit editing engine) takes this call.
-    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+    if (g_WorkMode == 2 || g_WorkMode == 3) return KnitRevertToUndo();
     ForEachSpan(g_UndoRowSpans, g_ImageBits, g_UndoBits, kBytesPerPixel, RestoreAction);
     if (g_ImageInfo && g_ImageInfoCopy) *g_ImageInfo = *g_ImageInfoCopy;
 }

@@ -3,6 +3,7 @@
 #include "colour/colour_percentage.h"
 #include "colour/combo_tool.h"
 #include "knit/knit_mode.h"
+#include "knit/knit_spans.h"
 #include "knit/tension_dialogs.h"
 #include "knit/tension_preview.h"
 #include "knits2/knits2_mode.h"
@@ -22,9 +23,6 @@ SubCommandTable<3> KnitStitchLibrarySubCommands;
 SubCommandTable<8> KnitPrintSubCommands;
 SubCommandTable<2> InsertStitchSubCommands;
 SubCommandTable<2> FloatColourCheckSubCommands;
-
-// Flipped by the knit painting engine once it exists; the button keeps its own state.
-void ReverseJerseyProc() {}
 
 struct KnitOnly {
     const char* name;

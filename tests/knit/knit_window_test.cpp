@@ -1,7 +1,6 @@
 // Knit S1 through the main window: entered from normal card 2, zoomed to stitch pictures,
 // the grid key, a new tension, the Tension Preview, and back to the bitmap mode.
-#include "dialog_script.h"
-#include "shell_windows.h"
+#include "knit_window_fixture.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/view_geometry.h"
@@ -37,62 +36,6 @@
 #include <filesystem>
 
 namespace {
-
-Point Centre(const Rect& r) {
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-// With steps, they run in the dialogs the click opens (queued behind it).
-void Click(WindowHandle window, Point p, std::deque<std::function<void()>> steps = {}) {
-    InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-    InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
-    if (!steps.empty()) ScriptDialogs(std::move(steps));
-    DispatchPendingMessages(1000);
-}
-
-struct KnitWindow : ::testing::Test {
-    WindowHandle main = nullptr;
-    std::filesystem::path folder;
-    KnitTension savedGauge = g_KnitGauge;
-
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("KnitWindowTestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
-
-    void SetUp() override {
-        ASSERT_NE(g_hLanguageModule, nullptr);
-        char name[] = "/tmp/atelier-knitwin-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = name;
-        SetProgramDir(name);
-        g_UserName = "Tester";
-        SetUiMetrics(800, 600);
-        ASSERT_EQ(AllocTestImage(200, 150, 1), 1);
-        g_KnitS1Width = g_KnitS2Width = 60;
-        g_KnitS1Height = g_KnitS2Height = 40;
-        main = CreateMainWithPanes("KnitWindowTestMain");
-        ASSERT_NE(main, nullptr);
-    }
-
-    void TearDown() override {
-        CloseKnitView();
-        LeaveWorkModeAtShutDown();
-        DestroyMainWithPanes(main);
-        FreeTestImage();
-        FreeKnitMode1Image();
-        FreeKnitMode2Image();
-        g_KnitS1Width = g_KnitS1Height = g_KnitS2Width = g_KnitS2Height = 1000;
-        g_KnitGauge = savedGauge;
-        g_TensionListIndex = 2;
-        std::filesystem::remove_all(folder);
-    }
-};
 
 TEST_F(KnitWindow, EnterZoomGridTensionPreviewAndBack) {
     Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));

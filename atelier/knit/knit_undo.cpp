@@ -1,0 +1,113 @@
+#include "knit/knit_undo.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "knit/knit_planes.h"
+#include "shell/alloc.h"
+
+#include "platform/cursor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+FrameKnitCopy g_FrameKnitCopy = {nullptr, nullptr};
+
+namespace {
+
+constexpr size_t kValueBytes = 2;
+
+void CopyKnitColumns(int32_t left, int32_t right, int32_t y) {
+    KnitRestoreSpanFromUndo(g_UndoBits, g_ImageBits, g_KnitStitchPlaneUndo, g_KnitStitchPlane,
+                            g_KnitValuePlaneUndo, g_KnitValuePlane, left, right, y);
+}
+
+void SwapKnitColumns(int32_t left, int32_t right, int32_t y) {
+    size_t at = ImagePixelIndex(left, y);
+    size_t count = size_t(right - left + 1);
+    std::swap_ranges(g_ImageBits + at * kBytesPerPixel, g_ImageBits + (at + count) * kBytesPerPixel,
+                     g_UndoBits + at * kBytesPerPixel);
+    std::swap_ranges(g_KnitStitchPlane + at, g_KnitStitchPlane + at + count,
+                     g_KnitStitchPlaneUndo + at);
+    std::swap_ranges(g_KnitValuePlane + at * kValueBytes,
+                     g_KnitValuePlane + (at + count) * kValueBytes,
+                     g_KnitValuePlaneUndo + at * kValueBytes);
+}
+
+void RestoreKnitColumns(int32_t left, int32_t right, int32_t y) {
+    KnitRestoreSpanFromUndo(g_ImageBits, g_UndoBits, g_KnitStitchPlane, g_KnitStitchPlaneUndo,
+                            g_KnitValuePlane, g_KnitValuePlaneUndo, left, right, y);
+}
+
+int KnitPlanesReady() {
+    return g_ImageBits && g_UndoBits && g_KnitStitchPlane && g_KnitStitchPlaneUndo &&
+           g_KnitValuePlane && g_KnitValuePlaneUndo;
+}
+
+// Span 1 then span 2 of row 0, then of row 1, and so on.
+void ForEachRecordedSpan(SpanCopy action) {
+    if (!g_UndoRowSpans || !KnitPlanesReady()) return;
+    for (int32_t y = 0; y < g_ImageHeight; ++y) {
+        const RowSpanPair& e = g_UndoRowSpans[y];
+        if (e.left1 <= e.right1) action(e.left1, e.right1, y);
+        if (e.left2 <= e.right2) action(e.left2, e.right2, y);
+    }
+}
+
+} // namespace
+
+void KnitSaveUndoRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_t y) {
+    if (!entry || !KnitPlanesReady()) return;
+    if (!ClampSpanToImage(&left, &right, y)) return;
+    WidenRowSpans(entry, left, right, y, CopyKnitColumns);
+}
+
+void KnitRestoreSpanFromUndo(uint8_t* colour, const uint8_t* colourSource, uint8_t* stitch,
+                             const uint8_t* stitchSource, uint8_t* value,
+                             const uint8_t* valueSource, int32_t left, int32_t right, int32_t y) {
+    if (!ClampSpanToImage(&left, &right, y)) return;
+    size_t at = ImagePixelIndex(left, y);
+    size_t count = size_t(right - left + 1);
+    std::memcpy(colour + at * kBytesPerPixel, colourSource + at * kBytesPerPixel,
+                count * kBytesPerPixel);
+    std::memcpy(stitch + at, stitchSource + at, count);
+    std::memcpy(value + at * kValueBytes, valueSource + at * kValueBytes, count * kValueBytes);
+}
+
+void KnitSwapUndo() {
+    CursorHandle previous = SetCursor(LoadSystemCursor(IDC_WAIT));
+    if (g_UndoSavedImage) ForEachRecordedSpan(SwapKnitColumns);
+    if (g_UndoSavedFrame) SwapFramePlaneUndo();
+    if (g_ImageInfo && g_ImageInfoCopy) std::swap(*g_ImageInfo, *g_ImageInfoCopy);
+    RefreshImageRect(g_hDrawArea, g_VisibleRect);
+    SetCursor(previous);
+}
+
+void KnitRevertToUndo() {
+    if (g_UndoSavedImage) ForEachRecordedSpan(RestoreKnitColumns);
+    if (g_UndoSavedFrame) RestoreFramePlaneFromUndo();
+    if (g_ImageInfo && g_ImageInfoCopy) *g_ImageInfo = *g_ImageInfoCopy;
+}
+
+void CopyFrameKnitPlanes(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    g_FrameKnitCopy = {nullptr, nullptr};
+    if (g_WorkMode != 2 && g_WorkMode != 3) return;
+    if (right <= left || bottom <= top || !g_KnitStitchPlane || !g_KnitValuePlane) return;
+    size_t width = size_t(right - left);
+    size_t pixels = width * size_t(bottom - top);
+    // Cleared, so that cells of a frame reaching past the image read as jersey.
+    auto* stitch = static_cast<uint8_t*>(AllocOrWarn(pixels, 1));
+    auto* value = static_cast<uint8_t*>(AllocOrWarn(pixels * kValueBytes, 1));
+    int32_t a = std::max(left, 0);
+    int32_t b = std::min(right, g_ImageWidth);
+    for (int32_t y = bottom - 1; y >= top; --y) {
+        if (y < 0 || y >= g_ImageHeight || b <= a) continue;
+        size_t row = size_t(bottom - 1 - y) * width + size_t(a - left);
+        size_t at = ImagePixelIndex(a, y);
+        std::memcpy(stitch + row, g_KnitStitchPlane + at, size_t(b - a));
+        std::memcpy(value + row * kValueBytes, g_KnitValuePlane + at * kValueBytes,
+                    size_t(b - a) * kValueBytes);
+    }
+    g_FrameKnitCopy = {stitch, value};
+}

@@ -1,0 +1,83 @@
+// The main window with its panes over a small image, for the knit tests that go through it.
+#pragma once
+
+#include "dialog_script.h"
+#include "shell_windows.h"
+
+#include "knit/knit_mode.h"
+#include "knit/knit_settings.h"
+#include "knit/knit_tension.h"
+#include "knit/knit_view.h"
+#include "knit/tension_dialogs.h"
+#include "knit/tension_preview.h"
+#include "knits2/knits2_mode.h"
+#include "knits2/knits2_settings.h"
+#include "shell/main_window.h"
+#include "shell/ui_metrics.h"
+#include "shell/ui_string.h"
+#include "shell/user_settings.h"
+#include "shell/work_mode_switch.h"
+
+#include "platform/input.h"
+#include "platform/loop.h"
+#include "platform/module.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+inline Point Centre(const Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// With steps, they run in the dialogs the click opens (queued behind it).
+inline void Click(WindowHandle window, Point p, std::deque<std::function<void()>> steps = {}) {
+    InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
+    InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+    if (!steps.empty()) ScriptDialogs(std::move(steps));
+    DispatchPendingMessages(1000);
+}
+
+struct KnitWindow : ::testing::Test {
+    WindowHandle main = nullptr;
+    std::filesystem::path folder;
+    KnitTension savedGauge = g_KnitGauge;
+
+    static void SetUpTestSuite() {
+        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+        RegisterTestMainClass("KnitWindowTestMain");
+        CreateMainUiFont();
+    }
+    static void TearDownTestSuite() {
+        DeleteMainUiFont();
+        FreeLanguageModule();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(g_hLanguageModule, nullptr);
+        char name[] = "/tmp/atelier-knitwin-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        SetProgramDir(name);
+        g_UserName = "Tester";
+        SetUiMetrics(800, 600);
+        ASSERT_EQ(AllocTestImage(200, 150, 1), 1);
+        g_KnitS1Width = g_KnitS2Width = 60;
+        g_KnitS1Height = g_KnitS2Height = 40;
+        main = CreateMainWithPanes("KnitWindowTestMain");
+        ASSERT_NE(main, nullptr);
+    }
+
+    void TearDown() override {
+        CloseKnitView();
+        LeaveWorkModeAtShutDown();
+        DestroyMainWithPanes(main);
+        FreeTestImage();
+        FreeKnitMode1Image();
+        FreeKnitMode2Image();
+        g_KnitS1Width = g_KnitS1Height = g_KnitS2Width = g_KnitS2Height = 1000;
+        g_KnitGauge = savedGauge;
+        g_TensionListIndex = 2;
+        std::filesystem::remove_all(folder);
+    }
+};
