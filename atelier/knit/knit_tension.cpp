@@ -50,7 +50,8 @@ void AddUsable(const std::string& record, std::vector<std::string>* records) {
 } // namespace
 
 int IsUsableTensionCount(double value) {
-    if (!std::isfinite(value) || value <= 0.0) return 0;
+    // The cm gauge keeps whole counts as int32.
+    if (!std::isfinite(value) || value <= 0.0 || value > double(INT32_MAX)) return 0;
     char text[400];
     return std::snprintf(text, sizeof text, "%-20.4f", value) == kCountWidth;
 }

@@ -89,7 +89,9 @@ TEST_F(TensionFiles, RecordsAreNinetyCharactersAndTooWideCountsAreRefused) {
     // "%-20.4f" is a minimum width: 1e17 would run to 22 characters and shift the unit.
     EXPECT_EQ(FormatTensionRecord("Wide", 1e17, 8.0, 12, &record), 0);
     EXPECT_EQ(FormatTensionRecord(std::string(31, 'n'), 8.0, 8.0, 12, &record), 0);
-    EXPECT_EQ(IsUsableTensionCount(999999999999999.0), 1);
+    // The cm gauge keeps whole counts in 32 bits.
+    EXPECT_EQ(IsUsableTensionCount(2147483647.0), 1);
+    EXPECT_EQ(IsUsableTensionCount(7.8e10), 0);
     EXPECT_EQ(IsUsableTensionCount(1e15), 0);
 }
 
