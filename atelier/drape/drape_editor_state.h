@@ -37,3 +37,6 @@ extern uint8_t* g_DrapeMaskView;
 extern uint8_t* g_DrapeShapeOverlay;
 // "Show Other Areas": the mask view shows every part's outline.
 extern int32_t g_DrapeShowOtherAreas;
+// The part's mask and box as they were when the Area sub-state began.
+extern uint8_t* g_DrapeMaskBackup;
+extern Rect g_DrapeBoxBackup;

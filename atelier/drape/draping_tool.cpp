@@ -3,6 +3,7 @@
 #include "drape/drape_editor_state.h"
 #include "drape/drape_fill_state.h"
 #include "drape/drape_geometry.h"
+#include "drape/drape_grid_editor.h"
 #include "drape/drape_manager.h"
 #include "drape/drape_mask_draw.h"
 #include "drape/drape_placement.h"
@@ -415,8 +416,10 @@ LRESULT EndCommand(WPARAM wParam) {
             return 0;
         }
         return AskToSaveAndClose();
-    // 4: the grid editor's end or abort of its sub-state; 6: the fill scale is applied and the
-    // fill ends. Both step back to the manager themselves.
+    case 4:
+        EndDrapeEditorStep();
+        return 1;
+    // 6: the fill scale is applied and the fill ends, stepping back to the manager itself.
     case 7:
     case 8:
         ReturnToDrapeManager();
