@@ -10,3 +10,6 @@ int32_t g_DrapeAreaSegmentCount = 0;
 Point g_DrapeAreaFirstPoint = {};
 Point g_DrapeAreaLastPoint = {};
 Rect g_DrapeAreaBox = {-1, -1, -1, -1};
+uint8_t* g_DrapeMaskView = nullptr;
+uint8_t* g_DrapeShapeOverlay = nullptr;
+int32_t g_DrapeShowOtherAreas = 0;

@@ -31,3 +31,12 @@ extern Point g_DrapeAreaFirstPoint;
 extern Point g_DrapeAreaLastPoint;
 // Inclusive bounds of the Area outline drawn so far.
 extern Rect g_DrapeAreaBox;
+// Picture-sized planes the Drawing Area shows while the editor is installed: the mask view and
+// the edges and segments of the shape being drawn; null while not allocated.
+extern uint8_t* g_DrapeMaskView;
+extern uint8_t* g_DrapeShapeOverlay;
+// "Show Other Areas": the mask view shows every part's outline.
+extern int32_t g_DrapeShowOtherAreas;
+// The part's mask and box as they were when the Area sub-state began.
+extern uint8_t* g_DrapeMaskBackup;
+extern Rect g_DrapeBoxBackup;

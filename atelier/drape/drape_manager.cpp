@@ -1,4 +1,5 @@
 #include "drape/drape_manager.h"
+#include "drape/drape_grid_editor.h"
 
 #include "drape/drape_grid_file.h"
 #include "drape/drape_view.h"
@@ -153,9 +154,7 @@ void ClickButton(int button) {
     case kDelete:
         return ChangeParts(kDelete, DeleteDrapePart);
     case kEdit:
-        // The grid editor takes the current part from here (state 4, manager hidden, its panel
-        // installed with UM_PANEL_OPEN and UM_SET_PANEL_PAINTER).
-        HavePicture();
+        if (HavePicture()) OpenDrapeGridEditor();
         return;
     case kReadPattern:
         return ReadDrapePatternCmd();

@@ -3,7 +3,9 @@
 #include "drape/drape_editor_state.h"
 #include "drape/drape_fill_state.h"
 #include "drape/drape_geometry.h"
+#include "drape/drape_grid_editor.h"
 #include "drape/drape_manager.h"
+#include "drape/drape_mask_draw.h"
 #include "drape/drape_placement.h"
 #include "drape/drape_view.h"
 #include "drawarea/draw_area.h"
@@ -126,9 +128,9 @@ void AddAreaPoint(Point p) {
     Rect& box = g_DrapeAreaBox;
     box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x),
            std::max(box.bottom, p.y)};
-    // The grid editor's mask drawing draws the piece into the part's mask here
-    // (DrawAreaSegment, then RefreshDrapeMaskView).
     const Point& last = g_DrapeAreaLastPoint;
+    DrawAreaSegment(g_DrapeViewWindow, last.x, last.y, p.x, p.y, g_DrapeShapeSpans);
+    RefreshDrapeMaskView();
     g_DrapeAreaSegments[g_DrapeAreaSegmentCount++] = {last.x, last.y, p.x, p.y};
     g_DrapeAreaLastPoint = p;
 }
@@ -140,17 +142,18 @@ void AddEdgePoint(Point p) {
         return;
     }
     DrapeEdgeSet& e = g_DrapeWorkEdges;
-    e.points[g_DrapeEdgeCursor][e.counts[g_DrapeEdgeCursor]++] = AsDrapePoint(p);
-    // With two points the grid editor's overlay drawing draws the piece here
-    // (DrawOverlaySegment).
+    DrapePoint* points = e.points[g_DrapeEdgeCursor];
+    int32_t n = e.counts[g_DrapeEdgeCursor]++;
+    points[n] = AsDrapePoint(p);
+    if (n > 0) DrawOverlaySegment(g_DrapeViewWindow, points[n - 1], points[n], g_DrapeShapeSpans);
 }
 
 void PickGridPoint(Point p) {
     if (!g_DrapePartGrid[g_DrapeCurrentPart]) return;
     g_DrapeDragGridIndex = FindNearestGridPoint(p.x, p.y);
     g_DrapeDragPosition = GridPointAt(g_DrapeDragGridIndex);
-    // The grid editor's mesh drawing redraws the mesh here without the picked point's links
-    // (DrawGridMesh); the tool draws those links as rubber bands.
+    // The tool draws the picked point's links as rubber bands.
+    DrawGridMesh(g_DrapeDragGridIndex.x, g_DrapeDragGridIndex.y);
     RedrawViewInPlace();
     SendToolState(8, 2);
 }
@@ -158,7 +161,7 @@ void PickGridPoint(Point p) {
 void PutGridPointDown(Point p) {
     GridPointAt(g_DrapeDragGridIndex) = AsDrapePoint(p);
     NoteDrapePartsChanged();
-    // The grid editor's mesh drawing redraws the whole mesh here (DrawGridMesh).
+    DrawGridMesh(-1, -1);
     RedrawViewInPlace();
     SendToolState(7, 2);
 }
@@ -213,7 +216,7 @@ void AddSegmentPoint(Point p) {
     s.direction = g_DrapeEdgeCursor;
     s.points[n] = AsDrapePoint(p);
     s.count = n + 1;
-    // The grid editor's overlay drawing draws the piece here (DrawOverlaySegment).
+    DrawOverlaySegment(g_DrapeViewWindow, s.points[n - 1], s.points[n], g_DrapeShapeSpans);
 }
 
 Rect PatternRectAround(Point uv) {
@@ -317,8 +320,9 @@ LRESULT MouseMove(WindowHandle window, WPARAM wParam, LPARAM lParam) {
         break;
     case 5:
         if (CurrentEdgeCount() > 0)
-            PreviewRubberLine(g_DrapeWorkEdges.points[g_DrapeEdgeCursor][CurrentEdgeCount() - 1],
-                              p);
+            PreviewSegmentLine(g_DrapeViewWindow,
+                               g_DrapeWorkEdges.points[g_DrapeEdgeCursor][CurrentEdgeCount() - 1],
+                               AsDrapePoint(p), g_DrapeShapeSpans);
         break;
     case 8:
         MoveGridPointLinks(p);
@@ -332,7 +336,9 @@ LRESULT MouseMove(WindowHandle window, WPARAM wParam, LPARAM lParam) {
     case 15: {
         g_DrapeLastMousePoint = AsDrapePoint(p);
         const DrapeSegment& s = SegmentInProgress();
-        if (s.count > 0) PreviewRubberLine(s.points[s.count - 1], p);
+        if (s.count > 0)
+            PreviewSegmentLine(g_DrapeViewWindow, s.points[s.count - 1], AsDrapePoint(p),
+                               g_DrapeShapeSpans);
         break;
     }
     case 16:
@@ -410,8 +416,10 @@ LRESULT EndCommand(WPARAM wParam) {
             return 0;
         }
         return AskToSaveAndClose();
-    // 4: the grid editor's end or abort of its sub-state; 6: the fill scale is applied and the
-    // fill ends. Both step back to the manager themselves.
+    case 4:
+        EndDrapeEditorStep();
+        return 1;
+    // 6: the fill scale is applied and the fill ends, stepping back to the manager itself.
     case 7:
     case 8:
         ReturnToDrapeManager();

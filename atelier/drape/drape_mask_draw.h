@@ -1,0 +1,36 @@
+// What the grid editor and the Draping tool write into the picture-sized byte planes: the Area
+// outline and its fill in the part mask, the grid mesh, the edges and segments of the shape
+// overlay, the mask view the Drawing Area shows, and a part's mean colour.
+#pragma once
+
+#include "drape/drape_state.h"
+#include "drawarea/undo.h"
+
+#include "platform/types.h"
+
+#include <cstdint>
+
+// Bit 0x01 of the current part's mask set (or cleared) along the piece; the changed rectangle
+// redrawn.
+void DrawAreaSegment(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                     RowSpanPair* spans);
+void EraseAreaSegment(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                      RowSpanPair* spans);
+// Bit 0x02 on every pixel of the inclusive box that the outline (bit 0x01) encloses, the
+// outline included.
+void FillAreaInterior(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Bit 0x04 of the current part's mask rewritten: the grid's mesh without the pieces that touch
+// grid point (column, row); (-1, -1) leaves nothing out. The caller redraws.
+void DrawGridMesh(int32_t column, int32_t row);
+// Overlay value of an edge number or segment direction kept in g_DrapeEdgeCursor.
+uint8_t DrapeOverlayValue(int32_t cursor);
+// Rubber band of an edge or segment piece in the colour g_DrapeEdgeCursor selects.
+void PreviewSegmentLine(WindowHandle window, DrapePoint a, DrapePoint b, RowSpanPair* spans);
+// The piece written into g_DrapeShapeOverlay with the value of g_DrapeEdgeCursor.
+void DrawOverlaySegment(WindowHandle window, DrapePoint a, DrapePoint b, RowSpanPair* spans);
+// The current part's edges and committed segments written into g_DrapeShapeOverlay.
+void DrawShapeOverlay(WindowHandle window);
+// g_DrapeMaskView rebuilt from the masks; the visible rectangle redrawn.
+void RefreshDrapeMaskView();
+// The current part's base colour: the mean of its box on the picture.
+void ComputePartMeanColour();

@@ -1,0 +1,192 @@
+// The grid editor through the window: the manager's Edit, its painted buttons and child
+// controls, and the Draping tool's clicks on a 40 x 30 picture.
+#include "drape_mode_fixture.h"
+
+#include "drape/drape_editor_state.h"
+#include "drape/drape_grid_editor.h"
+#include "drawarea/view_geometry.h"
+#include "shell/command_records.h"
+
+#include "platform/dialog.h"
+
+namespace {
+
+constexpr WPARAM kF1Command = 40024;
+
+class DrapeEditorTest : public DrapeModeTest {
+  protected:
+    void SetUp() override {
+        DrapeModeTest::SetUp();
+        EnterDraping();
+        LoadPicture(40, 30);
+        origin = WindowToImagePoint(g_hDrawArea, 0, 0);
+        ClickButton(4);
+        ASSERT_EQ(g_DrapeEditorPanel, g_hFunctionStatusArea);
+        ASSERT_EQ(g_DrapeManagerState, 4);
+    }
+    // The painted buttons: Area, Basic Shape, Add Segment, Reshape, Grid, End.
+    void PressSlot(int slot) {
+        int left = slot % 2 ? 140 : 20, top = 28 * (slot / 2);
+        Point p = {ScaleX(left) + 10, ScaleY(top) + 5};
+        SendMessage(g_hFunctionStatusArea, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(p.x, p.y));
+        DispatchPendingMessages(1000);
+    }
+    void Control(int id, std::vector<DrapeAnswer> answers = {}) {
+        PlanDrapeAnswers(std::move(answers));
+        SendMessage(g_hFunctionStatusArea, WM_COMMAND, WPARAM(id), 0);
+        DispatchPendingMessages(1000);
+        EXPECT_EQ(FinishDrapeAnswers(), 1) << "control " << id;
+    }
+    void Click(Point image) {
+        EXPECT_EQ(ClickImage({image.x - origin.x, image.y - origin.y}), 0);
+        DispatchPendingMessages(1000);
+    }
+    void PressF1() {
+        SendMessage(g_hDrawArea, UM_QUERY_INTERRUPT, kF1Command, 0);
+        DispatchPendingMessages(1000);
+    }
+    uint8_t MaskAt(int32_t x, int32_t y) {
+        return g_DrapePartMask[0][size_t(g_DrapePictureHeight - 1 - y) * 40 + size_t(x)];
+    }
+    void DrawPentagon() {
+        PressSlot(0);
+        ASSERT_EQ(g_DrapeEditorState, 1);
+        for (Point p : {Point{10, 20}, Point{10, 8}, Point{20, 4}, Point{30, 8}, Point{30, 20}})
+            Click(p);
+    }
+    Point origin;
+};
+
+TEST_F(DrapeEditorTest, AreaShapeSegmentAndGridSizeThroughThePanel) {
+    DrawPentagon();
+    Control(100);
+    EXPECT_EQ(g_DrapeEditorState, 0);
+    EXPECT_EQ(g_ToolState, 2);
+    EXPECT_EQ(g_DrapePartBox[0], (Rect{10, 4, 30, 20}));
+    EXPECT_EQ(MaskAt(20, 12), kDrapeMaskInside);
+    EXPECT_EQ(MaskAt(10, 12), kDrapeMaskInside | kDrapeMaskOutline);
+    EXPECT_EQ(MaskAt(12, 5), 0);
+    EXPECT_EQ(FindChildById(g_DrapeEditorPanel, 100), nullptr);
+
+    PressSlot(1);
+    ASSERT_EQ(g_ToolState, 5);
+    Click({10, 20});
+    Click({10, 8});
+    PressF1();
+    EXPECT_EQ(g_DrapeEdgeCursor, 1);
+    Click({30, 8});
+    PressF1();
+    Click({30, 20});
+    PressF1();
+    EXPECT_EQ(g_DrapeEdgeCursor, 3);
+    PressF1();
+    EXPECT_EQ(g_DrapeEditorState, 0);
+    ASSERT_NE(g_DrapePartGrid[0], nullptr);
+    EXPECT_EQ(g_DrapeGridColumns[0], 10);
+    EXPECT_EQ(g_DrapeGridRows[0], 10);
+    EXPECT_EQ(g_DrapePartSegments[0].count, 0);
+    EXPECT_EQ(g_DrapeShapeOverlay, nullptr);
+
+    PressSlot(2);
+    ASSERT_EQ(g_ToolState, 14);
+    Click({20, 2});
+    Click({20, 12});
+    Click({20, 27});
+    Control(107);
+    EXPECT_EQ(g_DrapePartSegments[0].count, 1);
+    EXPECT_EQ(g_ToolState, 14);
+    Control(106);
+    EXPECT_EQ(g_DrapeEditorState, 0);
+
+    PressSlot(4);
+    ASSERT_EQ(g_DrapeEditorState, 5);
+    SetDialogItemText(g_DrapeEditorPanel, 103, "4");
+    Control(IDOK);
+    EXPECT_EQ(g_DrapeGridColumns[0], 4);
+    EXPECT_EQ(g_DrapeGridRows[0], 4);
+    Control(111);
+    EXPECT_EQ(g_DrapeEditorState, 0);
+    EXPECT_EQ(FindChildById(g_DrapeEditorPanel, 103), nullptr);
+
+    PressSlot(5);
+    EXPECT_EQ(g_DrapeEditorPanel, nullptr);
+    EXPECT_EQ(g_DrapeManagerState, 0);
+    EXPECT_EQ(g_DrapeMaskView, nullptr);
+    EXPECT_TRUE(IsWindowVisible(g_DrapeWindow));
+}
+
+TEST_F(DrapeEditorTest, AbortAndAnEmptyCloseTheLoopRestoreTheAreaExactly) {
+    DrawPentagon();
+    Control(100);
+    std::vector<uint8_t> mask(g_DrapePartMask[0], g_DrapePartMask[0] + 40 * 30);
+    Rect box = g_DrapePartBox[0];
+    DrawPentagon();
+    Control(110);
+    EXPECT_EQ(g_DrapeEditorState, 0);
+    EXPECT_EQ(std::vector<uint8_t>(g_DrapePartMask[0], g_DrapePartMask[0] + 40 * 30), mask);
+    EXPECT_EQ(g_DrapePartBox[0], box);
+    for (int points : {0, 1}) {
+        SCOPED_TRACE(points);
+        PressSlot(0);
+        if (points) Click({5, 5});
+        Control(100);
+        EXPECT_EQ(std::vector<uint8_t>(g_DrapePartMask[0], g_DrapePartMask[0] + 40 * 30), mask);
+        EXPECT_EQ(g_DrapePartBox[0], box);
+    }
+}
+
+TEST_F(DrapeEditorTest, ReDefineLastPointRestoresSharedPixelsAndFallsBackToTheFirstPoint) {
+    PressSlot(0);
+    Click({10, 10});
+    Click({20, 10});
+    Click({20, 20});
+    Control(112);
+    EXPECT_EQ(g_DrapeAreaLastPoint, (Point{20, 10}));
+    EXPECT_TRUE(MaskAt(20, 10) & kDrapeMaskOutline);
+    EXPECT_FALSE(MaskAt(20, 15) & kDrapeMaskOutline);
+    Control(112);
+    EXPECT_EQ(g_DrapeAreaLastPoint, (Point{10, 10}));
+    EXPECT_EQ(g_DrapeAreaCurrentPoint, (Point{10, 10}));
+    EXPECT_FALSE(MaskAt(15, 10) & kDrapeMaskOutline);
+    Control(112);
+    EXPECT_EQ(g_DrapeAreaLastPoint, (Point{10, 10}));
+    Control(110);
+}
+
+TEST_F(DrapeEditorTest, GridSizesThatAreNotOneToThirtyThreeAreRefused) {
+    DrawPentagon();
+    Control(100);
+    PressSlot(1);
+    Click({10, 20});
+    Click({10, 8});
+    PressF1();
+    Click({30, 8});
+    PressF1();
+    Click({30, 20});
+    PressF1();
+    PressF1();
+    ASSERT_NE(g_DrapePartGrid[0], nullptr);
+    PressSlot(4);
+    for (const char* typed : {"0", "-3", "abc", "34", "4x", "99999999999"}) {
+        SCOPED_TRACE(typed);
+        SetDialogItemText(g_DrapeEditorPanel, 103, typed);
+        Control(IDOK, {{IDOK}});
+        EXPECT_EQ(g_DrapeBoxTexts.back(), UiText(5));
+        EXPECT_EQ(g_DrapeGridColumns[0], 10);
+    }
+    SetDialogItemText(g_DrapeEditorPanel, 103, "6");
+    Control(IDOK);
+    EXPECT_EQ(g_DrapeGridColumns[0], 6);
+    Control(IDCANCEL);
+    EXPECT_EQ(g_DrapeEditorState, 0);
+}
+
+TEST_F(DrapeEditorTest, ReshapeAndGridNeedABasicShape) {
+    PlanDrapeAnswers({{IDOK}});
+    PressSlot(3);
+    EXPECT_EQ(FinishDrapeAnswers(), 1);
+    EXPECT_EQ(g_DrapeBoxTexts.back(), UiText(64));
+    EXPECT_EQ(g_DrapeEditorState, 0);
+}
+
+} // namespace
