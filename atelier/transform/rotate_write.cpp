@@ -7,6 +7,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "layer/object_transforms.h"
 #include "shell/view_toggles.h"
 #include "transform/rotate_geometry.h"
 #include "transform/trace_marked_region.h"
@@ -55,8 +56,11 @@ void WriteRotatedRow(const uint8_t* sourcePixels, const uint8_t* sourcePlane, co
 int WriteAndTrace(const Rect& placed) {
     Point seed;
     if (!RenderRotatedImage(g_UndoBits, g_UndoFramePlane, placed, &seed)) return kRotateStopped;
-    // Work mode 4: RotateObjects (frame, sin, cos, sourceCentre, placingCentre, placedTopLeft,
-    // object layer slot 8) (Layers and vector mode) rotates the objects here.
+    if (g_WorkMode == 4) {
+        const RotationParams& rp = g_RotationParams;
+        RotateObjects(g_FrameRect, rp.sin, rp.cos, rp.sourceCentre, rp.placingCentre,
+                      kObjectLayerSlot);
+    }
     if (seed.x == -1) return kRotateNothingPlaced;
     Rect out;
     int64_t area = int64_t(placed.right - placed.left + 1) * (placed.bottom - placed.top + 1);
