@@ -83,15 +83,13 @@ void ReplaceObjectColour(const Rect& rect, uint32_t from, uint32_t to, int32_t s
     ChangeObjectColours(rect, slot, Replacing(from, to));
 }
 
-int ReplaceObjectColourSet(const Rect& rect, int32_t n, const uint32_t* colours, uint32_t to,
-                           int32_t slot) {
+void ReplaceObjectColourSet(const Rect& rect, int32_t n, const uint32_t* colours, uint32_t to,
+                            int32_t slot) {
     uint8_t* bits = AllocColourSetBits();
-    if (!bits) return 0;
     for (int32_t i = 0; i < n; ++i)
         SetSetBit(colours[i] & 0xFFFFFF, bits);
     ChangeObjectColours(rect, slot, ReplacingSet(bits, to));
     FreeBlock(bits);
-    return 1;
 }
 
 void SwapObjectColours(const Rect& rect, uint32_t a, uint32_t b, int32_t slot) {

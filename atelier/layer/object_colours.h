@@ -19,6 +19,6 @@ void MapTextColours(TextData* text, const uint8_t* bits, const uint8_t* red, con
 
 void ReplaceObjectColour(const Rect& rect, uint32_t from, uint32_t to, int32_t slot);
 // `colours`: n entries 0x00RRGGBB (Blue, Green, Red bytes in memory order).
-int ReplaceObjectColourSet(const Rect& rect, int32_t n, const uint32_t* colours, uint32_t to,
-                           int32_t slot);
+void ReplaceObjectColourSet(const Rect& rect, int32_t n, const uint32_t* colours, uint32_t to,
+                            int32_t slot);
 void SwapObjectColours(const Rect& rect, uint32_t a, uint32_t b, int32_t slot);

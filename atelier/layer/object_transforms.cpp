@@ -4,10 +4,14 @@
 #include "layer/vector_render.h"
 #include "repeat/repeat_tool.h"
 #include "shell/alloc.h"
+#include "shell/main_window.h"
+#include "shell/message_box.h"
 
 #include <cstdlib>
 
 namespace {
+
+constexpr int kTextVectorIncluded = 1613;
 
 constexpr ObjectTransform Move(int32_t dx, int32_t dy) {
     return {1, 0, 0, 1, float(dx), float(dy)};
@@ -61,18 +65,13 @@ struct OffsetList {
     Point* items = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
-    int failed = 0;
 };
 
 void AddOffset(OffsetList* list, int32_t dx, int32_t dy) {
-    if (list->failed || (dx == 0 && dy == 0)) return;
+    if (dx == 0 && dy == 0) return;
     if (list->count == list->capacity) {
         int32_t grown = list->capacity ? list->capacity * 2 : 64;
         auto* items = static_cast<Point*>(AllocOrWarn(size_t(grown) * sizeof(Point), 0));
-        if (!items) {
-            list->failed = 1;
-            return;
-        }
         for (int32_t i = 0; i < list->count; ++i)
             items[i] = list->items[i];
         FreeBlock(list->items);
@@ -83,7 +82,7 @@ void AddOffset(OffsetList* list, int32_t dx, int32_t dy) {
 }
 
 void CloneAtOffsetList(const Rect& source, OffsetList* list, int32_t slot) {
-    if (!list->failed) CloneTouchingAtOffsets(source, list->items, list->count, slot);
+    CloneTouchingAtOffsets(source, list->items, list->count, slot);
     FreeBlock(list->items);
 }
 
@@ -122,7 +121,6 @@ VectorObject** CollectObjects(const Rect& rect, const LayerRecord* layer, int to
     if (!layer->head || !layer->head->next || layer->objectCount < 1) return nullptr;
     auto* objects = static_cast<VectorObject**>(
         AllocOrWarn(size_t(layer->objectCount) * sizeof(VectorObject*), 0));
-    if (!objects) return nullptr;
     ObjectMask mask{};
     int masked = CreateObjectMaskBitmap(rect.left, rect.top, rect.right, rect.bottom, &mask);
     for (VectorObject* o = layer->head->next; o && *count < layer->objectCount; o = o->next) {
@@ -142,7 +140,7 @@ ObjectTransform ComposeTransforms(const ObjectTransform& a, const ObjectTransfor
 VectorObject* CloneWithTransform(const VectorObject* object, LayerRecord* layer,
                                  const ObjectTransform& after) {
     VectorObject* clone = CloneObjectIntoLayer(object, layer);
-    if (clone) clone->transform = ComposeTransforms(object->transform, after);
+    clone->transform = ComposeTransforms(object->transform, after);
     return clone;
 }
 
@@ -290,4 +288,10 @@ void RepeatObjectsForCommit(const Rect& target, int dropOrShift) {
         CommitRepeatObjectsDrop(g_FrameRect, target, g_DropShiftValue, kObjectLayerSlot);
     else
         CommitRepeatObjectsShift(g_FrameRect, target, g_DropShiftValue, kObjectLayerSlot);
+}
+
+int ConfirmVectorOperation(const Rect& rect, const LayerRecord* layer) {
+    if (!AnyObjectInRect(rect, layer)) return 1;
+    return ShowUiTextMessage(g_hMainWindow, MB_YESNO | MB_ICONWARNING, kTextVectorIncluded, "") !=
+           IDNO;
 }

@@ -45,3 +45,6 @@ void RotateObjects(const Rect& source, double sin, double cos, Point centre, Poi
                    int32_t slot);
 // The Repeat commit's twin over the frame: regular, or the drop or shift the Repeat panel set.
 void RepeatObjectsForCommit(const Rect& targetInclusive, int dropOrShift);
+// Asks, when an object touches the rectangle, whether the operation may take objects along:
+// 0 on No, 1 on Yes or when none is concerned.
+int ConfirmVectorOperation(const Rect& rect, const LayerRecord* layer);

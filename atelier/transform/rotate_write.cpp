@@ -56,17 +56,18 @@ void WriteRotatedRow(const uint8_t* sourcePixels, const uint8_t* sourcePlane, co
 int WriteAndTrace(const Rect& placed) {
     Point seed;
     if (!RenderRotatedImage(g_UndoBits, g_UndoFramePlane, placed, &seed)) return kRotateStopped;
-    if (g_WorkMode == 4) {
-        const RotationParams& rp = g_RotationParams;
-        RotateObjects(g_FrameRect, rp.sin, rp.cos, rp.sourceCentre, rp.placingCentre,
-                      kObjectLayerSlot);
-    }
     if (seed.x == -1) return kRotateNothingPlaced;
     Rect out;
     int64_t area = int64_t(placed.right - placed.left + 1) * (placed.bottom - placed.top + 1);
     if (!TraceMarkedRegion(g_FramePlane, g_FramePlane, kFrameInside, kFrameEdgeMarks, seed.x,
                            g_ImageHeight - 1 - seed.y, 4 * area + 4, &out))
         return kRotateStopped;
+    // Only a placed rotation carries the objects: the others are taken back.
+    if (g_WorkMode == 4) {
+        const RotationParams& rp = g_RotationParams;
+        RotateObjects(g_FrameRect, rp.sin, rp.cos, rp.sourceCentre, rp.placingCentre,
+                      kObjectLayerSlot);
+    }
     SetFrameRect(out.left, g_ImageHeight - 1 - out.bottom, out.right + 1, g_ImageHeight - out.top);
     return kRotatePlaced;
 }

@@ -1,5 +1,6 @@
 // The object twins of the frame commands: which objects are cloned or deleted, and the
 // transforms the clones carry.
+#include "box_answer.h"
 #include "layer_fixture.h"
 
 #include "drawarea/undo.h"
@@ -8,6 +9,10 @@
 #include "frame/put_down.h"
 #include "layer/object_colours.h"
 #include "layer/object_transforms.h"
+#include "shell/ui_string.h"
+
+#include "platform/module.h"
+#include "platform/msgbox.h"
 
 #include <cmath>
 #include <cstring>
@@ -242,7 +247,7 @@ TEST_F(ObjectTransformsTest, ColourChangesReachBoxesAndSingleTextCharacters) {
     EXPECT_EQ(CharacterColour(text, 1), red);
 
     const uint32_t setOfGreen[] = {0x00FF00}; // 0x00RRGGBB
-    ASSERT_EQ(ReplaceObjectColourSet({0, 0, 20, 10}, 1, setOfGreen, blue, kObjectLayerSlot), 1);
+    ReplaceObjectColourSet({0, 0, 20, 10}, 1, setOfGreen, blue, kObjectLayerSlot);
     EXPECT_EQ(static_cast<BoxData*>(box->data)->colour, blue);
     EXPECT_EQ(CharacterColour(text, 0), blue);
     EXPECT_EQ(CharacterColour(text, 1), red);
@@ -252,6 +257,20 @@ TEST_F(ObjectTransformsTest, ObjectsOutsideTheRectangleKeepTheirColours) {
     VectorObject* away = AddBox(&Layer(), kObjectRect, {70, 40, 80, 50}, 0x0000FF, 1);
     ReplaceObjectColour({0, 0, 20, 10}, 0x0000FF, 0x00FF00, kObjectLayerSlot);
     EXPECT_EQ(static_cast<BoxData*>(away->data)->colour, 0x0000FFu);
+}
+
+TEST_F(ObjectTransformsTest, ConfirmAsksOnlyWhenAnObjectIsConcernedAndNoDeclines) {
+    if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+    ASSERT_NE(g_hLanguageModule, nullptr);
+    AddBox(&Layer(), kObjectRect, {2, 2, 6, 6}, 0xFF, 1);
+    s_boxAnswers = 0;
+    EXPECT_EQ(ConfirmVectorOperation({50, 30, 60, 40}, &Layer()), 1);
+    EXPECT_EQ(s_boxAnswers, 0);
+    for (int answer : {IDYES, IDNO}) {
+        AnswerNextBoxWith(answer);
+        EXPECT_EQ(ConfirmVectorOperation({0, 0, 10, 10}, &Layer()), answer == IDYES);
+    }
+    EXPECT_EQ(s_boxAnswers, 2);
 }
 
 } // namespace
