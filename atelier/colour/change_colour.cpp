@@ -6,6 +6,8 @@
 #include "fill/colour_set.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "layer/object_colours.h"
+#include "layer/vector_render.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
 
@@ -40,8 +42,10 @@ void ReplaceColourInFrame(RowSpanPair* spans) {
         for (int32_t x = f.left; x < f.right; ++x, ++plane, p += kBytesPerPixel)
             if ((*plane & kFrameInside) && PixelIs(p, from)) PutPixel(p, to);
     }
-    // Work mode 4: ReplaceObjectColour (g_FrameRect, from, to, layer 8) and
-    // RenderObjectsIntoLayer (0, 0, w, h, 8) (Vector Mode) join here.
+    if (g_WorkMode == 4) {
+        ReplaceObjectColour(g_FrameRect, g_ChangeFromColour, g_ChangeToColour, kObjectLayerSlot);
+        RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
+    }
     SetCursor(cursor);
 }
 
@@ -57,8 +61,11 @@ void ReplaceMarkedPixels(RowSpanPair* spans) {
         for (int32_t x = f.left; x < f.right; ++x, ++plane, p += kBytesPerPixel)
             if (*plane & kColourGroupMark) PutPixel(p, to);
     }
-    // Work mode 4: ReplaceObjectColourSet (g_FrameRect, the list, target, layer 8) and
-    // RenderObjectsIntoLayer (0, 0, w, h, 8) (Vector Mode) join here.
+    if (g_WorkMode == 4) {
+        ReplaceObjectColourSet(g_FrameRect, g_ColourSetCount, g_ColourSetList, g_ChangeTargetColour,
+                               kObjectLayerSlot);
+        RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
+    }
     SetCursor(cursor);
 }
 

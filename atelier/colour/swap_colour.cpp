@@ -8,6 +8,8 @@
 #include "drawarea/refresh.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "layer/object_colours.h"
+#include "layer/vector_render.h"
 #include "shell/private_messages.h"
 
 #include "platform/cursor.h"
@@ -82,8 +84,10 @@ void SwapColoursInFrame(RowSpanPair* spans) {
                 PutPixel(p, a);
         }
     }
-    // Work mode 4: SwapObjectColours (g_FrameRect, A, B, layer 8) and RenderObjectsIntoLayer
-    // (0, 0, w, h, 8) (Vector Mode) join here.
+    if (g_WorkMode == 4) {
+        SwapObjectColours(g_FrameRect, g_SwapColourA, g_SwapColourB, kObjectLayerSlot);
+        RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
+    }
     SetCursor(cursor);
 }
 

@@ -9,6 +9,8 @@
 #include "drawarea/view_geometry.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "layer/object_transforms.h"
+#include "layer/vector_render.h"
 #include "shell/private_messages.h"
 #include "tools/pen_segment.h"
 
@@ -67,8 +69,10 @@ Point ImagePoint(WindowHandle w, LPARAM lParam) {
 
 // Redraws and ends the command, as each sub-command does.
 void Finish() {
-    // Work mode 4: RenderObjectsIntoLayer (0, 0, w, h, 8) (Vector Mode) repaints here instead.
-    RedrawViewInPlace();
+    if (g_WorkMode == 4)
+        RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
+    else
+        RedrawViewInPlace();
     SendToMain(UM_COMMAND_END, 0, 0);
 }
 
@@ -100,7 +104,7 @@ void ClearInsideFrame() {
     const Rect& f = g_FrameRect;
     ClearRows(std::max(f.left, 0), std::max(f.top, 0), std::min(f.right, g_ImageWidth),
               std::min(f.bottom, g_ImageHeight), 1);
-    // Work mode 4: ClearObjectsInsideFrame (g_FrameRect, 8) (Vector Mode) joins here.
+    if (g_WorkMode == 4) ClearObjectsInsideFrame(g_FrameRect, kObjectLayerSlot);
     SetCursor(cursor);
 }
 
@@ -108,7 +112,7 @@ void ClearOutsideFrame() {
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(1);
     ClearRows(0, 0, g_ImageWidth, g_ImageHeight, 0);
-    // Work mode 4: ClearObjectsOutsideFrame (g_FrameRect, 8) (Vector Mode) joins here.
+    if (g_WorkMode == 4) ClearObjectsOutsideFrame(g_FrameRect, kObjectLayerSlot);
     SetCursor(cursor);
 }
 
@@ -116,7 +120,7 @@ void ClearWholeDrawingArea() {
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(1);
     FillRowsWithBackground(0, g_ImageHeight);
-    // Work mode 4: ClearAllObjects (g_FrameRect, 8) (Vector Mode) joins here.
+    if (g_WorkMode == 4) ClearAllObjects(g_FrameRect, kObjectLayerSlot);
     SetCursor(cursor);
 }
 

@@ -12,6 +12,7 @@
 #include "frame/frame_state.h"
 #include "frame/guide_mask.h"
 #include "frame/put_down.h"
+#include "layer/vector_render.h"
 #include "repeat/repeat_view.h"
 #include "shell/alloc.h"
 #include "shell/main_window.h"
@@ -171,8 +172,10 @@ void Finish(int centred) {
         ClearGuideMask();
         SendToolState(kFloating, 3, LPARAM(BlendPercentPanelProc));
     }
-    // Work mode 4: RenderObjectsIntoLayer (0, 0, w, h, 8) (Vector Mode) redraws instead.
-    RedrawViewInPlace();
+    if (g_WorkMode == 4)
+        RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
+    else
+        RedrawViewInPlace();
 }
 
 void OnLeftDown(WindowHandle w, LPARAM lParam) {
@@ -256,8 +259,10 @@ void OnEnd() {
     FreeBlock(g_GuideMask);
     g_GuideMask = nullptr;
     ClearGuideMaskBoxes();
-    // Work mode 4: RenderObjectsIntoLayer (0, 0, w, h, 8) (Vector Mode) instead.
-    RedrawViewInPlace();
+    if (g_WorkMode == 4)
+        RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
+    else
+        RedrawViewInPlace();
     if (g_hRepeatArea) {
         RestoreViewUpdateRects();
         InvalidateRect(g_hRepeatArea, nullptr, false);

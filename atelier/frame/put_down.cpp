@@ -6,6 +6,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "layer/object_transforms.h"
 #include "repeat/repeat_neighbours.h"
 #include "repeat/repeat_state.h"
 #include "shell/view_toggles.h"
@@ -110,8 +111,7 @@ void PutDown(const Rect& inclusive, int move, int mirrored, int upsideDown) {
     if (wrapIntoTile) CopyEditToNeighbours(f, t);
     WriteFloatingRows(mirrored ? f.right - 1 : f.left, upsideDown ? f.bottom - 1 : f.top, t,
                       mirrored, upsideDown);
-    // Work mode 4: PutDownCopyObjects / PutDownMoveObjects and their turned forms (F, t, layer
-    // 8) carry the objects (Vector Mode).
+    if (g_WorkMode == 4) PutDownObjects(f, inclusive, move, mirrored, upsideDown, kObjectLayerSlot);
     if (wrapIntoTile) {
         RecopyNeighbours();
         if (move) {

@@ -1,5 +1,7 @@
 #include "repeat/repeat_tool.h"
 
+#include "layer/object_transforms.h"
+#include "layer/vector_render.h"
 #include "repeat/repeat_readout.h"
 #include "repeat/tile_runs.h"
 
@@ -119,8 +121,7 @@ void CommitWith(int32_t left, int32_t top, int32_t right, int32_t bottom, Previe
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(3);
     WriteRepeatRows(left, top, right, bottom, rule);
-    // Work mode 4: CommitRepeatObjects / CommitRepeatObjectsDrop / CommitRepeatObjectsShift
-    // (Layers and vector mode) repeat the object layer's objects here.
+    if (g_WorkMode == 4) RepeatObjectsForCommit({left, top, right, bottom}, rule == DropRowRule);
     const Rect& f = g_FrameRect;
     ClearFrameBorderMarks(f.left, f.top, f.right, f.bottom);
     SetFrameRect(left, top, right + 1, bottom + 1);
@@ -232,8 +233,8 @@ int HandleMouse(WindowHandle w, uint32_t message, WPARAM wParam, LPARAM lParam,
     case WM_LBUTTONDOWN:
         // A click before any move has no rectangle to write.
         if (g_RepeatRect.left != -1) kind.commit(g_RepeatRect);
-        // Work mode 4: RenderObjectsIntoLayer (0, 0, w, h, 8) (Layers and vector mode) shows the
-        // repeated objects here.
+        if (g_WorkMode == 4)
+            RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
         SendToMain(UM_COMMAND_END, 0, 0);
         return 1;
     }

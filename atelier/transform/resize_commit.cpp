@@ -6,6 +6,8 @@
 #include "drawarea/undo.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "layer/object_transforms.h"
+#include "layer/vector_render.h"
 #include "transform/resize_rows.h"
 
 #include "platform/cursor.h"
@@ -64,8 +66,7 @@ void CommitResize(Rect target, int dragSides) {
     uint8_t* image = g_ImageBits + ImagePixelIndex(c.left, c.bottom) * kBytesPerPixel;
     WriteResizedRows(g_UndoBits, image, plane, c.right - c.left + 1, c.bottom - c.top + 1,
                      g_ImageWidth, c, c.left, c.bottom);
-    // Work mode 4: ResizeObjects (g_FrameRect, c, slot 8) (Layers and vector mode) resizes the
-    // objects touching the old frame onto the target.
+    if (g_WorkMode == 4) ResizeObjects(g_FrameRect, c, kObjectLayerSlot);
     const Rect& f = g_FrameRect;
     ClearFrameBorderMarks(f.left, f.top, f.right, f.bottom);
     if (dragSides) {
@@ -74,8 +75,9 @@ void CommitResize(Rect target, int dragSides) {
         SetFrameRect(c.left, c.top, c.right + 1, c.bottom + 1);
     }
     MarkFrameBorder(c.left, c.top, c.right + 1, c.bottom + 1);
-    // Work mode 4: RenderObjectsIntoLayer (0, 0, w, h, slot 8) (Layers and vector mode) shows
-    // the objects instead of the refresh below.
-    if (g_hDrawArea) RefreshImageRect(g_hDrawArea, g_VisibleRect);
+    if (g_WorkMode == 4)
+        RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
+    else if (g_hDrawArea)
+        RefreshImageRect(g_hDrawArea, g_VisibleRect);
     SetCursor(cursor);
 }

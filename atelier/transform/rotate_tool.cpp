@@ -11,6 +11,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_preview.h"
 #include "frame/frame_state.h"
+#include "layer/vector_render.h"
 #include "shell/private_messages.h"
 #include "shell/ui_string.h"
 #include "tools/tool_protocol.h"
@@ -136,8 +137,8 @@ void OnClick3(WindowHandle w, Point p) {
     if (result == kRotatePlaced) {
         rp.lastSin = rp.sin;
         rp.lastCos = rp.cos;
-        // Work mode 4: RenderObjectsIntoLayer (0, 0, w, h, 8) (Layers and vector mode) renders
-        // the object layer anew before the view is redrawn.
+        if (g_WorkMode == 4)
+            RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
         RefreshImageRect(w, g_VisibleRect);
     } else {
         TakeBackWrite(r);

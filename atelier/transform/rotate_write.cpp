@@ -7,6 +7,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "layer/object_transforms.h"
 #include "shell/view_toggles.h"
 #include "transform/rotate_geometry.h"
 #include "transform/trace_marked_region.h"
@@ -55,14 +56,18 @@ void WriteRotatedRow(const uint8_t* sourcePixels, const uint8_t* sourcePlane, co
 int WriteAndTrace(const Rect& placed) {
     Point seed;
     if (!RenderRotatedImage(g_UndoBits, g_UndoFramePlane, placed, &seed)) return kRotateStopped;
-    // Work mode 4: RotateObjects (frame, sin, cos, sourceCentre, placingCentre, placedTopLeft,
-    // object layer slot 8) (Layers and vector mode) rotates the objects here.
     if (seed.x == -1) return kRotateNothingPlaced;
     Rect out;
     int64_t area = int64_t(placed.right - placed.left + 1) * (placed.bottom - placed.top + 1);
     if (!TraceMarkedRegion(g_FramePlane, g_FramePlane, kFrameInside, kFrameEdgeMarks, seed.x,
                            g_ImageHeight - 1 - seed.y, 4 * area + 4, &out))
         return kRotateStopped;
+    // Only a placed rotation carries the objects: the others are taken back.
+    if (g_WorkMode == 4) {
+        const RotationParams& rp = g_RotationParams;
+        RotateObjects(g_FrameRect, rp.sin, rp.cos, rp.sourceCentre, rp.placingCentre,
+                      kObjectLayerSlot);
+    }
     SetFrameRect(out.left, g_ImageHeight - 1 - out.bottom, out.right + 1, g_ImageHeight - out.top);
     return kRotatePlaced;
 }

@@ -116,9 +116,13 @@ TEST_F(ResizeRenderTest, VectorModeDrawsTheResizedObjectsExceptBlack) {
     std::memset(object(11, 9), 0xC0, 3 * 3); // columns 11..13 of row 9
     std::memset(object(12, 10), 0, 3);       // pure black: the raster shows
     g_LayerTable[kObjectLayerSlot].bits = objects.data();
+    // The commit renders slot 8 anew from its object list, empty here, so each pass starts
+    // from the drawn bits and the reference reads them.
+    const std::vector<uint8_t> drawn = objects;
     const Rect target = {20, 10, 31, 17}; // twice the frame
     std::vector<uint8_t> image = Image();
     for (int32_t level : {1, 4}) {
+        std::copy(drawn.begin(), drawn.end(), objects.begin());
         g_ZoomLevel = level, g_GridState = 1;
         g_WorkMode = 4;
         SetFrame(frame);
@@ -127,13 +131,13 @@ TEST_F(ResizeRenderTest, VectorModeDrawsTheResizedObjectsExceptBlack) {
         Rect place;
         ASSERT_EQ(RenderResize(target, g_ImageBits, g_FramePlane, &place), 1);
         std::vector<uint8_t> preview = PreviewCopy();
-        // The raster is written in Vector Mode too; the objects' own resize is the layers'.
+        // The raster is written in Vector Mode too; the objects are resized as objects.
         CommitResize(target, 0);
         g_WorkMode = 0;
         // The reference: the written raster with the resized objects painted over it.
         for (int32_t y = target.top; y <= target.bottom; ++y)
             for (int32_t x = target.left; x <= target.right; ++x) {
-                uint32_t c = SampleResizedPixel(objects.data(), x, y);
+                uint32_t c = SampleResizedPixel(drawn.data(), x, y);
                 if (c) SetImagePixel(x, y, {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
             }
         EXPECT_EQ(ImagePixel(22, 12), (Bgr{0xC0, 0xC0, 0xC0}));
