@@ -4,8 +4,10 @@
 #include "shell/pending_command.h"
 #include "shell/view_toggles.h"
 #include "weave/weave_band_commands.h"
+#include "weave/weave_band_delete.h"
 #include "weave/weave_band_edit.h"
 #include "weave/weave_density_dialogs.h"
+#include "weave/weave_pattern_commands.h"
 
 #include <iterator>
 
@@ -23,14 +25,13 @@ struct WeaveRecordSpec {
     WindowProc proc;
 };
 
-SubCommandTable<1> g_DeleteYarnSubCommands;
 SubCommandTable<4> g_CopyWeaveSubCommands;
 SubCommandTable<4> g_ReadTemplateSubCommands;
 
 const WeaveRecordSpec kWeaveRecords[] = {
     {0, 1074, "REFLECTYARN", kKindTool, nullptr, 0, ReflectYarnProc},
     {1, 1075, "YARNINSERT", kKindTool, nullptr, 0, YarnInsertProc},
-    {2, 1077, "DELETEYARN", kKindTool, g_DeleteYarnSubCommands, 1, nullptr},
+    {2, 1077, "DELETEYARN", kKindTool, g_DeleteYarnSubCommands, 1, DeleteYarnProc},
     {3, 1079, "YARNMEASUREMENT", kKindTool, nullptr, 0, YarnMeasurementProc},
     {4, 1080, "YARNDENSITY", kKindTool, nullptr, 0, YarnDensityProc},
     {5, 1081, "YARNTOBITMAP", kKindTool, nullptr, 0, nullptr},
@@ -38,8 +39,8 @@ const WeaveRecordSpec kWeaveRecords[] = {
     {8, 1161, "FlipCopy", kKindTool, nullptr, 0, FlipCopyProc},
     {9, 1084, "YARNLIBRARY", kKindTool, nullptr, 0, nullptr},
     {10, 1085, "CREATESTRUCTURE", kKindTool, nullptr, 0, nullptr},
-    {11, 1088, "YARNREAD", kKindTool, nullptr, 0, nullptr},
-    {12, 1089, "YARNSAVE", kKindTool, nullptr, 0, nullptr},
+    {11, 1088, "YARNREAD", kKindTool, nullptr, 0, YarnReadProc},
+    {12, 1089, "YARNSAVE", kKindTool, nullptr, 0, YarnSaveProc},
     {13, 1090, "CLEARYARN", kKindTool, nullptr, 0, ClearYarnProc},
     {kWeaveResizePosition, 1091, "RESIZEWEAVE", kKindTool, nullptr, 0, ResizeWeaveProc},
     {15, 1092, "ReadTemplate", kKindTool, g_ReadTemplateSubCommands, 4, nullptr},
@@ -51,7 +52,7 @@ struct SubSpec {
     const char* name;
 };
 
-// Blank until their handlers come with the band copy and delete: a click does nothing.
+// Blank until their handlers come with the band copy: a click does nothing.
 void FillSubTable(CommandRecord* table, const SubSpec* subs, int count) {
     for (int i = 0; i < count; ++i)
         SetCommandRecord(&table[1 + i], subs[i].tip, 0, subs[i].name, subs[i].name, kKindBlank, 0,
@@ -59,12 +60,11 @@ void FillSubTable(CommandRecord* table, const SubSpec* subs, int count) {
 }
 
 void FillSubTables() {
-    static const SubSpec kDelete[] = {{1143, "WveCpyDelBlock"}};
     static const SubSpec kCopy[] = {{1137, "CopyMirr"},
                                     {1144, "WeaveReflectCopy"},
                                     {1142, "ContinueWeaveCopy"},
                                     {1149, "WeaveLastCopy"}};
-    FillSubTable(g_DeleteYarnSubCommands, kDelete, int(std::size(kDelete)));
+    FillDeleteYarnSubCommands();
     FillSubTable(g_CopyWeaveSubCommands, kCopy, int(std::size(kCopy)));
     // Its four reading sub-commands come with the template reading.
     for (int i = 1; i <= 4; ++i)
@@ -104,7 +104,7 @@ void BuildWeavingCommandTable() {
                          0, action);
         if (s.table)
             SetCommandRecord(&s.table[0], s.tip, 0, s.name, s.name, kKindImmediate, 0, 0, 0,
-                             ToolAction(PendingCommandProc));
+                             ToolAction(proc));
     }
     SetCommandRecord(&WeavingCard[6], 1082, 0, "YARNRETURN", "YARNRETURN", kKindWorkMode, 0, 0, 0,
                      ModeAction(0));
