@@ -29,6 +29,7 @@ struct BandDeleteTest : WeaveWindowTest {
     }
     void TearDown() override {
         if (g_WeaveGroupDelete) WveCpyDelBlockCmd();
+        SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
         WeaveWindowTest::TearDown();
     }
     static void PressGroupDelete() {
