@@ -7,7 +7,6 @@
 #include "weave/weave_band_delete.h"
 #include "weave/weave_band_edit.h"
 #include "weave/weave_density_dialogs.h"
-#include "weave/weave_pattern_commands.h"
 
 #include <iterator>
 
@@ -39,8 +38,8 @@ const WeaveRecordSpec kWeaveRecords[] = {
     {8, 1161, "FlipCopy", kKindTool, nullptr, 0, FlipCopyProc},
     {9, 1084, "YARNLIBRARY", kKindTool, nullptr, 0, nullptr},
     {10, 1085, "CREATESTRUCTURE", kKindTool, nullptr, 0, nullptr},
-    {11, 1088, "YARNREAD", kKindTool, nullptr, 0, YarnReadProc},
-    {12, 1089, "YARNSAVE", kKindTool, nullptr, 0, YarnSaveProc},
+    {11, 1088, "YARNREAD", kKindTool, nullptr, 0, nullptr},
+    {12, 1089, "YARNSAVE", kKindTool, nullptr, 0, nullptr},
     {13, 1090, "CLEARYARN", kKindTool, nullptr, 0, ClearYarnProc},
     {kWeaveResizePosition, 1091, "RESIZEWEAVE", kKindTool, nullptr, 0, ResizeWeaveProc},
     {15, 1092, "ReadTemplate", kKindTool, g_ReadTemplateSubCommands, 4, nullptr},

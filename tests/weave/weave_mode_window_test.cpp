@@ -199,15 +199,12 @@ TEST_F(WeaveModeTest, EachToolOfTheWeavingCardStartsAndEndsBackInWeaving) {
         SCOPED_TRACE(r.nameUp);
         std::string name = r.nameUp;
         // These do their work at once and end themselves; with empty lists Flip Right & Over
-        // says why in a box, the two density commands wait for their dialogs and Read and
-        // Save for their file dialogs.
+        // says why in a box, and the two density commands wait for their dialogs.
         bool dialog = name == "YARNDENSITY" || name == "RESIZEWEAVE";
-        bool fileDialog = name == "YARNREAD" || name == "YARNSAVE";
-        bool endsItself = dialog || fileDialog || name == "REFLECTYARN" ||
-                          name == "YARNMEASUREMENT" || name == "FlipCopy" || name == "CLEARYARN";
+        bool endsItself = dialog || name == "REFLECTYARN" || name == "YARNMEASUREMENT" ||
+                          name == "FlipCopy" || name == "CLEARYARN";
         Click(Centre(r.rect), [&] {
             if (dialog) CancelNextDialog();
-            if (fileDialog) CancelNextFileDialog();
             if (name == "FlipCopy") AnswerNextBox();
         });
         EXPECT_EQ(g_CurrentCommand, endsItself ? &WeavingDefaultRecord : &r);
