@@ -14,12 +14,6 @@ void ChooseCopyRangeClick(int, WindowHandle, Point) {}
 // Weaving III: the range start or end marked under the cursor, cursors 117 and 118.
 void HoverCopyRange(int, WindowHandle, Point) {}
 
-// Weaving III: DeleteWarpBands / DeleteWeftBands, one band or a group.
-void DeleteBandClick(int, WindowHandle, Point) {}
-
-// Weaving III: the delete range marked under the cursor.
-void HoverDeleteRange(int, WindowHandle, Point) {}
-
 // Weaving III: PasteWarpCopyAtCursor / PasteWeftCopyAtCursor.
 int PasteCopyAtCursor(int, WindowHandle, Point) {
     return 0;

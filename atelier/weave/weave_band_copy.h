@@ -1,6 +1,6 @@
 // The band Copy and Delete Band(s) commands' state as the rulers read it, and the calls the
-// rulers route their mouse to while one of them runs. The commands themselves come with
-// Weaving III, which fills these calls; until then they do nothing.
+// rulers route their mouse to while one of them runs. The delete calls live with Delete
+// Band(s); the copy calls do nothing until the band Copy comes.
 #pragma once
 
 #include "platform/types.h"

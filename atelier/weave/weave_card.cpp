@@ -4,6 +4,7 @@
 #include "shell/pending_command.h"
 #include "shell/view_toggles.h"
 #include "weave/weave_band_commands.h"
+#include "weave/weave_band_delete.h"
 #include "weave/weave_band_edit.h"
 #include "weave/weave_density_dialogs.h"
 
@@ -23,14 +24,13 @@ struct WeaveRecordSpec {
     WindowProc proc;
 };
 
-SubCommandTable<1> g_DeleteYarnSubCommands;
 SubCommandTable<4> g_CopyWeaveSubCommands;
 SubCommandTable<4> g_ReadTemplateSubCommands;
 
 const WeaveRecordSpec kWeaveRecords[] = {
     {0, 1074, "REFLECTYARN", kKindTool, nullptr, 0, ReflectYarnProc},
     {1, 1075, "YARNINSERT", kKindTool, nullptr, 0, YarnInsertProc},
-    {2, 1077, "DELETEYARN", kKindTool, g_DeleteYarnSubCommands, 1, nullptr},
+    {2, 1077, "DELETEYARN", kKindTool, g_DeleteYarnSubCommands, 1, DeleteYarnProc},
     {3, 1079, "YARNMEASUREMENT", kKindTool, nullptr, 0, YarnMeasurementProc},
     {4, 1080, "YARNDENSITY", kKindTool, nullptr, 0, YarnDensityProc},
     {5, 1081, "YARNTOBITMAP", kKindTool, nullptr, 0, nullptr},
@@ -51,7 +51,7 @@ struct SubSpec {
     const char* name;
 };
 
-// Blank until their handlers come with the band copy and delete: a click does nothing.
+// Blank until their handlers come with the band copy: a click does nothing.
 void FillSubTable(CommandRecord* table, const SubSpec* subs, int count) {
     for (int i = 0; i < count; ++i)
         SetCommandRecord(&table[1 + i], subs[i].tip, 0, subs[i].name, subs[i].name, kKindBlank, 0,
@@ -59,12 +59,11 @@ void FillSubTable(CommandRecord* table, const SubSpec* subs, int count) {
 }
 
 void FillSubTables() {
-    static const SubSpec kDelete[] = {{1143, "WveCpyDelBlock"}};
     static const SubSpec kCopy[] = {{1137, "CopyMirr"},
                                     {1144, "WeaveReflectCopy"},
                                     {1142, "ContinueWeaveCopy"},
                                     {1149, "WeaveLastCopy"}};
-    FillSubTable(g_DeleteYarnSubCommands, kDelete, int(std::size(kDelete)));
+    FillDeleteYarnSubCommands();
     FillSubTable(g_CopyWeaveSubCommands, kCopy, int(std::size(kCopy)));
     // Its four reading sub-commands come with the template reading.
     for (int i = 1; i <= 4; ++i)
@@ -104,7 +103,7 @@ void BuildWeavingCommandTable() {
                          0, action);
         if (s.table)
             SetCommandRecord(&s.table[0], s.tip, 0, s.name, s.name, kKindImmediate, 0, 0, 0,
-                             ToolAction(PendingCommandProc));
+                             ToolAction(proc));
     }
     SetCommandRecord(&WeavingCard[6], 1082, 0, "YARNRETURN", "YARNRETURN", kKindWorkMode, 0, 0, 0,
                      ModeAction(0));
