@@ -1,4 +1,5 @@
 #include "colour/change_colour_preview.h"
+#include "colour/area_window.h"
 
 #include "colour/change_colour.h"
 #include "drawarea/image_buffers.h"
@@ -108,15 +109,7 @@ void PaintColourChangePreview(DcHandle dc, const Rect& client, uint8_t* buffer, 
 }
 
 WindowHandle RegisterChangeSingleToSingleClass() {
-    WindowClass cls;
-    cls.name = kPreviewClass;
-    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    cls.proc = ChangeSingleToSingleDialogWndProc;
-    cls.cursor = LoadSystemCursor(IDC_ARROW);
-    cls.background = kUiBackground;
-    WindowClass existing;
-    if (!GetWindowClassInfo(cls.name, &existing)) RegisterWindowClass(cls);
-    return WindowHandle(SendMessage(g_hMainWindow, UM_CREATE_AREA_WINDOW, 0, LPARAM(&cls)));
+    return CreateLowerAreaWindow(g_hMainWindow, kPreviewClass, ChangeSingleToSingleDialogWndProc);
 }
 
 LRESULT ChangeSingleToSingleDialogWndProc(WindowHandle window, uint32_t message, WPARAM wParam,
