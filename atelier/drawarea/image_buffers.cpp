@@ -146,6 +146,7 @@ void PrepareImageBitsAhead() {
 void AllocImageBuffers() {
     if (g_LayerCount != 0) FreeAllLayers();
     AllocModeImageBuffers();
+    PrepareLayeredImageSetup();
 }
 
 void AllocModeImageBuffers() {
@@ -170,8 +171,8 @@ void AllocFramePlane() {
 }
 
 void FreeImageBuffers() {
-    // The layer base buffer is released here too once layers exist.
     FreeModeImageBuffers();
+    FreeLayeredBase();
 }
 
 void FreeModeImageBuffers() {

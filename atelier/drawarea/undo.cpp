@@ -5,6 +5,7 @@
 #include "drawarea/refresh.h"
 #include "frame/frame_state.h"
 #include "knit/knit_undo.h"
+#include "layer/layer_table.h"
 #include "shell/alloc.h"
 #include "shell/command_area.h"
 
@@ -278,7 +279,8 @@ void FreeUndoLevels() {
 
 void ApplyUndoCount() {
     FreeUndoLevels();
-    if (g_WorkMode == 0) g_UndoLevels = g_UndoCountSetting;
+    // The layered mode keeps one level, as the other modes do.
+    if (g_WorkMode == 0) g_UndoLevels = g_LayeredMode ? 1 : g_UndoCountSetting;
     if (g_WorkMode >= 1 && g_WorkMode <= 3) g_UndoLevels = 1;
     AllocUndoLevels();
     // One Undo button below 2 levels, Undo1 and Redo1 from 2 on.

@@ -143,7 +143,7 @@ int ReplaceFileSafely(const char* path, SaveWriteStep write, void* context, int3
         ShowSaveText(kTextNotOverwritten);
         return 0;
     }
-    if (!AppendSaveBlocks(path, headerKind)) return 0;
+    if (headerKind != kNoSaveBlocks && !AppendSaveBlocks(path, headerKind)) return 0;
     RecycleBackup(backup);
     return 1;
 }

@@ -23,9 +23,11 @@ intptr_t ReplaceFileDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam
 // "<program folder>Temp/<name>": one backup a file name, whatever its folder.
 void MakeBackupPath(const char* path, char* out, size_t outSize);
 
+// A header kind for a step that writes every block of its file itself.
+constexpr int32_t kNoSaveBlocks = 0;
 // Asks, backs up and verifies, writes the new file through the step and appends its trailer
-// blocks (header of headerKind, window), then trashes the backup. 1 when the new file was
-// written; every failure has been shown and keeps the old file whole.
+// blocks (header of headerKind, window; none for kNoSaveBlocks), then trashes the backup. 1 when
+// the new file was written; every failure has been shown and keeps the old file whole.
 int ReplaceFileSafely(const char* path, SaveWriteStep write, void* context, int32_t headerKind);
 // The trailer blocks of a save; 0 after text 1367 when they could not be appended.
 int AppendSaveBlocks(const char* path, int32_t headerKind);

@@ -12,6 +12,8 @@
 #include "frame/frame_state.h"
 #include "frame/guide_mask.h"
 #include "frame/put_down.h"
+#include "layer/layer_table.h"
+#include "layer/layered_frame_preview.h"
 #include "layer/vector_render.h"
 #include "repeat/repeat_view.h"
 #include "shell/alloc.h"
@@ -94,7 +96,11 @@ void SyncButtons() {
 
 void ShowAt(WindowHandle w, const Rect& r) {
     g_CopyTargetRect = r;
-    kPreviews[Turn(*g_ActiveKind)](w, r.left, r.top, r.right, r.bottom);
+    const CopyMoveKind& k = *g_ActiveKind;
+    if (g_LayeredMode)
+        DrawLayeredFramePreview(w, r.left, r.top, r.right, r.bottom, *k.mirror, *k.upsideDown);
+    else
+        kPreviews[Turn(k)](w, r.left, r.top, r.right, r.bottom);
     DrawRubberBand(w, r.left, r.top, r.right, r.bottom);
 }
 
@@ -236,6 +242,7 @@ void OnStart(WindowHandle w, const CopyMoveKind& k) {
     }
     g_ActiveKind = &k;
     g_CopyMoveActive = 1;
+    g_FrameSourceLayer = g_ActiveLayer;
     g_CopyDragPoint = 0;
     g_CopyTargetRect.left = -1;
     g_CopyUpsideDown = g_CopyMirror = g_CopyCentre = 0;
@@ -268,6 +275,7 @@ void OnEnd() {
         InvalidateRect(g_hRepeatArea, nullptr, false);
     }
     g_CopyMoveActive = 0;
+    g_FrameSourceLayer = -1;
     g_CopyTargetRect.left = -1;
     SendToMain(UM_SET_TOOL_CURSOR, 0, 0);
 }

@@ -150,7 +150,8 @@ void NameAndSelectLayer(int32_t slot, const char* name) {
 }
 
 void FreeLayerBuffers(LayerRecord* layer) {
-    if (layer->bits != g_ImageBits) FreeBlock(layer->bits);
+    // The base buffer belongs to the image set-up, which releases it itself.
+    if (layer->bits != g_ImageBits && layer->bits != g_LayerBaseBits) FreeBlock(layer->bits);
     FreeBlock(layer->info);
     layer->bits = nullptr;
     layer->info = nullptr;

@@ -96,3 +96,20 @@ void FreeAllLayers();
 void InitLayerTable(const ImageInfoBlock* info, uint8_t* baseBits);
 // Answers the target slot.
 int32_t MoveLayerInTable(int32_t from, int32_t to);
+
+// The layered mode's set-up (layered_slots.cpp). Nothing in the program sets the start-up
+// flag, so the image set-up never prepares the six slots; tests set it.
+extern int32_t g_LayeredStartUp;
+// The image's own bits while SwapImageBitsWithLayer has pointed the image elsewhere.
+extern uint8_t* g_SavedImageBits;
+// Image set-up: with the start-up flag, the base buffer (ground colour) and the six slots;
+// while the layer window exists, the image shows the active layer's bits.
+void PrepareLayeredImageSetup();
+// Releases the base buffer at image release.
+void FreeLayeredBase();
+// 1: the image gets its own bits back; 2: the image points at the active layer's bits;
+// 3: the image gets a fresh zeroed buffer. Modes 2 and 3 keep the image's own bits aside.
+void SwapImageBitsWithLayer(int32_t mode);
+// MoveLayerInTable, then the target slot active, the layer window repainted and the view
+// redrawn.
+void MoveLayerAndRefresh(int32_t from, int32_t to);

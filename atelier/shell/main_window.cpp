@@ -6,6 +6,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
+#include "layer/layer_window.h"
 #include "lines/stitch_tool.h"
 #include "repeat/repeat_management.h"
 #include "shell/command_records.h"
@@ -427,9 +428,11 @@ void DeleteKey() {
     StartRecord(g_WorkMode == 1 ? &ClearWeaveRecord : FindNormalRecord("Clear"));
 }
 
-// The tool sees the key; the action belongs to an area that plugs in later.
-void AskOnlyKey() {
-    if (ToolAccepts()) MarkKeyUsed();
+// G, U and W pick the layer under the cursor; outside the layered mode nothing happens.
+void PickLayerKey(int32_t mode) {
+    if (!ToolAccepts()) return;
+    MarkKeyUsed();
+    PickLayerUnderCursor(mode);
 }
 
 void RepeatedViewKey() {
@@ -535,7 +538,7 @@ LRESULT OnKeyCommand(int command) {
     case 40117:
     case 40118:
     case 40119:
-        AskOnlyKey();
+        PickLayerKey(int32_t(command - 40117));
         break;
     case 40018:
         ZoomKey(UM_ZOOM_OUT, WPARAM(-1));

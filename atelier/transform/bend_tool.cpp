@@ -12,6 +12,8 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_preview.h"
 #include "frame/frame_state.h"
+#include "layer/layer_table.h"
+#include "layer/layered_frame_preview.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
 #include "tools/pen_segment.h"
@@ -81,7 +83,10 @@ void PlaceCopy(WindowHandle w, Point p, int restore) {
     Rect next = PlaceRectAtDragPoint(p.x, p.y, 0);
     MoveRect(w, &g_BendLastRect, next, restore);
     const Rect& r = g_BendLastRect;
-    DrawFloatingFrame(w, r.left, r.top, r.right, r.bottom);
+    if (g_LayeredMode)
+        DrawLayeredFramePreview(w, r.left, r.top, r.right, r.bottom, 0, 0);
+    else
+        DrawFloatingFrame(w, r.left, r.top, r.right, r.bottom);
 }
 
 void BendCopy(WindowHandle w, Point p, int restore) {
@@ -114,7 +119,7 @@ void ClickLinear(Point p) {
 void StartLinear() {
     if (FrameRefused()) return;
     ShowBendKind(0);
-    // Layered mode: g_FloatSourceLayer takes g_ActiveLayer here (Layers and vector mode).
+    g_FrameSourceLayer = g_ActiveLayer;
     g_BendLastRect.left = -1;
     SendToolState(1, 1);
 }

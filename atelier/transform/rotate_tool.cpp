@@ -11,6 +11,8 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_preview.h"
 #include "frame/frame_state.h"
+#include "layer/layer_table.h"
+#include "layer/layered_frame_preview.h"
 #include "layer/vector_render.h"
 #include "shell/private_messages.h"
 #include "shell/ui_string.h"
@@ -57,7 +59,10 @@ void ShowPreview(WindowHandle w, Rect r, void (*draw)(WindowHandle, Rect), int r
 }
 
 void DrawUpright(WindowHandle w, Rect r) {
-    DrawFloatingFrame(w, r.left, r.top, r.right, r.bottom);
+    if (g_LayeredMode)
+        DrawLayeredFramePreview(w, r.left, r.top, r.right, r.bottom, 0, 0);
+    else
+        DrawFloatingFrame(w, r.left, r.top, r.right, r.bottom);
 }
 
 void ShowUpright(WindowHandle w, Point p, int restoreOld) {
@@ -193,6 +198,7 @@ void OnStart() {
         SendToMain(UM_COMMAND_END, 0, 0);
         return;
     }
+    g_FrameSourceLayer = g_ActiveLayer;
     g_RotationParams.dragPoint = 0;
     RotateCmdSubCommands[kRotateStepRecord].state = 0;
     g_RotationParams.previewRect = kNone;

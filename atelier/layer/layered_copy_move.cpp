@@ -1,0 +1,265 @@
+#include "layer/layered_copy_move.h"
+
+#include "drawarea/image_buffers.h"
+#include "drawarea/overlay.h"
+#include "drawarea/tool_preview.h"
+#include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
+#include "frame/copy_move.h"
+#include "frame/drag_placement.h"
+#include "frame/frame_band.h"
+#include "frame/frame_messages.h"
+#include "frame/frame_settings.h"
+#include "frame/frame_state.h"
+#include "frame/put_down.h"
+#include "layer/layer_table.h"
+#include "layer/layered_composite.h"
+#include "shell/alloc.h"
+#include "shell/private_messages.h"
+#include "shell/view_toggles.h"
+#include "tools/tool_protocol.h"
+
+#include "platform/cursor.h"
+#include "platform/input.h"
+#include "platform/window.h"
+
+#include <cstring>
+
+int32_t g_LayeredPlacementActive = 0;
+
+namespace {
+
+constexpr int32_t kPlacing = 1;
+
+// The preview's target-to-frame offset and row room for the composite at the source.
+int32_t g_PreviewDx = 0, g_PreviewDy = 0;
+int g_PreviewTransparency = 0;
+uint8_t* g_SourceRow = nullptr;
+size_t g_SourceRowCapacity = 0;
+
+uint8_t* SourceRow(int32_t count) {
+    size_t bytes = size_t(count) * 3;
+    if (bytes > g_SourceRowCapacity) {
+        FreeBlock(g_SourceRow);
+        g_SourceRow = static_cast<uint8_t*>(AllocOrWarn(bytes, 0));
+        g_SourceRowCapacity = g_SourceRow ? bytes : 0;
+    }
+    return g_SourceRow;
+}
+
+// Transparency on: per layer its pixel at s, or at t where the one at s has the transparent
+// colour; the lowest layer with a non-empty one gives the colour.
+uint32_t TransparentFloatPixel(int32_t sx, int32_t sy, int32_t x, int32_t y) {
+    uint32_t ground = BgrOfColour(g_LayerGroundColour);
+    uint32_t transparent = BgrOfColour(g_TransparentColour);
+    for (int32_t i = 0; i < g_LayerCount; ++i) {
+        uint32_t c = ground;
+        LayerPixelAt(g_LayerTable[i], sx, sy, &c);
+        if (c == transparent) {
+            c = ground;
+            LayerPixelAt(g_LayerTable[i], x, y, &c);
+        }
+        if (c != ground) return c;
+    }
+    return BgrOfColour(g_BackgroundColour);
+}
+
+void CopyMovePreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    int32_t sy = y + g_PreviewDy, sx0 = left + g_PreviewDx;
+    uint8_t* source = g_PreviewTransparency ? nullptr : SourceRow(count);
+    if (source) ComposeLayeredRow(sx0, sy, count, source);
+    const uint8_t* plane = g_FramePlane + ImagePixelIndex(sx0, sy);
+    int outsideIsPlain = g_OverlayMode != 3;
+    if (outsideIsPlain) ComposeLayeredRow(left, y, count, out);
+    for (int32_t k = 0; k < count; ++k) {
+        uint8_t* d = out + size_t(k) * 3;
+        if (plane[k] & kFrameInside) {
+            if (source)
+                std::memcpy(d, source + size_t(k) * 3, 3);
+            else
+                WriteBgr(d, TransparentFloatPixel(sx0 + k, sy, left + k, y));
+        } else if (!outsideIsPlain) {
+            WriteBgr(d, LayeredPixelOutsideFloat(left + k, y));
+        }
+    }
+}
+
+void HideAt(WindowHandle w, const Rect& next) {
+    const Rect& o = g_CopyTargetRect;
+    EraseRubberBand(w, o.left, o.top, o.right, o.bottom);
+    RestoreScreenUnderRect(w, o.left, o.top, o.right, o.bottom, next.left, next.top, next.right,
+                           next.bottom);
+}
+
+void ShowAt(WindowHandle w, const Rect& r) {
+    g_CopyTargetRect = r;
+    DrawLayeredCopyMovePreview(w, r);
+    DrawRubberBand(w, r.left, r.top, r.right, r.bottom);
+}
+
+void MoveTo(WindowHandle w, Point p) {
+    Rect next = PlaceRectAtDragPoint(p.x, p.y, g_CopyDragPoint);
+    HideAt(w, next);
+    ShowAt(w, next);
+}
+
+void OnStart(WindowHandle w, int move) {
+    if (g_FrameRect.left == -1) {
+        WarnNoFrame();
+        SendToMain(UM_COMMAND_END, 0, 0);
+        return;
+    }
+    if (!move) g_LayeredPlacementActive = 1;
+    g_CopyDragPoint = 0;
+    g_CopyTargetRect.left = -1;
+    if (!move) SetFocus(w);
+    SendToMain(UM_SET_TOOL_CURSOR, 3, 0);
+    SendToolState(kPlacing, 3, LPARAM(BlendPercentPanelProc));
+}
+
+void OnEnd(int move) {
+    if (!move || g_ToolState == kPlacing) {
+        if (move) g_OverlayMode = 1;
+        RedrawViewInPlace();
+    }
+    if (!move) g_LayeredPlacementActive = 0;
+    SendToMain(UM_SET_TOOL_CURSOR, 0, 0);
+}
+
+void NextDragPoint(WindowHandle w) {
+    g_CopyDragPoint = (g_CopyDragPoint + 1) % kDragPointCount;
+    Point p;
+    if (CursorImagePoint(w, &p)) MoveTo(w, p);
+}
+
+LRESULT LayeredProc(int move, WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case UM_COMMAND_START:
+        OnStart(window, move);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (g_ToolState == kPlacing && wParam != MK_RBUTTON)
+            MoveTo(window, MouseImagePoint(window, lParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (g_ToolState == kPlacing && g_CopyTargetRect.left != -1) CommitLayeredCopyMove(move);
+        return 0;
+    case WM_RBUTTONDOWN:
+        if (g_ToolState == kPlacing) {
+            const Rect& o = g_CopyTargetRect;
+            EraseRubberBand(window, o.left, o.top, o.right, o.bottom);
+            RestoreScreenUnderRect(window, o.left, o.top, o.right, o.bottom, -1, 0, 0, 0);
+        }
+        return 0;
+    case WM_RBUTTONUP:
+        if (g_ToolState == kPlacing) {
+            Point p = MouseImagePoint(window, lParam);
+            ShowAt(window, PlaceRectAtDragPoint(p.x, p.y, g_CopyDragPoint));
+        }
+        return 0;
+    case UM_TOOL_NEXT_POINT:
+        NextDragPoint(window);
+        return 0;
+    case UM_COMMAND_END:
+        OnEnd(move);
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// The frame's rows, lifted from the layer in the image into a scratch copy; a move leaves the
+// ground colour where they were framed.
+uint8_t* LiftFrameRows(int move) {
+    const Rect& f = g_FrameRect;
+    int32_t w = f.right - f.left, h = f.bottom - f.top;
+    auto* scratch = static_cast<uint8_t*>(AllocOrWarn(size_t(w) * size_t(h) * 3, 0));
+    if (!scratch) return nullptr;
+    uint32_t ground = BgrOfColour(g_LayerGroundColour);
+    for (int32_t y = f.bottom - 1; y >= f.top; --y) {
+        uint8_t* row = g_ImageBits + ImagePixelIndex(f.left, y) * 3;
+        std::memcpy(scratch + size_t(y - f.top) * size_t(w) * 3, row, size_t(w) * 3);
+        if (!move) continue;
+        const uint8_t* plane = g_FramePlane + ImagePixelIndex(f.left, y);
+        for (int32_t k = 0; k < w; ++k)
+            if (plane[k] & kFrameInside) WriteBgr(row + size_t(k) * 3, ground);
+    }
+    return scratch;
+}
+
+// The scratch rows' framed pixels (not of the transparent colour with transparency on) blended
+// into the target.
+void PutDownScratchRows(const uint8_t* scratch, const Rect& target) {
+    const Rect& f = g_FrameRect;
+    int32_t w = f.right - f.left, h = f.bottom - f.top;
+    FloatingRule rule = CurrentFloatingRule(0);
+    for (int32_t i = 0; i < h; ++i) {
+        const uint8_t* s = scratch + size_t(i) * size_t(w) * 3;
+        const uint8_t* sm = g_FramePlane + ImagePixelIndex(f.left, f.top + i);
+        uint8_t* t = g_ImageBits + ImagePixelIndex(target.left, target.top + i) * 3;
+        ForEachFloatingRun(s, sm, w, rule, [&](int32_t first, int32_t count) {
+            BlendOver(t + size_t(first) * 3, s + size_t(first) * 3, size_t(count) * 3,
+                      rule.percent);
+        });
+    }
+}
+
+void CommitOnActiveLayer(Rect target, int move) {
+    CursorHandle cursor = ShowWaitCursor();
+    uint8_t* scratch = LiftFrameRows(move);
+    if (scratch) PutDownScratchRows(scratch, target);
+    FreeBlock(scratch);
+    SetCursor(cursor);
+}
+
+} // namespace
+
+LRESULT LayeredCopyProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    return LayeredProc(0, window, message, wParam, lParam);
+}
+
+LRESULT LayeredMoveProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    return LayeredProc(1, window, message, wParam, lParam);
+}
+
+void DrawLayeredCopyMovePreview(WindowHandle window, Rect target) {
+    if (target.left == -1 || g_FrameRect.left == -1) return;
+    g_PreviewDx = g_FrameRect.left - target.left;
+    g_PreviewDy = g_FrameRect.top - target.top;
+    g_PreviewTransparency = g_TransparencyOn;
+    DrawToolPreviewByRows(window, target, CopyMovePreviewRow);
+}
+
+void CommitLayeredCopy(Rect target) {
+    CommitOnActiveLayer(target, 0);
+}
+
+void CommitLayeredMove(Rect target) {
+    CommitOnActiveLayer(target, 1);
+}
+
+void CommitLayeredCopyMove(int move) {
+    int32_t active = g_ActiveLayer;
+    g_PutDownSavesUndo = 0;
+    for (int32_t i = 0; i < g_LayerCount; ++i) {
+        SelectLayerAndRefresh(i);
+        (move ? CommitLayeredMove : CommitLayeredCopy)(g_CopyTargetRect);
+    }
+    TakeUndoSnapshot(2);
+    const Rect f = g_FrameRect;
+    ClearFrameBorderMarks(f.left, f.top, f.right, f.bottom);
+    Rect& t = g_CopyTargetRect;
+    ++t.right;
+    ++t.bottom;
+    SetFrameRect(t.left, t.top, t.right, t.bottom);
+    MarkFrameBorder(g_FrameRect.left, g_FrameRect.top, g_FrameRect.right, g_FrameRect.bottom);
+    SelectLayerAndRefresh(active);
+    g_PutDownSavesUndo = 1;
+    SendToMain(UM_COMMAND_END, 0, 0);
+}
+
+void FillLayeredCopyMoveRecords(CommandRecord* copy, CommandRecord* move) {
+    SetCommandRecord(copy, 851, 729, "Copy", "Copy", kKindTool, 0, 0, 0,
+                     ToolAction(LayeredCopyProc));
+    SetCommandRecord(move, 853, 731, "Move", "Move", kKindTool, 0, 0, 0,
+                     ToolAction(LayeredMoveProc));
+}
