@@ -140,7 +140,6 @@ void CompositeRow(uint8_t* target, const uint8_t* source, const uint8_t* shape, 
 } // namespace
 
 int LoadFileToFloatingImage(const char* path) {
-    // Work mode 4: LoadVectorImageFile (Layers and vector mode) takes this call.
     CursorHandle cursor = ShowWaitCursor();
     g_LoadedFilePath = path;
     g_FloatShapePlane = nullptr;

@@ -9,6 +9,7 @@
 #include "file/print_page.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "layer/vector_print.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
@@ -130,7 +131,7 @@ void PrintRipCopies() {
 } // namespace
 
 int PrintFramePages() {
-    // Vector Mode prints its object layers itself (PrintVectorLayers) once that mode exists.
+    if (g_WorkMode == 4) return PrintVectorLayers();
     CursorHandle previous = ShowWaitCursor();
     SetMapMode(g_PrinterDC, MM_TEXT);
     PrintPage page = MeasurePrintPage(g_PrinterDC);

@@ -7,6 +7,8 @@
 #include "file/floating_image.h"
 #include "file/floating_place.h"
 #include "frame/frame_messages.h"
+#include "layer/vector_file.h"
+#include "layer/vector_placement.h"
 #include "shell/command_records.h"
 #include "shell/private_messages.h"
 #include "shell/ui_string.h"
@@ -89,15 +91,17 @@ void CommitAtOnce() {
 // Loads g_ReadFilePath; 1 when the placement tool now runs and will end the command itself.
 int LoadAndPlace(int withoutCommand) {
     g_ChangeBlackToNearBlack = 0;
-    int result = LoadFileToFloatingImage(g_ReadFilePath.c_str());
+    // Vector Mode reads its own files into the loaded layer set; only Read places them, so
+    // the other readers of pictures keep the floating image.
+    const char* path = g_ReadFilePath.c_str();
+    int result = g_WorkMode == 4 ? LoadVectorImageFile(path) : LoadFileToFloatingImage(path);
     if (result == kLoadUnreadable) WarnUiText(kTextUnreadable);
     if (result != kLoadRead) return 0;
+    if (g_WorkMode == 4) return StartVectorPlacement(withoutCommand);
     if (g_FloatWidth >= g_ImageWidth || g_FloatHeight >= g_ImageHeight) {
         CommitAtOnce();
         return 0;
     }
-    // Work mode 4: PlaceFloatingImageVectorProc (Layers and vector mode) places the read
-    // layers instead.
     g_ToolProc = PlaceFloatingImageProc;
     g_PlacingWithoutCommand = withoutCommand;
     SendMessage(g_hDrawArea, UM_COMMAND_START, 0, 0);

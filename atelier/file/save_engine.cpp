@@ -9,6 +9,7 @@
 #include "file/save_palette.h"
 #include "file/trailer_blocks.h"
 #include "file/window_block.h"
+#include "layer/vector_file.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
@@ -202,8 +203,7 @@ int SupplySaveRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount, int32_t 
 }
 
 int SaveFrameByExtension(const char* path) {
-    // Vector Mode saves its objects itself (SaveVectorImageFile) once that mode exists.
-    if (g_WorkMode == 4) return 0;
+    if (g_WorkMode == 4) return SaveVectorImageFile(path);
     CursorHandle previous = SetCursor(LoadSystemCursor(IDC_WAIT));
     int written = SaveArea(path);
     SendMessage(g_hMainWindow, UM_STATUS_CLEAR_NAME, 0, 0);

@@ -1,7 +1,9 @@
 #include "fill/colour_set_fill.h"
 
+#include "drawarea/draw_area.h"
 #include "fill/fill_engine.h"
 #include "fill/fill_walk.h"
+#include "layer/vector_fill.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ int TraceColourSetBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t ro
 
 int TraceColourSetBoundary24(uint8_t* image, uint8_t* plane, int32_t x, int32_t row,
                              const uint8_t* bits, Rect* fillRect) {
-    // Work mode 4: TraceColourSetBoundaryVector (Vector Mode) takes this call once it exists.
+    if (g_WorkMode == 4) return TraceColourSetBoundaryVector(image, plane, x, row, bits, fillRect);
     return TraceSetOutline<false>(image, plane, x, row, bits, fillRect);
 }
 
@@ -50,20 +52,20 @@ int TraceColourSetHoles(uint8_t* image, uint8_t* plane, const Rect& rect, const 
 }
 
 int ScanColourSetHoles24(uint8_t* image, uint8_t* plane, const Rect& rect, const uint8_t* bits) {
-    // Work mode 4: TraceColourSetHolesVector (Vector Mode) takes this call once it exists.
+    if (g_WorkMode == 4) return TraceColourSetHolesVector(image, plane, rect, bits);
     if (g_FillDiagonals) return ScanFillIslands<true>(plane, SetArea(image, bits), rect);
     return ScanFillIslands<false>(plane, SetArea(image, bits), rect);
 }
 
 int TraceColourSetIsland(uint8_t* image, uint8_t* plane, int32_t x, int32_t row,
                          const uint8_t* bits) {
+    if (g_WorkMode == 4) return TraceColourSetHoleVector(image, plane, x, row, bits);
     if (g_FillDiagonals) return TraceColourSetIsland24Diagonals(image, plane, x, row, bits);
     return TraceColourSetIsland24(image, plane, x, row, bits);
 }
 
 int TraceColourSetIsland24(uint8_t* image, uint8_t* plane, int32_t x, int32_t row,
                            const uint8_t* bits) {
-    // Work mode 4: TraceColourSetHoleVector (Vector Mode) takes this call once it exists.
     return TraceSetIsland<false>(image, plane, x, row, bits);
 }
 

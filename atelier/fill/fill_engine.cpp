@@ -1,11 +1,13 @@
 #include "fill/fill_engine.h"
 
 #include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "fill/colour_fill.h"
 #include "fill/fill_walk.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "layer/vector_fill.h"
 
 #include "platform/cursor.h"
 
@@ -54,7 +56,7 @@ int TraceFillBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Re
 }
 
 int TraceFillBoundary24(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {
-    // Work mode 4: TraceFillBoundaryVector (Vector Mode) takes this call once it exists.
+    if (g_WorkMode == 4) return TraceFillBoundaryVector(image, plane, x, row, fillRect);
     return TraceColourOutline<false>(image, plane, x, row, fillRect);
 }
 
@@ -83,13 +85,14 @@ int TraceFillHoles(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t co
 }
 
 int ScanFillHoles24(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t colour) {
-    // Work mode 4: TraceFillHolesVector (Vector Mode) takes this call once it exists.
+    if (g_WorkMode == 4) return TraceFillHolesVector(image, plane, rect, colour);
     if (g_FillDiagonals) return ScanFillIslands<true>(plane, ColourArea(image, colour), rect);
     return ScanFillIslands<false>(plane, ColourArea(image, colour), rect);
 }
 
 int TraceIslandBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
     // Work modes 2 and 3: KnitTraceIslandBoundary (knit editing engine) takes this call.
+    if (g_WorkMode == 4) return TraceFillHoleVector(image, plane, x, row);
     if (g_FillDiagonals) return TraceIslandBoundary24Diagonals(image, plane, x, row);
     return TraceIslandBoundary24(image, plane, x, row);
 }
@@ -120,8 +123,8 @@ int TraceFillOutline(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rec
 int FloodFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
     g_FillDiagonals = ColourFillDiagonalsOn();
     fillRect->left = -1;
-    // Work mode 4: FloodFillAtPointVector (Vector Mode) takes the whole fill once it exists;
-    // work modes 2 and 3: KnitFloodFillAtPoint (knit editing engine).
+    if (g_WorkMode == 4) return FloodFillAtPointVector(x, y, fillRect);
+    // Work modes 2 and 3: KnitFloodFillAtPoint (knit editing engine) takes the whole fill.
     int32_t row = g_ImageHeight - 1 - y;
     if (!g_ImageBits || !InsideImage(x, row)) return 1;
     uint32_t seed = FillPixelValue(g_ImageBits, x, row);

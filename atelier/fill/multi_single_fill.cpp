@@ -13,6 +13,7 @@
 #include "fill/fill_engine.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "layer/vector_fill.h"
 #include "shell/command_records.h"
 #include "shell/private_messages.h"
 #include "tools/tool_protocol.h"
@@ -48,7 +49,7 @@ void UndoFailedFill(const Rect& fillRect) {
 }
 
 int MultiSingleFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
-    // Work mode 4: FloodFillColourSetAtPointVector (Vector Mode) takes the whole fill.
+    if (g_WorkMode == 4) return FloodFillColourSetAtPointVector(x, y, fillRect);
     g_FillDiagonals = ColourFillDiagonalsOn();
     fillRect->left = -1;
     int32_t row = g_ImageHeight - 1 - y;

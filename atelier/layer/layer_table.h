@@ -39,6 +39,9 @@ struct LayerRecord {
     VectorObject* tail;
     int32_t objectCount;
     Rect objectBounds;
+    // A layer read from a pattern-layer block: the saved frame's top-left corner, which its
+    // object coordinates are relative to (the record's reserved words in the file).
+    Point savedFrameCorner;
 };
 
 // The 200-byte record as pattern-layer blocks and layer files store it; its pointer fields

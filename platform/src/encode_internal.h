@@ -50,3 +50,8 @@ int EncodePat(const SaveArea& area, std::string& out);
 // Through ImageMagick: every other format, written to the path; reads the rows itself, in
 // batches.
 int SaveWithMagick(const char* path, const KitSaveRequest* request);
+namespace Magick {
+class Blob;
+}
+// The same into memory.
+int EncodeWithMagick(const KitSaveRequest* request, Magick::Blob* blob);

@@ -136,7 +136,7 @@ void SetOptions(Magick::Image& picture, const KitSaveRequest* request) {
 
 } // namespace
 
-int SaveWithMagick(const char* path, const KitSaveRequest* request) {
+int EncodeWithMagick(const KitSaveRequest* request, Magick::Blob* blob) {
     StartImagingKit();
     try {
         Magick::Image picture;
@@ -144,13 +144,11 @@ int SaveWithMagick(const char* path, const KitSaveRequest* request) {
         int result = FillPicture(picture, request);
         if (result != IMAGING_OK) return result;
         SetOptions(picture, request);
-        Magick::Blob blob;
         try {
-            picture.write(&blob);
+            picture.write(blob);
         } catch (const Magick::Warning&) {
         }
-        if (blob.length() == 0) return IMAGING_ERROR_OPEN;
-        return WriteFileWhole(path, blob.data(), blob.length());
+        return blob->length() == 0 ? IMAGING_ERROR_OPEN : IMAGING_OK;
     } catch (const Magick::ErrorResourceLimit&) {
         return IMAGING_ERROR_TOO_LARGE;
     } catch (const Magick::ErrorCache&) {
@@ -160,6 +158,13 @@ int SaveWithMagick(const char* path, const KitSaveRequest* request) {
     } catch (const std::bad_alloc&) {
         return IMAGING_ERROR_NO_MEMORY;
     }
+}
+
+int SaveWithMagick(const char* path, const KitSaveRequest* request) {
+    Magick::Blob blob;
+    int result = EncodeWithMagick(request, &blob);
+    if (result != IMAGING_OK) return result;
+    return WriteFileWhole(path, blob.data(), blob.length());
 }
 
 int QuantiseSaveArea(SaveArea* area) {

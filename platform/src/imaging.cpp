@@ -4,6 +4,7 @@
 #include "imaging_own.h"
 #include "magick_start.h"
 #include "platform/files.h"
+#include "platform/imaging_stream.h"
 
 #include <Magick++.h>
 
@@ -355,4 +356,28 @@ void FreeImage(ImageBuffer* image) {
 
 void StartImagingKit() {
     StartMagick();
+}
+
+int LoadImageStreamBgr24(const std::string& stream, int32_t format, ImageBuffer* image,
+                         ImagingRowCallback callback, void* user) {
+    if (!image) return IMAGING_ERROR_ARGUMENT;
+    *image = ImageBuffer{};
+    if (format != KIT_FORMAT_PCX) return IMAGING_ERROR_FORMAT;
+    if (stream.empty()) return IMAGING_ERROR_DAMAGED;
+    StartMagick();
+    Magick::Image header;
+    int result = DecodeBlob(stream, "PCX", Decode::FirstHeader, header);
+    if (result != IMAGING_OK) return result;
+    if (CheckedBgr24Stride(header) < 0) return IMAGING_ERROR_TOO_LARGE;
+    RowProgress progress{callback, user};
+    progress.height = int32_t(header.rows());
+    Magick::Image picture;
+    result = DecodeBlob(stream, "PCX", Decode::FirstPicture, picture, &progress);
+    if (result != IMAGING_OK) return result;
+    int64_t stride = CheckedBgr24Stride(picture);
+    if (stride < 0) return IMAGING_ERROR_TOO_LARGE;
+    result = FillBgr24Buffer(picture, stride, progress, image);
+    if (result == IMAGING_OK && !ReportRows(progress, image->height)) result = IMAGING_STOPPED;
+    if (result != IMAGING_OK) FreeImage(image);
+    return result;
 }
