@@ -1,11 +1,12 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "file/safe_replace.h"
+#include "file/trailer_chain.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
-#include "layer/layer_file_blocks.h"
 #include "layer/layer_files.h"
 #include "layer/layered_composite.h"
+#include "layer/vector_file.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
@@ -15,6 +16,7 @@
 
 #include "platform/cursor.h"
 #include "platform/files.h"
+#include "platform/imaging_stream.h"
 #include "platform/loop.h"
 #include "platform/msgbox.h"
 
@@ -35,21 +37,10 @@ constexpr int kTextDiskFull = 97;
 constexpr uint32_t kWarningStyle = MB_TASKMODAL | MB_ICONWARNING;
 constexpr char kSavingText[] = "Saving...  (Press <Esc> to abort)";
 
-// What one writing of a layer file covers: every slot or only the shown ones.
+// Which layers a layer file holds: the shown ones (tagged with their slot), or all (tag 0).
 struct LayerFileJob {
-    Rect frame;
     int allLayers;
 };
-
-// The rows of one block's area for the kit.
-struct RowSupply {
-    const LayerRecord* layer;
-    Rect area; // image pixels, inside the layer's bounds
-};
-
-void Send(uint32_t message) {
-    if (g_hMainWindow) SendMessage(g_hMainWindow, message, 0, 0);
-}
 
 Rect Intersect(const Rect& a, const Rect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -60,77 +51,33 @@ int IsEmpty(const Rect& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
 
-// Rows from the bottom of the area, as the kit asks for them; it never stops here.
-int SupplyLayerSaveRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount, int32_t rowBytes,
-                        void* user) {
-    const RowSupply& s = *static_cast<const RowSupply*>(user);
-    const LayerRecord& l = *s.layer;
-    int32_t layerWidth = l.bounds.right - l.bounds.left, w = s.area.right - s.area.left;
-    for (int32_t k = 0; k < rowCount; ++k) {
-        int32_t y = s.area.bottom - 1 - (firstRow + k);
-        size_t row = size_t(l.bounds.bottom - 1 - y) * size_t(layerWidth);
-        const uint8_t* from = l.bits + (row + size_t(s.area.left - l.bounds.left)) * 3;
-        std::memcpy(buffer + size_t(k) * size_t(rowBytes), from,
-                    std::min(size_t(w) * 3, size_t(rowBytes)));
-    }
-    g_ProgressFraction += double(rowCount) / double(s.area.bottom - s.area.top);
-    Send(UM_STATUS_REPAINT);
-    return 1;
+TrailerRecord Trailer(const char* marker, int32_t kind, int32_t w, int32_t h, int64_t size) {
+    TrailerRecord t;
+    std::snprintf(t.marker, sizeof t.marker, "%s", marker);
+    t.kind = kind;
+    t.width = w;
+    t.height = h;
+    t.blockSize = int32_t(size);
+    return t;
 }
 
-// One slot's block; 1 when written or when the slot has nothing to write.
-int WriteLayerFileBlock(int fd, const LayerFileJob& job, int32_t slot) {
-    const LayerRecord& l = g_LayerTable[slot];
-    if ((!job.allLayers && !l.shown) || !l.bits) return 1;
-    Rect area = Intersect(l.bounds, job.frame);
-    if (IsEmpty(area)) return 1;
-    RowSupply supply = {&l, area};
-    KitSaveRequest request;
-    request.format = KIT_FORMAT_PCX;
-    request.width = area.right - area.left;
-    request.height = area.bottom - area.top;
-    request.resolution = g_Resolution;
-    request.rows = SupplyLayerSaveRows;
-    request.userData = &supply;
-    std::snprintf(g_ProgressText, sizeof g_ProgressText, "%s", kSavingText);
-    g_ProgressFraction = 0;
-    int64_t length = WriteKitStream(fd, &request);
-    Send(UM_STATUS_CLEAR_NAME);
-    if (length < 1 || length > INT32_MAX - kPatternLayerTail) return 0;
-    const Rect& f = job.frame;
-    Rect relative = {area.left - f.left, area.top - f.top, area.right - f.left,
-                     area.bottom - f.top};
-    TrailerRecord trailer;
-    std::strcpy(trailer.marker, kPatternLayerMarker);
-    trailer.kind = kLayerFileBlockKind;
-    trailer.width = f.right - f.left;
-    trailer.height = f.bottom - f.top;
-    trailer.blockSize = int32_t(length + kPatternLayerTail);
-    trailer.tag = job.allLayers ? 0 : uint8_t(slot);
-    LayerRecord written = l;
-    written.index = slot;
-    return WritePatternLayerTail(fd, written, relative, request.width, request.height, trailer);
+// Appends the bytes and their record; 1 when both went to the file whole.
+int AppendBlock(const char* path, const void* bytes, size_t size, const TrailerRecord& record) {
+    FILE* file = OpenTrailerAppend(path);
+    if (!file) return 0;
+    int written = std::fwrite(bytes, 1, size, file) == size;
+    return FinishTrailerAppend(file, &record) && written;
 }
 
-int WriteTrailer(int fd, const char* marker, int32_t kind, int32_t w, int32_t h, int32_t size) {
-    TrailerRecord trailer;
-    std::strcpy(trailer.marker, marker);
-    trailer.kind = kind;
-    trailer.width = w;
-    trailer.height = h;
-    trailer.blockSize = size;
-    uint8_t bytes[kTrailerRecordSize];
-    EncodeTrailerRecord(&trailer, bytes);
-    return WriteFileDescriptorFully(fd, bytes, sizeof bytes);
-}
-
-// The shown layers inside the frame fitted into 120 x 120, lower slots over higher ones.
-int AppendLayerHeaderBlock(int fd, const Rect& f, int32_t kind) {
+// The shown layers inside the frame fitted into 120 x 120, unpadded rows bottom row first,
+// lower slots over higher ones.
+int AppendLayerHeaderBlock(const char* path, int32_t kind) {
+    const Rect& f = g_FrameRect;
     int32_t fw = f.right - f.left, fh = f.bottom - f.top, w = fw, h = fh;
     FitSizeIntoBox(&w, &h, kThumbnailBox, kThumbnailBox);
     w = std::max(w, 1), h = std::max(h, 1);
-    double stepX = w > 1 ? double(fw - 1) / (w - 1) : 1,
-           stepY = h > 1 ? double(fh - 1) / (h - 1) : 1;
+    double stepX = w > 1 ? double(fw - 1) / (w - 1) : 1;
+    double stepY = h > 1 ? double(fh - 1) / (h - 1) : 1;
     std::vector<uint8_t> bits(size_t(w) * size_t(h) * 3, 0);
     uint32_t ground = BgrOfColour(g_LayerGroundColour);
     for (int32_t slot = g_LayerCount - 1; slot >= 0; --slot) {
@@ -148,30 +95,41 @@ int AppendLayerHeaderBlock(int fd, const Rect& f, int32_t kind) {
             }
         }
     }
-    return WriteFileDescriptorFully(fd, bits.data(), bits.size()) &&
-           WriteTrailer(fd, kHeaderBlockMarker, kind, w, h,
-                        int32_t(bits.size()) + kTrailerRecordSize);
+    return AppendBlock(path, bits.data(), bits.size(),
+                       Trailer(kHeaderBlockMarker, kind, w, h, int64_t(bits.size()) + 148));
 }
 
-int AppendLayerWindowBlock(int fd, const Rect& f) {
+// The frame rectangle itself, unlike the shape that saved images carry.
+int AppendLayerWindowBlock(const char* path) {
+    const Rect& f = g_FrameRect;
     int32_t rect[4] = {f.left, f.top, f.right, f.bottom};
-    return WriteFileDescriptorFully(fd, rect, sizeof rect) &&
-           WriteTrailer(fd, kWindowBlockMarker, 1, f.right - f.left, f.bottom - f.top,
-                        kLayerFrameBlockSize);
+    return AppendBlock(
+        path, rect, sizeof rect,
+        Trailer(kWindowBlockMarker, 1, f.right - f.left, f.bottom - f.top, kLayerFrameBlockSize));
 }
 
-// The whole file into the temporary file that then replaces the path.
-int WriteLayerFileContents(int fd, void* context) {
-    const LayerFileJob& job = *static_cast<const LayerFileJob*>(context);
-    for (int32_t slot = g_LayerCount - 1; slot >= 0; --slot)
-        if (!WriteLayerFileBlock(fd, job, slot)) return 0;
-    return AppendLayerHeaderBlock(fd, job.frame, kLayerThumbnailKind) &&
-           AppendLayerWindowBlock(fd, job.frame);
+// The blocks from the highest slot down, then the thumbnail and the frame.
+int WriteLayerFileBlocks(const char* path, const LayerFileJob& job, int32_t* abort) {
+    for (int32_t slot = g_LayerCount - 1; slot >= 0; --slot) {
+        const LayerRecord& l = g_LayerTable[slot];
+        if ((!job.allLayers && !l.shown) || !l.bits) continue;
+        uint8_t tag = job.allLayers ? 0 : uint8_t(slot);
+        if (!AppendLayerFileBlock(path, slot, tag, abort) || *abort) return 0;
+    }
+    return AppendLayerHeaderBlock(path, kLayerThumbnailKind) && AppendLayerWindowBlock(path);
 }
 
+// A new file written beside the path takes its place only when it is whole.
 int WriteLayerFile(const char* path, void* context) {
-    return ReplaceFileByWriter(path, WriteLayerFileContents, context) ? SAVE_WRITE_DONE
-                                                                      : SAVE_WRITE_FAILED;
+    std::string temporary = MakeTemporaryBeside(path);
+    if (temporary.empty()) return SAVE_WRITE_FAILED;
+    int32_t abort = 0;
+    int written =
+        WriteLayerFileBlocks(temporary.c_str(), *static_cast<LayerFileJob*>(context), &abort) &&
+        std::rename(temporary.c_str(), path) == 0;
+    if (written) return SAVE_WRITE_DONE;
+    RemoveFile(temporary.c_str());
+    return abort ? SAVE_WRITE_STOPPED : SAVE_WRITE_FAILED;
 }
 
 void ShowSaveText(int text) {
@@ -183,6 +141,37 @@ int AcceptsPattern(char* pattern) {
         *c = char(std::toupper(static_cast<unsigned char>(*c)));
     int32_t flag, format, bits;
     return GetLayerFileFormat(pattern, &flag, &format, &bits);
+}
+
+// The whole image's rows, bottom row first, as the kit asks for them.
+int SupplyImageRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount, int32_t rowBytes, void*) {
+    size_t row = size_t(g_ImageWidth) * 3;
+    for (int32_t i = 0; i < rowCount; ++i)
+        std::memcpy(buffer + size_t(i) * size_t(rowBytes), g_ImageBits + size_t(firstRow + i) * row,
+                    row);
+    g_ProgressFraction += double(rowCount) / g_ImageHeight;
+    SendToMain(UM_STATUS_REPAINT, 0, 0);
+    return 1;
+}
+
+int WriteTempPatternLayer(const char* path) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return 0;
+    KitSaveRequest request;
+    request.format = KIT_FORMAT_PCX;
+    request.width = g_ImageWidth;
+    request.height = g_ImageHeight;
+    request.resolution = g_Resolution;
+    request.rows = SupplyImageRows;
+    std::snprintf(g_ProgressText, sizeof g_ProgressText, "%s", kSavingText);
+    g_ProgressFraction = 0;
+    int64_t length = 0;
+    int written = WriteImageStream(file, &request, &length) == IMAGING_OK &&
+                  length <= INT32_MAX - kTrailerRecordSize;
+    SendToMain(UM_STATUS_CLEAR_NAME, 0, 0);
+    TrailerRecord t = Trailer(kTempPatternLayerMarker, 1, g_ImageWidth, g_ImageHeight,
+                              length + kTrailerRecordSize);
+    return FinishTrailerAppend(file, &t) && written;
 }
 
 } // namespace
@@ -201,54 +190,37 @@ void SaveLayerFile(const char* path, char* pattern) {
         return;
     }
     CursorHandle cursor = ShowWaitCursor();
-    LayerFileJob job = {g_FrameRect, 0};
+    LayerFileJob job = {0};
     if (AcceptsPattern(pattern)) {
-        // An existing file is replaced only through the verified backup; a new one appears
-        // only whole.
+        // An existing file is replaced only through the verified backup.
         if (PathExists(path))
             ReplaceFileSafely(path, WriteLayerFile, &job, kNoSaveBlocks);
-        else if (WriteLayerFile(path, &job) != SAVE_WRITE_DONE)
+        else if (WriteLayerFile(path, &job) == SAVE_WRITE_FAILED)
             ShowSaveText(kTextNotWritten);
     }
     SetCursor(cursor);
 }
 
 void SaveAllLayersFile(const char* path, char* pattern) {
+    Rect frame = g_FrameRect;
+    g_FrameRect = {0, 0, g_ImageWidth, g_ImageHeight};
     CursorHandle cursor = ShowWaitCursor();
-    LayerFileJob job = {{0, 0, g_ImageWidth, g_ImageHeight}, 1};
-    if (AcceptsPattern(pattern) && WriteLayerFile(path, &job) != SAVE_WRITE_DONE)
+    LayerFileJob job = {1};
+    if (AcceptsPattern(pattern) && WriteLayerFile(path, &job) == SAVE_WRITE_FAILED)
         ShowSaveText(kTextDiskFull);
     SetCursor(cursor);
+    g_FrameRect = frame;
 }
 
 int SaveTempPatternLayer() {
     std::string folder = g_ProgramDir + "Normal DA";
+    std::string path = folder + "/pattern.tmp";
     if (!CreateFolder(folder.c_str())) return 0;
     CursorHandle cursor = ShowWaitCursor();
-    LayerRecord whole = {};
-    whole.bits = g_ImageBits;
-    whole.bounds = {0, 0, g_ImageWidth, g_ImageHeight};
-    struct Job {
-        RowSupply supply;
-    } job = {{&whole, whole.bounds}};
-    auto write = [](int fd, void* context) {
-        auto* j = static_cast<Job*>(context);
-        KitSaveRequest request;
-        request.format = KIT_FORMAT_PCX;
-        request.width = g_ImageWidth;
-        request.height = g_ImageHeight;
-        request.resolution = g_Resolution;
-        request.rows = SupplyLayerSaveRows;
-        request.userData = &j->supply;
-        std::snprintf(g_ProgressText, sizeof g_ProgressText, "%s", kSavingText);
-        g_ProgressFraction = 0;
-        int64_t length = WriteKitStream(fd, &request);
-        Send(UM_STATUS_CLEAR_NAME);
-        return int(length > 0 && length <= INT32_MAX - kTrailerRecordSize &&
-                   WriteTrailer(fd, kTempPatternLayerMarker, 1, g_ImageWidth, g_ImageHeight,
-                                int32_t(length + kTrailerRecordSize)));
-    };
-    int written = ReplaceFileByWriter(folder + "/pattern.tmp", write, &job);
+    std::string temporary = MakeTemporaryBeside(path.c_str());
+    int written = !temporary.empty() && WriteTempPatternLayer(temporary.c_str()) &&
+                  std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!written && !temporary.empty()) RemoveFile(temporary.c_str());
     SetCursor(cursor);
     return written;
 }

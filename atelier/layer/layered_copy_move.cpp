@@ -5,6 +5,7 @@
 #include "drawarea/tool_preview.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
+#include "fill/pattern_preview.h"
 #include "frame/copy_move.h"
 #include "frame/drag_placement.h"
 #include "frame/frame_band.h"

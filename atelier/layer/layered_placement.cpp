@@ -7,6 +7,7 @@
 #include "drawarea/view_geometry.h"
 #include "file/floating_image.h"
 #include "file/floating_place.h"
+#include "fill/pattern_preview.h"
 #include "frame/copy_move.h"
 #include "frame/drag_placement.h"
 #include "frame/frame_band.h"
@@ -171,8 +172,8 @@ void EndFloatingImage() {
 
 // The first loaded layer whose index is slot, or null.
 LayerRecord* LoadedLayerOf(int32_t slot) {
-    for (int32_t k = 0; k < g_LoadedLayerSet.loadedCount && k < kLayerSlots; ++k)
-        if (g_LoadedLayerSet.layers[k].index == slot) return &g_LoadedLayerSet.layers[k];
+    for (int32_t k = 0; k < g_LoadedLayers.loaded && k < kLayerSlots; ++k)
+        if (g_LoadedLayers.records[k].index == slot) return &g_LoadedLayers.records[k];
     return nullptr;
 }
 
@@ -218,20 +219,15 @@ void WriteLoadedLayer(const LayerRecord& loaded, const Rect& r) {
     }
 }
 
-void FreeLoadedLayers() {
-    for (LayerRecord& l : g_LoadedLayerSet.layers)
-        FreeLayerBuffers(&l);
-}
-
 void StartLayerFile(LPARAM returnTool) {
-    LoadedLayerSet& set = g_LoadedLayerSet;
-    g_FloatSourceRect = {0, 0, std::min(set.placementWidth, g_ImageWidth),
-                         std::min(set.placementHeight, g_ImageHeight)};
+    LoadedLayerSet& set = g_LoadedLayers;
+    g_FloatSourceRect = {0, 0, std::min(set.width, g_ImageWidth),
+                         std::min(set.height, g_ImageHeight)};
     g_LayeredPlacementActive = 1;
     g_CopyDragPoint = 0;
     SendToMain(UM_SET_TOOL_CURSOR, kCopyMoveCursor, 0);
     g_PlacementReturnTool = reinterpret_cast<WindowProc>(returnTool);
-    if (set.placementWidth >= g_ImageWidth && set.placementHeight >= g_ImageHeight) {
+    if (set.width >= g_ImageWidth && set.height >= g_ImageHeight) {
         g_CopyTargetRect = {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
         PutDownLayerFile(0, 0, g_ImageWidth - 1, g_ImageHeight - 1);
         return;
@@ -245,7 +241,7 @@ void EndLayerFile() {
     SendToMain(UM_SET_TOOL_CURSOR, 0, 0);
     g_LayeredPlacementActive = 0;
     if (g_PlacementReturnTool) g_ToolProc = g_PlacementReturnTool;
-    FreeLoadedLayers();
+    FreeLoadedLayerSet(&g_LoadedLayers);
     RedrawViewInPlace();
 }
 

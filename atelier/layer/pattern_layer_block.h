@@ -62,7 +62,12 @@ int FindTrailerBlockFrom(ByteSource* source, const char* marker, TrailerRecord* 
 int AppendPatternLayerBlock(const char* path, int32_t format, int32_t fileBits, int32_t slot,
                             int32_t* abort);
 
-// Reads the next pattern-layer block at or before the offset into the set's next record.
+// The slot's pixels inside the frame as a layer file's block (kind 1, PCX at 24 bits) with
+// the tag given; the results of AppendPatternLayerBlock.
+int AppendLayerFileBlock(const char* path, int32_t slot, uint8_t tag, int32_t* abort);
+
+// Reads the next pattern-layer block at or before the offset into the set's next record; a
+// layer file's block keeps the slot its record names, which must lie in the table.
 // A refused block leaves what it had read in the record for FreeLoadedLayerSet.
 int ReadPatternLayerBlock(ByteSource* source, LoadedLayerSet* set, int64_t* offset);
 

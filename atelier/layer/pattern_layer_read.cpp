@@ -223,6 +223,10 @@ int ReadPatternLayerBlock(ByteSource* source, LoadedLayerSet* set, int64_t* offs
     if (t.width < 1 || t.height < 1 || t.width > kMaxImageSide || t.height > kMaxImageSide)
         return kBlockRefused;
     LayerRecord* l = &set->records[set->nextSlot];
+    if (t.kind == kPatternLayerFileKind) {
+        if (l->index < 0 || l->index >= kLayerSlots) return kBlockRefused;
+        return ReadRasterBlock(source, set, l, t, payloadStart);
+    }
     l->index = set->nextSlot;
     if (t.tag == kPatternObjectTag)
         return ReadObjectBlock(source, set, l, t, payloadStart, recordEnd);

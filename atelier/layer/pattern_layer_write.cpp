@@ -101,7 +101,8 @@ int CloseFailed(FILE* file) {
     return 0;
 }
 
-int AppendRasterBlock(FILE* file, int32_t format, int32_t fileBits, int32_t slot, int32_t* abort) {
+int AppendRasterBlock(FILE* file, int32_t format, int32_t fileBits, int32_t slot, int32_t* abort,
+                      int32_t kind, uint8_t tag) {
     const LayerRecord& l = g_LayerTable[slot];
     Rect area = Intersect(l.bounds, g_FrameRect);
     if (area.right <= area.left || area.bottom <= area.top || !l.bits) {
@@ -130,8 +131,7 @@ int AppendRasterBlock(FILE* file, int32_t format, int32_t fileBits, int32_t slot
     LayerRecordFile record = EncodeLayerRecord(cut, slot);
     int ok = std::fwrite(&record, 1, sizeof record, file) == sizeof record;
     ok = ok && WriteBlockHeader(file, l.info, request.width, request.height);
-    TrailerRecord trailer =
-        PatternTrailer(kPatternRasterKind, kPatternRasterTag, streamLength + kPatternBlockTail);
+    TrailerRecord trailer = PatternTrailer(kind, tag, streamLength + kPatternBlockTail);
     return FinishTrailerAppend(file, &trailer) && ok;
 }
 
@@ -192,5 +192,14 @@ int AppendPatternLayerBlock(const char* path, int32_t format, int32_t fileBits, 
     FILE* file = std::fopen(path, "ab");
     if (!file) return 0;
     if (g_LayerTable[slot].kind == kLayerObjects) return AppendObjectBlock(file, slot);
-    return AppendRasterBlock(file, format, fileBits, slot, abort);
+    return AppendRasterBlock(file, format, fileBits, slot, abort, kPatternRasterKind,
+                             kPatternRasterTag);
+}
+
+int AppendLayerFileBlock(const char* path, int32_t slot, uint8_t tag, int32_t* abort) {
+    *abort = 0;
+    if (slot < 0 || slot >= kLayerSlots || g_FrameRect.left < 0) return 0;
+    FILE* file = std::fopen(path, "ab");
+    if (!file) return 0;
+    return AppendRasterBlock(file, KIT_FORMAT_PCX, 24, slot, abort, kPatternLayerFileKind, tag);
 }

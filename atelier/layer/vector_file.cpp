@@ -38,8 +38,8 @@ constexpr int32_t kFirstVectorRecord = kObjectLayerSlot;
 
 int32_t g_VectorReadAbort = 0;
 
-// A new empty file beside the target, named as the settings writer names its temporaries
-// (the target's name, '.' and six characters); empty when none can be made.
+} // namespace
+
 std::string MakeTemporaryBeside(const char* path) {
     std::string name = std::string(path) + ".XXXXXX";
     int fd = mkstemp(name.data());
@@ -50,6 +50,8 @@ std::string MakeTemporaryBeside(const char* path) {
     close(fd);
     return name;
 }
+
+namespace {
 
 int WriteVectorBlocks(const char* path, int32_t* abort) {
     if (!AppendPatternLayerBlock(path, KIT_FORMAT_PCX, 24, kBaseLayerSlot, abort) || *abort)

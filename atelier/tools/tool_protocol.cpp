@@ -10,9 +10,7 @@
 #include "shell/private_messages.h"
 #include "tools/pen_state.h"
 
-#include "platform/input.h"
 #include "platform/msgbox.h"
-#include "platform/window.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,17 +25,6 @@ Point MouseImagePoint(WindowHandle drawArea, LPARAM lParam) {
 
 int PointInImage(Point p) {
     return p.x >= 0 && p.y >= 0 && p.x < g_ImageWidth && p.y < g_ImageHeight;
-}
-
-int CursorImagePoint(WindowHandle drawArea, Point* image) {
-    Point p;
-    Rect client;
-    GetCursorPos(&p);
-    ScreenToClient(drawArea, &p);
-    GetClientRect(drawArea, &client);
-    if (!PointInRect(client, p)) return 0;
-    *image = WindowToImagePoint(drawArea, p.x, p.y);
-    return 1;
 }
 
 Rect UniteRects(const Rect& a, const Rect& b) {

@@ -13,8 +13,6 @@ void SendToolState(int32_t state, int32_t action, LPARAM panel = 0);
 Point MouseImagePoint(WindowHandle drawArea, LPARAM lParam);
 // 1 when the image point lies on a pixel of the image.
 int PointInImage(Point p);
-// 1 with the image point under the cursor when the cursor lies in the window's client area.
-int CursorImagePoint(WindowHandle drawArea, Point* image);
 // The smallest rectangle holding both; a left of -1 means none.
 Rect UniteRects(const Rect& a, const Rect& b);
 // Runs f with the current colour set to a COLORREF (red in the low byte) and puts it back.

@@ -3,20 +3,22 @@
 // placement that puts a read file down.
 #include "layered_fixture.h"
 
+#include "file/byte_source.h"
 #include "file/trailer_chain.h"
 #include "frame/copy_move.h"
-#include "layer/layer_file_blocks.h"
 #include "layer/layer_files.h"
 #include "layer/layered_placement.h"
 #include "shell/private_messages.h"
 #include "shell/user_settings.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,7 +36,7 @@ class LayerFilesTest : public LayeredTest {
         setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     }
     void TearDown() override {
-        FreeLoadedLayerSet();
+        FreeLoadedLayerSet(&g_LoadedLayers);
         unsetenv("XDG_DATA_HOME");
         std::error_code ec;
         fs::remove_all(folder, ec);
@@ -58,12 +60,16 @@ class LayerFilesTest : public LayeredTest {
     static std::vector<int> BlockTags(const std::string& path) {
         std::vector<int> tags;
         FILE* file = std::fopen(path.c_str(), "rb");
-        fseeko(file, 0, SEEK_END);
-        BlockWalk walk = {file, ftello(file), 0};
+        FileByteSource source(file);
+        LoadedLayerSet set = {};
         TrailerRecord r;
-        int64_t payload;
-        while (FindNextBlock(&walk, kPatternLayerMarker, &r, &payload))
+        int64_t offset = 0;
+        while (FindTrailerBlockFrom(&source, kPatternLayerMarker, &r, &offset, &set) ==
+               kBlockRead) {
             tags.push_back(r.tag);
+            ++set.nextSlot;
+        }
+        FreeLoadedLayerSet(&set);
         std::fclose(file);
         return tags;
     }
@@ -80,13 +86,13 @@ TEST_F(LayerFilesTest, ShownLayersInTheFrameAreWrittenFromTheTopSlotAndReadBackI
     Save(Path("set.lyr"));
     EXPECT_EQ(BlockTags(Path("set.lyr")), (std::vector<int>{0, 2, 5}));
     ASSERT_EQ(LoadLayerFile(Path("set.lyr").c_str()), 0);
-    const LoadedLayerSet& set = g_LoadedLayerSet;
-    ASSERT_EQ(set.loadedCount, 3);
-    EXPECT_EQ(set.layers[0].index, 0);
-    EXPECT_EQ(set.layers[0].bounds, (Rect{0, 0, 5, 5})); // cut to the frame, frame-relative
-    EXPECT_EQ(set.layers[1].index, 2);
-    EXPECT_EQ(set.layers[1].bounds, (Rect{10, 10, 14, 12}));
-    EXPECT_EQ(set.placementWidth, 20);
+    const LoadedLayerSet& set = g_LoadedLayers;
+    ASSERT_EQ(set.loaded, 3);
+    EXPECT_EQ(set.records[0].index, 0);
+    EXPECT_EQ(set.records[0].bounds, (Rect{0, 0, 5, 5})); // cut to the frame, frame-relative
+    EXPECT_EQ(set.records[1].index, 2);
+    EXPECT_EQ(set.records[1].bounds, (Rect{10, 10, 14, 12}));
+    EXPECT_EQ(set.width, 20);
     // Put down at (40, 5): each loaded layer lands on its own layer.
     g_CopyTargetRect = {40, 5, 59, 24};
     g_ToolProc = PlaceLayerFileProc;
@@ -108,7 +114,7 @@ TEST_F(LayerFilesTest, AFileWithNoLayerInTheFrameHoldsOnlyItsThumbnailAndFrame) 
     EXPECT_EQ(bytes.size(), size_t(20 * 20 * 3 + 148 + 16 + 148));
     EXPECT_EQ(ReadLayerWindowRect(Path("empty.lyr").c_str()), (Rect{10, 10, 30, 30}));
     EXPECT_EQ(LoadLayerFile(Path("empty.lyr").c_str()), 0);
-    EXPECT_EQ(g_LoadedLayerSet.loadedCount, 0);
+    EXPECT_EQ(g_LoadedLayers.loaded, 0);
 }
 
 TEST_F(LayerFilesTest, ReplacingGoesThroughAVerifiedBackupAndEveryFailureKeepsTheOldFile) {
@@ -128,12 +134,17 @@ TEST_F(LayerFilesTest, ReplacingGoesThroughAVerifiedBackupAndEveryFailureKeepsTh
     EXPECT_EQ(Bytes(Path("old.lyr")), "old layers");
     fs::remove(folder / "program" / "Temp");
 
-    // No room for the kit's stream: the writing fails after the backup.
-    setenv("TMPDIR", (folder / "missing").c_str(), 1);
+    // Files may not grow past 1000 bytes: the backup is made, the new file cannot be.
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = {1000, saved.rlim_max};
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
     AnswerLayeredBoxes(2, IDOK);
     Save(Path("old.lyr"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
     DispatchPendingMessages(100);
-    unsetenv("TMPDIR");
     ASSERT_EQ(s_layeredBoxes.size(), 1u);
     EXPECT_EQ(s_layeredBoxes[0], UiText(1375));
     EXPECT_EQ(Bytes(Path("old.lyr")), "old layers");
@@ -181,7 +192,7 @@ TEST_F(LayerFilesTest, HostileFilesAreRefusedWholeAndPlaceNothing) {
         AnswerLayeredBoxes(1);
         EXPECT_EQ(LoadLayerFile(Path("bad.lyr").c_str()), 1) << c.name;
         DispatchPendingMessages(100);
-        EXPECT_EQ(g_LoadedLayerSet.loadedCount, 0) << c.name;
+        EXPECT_EQ(g_LoadedLayers.loaded, 0) << c.name;
         EXPECT_EQ(s_layeredBoxes.size(), 1u) << c.name;
     }
     // A frame block of the wrong size reads as no frame.
@@ -198,8 +209,8 @@ TEST_F(LayerFilesTest, APlacementAsLargeAsTheImageIsPutDownAtOnce) {
     g_LayerTable[kLayeredBaseSlot].shown = 0;
     Save(Path("all.lyr"));
     ASSERT_EQ(LoadLayerFile(Path("all.lyr").c_str()), 0);
-    ASSERT_EQ(g_LoadedLayerSet.loadedCount, 2);
-    g_LoadedLayerSet.layers[0].index = 9; // beyond the layers in use: neither shown nor written
+    ASSERT_EQ(g_LoadedLayers.loaded, 2);
+    g_LoadedLayers.records[0].index = 9; // beyond the layers in use: neither shown nor written
     PaintLayer(0, {0, 0, 2, 2}, kGreen);
     g_ToolProc = PlaceLayerFileProc;
     SendMessage(g_hDrawArea, UM_COMMAND_START, 0, 0);
