@@ -7,6 +7,9 @@
 #include "file/floating_image.h"
 #include "file/floating_place.h"
 #include "frame/frame_messages.h"
+#include "layer/layer_table.h"
+#include "shell/message_box.h"
+#include "layer/layered_placement.h"
 #include "layer/vector_file.h"
 #include "layer/vector_placement.h"
 #include "shell/command_records.h"
@@ -91,6 +94,10 @@ void CommitAtOnce() {
 // Loads g_ReadFilePath; 1 when the placement tool now runs and will end the command itself.
 int LoadAndPlace(int withoutCommand) {
     g_ChangeBlackToNearBlack = 0;
+    // Black is the layers' empty ground colour, so the layered mode offers to keep it.
+    if (g_LayeredMode)
+        g_ChangeBlackToNearBlack = ShowMessageBox(MainWindow(), MB_YESNO, nullptr, "%s",
+                                                  "Change all RGB(0,0,0) to RGB(0,0,1)?") == IDYES;
     // Vector Mode reads its own files into the loaded layer set; only Read places them, so
     // the other readers of pictures keep the floating image.
     const char* path = g_ReadFilePath.c_str();
@@ -102,7 +109,7 @@ int LoadAndPlace(int withoutCommand) {
         CommitAtOnce();
         return 0;
     }
-    g_ToolProc = PlaceFloatingImageProc;
+    g_ToolProc = g_LayeredMode ? PlaceFloatingImageLayeredProc : PlaceFloatingImageProc;
     g_PlacingWithoutCommand = withoutCommand;
     SendMessage(g_hDrawArea, UM_COMMAND_START, 0, 0);
     return 1;
