@@ -8,11 +8,11 @@
 #include "file/floating_place.h"
 #include "frame/frame_messages.h"
 #include "layer/layer_table.h"
-#include "shell/message_box.h"
 #include "layer/layered_placement.h"
 #include "layer/vector_file.h"
 #include "layer/vector_placement.h"
 #include "shell/command_records.h"
+#include "shell/message_box.h"
 #include "shell/private_messages.h"
 #include "shell/ui_string.h"
 
