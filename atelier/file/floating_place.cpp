@@ -33,24 +33,14 @@ namespace {
 
 constexpr int32_t kPlacing = 1;
 
-void DrawBand(WindowHandle w) {
-    const Rect& r = g_FloatPlaceRect;
-    DrawRubberBand(w, r.left, r.top, r.right, r.bottom);
-}
-
-void EraseBand(WindowHandle w) {
-    const Rect& r = g_FloatPlaceRect;
-    EraseRubberBand(w, r.left, r.top, r.right, r.bottom);
-}
-
 void ShowAt(WindowHandle w, const Rect& r) {
     g_FloatPlaceRect = r;
     DrawFloatingImage(w, r.left, r.top, r.right, r.bottom);
-    DrawBand(w);
+    DrawFloatPlaceBand(w);
 }
 
 void MoveToPoint(WindowHandle w, Point p) {
-    EraseBand(w);
+    EraseFloatPlaceBand(w);
     Rect next = PlaceFloatingRectAtDragPoint(p.x, p.y, g_FloatDragPoint);
     const Rect& o = g_FloatPlaceRect;
     RestoreScreenUnderRect(w, o.left, o.top, o.right, o.bottom, next.left, next.top, next.right,
@@ -74,13 +64,7 @@ void Start() {
 void NextDragPoint(WindowHandle w) {
     g_FloatDragPoint = (g_FloatDragPoint + 1) % kDragPointCount;
     Point p;
-    Rect client;
-    GetCursorPos(&p);
-    ScreenToClient(w, &p);
-    GetClientRect(w, &client);
-    if (p.x < client.left || p.y < client.top || p.x >= client.right || p.y >= client.bottom)
-        return;
-    MoveToPoint(w, WindowToImagePoint(w, p.x, p.y));
+    if (ImagePointUnderCursor(w, &p)) MoveToPoint(w, p);
 }
 
 void Commit(WindowHandle w, LPARAM lParam) {
@@ -95,12 +79,6 @@ void Commit(WindowHandle w, LPARAM lParam) {
     SendToMain(UM_COMMAND_END, 0, 0);
 }
 
-void HideForPan(WindowHandle w) {
-    EraseBand(w);
-    const Rect& r = g_FloatPlaceRect;
-    RestoreScreenUnderRect(w, r.left, r.top, r.right, r.bottom, -1, 0, 0, 0);
-}
-
 void End() {
     if (g_ToolState == kPlacing) {
         FreeFloatingImage(1);
@@ -111,6 +89,34 @@ void End() {
 }
 
 } // namespace
+
+void DrawFloatPlaceBand(WindowHandle window) {
+    const Rect& r = g_FloatPlaceRect;
+    DrawRubberBand(window, r.left, r.top, r.right, r.bottom);
+}
+
+void EraseFloatPlaceBand(WindowHandle window) {
+    const Rect& r = g_FloatPlaceRect;
+    EraseRubberBand(window, r.left, r.top, r.right, r.bottom);
+}
+
+void HideFloatPlaceForPan(WindowHandle window) {
+    EraseFloatPlaceBand(window);
+    const Rect& r = g_FloatPlaceRect;
+    RestoreScreenUnderRect(window, r.left, r.top, r.right, r.bottom, -1, 0, 0, 0);
+}
+
+int ImagePointUnderCursor(WindowHandle window, Point* point) {
+    Point p;
+    Rect client;
+    GetCursorPos(&p);
+    ScreenToClient(window, &p);
+    GetClientRect(window, &client);
+    if (p.x < client.left || p.y < client.top || p.x >= client.right || p.y >= client.bottom)
+        return 0;
+    *point = WindowToImagePoint(window, p.x, p.y);
+    return 1;
+}
 
 Rect PlaceFloatingRectAtDragPoint(int32_t x, int32_t y, int32_t dragPoint) {
     const Rect& s = g_FloatSourceRect;
@@ -138,7 +144,7 @@ LRESULT PlaceFloatingImageProc(WindowHandle window, uint32_t message, WPARAM wPa
         }
         return 0;
     case WM_RBUTTONDOWN:
-        if (g_ToolState == kPlacing) HideForPan(window);
+        if (g_ToolState == kPlacing) HideFloatPlaceForPan(window);
         return 0;
     case WM_RBUTTONUP:
         if (g_ToolState == kPlacing) {

@@ -129,6 +129,10 @@ int FloodFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
     if (!g_ImageBits || !InsideImage(x, row)) return 1;
     uint32_t seed = FillPixelValue(g_ImageBits, x, row);
     if (seed == CurrentColourValue()) return 1;
+    return FillRegionOfSeed(x, row, seed, fillRect);
+}
+
+int FillRegionOfSeed(int32_t x, int32_t row, uint32_t seed, Rect* fillRect) {
     CursorHandle previous = ShowWaitCursor();
     int done = TraceFillOutline(g_ImageBits, g_FramePlane, x, row, fillRect) &&
                TraceFillHoles(g_ImageBits, g_FramePlane, *fillRect, seed) &&

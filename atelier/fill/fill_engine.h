@@ -60,6 +60,9 @@ int TraceFillOutline(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rec
 // colour, its rows saved into the current undo level. 1 also when there was nothing to do
 // (left -1): a point outside the image, or an area that has the colour already.
 int FloodFillAtPoint(int32_t x, int32_t y, Rect* fillRect);
+// Its steps after the seed test: trace from storage point (x, row) of the region of value
+// `seed`, its islands, and paint, under the wait cursor.
+int FillRegionOfSeed(int32_t x, int32_t row, uint32_t seed, Rect* fillRect);
 
 // A fill rectangle as an image rectangle (top-down rows, right and bottom exclusive); left -1
 // stays -1.

@@ -104,7 +104,8 @@ int ReadRasterBlock(ByteSource* source, LoadedLayerSet* set, LayerRecord* l, con
     const Rect& b = l->bounds;
     int32_t hw = l->info->header.width, hh = l->info->header.height;
     if (b.left < 0 || b.top < 0 || b.left >= g_ImageWidth || b.top >= g_ImageHeight || hw < 1 ||
-        hh < 1 || int64_t(b.right) - b.left != hw || int64_t(b.bottom) - b.top != hh)
+        hh < 1 || hw > kMaxImageSide || hh > kMaxImageSide || int64_t(b.right) - b.left != hw ||
+        int64_t(b.bottom) - b.top != hh)
         return kBlockRefused;
     int64_t streamLength = int64_t(t.blockSize) - kPatternBlockTail;
     // Run-length coding repeats a byte at most 63 times for two: a stream that short cannot

@@ -133,12 +133,7 @@ int FloodFillAtPointVector(int32_t x, int32_t y, Rect* fillRect) {
     if (!g_ImageBits || !HasComposite(c) || !InsideImage(x, row)) return 1;
     uint32_t seed = CompositeAt(c, x, row);
     if (seed == CurrentColourValue()) return 1;
-    CursorHandle previous = ShowWaitCursor();
-    int done = TraceFillOutline(g_ImageBits, g_FramePlane, x, row, fillRect) &&
-               TraceFillHoles(g_ImageBits, g_FramePlane, *fillRect, seed) &&
-               PaintFillSpans(g_ImageBits, g_FramePlane, *fillRect, g_UndoRowSpans);
-    SetCursor(previous);
-    return done;
+    return FillRegionOfSeed(x, row, seed, fillRect);
 }
 
 int FloodFillColourSetAtPointVector(int32_t x, int32_t y, Rect* fillRect) {

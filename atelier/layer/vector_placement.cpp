@@ -36,24 +36,14 @@ constexpr int32_t kPlacing = 1;
 constexpr int32_t kReadObjectSlot = 10;
 constexpr int32_t kReadRasterSlot = 11;
 
-void DrawBand(WindowHandle w) {
-    const Rect& r = g_FloatPlaceRect;
-    DrawRubberBand(w, r.left, r.top, r.right, r.bottom);
-}
-
-void EraseBand(WindowHandle w) {
-    const Rect& r = g_FloatPlaceRect;
-    EraseRubberBand(w, r.left, r.top, r.right, r.bottom);
-}
-
 void MoveToPoint(WindowHandle w, Point p) {
-    EraseBand(w);
+    EraseFloatPlaceBand(w);
     Rect next = PlaceFloatingRectAtDragPoint(p.x, p.y, g_FloatDragPoint);
     const Rect& o = g_FloatPlaceRect;
     RestoreScreenUnderRect(w, o.left, o.top, o.right, o.bottom, next.left, next.top, next.right,
                            next.bottom);
     g_FloatPlaceRect = next;
-    DrawBand(w);
+    DrawFloatPlaceBand(w);
 }
 
 Point ImagePoint(WindowHandle w, LPARAM lParam) {
@@ -71,13 +61,7 @@ void Start() {
 void NextDragPoint(WindowHandle w) {
     g_FloatDragPoint = (g_FloatDragPoint + 1) % kDragPointCount;
     Point p;
-    Rect client;
-    GetCursorPos(&p);
-    ScreenToClient(w, &p);
-    GetClientRect(w, &client);
-    if (p.x < client.left || p.y < client.top || p.x >= client.right || p.y >= client.bottom)
-        return;
-    MoveToPoint(w, WindowToImagePoint(w, p.x, p.y));
+    if (ImagePointUnderCursor(w, &p)) MoveToPoint(w, p);
 }
 
 void Place(WindowHandle w, LPARAM lParam) {
@@ -86,16 +70,10 @@ void Place(WindowHandle w, LPARAM lParam) {
         Point p = ImagePoint(w, lParam);
         g_FloatPlaceRect = PlaceFloatingRectAtDragPoint(p.x, p.y, g_FloatDragPoint);
     }
-    EraseBand(w);
+    EraseFloatPlaceBand(w);
     const Rect& r = g_FloatPlaceRect;
     PlaceReadLayers(r.left, r.top, r.right, r.bottom);
     SendToMain(UM_SET_DOCUMENT_TITLE, 0, LPARAM(g_ReadFilePath.c_str()));
-}
-
-void HideForPan(WindowHandle w) {
-    EraseBand(w);
-    const Rect& r = g_FloatPlaceRect;
-    RestoreScreenUnderRect(w, r.left, r.top, r.right, r.bottom, -1, 0, 0, 0);
 }
 
 void End() {
@@ -330,13 +308,13 @@ LRESULT PlaceFloatingImageVectorProc(WindowHandle window, uint32_t message, WPAR
         SendToMain(UM_COMMAND_END, 0, 0);
         return 0;
     case WM_RBUTTONDOWN:
-        if (g_ToolState == kPlacing) HideForPan(window);
+        if (g_ToolState == kPlacing) HideFloatPlaceForPan(window);
         return 0;
     case WM_RBUTTONUP:
         if (g_ToolState == kPlacing) {
             Point p = ImagePoint(window, lParam);
             g_FloatPlaceRect = PlaceFloatingRectAtDragPoint(p.x, p.y, g_FloatDragPoint);
-            DrawBand(window);
+            DrawFloatPlaceBand(window);
         }
         return 0;
     case UM_COMMAND_END:
