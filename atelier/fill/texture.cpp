@@ -143,17 +143,26 @@ void ApplyTextureToFrame(uint32_t meanColour) {
                              int32_t(meanColour >> 16 & 0xFF)};
     int32_t keep = std::clamp(g_TextureKeepPercent, 0, 100);
     size_t rowBytes = size_t(t.width) * 3;
-    auto* parts = static_cast<uint8_t*>(AllocOrWarn(rowBytes * 2, 0));
+    // A texture shorter than the frame repeats down it: each of its rows' deviation is made
+    // once. A taller one is used a row at a time, each row at most once.
+    int32_t kept = t.height < frame.bottom - frame.top ? t.height : 1;
+    auto* parts = static_cast<uint8_t*>(AllocOrWarn(rowBytes * 2 * size_t(kept), 0));
     if (!parts) return;
-    const Deviation deviation = {parts, parts + rowBytes};
+    auto deviationOf = [&](int32_t slot) {
+        return Deviation{parts + rowBytes * 2 * size_t(slot),
+                         parts + rowBytes * (2 * size_t(slot) + 1)};
+    };
+    auto textureRow = [&](int32_t ty) { return t.pixels + size_t(t.height - 1 - ty) * rowBytes; };
+    for (int32_t ty = 0; kept > 1 && ty < kept; ++ty)
+        DeviationRow(textureRow(ty), mean, deviationOf(ty));
     for (int32_t y = frame.bottom - 1; y >= frame.top; --y) {
         // Work modes 2 and 3: the knit twin of SaveUndoRowSpan also saves the stitch planes.
         SaveUndoRowSpan(&g_UndoRowSpans[y], frame.left, frame.right - 1, y);
         uint64_t wrapped = WrapTexturePoint(frame.left, y, frame.left, frame.top,
                                             frame.left + t.width - 1, frame.top + t.height - 1);
         int32_t ty = int32_t(wrapped >> 32);
-        DeviationRow(t.pixels + size_t(t.height - 1 - ty) * rowBytes, mean, deviation);
-        ApplyTextureRow(y, frame, deviation, keep);
+        if (kept == 1) DeviationRow(textureRow(ty), mean, deviationOf(0));
+        ApplyTextureRow(y, frame, deviationOf(kept > 1 ? ty : 0), keep);
     }
     FreeBlock(parts);
 }
