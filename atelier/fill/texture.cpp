@@ -3,6 +3,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "file/picture_copy.h"
+#include "fill/texture_blend.h"
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
 
@@ -22,10 +23,21 @@ inline uint8_t BlendChannel(int32_t deviation, int32_t pixel, int32_t keep) {
     return uint8_t(uint32_t((100 - keep) * a + keep * pixel) / 100u);
 }
 
-// The texture row's deviation from the mean, byte for byte.
-void DeviationRow(const uint8_t* textureRow, const int32_t* mean, int16_t* out) {
-    for (size_t i = 0; i < size_t(g_TextureBuffer.width) * 3; ++i)
-        out[i] = int16_t(textureRow[i] - mean[i % 3]);
+// The texture row's deviation from the mean, byte for byte, as its positive and negative
+// parts (the blend kernels' form).
+struct Deviation {
+    uint8_t* raise;
+    uint8_t* lower;
+};
+
+void DeviationRow(const uint8_t* textureRow, const int32_t* mean, const Deviation& out) {
+    size_t bytes = size_t(g_TextureBuffer.width) * 3;
+    for (size_t i = 0; i < bytes; i += 3)
+        for (int c = 0; c < 3; ++c) {
+            int32_t d = textureRow[i + c] - mean[c];
+            out.raise[i + c] = uint8_t(d > 0 ? d : 0);
+            out.lower[i + c] = uint8_t(d < 0 ? -d : 0);
+        }
 }
 
 int WholeRowInside(const uint8_t* plane, int32_t width) {
@@ -35,31 +47,20 @@ int WholeRowInside(const uint8_t* plane, int32_t width) {
     return all != 0;
 }
 
-// The bytes of a span wholly inside the frame, in 16-bit lanes (the blend stays below
-// 25500); the pointers never overlap, so it vectorises.
-void BlendBytes(uint8_t* __restrict pixel, const int16_t* __restrict deviation, size_t count,
-                int32_t keep) {
-    const uint16_t keepShare = uint16_t(keep), textureShare = uint16_t(100 - keep);
-    for (size_t i = 0; i < count; ++i) {
-        int16_t a = int16_t(pixel[i] + deviation[i]);
-        uint16_t clamped = uint16_t(a < 0 ? 0 : a > 255 ? 255 : a);
-        uint16_t blend = uint16_t(textureShare * clamped + keepShare * pixel[i]);
-        pixel[i] = uint8_t(blend / 100);
-    }
-}
-
-void BlendInsidePixels(uint8_t* pixel, const uint8_t* inside, const int16_t* deviation,
-                       int32_t count, int32_t keep) {
-    for (int32_t x = 0; x < count; ++x, pixel += 3, deviation += 3) {
+void BlendInsidePixels(uint8_t* pixel, const uint8_t* inside, const Deviation& d, int32_t count,
+                       int32_t keep) {
+    for (int32_t x = 0; x < count; ++x, pixel += 3) {
         if (!(inside[x] & kFrameInside)) continue;
-        for (int c = 0; c < 3; ++c)
-            pixel[c] = BlendChannel(deviation[c], pixel[c], keep);
+        for (int c = 0; c < 3; ++c) {
+            size_t i = size_t(x) * 3 + size_t(c);
+            pixel[c] = BlendChannel(d.raise[i] - d.lower[i], pixel[c], keep);
+        }
     }
 }
 
 // One image row of the frame, one texture width at a time: every byte when the whole span
 // is inside, else pixel by pixel.
-void ApplyTextureRow(int32_t y, const Rect& frame, const int16_t* deviation, int32_t keep) {
+void ApplyTextureRow(int32_t y, const Rect& frame, const Deviation& d, int32_t keep) {
     size_t first = ImagePixelIndex(frame.left, y);
     uint8_t* pixel = g_ImageBits + first * 3;
     const uint8_t* inside = g_FramePlane + first;
@@ -68,9 +69,9 @@ void ApplyTextureRow(int32_t y, const Rect& frame, const int16_t* deviation, int
     for (int32_t x = 0; x < width; x += g_TextureBuffer.width) {
         int32_t count = std::min(g_TextureBuffer.width, width - x);
         if (whole)
-            BlendBytes(pixel + size_t(x) * 3, deviation, size_t(count) * 3, keep);
+            BlendTextureBytes(pixel + size_t(x) * 3, d.raise, d.lower, size_t(count) * 3, keep);
         else
-            BlendInsidePixels(pixel + size_t(x) * 3, inside + x, deviation, count, keep);
+            BlendInsidePixels(pixel + size_t(x) * 3, inside + x, d, count, keep);
     }
 }
 
@@ -141,17 +142,27 @@ void ApplyTextureToFrame(uint32_t meanColour) {
     const int32_t mean[3] = {int32_t(meanColour & 0xFF), int32_t(meanColour >> 8 & 0xFF),
                              int32_t(meanColour >> 16 & 0xFF)};
     int32_t keep = std::clamp(g_TextureKeepPercent, 0, 100);
-    auto* deviation = static_cast<int16_t*>(AllocOrWarn(size_t(t.width) * 3 * sizeof(int16_t), 0));
-    if (!deviation) return;
     size_t rowBytes = size_t(t.width) * 3;
+    // A texture shorter than the frame repeats down it: each of its rows' deviation is made
+    // once. A taller one is used a row at a time, each row at most once.
+    int32_t kept = t.height < frame.bottom - frame.top ? t.height : 1;
+    auto* parts = static_cast<uint8_t*>(AllocOrWarn(rowBytes * 2 * size_t(kept), 0));
+    if (!parts) return;
+    auto deviationOf = [&](int32_t slot) {
+        return Deviation{parts + rowBytes * 2 * size_t(slot),
+                         parts + rowBytes * (2 * size_t(slot) + 1)};
+    };
+    auto textureRow = [&](int32_t ty) { return t.pixels + size_t(t.height - 1 - ty) * rowBytes; };
+    for (int32_t ty = 0; kept > 1 && ty < kept; ++ty)
+        DeviationRow(textureRow(ty), mean, deviationOf(ty));
     for (int32_t y = frame.bottom - 1; y >= frame.top; --y) {
         // Work modes 2 and 3: the knit twin of SaveUndoRowSpan also saves the stitch planes.
         SaveUndoRowSpan(&g_UndoRowSpans[y], frame.left, frame.right - 1, y);
         uint64_t wrapped = WrapTexturePoint(frame.left, y, frame.left, frame.top,
                                             frame.left + t.width - 1, frame.top + t.height - 1);
         int32_t ty = int32_t(wrapped >> 32);
-        DeviationRow(t.pixels + size_t(t.height - 1 - ty) * rowBytes, mean, deviation);
-        ApplyTextureRow(y, frame, deviation, keep);
+        if (kept == 1) DeviationRow(textureRow(ty), mean, deviationOf(0));
+        ApplyTextureRow(y, frame, deviationOf(kept > 1 ? ty : 0), keep);
     }
-    FreeBlock(deviation);
+    FreeBlock(parts);
 }

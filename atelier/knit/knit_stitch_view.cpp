@@ -10,6 +10,7 @@
 #include "knit/knit_planes.h"
 #include "knit/stitch_cell.h"
 #include "knit/stitch_table.h"
+#include "knit/zoom3_blocks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -85,28 +86,34 @@ uint8_t FrameBits(size_t index) {
     return g_FramePlane ? g_FramePlane[index] : 0;
 }
 
-void DrawViewCell(const CellGrid& g, uint8_t* cell, int32_t x, int32_t y, size_t index) {
-    const uint8_t* pixel = g_ImageBits + index * kBytesPerPixel;
-    uint8_t frame = FrameBits(index);
-    int32_t maskOffset = g.cellHeight * g.rowBytes;
-    uint32_t colour, below;
-    if (g_OverlayMode == 4 || g_OverlayMode == 7) {
-        // The combo copy has no stitches of its own: its cells show as jersey.
-        uint32_t combo = 0;
-        ComboPixel(x, y, &combo);
-        DrawStitchCellTwoColour(kStitchJersey, cell, g.end, g.rowBytes, maskOffset, combo, combo, 0,
-                                0);
-        if (g_OverlayMode == 7) PaintFrameEdges(g, cell, frame);
-        return;
-    }
-    if (g_OverlayMode == 2 && (frame & kFrameInside))
-        return FillCell(g, cell, ColourWord(g_FrameColour));
-    GetPixelAndPixelBelow(pixel, g_ImageWidth, &colour, &below);
-    int32_t stitch = g_KnitStitchPlane ? g_KnitStitchPlane[index] : kStitchJersey;
-    const uint8_t* value = g_KnitValuePlane ? g_KnitValuePlane + index * 2 : nullptr;
-    DrawStitchCellTwoColour(stitch, cell, g.end, g.rowBytes, maskOffset, colour, below,
-                            value ? value[0] : 0, value ? value[1] : 0);
-    if (g_OverlayMode != 2) PaintFrameEdges(g, cell, frame);
+// The planes of one image row from a pixel on, as the cells' inputs are read from them.
+struct RowInputs {
+    const uint8_t* pixels;
+    const uint8_t* below; // null on the image's first row, whose cells have none
+    const uint8_t* stitches;
+    const uint8_t* values;
+    const uint8_t* frame;
+};
+
+RowInputs RowInputsAt(size_t index) {
+    const uint8_t* pixels = g_ImageBits + index * kBytesPerPixel;
+    int first = index < size_t(g_ImageWidth);
+    return {pixels, first ? nullptr : pixels - size_t(g_ImageWidth) * kBytesPerPixel,
+            g_KnitStitchPlane ? g_KnitStitchPlane + index : nullptr,
+            g_KnitValuePlane ? g_KnitValuePlane + index * 2 : nullptr,
+            g_FramePlane ? g_FramePlane + index : nullptr};
+}
+
+bool SameBytes(const uint8_t* plane, int32_t size, int32_t i, int32_t k) {
+    return !plane || std::memcmp(plane + size_t(i) * size, plane + size_t(k) * size, size) == 0;
+}
+
+// Whether cells i and k of the row have equal inputs, as their keys would compare; read
+// straight from the planes, which is cheaper than building the keys.
+bool SameInputs(const RowInputs& r, int32_t i, int32_t k) {
+    return SameBytes(r.pixels, 3, i, k) && SameBytes(r.below, 3, i, k) &&
+           SameBytes(r.stitches, 1, i, k) && SameBytes(r.values, 2, i, k) &&
+           SameBytes(r.frame, 1, i, k);
 }
 
 // What a cell's picture is drawn from: a cell of equal inputs beside it is a copy of it.
@@ -127,13 +134,44 @@ CellKey KeyOf(size_t index) {
     return k;
 }
 
+// The cell of image point (x, y), whose planes `key` holds.
+void DrawViewCell(const CellGrid& g, uint8_t* cell, int32_t x, int32_t y, const CellKey& key) {
+    uint8_t frame = key.frame;
+    int32_t maskOffset = g.cellHeight * g.rowBytes;
+    if (g_OverlayMode == 4 || g_OverlayMode == 7) {
+        // The combo copy has no stitches of its own: its cells show as jersey.
+        uint32_t combo = 0;
+        ComboPixel(x, y, &combo);
+        DrawStitchCellTwoColour(kStitchJersey, cell, g.end, g.rowBytes, maskOffset, combo, combo, 0,
+                                0);
+        if (g_OverlayMode == 7) PaintFrameEdges(g, cell, frame);
+        return;
+    }
+    if (g_OverlayMode == 2 && (frame & kFrameInside))
+        return FillCell(g, cell, ColourWord(g_FrameColour));
+    DrawStitchCellTwoColour(key.stitch, cell, g.end, g.rowBytes, maskOffset, key.colour, key.below,
+                            key.value & 0xFF, key.value >> 8);
+    if (g_OverlayMode != 2) PaintFrameEdges(g, cell, frame);
+}
+
 bool CellInside(const CellGrid& g, const uint8_t* cell) {
     return cell + int64_t(g.cellHeight - 1) * g.rowBytes + g.cellWidth * 3 <= g.end;
+}
+
+// A cell row of the built-in pictures' widths, copied with a move of known size each.
+template <size_t kBytes> void RepeatCellRows(const CellGrid& g, uint8_t* cell, int32_t count) {
+    for (int32_t r = 0; r < g.cellHeight; ++r) {
+        uint8_t* row = cell + int64_t(r) * g.rowBytes;
+        for (int32_t k = 1; k <= count; ++k)
+            std::memcpy(row + size_t(k) * kBytes, row, kBytes);
+    }
 }
 
 // Fills the `count` cells right of `cell` with copies of it, each row doubling what it has.
 void CopyCellAcross(const CellGrid& g, uint8_t* cell, int32_t count) {
     size_t one = size_t(g.cellWidth) * 3, total = one * size_t(count + 1);
+    if (one == 24) return RepeatCellRows<24>(g, cell, count);
+    if (one == 60) return RepeatCellRows<60>(g, cell, count);
     for (int32_t r = 0; r < g.cellHeight; ++r) {
         uint8_t* row = cell + int64_t(r) * g.rowBytes;
         for (size_t done = one; done < total; done *= 2)
@@ -173,18 +211,6 @@ uint32_t Zoom3Colour(int32_t x, int32_t y, size_t index, uint8_t frame) {
     return PixelWord(g_ImageBits + index * kBytesPerPixel);
 }
 
-// Four copies of each of `count` image pixels, as three words each, never reading back what
-// was just written (which stalls the stores).
-void PutImageBlocks(uint8_t* out, const uint8_t* pixel, int32_t count) {
-    for (int32_t i = 0; i < count; ++i, pixel += 3, out += 12) {
-        uint32_t c = PixelWord(pixel);
-        uint32_t first = c | c << 24, second = c >> 8 | c << 16, third = c >> 16 | c << 8;
-        std::memcpy(out, &first, 4);
-        std::memcpy(out + 4, &second, 4);
-        std::memcpy(out + 8, &third, 4);
-    }
-}
-
 } // namespace
 
 void GetPixelAndPixelBelow(const uint8_t* pixel, int32_t imageWidth, uint32_t* colour,
@@ -208,19 +234,20 @@ void RenderKnitStitchView(uint8_t* buffer, int32_t width, int32_t height, int32_
     for (int32_t j = 0; j < g.rows; ++j) {
         int32_t y = bottom - 1 - j;
         size_t index = ImagePixelIndex(left, y);
+        RowInputs inputs = RowInputsAt(index);
         for (int32_t i = 0; i < g.columns;) {
             // A run of cells of equal inputs: the first drawn, the rest copies of it.
-            CellKey key = KeyOf(index + size_t(i));
             int32_t run = 1;
-            while (reuse && i + run < g.columns && KeyOf(index + size_t(i + run)) == key)
+            while (reuse && i + run < g.columns && SameInputs(inputs, i, i + run))
                 ++run;
+            CellKey key = KeyOf(index + size_t(i));
             uint8_t* cell = CellAt(g, i, j);
-            DrawViewCell(g, cell, left + i, y, index + size_t(i));
+            DrawViewCell(g, cell, left + i, y, key);
             if (run > 1 && CellInside(g, CellAt(g, i + run - 1, j))) {
                 CopyCellAcross(g, cell, run - 1);
             } else {
                 for (int32_t k = 1; k < run; ++k)
-                    DrawViewCell(g, CellAt(g, i + k, j), left + i + k, y, index + size_t(i + k));
+                    DrawViewCell(g, CellAt(g, i + k, j), left + i + k, y, key);
             }
             i += run;
         }
@@ -237,16 +264,17 @@ void RenderKnitZoom3(uint8_t* buffer, int32_t width, int32_t height, int32_t, in
     for (int32_t j = 0; j < g.rows; ++j) {
         int32_t y = bottom - 1 - j;
         size_t index = ImagePixelIndex(left, y);
-        // The cells' first row, copied to the others; the frame's edges go over the copies.
+        // The cells' rows; the frame's edges go over them.
         uint8_t* first = CellAt(g, 0, j);
-        if (plain) PutImageBlocks(first, g_ImageBits + index * kBytesPerPixel, g.columns);
+        uint8_t* const rows[3] = {first, first + g.rowBytes, first + int64_t(2) * g.rowBytes};
+        if (plain) PutImageBlockRows(rows, g_ImageBits + index * kBytesPerPixel, g.columns);
         for (int32_t i = 0; i < g.columns && !plain; ++i) {
             uint32_t colour = Zoom3Colour(left + i, y, index + size_t(i), FrameBits(index + i));
             uint8_t* p = first + i * 12;
             Put(p, colour), Put(p + 3, colour), Put(p + 6, colour), Put(p + 9, colour);
         }
-        for (int32_t r = 1; r < g.cellHeight; ++r)
-            std::memcpy(first + int64_t(r) * g.rowBytes, first, rowBytes);
+        for (int32_t r = 1; r < g.cellHeight && !plain; ++r)
+            std::memcpy(rows[r], first, rowBytes);
         if (!outline || !g_FramePlane || !g_FrameHighlightOn) continue;
         for (int32_t i = 0; i < g.columns; ++i)
             PaintFrameEdges(g, CellAt(g, i, j), FrameBits(index + size_t(i)));

@@ -1,6 +1,7 @@
 #include "knit/stitch_cell.h"
 
 #include "drawarea/draw_area.h"
+#include "knit/shaded_rows.h"
 #include "knit/stitch_table.h"
 
 namespace {
@@ -55,26 +56,14 @@ void DrawFlatCell(int32_t w, int32_t h, uint8_t* cell, const uint8_t* end, int32
     }
 }
 
-// Grid state 0 with the whole cell inside the buffer: nothing to test per pixel but its mask.
-void DrawTwoColourInside(const StitchPicture& pic, uint8_t* cell, int32_t stride, const Shade& own,
-                         const Shade& under) {
-    const Shade* byMask[3] = {&own, &under, &under};
-    const uint8_t* pixel = pic.pixels;
-    const uint8_t* mask = pic.mask;
-    for (int32_t r = 0; r < pic.height; ++r) {
-        uint8_t* p = cell + int64_t(r) * stride;
-        for (int32_t x = 0; x < pic.width; ++x, p += 3, pixel += 3, ++mask)
-            PutShaded(p, *byMask[*mask <= kMaskAbove ? *mask : kMaskBelow], pixel);
-    }
-}
-
 // Grid states 0 and 1 of the two-colour drawer, the stitch view's hot loop.
 void DrawTwoColourShaded(const StitchPicture& pic, uint8_t* cell, const uint8_t* end,
                          int32_t stride, uint32_t colour, uint32_t below) {
-    Shade own = ShadeOf(colour), under = ShadeOf(below);
     int bordered = g_GridState == 1;
     const uint8_t* last = cell + int64_t(pic.height - 1) * stride + int64_t(pic.width) * 3;
-    if (!bordered && last <= end) return DrawTwoColourInside(pic, cell, stride, own, under);
+    // Grid state 0 with the whole cell inside the buffer: nothing to test per pixel.
+    if (!bordered && last <= end) return ShadeTwoColourRows(pic, cell, stride, colour, below);
+    Shade own = ShadeOf(colour), under = ShadeOf(below);
     const uint8_t* pixel = pic.pixels;
     const uint8_t* mask = pic.mask;
     for (int32_t r = 0; r < pic.height; ++r) {

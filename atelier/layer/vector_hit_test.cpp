@@ -290,12 +290,27 @@ void RestoreObjectMarks() {
         o->marked = o->savedMarked;
 }
 
+namespace {
+
+// The undrawn candidate that reaches furthest towards the side, or null.
+MarkedCandidate* FurthestUndrawn(std::vector<MarkedCandidate>& candidates, int side) {
+    MarkedCandidate* furthest = nullptr;
+    for (MarkedCandidate& c : candidates)
+        if (!c.drawn && (!furthest || Reach(c.outer, side) > Reach(furthest->outer, side)))
+            furthest = &c;
+    return furthest;
+}
+
+} // namespace
+
 // Drawing is the exact test but costs far more than the objects' boxes: each side of the box
 // is taken from the objects whose outer box reaches furthest that way, outermost first, until
-// none can reach beyond it; every object left out lies inside the box on all four sides.
+// none can reach beyond it; every object left out lies inside the box on all four sides. So
+// few are drawn that finding the next by a pass over the candidates beats sorting them.
 void GetMarkedObjectsBox(Rect* box) {
     *box = {g_ImageWidth, g_ImageHeight, 0, 0};
-    std::vector<MarkedCandidate> candidates;
+    static std::vector<MarkedCandidate> candidates;
+    candidates.clear();
     for (VectorObject* o = FirstObject(); o; o = o->next) {
         if (!o->marked) continue;
         Rect outer = ClipRectToImage(ObjectRenderBox(o));
@@ -303,16 +318,12 @@ void GetMarkedObjectsBox(Rect* box) {
             candidates.push_back({o, outer, 0});
     }
     for (int side = 0; side < 4; ++side) {
-        std::sort(candidates.begin(), candidates.end(),
-                  [side](const MarkedCandidate& a, const MarkedCandidate& b) {
-                      return Reach(a.outer, side) > Reach(b.outer, side);
-                  });
-        for (MarkedCandidate& c : candidates) {
-            if (Reach(c.outer, side) <= Reach(*box, side)) break;
-            if (c.drawn) continue;
-            c.drawn = 1;
+        for (MarkedCandidate* c = FurthestUndrawn(candidates, side);
+             c && Reach(c->outer, side) > Reach(*box, side);
+             c = FurthestUndrawn(candidates, side)) {
+            c->drawn = 1;
             Rect pixels;
-            if (DrawnObjectBox(c.object, c.outer, &pixels)) *box = JoinRects(*box, pixels);
+            if (DrawnObjectBox(c->object, c->outer, &pixels)) *box = JoinRects(*box, pixels);
         }
     }
 }

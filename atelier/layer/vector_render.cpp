@@ -313,6 +313,58 @@ int BoxMayTouch(const VectorObject* o, const Rect& r) {
            b.top <= r.bottom + 1;
 }
 
+constexpr uint64_t kTwoColours = 0x00FFFFFF00FFFFFFull;
+
+// The first pixel of row[from, to) with any colour, or `to`; four pixels a step.
+int32_t FirstLit(const uint32_t* row, int32_t from, int32_t to) {
+    int32_t x = from;
+    for (; x + 4 <= to; x += 4) {
+        uint64_t a, b;
+        std::memcpy(&a, row + x, 8);
+        std::memcpy(&b, row + x + 2, 8);
+        if ((a | b) & kTwoColours) break;
+    }
+    while (x < to && !(row[x] & 0xFFFFFF))
+        ++x;
+    return x;
+}
+
+// The last pixel of row[from, to) with any colour, or from - 1.
+int32_t LastLit(const uint32_t* row, int32_t from, int32_t to) {
+    int32_t x = to;
+    for (; x - 4 >= from; x -= 4) {
+        uint64_t a, b;
+        std::memcpy(&a, row + x - 4, 8);
+        std::memcpy(&b, row + x - 2, 8);
+        if ((a | b) & kTwoColours) break;
+    }
+    while (x > from && !(row[x - 1] & 0xFFFFFF))
+        --x;
+    return x - 1;
+}
+
+// The box (right and bottom exclusive) of the canvas pixels with any colour; 0 for none.
+// Between the first and last lit rows only the columns outside the box found so far can
+// widen it.
+int LitBox(const Canvas& c, int32_t width, int32_t height, Rect* box) {
+    auto row = [&](int32_t y) {
+        return reinterpret_cast<const uint32_t*>(c.bits + size_t(y) * c.stride);
+    };
+    int32_t top = 0, bottom = height - 1;
+    while (top < height && FirstLit(row(top), 0, width) == width)
+        ++top;
+    if (top == height) return 0;
+    while (FirstLit(row(bottom), 0, width) == width)
+        --bottom;
+    int32_t left = width, right = -1;
+    for (int32_t y = top; y <= bottom; ++y) {
+        left = std::min(left, FirstLit(row(y), 0, left));
+        right = std::max(right, LastLit(row(y), right + 1, width));
+    }
+    *box = {left, top, right + 1, bottom + 1};
+    return 1;
+}
+
 } // namespace
 
 Rect ObjectRenderBox(const VectorObject* o) {
@@ -470,23 +522,12 @@ int DrawnObjectBox(VectorObject* object, const Rect& outer, Rect* box) {
     if (!OpenRenderCanvas(&c, width, height, &kept)) return 0;
     ObjectMask target = {c.bitmap, c.dc, c.bits, 0, outer};
     DrawObjectIntoMask(object, &target, MakeColour(255, 255, 255));
-    int32_t left = width, right = -1, top = -1, bottom = -1;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(c.bits + size_t(y) * c.stride);
-        int32_t first = 0, last = width - 1;
-        while (first < width && !(row[first] & 0xFFFFFF))
-            ++first;
-        if (first == width) continue;
-        while (!(row[last] & 0xFFFFFF))
-            --last;
-        if (top < 0) top = y;
-        bottom = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
-    }
+    Rect lit;
+    int found = LitBox(c, width, height, &lit);
     if (!kept) CloseCanvas(&c);
-    if (top < 0) return 0;
-    *box = {outer.left + left, outer.top + top, outer.left + right + 1, outer.top + bottom + 1};
+    if (!found) return 0;
+    *box = {outer.left + lit.left, outer.top + lit.top, outer.left + lit.right,
+            outer.top + lit.bottom};
     return 1;
 }
 

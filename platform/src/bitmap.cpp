@@ -38,6 +38,13 @@ bool IsWhite(uint32_t pixel) {
 
 // One row of the image in the given layout.
 void PackRow(const uint32_t* src, int first, int count, int bitsPerPixel, uint8_t* dst) {
+    if (bitsPerPixel == 32) {
+        for (int x = first; x < first + count; ++x) {
+            uint32_t v = src[x] & 0xFFFFFFu;
+            std::memcpy(dst + 4 * x, &v, 4);
+        }
+        return;
+    }
     for (int x = first; x < first + count; ++x) {
         uint32_t p = src[x];
         if (bitsPerPixel == 24) {
@@ -45,9 +52,6 @@ void PackRow(const uint32_t* src, int first, int count, int bitsPerPixel, uint8_
             d[0] = uint8_t(p);
             d[1] = uint8_t(p >> 8);
             d[2] = uint8_t(p >> 16);
-        } else if (bitsPerPixel == 32) {
-            uint32_t v = p & 0xFFFFFFu;
-            std::memcpy(dst + 4 * x, &v, 4);
         } else {
             uint8_t bit = uint8_t(0x80 >> (x & 7));
             if (IsWhite(p))
@@ -60,6 +64,14 @@ void PackRow(const uint32_t* src, int first, int count, int bitsPerPixel, uint8_
 
 void UnpackRow(const uint8_t* src, int first, int count, int bitsPerPixel, bool mono,
                uint32_t* dst) {
+    if (bitsPerPixel == 32 && !mono) {
+        for (int x = first; x < first + count; ++x) {
+            uint32_t p;
+            std::memcpy(&p, src + 4 * x, 4);
+            dst[x] = p | kBlack;
+        }
+        return;
+    }
     for (int x = first; x < first + count; ++x) {
         uint32_t p;
         if (bitsPerPixel == 24) {
@@ -154,10 +166,15 @@ void PullSectionPixels(BitmapObject* bitmap, const QRect& area) {
     if (!bitmap->shadowed) return;
     QImage& image = bitmap->surface.image;
     QRect r = area & image.rect();
+    if (r.isEmpty()) return;
+    // The image's rows are found once, not through the image for each row.
+    uchar* rows = image.bits();
+    const qsizetype rowBytes = image.bytesPerLine();
+    const int height = image.height();
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const uint8_t* src =
-            bitmap->bits + size_t(bitmap->stride) * MemoryRow(y, image.height(), bitmap->bottomUp);
-        auto* dst = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            bitmap->bits + size_t(bitmap->stride) * MemoryRow(y, height, bitmap->bottomUp);
+        auto* dst = reinterpret_cast<uint32_t*>(rows + y * rowBytes);
         UnpackRow(src, r.left(), r.width(), bitmap->bitsPerPixel, bitmap->mono, dst);
     }
 }
@@ -166,10 +183,14 @@ void PushSectionPixels(BitmapObject* bitmap, const QRect& area) {
     if (!bitmap->shadowed) return;
     const QImage& image = bitmap->surface.image;
     QRect r = area & image.rect();
+    if (r.isEmpty()) return;
+    const uchar* rows = image.constBits();
+    const qsizetype rowBytes = image.bytesPerLine();
+    const int height = image.height();
     for (int y = r.top(); y <= r.bottom(); ++y) {
         uint8_t* dst =
-            bitmap->bits + size_t(bitmap->stride) * MemoryRow(y, image.height(), bitmap->bottomUp);
-        const auto* src = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+            bitmap->bits + size_t(bitmap->stride) * MemoryRow(y, height, bitmap->bottomUp);
+        const auto* src = reinterpret_cast<const uint32_t*>(rows + y * rowBytes);
         PackRow(src, r.left(), r.width(), bitmap->bitsPerPixel, dst);
     }
 }

@@ -8,12 +8,19 @@ namespace {
 // From about a megapixel on, a blit no longer fits the caches beside its source.
 constexpr int64_t kStreamingPixels = 1 << 20;
 
+// Source column srcLeft + ⌊(targetOffset + i) × srcWidth / targetWidth⌋ for target pixel i,
+// stepped by quotient and remainder instead of a division per pixel.
 void ScaleRow(const uint8_t* src, uint32_t* dst, int count, int srcLeft, int srcWidth,
               int targetOffset, int targetWidth) {
+    int64_t start = int64_t(targetOffset) * srcWidth;
+    int64_t column = start / targetWidth, remainder = start % targetWidth;
+    const int64_t step = srcWidth / targetWidth, stepRemainder = srcWidth % targetWidth;
     for (int i = 0; i < count; ++i) {
-        int sx = srcLeft + int((int64_t(targetOffset + i) * srcWidth) / targetWidth);
-        const uint8_t* s = src + 3 * sx;
+        const uint8_t* s = src + 3 * (srcLeft + column);
         dst[i] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+        column += step;
+        remainder += stepRemainder;
+        if (remainder >= targetWidth) remainder -= targetWidth, ++column;
     }
 }
 
@@ -48,7 +55,8 @@ void Draw(DrawContext* dc, const QRect& target, const BgrBuffer& b, const QRect&
     QRegion drawable = DrawableRegion(dc) & target;
     if (drawable.isEmpty()) return;
     QRect bounds = drawable.boundingRect();
-    PrepareSurface(dc, bounds);
+    // Every pixel of one whole rectangle is written: nothing under it is read.
+    if (drawable.rectCount() != 1) PrepareSurface(dc, bounds);
     QImage& image = dc->surface->image;
     bool unscaled = target.size() == from.size();
     // Large blits write past the caches anyway; streaming stores spare reading the target.

@@ -59,6 +59,64 @@ bool InRects(const QRegion& region, QPoint p) {
     return false;
 }
 
+// The image's rows, looked up once per line rather than through the image per pixel.
+struct SurfaceRows {
+    uchar* bits;
+    qsizetype bytesPerLine;
+    uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(bits + y * bytesPerLine); }
+};
+
+// A solid horizontal or vertical line, end point excluded: each clip rectangle's part of it
+// is one run of pixels.
+void DrawAxialLine(const SurfaceRows& rows, const QRegion& drawable, QPoint from, QPoint to,
+                   uint32_t pixel, int rop2) {
+    bool horizontal = from.y() == to.y();
+    int a = horizontal ? from.x() : from.y(), b = horizontal ? to.x() : to.y();
+    // The pixels from..to without `to`, lowest first.
+    int low = a < b ? a : b + 1, high = a < b ? b - 1 : a;
+    QRect run = horizontal ? QRect(QPoint(low, from.y()), QPoint(high, from.y()))
+                           : QRect(QPoint(from.x(), low), QPoint(from.x(), high));
+    for (const QRect& clip : drawable) {
+        QRect r = run & clip;
+        if (r.isEmpty()) continue;
+        if (horizontal && rop2 == R2_COPYPEN) {
+            std::fill_n(rows.Row(r.top()) + r.left(), r.width(), pixel);
+            continue;
+        }
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uint32_t* row = rows.Row(y);
+            for (int x = r.left(); x <= r.right(); ++x)
+                row[x] = ApplyRop2(rop2, pixel, row[x]);
+        }
+    }
+}
+
+// Any other line, pixel by pixel (Bresenham), end point excluded; dotted when `dotted`.
+void DrawSteppedLine(const SurfaceRows& rows, const QRegion& drawable, const QRect& bounds,
+                     QPoint from, QPoint to, uint32_t pixel, int rop2, bool dotted, int* dotPhase) {
+    bool simple = drawable.rectCount() == 1;
+    int dx = std::abs(to.x() - from.x()), dy = -std::abs(to.y() - from.y());
+    int sx = from.x() < to.x() ? 1 : -1, sy = from.y() < to.y() ? 1 : -1;
+    int error = dx + dy;
+    QPoint p = from;
+    while (p != to) {
+        bool on = !dotted || ((*dotPhase)++ & 1) == 0;
+        if (on && (simple ? bounds.contains(p) : InRects(drawable, p))) {
+            uint32_t& d = rows.Row(p.y())[p.x()];
+            d = ApplyRop2(rop2, pixel, d);
+        }
+        int e2 = 2 * error;
+        if (e2 >= dy) {
+            error += dy;
+            p.rx() += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            p.ry() += sy;
+        }
+    }
+}
+
 uint32_t ColourOfPixel(uint32_t pixel) {
     return MakeColour(uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel));
 }
@@ -104,7 +162,8 @@ void FillSurfaceRect(DrawContext* dc, const QRect& area, const BrushObject* brus
     QRegion drawable = DrawableRegion(dc) & area;
     if (drawable.isEmpty()) return;
     QRect bounds = drawable.boundingRect();
-    PrepareSurface(dc, bounds);
+    // A copy over one whole rectangle reads nothing under it.
+    if (rop2 != R2_COPYPEN || drawable.rectCount() != 1) PrepareSurface(dc, bounds);
     for (const QRect& r : drawable)
         FillRectPixels(dc, r, brush, rop2);
     FinishSurface(dc, bounds);
@@ -118,29 +177,14 @@ void DrawSurfaceLine(DrawContext* dc, QPoint from, QPoint to, uint32_t pixel, in
                QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
     QRect bounds = span & drawable.boundingRect();
     if (bounds.isEmpty()) return;
-    bool simple = drawable.rectCount() == 1;
     PrepareSurface(dc, bounds);
     QImage& image = dc->surface->image;
-    int dx = std::abs(to.x() - from.x()), dy = -std::abs(to.y() - from.y());
-    int sx = from.x() < to.x() ? 1 : -1, sy = from.y() < to.y() ? 1 : -1;
-    int error = dx + dy;
-    QPoint p = from;
-    while (p != to) {
-        bool on = !dotted || ((*dotPhase)++ & 1) == 0;
-        if (on && (simple ? bounds.contains(p) : InRects(drawable, p))) {
-            uint32_t& d = Row(image, p.y())[p.x()];
-            d = ApplyRop2(rop2, pixel, d);
-        }
-        int e2 = 2 * error;
-        if (e2 >= dy) {
-            error += dy;
-            p.rx() += sx;
-        }
-        if (e2 <= dx) {
-            error += dx;
-            p.ry() += sy;
-        }
-    }
+    SurfaceRows rows = {image.bits(), image.bytesPerLine()};
+    bool axial = from.x() == to.x() || from.y() == to.y();
+    if (axial && !dotted)
+        DrawAxialLine(rows, drawable, from, to, pixel, rop2);
+    else
+        DrawSteppedLine(rows, drawable, bounds, from, to, pixel, rop2, dotted, dotPhase);
     FinishSurface(dc, bounds);
 }
 

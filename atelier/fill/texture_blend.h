@@ -1,0 +1,22 @@
+// Apply Texture's hot loop: image bytes moved by the texture's deviation and blended back
+// with themselves, with the widest kernel the running CPU has (chosen once).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The deviation of each byte from the texture's mean, as the two byte-sized parts of
+// T - m: `raise` where it is positive, `lower` where it is negative, the other 0.
+// Each pixel byte P becomes ((100 - keep) x clamp(P + raise - lower, 0, 255) + keep x P) / 100,
+// truncated; keep is 0 to 100.
+void BlendTextureBytes(uint8_t* pixel, const uint8_t* raise, const uint8_t* lower, size_t count,
+                       int32_t keep);
+
+using TextureBlendKernel = void (*)(uint8_t* pixel, const uint8_t* raise, const uint8_t* lower,
+                                    size_t count, int32_t keep);
+struct TextureBlendKernelInfo {
+    const char* name;
+    TextureBlendKernel blend;
+};
+// The kernels this CPU can run, the baseline first; count receives their number.
+const TextureBlendKernelInfo* AvailableTextureBlendKernels(int* count);

@@ -1,0 +1,54 @@
+#include "knit/shaded_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kGuard = 0x5A;
+
+// Every kernel of this CPU against the shade table, on picture widths across and between
+// the kernels' steps, every colour level against every picture value, all mask classes;
+// the bytes between the cell's rows stay as they were.
+TEST(ShadeRowsKernels, EqualTheShadeTableAndWriteOnlyTheCell) {
+    BuildShadeTable();
+    int count = 0;
+    const ShadeRowsKernelInfo* kernels = AvailableShadeRowsKernels(&count);
+    ASSERT_GE(count, 1);
+    const int32_t widths[] = {1, 2, 3, 7, 8, 9, 10, 11, 16, 20, 21, 31};
+    for (int k = 0; k < count; ++k) {
+        for (int32_t w : widths) {
+            const int32_t h = 256 * 3 / w / 3 + 1; // every picture value at least once
+            std::vector<uint8_t> pixels(size_t(w) * h * 3), mask(size_t(w) * h);
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = uint8_t(i * 7);
+            for (size_t i = 0; i < mask.size(); ++i)
+                mask[i] = uint8_t(i * 5 / 3 % 4);
+            StitchPicture picture = {pixels.data(), mask.data(), w, h, {}};
+            const int32_t stride = w * 3 + 5;
+            int wrong = 0;
+            for (uint32_t level = 0; level < 256; ++level) {
+                uint32_t colour = level | (255 - level) << 8 | (level * 37 & 255) << 16;
+                uint32_t below = (level * 11 & 255) | level << 8 | (255 - level) << 16;
+                std::vector<uint8_t> cell(size_t(stride) * h, kGuard);
+                kernels[k].shade(picture, cell.data(), stride, colour, below);
+                for (int32_t r = 0; r < h; ++r) {
+                    const uint8_t* out = cell.data() + size_t(r) * stride;
+                    for (int32_t x = 0; x < w * 3; ++x) {
+                        uint8_t cls = mask[size_t(r) * w + x / 3];
+                        uint32_t c = cls == kMaskStitch ? colour : below;
+                        uint8_t value = pixels[(size_t(r) * w) * 3 + x];
+                        wrong += out[x] != ShadeValue(uint8_t(c >> (8 * (x % 3))), value);
+                    }
+                    for (int32_t x = w * 3; x < stride; ++x)
+                        wrong += out[x] != kGuard;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << kernels[k].name << " width " << w;
+        }
+    }
+}
+
+} // namespace
