@@ -7,6 +7,7 @@
 #include "weave/weave_band_delete.h"
 #include "weave/weave_band_edit.h"
 #include "weave/weave_density_dialogs.h"
+#include "weave/weave_structure_window.h"
 
 #include <iterator>
 
@@ -36,7 +37,7 @@ const WeaveRecordSpec kWeaveRecords[] = {
     {5, 1081, "YARNTOBITMAP", kKindTool, nullptr, 0, nullptr},
     {7, 851, "Copy", kKindTool, g_CopyWeaveSubCommands, 4, nullptr},
     {8, 1161, "FlipCopy", kKindTool, nullptr, 0, FlipCopyProc},
-    {9, 1084, "YARNLIBRARY", kKindTool, nullptr, 0, nullptr},
+    {9, 1084, "YARNLIBRARY", kKindTool, nullptr, 0, YarnLibraryProc},
     {10, 1085, "CREATESTRUCTURE", kKindTool, nullptr, 0, nullptr},
     {11, 1088, "YARNREAD", kKindTool, nullptr, 0, nullptr},
     {12, 1089, "YARNSAVE", kKindTool, nullptr, 0, nullptr},
