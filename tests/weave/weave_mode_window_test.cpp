@@ -199,8 +199,10 @@ TEST_F(WeaveModeTest, EachToolOfTheWeavingCardStartsAndEndsBackInWeaving) {
         SCOPED_TRACE(r.nameUp);
         std::string name = r.nameUp;
         // These do their work at once and end themselves; with empty lists Flip Right & Over
-        // says why in a box, and the two density commands wait for their dialogs.
-        bool dialog = name == "YARNDENSITY" || name == "RESIZEWEAVE";
+        // says why in a box, and the two density commands and Read and Save wait for their
+        // dialogs.
+        bool dialog = name == "YARNDENSITY" || name == "RESIZEWEAVE" || name == "YARNREAD" ||
+                      name == "YARNSAVE";
         bool endsItself = dialog || name == "REFLECTYARN" || name == "YARNMEASUREMENT" ||
                           name == "FlipCopy" || name == "CLEARYARN";
         Click(Centre(r.rect), [&] {
