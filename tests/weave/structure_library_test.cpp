@@ -203,7 +203,9 @@ TEST_F(StructureLibraryTest, PickingItemsChangesTheClothAndUndoBringsTheOldOneBa
     Pump();
     EXPECT_EQ(Grid(g_WeaveDocument), kTwill);
     EXPECT_NE(g_hWeaveStructureWindow, nullptr) << "Undo leaves the list open";
-    Click(Centre(WeavingCard[3].rect));
+    // The list lies over the card, so the command is ended as Esc ends it.
+    SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
+    EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
     EXPECT_EQ(g_hWeaveStructureWindow, nullptr);
 }
 

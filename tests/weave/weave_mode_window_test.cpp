@@ -199,9 +199,10 @@ TEST_F(WeaveModeTest, EachToolOfTheWeavingCardStartsAndEndsBackInWeaving) {
         SCOPED_TRACE(r.nameUp);
         std::string name = r.nameUp;
         // These do their work at once and end themselves; with empty lists Flip Right & Over,
-        // the placement and Print say why in a box, and the two density commands wait for
-        // their dialogs.
-        bool dialog = name == "YARNDENSITY" || name == "RESIZEWEAVE";
+        // the placement and Print say why in a box, and the two density commands and Read and
+        // Save wait for their dialogs.
+        bool dialog = name == "YARNDENSITY" || name == "RESIZEWEAVE" || name == "YARNREAD" ||
+                      name == "YARNSAVE";
         bool box = name == "FlipCopy" || name == "YARNTOBITMAP" || name == "Print";
         bool endsItself = dialog || box || name == "REFLECTYARN" || name == "YARNMEASUREMENT" ||
                           name == "CLEARYARN";
