@@ -200,4 +200,40 @@ TEST_F(WeavePrintTest, OneRepeatPrintsThroughTheWindowAtThePreviewedCorner) {
     EXPECT_EQ(page.At(0, 10), MakeColour(255, 255, 255));
 }
 
+TEST_F(WeavePrintTest, AWidePrintoutGoesOutInPageTilesAndAFailedPageStopsEveryCopy) {
+    std::string pdf = std::filesystem::temp_directory_path() / "atelier-weave-tiles.pdf";
+    g_PrinterDC = CreatePdfPrinterDc(pdf.c_str(), 20, false);
+    ASSERT_NE(g_PrinterDC, nullptr);
+    WeavePrinterCaps caps = GetWeavePrinterCaps(g_PrinterDC);
+    g_WeavePrint.mode = 3;
+    g_WeavePrint.userWidth = double(caps.horzRes + 30) / caps.dpiX;
+    g_WeavePrint.userHeight = 10.0 / caps.dpiY;
+    ASSERT_EQ(ComputeWeavePrintLayoutFor(caps, measure, nullptr), 0);
+    ASSERT_EQ(g_WeavePrintLayout.pageWidth, caps.horzRes + 30);
+    g_CaughtPages.clear();
+    SetPrintPageObserver(CatchPage);
+    g_PrintOffsetX = g_PrintOffsetY = 0;
+    ASSERT_GT(StartDocument(g_PrinterDC, "tiles"), 0);
+    EXPECT_EQ(PrintWeavePages(g_WeavePrintLayout.pageWidth, g_WeavePrintLayout.pageHeight), 1);
+    EndDocument(g_PrinterDC);
+    ASSERT_EQ(g_CaughtPages.size(), 2u);
+    const CaughtPage& second = g_CaughtPages[1];
+    EXPECT_NE(second.At(29, 0), MakeColour(255, 255, 255));
+    EXPECT_EQ(second.At(30, 0), MakeColour(255, 255, 255));
+    // Refused, the first page ends the copy: nothing more goes out.
+    int asked = 0;
+    g_OnPage = [&](int) { return ++asked, false; };
+    g_CaughtPages.clear();
+    ASSERT_GT(StartDocument(g_PrinterDC, "failing"), 0);
+    EXPECT_EQ(PrintWeavePages(g_WeavePrintLayout.pageWidth, g_WeavePrintLayout.pageHeight), 0);
+    AbortDocument(g_PrinterDC);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(g_CaughtPages.empty());
+    g_OnPage = nullptr;
+    SetPrintPageObserver(nullptr);
+    DeletePrinterDc(g_PrinterDC);
+    g_PrinterDC = nullptr;
+    std::filesystem::remove(pdf);
+}
+
 } // namespace
