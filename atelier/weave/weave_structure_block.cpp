@@ -30,7 +30,7 @@ namespace {
 constexpr const char* kDragClass = "WveStructCpyDrag";
 constexpr int32_t kSide = kCreateStructureSide;
 constexpr int kTextNoClipboardPicture = 3, kTextWriteError = 97, kTextNoFrame = 281;
-constexpr int kTextUnreadable = 33, kTextInvalidInput = 5;
+constexpr int kTextInvalidInput = 5;
 constexpr int kPathSize = 300;
 const FileFilter kAllFiles[] = {{"*.* - All Files", "*.*"}};
 
@@ -147,7 +147,8 @@ void ReadStructureFileAsBlock(WindowHandle editor) {
     r.initialFolder = folder.c_str();
     if (!RunOpenFileDialog(&r)) return;
     WeaveStructureGrid grid;
-    if (!ReadWeaveStructureFile(s_readPath, &grid)) return WarnUiText(kTextUnreadable);
+    // As the pattern reader says of a file it refuses.
+    if (!ReadWeaveStructureFile(s_readPath, &grid)) return WarnUiText(kTextInvalidInput);
     StartStructureBlock(editor, grid.cells.data(), grid.width, grid.height);
 }
 
