@@ -12,9 +12,12 @@
 #include "weave/weave_document.h"
 #include "weave/weave_layout.h"
 #include "weave/weave_mode.h"
+#include "weave/weave_print.h"
+#include "weave/weave_print_pages.h"
 #include "weave/weave_render.h"
 
 #include "platform/app.h"
+#include "platform/bitmap.h"
 
 #include "bench_ratio.h"
 
@@ -162,6 +165,58 @@ void BM_RedrawOfAnUnchangedDesign(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawOfAnUnchangedDesign)->Unit(benchmark::kMillisecond);
 
+// A printout two pages wide at 600 dpi, cloth only: each tile is a 4800 x 6600 page.
+constexpr int32_t kPrintDpi = 600, kPageWidth = 4800, kPageHeight = 6600;
+
+void SetUpPrintout() {
+    SetUpDesign(kMaxWeaveBands);
+    WeavePrintLayout& l = g_WeavePrintLayout;
+    l = {};
+    l.k = kPrintDpi / 96;
+    l.clothWidth = l.pageWidth = 2 * kPageWidth;
+    l.clothHeight = l.pageHeight = kPageHeight;
+    l.bandColumns = 6;
+    l.caps = {kPrintDpi, kPrintDpi, kPageWidth, kPageHeight};
+    BuildWeavePrintMaps();
+}
+
+void RenderTile(benchmark::State& state, int32_t left) {
+    SetUpPrintout();
+    for (auto _ : state) {
+        WeavePrintTile tile;
+        RenderWeavePrintTile(&tile, 2 * kPageWidth, kPageHeight, kPageWidth, kPageHeight, left, 0,
+                             left + kPageWidth, kPageHeight);
+        benchmark::DoNotOptimize(tile.bits);
+        FreeWeavePrintTile(&tile);
+    }
+    FreeWeavePrintMaps();
+}
+
+void BM_RenderWeavePrintTileFirst(benchmark::State& state) {
+    RenderTile(state, 0);
+}
+BENCHMARK(BM_RenderWeavePrintTileFirst)->Unit(benchmark::kMillisecond);
+
+void BM_RenderWeavePrintTileSecond(benchmark::State& state) {
+    RenderTile(state, kPageWidth);
+}
+BENCHMARK(BM_RenderWeavePrintTileSecond)->Unit(benchmark::kMillisecond);
+
+void BM_PrintTileLoopReference(benchmark::State& state) {
+    SetUpDesign(kMaxWeaveBands);
+    ReferenceMaps m = MapsFor(kPageWidth, kPageHeight, kDensity, kPrintDpi);
+    int32_t cell = int32_t(kPrintDpi / kDensity + 0.5);
+    int32_t stride = BitmapRowBytes(kPageWidth, 24);
+    for (auto _ : state) {
+        uint8_t* bits = static_cast<uint8_t*>(AllocQuiet(size_t(stride) * kPageHeight, 0));
+        for (int32_t y = 0; y < kPageHeight; ++y)
+            PlainRow(m, kPageWidth, y, cell, bits + size_t(kPageHeight - 1 - y) * size_t(stride));
+        benchmark::DoNotOptimize(bits);
+        FreeBlock(bits);
+    }
+}
+BENCHMARK(BM_PrintTileLoopReference)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -172,7 +227,9 @@ int main(int argc, char** argv) {
     reporter.PrintRatios({{"BM_RenderWeaveClothFitView", "BM_PlainClothLoopReference"},
                           {"BM_FillFrameWithWeaveCloth", "BM_FillLoopWithRowCopyReference"},
                           {"BM_RenderWeaveClothToFloat", "BM_FloatLoopReference"},
-                          {"BM_RedrawOfAnUnchangedDesign", "BM_RenderWeaveClothFitView"}});
+                          {"BM_RedrawOfAnUnchangedDesign", "BM_RenderWeaveClothFitView"},
+                          {"BM_RenderWeavePrintTileFirst", "BM_PrintTileLoopReference"},
+                          {"BM_RenderWeavePrintTileSecond", "BM_RenderWeavePrintTileFirst"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

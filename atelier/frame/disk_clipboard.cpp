@@ -106,9 +106,19 @@ int PasteDiskClip(const char* path) {
 
 void RunDiskClipboard() {
     std::vector<char> path(kPathSize, '\0');
+    bool chosen = ChooseDiskClipFile(path.data(), int(path.size()));
+    if (chosen && PasteDiskClip(path.data())) return;
+    SendToMain(UM_COMMAND_END, 0, 0);
+}
+
+} // namespace
+
+int ChooseDiskClipFile(char* path, int pathSize) {
+    if (pathSize < 1) return 0;
+    std::memset(path, 0, size_t(pathSize));
     std::string name = DocumentFileName();
     if (name.empty()) name = kNoDocumentName;
-    std::memcpy(path.data(), name.c_str(), std::min(name.size(), path.size() - 1));
+    std::memcpy(path, name.c_str(), std::min(name.size(), size_t(pathSize - 1)));
     std::string folder = MakeDiskClipboardFolder();
     char title[kMessageScratchOffset];
     GetUiString(kTextCaption, title, sizeof title);
@@ -119,8 +129,8 @@ void RunDiskClipboard() {
     r.title = title;
     r.filters = kDiskClipFilter;
     r.filterCount = 1;
-    r.path = path.data();
-    r.pathSize = int(path.size());
+    r.path = path;
+    r.pathSize = pathSize;
     r.initialFolder = folder.c_str();
     r.templateModule = g_hLanguageModule;
     r.templateId = kBrowserTemplate;
@@ -128,11 +138,8 @@ void RunDiskClipboard() {
     bool chosen = !folder.empty() && RunOpenFileDialog(&r);
     g_hDiskClipDialog = nullptr;
     FreeDiskClipLists();
-    if (chosen && PasteDiskClip(path.data())) return;
-    SendToMain(UM_COMMAND_END, 0, 0);
+    return chosen;
 }
-
-} // namespace
 
 std::string DiskClipboardFolder() {
     std::string user = UserFolderPath(g_UserName);

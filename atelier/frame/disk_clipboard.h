@@ -12,6 +12,8 @@ LRESULT SaveDiskClipProc(WindowHandle window, uint32_t message, WPARAM wParam, L
 LRESULT ReadDiskClipProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 // The browser: the hook of the file dialog on template 110.
 intptr_t DiskClipboardDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam, LPARAM lParam);
+// Runs the browser for one item to read; 1 with its path in the buffer, 0 when cancelled.
+int ChooseDiskClipFile(char* path, int pathSize);
 // The browser while it is open.
 extern WindowHandle g_hDiskClipDialog;
 

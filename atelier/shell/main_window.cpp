@@ -22,6 +22,7 @@
 #include "shell/user_settings.h"
 #include "tools/pen_state.h"
 #include "weave/weave_card.h"
+#include "weave/weave_copy_window.h"
 
 #include "platform/app.h"
 #include "platform/bitmap.h"
@@ -50,7 +51,6 @@ FontHandle g_hCaptionFont = nullptr;
 WindowHandle g_LayerWindow = nullptr;
 WindowHandle g_hKnitView = nullptr;
 WindowHandle g_hZoomPreview = nullptr;
-WindowHandle g_hWeaveCopyDrag = nullptr;
 WindowHandle g_hTonalPanel = nullptr;
 WindowHandle g_DrapeFillWindow = nullptr;
 WindowHandle g_hRepeatArea = nullptr;

@@ -20,7 +20,6 @@ extern FontHandle g_hCaptionFont; // created by the first caption paint
 extern WindowHandle g_LayerWindow;
 extern WindowHandle g_hKnitView;
 extern WindowHandle g_hZoomPreview;
-extern WindowHandle g_hWeaveCopyDrag;
 extern WindowHandle g_hTonalPanel;
 extern WindowHandle g_DrapeFillWindow;
 extern WindowHandle g_hRepeatArea;

@@ -196,7 +196,8 @@ void LeaveKnitModeByMessage(WindowHandle commandArea) {
 }
 
 void LeaveWeaveModeByMessage(WindowHandle commandArea) {
-    if (g_WorkMode != kWeavingMode) return;
+    // The cloth's placement runs in work mode 0 with the weaving set still installed.
+    if (g_CommandSet != &WeavingCommandSet) return;
     LeaveWeaving(1);
     // No ApplyUndoCount here: weaving's single level stays until the next switch.
     InstallSetWithCommonTail(commandArea, &NormalCommandSet, kNormalCardCount);

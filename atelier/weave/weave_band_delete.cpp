@@ -27,17 +27,6 @@ void ForgetRange() {
     g_WeaveCopyState = 0;
 }
 
-void ShowWeaveStatus(int show) {
-    if (g_hWeaveStatus) ShowWindow(g_hWeaveStatus, show ? SW_SHOW : SW_HIDE);
-}
-
-int32_t BandUnderPoint(const WeaveBandList& list, Point p) {
-    int32_t along = list.side == kWarpList ? p.x : p.y;
-    double before = 0;
-    return GetBandAtImageIndex(list.bands, *list.count, RulerPixelToImageIndex(list.side, along),
-                               &before);
-}
-
 } // namespace
 
 void DeleteWeaveBands(int side, int32_t first, int32_t last) {
@@ -54,7 +43,7 @@ void DeleteWeaveBands(int side, int32_t first, int32_t last) {
 
 void DeleteBandClick(int side, WindowHandle, Point p) {
     WeaveBandList list = WeaveListOf(side);
-    int32_t band = BandUnderPoint(list, p);
+    int32_t band = BandUnderRulerPoint(side, p);
     if (g_WeaveRangeSide == -1) {
         g_WeaveRangeSide = side;
         g_WeaveRangeStart = -1;
@@ -78,7 +67,7 @@ void DeleteBandClick(int side, WindowHandle, Point p) {
 void HoverDeleteRange(int side, WindowHandle, Point p) {
     if (g_WeaveRangeSide == -1) g_WeaveMarkSide = side;
     WeaveBandList list = WeaveListOf(side);
-    int32_t band = BandUnderPoint(list, p);
+    int32_t band = BandUnderRulerPoint(side, p);
     int onSide = g_WeaveRangeSide == -1 || g_WeaveRangeSide == side;
     if (onSide && band < *list.count) {
         if (g_WeaveCopyState == 0)
@@ -109,7 +98,7 @@ LRESULT DeleteYarnProc(WindowHandle window, uint32_t message, WPARAM wParam, LPA
         ForgetRange();
         g_WeaveRangeSide = -1;
         g_WeaveDeleteMode = 1;
-        ShowWeaveStatus(0);
+        ShowWeaveStatusWindow(0);
         SendToolState(1, 1);
         return 0;
     case UM_COMMAND_END:
@@ -117,7 +106,7 @@ LRESULT DeleteYarnProc(WindowHandle window, uint32_t message, WPARAM wParam, LPA
         g_WeaveRangeStart = -1;
         g_WeaveRangeEnd = -1;
         InvalidateWeaveBandRulers();
-        ShowWeaveStatus(1);
+        ShowWeaveStatusWindow(1);
         return 0;
     case UM_UNDO:
         SwapWeaveUndo();

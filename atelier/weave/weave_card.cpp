@@ -4,9 +4,16 @@
 #include "shell/pending_command.h"
 #include "shell/view_toggles.h"
 #include "weave/weave_band_commands.h"
+#include "weave/weave_band_copy.h"
 #include "weave/weave_band_delete.h"
 #include "weave/weave_band_edit.h"
+#include "weave/weave_create_structure.h"
 #include "weave/weave_density_dialogs.h"
+#include "weave/weave_pattern_commands.h"
+#include "weave/weave_place.h"
+#include "weave/weave_print.h"
+#include "weave/weave_structure_window.h"
+#include "weave/weave_template_read.h"
 
 #include <iterator>
 
@@ -24,51 +31,29 @@ struct WeaveRecordSpec {
     WindowProc proc;
 };
 
-SubCommandTable<4> g_CopyWeaveSubCommands;
-SubCommandTable<4> g_ReadTemplateSubCommands;
-
 const WeaveRecordSpec kWeaveRecords[] = {
     {0, 1074, "REFLECTYARN", kKindTool, nullptr, 0, ReflectYarnProc},
     {1, 1075, "YARNINSERT", kKindTool, nullptr, 0, YarnInsertProc},
     {2, 1077, "DELETEYARN", kKindTool, g_DeleteYarnSubCommands, 1, DeleteYarnProc},
     {3, 1079, "YARNMEASUREMENT", kKindTool, nullptr, 0, YarnMeasurementProc},
     {4, 1080, "YARNDENSITY", kKindTool, nullptr, 0, YarnDensityProc},
-    {5, 1081, "YARNTOBITMAP", kKindTool, nullptr, 0, nullptr},
-    {7, 851, "Copy", kKindTool, g_CopyWeaveSubCommands, 4, nullptr},
+    {5, 1081, "YARNTOBITMAP", kKindTool, nullptr, 0, YarnToBitmapProc},
+    {7, 851, "Copy", kKindTool, g_CopyWeaveSubCommands, 4, CopyWeaveProc},
     {8, 1161, "FlipCopy", kKindTool, nullptr, 0, FlipCopyProc},
-    {9, 1084, "YARNLIBRARY", kKindTool, nullptr, 0, nullptr},
-    {10, 1085, "CREATESTRUCTURE", kKindTool, nullptr, 0, nullptr},
-    {11, 1088, "YARNREAD", kKindTool, nullptr, 0, nullptr},
-    {12, 1089, "YARNSAVE", kKindTool, nullptr, 0, nullptr},
+    {9, 1084, "YARNLIBRARY", kKindTool, nullptr, 0, YarnLibraryProc},
+    {10, 1085, "CREATESTRUCTURE", kKindTool, nullptr, 0, CreateStructureProc},
+    {11, 1088, "YARNREAD", kKindTool, nullptr, 0, YarnReadProc},
+    {12, 1089, "YARNSAVE", kKindTool, nullptr, 0, YarnSaveProc},
     {13, 1090, "CLEARYARN", kKindTool, nullptr, 0, ClearYarnProc},
     {kWeaveResizePosition, 1091, "RESIZEWEAVE", kKindTool, nullptr, 0, ResizeWeaveProc},
-    {15, 1092, "ReadTemplate", kKindTool, g_ReadTemplateSubCommands, 4, nullptr},
-    {16, 1093, "Print", kKindTool, nullptr, 0, nullptr},
+    {15, 1092, "ReadTemplate", kKindTool, g_ReadTemplateSubCommands, 4, ReadTemplateProc},
+    {16, 1093, "Print", kKindTool, nullptr, 0, PrintWeaveProc},
 };
-
-struct SubSpec {
-    int32_t tip;
-    const char* name;
-};
-
-// Blank until their handlers come with the band copy: a click does nothing.
-void FillSubTable(CommandRecord* table, const SubSpec* subs, int count) {
-    for (int i = 0; i < count; ++i)
-        SetCommandRecord(&table[1 + i], subs[i].tip, 0, subs[i].name, subs[i].name, kKindBlank, 0,
-                         0, 0, 0);
-}
 
 void FillSubTables() {
-    static const SubSpec kCopy[] = {{1137, "CopyMirr"},
-                                    {1144, "WeaveReflectCopy"},
-                                    {1142, "ContinueWeaveCopy"},
-                                    {1149, "WeaveLastCopy"}};
     FillDeleteYarnSubCommands();
-    FillSubTable(g_CopyWeaveSubCommands, kCopy, int(std::size(kCopy)));
-    // Its four reading sub-commands come with the template reading.
-    for (int i = 1; i <= 4; ++i)
-        SetCommandRecord(&g_ReadTemplateSubCommands[i], kBlankText, 0, "", "", kKindBlank, 0, 0, 0,
-                         0);
+    FillCopyWeaveSubCommands();
+    FillReadTemplateSubCommands();
 }
 
 const CommandRecord* NormalRulerToggle() {

@@ -5,6 +5,7 @@
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
+#include "weave/weave_structure_library.h"
 #include "weave/weave_template_strip.h"
 
 #include "platform/loop.h"
@@ -135,6 +136,7 @@ void FreeWeaveDesign() {
         *d = InitialWeaveDocument();
     }
     FreeWeaveCopyBuffer();
+    FreeWeaveStructureList();
     FreeWeaveTemplateStrips();
     g_WeaveModeInitialised = 0;
 }

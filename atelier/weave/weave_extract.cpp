@@ -1,10 +1,9 @@
 #include "weave/weave_extract.h"
 
-#include "shell/pending_command.h"
+#include "weave/weave_colour_pick.h"
 
-// GetClrWeaveProc and SuckFullDAProc take these records' actions with the weaving tools.
 SubCommandTable<1> g_WeaveExtractColourTable = {
-    {774, 329, nullptr, {}, "GetClr", "GetClr", kKindTool, 0, 0, 0, intptr_t(PendingCommandProc)},
+    {774, 329, nullptr, {}, "GetClr", "GetClr", kKindTool, 0, 0, 0, ToolAction(GetClrWeaveProc)},
     {776,
      0,
      nullptr,
@@ -15,5 +14,5 @@ SubCommandTable<1> g_WeaveExtractColourTable = {
      0,
      0,
      0,
-     intptr_t(PendingCommandProc)},
+     ToolAction(SuckFullDAProc)},
 };

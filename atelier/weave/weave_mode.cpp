@@ -8,6 +8,7 @@
 #include "weave/weave_document.h"
 #include "weave/weave_render.h"
 #include "weave/weave_status.h"
+#include "weave/weave_structure_library.h"
 #include "weave/weave_windows.h"
 
 #include "platform/cursor.h"
@@ -23,9 +24,10 @@ constexpr int32_t kStandardOverlays = 1;
 constexpr LRESULT kEndAccepted = 2;
 
 int InitialiseWeaveDesign() {
-    // Weaving III: the first entry of the structure library's list, sorted, through
-    // LoadWeaveStructureFile without an undo snapshot; the default serves when it gives none.
-    if (!g_WeaveDocument.structureGrid && !SetDefaultWeaveStructure()) return 0;
+    // The default serves when the library gives no structure.
+    if (!g_WeaveDocument.structureGrid && !LoadFirstWeaveLibraryStructure() &&
+        !SetDefaultWeaveStructure())
+        return 0;
     if (!AllocWeaveBandTables()) return 0;
     g_WeaveModeInitialised = 1;
     return 1;

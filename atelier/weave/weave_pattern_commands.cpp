@@ -11,6 +11,7 @@
 #include "weave/weave_render.h"
 #include "weave/weave_settings.h"
 #include "weave/weave_status.h"
+#include "weave/weave_structure_file.h"
 #include "weave/weave_windows.h"
 
 #include "platform/file_dialog.h"
@@ -21,6 +22,7 @@
 #include "platform/paint.h"
 #include "platform/window.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,20 +40,6 @@ constexpr size_t kFolderSize = 260;
 const FileFilter kWeaveType[] = {{"WVE - Weave Files", "*.wve"}};
 
 char* g_FolderChangeTarget = nullptr;
-
-int ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-    FILE* file = OpenRegularFileForReading(path);
-    if (!file) return 0;
-    int ok = std::fseek(file, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(file) : -1;
-    ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes->resize(size_t(size));
-        ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
-    }
-    std::fclose(file);
-    return ok;
-}
 
 int WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
     FILE* file = std::fopen(path, "wb");
@@ -146,7 +134,7 @@ void ForceWeaveExtension(char* path, size_t size) {
 
 int ReadWeavePatternFile(const char* path) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes)) return 0;
+    if (!ReadFileBytes(path, INT64_MAX, &bytes)) return 0;
     WeavePattern pattern;
     if (!DecodeWeavePattern(bytes.data(), int64_t(bytes.size()), &pattern)) {
         ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kTextInvalidInput, "");

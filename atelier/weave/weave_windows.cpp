@@ -100,3 +100,10 @@ void EnableWeaveBandRulers(int enable) {
     for (WindowHandle* w : kBandRulers)
         if (*w) EnableWindow(*w, enable != 0);
 }
+
+void ShowWeaveWindows(int show) {
+    for (const WeaveWindowSpec& w : kWeaveWindows)
+        if (*w.handle) ShowWindow(*w.handle, show ? SW_SHOW : SW_HIDE);
+    for (WindowHandle w : {g_hWeaveStatus, g_hWeaveStructureWindow})
+        if (w) ShowWindow(w, show ? SW_SHOW : SW_HIDE);
+}

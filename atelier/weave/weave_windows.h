@@ -25,3 +25,5 @@ void InvalidateWeaveRulers(int update);
 void InvalidateWeaveBandRulers();
 // Enables or disables the four drag and pour rulers.
 void EnableWeaveBandRulers(int enable);
+// Hides or shows again the ten weaving windows that exist (the placement of the cloth).
+void ShowWeaveWindows(int show);

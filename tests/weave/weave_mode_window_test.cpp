@@ -198,14 +198,17 @@ TEST_F(WeaveModeTest, EachToolOfTheWeavingCardStartsAndEndsBackInWeaving) {
         if (r.kind != kKindTool) continue;
         SCOPED_TRACE(r.nameUp);
         std::string name = r.nameUp;
-        // These do their work at once and end themselves; with empty lists Flip Right & Over
-        // says why in a box, and the two density commands wait for their dialogs.
-        bool dialog = name == "YARNDENSITY" || name == "RESIZEWEAVE";
-        bool endsItself = dialog || name == "REFLECTYARN" || name == "YARNMEASUREMENT" ||
-                          name == "FlipCopy" || name == "CLEARYARN";
+        // These do their work at once and end themselves; with empty lists Flip Right & Over,
+        // the placement and Print say why in a box, and the two density commands and Read and
+        // Save wait for their dialogs.
+        bool dialog = name == "YARNDENSITY" || name == "RESIZEWEAVE" || name == "YARNREAD" ||
+                      name == "YARNSAVE";
+        bool box = name == "FlipCopy" || name == "YARNTOBITMAP" || name == "Print";
+        bool endsItself = dialog || box || name == "REFLECTYARN" || name == "YARNMEASUREMENT" ||
+                          name == "CLEARYARN";
         Click(Centre(r.rect), [&] {
             if (dialog) CancelNextDialog();
-            if (name == "FlipCopy") AnswerNextBox();
+            if (box) AnswerNextBox();
         });
         EXPECT_EQ(g_CurrentCommand, endsItself ? &WeavingDefaultRecord : &r);
         SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
