@@ -1,11 +1,13 @@
 #include "fill/fill_engine.h"
 
 #include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "fill/colour_fill.h"
 #include "fill/fill_walk.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "knit/knit_fill.h"
 
 #include "platform/cursor.h"
 
@@ -15,6 +17,10 @@ namespace {
 
 FillArea<SameColourTest> ColourArea(const uint8_t* image, uint32_t colour) {
     return {image, {colour}};
+}
+
+int KnitModeRuns() {
+    return g_WorkMode == 2 || g_WorkMode == 3;
 }
 
 int InsideImage(int32_t x, int32_t row) {
@@ -47,8 +53,11 @@ uint32_t CurrentColourValue() {
 }
 
 int TraceFillBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {
-    // Work modes 2 and 3: KnitTraceFillBoundary24 and its siblings (knit editing engine) take
-    // this call once they exist.
+    if (KnitModeRuns()) {
+        if (g_FillDiagonals)
+            return KnitTraceFillBoundary24Diagonals(image, plane, x, row, fillRect);
+        return KnitTraceFillBoundary24(image, plane, x, row, fillRect);
+    }
     if (g_FillDiagonals) return TraceFillBoundary24Diagonals(image, plane, x, row, fillRect);
     return TraceFillBoundary24(image, plane, x, row, fillRect);
 }
@@ -89,7 +98,7 @@ int ScanFillHoles24(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t c
 }
 
 int TraceIslandBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
-    // Work modes 2 and 3: KnitTraceIslandBoundary (knit editing engine) takes this call.
+    if (KnitModeRuns()) return KnitTraceIslandBoundary(image, plane, x, row);
     if (g_FillDiagonals) return TraceIslandBoundary24Diagonals(image, plane, x, row);
     return TraceIslandBoundary24(image, plane, x, row);
 }
@@ -120,8 +129,8 @@ int TraceFillOutline(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rec
 int FloodFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
     g_FillDiagonals = ColourFillDiagonalsOn();
     fillRect->left = -1;
-    // Work mode 4: FloodFillAtPointVector (Vector Mode) takes the whole fill once it exists;
-    // work modes 2 and 3: KnitFloodFillAtPoint (knit editing engine).
+    // Work mode 4: FloodFillAtPointVector (Vector Mode) takes the whole fill once it exists.
+    if (KnitModeRuns()) return KnitFloodFillAtPoint(x, y, fillRect);
     int32_t row = g_ImageHeight - 1 - y;
     if (!g_ImageBits || !InsideImage(x, row)) return 1;
     uint32_t seed = FillPixelValue(g_ImageBits, x, row);
