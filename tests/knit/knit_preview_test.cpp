@@ -163,28 +163,6 @@ TEST_F(KnitWindow, StitchPreviewDrawsTheDefaultStitchAndSeeThroughPixelsInTheRow
 
 namespace {
 
-struct PlaneCopy {
-    std::vector<uint8_t> colour, stitch, value;
-    bool operator==(const PlaneCopy&) const = default;
-};
-
-PlaneCopy Planes() {
-    size_t n = size_t(g_ImageWidth) * size_t(g_ImageHeight);
-    return {{g_ImageBits, g_ImageBits + n * 3},
-            {g_KnitStitchPlane, g_KnitStitchPlane + n},
-            {g_KnitValuePlane, g_KnitValuePlane + n * 2}};
-}
-
-// The centre of image cell (x, y) on the Drawing Area at the current zoom.
-Point CellCentre(int32_t x, int32_t y) {
-    int32_t w = g_KnitCellWidth, h = g_KnitCellHeight;
-    return {(x - g_VisibleRect.left) * w + w / 2, (y - g_VisibleRect.top) * h + h / 2};
-}
-
-void MouseAt(uint32_t message, Point p, WPARAM keys = 0) {
-    SendMessage(g_hDrawArea, message, keys, MakeLParam(p.x, p.y));
-}
-
 TEST_F(KnitWindow, ARectangleAtZoom4PaintsReverseJerseyAndUndoRedoExchangeThePlanes) {
     Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
     Click(g_hCommandArea, Centre(NormalCard2[19].rect));

@@ -4,7 +4,11 @@
 #include "dialog_script.h"
 #include "shell_windows.h"
 
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/view_geometry.h"
 #include "knit/knit_mode.h"
+#include "knit/knit_planes.h"
 #include "knit/knit_settings.h"
 #include "knit/knit_tension.h"
 #include "knit/knit_view.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 inline Point Centre(const Rect& r) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -81,3 +86,26 @@ struct KnitWindow : ::testing::Test {
         std::filesystem::remove_all(folder);
     }
 };
+
+// The three knit planes of the current image.
+struct PlaneCopy {
+    std::vector<uint8_t> colour, stitch, value;
+    bool operator==(const PlaneCopy&) const = default;
+};
+
+inline PlaneCopy Planes() {
+    size_t n = size_t(g_ImageWidth) * size_t(g_ImageHeight);
+    return {{g_ImageBits, g_ImageBits + n * 3},
+            {g_KnitStitchPlane, g_KnitStitchPlane + n},
+            {g_KnitValuePlane, g_KnitValuePlane + n * 2}};
+}
+
+// The centre of image cell (x, y) on the Drawing Area at the current zoom.
+inline Point CellCentre(int32_t x, int32_t y) {
+    int32_t w = g_KnitCellWidth, h = g_KnitCellHeight;
+    return {(x - g_VisibleRect.left) * w + w / 2, (y - g_VisibleRect.top) * h + h / 2};
+}
+
+inline void MouseAt(uint32_t message, Point p, WPARAM keys = 0) {
+    SendMessage(g_hDrawArea, message, keys, MakeLParam(p.x, p.y));
+}
