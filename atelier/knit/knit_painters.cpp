@@ -63,6 +63,18 @@ int PaintKnitBrush(uint8_t* image, uint8_t* plane, int32_t left, int32_t first, 
                          });
 }
 
+// The shades give every run pixel the gradient's colour at its place on the ramp.
+int PaintKnitShade(uint8_t* image, uint8_t* plane, int32_t left, int32_t first, int32_t right,
+                   int32_t last, RowSpanPair* undoSpans,
+                   double (*place)(const BrushRamp&, double, double)) {
+    if (!g_KnitStitchPlane) return 1;
+    return PaintKnitRuns(image, plane, left, first, right, last, undoSpans,
+                         [place](uint8_t* pixel, int32_t x, int32_t row) {
+                             PutColour(pixel, ShadeColourAtPlace(place(g_ShadeRamp, x, row)));
+                             return true;
+                         });
+}
+
 } // namespace
 
 void KnitSprayDots(uint8_t* colourPlane, uint8_t* stitchPlane, int32_t left, int32_t right,
@@ -108,24 +120,12 @@ int KnitCircularBrush(uint8_t* image, uint8_t* plane, int32_t left, int32_t firs
 
 int KnitLinearShade(uint8_t* image, uint8_t* plane, int32_t left, int32_t first, int32_t right,
                     int32_t last, RowSpanPair* undoSpans) {
-    if (!g_KnitStitchPlane) return 1;
-    return PaintKnitRuns(image, plane, left, first, right, last, undoSpans,
-                         [](uint8_t* pixel, int32_t x, int32_t row) {
-                             PutColour(pixel,
-                                       ShadeColourAtPlace(LinearRampPlace(g_ShadeRamp, x, row)));
-                             return true;
-                         });
+    return PaintKnitShade(image, plane, left, first, right, last, undoSpans, LinearRampPlace);
 }
 
 int KnitCircularShade(uint8_t* image, uint8_t* plane, int32_t left, int32_t first, int32_t right,
                       int32_t last, RowSpanPair* undoSpans) {
-    if (!g_KnitStitchPlane) return 1;
-    return PaintKnitRuns(image, plane, left, first, right, last, undoSpans,
-                         [](uint8_t* pixel, int32_t x, int32_t row) {
-                             PutColour(pixel,
-                                       ShadeColourAtPlace(CircularRampPlace(g_ShadeRamp, x, row)));
-                             return true;
-                         });
+    return PaintKnitShade(image, plane, left, first, right, last, undoSpans, CircularRampPlace);
 }
 
 int KnitDrawOutline(uint8_t*, uint8_t* plane, int32_t left, int32_t first, int32_t right,

@@ -33,24 +33,14 @@ Rect StitchBox(uint8_t stitch) {
 }
 
 TEST_F(KnitWindow, ARectangleCopiedMirroredAndAColourFillUndoAndRedoInKnitS1) {
-    Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
-    Click(g_hCommandArea, Centre(NormalCard2[19].rect));
+    EnterKnitS1AtZoom4();
     ASSERT_EQ(g_WorkMode, 2);
-    for (int i = 0; i < 20 && g_ZoomLevel < 4; ++i)
-        SendMessage(g_hDrawArea, UM_ZOOM_IN, 1, 0);
     ASSERT_EQ(g_ZoomLevel, 4);
 
     // A solid rectangle over cells (2, 2) to (6, 5) in reverse jersey.
     ReverseJerseyProc();
     g_CurrentColour[0] = 10, g_CurrentColour[1] = 200, g_CurrentColour[2] = 30;
-    g_ToolProc = DrawRectProc;
-    SendMessage(g_hDrawArea, UM_COMMAND_START, 0, 0);
-    DrawRectSCmd();
-    for (Point p : {CellCentre(2, 2), CellCentre(6, 5)}) {
-        MouseAt(WM_MOUSEMOVE, p);
-        MouseAt(WM_LBUTTONDOWN, p, MK_LBUTTON);
-        MouseAt(WM_LBUTTONUP, p);
-    }
+    DrawSolidRectangle(CellCentre(2, 2), CellCentre(6, 5));
     SendMessage(main, UM_COMMAND_END, 0, 0);
     DrawRectNCmd();
     ASSERT_TRUE(Shows(4, 3, 200, kStitchReverseJersey));

@@ -163,6 +163,36 @@ TEST_F(KnitPainters, MarkedRunPaintersPaintTheRunsAndClearTheirMarks) {
     EXPECT_EQ(KnitCircularBrush(g_ImageBits, g_FramePlane, 0, 0, 19, 11, g_UndoRowSpans), 0);
 }
 
+// Esc stops a marked-run painter and the outline painter between rows; the rows done stay.
+TEST_F(KnitPainters, EscStopsTheMarkedRunAndOutlinePainters) {
+    WindowClass cls;
+    cls.name = "KnitPaintersKeys";
+    cls.proc = DefWindowProc;
+    RegisterWindowClass(cls);
+    WindowHandle keys = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    Allocate(400, 40);
+    for (int32_t row = 0; row < 40; ++row) {
+        g_FramePlane[size_t(row) * 400] |= kRunBeginMark;
+        g_FramePlane[size_t(row) * 400 + 399] |= kRunEndMark | kOutlineBorderMark;
+    }
+    g_LinearBrushStart = g_LinearBrushEnd = 101;
+    ASSERT_EQ(SetupRampLine(&g_BrushRamp, 0, 0, 399, 39), 1);
+    ComputeRampLineEnds(&g_BrushRamp, {0, 0, 399, 39});
+    for (int painter = 0; painter < 2; ++painter) {
+        PostMessage(keys, WM_KEYDOWN, VK_ESCAPE, 0);
+        int done = painter
+                       ? KnitDrawOutline(g_ImageBits, g_FramePlane, 0, 0, 399, 39, nullptr)
+                       : KnitLinearBrush(g_ImageBits, g_FramePlane, 0, 0, 399, 39, g_UndoRowSpans);
+        EXPECT_EQ(done, 0) << painter;
+        Message m;
+        while (PeekMessage(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, true)) {
+        }
+    }
+    EXPECT_TRUE(Painted(0, 39, 0)); // the bottom row was done
+    EXPECT_TRUE(Untouched(200, 0)); // the top row was not
+    DestroyWindow(keys);
+}
+
 TEST_F(KnitPainters, OutlineDotsPaintOnlyAreaPixelsInASquareOfTwiceThePenWidth) {
     for (int32_t width : {1, 3}) {
         SCOPED_TRACE(width);

@@ -16,11 +16,16 @@
 #include "knit/tension_preview.h"
 #include "knits2/knits2_mode.h"
 #include "knits2/knits2_settings.h"
+#include "shell/command_area.h"
 #include "shell/main_window.h"
+#include "shell/normal_command_set.h"
+#include "shell/panes.h"
+#include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
 #include "shell/work_mode_switch.h"
+#include "tools/rect_tool.h"
 
 #include "platform/input.h"
 #include "platform/loop.h"
@@ -108,4 +113,24 @@ inline Point CellCentre(int32_t x, int32_t y) {
 
 inline void MouseAt(uint32_t message, Point p, WPARAM keys = 0) {
     SendMessage(g_hDrawArea, message, keys, MakeLParam(p.x, p.y));
+}
+
+// Knit S1 entered from normal card 2 and zoomed in to level 4.
+inline void EnterKnitS1AtZoom4() {
+    Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
+    Click(g_hCommandArea, Centre(NormalCard2[19].rect));
+    for (int i = 0; i < 20 && g_ZoomLevel < 4; ++i)
+        SendMessage(g_hDrawArea, UM_ZOOM_IN, 1, 0);
+}
+
+// The Rectangle tool, solid, dragged by two clicks at window points a and b.
+inline void DrawSolidRectangle(Point a, Point b) {
+    g_ToolProc = DrawRectProc;
+    SendMessage(g_hDrawArea, UM_COMMAND_START, 0, 0);
+    DrawRectSCmd();
+    for (Point p : {a, b}) {
+        MouseAt(WM_MOUSEMOVE, p);
+        MouseAt(WM_LBUTTONDOWN, p, MK_LBUTTON);
+        MouseAt(WM_LBUTTONUP, p);
+    }
 }
