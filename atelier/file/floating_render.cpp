@@ -116,9 +116,6 @@ void DrawFit(WindowHandle window, const Rect& visible, const Rect& whole, int32_
 
 void DrawZoomed(WindowHandle window, const Rect& visible, const Rect& whole, int32_t level,
                 FloatingBlockRenderer render) {
-    // Work mode 2: the knit zoom-3 and cell renderers of each preview (Knit editing) draw
-    // levels 3 to 5 as stitch cells.
-    if (g_WorkMode == 2 && level >= 3) return;
     int32_t sx, sy;
     ZoomCellSize(level, &sx, &sy);
     int32_t width = (visible.right - visible.left) * sx;
@@ -152,7 +149,7 @@ void ExpandShownRow(uint8_t* groupRow, size_t rowBytes, const uint8_t* shown, in
 }
 
 void DrawFloatingPreview(WindowHandle window, const Rect& whole, FloatingBlockRenderer zoomed,
-                         FloatingFitRenderer fit) {
+                         FloatingFitRenderer fit, FloatingBlockRenderer knitCells) {
     const Rect& v = g_VisibleRect;
     Rect visible = {std::max({whole.left, v.left, 0}), std::max({whole.top, v.top, 0}),
                     std::min({whole.right, v.right, g_ImageWidth}),
@@ -161,6 +158,10 @@ void DrawFloatingPreview(WindowHandle window, const Rect& whole, FloatingBlockRe
     int32_t level = EffectiveZoomLevel();
     if (level == 0 || level == -1) {
         DrawFit(window, visible, whole, level, fit);
+    } else if (g_WorkMode == 2 && level >= 3) {
+        // Knit S1 draws levels 3 to 5 as knit cells; a preview without knit renderers (the
+        // floating image's, until its knit twins exist) shows nothing there.
+        if (knitCells) DrawZoomed(window, visible, whole, level, knitCells);
     } else {
         DrawZoomed(window, visible, whole, level, zoomed);
     }

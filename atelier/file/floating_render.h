@@ -18,9 +18,10 @@ using FloatingFitRenderer = void (*)(uint8_t* block, int32_t width, int32_t heig
                                      const uint32_t* columns, const uint32_t* rows,
                                      const Rect& whole);
 // Draws the visible part of the target (image pixels, right and bottom exclusive) at the
-// current zoom with the renderers given, in one transfer to the window.
+// current zoom with the renderers given, in one transfer to the window; knitCells draws zoom
+// levels 3 to 5 in Knit S1.
 void DrawFloatingPreview(WindowHandle window, const Rect& whole, FloatingBlockRenderer zoomed,
-                         FloatingFitRenderer fit);
+                         FloatingFitRenderer fit, FloatingBlockRenderer knitCells = nullptr);
 // Widens n shown pixels into sy screen rows of the block, each pixel sx wide (grid 1: a cell
 // with a grey and a black ring).
 void ExpandShownRow(uint8_t* groupRow, size_t rowBytes, const uint8_t* shown, int32_t n, int32_t sx,

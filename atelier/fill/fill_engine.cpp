@@ -7,6 +7,7 @@
 #include "fill/fill_walk.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "knit/knit_fill.h"
 #include "layer/vector_fill.h"
 
 #include "platform/cursor.h"
@@ -17,6 +18,10 @@ namespace {
 
 FillArea<SameColourTest> ColourArea(const uint8_t* image, uint32_t colour) {
     return {image, {colour}};
+}
+
+int KnitModeRuns() {
+    return g_WorkMode == 2 || g_WorkMode == 3;
 }
 
 int InsideImage(int32_t x, int32_t row) {
@@ -49,8 +54,11 @@ uint32_t CurrentColourValue() {
 }
 
 int TraceFillBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {
-    // Work modes 2 and 3: KnitTraceFillBoundary24 and its siblings (knit editing engine) take
-    // this call once they exist.
+    if (KnitModeRuns()) {
+        if (g_FillDiagonals)
+            return KnitTraceFillBoundary24Diagonals(image, plane, x, row, fillRect);
+        return KnitTraceFillBoundary24(image, plane, x, row, fillRect);
+    }
     if (g_FillDiagonals) return TraceFillBoundary24Diagonals(image, plane, x, row, fillRect);
     return TraceFillBoundary24(image, plane, x, row, fillRect);
 }
@@ -91,7 +99,7 @@ int ScanFillHoles24(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t c
 }
 
 int TraceIslandBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
-    // Work modes 2 and 3: KnitTraceIslandBoundary (knit editing engine) takes this call.
+    if (KnitModeRuns()) return KnitTraceIslandBoundary(image, plane, x, row);
     if (g_WorkMode == 4) return TraceFillHoleVector(image, plane, x, row);
     if (g_FillDiagonals) return TraceIslandBoundary24Diagonals(image, plane, x, row);
     return TraceIslandBoundary24(image, plane, x, row);
@@ -124,7 +132,7 @@ int FloodFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
     g_FillDiagonals = ColourFillDiagonalsOn();
     fillRect->left = -1;
     if (g_WorkMode == 4) return FloodFillAtPointVector(x, y, fillRect);
-    // Work modes 2 and 3: KnitFloodFillAtPoint (knit editing engine) takes the whole fill.
+    if (KnitModeRuns()) return KnitFloodFillAtPoint(x, y, fillRect);
     int32_t row = g_ImageHeight - 1 - y;
     if (!g_ImageBits || !InsideImage(x, row)) return 1;
     uint32_t seed = FillPixelValue(g_ImageBits, x, row);

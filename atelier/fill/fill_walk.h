@@ -52,6 +52,7 @@ struct ColourSetTest {
 };
 
 // The image seen through a membership test; points outside the image are outside the area.
+// The walks take any area with In(x, row) and width.
 template <typename Test> struct FillArea {
     const uint8_t* image;
     Test test;
@@ -77,8 +78,8 @@ inline int ClampFillRect(Rect* r) {
 // One step of a 4-connected walk from `state`: a move along the side it follows, then the turn
 // round an inner corner when there is one. Answers the next state. Side -1 mirrors left and
 // right.
-template <int Side, typename Test>
-int StepEdgeNeighbours(const FillArea<Test>& a, int state, int32_t& x, int32_t& row) {
+template <int Side, typename Area>
+int StepEdgeNeighbours(const Area& a, int state, int32_t& x, int32_t& row) {
     constexpr int32_t kLeft = -Side, kRight = Side;
     switch (state) {
     case 1:
@@ -101,8 +102,8 @@ int StepEdgeNeighbours(const FillArea<Test>& a, int state, int32_t& x, int32_t& 
 }
 
 // The same with the diagonal neighbours: each state tries the outer diagonal first.
-template <int Side, typename Test>
-int StepAllNeighbours(const FillArea<Test>& a, int state, int32_t& x, int32_t& row) {
+template <int Side, typename Area>
+int StepAllNeighbours(const Area& a, int state, int32_t& x, int32_t& row) {
     constexpr int32_t kLeft = -Side, kRight = Side;
     switch (state) {
     case 1:
@@ -129,9 +130,8 @@ int StepAllNeighbours(const FillArea<Test>& a, int state, int32_t& x, int32_t& r
 // the right side (state 3), and widens `fillRect`. Side -1: the mirror walk round the island
 // right of the start pixel, marking 0x40 down the side facing the island's left edge and 0x80
 // up the other. Both end only on entering state 1 on the start pixel.
-template <int Side, bool Diagonals, typename Test>
-int WalkFillOutline(uint8_t* plane, const FillArea<Test>& a, int32_t x, int32_t row,
-                    Rect* fillRect) {
+template <int Side, bool Diagonals, typename Area>
+int WalkFillOutline(uint8_t* plane, const Area& a, int32_t x, int32_t row, Rect* fillRect) {
     constexpr uint8_t kDownMark = Side > 0 ? kRunBeginMark : kRunEndMark;
     constexpr uint8_t kUpMark = Side > 0 ? kRunEndMark : kRunBeginMark;
     if (Side > 0) {
@@ -163,8 +163,8 @@ int WalkFillOutline(uint8_t* plane, const FillArea<Test>& a, int32_t x, int32_t 
 // pixel is passed, a pixel outside the area is an island, ringed from the pixel before it,
 // whose new 0x40 ends the walk; an existing 0x40 ends it too. Scanning resumes after the end,
 // crosses the island and meets the ring's 0x80. Walks stop at the rectangle's right edge.
-template <bool Diagonals, typename Test>
-int ScanFillIslands(uint8_t* plane, const FillArea<Test>& a, Rect r) {
+template <bool Diagonals, typename Area>
+int ScanFillIslands(uint8_t* plane, const Area& a, Rect r) {
     if (!ClampFillRect(&r)) return 1;
     FillPoll poll;
     for (int32_t row = r.top; row <= r.bottom; ++row) {

@@ -7,6 +7,7 @@
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
 #include "frame/put_down.h"
+#include "knit/knit_frame_preview.h"
 #include "shell/view_toggles.h"
 
 #include <cstring>
@@ -141,8 +142,11 @@ void DrawTurned(WindowHandle window, int32_t left, int32_t top, int32_t right, i
     // forms, Knit S2) takes this call.
     if (g_WorkMode == 3 || left == -1 || !window || !g_ImageBits || g_FrameRect.left == -1) return;
     g_PreviewTurn = {mirrored, upsideDown};
+    constexpr FloatingBlockRenderer kKnitCells[4] = {
+        KnitDrawFloatingFrameCells, KnitDrawMirroredFrameCells, KnitDrawUpsideDownFrameCells,
+        KnitDrawUpsideDownMirroredFrameCells};
     DrawFloatingPreview(window, {left, top, right + 1, bottom + 1}, RenderFrameBlock,
-                        RenderFrameFit);
+                        RenderFrameFit, kKnitCells[mirrored + 2 * upsideDown]);
 }
 
 } // namespace

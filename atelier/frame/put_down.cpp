@@ -6,6 +6,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "knit/knit_put_down.h"
 #include "layer/object_transforms.h"
 #include "repeat/repeat_neighbours.h"
 #include "repeat/repeat_state.h"
@@ -64,27 +65,6 @@ void LiftFrame(int clearToBackground) {
     }
 }
 
-// Edge marks turned as the copy is; the other bits stay.
-uint8_t TurnedMarks(uint8_t m, int mirrored, int upsideDown) {
-    if (mirrored)
-        m = uint8_t((m & ~(kFrameLeft | kFrameRight)) | ((m & kFrameRight) << 2) |
-                    ((m & kFrameLeft) >> 2));
-    if (upsideDown)
-        m = uint8_t((m & ~(kFrameTop | kFrameBottom)) | ((m & kFrameTop) << 2) |
-                    ((m & kFrameBottom) >> 2));
-    return m;
-}
-
-void WritePlaneRow(uint8_t* tm, const uint8_t* sm, int32_t n, int mirrored, int upsideDown) {
-    if (!mirrored && !upsideDown) {
-        std::memcpy(tm, sm, size_t(n));
-        return;
-    }
-    int32_t step = mirrored ? -1 : 1;
-    for (int32_t i = 0; i < n; ++i)
-        tm[i] = TurnedMarks(sm[i * step], mirrored, upsideDown);
-}
-
 // Pixels first .. first + count - 1 of the source row over the target's.
 void WriteRun(uint8_t* t, const uint8_t* s, int32_t first, int32_t count, const FloatingRule& r) {
     // At 100 % the pixel under the copy is kept exactly.
@@ -99,9 +79,6 @@ void WriteRun(uint8_t* t, const uint8_t* s, int32_t first, int32_t count, const 
 
 // target inclusive; the frame's place is the source, read as the orientation turns it.
 void PutDown(const Rect& inclusive, int move, int mirrored, int upsideDown) {
-    // Work modes 2 and 3: the knit twins (KnitPutDownCopy, KnitPutDownMove and their turned
-    // forms, Knit editing) do the whole put-down.
-    if (g_WorkMode == 2 || g_WorkMode == 3) return;
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(3);
     LiftFrame(move);
@@ -126,6 +103,27 @@ void PutDown(const Rect& inclusive, int move, int mirrored, int upsideDown) {
 }
 
 } // namespace
+
+// Edge marks turned as the copy is; the other bits stay.
+uint8_t TurnedMarks(uint8_t m, int mirrored, int upsideDown) {
+    if (mirrored)
+        m = uint8_t((m & ~(kFrameLeft | kFrameRight)) | ((m & kFrameRight) << 2) |
+                    ((m & kFrameLeft) >> 2));
+    if (upsideDown)
+        m = uint8_t((m & ~(kFrameTop | kFrameBottom)) | ((m & kFrameTop) << 2) |
+                    ((m & kFrameBottom) >> 2));
+    return m;
+}
+
+void WritePlaneRow(uint8_t* tm, const uint8_t* sm, int32_t n, int mirrored, int upsideDown) {
+    if (!mirrored && !upsideDown) {
+        std::memcpy(tm, sm, size_t(n));
+        return;
+    }
+    int32_t step = mirrored ? -1 : 1;
+    for (int32_t i = 0; i < n; ++i)
+        tm[i] = TurnedMarks(sm[i * step], mirrored, upsideDown);
+}
 
 void BlendOver(uint8_t* __restrict t, const uint8_t* __restrict s, size_t count, int32_t percent) {
     uint16_t wa = uint16_t(100 - percent), wb = uint16_t(percent);
@@ -195,26 +193,34 @@ void WriteFloatingRows(int32_t srcX, int32_t srcY, const Rect& target, int mirro
 }
 
 void PutDownCopy(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (KnitWorkMode()) return KnitPutDownCopy(left, top, right, bottom);
     PutDown({left, top, right, bottom}, 0, 0, 0);
 }
 void PutDownCopyMirrored(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (KnitWorkMode()) return KnitPutDownCopyMirrored(left, top, right, bottom);
     PutDown({left, top, right, bottom}, 0, 1, 0);
 }
 void PutDownCopyUpsideDown(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (KnitWorkMode()) return KnitPutDownCopyUpsideDown(left, top, right, bottom);
     PutDown({left, top, right, bottom}, 0, 0, 1);
 }
 void PutDownCopyUpsideDownMirrored(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (KnitWorkMode()) return KnitPutDownCopyUpsideDownMirrored(left, top, right, bottom);
     PutDown({left, top, right, bottom}, 0, 1, 1);
 }
 void PutDownMove(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (KnitWorkMode()) return KnitPutDownMove(left, top, right, bottom);
     PutDown({left, top, right, bottom}, 1, 0, 0);
 }
 void PutDownMoveMirrored(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (KnitWorkMode()) return KnitPutDownMoveMirrored(left, top, right, bottom);
     PutDown({left, top, right, bottom}, 1, 1, 0);
 }
 void PutDownMoveUpsideDown(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (KnitWorkMode()) return KnitPutDownMoveUpsideDown(left, top, right, bottom);
     PutDown({left, top, right, bottom}, 1, 0, 1);
 }
 void PutDownMoveUpsideDownMirrored(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (KnitWorkMode()) return KnitPutDownMoveUpsideDownMirrored(left, top, right, bottom);
     PutDown({left, top, right, bottom}, 1, 1, 1);
 }

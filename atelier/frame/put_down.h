@@ -89,6 +89,11 @@ void PutDownMoveFrameRows();
 void WriteFloatingRows(int32_t srcX, int32_t srcY, const Rect& target, int mirrored,
                        int upsideDown);
 
+// Edge marks turned as the copy is; the other bits stay.
+uint8_t TurnedMarks(uint8_t m, int mirrored, int upsideDown);
+// n target plane bytes from source row sm (walked leftwards when mirrored), marks turned.
+void WritePlaneRow(uint8_t* tm, const uint8_t* sm, int32_t n, int mirrored, int upsideDown);
+
 // The eight put-downs at a target of the frame's size inside the image, right and bottom
 // inclusive.
 void PutDownCopy(int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -6,6 +6,8 @@
 #include "drawarea/shape_spans.h"
 #include "drawarea/undo.h"
 #include "frame/frame_messages.h"
+#include "knit/knit_painters.h"
+#include "knit/knit_planes.h"
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
@@ -165,6 +167,7 @@ int32_t NextSprayColour() {
 }
 
 void SprayRowSpan(int32_t left, int32_t right, int32_t y) {
+    if (KnitWorkMode()) return KnitSprayDots(g_ImageBits, g_KnitStitchPlane, left, right, y);
     uint8_t* p = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
     const double intensity = g_SprayIntensity;
     for (int32_t x = left; x <= right; ++x, p += kBytesPerPixel)
@@ -173,8 +176,6 @@ void SprayRowSpan(int32_t left, int32_t right, int32_t y) {
 
 void SprayStroke(WindowHandle window, Point p0, Point p1) {
     if (g_BrushColourCount == 0 || !g_SprayStrokeSpans) return;
-    // Work modes 2 and 3: KnitSprayBrushSpans (knit editing engine) takes the spans.
-    if (KnitWorkMode()) return;
     ApplyPenStrokePiece(window, g_SprayStrokeSpans, p0, p1, SprayRowSpan, RasteriseBrushSegment);
 }
 

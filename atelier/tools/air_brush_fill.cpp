@@ -2,6 +2,7 @@
 
 #include "drawarea/draw_area.h"
 #include "frame/frame_messages.h"
+#include "knit/knit_painters.h"
 #include "tools/random.h"
 
 BrushRamp g_BrushRamp = {};
@@ -14,10 +15,12 @@ int DotAtPercent(double percent) {
 
 // The runs of the marked region, one dot test per pixel; an empty set paints nothing and
 // answers 0, so that the fill is taken back as a stopped one.
-template <typename DotTest> int PaintBrushRuns(const Rect& fill, DotTest test) {
+template <typename DotTest>
+int PaintBrushRuns(const Rect& fill, DotTest test, KnitRunPainter knitTwin) {
     if (g_BrushColourCount == 0) return 0;
-    // Work modes 2 and 3: KnitLinearBrush or KnitCircularBrush (knit editing engine) takes the
-    // painting.
+    if (KnitWorkMode())
+        return knitTwin(g_ImageBits, g_FramePlane, fill.left, fill.top, fill.right, fill.bottom,
+                        g_UndoRowSpans);
     return PaintRampRuns(fill, [test](uint8_t* pixel, int32_t x, int32_t row) {
         if (test(x, row)) PutBrushColour(pixel, NextSprayColour());
     });
@@ -40,12 +43,14 @@ int ApplyLinearBrush(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rect* regio
     if (!SetupRampLine(&g_BrushRamp, x0, y0, x1, y1)) return 1;
     return FillRampRegion(
         x0, y0, region, [](const Rect& fill) { ComputeRampLineEnds(&g_BrushRamp, fill); },
-        [](const Rect& fill) { return PaintBrushRuns(fill, LinearBrushDotTest); });
+        [](const Rect& fill) { return PaintBrushRuns(fill, LinearBrushDotTest, KnitLinearBrush); });
 }
 
 int ApplyCircularBrush(int32_t x, int32_t y, Rect* region) {
     return FillRampRegion(
         x, y, region,
         [x, y](const Rect& fill) { SetupRampCircle(&g_BrushRamp, fill, x, g_ImageHeight - 1 - y); },
-        [](const Rect& fill) { return PaintBrushRuns(fill, CircularBrushDotTest); });
+        [](const Rect& fill) {
+            return PaintBrushRuns(fill, CircularBrushDotTest, KnitCircularBrush);
+        });
 }

@@ -5,6 +5,8 @@
 #include "drawarea/shape_spans.h"
 #include "drawarea/undo.h"
 #include "frame/frame_messages.h"
+#include "knit/knit_painters.h"
+#include "knit/knit_planes.h"
 #include "shell/alloc.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
@@ -38,8 +40,6 @@ int32_t g_ClonePainting = 0;
 int32_t g_CloneNewLevel = 1;
 
 void CloneStroke(WindowHandle window, Point p0, Point p1) {
-    // Work modes 2 and 3: KnitClone (knit editing engine) takes this call.
-    if (g_WorkMode == 2 || g_WorkMode == 3) return;
     if (g_CloneStrokeSpans) ApplyPenStrokePiece(window, g_CloneStrokeSpans, p0, p1, CloneRowSpan);
 }
 
@@ -118,6 +118,7 @@ void EndCommand(WindowHandle window) {
 } // namespace
 
 void CloneRowSpan(int32_t left, int32_t right, int32_t y) {
+    if (KnitWorkMode()) return KnitCloneSpan(g_ImageBits, g_KnitStitchPlane, left, right, y);
     int32_t dx = g_CloneSource.x - g_CloneAnchor.x;
     int32_t sourceY = y + g_CloneSource.y - g_CloneAnchor.y;
     if (sourceY < 0 || sourceY >= g_ImageHeight) return;

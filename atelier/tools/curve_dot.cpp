@@ -4,6 +4,7 @@
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
+#include "knit/knit_painters.h"
 #include "tools/pen_state.h"
 #include "tools/stitch_dash.h"
 
@@ -152,8 +153,10 @@ void ClearCurveDotBounds() {
 
 void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo) {
     if (!g_CurveSpanMode && KnitWorkMode()) {
-        // KnitStampPenDot (knit editing engine) takes the dot whole with the point and the undo
-        // table; while g_CurveRestoreMode is 1 it restores the dot from the undo planes.
+        Rect painted = KnitStampPenDot(x, y, undo);
+        if (painted.left == -1) return;
+        WidenDotBounds(&g_CurveDotBounds, painted.left, painted.right, painted.top);
+        WidenDotBounds(&g_CurveDotBounds, painted.left, painted.right, painted.bottom);
         return;
     }
     // An undefined or far-away point (a degenerate piece's end) covers no pixel; the test also

@@ -7,6 +7,7 @@
 #include "fill/fill_walk.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "knit/knit_painters.h"
 #include "tools/pen_state.h"
 
 #include "platform/cursor.h"
@@ -144,12 +145,14 @@ void PaintDotInto(uint8_t* image, const uint8_t* plane, RowSpanPair* undoSpans, 
 } // namespace
 
 void PaintOutlineDot(int32_t x, int32_t row) {
+    if (KnitWorkMode()) return KnitPenDotAt(x, row);
     PaintDotInto(g_ImageBits, g_FramePlane, g_UndoRowSpans, x, row);
 }
 
 int PaintOutlineBand(uint8_t* image, uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans) {
-    // Work modes 2 and 3: KnitDrawOutline (knit editing engine) takes this call.
-    if (KnitWorkMode()) return 1;
+    if (KnitWorkMode())
+        return KnitDrawOutline(image, plane, traced.left, traced.top, traced.right, traced.bottom,
+                               undoSpans);
     Rect r = traced;
     if (!ClampFillRect(&r)) return 1;
     FillPoll poll;

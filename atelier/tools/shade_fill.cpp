@@ -2,6 +2,7 @@
 
 #include "drawarea/draw_area.h"
 #include "frame/frame_messages.h"
+#include "knit/knit_painters.h"
 #include "tools/random.h"
 
 #include "platform/cursor.h"
@@ -69,7 +70,9 @@ int ApplyLinearShade(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rect* regio
             ComputeRampLineEnds(&g_ShadeRamp, fill);
         },
         [](const Rect& fill) {
-            // Work modes 2 and 3: KnitLinearShade (knit editing engine) takes the painting.
+            if (KnitWorkMode())
+                return KnitLinearShade(g_ImageBits, g_FramePlane, fill.left, fill.top, fill.right,
+                                       fill.bottom, g_UndoRowSpans);
             return PaintRampRuns(fill, [](uint8_t* pixel, int32_t x, int32_t row) {
                 CopyColour(pixel, ShadeColourAtPlace(LinearRampPlace(g_ShadeRamp, x, row)));
             });
@@ -84,7 +87,9 @@ int ApplyCircularShade(int32_t x, int32_t y, Rect* region) {
             SetupRampCircle(&g_ShadeRamp, fill, x, g_ImageHeight - 1 - y);
         },
         [](const Rect& fill) {
-            // Work modes 2 and 3: KnitCircularShade (knit editing engine) takes the painting.
+            if (KnitWorkMode())
+                return KnitCircularShade(g_ImageBits, g_FramePlane, fill.left, fill.top, fill.right,
+                                         fill.bottom, g_UndoRowSpans);
             return PaintRampRuns(fill, [](uint8_t* pixel, int32_t px, int32_t row) {
                 CopyColour(pixel, ShadeColourAtPlace(CircularRampPlace(g_ShadeRamp, px, row)));
             });

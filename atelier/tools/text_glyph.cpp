@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
+#include "knit/knit_painters.h"
 
 #include "platform/bitmap.h"
 #include "platform/draw.h"
@@ -54,10 +55,15 @@ void CloseGlyphDc(GlyphDc* g) {
     DeleteDc(g->dc);
 }
 
-GlyphLayout MeasureGlyph(DcHandle dc, const char* text, Point pen) {
+int GlyphCode(const char* text, int ownWidths) {
+    if (!text[1]) return uint8_t(text[0]);
+    return ownWidths ? uint8_t(text[0]) << 8 | uint8_t(text[1]) : kDoubleByteWidthCode;
+}
+
+GlyphLayout MeasureGlyph(DcHandle dc, const char* text, Point pen, int ownWidths = 0) {
     TextMetrics tm;
     GetTextMetrics(dc, &tm);
-    int code = text[1] ? kDoubleByteWidthCode : uint8_t(text[0]);
+    int code = GlyphCode(text, ownWidths);
     CharAbcWidths abc;
     GetCharAbcWidths(dc, code, code, &abc);
     int32_t ink = pen.x + abc.a, advance = ink + abc.b + abc.c;
@@ -110,13 +116,13 @@ bool Ink(const uint8_t* row, int32_t i) {
 
 // The glyph measured at `pen` and rendered when its box lies inside the image; 0 otherwise.
 int PrepareGlyph(const LogFont& font, const char* text, Point pen, GlyphLayout* layout,
-                 GlyphBitmap* bitmap) {
+                 GlyphBitmap* bitmap, int ownWidths = 0) {
     GlyphDc g;
     if (!OpenGlyphDc(font, &g)) {
         *layout = {{-1, 0, 0, 0}, pen, 0, 0};
         return 0;
     }
-    *layout = MeasureGlyph(g.dc, text, pen);
+    *layout = MeasureGlyph(g.dc, text, pen, ownWidths);
     int ready = BoxInsideImage(layout->box) && RenderGlyph(g.dc, *layout, text, bitmap);
     CloseGlyphDc(&g);
     return ready;
@@ -124,14 +130,28 @@ int PrepareGlyph(const LogFont& font, const char* text, Point pen, GlyphLayout* 
 
 } // namespace
 
-Rect StampTextGlyph(WindowHandle, const char* text, Point* next, LogFont font, int32_t colour) {
+int RenderTextGlyph(const LogFont& font, const char* text, Point pen, int ownWidths,
+                    TextGlyphImage* out) {
+    GlyphLayout g;
+    GlyphBitmap bitmap;
+    int ready = PrepareGlyph(font, text, pen, &g, &bitmap, ownWidths);
+    *out = {g.box, g.next, nullptr, nullptr, 0};
+    if (ready) out->bitmap = bitmap.bitmap, out->bits = bitmap.bits, out->stride = bitmap.stride;
+    return ready;
+}
+
+int TextGlyphInk(const TextGlyphImage& glyph, int32_t y, int32_t i) {
+    return Ink(GlyphRow({glyph.bitmap, glyph.bits, glyph.stride}, glyph.box, y), i);
+}
+
+Rect StampTextGlyph(WindowHandle window, const char* text, Point* next, LogFont font,
+                    int32_t colour) {
+    if (KnitWorkMode()) return KnitDrawText(window, text, next, font, colour);
     GlyphLayout g;
     GlyphBitmap bitmap;
     int ready = PrepareGlyph(font, text, g_TextPen, &g, &bitmap);
     *next = g.next;
-    if (ready && KnitWorkMode()) DeleteObject(bitmap.bitmap);
-    // Work modes 2 and 3: KnitDrawText (knit editing engine) takes this call.
-    if (!ready || KnitWorkMode()) return {-1, 0, 0, 0};
+    if (!ready) return {-1, 0, 0, 0};
     const uint8_t ink[3] = {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)};
     for (int32_t y = g.box.bottom - 1; y >= g.box.top; --y) {
         SaveUndoRowSpan(&g_UndoRowSpans[y], g.box.left, g.box.right - 1, y);

@@ -52,6 +52,21 @@ void EraseTextCaret(WindowHandle window, int32_t x, int32_t y);
 // the image border and nothing was drawn. `next` gets the next pen position either way.
 Rect StampTextGlyph(WindowHandle window, const char* text, Point* next, LogFont font,
                     int32_t colour);
+// A character measured at a pen position and rendered white on black, rows bottom-up.
+struct TextGlyphImage {
+    Rect box; // in the image, right and bottom exclusive
+    Point next;
+    BitmapHandle bitmap;
+    const uint8_t* bits;
+    int32_t stride;
+};
+// 1 when the character's box lies inside the image and it was rendered (the caller deletes
+// `bitmap`); `next` is set either way. `ownWidths` measures a double-byte character by its own
+// glyph instead of the one glyph the stamp takes for all of them.
+int RenderTextGlyph(const LogFont& font, const char* text, Point pen, int ownWidths,
+                    TextGlyphImage* out);
+// 1 when column i of the box in image row y is ink.
+int TextGlyphInk(const TextGlyphImage& glyph, int32_t y, int32_t i);
 // Puts the undo copy back under the ink pixels of a character drawn at (x, y).
 Rect EraseTextGlyph(WindowHandle window, LogFont font, const char* text, int32_t x, int32_t y);
 int32_t GetTextGlyphAdvance(WindowHandle window, LogFont font, const char* text);

@@ -159,52 +159,16 @@ TEST_F(KnitWindow, StitchPreviewDrawsTheDefaultStitchAndSeeThroughPixelsInTheRow
     EXPECT_TRUE(WindowPixels() == before);
 }
 
-} // namespace
-
-namespace {
-
-struct PlaneCopy {
-    std::vector<uint8_t> colour, stitch, value;
-    bool operator==(const PlaneCopy&) const = default;
-};
-
-PlaneCopy Planes() {
-    size_t n = size_t(g_ImageWidth) * size_t(g_ImageHeight);
-    return {{g_ImageBits, g_ImageBits + n * 3},
-            {g_KnitStitchPlane, g_KnitStitchPlane + n},
-            {g_KnitValuePlane, g_KnitValuePlane + n * 2}};
-}
-
-// The centre of image cell (x, y) on the Drawing Area at the current zoom.
-Point CellCentre(int32_t x, int32_t y) {
-    int32_t w = g_KnitCellWidth, h = g_KnitCellHeight;
-    return {(x - g_VisibleRect.left) * w + w / 2, (y - g_VisibleRect.top) * h + h / 2};
-}
-
-void MouseAt(uint32_t message, Point p, WPARAM keys = 0) {
-    SendMessage(g_hDrawArea, message, keys, MakeLParam(p.x, p.y));
-}
-
 TEST_F(KnitWindow, ARectangleAtZoom4PaintsReverseJerseyAndUndoRedoExchangeThePlanes) {
-    Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
-    Click(g_hCommandArea, Centre(NormalCard2[19].rect));
+    EnterKnitS1AtZoom4();
     ASSERT_EQ(g_WorkMode, 2);
-    for (int i = 0; i < 20 && g_ZoomLevel < 4; ++i)
-        SendMessage(g_hDrawArea, UM_ZOOM_IN, 1, 0);
     ASSERT_EQ(g_ZoomLevel, 4);
     ReverseJerseyProc();
     g_CurrentColour[0] = 10, g_CurrentColour[1] = 200, g_CurrentColour[2] = 30;
     g_KnitValuePlane[2 * KnitPlaneIndex(4, 3)] = 7; // a value word the paint must keep
     PlaneCopy before = Planes();
 
-    g_ToolProc = DrawRectProc;
-    SendMessage(g_hDrawArea, UM_COMMAND_START, 0, 0);
-    DrawRectSCmd();
-    for (Point p : {CellCentre(2, 2), CellCentre(6, 5)}) {
-        MouseAt(WM_MOUSEMOVE, p);
-        MouseAt(WM_LBUTTONDOWN, p, MK_LBUTTON);
-        MouseAt(WM_LBUTTONUP, p);
-    }
+    DrawSolidRectangle(CellCentre(2, 2), CellCentre(6, 5));
     PlaneCopy after = Planes();
     size_t inside = KnitPlaneIndex(4, 3);
     EXPECT_EQ(after.stitch[inside], kStitchReverseJersey);

@@ -1,0 +1,131 @@
+#include "knit/knit_fill.h"
+
+#include "drawarea/image_buffers.h"
+#include "fill/fill_engine.h"
+#include "fill/fill_walk.h"
+#include "frame/frame_messages.h"
+#include "frame/frame_state.h"
+#include "knit/knit_planes.h"
+#include "knit/knit_spans.h"
+
+#include "platform/cursor.h"
+
+#include <cstring>
+
+namespace {
+
+// Pixels of one colour and one stitch; points outside the image are outside the region.
+struct KnitRegion {
+    const uint8_t* image;
+    const uint8_t* stitches;
+    uint32_t colour;
+    uint8_t stitch;
+    int32_t width = g_ImageWidth;
+    int32_t height = g_ImageHeight;
+
+    bool In(int32_t x, int32_t row) const {
+        if (x < 0 || row < 0 || x >= width || row >= height) return false;
+        size_t at = size_t(row) * size_t(width) + size_t(x);
+        return stitches[at] == stitch && PixelValueAt(image + at * kBytesPerPixel) == colour;
+    }
+};
+
+int InsideImage(int32_t x, int32_t row) {
+    return x >= 0 && row >= 0 && x < g_ImageWidth && row < g_ImageHeight;
+}
+
+uint8_t StitchAt(int32_t x, int32_t row) {
+    return g_KnitStitchPlane[size_t(row) * size_t(g_ImageWidth) + size_t(x)];
+}
+
+KnitRegion RegionOf(const uint8_t* image, int32_t x, int32_t row) {
+    return {image, g_KnitStitchPlane, FillPixelValue(image, x, row), StitchAt(x, row)};
+}
+
+template <bool Diagonals>
+int TraceKnitOutline(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {
+    fillRect->left = -1;
+    if (!g_KnitStitchPlane || !InsideImage(x, row)) return 1;
+    return WalkFillOutline<1, Diagonals>(plane, RegionOf(image, x, row), x, row, fillRect);
+}
+
+template <bool Diagonals>
+int TraceKnitIsland(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
+    if (!g_KnitStitchPlane || !InsideImage(x, row)) return 1;
+    return WalkFillOutline<-1, Diagonals>(plane, RegionOf(image, x, row), x, row, nullptr);
+}
+
+} // namespace
+
+int KnitTraceFillBoundary24(uint8_t* image, uint8_t* plane, int32_t x, int32_t row,
+                            Rect* fillRect) {
+    return TraceKnitOutline<false>(image, plane, x, row, fillRect);
+}
+
+int KnitTraceFillBoundary24Diagonals(uint8_t* image, uint8_t* plane, int32_t x, int32_t row,
+                                     Rect* fillRect) {
+    return TraceKnitOutline<true>(image, plane, x, row, fillRect);
+}
+
+int KnitTraceFillOutline(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {
+    return TraceUntilOuterOutline(plane, x, row, fillRect, [&](int32_t sx, int32_t sr, Rect* r) {
+        if (g_FillDiagonals) return KnitTraceFillBoundary24Diagonals(image, plane, sx, sr, r);
+        return KnitTraceFillBoundary24(image, plane, sx, sr, r);
+    });
+}
+
+int KnitTraceIslandBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
+    if (g_FillDiagonals) return KnitTraceIslandBoundary24Diagonals(image, plane, x, row);
+    return KnitTraceIslandBoundary24(image, plane, x, row);
+}
+
+int KnitTraceIslandBoundary24(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
+    return TraceKnitIsland<false>(image, plane, x, row);
+}
+
+int KnitTraceIslandBoundary24Diagonals(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
+    return TraceKnitIsland<true>(image, plane, x, row);
+}
+
+int KnitTraceFillHoles(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t colour,
+                       uint8_t stitch) {
+    return KnitScanFillHoles(image, plane, rect, colour, stitch);
+}
+
+int KnitScanFillHoles(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t colour,
+                      uint8_t stitch) {
+    if (!g_KnitStitchPlane) return 1;
+    KnitRegion region = {image, g_KnitStitchPlane, colour, stitch};
+    if (g_FillDiagonals) return ScanFillIslands<true>(plane, region, rect);
+    return ScanFillIslands<false>(plane, region, rect);
+}
+
+int KnitPaintFillSpans(uint8_t* image, uint8_t* stitchPlane, uint8_t* plane, const Rect& rect,
+                       RowSpanPair* undoSpans) {
+    const uint32_t colour = CurrentColourValue();
+    const uint8_t stitch = KnitDefaultStitch();
+    const size_t width = size_t(g_ImageWidth);
+    return PaintMarkedRuns(plane, rect, undoSpans, [&](int32_t row, int32_t first, int32_t last) {
+        size_t at = size_t(row) * width + size_t(first);
+        size_t count = size_t(last - first + 1);
+        FillPixels24(image + at * kBytesPerPixel, count, colour);
+        std::memset(stitchPlane + at, stitch, count);
+    });
+}
+
+int KnitFloodFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
+    fillRect->left = -1;
+    int32_t row = g_ImageHeight - 1 - y;
+    if (!g_ImageBits || !g_KnitStitchPlane || !InsideImage(x, row)) return 1;
+    uint32_t seedColour = FillPixelValue(g_ImageBits, x, row);
+    uint8_t seedStitch = StitchAt(x, row);
+    // A seed of the current colour but another stitch is filled: its region takes the stitch.
+    if (seedColour == CurrentColourValue() && seedStitch == KnitDefaultStitch()) return 1;
+    CursorHandle previous = ShowWaitCursor();
+    int done =
+        KnitTraceFillOutline(g_ImageBits, g_FramePlane, x, row, fillRect) &&
+        KnitTraceFillHoles(g_ImageBits, g_FramePlane, *fillRect, seedColour, seedStitch) &&
+        KnitPaintFillSpans(g_ImageBits, g_KnitStitchPlane, g_FramePlane, *fillRect, g_UndoRowSpans);
+    SetCursor(previous);
+    return done;
+}

@@ -1,0 +1,122 @@
+// The knit editing engine's hot loops on a 1000 x 1000 knit image: the floating frame's cell
+// renderer for a 1920 x 1080 window at zoom 4 against a memcpy of the same output bytes, and
+// KnitFloodFillAtPoint of the whole image against a memset of its colour and stitch bytes.
+#include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
+#include "drawarea/image_backup.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/undo.h"
+#include "fill/fill_engine.h"
+#include "frame/frame_state.h"
+#include "knit/knit_fill.h"
+#include "knit/knit_frame_preview.h"
+#include "knit/knit_planes.h"
+#include "knit/knit_tension.h"
+#include "knit/stitch_table.h"
+
+#include "platform/app.h"
+
+#include "bench_ratio.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kSide = 1000;
+constexpr int32_t kWindowWidth = 1920, kWindowHeight = 1080;
+
+void SetUpKnitImage() {
+    static int ready = 0;
+    if (ready) return;
+    g_WorkMode = 2;
+    SetDrawingAreaSize(kSide, kSide);
+    SetUndoCountSetting(1);
+    AllocImageBuffers();
+    AllocFramePlane();
+    AllocUndoLevels();
+    AllocKnitPlanes();
+    BuildStitchTable();
+    for (int32_t i = 0; i < kSide * kSide; ++i)
+        g_KnitStitchPlane[i] = uint8_t(i % 97 < 8); // some reverse jersey
+    ready = 1;
+}
+
+// A frame of the window's size in cells, dragged by a few cells.
+void BM_KnitFloatingFrameCells(benchmark::State& state) {
+    SetUpKnitImage();
+    g_ZoomLevel = 4;
+    const StitchPicture* jersey = StitchCellPicture(kStitchJersey, 0, 0);
+    int32_t cw = jersey ? jersey->width : 8, ch = jersey ? jersey->height : 5;
+    int32_t columns = kWindowWidth / cw, rows = kWindowHeight / ch;
+    for (int32_t y = 100; y < 100 + rows; ++y)
+        std::memset(g_FramePlane + ImagePixelIndex(100, y), kFrameInside, size_t(columns));
+    g_FrameRect = {100, 100, 100 + columns, 100 + rows};
+    Rect target = {103, 102, 103 + columns, 102 + rows};
+    int32_t stride = DisplayStride(columns * cw);
+    std::vector<uint8_t> out(size_t(stride) * 3 * size_t(rows * ch));
+    for (auto _ : state) {
+        KnitDrawMirroredFrameCells(out.data(), stride, target, target, cw, ch, 0);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_KnitFloatingFrameCells)->Unit(benchmark::kMillisecond);
+
+void BM_WindowMemcpyReference(benchmark::State& state) {
+    size_t bytes = size_t(DisplayStride(kWindowWidth)) * 3 * kWindowHeight;
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+    }
+}
+BENCHMARK(BM_WindowMemcpyReference)->Unit(benchmark::kMillisecond);
+
+// The whole image one region of one colour and stitch, filled back and forth between two
+// colours so that every run has work.
+void BM_KnitFloodFillAtPoint(benchmark::State& state) {
+    SetUpKnitImage();
+    size_t pixels = size_t(kSide) * kSide;
+    std::memset(g_ImageBits, 40, pixels * 3);
+    std::memset(g_KnitStitchPlane, 0, pixels);
+    std::memset(g_FramePlane, 0, pixels);
+    g_KnitGauge.reverseJersey = 0;
+    g_FillDiagonals = 0;
+    uint8_t colour = 41;
+    for (auto _ : state) {
+        g_CurrentColour[0] = g_CurrentColour[1] = g_CurrentColour[2] = colour;
+        TakeUndoSnapshot(1);
+        Rect fill;
+        KnitFloodFillAtPoint(kSide / 2, kSide / 2, &fill);
+        colour = colour == 41 ? 40 : 41;
+        benchmark::DoNotOptimize(g_ImageBits);
+    }
+}
+BENCHMARK(BM_KnitFloodFillAtPoint)->Unit(benchmark::kMillisecond);
+
+void BM_ColourAndStitchMemsetReference(benchmark::State& state) {
+    size_t pixels = size_t(kSide) * kSide;
+    std::vector<uint8_t> colour(pixels * 3), stitch(pixels);
+    uint8_t v = 0;
+    for (auto _ : state) {
+        std::memset(colour.data(), ++v, colour.size());
+        std::memset(stitch.data(), v & 1, stitch.size());
+        benchmark::DoNotOptimize(stitch.data());
+    }
+}
+BENCHMARK(BM_ColourAndStitchMemsetReference)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!PlatformInit(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios({{"BM_KnitFloatingFrameCells", "BM_WindowMemcpyReference"},
+                          {"BM_KnitFloodFillAtPoint", "BM_ColourAndStitchMemsetReference"}});
+    benchmark::Shutdown();
+    PlatformShutdown();
+    return 0;
+}

@@ -1,0 +1,243 @@
+// Knit Color Fill: regions of one colour and one stitch, filled with the current colour and the
+// default stitch through the fill engine's walks.
+#include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
+#include "drawarea/image_backup.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/undo.h"
+#include "fill/colour_fill.h"
+#include "fill/fill_engine.h"
+#include "fill/multi_single_fill.h"
+#include "frame/frame_state.h"
+#include "knit/knit_fill.h"
+#include "knit/knit_planes.h"
+#include "knit/knit_tension.h"
+
+#include "platform/loop.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Pictures by character: '.' the region's colour in jersey, 'r' that colour in reverse jersey,
+// '#' a wall colour, 'p' the paint colour in jersey, 'q' the paint colour in reverse jersey.
+constexpr uint8_t kArea[3] = {10, 20, 30};
+constexpr uint8_t kWall[3] = {200, 0, 0};
+constexpr uint8_t kPaint[3] = {1, 2, 3};
+constexpr uint8_t kFrameBits = 0x01 | 0x10;
+
+using Picture = std::vector<std::string>;
+
+class KnitFill : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WindowClass cls;
+        cls.name = "KnitFillKeys";
+        cls.proc = DefWindowProc;
+        RegisterWindowClass(cls);
+        keys = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+        std::memcpy(g_CurrentColour, kPaint, 3);
+        g_WorkMode = 2;
+        g_KnitGauge.reverseJersey = 0;
+    }
+    void TearDown() override {
+        DestroyWindow(keys);
+        FreeKnitPlanes();
+        FreeImageBuffers();
+        g_WorkMode = 0;
+        g_KnitGauge.reverseJersey = 0;
+        SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+        SetUndoCountSetting(kDefaultUndoCount);
+        CFillSubCommands[kCFillDiagonalsRecord].state = 0;
+        g_FillDiagonals = 0;
+    }
+
+    void Allocate(int32_t width, int32_t height) {
+        FreeKnitPlanes();
+        FreeImageBuffers();
+        ASSERT_EQ(SetDrawingAreaSize(width, height), 1);
+        SetUndoCountSetting(1);
+        AllocImageBuffers();
+        AllocFramePlane();
+        AllocUndoLevels();
+        AllocKnitPlanes();
+        std::memset(g_FramePlane, kFrameBits, Count());
+        for (size_t i = 0; i < Count() * 2; ++i)
+            g_KnitValuePlane[i] = uint8_t(i * 5 + 3);
+    }
+
+    void Load(const Picture& picture) {
+        Allocate(int32_t(picture[0].size()), int32_t(picture.size()));
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x = 0; x < g_ImageWidth; ++x) {
+                char c = picture[size_t(y)][size_t(x)];
+                bool paint = c == 'p' || c == 'q';
+                std::memcpy(Pixel(x, y), paint ? kPaint : c == '#' ? kWall : kArea, 3);
+                g_KnitStitchPlane[ImagePixelIndex(x, y)] = c == 'r' || c == 'q';
+            }
+        TakeUndoSnapshot(1);
+    }
+
+    // Pixels of the planes (the image buffer has a spare row, the knit planes none).
+    static size_t Count() { return size_t(g_ImageWidth) * size_t(g_ImageHeight); }
+    static uint8_t* Pixel(int32_t x, int32_t y) {
+        return g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+    }
+
+    // '*' for a pixel of the paint colour in stitch `stitch`, the picture's own character
+    // elsewhere.
+    static Picture Result(const Picture& picture, uint8_t stitch = 0) {
+        Picture out = picture;
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x = 0; x < g_ImageWidth; ++x)
+                if (std::memcmp(Pixel(x, y), kPaint, 3) == 0 &&
+                    g_KnitStitchPlane[ImagePixelIndex(x, y)] == stitch)
+                    out[size_t(y)][size_t(x)] = '*';
+        return out;
+    }
+
+    static bool PlaneClean() {
+        for (size_t i = 0; i < Count(); ++i)
+            if (g_FramePlane[i] != kFrameBits) return false;
+        return true;
+    }
+
+    static bool ValuesUntouched() {
+        for (size_t i = 0; i < Count() * 2; ++i)
+            if (g_KnitValuePlane[i] != uint8_t(i * 5 + 3)) return false;
+        return true;
+    }
+
+    WindowHandle keys = nullptr;
+};
+
+struct KnitFillCase {
+    const char* name;
+    Picture picture;
+    Point seed;
+    Picture painted4; // '*' the paint colour in jersey, 4-connected regions
+    Picture painted8; // and 8-connected
+};
+
+TEST_F(KnitFill, FillsTheRegionOfTheSeedsColourAndStitch) {
+    const KnitFillCase cases[] = {
+        {"different stitches fill apart",
+         {"..rr", "..rr"},
+         {0, 0},
+         {"**rr", "**rr"},
+         {"**rr", "**rr"}},
+        {"an enclosed pixel of another stitch stays",
+         {"...", ".r.", "..."},
+         {0, 0},
+         {"***", "*r*", "***"},
+         {"***", "*r*", "***"}},
+        {"a corner joins only with diagonals", {".r", "r."}, {0, 0}, {"*r", "r."}, {"*r", "r*"}},
+        {"one pixel", {"###", "#r#", "###"}, {1, 1}, {"###", "#*#", "###"}, {"###", "#*#", "###"}},
+        {"seed right of a hole",
+         {".......", "..rr...", "..#r...", "......."},
+         {4, 1},
+         {"*******", "**rr***", "**#r***", "*******"},
+         {"*******", "**rr***", "**#r***", "*******"}},
+        {"closed by the image's edges",
+         {".....", ".#r#.", "....."},
+         {4, 2},
+         {"*****", "*#r#*", "*****"},
+         {"*****", "*#r#*", "*****"}},
+        {"the paint colour in another stitch takes the stitch",
+         {"qqq", "q#q", "qqp"},
+         {0, 0},
+         {"***", "*#*", "***"},
+         {"***", "*#*", "***"}},
+    };
+    for (const KnitFillCase& c : cases) {
+        for (int diagonals = 0; diagonals < 2; ++diagonals) {
+            SCOPED_TRACE(std::string(c.name) + (diagonals ? " (diagonals)" : ""));
+            Load(c.picture);
+            CFillSubCommands[kCFillDiagonalsRecord].state = diagonals;
+            Rect fill;
+            ASSERT_EQ(FloodFillAtPoint(c.seed.x, c.seed.y, &fill), 1);
+            EXPECT_EQ(Result(c.picture), diagonals ? c.painted8 : c.painted4);
+            EXPECT_NE(fill.left, -1);
+            EXPECT_TRUE(PlaneClean());
+            EXPECT_TRUE(ValuesUntouched());
+        }
+    }
+}
+
+TEST_F(KnitFill, NothingToDoWhenTheSeedHasTheColourAndTheDefaultStitch) {
+    const Picture picture = {"pp.", "p.."};
+    Load(picture);
+    Rect fill;
+    EXPECT_EQ(KnitFloodFillAtPoint(0, 0, &fill), 1);
+    EXPECT_EQ(fill.left, -1);
+    EXPECT_EQ(KnitFloodFillAtPoint(-1, 0, &fill), 1); // outside the image
+    EXPECT_EQ(KnitFloodFillAtPoint(0, 2, &fill), 1);
+    EXPECT_EQ(fill.left, -1);
+    EXPECT_EQ(Result(picture), (Picture{"**.", "*.."}));
+}
+
+TEST_F(KnitFill, ReverseJerseyFillsWithStitchOneAndUndoBringsAllPlanesBack) {
+    const Picture picture = {"..#", ".r#", "###"};
+    Load(picture);
+    std::vector<uint8_t> colour(g_ImageBits, g_ImageBits + Count() * 3);
+    std::vector<uint8_t> stitch(g_KnitStitchPlane, g_KnitStitchPlane + Count());
+    g_KnitGauge.reverseJersey = 1;
+    Rect fill;
+    ASSERT_EQ(FloodFillAtPoint(0, 0, &fill), 1);
+    // The region's colour in reverse jersey is a region of its own and stays as it was.
+    EXPECT_EQ(Result(picture, 1), (Picture{"**#", "*r#", "###"}));
+    EXPECT_EQ(FillRectToImageRect(fill), (Rect{0, 0, 2, 2}));
+    UndoRedo(0);
+    EXPECT_TRUE(std::equal(colour.begin(), colour.end(), g_ImageBits));
+    EXPECT_TRUE(std::equal(stitch.begin(), stitch.end(), g_KnitStitchPlane));
+    EXPECT_TRUE(ValuesUntouched());
+}
+
+// Esc stops the walk; the caller's revert and mark clearing leave every plane as it was.
+TEST_F(KnitFill, EscStopsTheFillAndTheRevertLeavesEveryPlaneAsItWas) {
+    Allocate(4800, 8);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 4800; ++x)
+            std::memcpy(Pixel(x, y), kArea, 3);
+    g_KnitStitchPlane[ImagePixelIndex(4500, 4)] = 3; // a hole of another stitch
+    TakeUndoSnapshot(1);
+    std::vector<uint8_t> colour(g_ImageBits, g_ImageBits + Count() * 3);
+    std::vector<uint8_t> stitch(g_KnitStitchPlane, g_KnitStitchPlane + Count());
+    PostMessage(keys, WM_KEYDOWN, VK_ESCAPE, 0);
+    Rect fill;
+    EXPECT_EQ(FloodFillAtPoint(4501, 4, &fill), 0);
+    Message m;
+    while (PeekMessage(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, true)) {
+    }
+    UndoFailedFill(fill);
+    EXPECT_TRUE(PlaneClean());
+    EXPECT_TRUE(std::equal(colour.begin(), colour.end(), g_ImageBits));
+    EXPECT_TRUE(std::equal(stitch.begin(), stitch.end(), g_KnitStitchPlane));
+}
+
+// The kernels alone, as Fill Stitch calls them: the outline, then the holes of the region.
+TEST_F(KnitFill, TheKernelsMarkRunsAndHolesOfTheRegion) {
+    Load({"....", ".r#.", "...."});
+    Rect fill;
+    int32_t row = g_ImageHeight - 1 - 0;
+    ASSERT_EQ(KnitTraceFillOutline(g_ImageBits, g_FramePlane, 2, row, &fill), 1);
+    EXPECT_EQ(fill.left, 0);
+    EXPECT_EQ(fill.right, 3);
+    ASSERT_EQ(KnitTraceFillHoles(g_ImageBits, g_FramePlane, fill, 10 | 20 << 8 | 30 << 16, 0), 1);
+    // The middle row's runs are [0, 0] and [3, 3]; the island's ring marked both.
+    size_t middle = size_t(1) * size_t(g_ImageWidth);
+    EXPECT_EQ(g_FramePlane[middle + 0] & kRunMarks, kRunMarks);
+    EXPECT_EQ(g_FramePlane[middle + 1] & kRunMarks, 0);
+    EXPECT_EQ(g_FramePlane[middle + 3] & kRunMarks, kRunMarks);
+    ASSERT_EQ(KnitPaintFillSpans(g_ImageBits, g_KnitStitchPlane, g_FramePlane, fill, nullptr), 1);
+    EXPECT_EQ(Result({"....", ".r#.", "...."}), (Picture{"****", "*r#*", "****"}));
+    EXPECT_TRUE(PlaneClean());
+}
+
+} // namespace
