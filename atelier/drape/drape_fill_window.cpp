@@ -3,6 +3,7 @@
 #include "colour/area_window.h"
 #include "colour/colour_entry.h"
 #include "colour/rgb_glides.h"
+#include "drape/drape_fill_sample.h"
 #include "drape/drape_fill_scale_panel.h"
 #include "drape/drape_fill_state.h"
 #include "drape/drape_manager.h"
@@ -176,6 +177,7 @@ void Destroy(WindowHandle window) {
     UnregisterModelessDialog(window);
     FreeDrapeComposite();
     FreeDrapeTextureMap();
+    ReleaseDrapeTile();
     g_DrapeFillWindow = nullptr;
     g_DrapeManagerState = 0;
     ShowSubCommands(0);

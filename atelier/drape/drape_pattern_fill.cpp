@@ -26,7 +26,7 @@ namespace {
 constexpr int kTextInvalidBasicShape = 71;
 constexpr int kTextOutsideGrid = 76;
 // Flat-plane positions stay far from the int32 ends and from the not-mapped mark.
-constexpr double kFlatLimit = double(1 << 30);
+constexpr double kFlatLimit = double(1 << 28);
 
 void WarnDrape(int text) {
     ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, text, "");
@@ -210,7 +210,6 @@ void ApplyDrapeFillScale() {
     ShowTransparencyButtonState();
     if (IsWindow(g_DrapeFillWindow)) DestroyWindow(g_DrapeFillWindow);
     g_DrapeFillWindow = nullptr;
-    ReleaseDrapeTile();
     if (g_DrapeWindow) ShowWindow(g_DrapeWindow, SW_SHOWNORMAL);
     g_DrapeManagerState = 0;
 }
