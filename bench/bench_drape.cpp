@@ -1,18 +1,38 @@
 // The Draping manager with 26 parts on a 6000 x 4000 picture: its repaint, against a memcpy of
 // the picture (what building one draped copy costs); and reading that picture's grid file,
-// against a plain read of the same bytes.
+// against a plain read of the same bytes. The grid editor on that picture: an Area click (the
+// mask view refreshed) against a memcpy of the part box, the fill of a 3000 x 3000 outline
+// against a plain even-odd scanline fill, and a Reshape click (the 33 x 33 mesh drawn again)
+// against one refresh of the part box.
+#include "drape/drape_editor_state.h"
+#include "drape/drape_grid_editor.h"
 #include "drape/drape_grid_file.h"
 #include "drape/drape_manager.h"
+#include "drape/drape_mask_draw.h"
 #include "drape/drape_state.h"
+#include "drape/draping_tool.h"
+#include "drawarea/draw_area.h"
+#include "drawarea/draw_area_window.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/shape_spans.h"
+#include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
+#include "shell/alloc.h"
+#include "shell/command_records.h"
 #include "shell/ui_metrics.h"
 
 #include "platform/app.h"
+#include "platform/messages.h"
 #include "platform/paint.h"
 #include "platform/window.h"
 
 #include "bench_ratio.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -130,6 +150,193 @@ void BM_PlainReadReference(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainReadReference)->Unit(benchmark::kMillisecond);
 
+// ---- The grid editor's clicks ----------------------------------------------------------------
+
+constexpr int32_t kAreaPart = 5, kOutlinePart = 6, kMeshPart = 7, kMeshCells = 33;
+constexpr Rect kAreaPartBox = {1100, 1649, 1250, 3649};
+constexpr Rect kMeshBox = {2000, 500, 4999, 3499};
+WindowHandle s_EditorView = nullptr;
+
+LRESULT EditorParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// The Drawing Area at fit over the picture, the grid editor's mask view shown on it.
+void OpenEditorView() {
+    if (s_EditorView) return;
+    SetUpParts();
+    SetDrawingAreaSize(5100, 3300);
+    SetUndoCountSetting(1);
+    AllocImageBuffers();
+    AllocFramePlane();
+    AllocUndoLevels();
+    WindowClass cls;
+    cls.name = "DrapeEditorBenchParent";
+    cls.proc = EditorParentProc;
+    RegisterWindowClass(cls);
+    WindowParams p;
+    p.className = cls.name;
+    p.style = WS_POPUP | WS_VISIBLE;
+    p.width = 1280, p.height = 1024;
+    s_EditorView = CreateDrawArea(CreateWindow(p), 0, 0, 1280, 1024);
+    g_ZoomLevel = 0;
+    g_VisibleRect = GetVisibleImageRect(s_EditorView, 0, 0);
+    g_DrapeViewWindow = s_EditorView;
+    g_DrapeShapeSpans = AllocShapeSpans();
+    g_DrapeMaskView = AllocDrapeMask();
+    g_DrapePartBox[kAreaPart] = kAreaPartBox;
+}
+
+void PickPart(int32_t part) {
+    g_DrapeCurrentPart = part;
+    std::memcpy(g_DrapeMaskView, g_DrapePartMask[part], size_t(kWidth) * kHeight);
+    ShowDrapeMaskView(kDrapeMaskOutline);
+}
+
+Point WindowPointOf(Point image) {
+    for (int32_t wy = 0; wy < 1024; ++wy)
+        for (int32_t wx = 0; wx < 1280; ++wx) {
+            Point p = WindowToImagePoint(s_EditorView, wx, wy);
+            if (p.x >= image.x && p.y >= image.y) return {wx, wy};
+        }
+    return {0, 0};
+}
+
+// State 4: each click adds an Area piece inside the part box and refreshes the mask view.
+void BM_AreaClickWith26Parts(benchmark::State& state) {
+    OpenEditorView();
+    PickPart(kAreaPart);
+    g_ToolState = 4;
+    Point a = WindowPointOf({1120, 1700}), b = WindowPointOf({1230, 3600});
+    g_DrapeAreaLastPoint = WindowToImagePoint(s_EditorView, a.x, a.y);
+    g_DrapeAreaBox = {kAreaPartBox.left, kAreaPartBox.top, kAreaPartBox.right, kAreaPartBox.bottom};
+    int32_t k = 0;
+    for (auto _ : state) {
+        Point w = k++ & 1 ? a : b;
+        if (g_DrapeAreaSegmentCount >= DRAPE_MAX_AREA_SEGMENTS - 1) g_DrapeAreaSegmentCount = 0;
+        DrapingProc(s_EditorView, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(w.x, w.y));
+    }
+    g_ToolState = 0;
+    g_DrapeAreaSegmentCount = 0;
+}
+BENCHMARK(BM_AreaClickWith26Parts)->Unit(benchmark::kMillisecond);
+
+void BM_PartBoxMemcpyReference(benchmark::State& state) {
+    OpenEditorView();
+    const Rect& r = kAreaPartBox;
+    size_t rowBytes = size_t(r.right - r.left + 1) * 3;
+    std::vector<uint8_t> copy(rowBytes * size_t(r.bottom - r.top + 1));
+    for (auto _ : state) {
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            std::memcpy(copy.data() + size_t(y - r.top) * rowBytes,
+                        g_DrapePicture + (size_t(kHeight - 1 - y) * kWidth + size_t(r.left)) * 3,
+                        rowBytes);
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_PartBoxMemcpyReference)->Unit(benchmark::kMillisecond);
+
+// A 3000 x 3000 ellipse as a closed polygon of 720 corners.
+std::vector<DrapePoint> EllipseCorners() {
+    std::vector<DrapePoint> corners;
+    for (int k = 0; k < 720; ++k) {
+        double a = k * M_PI / 360;
+        corners.push_back({1600 + 1499.5 * std::cos(a), 2000 + 1499.5 * std::sin(a)});
+    }
+    return corners;
+}
+
+void PlotOutline(uint8_t* mask, const std::vector<DrapePoint>& corners) {
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const DrapePoint &a = corners[k], &b = corners[(k + 1) % corners.size()];
+        int32_t steps = int32_t(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y))) + 1;
+        for (int32_t i = 0; i <= steps; ++i) {
+            int32_t x = int32_t(a.x + (b.x - a.x) * i / steps + 0.5);
+            int32_t y = int32_t(a.y + (b.y - a.y) * i / steps + 0.5);
+            mask[size_t(kHeight - 1 - y) * kWidth + size_t(x)] |= kDrapeMaskOutline;
+        }
+    }
+}
+
+void BM_FillAreaInterior3000(benchmark::State& state) {
+    OpenEditorView();
+    g_DrapeCurrentPart = kOutlinePart;
+    std::memset(g_DrapePartMask[kOutlinePart], 0, size_t(kWidth) * kHeight);
+    PlotOutline(g_DrapePartMask[kOutlinePart], EllipseCorners());
+    for (auto _ : state)
+        FillAreaInterior(100, 500, 3100, 3500);
+}
+BENCHMARK(BM_FillAreaInterior3000)->Unit(benchmark::kMillisecond);
+
+// Per row, the crossings of the polygon's edges sorted, and the runs between pairs marked.
+void BM_EvenOddScanlineReference(benchmark::State& state) {
+    OpenEditorView();
+    std::vector<DrapePoint> corners = EllipseCorners();
+    std::vector<uint8_t> plane(size_t(kWidth) * kHeight);
+    std::vector<double> crossings;
+    for (auto _ : state) {
+        for (int32_t y = 500; y <= 3500; ++y) {
+            crossings.clear();
+            for (size_t k = 0; k < corners.size(); ++k) {
+                const DrapePoint &a = corners[k], &b = corners[(k + 1) % corners.size()];
+                if ((a.y > y) != (b.y > y))
+                    crossings.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+            }
+            std::sort(crossings.begin(), crossings.end());
+            uint8_t* row = plane.data() + size_t(kHeight - 1 - y) * kWidth;
+            for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+                for (int32_t x = int32_t(crossings[i]); x <= int32_t(crossings[i + 1]); ++x)
+                    row[x] |= kDrapeMaskInside;
+        }
+        benchmark::DoNotOptimize(plane.data());
+    }
+}
+BENCHMARK(BM_EvenOddScanlineReference)->Unit(benchmark::kMillisecond);
+
+void SetUpMeshPart() {
+    static int ready = 0;
+    if (ready) return;
+    ready = 1;
+    g_DrapePartBox[kMeshPart] = kMeshBox;
+    size_t points = size_t(kMeshCells + 1) * (kMeshCells + 1);
+    g_DrapePartGrid[kMeshPart] =
+        static_cast<DrapePoint*>(AllocOrWarn(points * sizeof(DrapePoint), 0));
+    g_DrapeGridColumns[kMeshPart] = g_DrapeGridRows[kMeshPart] = kMeshCells;
+    const Rect& b = kMeshBox;
+    for (int32_t r = 0; r <= kMeshCells; ++r)
+        for (int32_t c = 0; c <= kMeshCells; ++c)
+            g_DrapePartGrid[kMeshPart][size_t(r) * (kMeshCells + 1) + size_t(c)] = {
+                b.left + double(c) * (b.right - b.left) / kMeshCells,
+                b.top + double(r) * (b.bottom - b.top) / kMeshCells};
+}
+
+// State 8: each click puts the dragged grid point down and draws the mesh again.
+void BM_ReshapeClick33x33(benchmark::State& state) {
+    OpenEditorView();
+    SetUpMeshPart();
+    PickPart(kMeshPart);
+    g_ToolState = 8;
+    g_DrapeDragGridIndex = {16, 16};
+    Point a = WindowPointOf({3480, 1980}), b = WindowPointOf({3530, 2030});
+    int32_t k = 0;
+    for (auto _ : state) {
+        Point w = k++ & 1 ? a : b;
+        DrapingProc(s_EditorView, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(w.x, w.y));
+    }
+    g_ToolState = 0;
+}
+BENCHMARK(BM_ReshapeClick33x33)->Unit(benchmark::kMillisecond);
+
+void BM_PartBoxRefreshReference(benchmark::State& state) {
+    OpenEditorView();
+    SetUpMeshPart();
+    PickPart(kMeshPart);
+    const Rect& b = kMeshBox;
+    for (auto _ : state)
+        RefreshImageRect(s_EditorView, {b.left, b.top, b.right + 1, b.bottom + 1});
+}
+BENCHMARK(BM_PartBoxRefreshReference)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -139,7 +346,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios({{"BM_ManagerRepaintWith26Parts", "BM_PictureMemcpyReference"},
                           {"BM_ManagerRepaintAfterAChange", "BM_PictureMemcpyReference"},
-                          {"BM_ReadGridFile", "BM_PlainReadReference"}});
+                          {"BM_ReadGridFile", "BM_PlainReadReference"},
+                          {"BM_AreaClickWith26Parts", "BM_PartBoxMemcpyReference"},
+                          {"BM_FillAreaInterior3000", "BM_EvenOddScanlineReference"},
+                          {"BM_ReshapeClick33x33", "BM_PartBoxRefreshReference"}});
     benchmark::Shutdown();
     std::remove(DrapeGridFileName(GridPath()).c_str());
     FreeDrapePicture();

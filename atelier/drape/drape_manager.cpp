@@ -1,7 +1,9 @@
 #include "drape/drape_manager.h"
 #include "drape/drape_grid_editor.h"
 
+#include "drape/drape_fill_window.h"
 #include "drape/drape_grid_file.h"
+#include "drape/drape_pattern_fill.h"
 #include "drape/drape_view.h"
 #include "drape/draping_tool.h"
 #include "drawarea/image_buffers.h"
@@ -99,7 +101,9 @@ void FillCmd() {
     if (g_DrapePartBox[p].left == -1) return WarnDrape(kTextNoArea);
     if (!g_DrapePartGrid[p]) return WarnDrape(kTextNoBasicShape);
     if (!g_DrapePattern) return WarnDrape(kTextNoPattern);
-    // The fill window takes the part from here (state 6, manager hidden, g_DrapeFillWindow).
+    g_DrapeManagerState = kFill;
+    ShowWindow(g_DrapeWindow, SW_HIDE);
+    g_DrapeFillWindow = RegisterDrapeFillWindowClass(g_hMainWindow);
 }
 
 void ViewCmd(int button) {
@@ -136,8 +140,7 @@ void AcquireCmd() {
     ClearFrameBorderMarks(f.left, f.top, f.right, f.bottom);
     SetFrameRect(0, 0, w, h);
     MarkFrameBorder(0, 0, w, h);
-    BuildDrapeComposite(-1);
-    CopyDrapedPictureIntoImage(w, h);
+    RefillAllDrapeParts();
     SetCursor(cursor);
     RedrawViewInPlace();
     g_DrapeManagerState = 0;

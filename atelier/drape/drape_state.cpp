@@ -1,5 +1,7 @@
 #include "drape/drape_state.h"
 
+#include "drape/drape_pattern_fill.h"
+
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
@@ -40,7 +42,7 @@ int32_t g_DrapeDropOn = 0;
 double g_DrapeDropPercent = 0.0;
 int32_t g_DrapeShiftOn = 0;
 double g_DrapeShiftPercent = 0.0;
-int32_t g_DrapeSmoothen = 0;
+int32_t g_DrapeSmoothen = 1;
 
 int32_t g_DrapePartsGeneration = 0;
 
@@ -244,9 +246,12 @@ void BuildDrapeComposite(int32_t part) {
     // place: a fresh one of up to 72 MB per change would cost more than the copy itself.
     if (!g_DrapeComposite) g_DrapeComposite = static_cast<uint8_t*>(AllocOrWarn(bytes, 0));
     std::memcpy(g_DrapeComposite, g_DrapePicture, bytes);
-    // The fills are composited here (all parts in slot order, or `part` alone) once the fill
-    // window of the mode maps patterns onto the parts; until then no part holds a fill.
-    (void)part;
+    for (int32_t p = 0; p < g_DrapePartCount; ++p) {
+        if (part != -1 && p != part) continue;
+        const Rect& b = g_DrapePartBox[p];
+        CompositeDrapePart(g_DrapeComposite, g_DrapePartFill[p], g_DrapePartMask[p], b.left, b.top,
+                           b.right, b.bottom, g_DrapePictureWidth, g_DrapePictureHeight, p);
+    }
 }
 
 void NoteDrapePartsChanged() {

@@ -2,14 +2,17 @@
 
 #include "drape/drape_editor_state.h"
 #include "drape/drape_fill_state.h"
+#include "drape/drape_fill_window.h"
 #include "drape/drape_geometry.h"
 #include "drape/drape_grid_editor.h"
 #include "drape/drape_manager.h"
 #include "drape/drape_mask_draw.h"
+#include "drape/drape_pattern_fill.h"
 #include "drape/drape_placement.h"
 #include "drape/drape_view.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
+#include "drawarea/overlay.h"
 #include "drawarea/refresh.h"
 #include "drawarea/shape_spans.h"
 #include "drawarea/span_preview.h"
@@ -228,11 +231,29 @@ void FixShiftedTile(Point p) {
     Point uv;
     if (g_DrapeAnchorRect.left == -1 || !DrapeTextureMapEntry(p.x, p.y, &uv)) return;
     g_DrapeTileRect = PatternRectAround(uv);
-    // The fill window's "Shift Fill Pattern" sub-command button is released here.
+    DrapeFillPatternSubCommands[kDrapeSetPosition].state = 0;
     SendMessage(g_DrapeViewWindow, UM_SET_TOOL_CURSOR, 0, 0);
     SendToolState(9, 2);
     RedrawViewInPlace();
     if (g_hFunctionStatusArea) InvalidateRect(g_hFunctionStatusArea, nullptr, true);
+}
+
+// State 12: the pattern-sized rectangle centred on the click anchors the fill; a refused fill
+// keeps the anchor it had.
+void PlaceFillPattern(Point p) {
+    Rect kept = g_DrapeAnchorRect;
+    int32_t keptMode = g_OverlayMode;
+    int32_t left = p.x - g_DrapePatternWidth / 2, top = p.y - g_DrapePatternHeight / 2;
+    g_DrapeAnchorRect = {left, top, left + g_DrapePatternWidth - 1, top + g_DrapePatternHeight - 1};
+    // Mode 10 is set first so that the one redraw of the fill already shows it live.
+    g_OverlayMode = 10;
+    if (!RefillDrapePart()) {
+        g_DrapeAnchorRect = kept;
+        g_OverlayMode = keptMode;
+        return;
+    }
+    SendMessage(g_DrapeViewWindow, UM_SET_TOOL_CURSOR, 0, 0);
+    SendToolState(9, 2);
 }
 
 int IsOutside(Point p) {
@@ -265,8 +286,9 @@ LRESULT LeftButton(WindowHandle window, LPARAM lParam) {
     case 11:
         FixPatternTurn(p);
         break;
-    // State 12 places the fill pattern at the click and fills the part (RefillDrapePart of the
-    // pattern fill), then tool state 9.
+    case 12:
+        PlaceFillPattern(p);
+        break;
     case 14:
         if (!IsOutside(p)) StartSegment(p);
         break;
@@ -419,7 +441,9 @@ LRESULT EndCommand(WPARAM wParam) {
     case 4:
         EndDrapeEditorStep();
         return 1;
-    // 6: the fill scale is applied and the fill ends, stepping back to the manager itself.
+    case 6:
+        ApplyDrapeFillScale();
+        return 1;
     case 7:
     case 8:
         ReturnToDrapeManager();
@@ -529,12 +553,16 @@ intptr_t MessageBoxFor3StatesDlgProc(WindowHandle dialog, uint32_t message, WPAR
     return 0;
 }
 
-void CloseDrapingMode() {
-    DestroyWindow(g_DrapeWindow);
-    g_DrapeWindow = nullptr;
+void ShowTransparencyButtonState() {
     CommandRecord& transparency = NormalCard2[kTransparencyPosition];
     transparency.state = g_TransparencyOn;
     if (g_hCommandArea) InvalidateRect(g_hCommandArea, &transparency.rect, true);
+}
+
+void CloseDrapingMode() {
+    DestroyWindow(g_DrapeWindow);
+    g_DrapeWindow = nullptr;
+    ShowTransparencyButtonState();
     ShowWorkingImageAgain();
     FreeShapeSpans();
     g_DrapeShapeSpans = nullptr;

@@ -30,3 +30,5 @@ void ReturnToDrapeManager();
 intptr_t MessageBoxFor3StatesDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam,
                                      LPARAM lParam);
 void CloseDrapingMode();
+// The "Turn Transparency On/Off" button of the normal set shows g_TransparencyOn again.
+void ShowTransparencyButtonState();

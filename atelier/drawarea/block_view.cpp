@@ -82,7 +82,7 @@ int PlainPlan(int32_t mode, int32_t n, BlockPlan& p) {
     if (mode == 9) AddStep(p, Step::GuideMask);
     if (mode == 2) p.regionBit = 0x20, p.regionColour = RegionColour();
     if (mode == 3) p.regionBit = 0x01, p.regionColour = kBlack;
-    if (mode >= 4 && mode <= 7) p.base = Base::Picture;
+    if ((mode >= 4 && mode <= 7) || mode == 10) p.base = Base::Picture;
     if (mode == 7 || mode == 11 || mode == 12) AddStep(p, Step::FrameEdges);
     if (FillPositionShown(mode)) p.base = Base::PatternPosition;
     p.edgesInPictureRows = mode == 7 && n >= 12;

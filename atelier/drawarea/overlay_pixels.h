@@ -3,6 +3,7 @@
 #pragma once
 
 #include "colour/colour_state.h"
+#include "drape/drape_fill_view.h"
 #include "drawarea/overlay.h"
 #include "frame/frame_settings.h"
 #include "repeat/repeat_state.h"
@@ -155,9 +156,11 @@ void MaskedPictureRow(int32_t mode, int32_t y, Column col, int32_t count, Word* 
         }
         uint8_t m = mask ? mask[x] : 0;
         Word p = PicturePixel(x, int32_t(memoryRow));
-        if (mode == 5) out[i] = red && (m & 0x20) ? kMaskRed : (m & g_OverlayMaskBit) ? frame : p;
+        if (mode == 5 || mode == 10)
+            out[i] = red && (m & 0x20) ? kMaskRed : (m & g_OverlayMaskBit) ? frame : p;
         if (mode == 6) out[i] = (m & 0x01) ? kMaskYellow : (m & 0x02) ? kMaskBlue : p;
     }
+    if (mode == 10) PaintDrapeFillRow(y, col, count, out);
 }
 
 template <class Column>

@@ -69,7 +69,8 @@ void RenderFitView(const uint8_t* imageBits, uint8_t* buffer, int32_t windowLeft
     if (mode < 0 || mode > kMaxOverlayMode) return;
     const uint32_t* columns = columnTable + windowLeft;
     const uint32_t* rows = rowTable + windowRow;
-    if (IsPictureMode(mode)) {
+    // Mode 10 is mode 5 with the Draping fill shown over the part being filled.
+    if (IsPictureMode(mode) || mode == 10) {
         RenderFitPicture(buffer, width, height, stride, columns, rows, 1);
         return;
     }
@@ -77,7 +78,6 @@ void RenderFitView(const uint8_t* imageBits, uint8_t* buffer, int32_t windowLeft
         RenderFitPatternPosition(imageBits, buffer, width, height, stride, columns, rows);
         return;
     }
-    // Mode 10 shows the image until the Draping preview exists.
     RenderFitImage(imageBits, buffer, width, height, stride, columns, rows);
 }
 

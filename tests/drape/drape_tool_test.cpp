@@ -37,8 +37,7 @@ class DrapeToolTest : public DrapeModeTest {
         origin = WindowToImagePoint(g_hDrawArea, 0, 0);
     }
     void TearDown() override {
-        FreeBlock(g_DrapeTextureMap);
-        g_DrapeTextureMap = nullptr;
+        FreeDrapeTextureMap();
         g_DrapeAnchorRect = {-1, -1, -1, -1};
         DrapeModeTest::TearDown();
     }
@@ -172,11 +171,9 @@ TEST_F(DrapeToolTest, InTheTwelvePixelCellsALinkIsAChainOfSquaresInsideTheCells)
 }
 
 TEST_F(DrapeToolTest, ShiftingTheTileTakesOnlyFilledPixels) {
-    g_DrapeTextureMapWidth = 40, g_DrapeTextureMapHeight = 30;
-    g_DrapeTextureMap = static_cast<int16_t*>(AllocOrWarn(40 * 30 * 4, 0));
-    std::fill(g_DrapeTextureMap, g_DrapeTextureMap + 40 * 30 * 2, int16_t(-1));
-    size_t at = (size_t(30 - 1 - 10) * 40 + 10) * 2;
-    g_DrapeTextureMap[at] = 100, g_DrapeTextureMap[at + 1] = 50;
+    ASSERT_EQ(AllocDrapeTextureMap(), 1);
+    int32_t* entry = DrapeTextureMapAt(10, 10);
+    entry[0] = 100, entry[1] = 50;
     TestPicture pattern = MakeTestPicture(10, 8);
     LoadDrapePattern(pattern.buffer.bits, 10, 8, pattern.buffer.stride, 0);
     g_DrapeAnchorRect = {0, 0, 9, 7};

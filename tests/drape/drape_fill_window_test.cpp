@@ -1,0 +1,275 @@
+// The fill window and the fill scale panel in the running Draping mode: Fill, the placing click,
+// the sub-commands, the colour controls, the panel's edits and arrows, mode 10 at every zoom,
+// and Exit back to the manager, View All and Acquire.
+#include "drape_fill_fixture.h"
+
+#include "colour/colour_entry.h"
+#include "drape/drape_fill_window.h"
+#include "drape/drape_mask_draw.h"
+#include "drawarea/draw_area.h"
+#include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
+#include "frame/frame_messages.h"
+#include "shell/command_records.h"
+
+#include "platform/bars.h"
+#include "platform/controls.h"
+#include "platform/draw.h"
+#include "platform/msgbox.h"
+#include "platform/paint.h"
+
+namespace {
+
+class DrapeFillWindowTest : public DrapeFillTest {
+  protected:
+    void SetUp() override {
+        DrapeFillTest::SetUp();
+        // Starting the mode forgets the picture; the part is set again inside it.
+        FreeDrapePattern();
+        FreeDrapePicture();
+        EnterDraping();
+        SetUpPart();
+        origin = WindowToImagePoint(g_hDrawArea, 0, 0);
+    }
+    void TearDown() override {
+        if (g_DrapeFillWindow) ApplyDrapeFillScale();
+        DrapeFillTest::TearDown();
+    }
+    void OpenFill() {
+        ClickButton(6);
+        ASSERT_NE(g_DrapeFillWindow, nullptr);
+    }
+    void Place(Point image, std::vector<DrapeAnswer> answers = {}) {
+        PlanDrapeAnswers(std::move(answers));
+        ClickImage({image.x - origin.x, image.y - origin.y});
+        DispatchPendingMessages(1000);
+        EXPECT_EQ(FinishDrapeAnswers(), 1);
+    }
+    void PressSubCommand(int n) {
+        SendMessage(g_hFunctionStatusArea, UM_PRESS_SUBCOMMAND, WPARAM(n), 0);
+        DispatchPendingMessages(1000);
+    }
+    WindowHandle FillChild(int id) { return FindChildById(g_DrapeFillWindow, id); }
+    WindowHandle PanelChild(int id) { return FindChildById(g_hFunctionStatusArea, id); }
+    int Bar(int i) { return GetScrollPos(FillChild(kDrapeRedBar + i), SB_CTL); }
+    std::string Text(WindowHandle w) {
+        char text[64] = "";
+        GetWindowText(w, text, sizeof text);
+        return text;
+    }
+    // Text typed into an edit and Enter pressed with the focus there.
+    void Type(WindowHandle edit, WindowHandle owner, const char* text,
+              std::vector<DrapeAnswer> answers = {}) {
+        SetWindowText(edit, text);
+        SetFocus(edit);
+        PlanDrapeAnswers(std::move(answers));
+        SendMessage(owner, WM_COMMAND, IDOK, 0);
+        DispatchPendingMessages(1000);
+        EXPECT_EQ(FinishDrapeAnswers(), 1) << text;
+    }
+    Point origin;
+};
+
+TEST_F(DrapeFillWindowTest, FillPlaceTurnDropExitViewAllAcquireAndUndo) {
+    OpenFill();
+    EXPECT_EQ(g_DrapeManagerState, 6);
+    EXPECT_FALSE(IsWindowVisible(g_DrapeWindow));
+    EXPECT_EQ(g_ToolState, 12);
+    EXPECT_EQ(g_OverlayMode, 5);
+    EXPECT_EQ(g_SubCommandCount, 5);
+    ASSERT_NE(PanelChild(kDrapeOverallEdit), nullptr);
+    Place({22, 17});
+    EXPECT_EQ(g_ToolState, 9);
+    EXPECT_EQ(g_OverlayMode, 10);
+    ASSERT_NE(g_DrapePartFill[0], nullptr);
+    std::vector<uint8_t> first = FillBytes();
+    PressSubCommand(kDrapePlus90);
+    EXPECT_EQ(g_DrapeQuarterTurn, 2);
+    EXPECT_EQ(DrapeFillPatternSubCommands[kDrapePlus90].state, 0);
+    EXPECT_NE(FillBytes(), first);
+    PressSubCommand(kDrapeHorizontalShift);
+    EXPECT_EQ(g_DrapeShiftOn, 1);
+    EXPECT_TRUE(IsWindowVisible(PanelChild(kDrapeShiftEdit)));
+    PressSubCommand(kDrapeVerticalDrop);
+    EXPECT_EQ(g_DrapeDropOn, 1);
+    EXPECT_EQ(g_DrapeShiftOn, 0);
+    EXPECT_EQ(DrapeFillPatternSubCommands[kDrapeHorizontalShift].state, 0);
+    EXPECT_TRUE(IsWindowVisible(PanelChild(kDrapeDropEdit)));
+    EXPECT_FALSE(IsWindowVisible(PanelChild(kDrapeShiftEdit)));
+    std::vector<uint8_t> beforeExit = FillBytes();
+    SendMessage(g_DrapeFillWindow, WM_COMMAND, kDrapeExitButton, 0);
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_DrapeFillWindow, nullptr);
+    EXPECT_EQ(g_DrapeManagerState, 0);
+    EXPECT_EQ(g_OverlayMode, 1);
+    EXPECT_TRUE(IsWindowVisible(g_DrapeWindow));
+    // Exit applies the drop to the fill.
+    EXPECT_NE(FillBytes(), beforeExit);
+    std::vector<uint8_t> applied = FillBytes();
+    ClickButton(8);
+    EXPECT_EQ(g_OverlayMode, 5);
+    PressEsc();
+    EXPECT_EQ(g_DrapeManagerState, 0);
+    BuildDrapeComposite(-1);
+    std::vector<uint8_t> draped(g_DrapeComposite, g_DrapeComposite + 60 * 40 * 3);
+    std::vector<uint8_t> imageBefore(g_ImageBits,
+                                     g_ImageBits + size_t(g_ImageWidth) * g_ImageHeight * 3);
+    ClickButton(10, {{1025, nullptr, 1}});
+    EXPECT_EQ(g_DrapeWindow, nullptr);
+    for (int32_t y : {5, 17, 34})
+        for (int32_t x : {5, 22, 44})
+            EXPECT_EQ(std::memcmp(g_ImageBits + ImagePixelIndex(x, y) * 3,
+                                  draped.data() + (size_t(39 - y) * 60 + size_t(x)) * 3, 3),
+                      0)
+                << x << ", " << y;
+    UndoRedo(0);
+    EXPECT_EQ(std::memcmp(g_ImageBits, imageBefore.data(), imageBefore.size()), 0);
+    EXPECT_EQ(applied.size(), size_t(40 * 30 * 3));
+}
+
+TEST_F(DrapeFillWindowTest, AClickOutsideTheGridKeepsTheAnchorAndWaits) {
+    OpenFill();
+    Place({55, 38}, {{IDOK}});
+    EXPECT_EQ(g_DrapeBoxTexts, std::vector<std::string>{UiText(76)});
+    EXPECT_EQ(g_DrapeAnchorRect.left, -1);
+    EXPECT_EQ(g_ToolState, 12);
+    EXPECT_EQ(g_OverlayMode, 5);
+    Place({22, 17});
+    SendMessage(g_DrapeFillWindow, WM_COMMAND, kDrapeFillButton, 0);
+    EXPECT_EQ(g_DrapePartFill[0], nullptr);
+    EXPECT_EQ(g_ToolState, 12);
+}
+
+TEST_F(DrapeFillWindowTest, ColourBarsFieldsSpinsRestoreAndADroppedColour) {
+    OpenFill();
+    ColourEntry red = {};
+    red.screen[2] = 255;
+    SendMessage(g_hMainWindow, UM_DRAPE_COLOUR_NOTIFY, 0, LPARAM(&red));
+    EXPECT_EQ((std::vector<int>{Bar(0), Bar(1), Bar(2)}), (std::vector<int>{0, 255, 255}));
+    EXPECT_EQ(Text(FillChild(kDrapeRedField)), "255");
+    EXPECT_EQ(Text(FillChild(kDrapeGreenField)), "0");
+    const uint8_t* base = g_DrapePartBaseColour[0];
+    EXPECT_EQ((std::vector<int>{base[2], base[1], base[0]}), (std::vector<int>{0, 255, 255}));
+    // The upper arrow makes the shown colour lighter: a bar at 0 stops it.
+    Point lighter = Centre(g_DrapeFillLayout.lighter);
+    SendMessage(g_DrapeFillWindow, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(lighter.x, lighter.y));
+    SendMessage(g_DrapeFillWindow, WM_LBUTTONUP, 0, MakeLParam(lighter.x, lighter.y));
+    EXPECT_EQ((std::vector<int>{Bar(0), Bar(1), Bar(2)}), (std::vector<int>{0, 255, 255}));
+    Type(FillChild(kDrapeRedField), g_DrapeFillWindow, "300");
+    EXPECT_EQ(Bar(0), 0);
+    SetWindowText(FillChild(kDrapeGreenField), "100");
+    Type(FillChild(kDrapeBlueField), g_DrapeFillWindow, "20");
+    EXPECT_EQ((std::vector<int>{Bar(0), Bar(1), Bar(2)}), (std::vector<int>{0, 155, 235}));
+    Type(FillChild(kDrapeRedField), g_DrapeFillWindow, "abc", {{IDOK}});
+    EXPECT_EQ(g_DrapeBoxTexts, std::vector<std::string>{UiText(5)});
+    EXPECT_EQ(Text(FillChild(kDrapeRedField)), "255");
+    Point darker = Centre(g_DrapeFillLayout.darker);
+    SendMessage(g_DrapeFillWindow, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(darker.x, darker.y));
+    SendMessage(g_DrapeFillWindow, WM_LBUTTONUP, 0, MakeLParam(darker.x, darker.y));
+    EXPECT_EQ((std::vector<int>{Bar(0), Bar(1), Bar(2)}), (std::vector<int>{1, 156, 236}));
+    SendMessage(g_DrapeFillWindow, WM_COMMAND, kDrapeRestoreButton, 0);
+    ComputePartMeanColour();
+    EXPECT_EQ(Bar(0), base[2]);
+    EXPECT_EQ(Bar(2), base[0]);
+    Point sample = Centre(g_DrapeFillLayout.sample);
+    ClientToScreen(g_DrapeFillWindow, &sample);
+    EXPECT_EQ(SendMessage(g_hMainWindow, UM_DRAPE_COLOUR_QUERY, 0, MakeLParam(sample.x, sample.y)),
+              1);
+    SendMessage(g_DrapeFillWindow, WM_COMMAND, kDrapeTransparencyButton, 0);
+    EXPECT_EQ(g_TransparencyOn, 1);
+    g_TransparencyOn = 0;
+}
+
+TEST_F(DrapeFillWindowTest, ScalePanelEditsAndArrows) {
+    OpenFill();
+    Type(PanelChild(kDrapeOverallEdit), g_hFunctionStatusArea, "0");
+    EXPECT_EQ(g_DrapeFillScale.overallPercent, 100.0);
+    EXPECT_EQ(Text(PanelChild(kDrapeOverallEdit)), "100.00");
+    Type(PanelChild(kDrapeOverallEdit), g_hFunctionStatusArea, "1e6", {{IDOK}});
+    EXPECT_EQ(g_DrapeBoxTexts, std::vector<std::string>{UiText(5)});
+    EXPECT_EQ(g_DrapeFillScale.overallPercent, 100.0);
+    Type(PanelChild(kDrapeOverallEdit), g_hFunctionStatusArea, "wide", {{IDOK}});
+    EXPECT_EQ(Text(PanelChild(kDrapeOverallEdit)), "100.00");
+    Type(PanelChild(kDrapeOverallEdit), g_hFunctionStatusArea, "1.5");
+    EXPECT_EQ(g_DrapeTileScaleX, 1.5);
+    EXPECT_EQ(g_DrapeTileScaleY, 1.5);
+    PressSubCommand(kDrapeVerticalDrop);
+    Type(PanelChild(kDrapeDropEdit), g_hFunctionStatusArea, "100");
+    EXPECT_EQ(g_DrapeDropPercent, 50.0);
+    Type(PanelChild(kDrapeDropEdit), g_hFunctionStatusArea, "99.99");
+    EXPECT_EQ(g_DrapeDropPercent, 99.99);
+    // Overall down at 1.5 steps to 0.5, then beeps; the Horz. arrows do nothing in mode 1.
+    Point down = Centre(DrapeSpinArrowRect(6)), horzUp = Centre(DrapeSpinArrowRect(1));
+    int beeps = BeepCount();
+    SendMessage(g_hFunctionStatusArea, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(down.x, down.y));
+    EXPECT_EQ(g_DrapeTileScaleX, 0.5);
+    EXPECT_EQ(g_DrapeSpinButton, 6);
+    SendMessage(g_hFunctionStatusArea, WM_LBUTTONUP, 0, MakeLParam(down.x, down.y));
+    EXPECT_EQ(g_DrapeSpinButton, 0);
+    SendMessage(g_hFunctionStatusArea, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(down.x, down.y));
+    EXPECT_EQ(BeepCount(), beeps + 1);
+    EXPECT_EQ(g_DrapeTileScaleX, 0.5);
+    SendMessage(g_hFunctionStatusArea, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(horzUp.x, horzUp.y));
+    EXPECT_EQ(g_DrapeFillScale.horzPercent, 100.0);
+    // Mode 2 takes Horz. and Vert. apart; back in mode 1 both are Overall again.
+    SendMessage(g_hFunctionStatusArea, WM_COMMAND, kDrapeApartRadio, 0);
+    EXPECT_EQ(g_DrapeTileScaleX, 100.0);
+    Type(PanelChild(kDrapeVertEdit), g_hFunctionStatusArea, "40");
+    EXPECT_EQ(g_DrapeTileScaleY, 40.0);
+    SendMessage(g_hFunctionStatusArea, WM_COMMAND, kDrapeOverallRadio, 0);
+    EXPECT_EQ(g_DrapeTileScaleX, 0.5);
+    EXPECT_EQ(g_DrapeTileScaleY, 0.5);
+    SendMessage(g_hFunctionStatusArea, WM_HSCROLL, TB_THUMBTRACK | (70 << 16),
+                LPARAM(PanelChild(kDrapeTransparencyBar)));
+    EXPECT_EQ(g_DrapeTransparency, 70);
+    g_DrapeTransparency = 0;
+}
+
+// What mode 10 shows at every zoom is what the fill composites to when the fill ends, shown
+// as a plain picture (mode 5).
+TEST_F(DrapeFillWindowTest, ModeTenShowsTheCompositeAtEveryZoom) {
+    OpenFill();
+    Place({22, 17});
+    g_DrapeTileScaleX = 50, g_DrapeTileScaleY = 75, g_DrapeTransparency = 30;
+    g_DrapeDropOn = 1;
+    std::memcpy(g_DrapePartBaseColour[0], "\x05\x02\x01", 3);
+    RemapDrapeFill(g_DrapePartBox[0]);
+    std::vector<uint8_t> composite(60 * 40 * 3);
+    std::memcpy(composite.data(), g_DrapePicture, composite.size());
+    const Rect& b = kBox;
+    CompositeDrapePart(composite.data(), g_DrapePartFill[0], g_DrapePartMask[0], b.left, b.top,
+                       b.right, b.bottom, 60, 40, 0);
+    g_GridState = 0;
+    uint8_t* draped = g_OverlayBits;
+    for (int32_t level = 0; level <= 5; ++level) {
+        g_ZoomLevel = level;
+        g_VisibleRect = GetVisibleImageRect(g_hDrawArea, 0, 0);
+        std::vector<Colour> shown[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            g_OverlayMode = pass ? 5 : 10;
+            g_OverlayBits = pass ? composite.data() : draped;
+            RedrawViewInPlace();
+            DispatchPendingMessages(1000);
+            DcHandle dc = GetWindowDc(g_hDrawArea);
+            for (int32_t wy = 0; wy < 200; wy += 2)
+                for (int32_t wx = 0; wx < 300; wx += 2)
+                    shown[pass].push_back(GetPixelColour(dc, wx, wy));
+            ReleaseWindowDc(g_hDrawArea, dc);
+        }
+        EXPECT_EQ(shown[0], shown[1]) << "level " << level;
+        int onPart = 0;
+        for (int32_t wy = 0; wy < 200; wy += 2)
+            for (int32_t wx = 0; wx < 300; wx += 2) {
+                Point p = WindowToImagePoint(g_hDrawArea, wx, wy);
+                onPart += p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom;
+            }
+        EXPECT_GT(onPart, 20) << "level " << level;
+    }
+    g_OverlayBits = draped;
+    g_OverlayMode = 10;
+    g_ZoomLevel = 1;
+    g_DrapeDropOn = 0;
+    g_DrapeTransparency = 0;
+}
+
+} // namespace
