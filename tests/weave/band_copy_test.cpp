@@ -123,8 +123,13 @@ TEST_F(BandCopyTest, ReflectStaysOffUntilTheSourceIsTakenAndSwapsThePanel) {
     PressSub(1);
     EXPECT_EQ(g_CopyWeaveSubCommands[2].state, 0) << "no source yet";
     ClickIn(g_hHorizontalWeaveDragRuler, {3, 5});
+    ClickIn(g_hVerticalWeaveDragRuler, {5, 3});    // the other list, once a side is chosen
+    ClickIn(g_hHorizontalWeaveDragRuler, {40, 5}); // beyond the last band
+    EXPECT_EQ(g_WeaveCopyState, 1);
+    EXPECT_EQ(g_WeaveRangeSide, 0);
     ClickIn(g_hHorizontalWeaveDragRuler, {12, 5});
     ASSERT_EQ(g_WeaveCopyState, 2);
+    EXPECT_EQ(g_WeaveCopyCount, 2);
     PressSub(1);
     EXPECT_EQ(g_CopyWeaveSubCommands[2].state, 1);
     WindowHandle yarns = GetDialogItem(g_hFunctionStatusArea, kMaintainYarnsButton);
@@ -155,6 +160,31 @@ TEST_F(BandCopyTest, TheRepeatFactorStopsAtOneAndTenWithABeep) {
     EXPECT_EQ(BeepCount(), beeps + 2);
     ClickIn(g_hFunctionStatusArea, down);
     EXPECT_EQ(g_WeaveRepeatFactor, 9);
+}
+
+TEST_F(BandCopyTest, AHeldArrowStepsOnEachTimerTickWhileTheCursorStaysOnIt) {
+    StartCopy();
+    Point down = {ScaleX(167), ScaleY(33)};
+    Point screen = down;
+    ClientToScreen(g_hFunctionStatusArea, &screen);
+    SetCursorPos(screen);
+    g_WeaveRepeatFactor = 5;
+    InjectMouse(g_hFunctionStatusArea, InjectedMouse::Down, MK_LBUTTON, down, MK_LBUTTON);
+    Pump();
+    EXPECT_EQ(g_WeaveRepeatFactor, 4);
+    EXPECT_EQ(GetCapture(), g_hFunctionStatusArea);
+    SendMessage(g_hFunctionStatusArea, WM_TIMER, 200, 0);
+    SendMessage(g_hFunctionStatusArea, WM_TIMER, 200, 0);
+    EXPECT_EQ(g_WeaveRepeatFactor, 2);
+    SetCursorPos({screen.x, screen.y + ScaleY(40)}); // off the arrow: the step waits
+    SendMessage(g_hFunctionStatusArea, WM_TIMER, 200, 0);
+    EXPECT_EQ(g_WeaveRepeatFactor, 2);
+    SetCursorPos(screen);
+    InjectMouse(g_hFunctionStatusArea, InjectedMouse::Up, MK_LBUTTON, down, 0);
+    Pump();
+    EXPECT_EQ(GetCapture(), nullptr);
+    SendMessage(g_hFunctionStatusArea, WM_TIMER, 200, 0);
+    EXPECT_EQ(g_WeaveRepeatFactor, 2) << "released: no more steps";
 }
 
 struct CopyDragTest : BandCopyTest {
