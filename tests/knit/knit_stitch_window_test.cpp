@@ -144,8 +144,9 @@ TEST_F(KnitStitchWindow, ASavedKnitPatternReadsBackWithItsPlanes) {
     EXPECT_EQ(g_KnitValuePlane[2 * KnitPlaneIndex(22, 11)], 9);
     EXPECT_EQ(g_ReadKnitStitchPlane, nullptr) << "the put-down freed the read pattern";
 
-    // A failed save leaves the image unsaved.
+    // A failed save shows its warning and leaves the image unsaved.
     g_ImageChanged = 1;
+    AnswerNextBox();
     ASSERT_EQ(SaveKnitPattern((folder / "no such folder" / "x.bmp").c_str(), 1), 0);
     EXPECT_EQ(g_ImageChanged, 1);
 }

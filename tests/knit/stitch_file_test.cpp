@@ -70,7 +70,7 @@ TEST_F(StitchFiles, AFileFromOnePictureHoldsItThriceThenTheHeaderAndReadsBackWit
     std::string path = folder + "Moss";
     ASSERT_EQ(WriteTestStitchFile(path, 3, 2, 30, 12), 1);
     std::vector<uint8_t> bytes = FileBytes(path);
-    int64_t pictureBlock = kStitchDibInfoSize + 32 * 12 + kTrailerRecordSize;
+    int64_t pictureBlock = kStitchDibInfoSize + 92 * 12 + kTrailerRecordSize; // rows padded to 92
     ASSERT_EQ(int64_t(bytes.size()), 3 * pictureBlock + kTrailerRecordSize);
     const char* markers[] = {kS1StitchMarker, kS2StitchMarker, kPrintStitchMarker};
     for (int i = 0; i < 3; ++i) {
@@ -121,7 +121,7 @@ TEST_F(StitchFiles, DamagedFilesReadAsUnusableWithNothingLeftToFree) {
     std::string good = folder + "good";
     ASSERT_EQ(WriteTestStitchFile(good, 2, 2, 16, 10), 1);
     const std::vector<uint8_t> bytes = FileBytes(good);
-    size_t last = bytes.size() - kTrailerRecordSize, firstRecord = kStitchDibInfoSize + 64 * 10;
+    size_t last = bytes.size() - kTrailerRecordSize, firstRecord = kStitchDibInfoSize + 48 * 10;
     struct Case {
         const char* what;
         void (*damage)(std::vector<uint8_t>&, size_t last, size_t first);

@@ -64,17 +64,16 @@ TEST_F(StitchPlacement, OneCopyWritesColourStitchAndCellsAndNeverLeavesTheImage)
     EXPECT_EQ(Stitch(12, 10), 0);
 
     // A stitch wider and taller than the image starts at its top-left and is cut at its edges.
-    UseImage(4, 3);
-    AddLibraryStitch(2, 6, 5, "Wide");
+    AddLibraryStitch(2, 24, 18, "Wide");
     g_CurrentStitch = 2;
     Rect r;
-    ASSERT_EQ(GetStitchPlacementRect(&r, 2, 2, 0), 1);
+    ASSERT_EQ(GetStitchPlacementRect(&r, 5, 5, 0), 1);
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);
     TakeUndoSnapshot(1);
     PlaceStitchBlock(r, g_UndoRowSpans);
-    EXPECT_EQ(Stitch(3, 2), 2);
-    EXPECT_EQ(Value(3, 2)[0], 3);
+    EXPECT_EQ(Stitch(19, 15), 2);
+    EXPECT_EQ(Value(19, 15)[0], 19);
 }
 
 TEST_F(StitchPlacement, FillStitchTilesOneColourAndStitchRegionFromThePlacement) {
