@@ -47,7 +47,7 @@ namespace {
 
 constexpr int kTabs = 100, kFirstPreview = 10014, kFirstLabel = 10027, kPreviews = 12;
 constexpr int kScrollBar = 10026, kNameList = 1120, kNameEdit = 1152;
-constexpr int kStitchesEdit = 10070, kRowsEdit = 10071, kKnitImage = 1042, kScannedImage = 1041;
+constexpr int kStitchesEdit = 10070, kRowsEdit = 10071, kKnitImage = 1042;
 constexpr int kFileEdits[3] = {10073, 10074, 10075};
 constexpr int kPageEdit = 10078, kPageLabel = 10079;
 constexpr int kCreateFolder = 10076, kDeleteFolder = 10077, kAdvanced = 10046;
