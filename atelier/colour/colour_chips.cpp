@@ -2,9 +2,11 @@
 
 #include "colour/colour_cards.h"
 #include "colour/colour_entry.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "file/floating_image.h"
 #include "frame/frame_state.h"
+#include "knit/knit_pattern_file.h"
 
 #include "platform/bitmap.h"
 #include "platform/draw.h"
@@ -218,7 +220,6 @@ Rect BuildColourChipsTable() {
     g_FloatBitmap.width = width, g_FloatBitmap.height = height;
     g_FloatBitmap.bitsPerPixel = 24, g_FloatBitmap.stride = info.stride;
     g_FloatBitmap.bottomUp = 1, g_FloatBitmap.bits = floating;
-    // Work modes 2 and 3: FreeReadKnitPattern, then zeroed (jersey) stitch and value planes of
-    // the table's size, an empty read stitch table and the current tension (Knit mode).
+    if (KnitWorkMode()) MakeEmptyReadKnitPattern();
     return {0, 0, int(s.width), int(s.height)};
 }

@@ -10,6 +10,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "knit/knit_pattern_file.h"
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
@@ -170,9 +171,8 @@ void ReadFloatShapePlane(const char* path) {
 
 void CompositeFloatingImage(int32_t left, int32_t top, int32_t right, int32_t bottom,
                             int32_t knitFlag) {
-    // Work modes 2 and 3: KnitCompositeFloatingImage (Knit mode) takes this call with knitFlag.
-    (void)knitFlag;
-    if (KnitWorkMode() || !g_FloatBitmap.bits) return;
+    if (KnitWorkMode()) return KnitCompositeFloatingImage(left, top, right, bottom, knitFlag);
+    if (!g_FloatBitmap.bits) return;
     int32_t w = right - left + 1, n = bottom - top + 1;
     for (int32_t i = 0; i < n; ++i) {
         int32_t y = top + i;
@@ -201,6 +201,5 @@ void FreeFloatingImage(int32_t withKnit) {
     FreeImage(&g_FloatBitmap);
     FreeBlock(g_FloatShapePlane);
     g_FloatShapePlane = nullptr;
-    // Work modes 2 and 3 with withKnit: FreeReadKnitPattern (Knit mode) frees the read pattern.
-    (void)withKnit;
+    if (withKnit) FreeReadKnitPattern();
 }

@@ -10,6 +10,7 @@
 #include "file/trailer_blocks.h"
 #include "file/window_block.h"
 #include "layer/vector_file.h"
+#include "knit/knit_pattern_file.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
@@ -216,6 +217,5 @@ int SaveFrameAsBmp(const char* path) {
 }
 
 int SaveFrameAsBmpKnit(const char* path) {
-    // The knit subsystem appends its Knit Information block here (WriteKnitInformation).
-    return SaveBmpQuietly(path);
+    return SaveBmpQuietly(path) && WriteKnitInformation(path);
 }

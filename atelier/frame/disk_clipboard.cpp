@@ -10,6 +10,7 @@
 #include "frame/disk_clip_list.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "knit/knit_pattern_file.h"
 #include "shell/command_records.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
@@ -89,8 +90,7 @@ int PasteDiskClip(const char* path) {
     if (result == kLoadUnreadable)
         ShowUiTextMessage(MainWindow(), kWarningStyle, kTextUnreadable, NameOf(path));
     if (result != kLoadRead) return 0;
-    // Knit S2: ReadDiskClipKnitProc (Knit S2 mode) reads the file's knit part here
-    // (ReadKnitInformation).
+    if (KnitWorkMode()) ReadKnitInformation(path);
     if (g_FloatWidth < g_ImageWidth || g_FloatHeight < g_ImageHeight) {
         KeepDocumentName();
         g_ToolProc = PlaceFloatingImageProc;

@@ -2,8 +2,12 @@
 
 #include "colour/colour_percentage.h"
 #include "colour/combo_tool.h"
+#include "knit/convert_command.h"
 #include "knit/knit_mode.h"
+#include "knit/knit_pattern_commands.h"
 #include "knit/knit_spans.h"
+#include "knit/stitch_library_dialog.h"
+#include "knit/stitch_placement.h"
 #include "knit/tension_dialogs.h"
 #include "knit/tension_preview.h"
 #include "knits2/knits2_mode.h"
@@ -19,7 +23,6 @@ namespace {
 
 // The knit-only commands not built yet come with their own issues: their heads run the stand-in
 // tool and the buttons behind them are blank.
-SubCommandTable<3> KnitStitchLibrarySubCommands;
 SubCommandTable<8> KnitPrintSubCommands;
 SubCommandTable<2> InsertStitchSubCommands;
 SubCommandTable<2> FloatColourCheckSubCommands;
@@ -32,16 +35,20 @@ struct KnitOnly {
     CommandRecord* table;
     int32_t subCount;
     WindowProc proc = PendingCommandProc;
+    void (*fillTable)(CommandRecord* table) = nullptr;
+    int32_t headTip = kBlankText;
+    int32_t headHelp = 0;
 };
 
 const KnitOnly kKnitOnly[] = {
-    {"KnitStitchLibrary", 860, 462, kKindTool, KnitStitchLibrarySubCommands, 3},
-    {"StitchLibrary", 988, 532, kKindTool, nullptr, 0},
-    {"CONVERTKNIT", 980, 524, kKindTool, nullptr, 0},
+    {"KnitStitchLibrary", 860, 462, kKindTool, KnitStitchLibrarySubCommands, 3,
+     KnitStitchLibraryProc, FillKnitStitchLibrarySubCommands, 978, 522},
+    {"StitchLibrary", 988, 532, kKindTool, nullptr, 0, StitchLibraryProc},
+    {"CONVERTKNIT", 980, 524, kKindTool, nullptr, 0, ConvertKnitProc},
     {"BITMAPMODE", 982, 526, kKindWorkMode, nullptr, 0},
     {"KnitPrint", 934, 478, kKindTool, KnitPrintSubCommands, 8},
-    {"READKNIT", 985, 529, kKindTool, nullptr, 0},
-    {"SAVEKNIT", 986, 530, kKindTool, nullptr, 0},
+    {"READKNIT", 985, 529, kKindTool, nullptr, 0, ReadKnitProc},
+    {"SAVEKNIT", 986, 530, kKindTool, nullptr, 0, SaveKnitProc},
     {"KnitViewWindow", 854, 527, kKindTool, nullptr, 0, KnitViewWindowProc},
     {"ReverseJerseyOff", 990, 534, kKindToggle, nullptr, 0},
     {"ChangeTension", 993, 537, kKindTool, nullptr, 0, ChangeTensionProc},
@@ -133,6 +140,11 @@ intptr_t KnitOnlyAction(const KnitOnly& k) {
     if (k.kind == kKindToggle) return HandlerAction(ReverseJerseyProc);
     if (k.table) {
         BlankTable(k.table, k.subCount);
+        if (k.fillTable) {
+            SetCommandRecord(&k.table[0], k.headTip, k.headHelp, k.name, k.name, kKindImmediate, 0,
+                             0, 0, ToolAction(k.proc));
+            k.fillTable(k.table);
+        }
         return TableAction(k.table);
     }
     return ToolAction(k.proc);
@@ -203,6 +215,7 @@ void BuildKnitCommandSets() {
         WriteByName(&KnitS2Card1[kKnitS2MiddleFirst + p], kKnitS2Card1Middle[p]);
     BuildCard2(KnitS1Card2);
     BuildCard2(KnitS2Card2);
+    FillKnitS2FillStitchSubCommands();
     KnitS1CommandSet = {{{kCardRecords, KnitS1Card1}, {kCardRecords, KnitS1Card2}}};
     KnitS2CommandSet = {{{kCardRecords, KnitS2Card1}, {kCardRecords, KnitS2Card2}}};
 }

@@ -34,7 +34,7 @@ void EnterKnitMode2() {
     } else {
         RestoreKnitPlanes(g_KnitMode2Planes);
     }
-    g_TabFirstPage = 0;
+    BuildStitchLibraryPages();
 }
 
 void LeaveKnitMode2(int32_t repaint) {

@@ -43,9 +43,20 @@ int StitchPathIndex(const CommandRecord& record);
 // Places the 49 buttons of every page in the card grid from (left, top) to right; answers
 // the row height.
 int LayoutStitchPageButtons(int left, int top, int right);
-// Fills a page's buttons afresh: its old thumbnails go and the path list is emptied. Reading
-// the thumbnails from the folder's stitch files comes with the stitch files themselves.
+// Fills a page's buttons afresh from its folder: its old thumbnails go, the path list is
+// emptied, and every file named "row R C <name>" (R, C in 1..7) with a thumbnail takes button
+// (R - 1) x 7 + (C - 1), starting the Knit S2 Fill Stitch tool.
 void LoadStitchLibraryPage(int page);
+// The pages for the folders of <program folder>stitchbank/, on every entry into Knit S2.
+void BuildStitchLibraryPages();
+// The button of a page file's name, -1 for a name that belongs on no button.
+int StitchPageButtonOfName(const std::string& name);
+// The file's "Stitch Thumbnail" picture fitted into width x height (a smaller one keeps its
+// size), centred on light grey; null when the file has no readable thumbnail.
+BitmapHandle ReadStitchThumbnail(const char* path, int width, int height);
+// Makes the page stitch current, reading it into a free slot unless a stitch of its name is
+// there already; a full table changes nothing, an unreadable file leaves no current stitch.
+void LoadLibraryStitch(const char* path);
 // The thumbnail inside a light grey border with the button frame of the record's state, or
 // plain light grey when the button holds no stitch.
 void DrawStitchPageButton(DcHandle dc, const CommandRecord& record);

@@ -2,6 +2,7 @@
 
 #include "colour/colour_percentage.h"
 #include "colour/combo_tool.h"
+#include "knit/convert_command.h"
 #include "knit/knit_mode.h"
 #include "knit/tension_dialogs.h"
 #include "knit/tension_preview.h"
@@ -167,7 +168,7 @@ TEST_F(KnitCommandSets, KnitButtonsShareTheNormalRecordsAndKnitOnlyOnesHaveTheir
     EXPECT_EQ(ToolProcOf(ClrComSubCommands[0]), &ClrComProc);
     EXPECT_EQ(KnitS1Card1[32].action, ToolAction(ColourPercentProc));
     EXPECT_EQ(KnitS2Card1[30].action, ToolAction(ColourPercentProc));
-    EXPECT_EQ(KnitS1Card1[33].action, ToolAction(PendingCommandProc));
+    EXPECT_EQ(KnitS1Card1[33].action, ToolAction(ConvertKnitProc));
     EXPECT_EQ(KnitS1Card1[41].action, ToolAction(KnitViewWindowProc));
     EXPECT_EQ(KnitS2Card1[48].action, ToolAction(ChangeTensionProc));
     EXPECT_STREQ(KnitS1Card1[46].nameDown, "ReverseJerseyOn");
