@@ -145,6 +145,11 @@ void WritePageRow(uint8_t* row, Bounds tile, int32_t y) {
     FillClipped(row, tile, x1, tile.right, kWhite);
 }
 
+int PrintoutHasTexts() {
+    const WeavePrintSettings& s = g_WeavePrint;
+    return s.weaveStructure || s.bandDetails || s.comments;
+}
+
 int PaintTexts(const WeavePrintTile& tile, int32_t left, int32_t top, int32_t horzRes,
                int32_t vertRes) {
     DcHandle dc = CreateMemoryDc(nullptr);
@@ -200,15 +205,23 @@ int RenderWeavePrintTile(WeavePrintTile* tile, int32_t pageWidth, int32_t pageHe
     tile->width = right - left;
     tile->height = bottom - top;
     tile->stride = BitmapRowBytes(tile->width, 24);
-    tile->bitmap = CreateDibSection(tile->width, tile->height, 24, &tile->bits);
-    if (!tile->bitmap) return 0;
+    // Only a tile that gets lettered needs a drawing surface; the cloth alone is plain rows.
+    if (PrintoutHasTexts())
+        tile->bitmap = CreateDibSection(tile->width, tile->height, 24, &tile->bits);
+    else
+        tile->bits =
+            static_cast<uint8_t*>(AllocQuiet(size_t(tile->stride) * size_t(tile->height), 1));
+    if (!tile->bits) return 0;
     WriteWeavePrintRows(tile->bits, tile->stride, left, top, right, bottom);
-    if (PaintTexts(*tile, left, top, horzRes, vertRes)) return 1;
+    if (!tile->bitmap || PaintTexts(*tile, left, top, horzRes, vertRes)) return 1;
     FreeWeavePrintTile(tile);
     return 0;
 }
 
 void FreeWeavePrintTile(WeavePrintTile* tile) {
-    if (tile->bitmap) DeleteObject(tile->bitmap);
+    if (tile->bitmap)
+        DeleteObject(tile->bitmap);
+    else
+        FreeBlock(tile->bits);
     *tile = {};
 }

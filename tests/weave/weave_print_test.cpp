@@ -236,4 +236,30 @@ TEST_F(WeavePrintTest, AWidePrintoutGoesOutInPageTilesAndAFailedPageStopsEveryCo
     std::filesystem::remove(pdf);
 }
 
+// Only a lettered printout draws on its tiles; the cloth alone goes out as plain rows.
+TEST_F(WeavePrintTest, BandDetailsLetterTheTileInBlackBesideTheSameCloth) {
+    auto render = [&](int32_t details, int* black) {
+        g_WeavePrint.bandDetails = details;
+        EXPECT_EQ(Layout(300, 2400, 3000), 0);
+        const WeavePrintLayout& l = g_WeavePrintLayout;
+        EXPECT_EQ(BuildWeavePrintMaps(), 1);
+        WeavePrintTile tile;
+        EXPECT_EQ(RenderWeavePrintTile(&tile, l.pageWidth, l.pageHeight, 2400, 3000, 0, 0,
+                                       l.pageWidth, l.pageHeight),
+                  1);
+        EXPECT_EQ(tile.bitmap != nullptr, details != 0);
+        *black = 0;
+        for (int32_t y = 0; y < tile.height; ++y)
+            for (int32_t x = 0; x < tile.width; ++x)
+                *black +=
+                    PixelAtBgr(tile.bits + size_t(y) * size_t(tile.stride) + size_t(x) * 3) == 0;
+        FreeWeavePrintTile(&tile);
+    };
+    int plainBlack = -1, letteredBlack = -1;
+    render(0, &plainBlack);
+    render(1, &letteredBlack);
+    EXPECT_EQ(plainBlack, 0);
+    EXPECT_GT(letteredBlack, 0);
+}
+
 } // namespace
