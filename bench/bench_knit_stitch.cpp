@@ -15,8 +15,10 @@
 #include "knit/stitch_placement.h"
 #include "knit/stitch_table.h"
 #include "shell/alloc.h"
+#include "shell/startup.h"
 
 #include "platform/app.h"
+#include "platform/module.h"
 
 #include "bench_ratio.h"
 
@@ -42,6 +44,7 @@ void SetUpKnitImage() {
     AllocUndoLevels();
     AllocKnitPlanes();
     BuildStitchTable();
+    g_hInstance = GetProgramModule(); // the built-in print pictures
     g_WorkMode = 2;
     g_Resolution = 300;
     g_KnitGauge.stitchesPerInch = 8.0;
@@ -60,7 +63,7 @@ void BM_ConvertKnitToBitmap(benchmark::State& state) {
     g_ConvertScale = 1;
     for (auto _ : state) {
         ImageBuffer out;
-        ConvertKnitToBitmap(&out, 5100, 3300, 1);
+        if (!ConvertKnitToBitmap(&out, 5100, 3300, 1)) return state.SkipWithError("refused");
         benchmark::DoNotOptimize(out.bits);
         FreeImage(&out);
     }
