@@ -20,10 +20,6 @@ FillArea<SameColourTest> ColourArea(const uint8_t* image, uint32_t colour) {
     return {image, {colour}};
 }
 
-int KnitModeRuns() {
-    return g_WorkMode == 2 || g_WorkMode == 3;
-}
-
 int InsideImage(int32_t x, int32_t row) {
     return x >= 0 && row >= 0 && x < g_ImageWidth && row < g_ImageHeight;
 }
@@ -54,7 +50,7 @@ uint32_t CurrentColourValue() {
 }
 
 int TraceFillBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {
-    if (KnitModeRuns()) {
+    if (KnitWorkMode()) {
         if (g_FillDiagonals)
             return KnitTraceFillBoundary24Diagonals(image, plane, x, row, fillRect);
         return KnitTraceFillBoundary24(image, plane, x, row, fillRect);
@@ -99,7 +95,7 @@ int ScanFillHoles24(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t c
 }
 
 int TraceIslandBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
-    if (KnitModeRuns()) return KnitTraceIslandBoundary(image, plane, x, row);
+    if (KnitWorkMode()) return KnitTraceIslandBoundary(image, plane, x, row);
     if (g_WorkMode == 4) return TraceFillHoleVector(image, plane, x, row);
     if (g_FillDiagonals) return TraceIslandBoundary24Diagonals(image, plane, x, row);
     return TraceIslandBoundary24(image, plane, x, row);
@@ -132,7 +128,7 @@ int FloodFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
     g_FillDiagonals = ColourFillDiagonalsOn();
     fillRect->left = -1;
     if (g_WorkMode == 4) return FloodFillAtPointVector(x, y, fillRect);
-    if (KnitModeRuns()) return KnitFloodFillAtPoint(x, y, fillRect);
+    if (KnitWorkMode()) return KnitFloodFillAtPoint(x, y, fillRect);
     int32_t row = g_ImageHeight - 1 - y;
     if (!g_ImageBits || !InsideImage(x, row)) return 1;
     uint32_t seed = FillPixelValue(g_ImageBits, x, row);

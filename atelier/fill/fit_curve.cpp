@@ -115,20 +115,18 @@ void PlotFitPixel(FitRowSpans& s, double x, double y, const uint8_t* colour) {
     ExtendFitRowSpan(s, px, py);
 }
 
-const uint8_t* SampleFitPattern(double s, double t, int32_t kind) {
-    int32_t column = FitPatternColumn(s, kind), row = FitPatternRow(t);
-    return g_UndoBits + ImagePixelIndex(column, row) * kBytesPerPixel;
-}
-
 // From the outer edge point a to the curve point c, one pixel at a time along the longer axis
-// so that no row or column it crosses is missed, the last step shorter to end on c.
+// so that no row or column it crosses is missed, the last step shorter to end on c. The whole
+// line samples one pattern column.
 void DrawFitCrossLine(FitPass& pass, CurveVector a, CurveVector c) {
     double dx = c.x - a.x, dy = c.y - a.y;
     double longer = std::max(std::fabs(dx), std::fabs(dy));
     int32_t steps = int32_t(std::ceil(longer));
+    int32_t column = FitPatternColumn(g_FitCurveLength, pass.kind);
     for (int32_t i = 0; i <= steps; ++i) {
         double t = i < steps ? i / longer : 1.0;
-        const uint8_t* colour = SampleFitPattern(g_FitCurveLength, t, pass.kind);
+        const uint8_t* colour =
+            g_UndoBits + ImagePixelIndex(column, FitPatternRow(t)) * kBytesPerPixel;
         PlotFitPixel(pass.spans, a.x + dx * t, a.y + dy * t, colour);
     }
 }

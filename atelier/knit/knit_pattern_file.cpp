@@ -178,15 +178,6 @@ void ReadKntTension(ByteSource* s, ReadKnitTension* t) {
     t->rowsPerInch = s->Read(&rpi, 8) == 8 && IsUsableTensionCount(rpi) ? rpi : 11.43;
 }
 
-void RenumberPlane(const uint8_t* from, uint8_t to, uint8_t* marks) {
-    size_t n = size_t(g_ReadKnitWidth) * size_t(g_ReadKnitHeight);
-    for (size_t i = 0; i < n; ++i) {
-        if (marks[i] || g_ReadKnitStitchPlane[i] != *from) continue;
-        g_ReadKnitStitchPlane[i] = to;
-        marks[i] = 1;
-    }
-}
-
 void WriteInt32(std::vector<uint8_t>* out, int32_t v) {
     for (int i = 0; i < 4; ++i)
         out->push_back(uint8_t(uint32_t(v) >> (8 * i)));
@@ -368,17 +359,21 @@ void FreeReadKnitPattern() {
 void MoveReadStitchesToTable() {
     size_t n = size_t(g_ReadKnitWidth) * size_t(g_ReadKnitHeight);
     if (!g_ReadKnitStitchPlane) return;
-    std::vector<uint8_t> marks(n, 0);
+    // Each read index maps to its new slot once, so the plane is renumbered in one pass.
+    uint8_t renumbered[256];
+    for (int i = 0; i < 256; ++i)
+        renumbered[i] = uint8_t(i);
     for (int32_t i = kStitchLibrary; i < kStitchSlots; ++i) {
         if (!g_ReadStitchTable[i]) continue;
         int32_t slot = FindFreeStitchSlot();
-        uint8_t from = uint8_t(i);
         if (slot < 0) {
-            RenumberPlane(&from, kStitchJersey, marks.data());
+            renumbered[i] = kStitchJersey;
             continue;
         }
         g_StitchTable[slot] = g_ReadStitchTable[i];
         g_ReadStitchTable[i] = nullptr;
-        RenumberPlane(&from, uint8_t(slot), marks.data());
+        renumbered[i] = uint8_t(slot);
     }
+    for (size_t k = 0; k < n; ++k)
+        g_ReadKnitStitchPlane[k] = renumbered[g_ReadKnitStitchPlane[k]];
 }

@@ -12,6 +12,7 @@
 #include "tools/ellipse_spans.h"
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
+#include "tools/span_stroke.h"
 #include "tools/tool_protocol.h"
 
 #include "platform/draw.h"
@@ -59,8 +60,7 @@ void EmptyTableOf(const RowSpanPair* spans) {
 void EmptyPieceRows(RowSpanPair* spans, const Rect& r) {
     int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, g_ImageHeight);
     if (bottom <= top) return;
-    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
-    std::fill(spans + top, spans + bottom, empty);
+    EmptySpanRows(spans, r);
     if (int32_t* flags = RowFlagsOf(spans)) std::fill(flags + top, flags + bottom, 0);
 }
 

@@ -99,18 +99,6 @@ void PaintChordRow(int32_t a, int32_t b, int32_t row, int32_t colour, RowSpanPai
     }
 }
 
-void AddChordPairRows(int32_t x, int32_t y, const ChordOffsets& c, RowSpanPair* spans,
-                      RowRange rows, Rect* bounds) {
-    AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.top, rows, bounds);
-    AddChordRowToSpans(spans, x + c.left, x + c.right, y + c.bottom, rows, bounds);
-}
-
-void PaintChordPairRows(int32_t x, int32_t y, const ChordOffsets& c, int32_t colour,
-                        RowSpanPair* undo, Rect* bounds) {
-    PaintChordRow(x + c.left, x + c.right, y + c.top, colour, undo, bounds);
-    PaintChordRow(x + c.left, x + c.right, y + c.bottom, colour, undo, bounds);
-}
-
 int32_t DotColour() {
     if (g_CurveRestoreMode == 1) return -1;
     return int32_t(g_CurrentColour[0]) | int32_t(g_CurrentColour[1]) << 8 |
@@ -134,17 +122,6 @@ const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width) {
     MakeDotRows(&g_DotShape);
     g_DotShape.width = width;
     return pairs;
-}
-
-void AddChordPairToSpans(int32_t x, int32_t y, const ChordOffsets& c, RowSpanPair* spans,
-                         Rect clip) {
-    // Rows beside the image have no entry in the table, whatever the clip says.
-    AddChordPairRows(x, y, c, spans, SpanRows(clip), &g_CurveDotBounds);
-}
-
-void PaintChordPair(int32_t x, int32_t y, const ChordOffsets& c, int32_t colour,
-                    RowSpanPair* undo) {
-    PaintChordPairRows(x, y, c, colour, undo, &g_CurveDotBounds);
 }
 
 void ClearCurveDotBounds() {

@@ -76,12 +76,6 @@ struct ChordOffsets {
 };
 // The chord pairs of a dot of that width, in stamping order; kept until another width is asked.
 const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width);
-// The pair's rows inside the image and the clip's rows merged into the table; columns stay.
-void AddChordPairToSpans(int32_t x, int32_t y, const ChordOffsets& c, RowSpanPair* spans,
-                         Rect clip);
-// The pair's pixels inside the image painted in colour (-1: from g_UndoBits), each row's run
-// saved first into the undo table when one is given.
-void PaintChordPair(int32_t x, int32_t y, const ChordOffsets& c, int32_t colour, RowSpanPair* undo);
 
 // The pixels the dots put into a table or painted since the last ClearCurveDotBounds,
 // inclusive (left > right while none), so that callers drawing many small curves empty and

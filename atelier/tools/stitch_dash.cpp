@@ -7,6 +7,7 @@
 #include "shell/alloc.h"
 #include "tools/curve_geometry.h"
 #include "tools/pen_state.h"
+#include "tools/span_stroke.h"
 #include "tools/tool_protocol.h"
 
 #include <algorithm>
@@ -164,8 +165,7 @@ void FlushStitchDash() {
     // Only the dash's rows hold spans, so only they are put out and emptied: a whole-table pass
     // per dash would walk every image row thousands of times on a fine curve.
     PutOutDash(top, bottom);
-    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
-    std::fill(g_CurveStrokeSpans + top, g_CurveStrokeSpans + bottom, empty);
+    EmptySpanRows(g_CurveStrokeSpans, {0, top, 0, bottom});
 }
 
 void OpenStitchDashSurface(WindowHandle window, int erasing) {

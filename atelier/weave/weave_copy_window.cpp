@@ -10,6 +10,7 @@
 #include "weave/weave_band_geometry.h"
 #include "weave/weave_band_list.h"
 #include "weave/weave_document.h"
+#include "weave/weave_template_strip.h"
 #include "weave/weave_windows.h"
 
 #include "platform/cursor.h"
@@ -30,11 +31,6 @@ namespace {
 
 constexpr char kCopyDragClass[] = "WveCpyDrag";
 constexpr int kDashLength = 8, kDashPeriod = 18, kLineWidth = 2;
-
-int32_t ZoomFactor() {
-    static const int32_t kFactors[] = {2, 4, 12, 20};
-    return g_ZoomLevel >= 2 && g_ZoomLevel <= 5 ? kFactors[g_ZoomLevel - 2] : 1;
-}
 
 // Pixels of one repetition's band k along the window.
 int32_t BandPixels(int32_t k) {
@@ -179,7 +175,7 @@ Rect InsertionLineRect(int side, int32_t index) {
 } // namespace
 
 int32_t YarnsToZoomPixels(double yarns) {
-    return int32_t(yarns * ZoomFactor());
+    return int32_t(yarns * StripZoomFactor(g_ZoomLevel));
 }
 
 int32_t WveCpyDragLength() {

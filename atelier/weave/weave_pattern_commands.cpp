@@ -6,6 +6,7 @@
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
 #include "shell/ui_string.h"
+#include "shell/user_settings.h"
 #include "weave/weave_document.h"
 #include "weave/weave_pattern_file.h"
 #include "weave/weave_render.h"
@@ -32,7 +33,6 @@ char g_WeaveFileName[300] = "";
 
 namespace {
 
-constexpr int kTextInvalidInput = 5;
 constexpr int kTextWriteError = 97;
 constexpr int kTextReadTitle = 236;
 constexpr int kTextSaveTitle = 237;
@@ -40,14 +40,6 @@ constexpr size_t kFolderSize = 260;
 const FileFilter kWeaveType[] = {{"WVE - Weave Files", "*.wve"}};
 
 char* g_FolderChangeTarget = nullptr;
-
-int WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return 0;
-    int ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fflush(file) == 0 && ok;
-    return std::fclose(file) == 0 && ok;
-}
 
 void ApplyWeavePattern(const WeavePattern& p, uint8_t* grid) {
     SaveWeaveUndo();
@@ -149,11 +141,8 @@ int ReadWeavePatternFile(const char* path) {
 }
 
 int SaveWeavePatternFile(const char* path) {
-    std::string temporary = std::string(path) + ".tmp";
-    if (WriteWholeFile(temporary.c_str(), EncodeWeavePattern(g_WeaveDocument)) &&
-        MoveReplacing(temporary.c_str(), path))
-        return 1;
-    RemoveFile(temporary.c_str());
+    std::vector<uint8_t> bytes = EncodeWeavePattern(g_WeaveDocument);
+    if (ReplaceFileContents(path, std::string(bytes.begin(), bytes.end()))) return 1;
     ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kTextWriteError, "");
     return 0;
 }
