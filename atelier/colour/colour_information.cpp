@@ -54,12 +54,6 @@ BrushHandle s_Brush = nullptr;
 // colours were edited: an unedited one keeps its bytes, since the profiles do not round-trip.
 char s_Shown[2][4][8];
 
-void SetText(WindowHandle dialog, int id, int text) {
-    char buffer[256];
-    GetUiString(text, buffer, sizeof buffer);
-    SetDialogItemText(dialog, id, buffer);
-}
-
 void ShowNumbers(WindowHandle dialog, const int (&fields)[4], const int32_t (&values)[4],
                  char (&shown)[4][8]) {
     for (int i = 0; i < 4; ++i) {
@@ -150,10 +144,10 @@ void Update(WindowHandle dialog) {
 void Init(WindowHandle dialog) {
     s_PreviousFocus = GetFocus();
     for (int i = 0; i < 4; ++i)
-        SetText(dialog, SCREEN_CAPTION + i, kFirstCaptionText + i);
-    SetText(dialog, PANTONE_CAPTION, kTextPantone);
-    SetText(dialog, IDOK, kTextUpdate);
-    SetText(dialog, IDCANCEL, kTextCancel);
+        SetDialogItemUiText(dialog, SCREEN_CAPTION + i, kFirstCaptionText + i);
+    SetDialogItemUiText(dialog, PANTONE_CAPTION, kTextPantone);
+    SetDialogItemUiText(dialog, IDOK, kTextUpdate);
+    SetDialogItemUiText(dialog, IDCANCEL, kTextCancel);
     char title[256];
     GetUiString(kTextTitle, title, sizeof title);
     SetWindowText(dialog, title);

@@ -37,12 +37,6 @@ void ShowSaveText(int text) {
     ShowUiTextMessage(nullptr, kWarningStyle, text, "");
 }
 
-void SetItemUiText(WindowHandle dialog, int id, int text) {
-    char buffer[kMessageScratchOffset];
-    GetUiString(text, buffer, sizeof buffer);
-    SetDialogItemText(dialog, id, buffer);
-}
-
 int SameBytes(FILE* a, FILE* b) {
     std::vector<char> blockA(kCompareBlock), blockB(kCompareBlock);
     for (;;) {
@@ -101,9 +95,9 @@ int RecycleFile(const char* path) {
 
 intptr_t ReplaceFileDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
-        SetItemUiText(dialog, kReplaceQuestionId, kTextReplaceQuestion);
-        SetItemUiText(dialog, IDOK, kTextReplace);
-        SetItemUiText(dialog, IDCANCEL, kTextKeep);
+        SetDialogItemUiText(dialog, kReplaceQuestionId, kTextReplaceQuestion);
+        SetDialogItemUiText(dialog, IDOK, kTextReplace);
+        SetDialogItemUiText(dialog, IDCANCEL, kTextKeep);
         return 1;
     }
     if (message != WM_COMMAND) return 0;

@@ -30,27 +30,21 @@ constexpr Colour kPanelColour = MakeColour(215, 216, 222);
 
 BrushHandle g_DimensionBrush = nullptr;
 
-void SetItemUiText(WindowHandle dialog, int id, int number) {
-    char text[kMessageScratchOffset];
-    GetUiString(number, text, sizeof text);
-    SetDialogItemText(dialog, id, text);
-}
-
 void ShowUnit(WindowHandle dialog) {
     int text = kUnitTexts[std::clamp(g_MeasureUnit, 0, 3)];
-    SetItemUiText(dialog, 1088, text);
-    SetItemUiText(dialog, 1089, text);
+    SetDialogItemUiText(dialog, 1088, text);
+    SetDialogItemUiText(dialog, 1089, text);
 }
 
 void OnInit(WindowHandle dialog) {
     char title[kMessageScratchOffset];
     GetUiString(1319, title, sizeof title);
     SetWindowText(dialog, title);
-    SetItemUiText(dialog, 1090, 1246);
-    SetItemUiText(dialog, 1091, 1247);
-    SetItemUiText(dialog, IDOK, 1192);
-    SetItemUiText(dialog, IDCANCEL, 1193);
-    SetItemUiText(dialog, kChangeUnitButton, 1321);
+    SetDialogItemUiText(dialog, 1090, 1246);
+    SetDialogItemUiText(dialog, 1091, 1247);
+    SetDialogItemUiText(dialog, IDOK, 1192);
+    SetDialogItemUiText(dialog, IDCANCEL, 1193);
+    SetDialogItemUiText(dialog, kChangeUnitButton, 1321);
     ShowUnit(dialog);
     g_DimensionBrush = CreateSolidBrush(kPanelColour);
 }

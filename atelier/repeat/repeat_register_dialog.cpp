@@ -51,12 +51,6 @@ double Checked(double v) {
     return v < 0.0 || v > 100.0 ? 0.0 : v;
 }
 
-void SetTextOf(WindowHandle dialog, int id, int text) {
-    char buffer[128];
-    GetUiString(text, buffer, sizeof buffer);
-    SetDialogItemText(dialog, id, buffer);
-}
-
 void ChooseKind(WindowHandle dialog, int32_t kind) {
     static constexpr int kRadios[3] = {kNormalRadio, kShiftRadio, kDropRadio};
     for (int32_t k = 0; k < 3; ++k)
@@ -76,11 +70,11 @@ void Open(WindowHandle dialog) {
     WriteEdit(dialog, kDropEdit, g_RegisteredDropPercent);
     WriteEdit(dialog, kShiftEdit, g_RegisteredShiftPercent);
     ChooseKind(dialog, g_RepeatKind);
-    SetTextOf(dialog, kNormalRadio, 177);
-    SetTextOf(dialog, kDropRadio, 178);
-    SetTextOf(dialog, kShiftRadio, 179);
-    SetTextOf(dialog, kOkButton, 1192);
-    SetTextOf(dialog, IDCANCEL, 1193);
+    SetDialogItemUiText(dialog, kNormalRadio, 177);
+    SetDialogItemUiText(dialog, kDropRadio, 178);
+    SetDialogItemUiText(dialog, kShiftRadio, 179);
+    SetDialogItemUiText(dialog, kOkButton, 1192);
+    SetDialogItemUiText(dialog, IDCANCEL, 1193);
     char caption[128];
     GetUiString(833, caption, sizeof caption);
     SetWindowText(dialog, caption);

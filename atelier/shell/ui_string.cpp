@@ -1,5 +1,6 @@
 #include "shell/ui_string.h"
 
+#include "platform/dialog.h"
 #include "platform/module.h"
 
 #include <cstdio>
@@ -90,4 +91,10 @@ void GetUiString(int number, char* out, size_t outSize) {
         }
         AppendBounded(out, outSize, used, scratch, len - 1);
     }
+}
+
+void SetDialogItemUiText(WindowHandle dialog, int id, int number) {
+    char text[kMessageScratchOffset];
+    GetUiString(number, text, sizeof text);
+    SetDialogItemText(dialog, id, text);
 }

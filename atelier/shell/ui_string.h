@@ -22,3 +22,5 @@ void FreeLanguageModule();
 
 // Fills out (at least outSize bytes) with text `number` as shown, continuation resolved.
 void GetUiString(int number, char* out, size_t outSize = kMessageScratchOffset);
+// Shows UI text `number` in the dialog item `id`.
+void SetDialogItemUiText(WindowHandle dialog, int id, int number);

@@ -59,23 +59,17 @@ void RescaleList(WeaveBand* bands, int32_t count, double density, double oldDens
         bands[i].yarns = RescaledYarns(bands[i].yarns, density, oldDensity);
 }
 
-void SetItemText(WindowHandle dialog, int id, int text) {
-    char buffer[256];
-    GetUiString(text, buffer, sizeof buffer);
-    SetDialogItemText(dialog, id, buffer);
-}
-
 void CheckOne(WindowHandle dialog, int on, int off) {
     SendDialogItemMessage(dialog, on, BM_SETCHECK, BST_CHECKED, 0);
     SendDialogItemMessage(dialog, off, BM_SETCHECK, BST_UNCHECKED, 0);
 }
 
 void OpenReflectDialog(WindowHandle dialog) {
-    SetItemText(dialog, kReflectText, 1222);
-    SetItemText(dialog, kWarpRadio, 1223);
-    SetItemText(dialog, kWeftRadio, 1224);
-    SetItemText(dialog, IDOK, 1192);
-    SetItemText(dialog, IDCANCEL, 1193);
+    SetDialogItemUiText(dialog, kReflectText, 1222);
+    SetDialogItemUiText(dialog, kWarpRadio, 1223);
+    SetDialogItemUiText(dialog, kWeftRadio, 1224);
+    SetDialogItemUiText(dialog, IDOK, 1192);
+    SetDialogItemUiText(dialog, IDCANCEL, 1193);
     CheckOne(dialog, kWarpRadio, kWeftRadio);
 }
 

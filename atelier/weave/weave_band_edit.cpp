@@ -1,6 +1,7 @@
 #include "weave/weave_band_edit.h"
 
 #include "shell/private_messages.h"
+#include "weave/weave_band_commands.h"
 #include "weave/weave_band_copy.h"
 #include "weave/weave_band_geometry.h"
 #include "weave/weave_band_list.h"
@@ -35,10 +36,6 @@ int32_t BandUnder(const WeaveBandList& list, int32_t along, double* before) {
                                before);
 }
 
-void InvalidateStatus() {
-    if (g_hWeaveStatus) InvalidateRect(g_hWeaveStatus, nullptr, true);
-}
-
 // The edited band's right edge follows the mouse; the cloth waits for the end of the edit.
 void WidenEditedBand(const WeaveBandList& list, int32_t along, int32_t length) {
     if (along < 0 || along >= length || !HasCurrentBand(list)) return;
@@ -49,7 +46,7 @@ void WidenEditedBand(const WeaveBandList& list, int32_t along, int32_t length) {
 void AfterMove(const WeaveBandList& list) {
     InvalidateWeaveBandRulers();
     if (HasCurrentBand(list)) SetFocus(WeaveWidthEditOf(list.side));
-    InvalidateStatus();
+    InvalidateWeaveStatus();
 }
 
 void BeginEdit(const WeaveBandList& list) {
@@ -71,7 +68,7 @@ void EndBandEdit(int side) {
     *list.editActive = 0;
     InvalidateWeaveBandRulers();
     RenderWeaveClothAndRefresh();
-    InvalidateStatus();
+    InvalidateWeaveStatus();
     EnableRulersBesideEdit(side, 1);
 }
 

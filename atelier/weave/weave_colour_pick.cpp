@@ -9,6 +9,7 @@
 #include "shell/alloc.h"
 #include "shell/command_records.h"
 #include "shell/private_messages.h"
+#include "weave/weave_band_copy.h"
 #include "weave/weave_document.h"
 #include "weave/weave_render.h"
 #include "weave/weave_rulers.h"
@@ -23,10 +24,6 @@ namespace {
 
 constexpr int kPickCursor = 2;
 constexpr int32_t kVisibleTabs = 9;
-
-void ShowWeaveStatus(int show) {
-    if (g_hWeaveStatus) ShowWindow(g_hWeaveStatus, show ? SW_SHOW : SW_HIDE);
-}
 
 Colour ClothColourAt(WindowHandle window, LPARAM lParam) {
     Point p = WindowToImagePoint(window, PointX(lParam), PointY(lParam));
@@ -90,7 +87,7 @@ void ExtractBandColours() {
 LRESULT GetClrWeaveProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case UM_COMMAND_START:
-        ShowWeaveStatus(0);
+        ShowWeaveStatusWindow(0);
         g_GetClrFrameColourCount = 0;
         SendToMain(UM_SET_TOOL_CURSOR, kPickCursor, 0);
         SendToMain(UM_TOOL_STATE, MakeWParam(1, 3), LPARAM(ColourToBeSelectedPanelProc));
@@ -112,7 +109,7 @@ LRESULT GetClrWeaveProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
     }
     case UM_COMMAND_END:
         SendToMain(UM_SET_TOOL_CURSOR, 0, 0);
-        ShowWeaveStatus(1);
+        ShowWeaveStatusWindow(1);
         g_WeaveGetColourMode = 0;
         return 0;
     }

@@ -45,18 +45,6 @@ void SetTexts(WindowHandle dialog, int caption, const DialogText* texts, int cou
     }
 }
 
-double ReadNumber(WindowHandle dialog, int id) {
-    char text[64] = {};
-    GetDialogItemText(dialog, id, text, sizeof text);
-    return std::atof(text);
-}
-
-void WriteNumber(WindowHandle dialog, int id, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%-.4f", value);
-    SetDialogItemText(dialog, id, text);
-}
-
 int Acceptable(double value) {
     return std::isfinite(value) && value > 0;
 }
@@ -92,8 +80,8 @@ void ShowUnit(WindowHandle dialog) {
 
 void WriteDensities(WindowHandle dialog, double warp, double weft) {
     double shown = g_DensityPerCm ? kInchesPerCm : 1;
-    WriteNumber(dialog, kWarpEdit, warp * shown);
-    WriteNumber(dialog, kWeftEdit, weft * shown);
+    WriteDialogReal(dialog, kWarpEdit, warp * shown);
+    WriteDialogReal(dialog, kWeftEdit, weft * shown);
 }
 
 void CheckRadio(WindowHandle dialog, int keepYarns) {
@@ -115,8 +103,8 @@ void OpenDensityDialog(WindowHandle dialog) {
 // Both edits read per inch.
 void ReadDensities(WindowHandle dialog, double* warp, double* weft) {
     double toInch = g_DensityPerCm ? kCmPerInch : 1;
-    *warp = ReadNumber(dialog, kWarpEdit) * toInch;
-    *weft = ReadNumber(dialog, kWeftEdit) * toInch;
+    *warp = ReadDialogReal(dialog, kWarpEdit) * toInch;
+    *weft = ReadDialogReal(dialog, kWeftEdit) * toInch;
 }
 
 void SwitchUnit(WindowHandle dialog) {
@@ -139,7 +127,7 @@ void AcceptDensities(WindowHandle dialog) {
 }
 
 void AcceptPercent(WindowHandle dialog) {
-    if (!ResizeWeaveBands(ReadNumber(dialog, kPercentEdit))) return;
+    if (!ResizeWeaveBands(ReadDialogReal(dialog, kPercentEdit))) return;
     InvalidateWeaveBandRulers();
     RenderWeaveClothAndRefresh();
     InvalidateWeaveStatus();
@@ -156,6 +144,18 @@ LRESULT RunThenEnd(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM 
 }
 
 } // namespace
+
+double ReadDialogReal(WindowHandle dialog, int id) {
+    char text[64] = {};
+    GetDialogItemText(dialog, id, text, sizeof text);
+    return std::atof(text);
+}
+
+void WriteDialogReal(WindowHandle dialog, int id, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%-.4f", value);
+    SetDialogItemText(dialog, id, text);
+}
 
 int ApplyWeaveDensities(double warpDensity, double weftDensity, int keepYarns) {
     WeaveDocument& d = g_WeaveDocument;

@@ -24,3 +24,7 @@ intptr_t ApplyNewDensityAndResizeDlgProc(WindowHandle dialog, uint32_t message, 
 int ApplyWeaveDensities(double warpDensity, double weftDensity, int keepYarns);
 // Every band's yarns times percent / 100; refused like the densities.
 int ResizeWeaveBands(double percent);
+
+// A number field of a weaving dialog: read as a real, written with four decimals.
+double ReadDialogReal(WindowHandle dialog, int id);
+void WriteDialogReal(WindowHandle dialog, int id, double value);

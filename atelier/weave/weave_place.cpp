@@ -68,20 +68,14 @@ int32_t ReadFactor(WindowHandle dialog, int id) {
     return int32_t(value);
 }
 
-void SetItemText(WindowHandle dialog, int id, int text) {
-    char buffer[256];
-    GetUiString(text, buffer, sizeof buffer);
-    SetDialogItemText(dialog, id, buffer);
-}
-
 void OpenFactorDialog(WindowHandle dialog) {
     char caption[256];
     GetUiString(1316, caption, sizeof caption);
     SetWindowText(dialog, caption);
-    SetItemText(dialog, 1088, 1317);
-    SetItemText(dialog, 1089, 1318);
-    SetItemText(dialog, IDOK, 1192);
-    SetItemText(dialog, IDCANCEL, 1193);
+    SetDialogItemUiText(dialog, 1088, 1317);
+    SetDialogItemUiText(dialog, 1089, 1318);
+    SetDialogItemUiText(dialog, IDOK, 1192);
+    SetDialogItemUiText(dialog, IDCANCEL, 1193);
     SetDialogItemText(dialog, kFactorEditH, "1");
     SetDialogItemText(dialog, kFactorEditV, "1");
 }

@@ -80,19 +80,13 @@ void RunWeavePrint() {
     CloseWeavePrinter();
 }
 
-void SetItemText(WindowHandle dialog, int id, int text) {
-    char buffer[256];
-    GetUiString(text, buffer, sizeof buffer);
-    SetDialogItemText(dialog, id, buffer);
-}
-
 void OpenBigDialog(WindowHandle dialog) {
     char caption[256];
     GetUiString(271, caption, sizeof caption);
     SetWindowText(dialog, caption);
-    SetItemText(dialog, kBigPrintNow, 272);
-    SetItemText(dialog, kBigReselect, 273);
-    SetItemText(dialog, kBigCancel, 1193);
+    SetDialogItemUiText(dialog, kBigPrintNow, 272);
+    SetDialogItemUiText(dialog, kBigReselect, 273);
+    SetDialogItemUiText(dialog, kBigCancel, 1193);
     std::string text = FormatUiText(274, {g_WeavePrint.mode == 0 ? "1" : "1/2"});
     SetDialogItemText(dialog, kBigText, text.c_str());
 }

@@ -8,6 +8,7 @@
 #include "shell/ui_string.h"
 #include "tools/text_tool.h"
 #include "weave/weave_band_commands.h"
+#include "weave/weave_density_dialogs.h"
 #include "weave/weave_document.h"
 #include "weave/weave_place.h"
 #include "weave/weave_print.h"
@@ -45,12 +46,6 @@ struct DialogText {
     int text;
 };
 
-void SetItemText(WindowHandle dialog, int id, int text) {
-    char buffer[256];
-    GetUiString(text, buffer, sizeof buffer);
-    SetDialogItemText(dialog, id, buffer);
-}
-
 int IsCm() {
     return g_WeavePrint.sizeUnit == 1;
 }
@@ -60,18 +55,6 @@ void LabelSizeRadio(WindowHandle dialog) {
     GetUiString(IsCm() ? 94 : 270, unit, sizeof unit);
     std::string label = FormatUiText(276, {unit});
     SetDialogItemText(dialog, kModeRadio + 3, label.c_str());
-}
-
-void WriteReal(WindowHandle dialog, int id, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%-.4f", value);
-    SetDialogItemText(dialog, id, text);
-}
-
-double ReadReal(WindowHandle dialog, int id) {
-    char text[64] = {};
-    GetDialogItemText(dialog, id, text, sizeof text);
-    return std::atof(text);
 }
 
 long long ReadInteger(WindowHandle dialog, int id) {
@@ -105,8 +88,8 @@ void EnableComments(WindowHandle dialog) {
 void ShowOverallSize(WindowHandle dialog) {
     const WeaveDocument& d = g_WeaveDocument;
     double scale = IsCm() ? kCmPerInch : 1;
-    WriteReal(dialog, kWidthEdit, d.totalWarpYarns / d.warpDensity * scale);
-    WriteReal(dialog, kHeightEdit, d.totalWeftYarns / d.weftDensity * scale);
+    WriteDialogReal(dialog, kWidthEdit, d.totalWarpYarns / d.warpDensity * scale);
+    WriteDialogReal(dialog, kHeightEdit, d.totalWeftYarns / d.weftDensity * scale);
 }
 
 void OpenSettings(WindowHandle dialog) {
@@ -129,7 +112,7 @@ void OpenSettings(WindowHandle dialog) {
     GetUiString(262, caption, sizeof caption);
     SetWindowText(dialog, caption);
     for (const DialogText& t : kTexts)
-        SetItemText(dialog, t.id, t.text);
+        SetDialogItemUiText(dialog, t.id, t.text);
     LabelSizeRadio(dialog);
     g_WeaveRepeatFactorH = g_WeaveRepeatFactorV = 1;
     SetDialogItemText(dialog, kFactorEditH, "1");
@@ -157,14 +140,14 @@ void StepEdit(WindowHandle dialog, int spin, int delta) {
         return;
     }
     int edit = spin == kWidthSpin ? kWidthEdit : kHeightEdit;
-    WriteReal(dialog, edit, std::max(1.0, ReadReal(dialog, edit) + step));
+    WriteDialogReal(dialog, edit, std::max(1.0, ReadDialogReal(dialog, edit) + step));
 }
 
 void ChangeUnit(WindowHandle dialog) {
     double factor = IsCm() ? kInchesPerCm : kCmPerInch;
     g_WeavePrint.sizeUnit = IsCm() ? 2 : 1;
-    WriteReal(dialog, kWidthEdit, ReadReal(dialog, kWidthEdit) * factor);
-    WriteReal(dialog, kHeightEdit, ReadReal(dialog, kHeightEdit) * factor);
+    WriteDialogReal(dialog, kWidthEdit, ReadDialogReal(dialog, kWidthEdit) * factor);
+    WriteDialogReal(dialog, kHeightEdit, ReadDialogReal(dialog, kHeightEdit) * factor);
     LabelSizeRadio(dialog);
 }
 
@@ -202,8 +185,8 @@ int ReadSettings(WindowHandle dialog) {
     }
     if (g_WeavePrint.mode == 3) {
         double toInch = IsCm() ? kInchesPerCm : 1;
-        double w = ReadReal(dialog, kWidthEdit) * toInch,
-               h = ReadReal(dialog, kHeightEdit) * toInch;
+        double w = ReadDialogReal(dialog, kWidthEdit) * toInch,
+               h = ReadDialogReal(dialog, kHeightEdit) * toInch;
         if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h)))
             return WarnInvalid(dialog), 0;
         g_WeavePrint.userWidth = w;
