@@ -16,13 +16,18 @@
 #include "knit/knit_tool_preview.h"
 #include "knit/knit_transform.h"
 #include "knit/stitch_cell.h"
+#include "repeat/repeat_neighbours.h"
 #include "repeat/repeat_tool.h"
+#include "repeat/shift_origin.h"
 #include "shell/view_toggles.h"
+#include "transform/reshape_frame.h"
+#include "transform/reshape_state.h"
 #include "transform/resize_geometry.h"
 #include "transform/resize_rows.h"
 #include "transform/rotate_geometry.h"
 #include "transform/rotate_write.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -320,6 +325,59 @@ TEST_F(KnitEngine2, AMultiSingleFillWithAnEmptySetFillsNothing) {
     EXPECT_EQ(MultiSinglePatternFillRegion(15, 15, p, p, &traced), 1);
     EXPECT_EQ(traced.left, -1);
     EXPECT_EQ(Current(), before);
+}
+
+// Colour to (stitch, value) of every pixel of r: the fixture's colours are all different, so a
+// pixel that moved without its stitch shows as a changed entry.
+std::vector<std::pair<uint32_t, uint32_t>> Pairing(const Rect& r) {
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) {
+            KnitShownPixel p = KnitImagePixel(ImagePixelIndex(x, y));
+            pairs.push_back({p.colour, uint32_t(p.stitch) | p.column << 8 | p.row << 16});
+        }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+TEST_F(KnitEngine2, ShiftOriginMovesStitchesAndValuesWithTheirColours) {
+    g_KnitStitchPlane[ImagePixelIndex(4, 5)] = 1;
+    const Rect tile = {2, 3, 12, 11};
+    const Planes before = Current();
+    const auto pairs = Pairing(tile);
+    BuildNeighbourTable(tile.left, tile.top, tile.right, tile.bottom, 0, 0);
+    MoveTileContent(tile, 3, -2);
+    EXPECT_NE(Current().colour, before.colour);
+    EXPECT_EQ(Pairing(tile), pairs);
+    // Pixel (4, 5) went to (7, 3) with its reverse-jersey stitch.
+    EXPECT_EQ(g_KnitStitchPlane[ImagePixelIndex(7, 3)], 1);
+    RestoreImageFromUndo();
+    EXPECT_EQ(Current(), before);
+}
+
+TEST_F(KnitEngine2, AReshapeOntoTheFrameItselfLaysEveryPixelBack) {
+    const Rect& f = kFrame;
+    SaveRectRowsForUndo(f.left, f.top, f.right, f.bottom);
+    const Planes before = Current();
+    std::vector<uint8_t> source(before.colour);
+    ReshapeSourceCopy = source.data();
+    // The tool clears the framed pixels to jersey of the background and marks the region.
+    for (int32_t y = f.top; y < f.bottom; ++y)
+        for (int32_t x = f.left; x < f.right; ++x) {
+            size_t i = ImagePixelIndex(x, y);
+            std::memset(g_ImageBits + i * 3, 0, 3);
+            g_KnitStitchPlane[i] = 0;
+            g_FramePlane[i] = 0x20;
+        }
+    const Point quad[4] = {
+        {f.left, f.bottom - 1}, {f.left, f.top}, {f.right - 1, f.top}, {f.right - 1, f.bottom - 1}};
+    Point last = ReshapeFrame(quad, quad);
+    ReshapeSourceCopy = nullptr;
+    EXPECT_NE(last.x, -1);
+    Planes after = Current();
+    EXPECT_EQ(after.colour, before.colour);
+    EXPECT_EQ(after.stitch, before.stitch);
+    EXPECT_EQ(after.value, before.value);
 }
 
 // A floating image of 3 x 2 pixels with read stitch 2 (the read table's own stitch) beside the
