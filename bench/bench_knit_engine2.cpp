@@ -15,10 +15,12 @@
 #include "knit/knit_repeat.h"
 #include "knit/knit_transform.h"
 #include "knit/stitch_table.h"
+#include "shell/startup.h"
 #include "transform/resize_geometry.h"
 #include "transform/rotate_geometry.h"
 
 #include "platform/app.h"
+#include "platform/module.h"
 
 #include "bench_ratio.h"
 
@@ -64,7 +66,9 @@ void SetFrame(int32_t left, int32_t top, int32_t side) {
 void BM_KnitRepeatCommit(benchmark::State& state) {
     SetUpKnitImage();
     for (auto _ : state) {
+        state.PauseTiming(); // the commit made the target the frame
         SetFrame(0, 0, 100);
+        state.ResumeTiming();
         KnitCommitRepeat(0, 0, 999, 999);
         benchmark::DoNotOptimize(g_ImageBits);
     }
@@ -91,7 +95,9 @@ void BM_KnitResizeCommit(benchmark::State& state) {
     p.target = {100, 100, 1099, 1099};
     p.targetWidth = 1000, p.targetHeight = 1000;
     for (auto _ : state) {
+        state.PauseTiming(); // the commit made the target the frame
         SetFrame(0, 0, 500);
+        state.ResumeTiming();
         KnitCommitResize(100, 100, 1099, 1099, 0);
         benchmark::DoNotOptimize(g_ImageBits);
     }
@@ -124,8 +130,10 @@ void BM_KnitRotateCommit(benchmark::State& state) {
     SetUpKnitImage();
     SetRotation(30);
     for (auto _ : state) {
+        state.PauseTiming();
         SetFrame(50, 50, 500);
         TakeUndoSnapshot(1);
+        state.ResumeTiming();
         benchmark::DoNotOptimize(KnitCommitRotate(kPlaced));
     }
 }
@@ -198,6 +206,7 @@ BENCHMARK(BM_WindowMemcpyReference)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
+    g_hInstance = GetProgramModule(); // the built-in stitch pictures
     Magick::InitializeMagick(*argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
