@@ -217,6 +217,10 @@ void DrawToolPreviewByRows(WindowHandle window, Rect inclusive, PreviewRowRule r
     DrawPreview(window, inclusive, rule, 1);
 }
 
+uint8_t* ReserveToolPreviewBuffer(int32_t width, int32_t height) {
+    return ReserveOutput(width, height);
+}
+
 void FreeToolPreviewBuffer() {
     FreeBlock(g_ToolPreviewBuffer.bits);
     g_ToolPreviewBuffer = {};

@@ -33,6 +33,9 @@ void DrawToolPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule);
 int RenderToolPreviewByRows(Rect inclusive, PreviewRowRule rule, Rect* place);
 void DrawToolPreviewByRows(WindowHandle window, Rect inclusive, PreviewRowRule rule);
 void FreeToolPreviewBuffer();
+// The buffer for width x height pixels, kept between calls (a twin engine renders into it); null
+// when memory ran out.
+uint8_t* ReserveToolPreviewBuffer(int32_t width, int32_t height);
 
 // A grid cell of the cell levels at `cell` (its bottom-left pixel, rows bottom-up): a grey ring,
 // a black ring and the colour in the centre.

@@ -6,6 +6,7 @@
 #include "drawarea/view_geometry.h"
 #include "file/floating_image.h"
 #include "frame/frame_settings.h"
+#include "knit/knit_floating_image.h"
 #include "shell/view_toggles.h"
 
 #include "platform/draw.h"
@@ -159,8 +160,8 @@ void DrawFloatingPreview(WindowHandle window, const Rect& whole, FloatingBlockRe
     if (level == 0 || level == -1) {
         DrawFit(window, visible, whole, level, fit);
     } else if (g_WorkMode == 2 && level >= 3) {
-        // Knit S1 draws levels 3 to 5 as knit cells; a preview without knit renderers (the
-        // floating image's, until its knit twins exist) shows nothing there.
+        // Knit S1 draws levels 3 to 5 as knit cells; a preview without knit renderers shows
+        // nothing there.
         if (knitCells) DrawZoomed(window, visible, whole, level, knitCells);
     } else {
         DrawZoomed(window, visible, whole, level, zoomed);
@@ -223,5 +224,5 @@ void DrawFloatingImage(WindowHandle window, int32_t left, int32_t top, int32_t r
     // Work mode 3: KnitS2DrawFloatingImage (Knit S2) takes this call.
     if (g_WorkMode == 3 || !window || !g_FloatBitmap.bits || !g_ImageBits) return;
     DrawFloatingPreview(window, {left, top, right + 1, bottom + 1}, RenderFloatingBlock,
-                        RenderFloatingFit);
+                        RenderFloatingFit, KnitDrawFloatingImageCells);
 }

@@ -1,5 +1,6 @@
 #include "fill/pattern_fill.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay.h"
 #include "file/floating_image.h"
@@ -10,6 +11,8 @@
 #include "fill/pattern_fill_tool.h"
 #include "fill/pattern_paint.h"
 #include "frame/frame_messages.h"
+#include "knit/knit_pattern_file.h"
+#include "knit/knit_pattern_fill.h"
 #include "shell/alloc.h"
 
 #include "platform/cursor.h"
@@ -62,6 +65,8 @@ void MakePatternPreview(int32_t pw, int32_t ph) {
 // counted up from its bottom row.
 void SampleFrame(int32_t pw, int32_t ph) {
     const Rect& f = g_FrameRect;
+    const bool knit = KnitWorkMode();
+    if (knit) MakeKnitPatternPlanes(pw, ph);
     int32_t fw = f.right - f.left, fh = f.bottom - f.top;
     for (int32_t i = 0; i < ph; ++i) {
         int32_t row = g_ImageHeight - f.bottom + int32_t(int64_t(i) * fh / ph);
@@ -70,8 +75,9 @@ void SampleFrame(int32_t pw, int32_t ph) {
             size_t s = source + size_t(f.left) + size_t(int64_t(j) * fw / pw);
             size_t d = size_t(i) * size_t(pw) + size_t(j);
             g_PatternMask[d] = g_FramePlane[s] & kFrameInside;
-            if (g_PatternMask[d])
-                std::memcpy(g_PatternPixels + d * 3, g_ImageBits + s * kBytesPerPixel, 3);
+            if (!g_PatternMask[d]) continue;
+            std::memcpy(g_PatternPixels + d * 3, g_ImageBits + s * kBytesPerPixel, 3);
+            if (knit) SampleKnitPatternPixel(d, s);
         }
     }
 }
@@ -129,7 +135,6 @@ Rect BuildPatternFromFrame() {
         g_PatternResizePercent = 100;
         PatternSizeAtPercent(100, &pw, &ph);
     }
-    // Work modes 2 and 3: the pattern's stitch and value planes (Knit mode) are taken here too.
     g_PatternPixels = static_cast<uint8_t*>(AllocOrWarn(size_t(pw) * size_t(ph) * 3, 1));
     g_PatternMask = static_cast<uint8_t*>(AllocOrWarn(size_t(pw) * size_t(ph), 1));
     s_PatternWidth = pw, s_PatternHeight = ph;
@@ -140,7 +145,8 @@ Rect BuildPatternFromFrame() {
 
 void FreePattern() {
     if (g_FloatShapePlane == g_PatternMask) g_FloatShapePlane = nullptr;
-    if (g_PatternPixels) FreeImage(&g_FloatBitmap);
+    // The pattern's stitch and value planes go with the floating image that previews it.
+    if (g_PatternPixels) FreeImage(&g_FloatBitmap), FreeReadKnitPattern();
     FreeBlock(g_PatternPixels);
     FreeBlock(g_PatternMask);
     g_PatternPixels = g_PatternMask = nullptr;
@@ -149,7 +155,6 @@ void FreePattern() {
 
 int PatternFillRegion(int32_t x, int32_t y, const Rect& p, const Rect& q, Rect* traced) {
     g_FillDiagonals = PatternFillDiagonalsOn();
-    // Work modes 2 and 3: KnitPatternFillAtPoint (knit editing engine) takes the whole fill.
     if (!SeedInside(x, y, traced)) return 1;
     CursorHandle previous = ShowWaitCursor();
     int done = TraceColourArea(x, g_ImageHeight - 1 - y, traced) &&
@@ -164,6 +169,9 @@ int PaintPatternSpans(const uint8_t* undo, const uint8_t* pattern, uint8_t* imag
     ClearFillMask();
     s_MaskedRect = traced;
     PatternSource source = {pattern, g_PatternMask, size_t(s_PatternWidth)};
+    if (KnitWorkMode())
+        return KnitPaintPatternSpans(source, KnitFillPatternPlanes(), traced, p, q,
+                                     g_FillMaskPlane);
     return PaintMappedSpans(source, undo, image, plane, traced, undoSpans, p, q, g_FillMaskPlane);
 }
 
@@ -171,6 +179,8 @@ int PaintFramePatternSpans(const uint8_t* undo, const uint8_t* shape, uint8_t* i
                            uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans,
                            const Rect& p, const Rect& q) {
     PatternSource source = {undo, shape, size_t(g_ImageWidth)};
+    if (KnitWorkMode())
+        return KnitPaintPatternSpans(source, KnitUndoPatternPlanes(), traced, p, q, nullptr);
     return PaintMappedSpans(source, undo, image, plane, traced, undoSpans, p, q, nullptr);
 }
 
@@ -214,7 +224,6 @@ int HalfDropPatternFillRegion(int32_t x, int32_t y, const Rect& p, const Rect& q
 }
 
 int MultiSinglePatternFillRegion(int32_t x, int32_t y, const Rect& p, const Rect& q, Rect* traced) {
-    // Work modes 2 and 3: KnitMultiSinglePatternFillAtPoint (knit editing engine) takes this.
     return FillColourSetAreaWithFrame(x, y, p, q, traced, g_ColourSetSourceBits);
 }
 

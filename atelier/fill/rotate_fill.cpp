@@ -1,5 +1,6 @@
 #include "fill/rotate_fill.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay.h"
 #include "fill/fill_engine.h"
@@ -7,6 +8,7 @@
 #include "fill/pattern_paint.h"
 #include "fill/rotate_fill_geometry.h"
 #include "frame/frame_messages.h"
+#include "knit/knit_pattern_fill.h"
 
 #include "platform/cursor.h"
 
@@ -22,7 +24,6 @@ PatternSource UndoPattern() {
 } // namespace
 
 int RotateFillRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced) {
-    // Work modes 2 and 3: KnitRotatePatternFill (knit editing engine) takes these arguments.
     traced->left = -1;
     if (!g_ImageBits || x < 0 || y < 0 || x >= g_ImageWidth || y >= g_ImageHeight) return 0;
     int32_t h = g_ImageHeight;
@@ -40,9 +41,10 @@ int PaintRotatedPatternSpans(const uint8_t* pattern, const uint8_t* shape, uint8
                              const Rect& p, const Rect& t) {
     if (g_FillMaskPlane) std::memset(g_FillMaskPlane, 0, ImagePixelCount());
     PatternSource source = {pattern, shape, size_t(g_ImageWidth)};
-    return PaintSpansByMap(
-        source, pattern, image, plane, traced, undoSpans, g_FillMaskPlane,
-        [&](int32_t x, int32_t row) { return RotatedPatternSourcePoint(x, row, p, t); });
+    auto map = [&](int32_t x, int32_t row) { return RotatedPatternSourcePoint(x, row, p, t); };
+    if (KnitWorkMode())
+        return KnitPaintSpansByMap(source, KnitUndoPatternPlanes(), traced, g_FillMaskPlane, map);
+    return PaintSpansByMap(source, pattern, image, plane, traced, undoSpans, g_FillMaskPlane, map);
 }
 
 int RotatedFillPositionShown() {

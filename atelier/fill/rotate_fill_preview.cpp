@@ -5,6 +5,7 @@
 #include "fill/rotate_fill_geometry.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "knit/knit_pattern_fill.h"
 #include "shell/view_toggles.h"
 
 #include <cstring>
@@ -33,10 +34,12 @@ void TurnedRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
 
 void DrawRotateFill(WindowHandle window, Rect r) {
     // Work mode 3: KnitS2DrawRotateFill (Knit S2) draws the preview in its cells.
+    if (DrawKnitToolPreview(window, r, KnitRotateFillRule)) return;
     DrawToolPreview(window, r, TurnedRow<RotateFillSourcePoint>);
 }
 
 void DrawRotateFillPlaced(WindowHandle window, Rect r) {
     // Work mode 3: KnitS2DrawRotateFillPlaced (Knit S2) draws the preview in its cells.
+    if (DrawKnitToolPreview(window, r, KnitRotateFillPlacedRule)) return;
     DrawToolPreview(window, r, TurnedRow<RotateFillSourcePointPlaced>);
 }

@@ -128,7 +128,8 @@ void FillAt(WindowHandle w, Point p) {
     if (!InsideImage(p)) return;
     const Rect& f = g_FrameRect;
     // The fill reads its pattern from the undo copy, so it never reads pixels it painted.
-    // Work modes 2 and 3: KnitCopyPlaneRect copies the colour, stitch and value planes.
+    // Its rows are saved for undo, which in the knit modes copies the stitch and value planes
+    // too.
     BackupImageRect(f.left, f.top, f.right, f.bottom);
     RotateFillParams& rp = Params();
     Rect placed = PlaceRotatedFillRect(p.x, p.y);

@@ -6,6 +6,7 @@
 #include "file/floating_place.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "knit/knit_pattern_file.h"
 #include "shell/command_records.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
@@ -54,8 +55,8 @@ int TakeClipboardImage() {
     g_FloatWidth = picture.width;
     g_FloatHeight = picture.height;
     g_FloatShapePlane = nullptr;
-    // Work modes 2 and 3: the read knit planes (all jersey) and the read tension are set up here
-    // once knit exists (Knit editing).
+    // A picture from the clipboard brings no stitches: all jersey, with the current tension.
+    if (KnitWorkMode()) MakeEmptyReadKnitPattern();
     return 1;
 }
 

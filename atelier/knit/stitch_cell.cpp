@@ -148,7 +148,12 @@ bool IsBuiltIn(int32_t stitch) {
 void DrawStitchCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
                     int32_t maskOffset, uint32_t colour, int32_t column, int32_t row) {
     // Work mode 3: KnitS2DrawStitchCell (Knit S2) takes this call once Knit S2 exists.
-    const StitchPicture* pic = StitchCellPicture(stitch, column, row);
+    DrawStitchCellPicture(StitchCellPicture(stitch, column, row), cell, end, stride, maskOffset,
+                          colour);
+}
+
+void DrawStitchCellPicture(const StitchPicture* pic, uint8_t* cell, const uint8_t* end,
+                           int32_t stride, int32_t maskOffset, uint32_t colour) {
     if (!pic) return DrawMissingCell(cell, end, stride, colour);
     DrawStitchPicture(*pic, cell, end, stride, maskOffset, colour);
 }

@@ -23,6 +23,9 @@ void DrawStitchPictureTwoColour(const StitchPicture& picture, uint8_t* cell, con
 // display buffer is reused and an undrawn cell would show stale pixels.
 void DrawStitchCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
                     int32_t maskOffset, uint32_t colour, int32_t column, int32_t row);
+// A picture found by the caller; null draws the cell flat, as DrawStitchCell does.
+void DrawStitchCellPicture(const StitchPicture* pic, uint8_t* cell, const uint8_t* end,
+                           int32_t stride, int32_t maskOffset, uint32_t colour);
 void DrawStitchCellMasked(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
                           int32_t maskOffset, uint32_t colour, int32_t column, int32_t row);
 void DrawStitchCellTwoColour(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,

@@ -116,7 +116,11 @@ int32_t FindStitchByName(const char* name) {
 
 const StitchPicture* StitchCellPicture(int32_t stitch, int32_t column, int32_t row) {
     if (stitch < 0 || stitch >= kStitchSlots) return nullptr;
-    const StitchRecord* record = g_StitchTable[stitch];
+    return StitchRecordCellPicture(g_StitchTable[stitch], column, row);
+}
+
+const StitchPicture* StitchRecordCellPicture(const StitchRecord* record, int32_t column,
+                                             int32_t row) {
     if (!record) return nullptr;
     StitchPicture* const* grid = g_ZoomLevel == 4 ? record->smallPictures : record->largePictures;
     if (record->state == kStitchJersey || record->state == kStitchReverseJersey) {

@@ -45,3 +45,6 @@ int32_t FindStitchByName(const char* name);
 // The picture of a cell at zoom level 4 (small) or any other level (large); null for a free
 // slot, an unusable stitch or a column or row outside the stitch.
 const StitchPicture* StitchCellPicture(int32_t stitch, int32_t column, int32_t row);
+// The same for a record of any table (null answers null).
+const StitchPicture* StitchRecordCellPicture(const StitchRecord* record, int32_t column,
+                                             int32_t row);

@@ -14,6 +14,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "knit/knit_repeat.h"
 #include "shell/private_messages.h"
 #include "shell/view_toggles.h"
 #include "tools/measure_units.h"
@@ -320,26 +321,26 @@ void UpdateDropShiftValue() {
 }
 
 void DrawRepeat(WindowHandle window, Rect r) {
-    // Work mode 3: KnitS2DrawRepeat (Knit S2 mode) takes this call; work mode 2 hands the
-    // level 3 to 5 kernels to KnitDrawRepeatZoom3 / KnitDrawRepeatCells (Knit editing engine).
+    // Work mode 3: KnitS2DrawRepeat (Knit S2 mode) takes this call.
+    if (DrawKnitToolPreview(window, r, KnitRepeatRule)) return;
     BuildTileRuns(g_FrameRect);
     DrawToolPreview(window, r, RegularRowRule);
 }
 
 void DrawDropRepeat(WindowHandle window, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    // Work mode 3: KnitS2DrawDropRepeat (Knit S2 mode) takes this call; work mode 2 hands the
-    // level 3 to 5 kernels to KnitDrawRepeatAreaZoom3 / KnitDrawRepeatAreaCells.
+    // Work mode 3: KnitS2DrawDropRepeat (Knit S2 mode) takes this call.
+    if (DrawKnitToolPreview(window, {left, top, right, bottom}, KnitRepeatAreaRule)) return;
     DrawToolPreview(window, {left, top, right, bottom}, DropRowRule);
 }
 
 void CommitRepeat(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    // Work modes 2 and 3: KnitCommitRepeat (Knit editing engine) takes this call.
+    if (KnitWorkMode()) return KnitCommitRepeat(left, top, right, bottom);
     BuildTileRuns(g_FrameRect);
     CommitWith(left, top, right, bottom, RegularRowRule);
 }
 
 void CommitDropRepeat(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    // Work modes 2 and 3: KnitCommitRepeatArea (Knit editing engine) takes this call.
+    if (KnitWorkMode()) return KnitCommitRepeatArea(left, top, right, bottom);
     CommitWith(left, top, right, bottom, DropRowRule);
 }
 

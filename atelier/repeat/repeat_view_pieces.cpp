@@ -4,11 +4,13 @@
 #include "repeat/repeat_neighbours.h"
 #include "repeat/repeat_state.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "knit/knit_repeat.h"
 #include "shell/alloc.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
@@ -199,15 +201,19 @@ void CommitViewPieces() {
         size_t at = ImagePixelIndex(f.left, y) * 3;
         std::memcpy(g_UndoBits + at, g_ImageBits + at, size_t(f.right - f.left) * 3);
     }
-    // Work modes 2 and 3: the knit engine carries the stitch and value planes with the colours.
+    if (KnitWorkMode()) KnitCopyFrameToUndo();
     const ViewPieceList& l = g_ViewPieces;
     for (int32_t k = l.count - 1; k >= 0; --k) {
         const Rect& s = l.source[k];
         const Rect& t = l.target[k];
         size_t from = ImagePixelIndex(f.left + s.left, f.top + s.bottom - 1);
         size_t to = ImagePixelIndex(tile.left + t.left, tile.top + t.bottom - 1);
-        CopyMaskedPixelRows(g_UndoBits + from * 3, g_ImageBits + to * 3, g_FramePlane + from,
-                            s.right - s.left, s.bottom - s.top, w, w, 1);
+        // The knit modes carry the stitch and value planes with the colours.
+        if (KnitWorkMode())
+            KnitCopyMaskedUndoRows(from, to, s.right - s.left, s.bottom - s.top);
+        else
+            CopyMaskedPixelRows(g_UndoBits + from * 3, g_ImageBits + to * 3, g_FramePlane + from,
+                                s.right - s.left, s.bottom - s.top, w, w, 1);
     }
     SetCursor(cursor);
 }

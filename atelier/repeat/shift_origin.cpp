@@ -10,6 +10,8 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "frame/frame_messages.h"
+#include "knit/knit_planes.h"
+#include "knit/knit_put_down.h"
 #include "shell/private_messages.h"
 #include "tools/tool_protocol.h"
 
@@ -22,13 +24,22 @@ double g_ShiftOriginShownPercent = 50.0;
 int32_t g_ShiftOriginDropShiftValue = 0;
 
 void SaveRectRowsForUndo(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    // Work modes 2 and 3: the knit twin of SaveUndoRowSpan also saves the stitch and value
-    // planes (Knit editing engine).
     for (int32_t y = bottom - 1; y >= top; --y)
         SaveUndoRowSpan(&g_UndoRowSpans[y], left, right - 1, y);
 }
 
 void CopyRectFromUndo(Rect source, Rect target) {
+    // The knit modes move the stitch and value planes with the colours, so that they never part.
+    if (KnitWorkMode()) {
+        int32_t rows = source.bottom - source.top;
+        size_t from = ImagePixelIndex(source.left, source.bottom - 1);
+        size_t to = ImagePixelIndex(target.left, target.top + rows - 1);
+        return KnitCopyPlaneRect(g_UndoBits + from * kBytesPerPixel,
+                                 g_ImageBits + to * kBytesPerPixel, g_KnitStitchPlaneUndo + from,
+                                 g_KnitStitchPlane + to, g_KnitValuePlaneUndo + from * 2,
+                                 g_KnitValuePlane + to * 2, source.right - source.left, rows,
+                                 g_ImageWidth, g_ImageWidth);
+    }
     size_t bytes = size_t(source.right - source.left) * kBytesPerPixel;
     for (int32_t k = source.bottom - source.top - 1; k >= 0; --k) {
         size_t from = ImagePixelIndex(source.left, source.top + k) * kBytesPerPixel;
@@ -40,8 +51,6 @@ void CopyRectFromUndo(Rect source, Rect target) {
 void MoveTileContent(Rect tile, int32_t dx, int32_t dy) {
     TakeUndoSnapshot(1);
     SaveRectRowsForUndo(tile.left, tile.top, tile.right, tile.bottom);
-    // Work modes 2 and 3: the knit engine moves the stitch and value planes with the colours,
-    // since planes parted from their colours corrupt the pattern.
     for (int i = 0; i < kRepeatNeighbourCount; ++i) {
         Rect source = tile;
         Rect target = {tile.left + dx, tile.top + dy, tile.right + dx, tile.bottom + dy};

@@ -1,10 +1,12 @@
 #include "transform/reshape_frame.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/geometry_helpers.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "frame/clear.h"
 #include "frame/frame_state.h"
+#include "knit/knit_transform.h"
 #include "transform/reshape_state.h"
 #include "transform/trace_marked_region.h"
 
@@ -48,12 +50,15 @@ int MapPixel(const PointD from[4], const PointD to[4], int32_t x, int32_t y) {
     if (!MapQuadPointToRect(from, to, &p)) return 0;
     double sx = std::floor(p.x + 0.5), sy = std::floor(p.y + 0.5);
     if (!(sx >= 0 && sy >= 0 && sx < g_ImageWidth && sy < g_ImageHeight)) return 0;
-    size_t source = ImagePixelIndex(int32_t(sx), int32_t(sy)) * kBytesPerPixel;
-    uint8_t* target = g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+    size_t origin = ImagePixelIndex(int32_t(sx), int32_t(sy)), at = ImagePixelIndex(x, y);
+    size_t source = origin * kBytesPerPixel;
+    uint8_t* target = g_ImageBits + at * kBytesPerPixel;
     target[0] = ReshapeSourceCopy[source];
     target[1] = ReshapeSourceCopy[source + 1];
     target[2] = ReshapeSourceCopy[source + 2];
-    g_FramePlane[ImagePixelIndex(x, y)] |= kFrameInside;
+    // The knit modes lay the source's stitch and value with its colour (the knit reshape).
+    if (KnitWorkMode()) KnitReshapePixel(at, origin);
+    g_FramePlane[at] |= kFrameInside;
     return 1;
 }
 
@@ -76,8 +81,6 @@ void FillRow(const PointD from[4], const PointD to[4], const Box& b, int32_t y, 
 } // namespace
 
 Point ReshapeFrame(const Point from[4], const Point to[4]) {
-    // Work modes 2 and 3: KnitReshapeFrame (the knit editing engine) maps the knit planes with
-    // the same arguments and its answer is returned.
     Point last = {-1, -1};
     Box b = BoxOf(to);
     if (b.maxX < b.minX || b.maxY < b.minY || !ReshapeSourceCopy) return last;

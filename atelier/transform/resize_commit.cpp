@@ -6,6 +6,7 @@
 #include "drawarea/undo.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "knit/knit_transform.h"
 #include "layer/object_transforms.h"
 #include "layer/vector_render.h"
 #include "transform/resize_rows.h"
@@ -53,9 +54,11 @@ void WriteResizedRows(const uint8_t* source, uint8_t* image, const uint8_t* sour
 void CommitResize(Rect target, int dragSides) {
     Rect c = ClipToImage(target);
     if (c.right < c.left || c.bottom < c.top) return;
-    // Work modes 2 and 3: KnitCommitResize (Knit editing engine) takes the clipped rectangle
-    // and the flag here.
-    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+    if (KnitWorkMode()) {
+        KnitCommitResize(c.left, c.top, c.right, c.bottom, dragSides);
+        if (g_hDrawArea) RefreshImageRect(g_hDrawArea, g_VisibleRect);
+        return;
+    }
     CursorHandle cursor = ShowWaitCursor();
     const uint8_t* plane = g_UndoFramePlane;
     if (!dragSides) {

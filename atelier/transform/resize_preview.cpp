@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/tool_preview.h"
+#include "knit/knit_transform.h"
 #include "layer/layer_table.h"
 #include "shell/alloc.h"
 #include "transform/resize_rows.h"
@@ -69,9 +70,9 @@ int RenderResize(Rect target, const uint8_t* source, const uint8_t* sourcePlane,
 void DrawResize(WindowHandle window, Rect target, const uint8_t* source,
                 const uint8_t* sourcePlane) {
     // Work mode 3: KnitS2DrawResize (Knit S2 mode) takes this call with the same arguments.
-    // Work mode 2 hands levels 3 to 5 to KnitDrawResizeZoom3 / KnitDrawResizeCells (Knit
-    // editing engine).
     if (g_WorkMode == 3) return;
     if (!PrepareFor(target, source, sourcePlane)) return;
+    SetKnitResizeSource(source, sourcePlane);
+    if (DrawKnitToolPreview(window, target, KnitResizeRule)) return;
     DrawToolPreview(window, target, ResizeRowRule);
 }

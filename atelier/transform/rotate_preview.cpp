@@ -5,6 +5,7 @@
 #include "drawarea/tool_preview.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "knit/knit_transform.h"
 #include "layer/layer_table.h"
 #include "shell/view_toggles.h"
 #include "transform/rotate_geometry.h"
@@ -102,13 +103,13 @@ void RotatePlacedRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
 }
 
 void DrawRotate(WindowHandle window, Rect r) {
-    // Work mode 3: KnitS2DrawRotate (Knit S2 mode) takes this call; work mode 2 hands levels 3
-    // to 5 to KnitDrawRotateZoom3 / KnitDrawRotateCells (knit editing engine).
+    // Work mode 3: KnitS2DrawRotate (Knit S2 mode) takes this call.
+    if (DrawKnitToolPreview(window, r, KnitRotateRule)) return;
     DrawToolPreview(window, r, RotateAngleRowRule);
 }
 
 void DrawRotatePlaced(WindowHandle window, Rect r) {
-    // Work mode 3: KnitS2DrawRotatePlaced (Knit S2 mode) takes this call; work mode 2 hands
-    // levels 3 to 5 to KnitDrawRotatePlacedZoom3 / KnitDrawRotatePlacedCells.
+    // Work mode 3: KnitS2DrawRotatePlaced (Knit S2 mode) takes this call.
+    if (DrawKnitToolPreview(window, r, KnitRotatePlacedRule)) return;
     DrawToolPreview(window, r, RotatePlacedRowRule);
 }

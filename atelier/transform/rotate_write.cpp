@@ -7,6 +7,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "knit/knit_transform.h"
 #include "layer/object_transforms.h"
 #include "shell/view_toggles.h"
 #include "transform/rotate_geometry.h"
@@ -90,7 +91,7 @@ int RenderRotatedImage(const uint8_t* sourcePixels, const uint8_t* sourcePlane, 
 }
 
 int PlaceRotatedImage(Rect placed) {
-    // Work modes 2 and 3: KnitCommitRotate (knit editing engine) takes this call.
+    if (KnitWorkMode()) return KnitCommitRotate(placed);
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(3);
     CopyFrameIntoUndoBits();

@@ -1,0 +1,156 @@
+#include "knit/knit_tool_preview.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/tool_preview.h"
+#include "drawarea/view_geometry.h"
+#include "frame/frame_settings.h"
+#include "knit/knit_pattern_file.h"
+#include "knit/knit_planes.h"
+#include "knit/stitch_cell.h"
+#include "knit/stitch_table.h"
+#include "knit/zoom3_blocks.h"
+#include "shell/view_toggles.h"
+
+#include "platform/draw.h"
+#include "platform/paint.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The rule's row and zoom 3's colour row, kept between mouse moves.
+std::vector<KnitShownPixel> g_ShownRow;
+std::vector<uint8_t> g_ColourRow;
+
+KnitShownPixel* ShownRow(int32_t count) {
+    if (g_ShownRow.size() < size_t(count)) g_ShownRow.resize(size_t(count));
+    return g_ShownRow.data();
+}
+
+void DrawBlocks(uint8_t* row0, int32_t rowBytes, const KnitShownPixel* shown, int32_t n) {
+    if (g_ColourRow.size() < size_t(n) * 3 + 16) g_ColourRow.resize(size_t(n) * 3 + 16);
+    uint8_t* c = g_ColourRow.data();
+    for (int32_t i = 0; i < n; ++i, c += 3) {
+        uint32_t v = shown[i].colour;
+        c[0] = uint8_t(v), c[1] = uint8_t(v >> 8), c[2] = uint8_t(v >> 16);
+    }
+    uint8_t* const rows[3] = {row0, row0 + rowBytes, row0 + 2 * size_t(rowBytes)};
+    PutImageBlockRows(rows, g_ColourRow.data(), n);
+}
+
+void FillFlat(uint8_t* cell, int32_t cw, int32_t ch, int32_t rowBytes, uint32_t colour) {
+    for (int32_t r = 0; r < ch; ++r) {
+        uint8_t* p = cell + int64_t(r) * rowBytes;
+        for (int32_t x = 0; x < cw; ++x, p += 3)
+            p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
+    }
+}
+
+void DrawFlatRow(uint8_t* row0, int32_t rowBytes, const KnitShownPixel* shown, int32_t n,
+                 int32_t cw, int32_t ch) {
+    if (cw == 4 && ch == 3) return DrawBlocks(row0, rowBytes, shown, n);
+    for (int32_t i = 0; i < n; ++i)
+        FillFlat(row0 + int64_t(i) * cw * 3, cw, ch, rowBytes, shown[i].colour);
+}
+
+// The image's row below the area shows through the see-through pixels of the bottom cells.
+void DrawRowBelow(uint8_t* block, const uint8_t* end, int32_t rowBytes, const Rect& visible,
+                  int32_t cw, int32_t ch) {
+    if (visible.bottom >= g_ImageHeight) return;
+    size_t index = ImagePixelIndex(visible.left, visible.bottom);
+    for (int32_t i = 0; i < visible.right - visible.left; ++i, ++index) {
+        KnitShownPixel p = KnitImagePixel(index);
+        DrawStitchCellMasked(p.stitch, block + int64_t(i) * cw * 3, end, rowBytes, ch * rowBytes,
+                             p.colour, p.column, p.row);
+    }
+}
+
+} // namespace
+
+KnitShownPixel KnitPlanePixel(const uint8_t* colourPlane, size_t i) {
+    const uint8_t* c = colourPlane + i * kBytesPerPixel;
+    const uint8_t* v = g_KnitValuePlane + i * 2;
+    return {uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16, g_KnitStitchPlane[i], v[0],
+            v[1], 0};
+}
+
+KnitShownPixel KnitImagePixel(size_t i) {
+    return KnitPlanePixel(g_ImageBits, i);
+}
+
+int KnitSkipsTransparent(const uint8_t* bgr) {
+    Colour t = g_TransparentColour;
+    return g_TransparencyOn && bgr[0] == ColourBlue(t) && bgr[1] == ColourGreen(t) &&
+           bgr[2] == ColourRed(t);
+}
+
+void KnitDrawFloatingImageCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
+                               int32_t maskOffset, uint32_t colour, int32_t column, int32_t row) {
+    // Work mode 3: KnitS2DrawFloatingImageCell (Knit S2) takes this call once Knit S2 exists.
+    const StitchRecord* record = nullptr;
+    if (stitch >= 0 && stitch < kStitchSlots) {
+        record = stitch >= kStitchLibrary ? g_ReadStitchTable[stitch] : nullptr;
+        if (!record) record = g_StitchTable[stitch];
+    }
+    DrawStitchCellPicture(StitchRecordCellPicture(record, column, row), cell, end, stride,
+                          maskOffset, colour);
+}
+
+void RenderKnitCells(uint8_t* block, int32_t stride, const Rect& visible, int32_t cw, int32_t ch,
+                     int flat, KnitPixelRule rule) {
+    if (!g_ImageBits || !g_KnitStitchPlane || !g_KnitValuePlane) return;
+    const int32_t n = visible.right - visible.left, rows = visible.bottom - visible.top;
+    if (n < 1 || rows < 1) return;
+    const int32_t rowBytes = stride * 3, maskOffset = ch * rowBytes;
+    const uint8_t* end = block + int64_t(rows) * maskOffset;
+    if (!flat) DrawRowBelow(block, end, rowBytes, visible, cw, ch);
+    KnitShownPixel* shown = ShownRow(n);
+    for (int32_t k = 0; k < rows; ++k) {
+        rule(visible.left, visible.bottom - 1 - k, n, shown);
+        uint8_t* cell = block + int64_t(k) * maskOffset;
+        if (flat) {
+            DrawFlatRow(cell, rowBytes, shown, n, cw, ch);
+            continue;
+        }
+        for (int32_t i = 0; i < n; ++i, cell += cw * 3) {
+            const KnitShownPixel& p = shown[i];
+            auto draw = p.readTable ? KnitDrawFloatingImageCell : DrawStitchCell;
+            draw(p.stitch, cell, end, rowBytes, maskOffset, p.colour, p.column, p.row);
+        }
+    }
+}
+
+int RenderKnitToolPreview(Rect inclusive, KnitPixelRule rule, Rect* place) {
+    int32_t level = EffectiveZoomLevel();
+    if (g_WorkMode != 2 || level < 3 || inclusive.left == -1 || !g_ImageBits) return 0;
+    const Rect& v = g_VisibleRect;
+    Rect r = {std::max({inclusive.left, v.left, 0}), std::max({inclusive.top, v.top, 0}),
+              std::min({inclusive.right + 1, v.right, g_ImageWidth}),
+              std::min({inclusive.bottom + 1, v.bottom, g_ImageHeight})};
+    if (r.right <= r.left || r.bottom <= r.top) return 0;
+    int32_t cw, ch;
+    ZoomCellSize(level, &cw, &ch);
+    int32_t width = (r.right - r.left) * cw, height = (r.bottom - r.top) * ch;
+    uint8_t* block = ReserveToolPreviewBuffer(width, height);
+    if (!block) return 0;
+    RenderKnitCells(block, g_ToolPreviewBuffer.stride, r, cw, ch, level == 3, rule);
+    int32_t x = (r.left - v.left) * cw, y = (r.top - v.top) * ch;
+    *place = {x, y, x + width, y + height};
+    return 1;
+}
+
+int DrawKnitToolPreview(WindowHandle window, Rect inclusive, KnitPixelRule rule) {
+    int32_t level = EffectiveZoomLevel();
+    if (g_WorkMode != 2 || level < 3) return 0;
+    Rect place;
+    if (!RenderKnitToolPreview(inclusive, rule, &place)) return 1;
+    DcHandle dc = GetWindowDc(window);
+    if (!dc) return 1;
+    const ToolPreviewBuffer& b = g_ToolPreviewBuffer;
+    BlitBgrBuffer(dc, place.left, place.top, {b.bits, b.width, b.height, b.stride * kBytesPerPixel},
+                  nullptr);
+    ReleaseWindowDc(window, dc);
+    return 1;
+}
