@@ -27,6 +27,7 @@
 #include "platform/paint.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <string>
 
 PrintRequest g_KnitPrintDlg;
@@ -212,8 +213,12 @@ void OnPreviewMouse(WindowHandle dialog, uint32_t message, WPARAM keys, LPARAM l
 
 void EndPreview(WindowHandle dialog, int result) {
     if (result == 0) {
-        g_KnitPrintOffsetX = int32_t(g_PrintPreview.picture.left / g_PrintPreview.scale);
-        g_KnitPrintOffsetY = int32_t(g_PrintPreview.picture.top / g_PrintPreview.scale);
+        // The preview's rounding could place the printout a few pixels past the page.
+        const PrintPage& page = s_Preview.page;
+        int32_t x = int32_t(g_PrintPreview.picture.left / g_PrintPreview.scale);
+        int32_t y = int32_t(g_PrintPreview.picture.top / g_PrintPreview.scale);
+        g_KnitPrintOffsetX = std::max(0, std::min(x, page.horzRes - g_KnitPrintWidth));
+        g_KnitPrintOffsetY = std::max(0, std::min(y, page.vertRes - g_KnitPrintHeight));
     }
     EndDialog(dialog, result);
 }
