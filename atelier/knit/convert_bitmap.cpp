@@ -164,25 +164,30 @@ bool ShadePixel(const RowContext& row, int32_t x, const Band& column, uint8_t* o
     return true;
 }
 
-int RenderConvertedKnitRows(ImageBuffer* out, const BuiltInPrint& builtIns, int32_t escFlag) {
+// Rows and columns of the P x Q picture from (x0, y0) (row 0 at the bottom) into `out`.
+int RenderConvertedKnitRows(ImageBuffer* out, const BuiltInPrint& builtIns, int32_t escFlag,
+                            int32_t P, int32_t Q, int32_t x0, int32_t y0) {
     const Rect& f = g_FrameRect;
     int32_t W = f.right - f.left, H = f.bottom - f.top;
-    std::vector<Band> columns = MakeBands(out->width, W);
-    std::vector<Band> rows = MakeBands(out->height, H);
-    for (int32_t r = 0; r < out->height; ++r) {
+    std::vector<Band> columns = MakeBands(P, W);
+    std::vector<Band> rows = MakeBands(Q, H);
+    int32_t width = std::min(out->width, P - x0), height = std::min(out->height, Q - y0);
+    for (int32_t r = 0; r < height; ++r) {
         if (escFlag && PollKeyPressed(VK_ESCAPE)) return 0;
-        int32_t y = out->height - 1 - r;
+        int32_t y = Q - 1 - (y0 + r);
         const Band& band = rows[size_t(y)];
         RowContext row = {&builtIns, f.top + band.knit, band.offset,
                           band.size, band.knit > 0,     band.knit < H - 1};
         uint8_t* to = out->bits + size_t(r) * size_t(out->stride);
-        for (int32_t x = 0; x < out->width; ++x, to += 3) {
-            const Band& column = columns[size_t(x)];
+        for (int32_t x = 0; x < width; ++x, to += 3) {
+            const Band& column = columns[size_t(x0 + x)];
             if (!ShadePixel(row, f.left + column.knit, column, to)) to[0] = to[1] = to[2] = 255;
         }
     }
     return 1;
 }
+
+BuiltInPrint s_JobPictures;
 
 } // namespace
 
@@ -227,10 +232,27 @@ int ConvertKnitToBitmap(ImageBuffer* out, int32_t maxWidth, int32_t maxHeight, i
     BuiltInPrint builtIns;
     int done = LoadBuiltIns(&builtIns) && BuildLibraryPrintGrids(f) &&
                CreateImageBgr24(out, w, h, 1) == IMAGING_OK;
-    if (done) done = RenderConvertedKnitRows(out, builtIns, escFlag);
+    if (done) done = RenderConvertedKnitRows(out, builtIns, escFlag, w, h, 0, 0);
     FreeLibraryPrintGrids();
     FreeBuiltIns(&builtIns);
     SetCursor(cursor);
     if (!done) FreeImage(out);
     return done;
+}
+
+int BuildKnitPrintPictures() {
+    PickConvertStitchSize(g_KnitGauge.rowsPerInch, g_Resolution);
+    if (LoadBuiltIns(&s_JobPictures) && BuildLibraryPrintGrids(g_FrameRect)) return 1;
+    FreeKnitPrintPictures();
+    return 0;
+}
+
+void FreeKnitPrintPictures() {
+    FreeLibraryPrintGrids();
+    FreeBuiltIns(&s_JobPictures);
+}
+
+void RenderImagePrintRows(ImageBuffer* tile, int32_t P, int32_t Q, int32_t x0, int32_t y0) {
+    if (x0 < 0 || y0 < 0 || x0 >= P || y0 >= Q) return;
+    RenderConvertedKnitRows(tile, s_JobPictures, 0, P, Q, x0, y0);
 }

@@ -23,3 +23,12 @@ int ConvertedBitmapSize(int32_t frameWidth, int32_t frameHeight, int32_t maxWidt
 // Converts g_FrameRect into a new 24-bit bottom-up picture; with escFlag each row polls Esc.
 // 1 when the picture was made; on failure or Esc nothing is left in *out.
 int ConvertKnitToBitmap(ImageBuffer* out, int32_t maxWidth, int32_t maxHeight, int32_t escFlag);
+
+// The print pictures of the built-in stitches and of the library stitches the frame uses,
+// built once for a whole print job. 1 when all were built; after 0 nothing is held.
+int BuildKnitPrintPictures();
+void FreeKnitPrintPictures();
+// The part of the P x Q picture of g_FrameRect that starts at column x0 and row y0 (row 0 at
+// the bottom) into the tile, as far as the tile and the picture reach; the print pictures
+// must be built.
+void RenderImagePrintRows(ImageBuffer* tile, int32_t P, int32_t Q, int32_t x0, int32_t y0);

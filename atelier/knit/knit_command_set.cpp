@@ -3,8 +3,11 @@
 #include "colour/colour_percentage.h"
 #include "colour/combo_tool.h"
 #include "knit/convert_command.h"
+#include "knit/knit_checks.h"
+#include "knit/knit_insert.h"
 #include "knit/knit_mode.h"
 #include "knit/knit_pattern_commands.h"
+#include "knit/knit_print_command.h"
 #include "knit/knit_spans.h"
 #include "knit/stitch_library_dialog.h"
 #include "knit/stitch_placement.h"
@@ -20,12 +23,6 @@
 #include <strings.h>
 
 namespace {
-
-// The knit-only commands not built yet come with their own issues: their heads run the stand-in
-// tool and the buttons behind them are blank.
-SubCommandTable<8> KnitPrintSubCommands;
-SubCommandTable<2> InsertStitchSubCommands;
-SubCommandTable<2> FloatColourCheckSubCommands;
 
 struct KnitOnly {
     const char* name;
@@ -46,14 +43,17 @@ const KnitOnly kKnitOnly[] = {
     {"StitchLibrary", 988, 532, kKindTool, nullptr, 0, StitchLibraryProc},
     {"CONVERTKNIT", 980, 524, kKindTool, nullptr, 0, ConvertKnitProc},
     {"BITMAPMODE", 982, 526, kKindWorkMode, nullptr, 0},
-    {"KnitPrint", 934, 478, kKindTool, KnitPrintSubCommands, 8},
+    {"KnitPrint", 934, 478, kKindTool, KnitPrintSubCommands, 8, KnitPrintProc,
+     FillKnitPrintSubCommands, 934, 478},
     {"READKNIT", 985, 529, kKindTool, nullptr, 0, ReadKnitProc},
     {"SAVEKNIT", 986, 530, kKindTool, nullptr, 0, SaveKnitProc},
     {"KnitViewWindow", 854, 527, kKindTool, nullptr, 0, KnitViewWindowProc},
     {"ReverseJerseyOff", 990, 534, kKindToggle, nullptr, 0},
     {"ChangeTension", 993, 537, kKindTool, nullptr, 0, ChangeTensionProc},
-    {"InsertStitch", 822, 664, kKindTool, InsertStitchSubCommands, 2},
-    {"FloatColourCheck", 825, 675, kKindTool, FloatColourCheckSubCommands, 2},
+    {"InsertStitch", 822, 664, kKindTool, InsertStitchSubCommands, 2, InsertStitchDrawLineProc,
+     FillInsertStitchSubCommands, 1008, 0},
+    {"FloatColourCheck", 825, 675, kKindTool, FloatColourCheckSubCommands, 2, FloatColourCheckProc,
+     FillFloatColourCheckSubCommands, 825, 675},
 };
 
 constexpr int32_t kClrComHelp = 463, kColourPercentTip = 979, kColourPercentHelp = 523;

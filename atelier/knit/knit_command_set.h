@@ -9,6 +9,8 @@ constexpr int kKnitTransparencyPosition = 42;
 constexpr int kKnitGridPosition = 43;
 constexpr int kKnitRulerPosition = 44;
 constexpr int kKnitCrossCursorPosition = 45;
+// Knit Print, on card 1 of both sets: UM_PRINT starts it.
+constexpr int kKnitPrintPosition = 36;
 
 extern CommandRecord KnitS1Card1[kCardRecords];
 extern CommandRecord KnitS1Card2[kCardRecords];

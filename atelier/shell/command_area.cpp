@@ -588,6 +588,10 @@ void FlipTransparency(WindowHandle window) {
 void Print() {
     if (g_WorkMode == kWeavingMode)
         return StartCommandRecord(g_hCommandArea, &WeavingCard[kWeaveResizePosition]);
+    if (g_WorkMode == 2 || g_WorkMode == 3) {
+        CommandRecord* card = g_WorkMode == 2 ? KnitS1Card1 : KnitS2Card1;
+        return StartCommandRecord(g_hCommandArea, &card[kKnitPrintPosition]);
+    }
     if (g_WorkMode != 0) return;
     if (Send(g_hMainWindow, UM_COMMAND_END, 0, 0) == 1) return;
     CommandRecord* print = FindNormalRecord("Print");

@@ -596,6 +596,9 @@ LRESULT OnKeyCommand(int command) {
 // ---- Closing, creation, caption -----------------------------------------------------
 
 LRESULT OnClose(WindowHandle window) {
+    // The running command ends first, so that nothing it shows in the image only for a
+    // while (a blinking check row) is there when the image is saved or left.
+    if (RouteCommandEnd(0, 0) != 0) return 0;
     if (g_ImageChanged) {
         GetUiString(kTextSaveChanges, g_MessageBuffer);
         int answer = ShowMessageBox(window, MB_TASKMODAL | MB_ICONWARNING | MB_YESNO, nullptr, "%s",

@@ -180,9 +180,9 @@ const SettingKey kZigZagLineKeys[] = {
 };
 
 const SettingKey kKnitGraphPrintKeys[] = {
-    FormKey("HandKnit", kFormBoolean, &g_GraphPrintHandKnit, 1),
-    FormKey("ReversedGraphPrint", kFormBoolean, &g_ReversedGraphPrint, 1),
-    FormKey("FullyFilledBox", kFormBoolean, &g_FullyFilledBox, 0),
+    FormKey("HandKnit", kFormBoolean, &g_GraphHandKnit, 1),
+    FormKey("ReversedGraphPrint", kFormBoolean, &g_GraphReversed, 1),
+    FormKey("FullyFilledBox", kFormBoolean, &g_GraphFilledSquares, 0),
     FormKey("GridColour", kFormBgr, g_GraphGridColour, 0),
 };
 
@@ -191,8 +191,8 @@ const SettingKey kKnitStitchLibraryKeys[] = {
 };
 
 const SettingKey kFloatColourCheckKeys[] = {
-    IntegerKey("MaxNumberOfColours", &g_MaxFloatColours, 2),
-    IntegerKey("MaxFloatNumber", &g_MaxFloatLength, 5),
+    IntegerKey("MaxNumberOfColours", &g_MaxNumberOfColours, 2, 1, 99),
+    IntegerKey("MaxFloatNumber", &g_MaxFloatNumber, 5, 1, 99),
 };
 
 const SettingKey kRulerKeys[] = {

@@ -1,0 +1,246 @@
+#include "knit/knit_graph_page.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "frame/frame_state.h"
+#include "knit/knit_settings.h"
+
+#include "platform/draw.h"
+#include "platform/font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+int32_t g_GraphNoGrid = 0;
+int32_t g_GraphNoOuterMarkings = 0;
+int32_t g_GraphGridThickness[3] = {1, 2, 3};
+
+namespace {
+
+constexpr int32_t kTick = 20;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+struct GraphWalk {
+    const GraphLayout* g;
+    const GraphPageStyle* s;
+    int32_t W, H;
+    std::vector<double> xs, ys; // accumulated cell edges, as the cells are walked
+    Colour grid;
+    PenHandle thin, thick, outline;
+    BrushHandle brush = nullptr;
+    uint32_t brushColour = 0;
+};
+
+uint32_t SourceColour(int32_t column, int32_t j) {
+    const uint8_t* p =
+        g_ImageBits + ImagePixelIndex(g_FrameRect.left + column, g_FrameRect.top + j) * 3;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+uint32_t CellColour(int32_t column, int32_t j) {
+    size_t at = ImagePixelIndex(g_FrameRect.left + column, g_FrameRect.top + j);
+    return g_FramePlane[at] & 0x01 ? SourceColour(column, j) : kWhite;
+}
+
+int32_t SourceColumn(int32_t i, int32_t W) {
+    return g_GraphReversed ? W - 1 - i : i;
+}
+
+Colour FromBgr(uint32_t bgr) {
+    return MakeColour(uint8_t(bgr >> 16), uint8_t(bgr >> 8), uint8_t(bgr));
+}
+
+void Line(DcHandle dc, int x0, int y0, int x1, int y1) {
+    MoveTo(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+}
+
+void FillCell(DcHandle dc, GraphWalk& w, uint32_t colour, int tx, int ty) {
+    const GraphLayout& g = *w.g;
+    int cw = int(g.cw), ch = int(g.ch);
+    Rect r = {tx, ty, tx + cw, ty + ch};
+    if (!g_GraphNoGrid && !g_GraphFilledSquares) {
+        int ix = int(g.cw * 0.25), iy = int(g.ch * 0.25);
+        r = {tx + ix, ty + iy, tx + cw - ix, ty + ch - iy};
+    }
+    if (!w.brush || w.brushColour != colour) {
+        if (w.brush) DeleteObject(w.brush);
+        w.brush = CreateSolidBrush(FromBgr(colour));
+        w.brushColour = colour;
+    }
+    FillRect(dc, r, w.brush);
+}
+
+void DrawThickLines(DcHandle dc, const GraphWalk& w, int c, int r, const Rect& e) {
+    SelectObject(dc, w.thick);
+    if (std::abs(c) % 5 == 0) Line(dc, e.left, e.top, e.left, e.bottom);
+    if (std::abs(c + 1) % 5 == 0) Line(dc, e.right, e.top, e.right, e.bottom);
+    if (r % 5 == 0) Line(dc, e.left, e.bottom, e.right, e.bottom);
+    if ((r + 1) % 5 == 0) Line(dc, e.left, e.top, e.right, e.top);
+}
+
+void DrawOutlineEdges(DcHandle dc, const GraphWalk& w, int32_t i, int32_t j, const Rect& e) {
+    int32_t W = w.W, H = w.H, sc = SourceColumn(i, W);
+    uint32_t own = SourceColour(sc, j);
+    bool grid = !g_GraphNoGrid;
+    SelectObject(dc, w.outline);
+    if (i == 0 || (grid && SourceColour(SourceColumn(i - 1, W), j) != own))
+        Line(dc, e.left, e.top, e.left, e.bottom);
+    if (i == W - 1 || (grid && SourceColour(SourceColumn(i + 1, W), j) != own))
+        Line(dc, e.right, e.top, e.right, e.bottom);
+    if (j == 0 || (grid && SourceColour(sc, j - 1) != own)) Line(dc, e.left, e.top, e.right, e.top);
+    if (j == H - 1 || (grid && SourceColour(sc, j + 1) != own))
+        Line(dc, e.left, e.bottom, e.right, e.bottom);
+}
+
+void Label(DcHandle dc, int x, int y, uint32_t align, int value) {
+    char text[16];
+    int n = std::snprintf(text, sizeof text, "%d", value);
+    SetTextAlign(dc, align);
+    TextOut(dc, x, y, text, n);
+}
+
+void DrawMarkings(DcHandle dc, const GraphWalk& w, int32_t i, int32_t j, int c, int r,
+                  const Rect& e) {
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    if (r % 5 == 0 && i == 0) {
+        Line(dc, e.left, e.bottom, e.left - kTick, e.bottom);
+        Label(dc, e.left - kTick, e.bottom, TA_RIGHT | TA_BOTTOM, r);
+    }
+    if (r % 5 == 0 && i == w.W - 1) {
+        Line(dc, e.right, e.bottom, e.right + kTick, e.bottom);
+        Label(dc, e.right + kTick, e.bottom, TA_LEFT | TA_BOTTOM, r);
+    }
+    if (c % 5 == 0 && j == 0) {
+        Line(dc, e.left, e.top, e.left, e.top - kTick);
+        Label(dc, e.left, e.top - kTick, TA_CENTER | TA_BOTTOM, std::abs(c));
+    }
+    if (c % 5 == 0 && j == w.H - 1) {
+        Line(dc, e.left, e.bottom, e.left, e.bottom + kTick);
+        Label(dc, e.left, e.bottom + kTick, TA_CENTER | TA_TOP, std::abs(c));
+    }
+}
+
+void DrawCell(DcHandle dc, GraphWalk& w, int32_t i, int32_t j) {
+    double x = w.xs[size_t(i)], y = w.ys[size_t(j)];
+    const GraphLayout& g = *w.g;
+    Rect e = {int(x), int(y), int(x + g.cw), int(y + g.ch)};
+    int r = w.H - 1 - j;
+    int c = g_GraphHandKnit ? i : i - w.W / 2;
+    if (w.s->colour) FillCell(dc, w, CellColour(SourceColumn(i, w.W), j), e.left, e.top);
+    if (!g_GraphNoGrid) {
+        SelectObject(dc, w.thin);
+        Rectangle(dc, e.left, e.top, e.right + 1, e.bottom + 1);
+        if (!g_GraphNoOuterMarkings) DrawThickLines(dc, w, c, r, e);
+    }
+    DrawOutlineEdges(dc, w, i, j, e);
+    if (!g_GraphNoOuterMarkings) DrawMarkings(dc, w, i, j, c, r, e);
+}
+
+std::vector<double> CellEdges(double start, double step, int32_t count) {
+    std::vector<double> edges(size_t(count) + 1);
+    double v = start;
+    for (int32_t k = 0; k <= count; ++k, v += step)
+        edges[size_t(k)] = v;
+    return edges;
+}
+
+// The cells [first, last] whose edges, widened by pad, reach [low, high).
+void CellRange(const std::vector<double>& edges, double pad, int low, int high, int32_t* first,
+               int32_t* last) {
+    auto n = int32_t(edges.size()) - 1;
+    auto from = std::lower_bound(edges.begin() + 1, edges.end(), low - pad);
+    auto to = std::lower_bound(edges.begin(), edges.end() - 1, high + pad);
+    *first = int32_t(from - edges.begin()) - 1;
+    *last = std::min(int32_t(to - edges.begin()) - 1, n - 1);
+}
+
+bool Reaches(double from, double to, int low, int high) {
+    return to >= low && from < high;
+}
+
+// The cells of one row that reach the tile, the end cells also by their numbers.
+void DrawRow(DcHandle dc, GraphWalk& w, int32_t j, const Rect& tile, double pad, double labelPad) {
+    int32_t first, last, W = w.W;
+    CellRange(w.xs, pad, tile.left, tile.right, &first, &last);
+    bool left = first > 0 && Reaches(w.xs[0] - labelPad, w.xs[1], tile.left, tile.right);
+    bool right = last < W - 1 &&
+                 Reaches(w.xs[size_t(W) - 1], w.xs[size_t(W)] + labelPad, tile.left, tile.right);
+    if (left) DrawCell(dc, w, 0, j);
+    for (int32_t i = std::max(first, 0); i <= last; ++i)
+        DrawCell(dc, w, i, j);
+    if (right) DrawCell(dc, w, W - 1, j);
+}
+
+void WalkCells(DcHandle dc, GraphWalk& w, const Rect& tile, int fontHeight, int labelWidth) {
+    int maxPen = std::max({w.s->thin, w.s->thick, w.s->outline, 1});
+    double pad = maxPen + 2;
+    double labelPad = kTick + labelWidth + pad;
+    double rowPad = pad + fontHeight;
+    int32_t first, last, H = w.H;
+    CellRange(w.ys, rowPad, tile.top, tile.bottom, &first, &last);
+    double endPad = kTick + fontHeight + pad;
+    bool top = first > 0 && Reaches(w.ys[0] - endPad, w.ys[1], tile.top, tile.bottom);
+    bool bottom = last < H - 1 &&
+                  Reaches(w.ys[size_t(H) - 1], w.ys[size_t(H)] + endPad, tile.top, tile.bottom);
+    double columnPad = std::max(pad, labelWidth / 2.0 + pad);
+    if (top) DrawRow(dc, w, 0, tile, columnPad, labelPad);
+    for (int32_t j = std::max(first, 0); j <= last; ++j)
+        DrawRow(dc, w, j, tile, columnPad, labelPad);
+    if (bottom) DrawRow(dc, w, H - 1, tile, columnPad, labelPad);
+}
+
+int WidestLabel(DcHandle dc, int32_t W, int32_t H) {
+    char text[16];
+    int n = std::snprintf(text, sizeof text, "%d", std::max(W, H));
+    Size size = {0, 0};
+    GetTextExtent(dc, text, n, &size);
+    return size.cx;
+}
+
+} // namespace
+
+GraphPageStyle MakeGraphPageStyle(int32_t colour, int32_t dpiY, int32_t toFile) {
+    if (toFile)
+        return {colour, dpiY, g_GraphGridThickness[0], g_GraphGridThickness[1],
+                g_GraphGridThickness[2]};
+    return {colour, dpiY, 1, 2, 5};
+}
+
+void RenderGraphPage(DcHandle dc, const Rect& tile, const GraphLayout& g, const GraphPageStyle& s) {
+    const Rect& f = g_FrameRect;
+    GraphWalk w{&g, &s, f.right - f.left, f.bottom - f.top};
+    BrushHandle white = CreateSolidBrush(MakeColour(255, 255, 255));
+    FillRect(dc, {0, 0, tile.right - tile.left, tile.bottom - tile.top}, white);
+    DeleteObject(white);
+    if (w.W < 1 || w.H < 1) return;
+    int fontHeight = s.dpiY / 8;
+    FontHandle font = CreateSimpleFont(fontHeight, "Courier");
+    GdiHandle oldFont = SelectObject(dc, font);
+    Point oldOrigin;
+    SetWindowOrigin(dc, tile.left, tile.top, &oldOrigin);
+    SetBackMode(dc, TRANSPARENT);
+    SetTextColour(dc, MakeColour(0, 0, 0));
+    const uint8_t* c = g_GraphGridColour;
+    w.grid = MakeColour(c[2], c[1], c[0]);
+    w.thin = CreatePen(PS_SOLID, s.thin, w.grid);
+    w.thick = CreatePen(PS_SOLID, s.thick, w.grid);
+    w.outline = CreatePen(PS_SOLID, s.outline, w.grid);
+    w.xs = CellEdges(g.mx, g.cw, w.W);
+    w.ys = CellEdges(g.my, g.ch, w.H);
+    GdiHandle oldPen = SelectObject(dc, w.thin);
+    GdiHandle oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    WalkCells(dc, w, tile, fontHeight, WidestLabel(dc, w.W, w.H));
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldFont);
+    SetWindowOrigin(dc, oldOrigin.x, oldOrigin.y, nullptr);
+    for (PenHandle pen : {w.thin, w.thick, w.outline})
+        DeleteObject(pen);
+    if (w.brush) DeleteObject(w.brush);
+    DeleteObject(font);
+}

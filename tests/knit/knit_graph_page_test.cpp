@@ -1,0 +1,140 @@
+// Knit graph pages rendered offscreen: cells, grid, thick lines, numbering and outlines, and
+// page tiles that together equal one render of the whole printout.
+#include "stitch_fixture.h"
+
+#include "knit/knit_graph_page.h"
+#include "knit/knit_print_pages.h"
+#include "knit/knit_settings.h"
+
+#include <random>
+
+namespace {
+
+struct GraphPage : StitchImage {
+    void SetUp() override {
+        StitchImage::SetUp();
+        g_GraphHandKnit = 1;
+        g_GraphReversed = 0;
+        g_GraphFilledSquares = 1;
+        g_GraphNoGrid = g_GraphNoOuterMarkings = 0;
+        std::memset(g_GraphGridColour, 0, 3);
+        Frame(0, 0, 20, 16);
+        g = GraphLifeSize({100, 100, 850, 1100}, 8.0, 11.43, 20, 16);
+    }
+    void TearDown() override {
+        g_GraphReversed = 1;
+        g_GraphFilledSquares = 0;
+        StitchImage::TearDown();
+    }
+    void Frame(int32_t l, int32_t t, int32_t r, int32_t b) {
+        g_FrameRect = {l, t, r, b};
+        MarkFrameBorder(l, t, r, b);
+        g = GraphLifeSize({100, 100, 850, 1100}, 8.0, 11.43, r - l, b - t);
+    }
+    // The tile's pixels, Blue Green Red, top row first.
+    std::vector<uint32_t> Render(const Rect& tile, const GraphPageStyle& s) {
+        KnitPagePicture page;
+        EXPECT_EQ(RenderGraphTile(&page, tile, g, s), 1);
+        std::vector<uint32_t> out;
+        const ImageBuffer& v = page.view;
+        for (int32_t y = 0; y < v.height; ++y) {
+            const uint8_t* row = v.bits + size_t(v.height - 1 - y) * size_t(v.stride);
+            for (int32_t x = 0; x < v.width; ++x)
+                out.push_back(uint32_t(row[3 * x]) | uint32_t(row[3 * x + 1]) << 8 |
+                              uint32_t(row[3 * x + 2]) << 16);
+        }
+        FreeKnitPagePicture(&page);
+        return out;
+    }
+    uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y) * g.width + x]; }
+    // The centre of cell (i, j) on the printout.
+    Point CellCentre(int i, int j) {
+        return {int(g.mx + (i + 0.5) * g.cw), int(g.my + (j + 0.5) * g.ch)};
+    }
+    // Dark pixels along row y within 4 of column x.
+    int DarkAround(const std::vector<uint32_t>& p, int x, int y) {
+        int n = 0;
+        for (int k = x - 4; k <= x + 4; ++k)
+            n += At(p, k, y) == 0;
+        return n;
+    }
+    Rect Whole() { return {0, 0, g.width, g.height}; }
+    GraphLayout g;
+    GraphPageStyle colour{1, 100, 1, 2, 5};
+};
+
+TEST_F(GraphPage, CellsShowTheirColoursMirroredWhenReversedAndWhiteOutsideTheShape) {
+    for (int32_t x = 0; x < 20; ++x)
+        for (int32_t y = 0; y < 16; ++y)
+            SetPixel(x, y, x == 0 ? 0x0000FF : 0x00FF00); // red column 0, green elsewhere
+    g_FramePlane[ImagePixelIndex(5, 5)] &= uint8_t(~0x01);
+    auto p = Render(Whole(), colour);
+    Point c0 = CellCentre(0, 3), c5 = CellCentre(5, 5), c19 = CellCentre(19, 3);
+    EXPECT_EQ(At(p, c0.x, c0.y), 0x0000FFu);
+    EXPECT_EQ(At(p, c5.x, c5.y), 0xFFFFFFu) << "outside the frame's shape";
+    EXPECT_EQ(At(p, c19.x, c19.y), 0x00FF00u);
+    g_GraphReversed = 1;
+    p = Render(Whole(), colour);
+    EXPECT_EQ(At(p, c19.x, c19.y), 0x0000FFu);
+    EXPECT_EQ(At(p, c0.x, c0.y), 0x00FF00u);
+}
+
+TEST_F(GraphPage, NoGridFillsWholeCellsAndFilledSquaresOffLeavesACentredBlock) {
+    for (int32_t x = 0; x < 20; ++x)
+        for (int32_t y = 0; y < 16; ++y)
+            SetPixel(x, y, 0x808080);
+    int boundary = int(g.mx + 3 * g.cw); // between cells 2 and 3
+    int y = CellCentre(2, 4).y;
+    EXPECT_EQ(At(Render(Whole(), colour), boundary, y), 0u) << "the grid line";
+    g_GraphNoGrid = 1;
+    EXPECT_EQ(At(Render(Whole(), colour), boundary, y), 0x808080u);
+    g_GraphNoGrid = 0;
+    g_GraphFilledSquares = 0;
+    auto p = Render(Whole(), colour);
+    EXPECT_EQ(At(p, boundary + 2, y), 0xFFFFFFu) << "the block is inset by a quarter cell";
+    EXPECT_EQ(At(p, CellCentre(3, 4).x, y), 0x808080u);
+}
+
+TEST_F(GraphPage, ThickLinesFollowTheColumnNumbering) {
+    Frame(0, 0, 8, 16);
+    for (int32_t x = 0; x < 8; ++x)
+        for (int32_t y = 0; y < 16; ++y)
+            SetPixel(x, y, 0xFFFFFF);
+    GraphPageStyle bw{0, 100, 1, 2, 5};
+    int y = CellCentre(0, 7).y;
+    int at4 = int(g.mx + 4 * g.cw), at5 = int(g.mx + 5 * g.cw), at2 = int(g.mx + 2 * g.cw);
+    auto hand = Render(Whole(), bw);
+    EXPECT_GT(DarkAround(hand, at5, y), DarkAround(hand, at2, y)) << "column 5 of Hand Knit";
+    EXPECT_EQ(DarkAround(hand, at4, y), DarkAround(hand, at2, y));
+    g_GraphHandKnit = 0; // Machine Intarsia: -4 .. 3, 0 at column 4
+    auto intarsia = Render(Whole(), bw);
+    EXPECT_GT(DarkAround(intarsia, at4, y), DarkAround(intarsia, at2, y));
+    EXPECT_EQ(DarkAround(intarsia, at5, y), DarkAround(intarsia, at2, y));
+    g_GraphNoOuterMarkings = 1;
+    auto plain = Render(Whole(), bw);
+    EXPECT_EQ(DarkAround(plain, at4, y), DarkAround(plain, at2, y));
+}
+
+TEST_F(GraphPage, TilesRenderedApartEqualOneRender) {
+    std::mt19937 random(7);
+    for (int32_t x = 0; x < 20; ++x)
+        for (int32_t y = 0; y < 16; ++y)
+            SetPixel(x, y, random() % 3 == 0 ? 0x2040C0 : 0xC0C0C0);
+    g_FramePlane[ImagePixelIndex(7, 9)] &= uint8_t(~0x01);
+    for (const GraphPageStyle& s : {colour, GraphPageStyle{1, 100, 1, 4, 9}}) {
+        auto whole = Render(Whole(), s);
+        int midX = g.width / 2 + 3, midY = g.height / 2 - 5;
+        for (Rect tile : {Rect{0, 0, midX, midY}, Rect{midX, 0, g.width, midY},
+                          Rect{0, midY, midX, g.height}, Rect{midX, midY, g.width, g.height}}) {
+            auto part = Render(tile, s);
+            int w = tile.right - tile.left, mismatches = 0;
+            for (int y = tile.top; y < tile.bottom; ++y)
+                for (int x = tile.left; x < tile.right; ++x)
+                    mismatches +=
+                        part[size_t(y - tile.top) * w + (x - tile.left)] != At(whole, x, y);
+            EXPECT_EQ(mismatches, 0) << tile.left << "," << tile.top;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,298 @@
+// Knit Print, Insert Stitch Rows/Columns and Float/Color Check through the main window in
+// Knit S1: Ctrl+P, a graph printed into a PDF printer with the preview, page files, columns
+// inserted and undone, and a check visited from the top.
+#include "knit_window_fixture.h"
+#include "print_pages.h"
+
+#include "drawarea/undo.h"
+#include "file/file_dialog_hook.h"
+#include "file/print_job.h"
+#include "file/print_layout.h"
+#include "frame/frame_state.h"
+#include "knit/knit_checks.h"
+#include "knit/knit_command_set.h"
+#include "knit/knit_insert.h"
+#include "knit/knit_print_command.h"
+#include "knit/knit_print_file.h"
+#include "knit/knit_print_pages.h"
+#include "knit/knit_settings.h"
+#include "shell/command_records.h"
+
+#include "platform/controls.h"
+#include "platform/imaging.h"
+#include "platform/input.h"
+#include "platform/msgbox.h"
+#include "platform/timer.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Steps that run inside the loop of the dialog of their title, waiting until it is shown; a
+// step without a title waits for a message box.
+struct TitledStep {
+    const char* title;
+    std::function<void(WindowHandle)> act;
+};
+inline std::deque<TitledStep> s_titled;
+
+// Tried on a timer, which only fires when the queue is empty: a loop that lets every waiting
+// message through (the print job's) is never kept spinning by a step that waits.
+LRESULT TitledStepProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_TIMER) return DefWindowProc(window, message, wParam, lParam);
+    if (s_titled.empty()) return KillTimer(window, 1), 0;
+    const char* title = s_titled.front().title;
+    char text[256];
+    WindowHandle dialog = title ? OpenDialog(title) : nullptr;
+    bool ready = title ? dialog && IsWindowVisible(dialog) : ReadMessageBoxText(text, sizeof text);
+    if (!ready) return 0;
+    TitledStep step = s_titled.front();
+    s_titled.pop_front();
+    step.act(dialog);
+    return 0;
+}
+
+void AnswerByTitle(std::deque<TitledStep> steps) {
+    static WindowHandle runner = nullptr;
+    if (!IsWindow(runner)) {
+        WindowClass cls;
+        cls.name = "KnitPrintTitledSteps";
+        cls.proc = TitledStepProc;
+        RegisterWindowClass(cls);
+        runner = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    }
+    s_titled = std::move(steps);
+    SetTimer(runner, 1, 5);
+}
+
+struct KnitPrintWindow : KnitWindow {
+    std::string pdf;
+    void SetUp() override {
+        KnitWindow::SetUp();
+        pdf = (folder / "print.pdf").string();
+        g_PrintPdfPath = pdf.c_str();
+        g_PrintPdfDotsPerInch = 100;
+        g_CaughtPages.clear();
+        SetPrintPageObserver(CatchPage);
+        g_UserName = "Tester";
+    }
+    void TearDown() override {
+        s_titled.clear();
+        SetPrintPageObserver(nullptr);
+        g_PrintPdfPath = nullptr;
+        KnitWindow::TearDown();
+    }
+    // Knit S1 with a 10 x 10 frame of four colours in quarters.
+    void FramedDesign() {
+        EnterKnitS1AtZoom4();
+        ASSERT_EQ(g_WorkMode, 2);
+        for (int32_t y = 0; y < 10; ++y)
+            for (int32_t x = 0; x < 10; ++x) {
+                uint8_t* p = g_ImageBits + ImagePixelIndex(2 + x, 2 + y) * 3;
+                p[0] = x < 5 ? 200 : 20, p[1] = y < 5 ? 40 : 160, p[2] = 90;
+            }
+        MarkFrameBorder(2, 2, 12, 12);
+        g_FrameRect = {2, 2, 12, 12};
+    }
+    void ClickCard2(int position) {
+        Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
+        Click(g_hCommandArea, Centre(KnitS1Card2[position].rect));
+    }
+    void CtrlP() {
+        SendMessage(main, WM_COMMAND, WPARAM(40042 | 1 << 16), 0);
+        DispatchPendingMessages(200);
+    }
+    void Enter(std::deque<TitledStep> steps) {
+        AnswerByTitle(std::move(steps));
+        SendMessage(g_hDrawArea, WM_CHAR, 13, 0);
+        DispatchPendingMessages(200);
+    }
+};
+
+void Press(WindowHandle dialog, int id) {
+    PressButton(dialog, id);
+}
+
+void AnswerYes(WindowHandle) {
+    AnswerMessageBox(IDYES);
+}
+
+TEST_F(KnitPrintWindow, CtrlPStartsKnitPrintWithItsOptionsResetEveryTime) {
+    FramedDesign();
+    CtrlP();
+    ASSERT_EQ(g_CurrentCommand, &KnitS1Card1[kKnitPrintPosition]);
+    KnitGraphPrintCmd();
+    KnitBWPrintCmd();
+    ScaleDownOutputCmd();
+    KnitLifeSizePrintCmd();
+    EXPECT_EQ(KnitPrintOption(kScaleDownOutput), 0);
+    EXPECT_EQ(KnitPrintOption(kKnitImagePrint), 0);
+    SendMessage(main, UM_COMMAND_END, 0, 0);
+    CtrlP();
+    for (int option : {kKnitImagePrint, kKnitColourPrint, kKnit1PagePrint})
+        EXPECT_EQ(KnitPrintOption(option), 1) << option;
+    for (int option : {kKnitGraphPrint, kKnitBWPrint, kKnitLifeSizePrint, kScaleDownOutput})
+        EXPECT_EQ(KnitPrintOption(option), 0) << option;
+}
+
+TEST_F(KnitPrintWindow, AGraphPrintsEachCopyAsAJobPlacedInThePreview) {
+    FramedDesign();
+    CtrlP();
+    KnitGraphPrintCmd();
+    g_GraphReversed = 0;
+    int previews = 0;
+    auto preview = [&](WindowHandle d) {
+        ++previews;
+        // Dragged to the page's corner, the printout stays on the page.
+        const Rect& page = g_PrintPreview.page;
+        SendMessage(d, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(page.right - 1, page.bottom - 1));
+        EXPECT_EQ(g_PrintPreview.picture.right, page.right - page.left);
+        EXPECT_EQ(g_PrintPreview.picture.bottom, page.bottom - page.top);
+        Press(d, IDOK);
+    };
+    Enter({{"Graph Print",
+            [](WindowHandle d) {
+                SendDialogItemMessage(d, 10007, BM_SETCHECK, BST_CHECKED, 0);
+                Press(d, IDOK);
+            }},
+           {"Print",
+            [](WindowHandle d) {
+                SetDialogItemInt(d, 1154, 2, false);
+                Press(d, IDOK);
+            }},
+           {"Print Preview", preview},
+           {"Print Preview", preview}});
+    EXPECT_EQ(previews, 2);
+    ASSERT_EQ(g_CaughtPages.size(), 2u) << "one page per copy, each its own job";
+    EXPECT_EQ(OpenDialog("Graph Print"), nullptr) << "closed after the print";
+    EXPECT_GT(g_KnitPrintOffsetX, 0);
+    EXPECT_GT(g_KnitPrintOffsetY, 0);
+    const CaughtPage& page = g_CaughtPages[0];
+    EXPECT_LE(g_KnitPrintOffsetX + g_KnitPrintWidth, page.width);
+    EXPECT_LE(g_KnitPrintOffsetY + g_KnitPrintHeight, page.height);
+    // The centre of the top-left cell: blue 200, green 40, red 90.
+    int mx = 50, x = g_KnitPrintOffsetX + mx + 6, y = g_KnitPrintOffsetY + mx + 4;
+    EXPECT_EQ(page.At(x, y), MakeColour(90, 40, 200));
+}
+
+TEST_F(KnitPrintWindow, AnImageLargerThanThePageAsksAndPrintsEveryPageInOneJob) {
+    FramedDesign();
+    CtrlP();
+    KnitLifeSizePrintCmd();
+    g_KnitGauge.stitchesPerInch = 1.0; // 10 stitches are 10 inches
+    g_KnitGauge.rowsPerInch = 1.0;
+    int asked = 0;
+    Enter({{"Print", [](WindowHandle d) { Press(d, IDOK); }}, {nullptr, [&](WindowHandle w) {
+                                                                   ++asked;
+                                                                   AnswerYes(w);
+                                                               }}});
+    EXPECT_EQ(asked, 1) << "the question for a printout over one page";
+    EXPECT_EQ(g_KnitPrintOffsetX, 0);
+    EXPECT_GE(g_CaughtPages.size(), 2u);
+}
+
+TEST_F(KnitPrintWindow, OutputToFileWritesAGraphPageAsPng) {
+    FramedDesign();
+    CtrlP();
+    KnitGraphPrintCmd();
+    std::string name = (folder / "graph").string();
+    AnswerByTitle({{"Graph Print", [](WindowHandle d) { Press(d, IDOK); }},
+                   {"Output To File", [&](WindowHandle d) {
+                        SetDialogItemText(d, 1152, (name + ".png").c_str());
+                        WindowHandle panel = g_hThumbnailDialog;
+                        ASSERT_NE(GetDialogItem(panel, 50046), nullptr);
+                        SetDialogItemInt(panel, 50046, 100, false);
+                        Press(d, IDOK);
+                    }}});
+    OutputToFileCmd();
+    DispatchPendingMessages(200);
+    ImageFileInfo info;
+    ASSERT_EQ(ReadImageFileInfo((name + ".png").c_str(), &info), IMAGING_OK);
+    EXPECT_EQ(std::string(info.format), "PNG");
+    EXPECT_EQ(info.xResolution, 100);
+    EXPECT_EQ(g_OutputPageWidth, 802);
+    EXPECT_EQ(g_OutputPageHeight, 1102);
+    EXPECT_EQ(KnitPrintOption(kOutputToFile), 0);
+}
+
+TEST_F(KnitPrintWindow, InsertedColumnsAndTheirUndo) {
+    FramedDesign();
+    PlaneCopy before = Planes();
+    ClickCard2(4);
+    ASSERT_EQ(g_ToolProc, InsertStitchDrawLineProc);
+    g_InsertStitchCount = 3;
+    MouseAt(WM_MOUSEMOVE, CellCentre(8, 5));
+    MouseAt(WM_LBUTTONDOWN, CellCentre(8, 5), MK_LBUTTON);
+    MouseAt(WM_LBUTTONUP, CellCentre(8, 5));
+    const uint8_t* p = g_ImageBits + ImagePixelIndex(9, 5) * 3;
+    EXPECT_EQ(p[0] | p[1] | p[2], 0) << "a new black column";
+    p = g_ImageBits + ImagePixelIndex(11, 5) * 3;
+    EXPECT_EQ(p[0], 20) << "column 8 moved to 11";
+    SendMessage(main, UM_COMMAND_END, 0, 0);
+    SendMessage(main, UM_UNDO, 0, 0);
+    DispatchPendingMessages(100);
+    EXPECT_EQ(Planes(), before);
+}
+
+TEST_F(KnitPrintWindow, ACheckFromTheTopBlinksEachProblemRowAndCancelEndsOnce) {
+    FramedDesign();
+    for (int32_t y : {4, 9}) // frame rows 2 and 7 get a third colour
+        g_ImageBits[ImagePixelIndex(3, y) * 3 + 2] = 7;
+    ClickCard2(5);
+    ASSERT_EQ(g_ToolProc, FloatColourCheckProc);
+    g_MaxNumberOfColours = 2;
+    SendMessage(g_hFunctionStatusArea, WM_COMMAND, 102 | BN_CLICKED << 16,
+                LPARAM(GetDialogItem(g_hFunctionStatusArea, 102)));
+    ASSERT_NE(g_hCheckDialog, nullptr);
+    EXPECT_EQ(g_CheckRowIndex, 2);
+    EXPECT_EQ(g_FrameRect.bottom - (g_FrameRect.top + g_CheckRowIndex), 8)
+        << "the panel's row number";
+    std::vector<uint8_t> row(g_ImageBits + ImagePixelIndex(2, 4) * 3,
+                             g_ImageBits + ImagePixelIndex(2, 4) * 3 + 30);
+    SendMessage(g_hDrawArea, WM_TIMER, 101, 0); // inverted
+    EXPECT_NE(g_ImageBits[ImagePixelIndex(2, 4) * 3], row[0]);
+    SendMessage(g_hCheckDialog, WM_COMMAND, 40051, 0);
+    EXPECT_EQ(g_CheckRowIndex, 7);
+    EXPECT_EQ(g_FrameRect.bottom - (g_FrameRect.top + g_CheckRowIndex), 3);
+    EXPECT_TRUE(std::equal(row.begin(), row.end(), g_ImageBits + ImagePixelIndex(2, 4) * 3))
+        << "the row put back exactly";
+    SendMessage(g_hCheckDialog, WM_COMMAND, 40050, 0); // again from the bottom
+    EXPECT_EQ(g_CheckRowIndex, 7);
+    SendMessage(g_hDrawArea, WM_TIMER, 101, 0);
+    PressButton(g_hCheckDialog, IDCANCEL);
+    DispatchPendingMessages(100);
+    EXPECT_EQ(g_hCheckDialog, nullptr);
+    EXPECT_EQ(g_CheckBlinkOn, 0);
+    EXPECT_EQ(g_CheckRowMarks, nullptr);
+    EXPECT_NE(g_ToolProc, FloatColourCheckProc) << "the command ended";
+    std::vector<uint8_t> now(g_ImageBits + ImagePixelIndex(2, 9) * 3,
+                             g_ImageBits + ImagePixelIndex(2, 9) * 3 + 30);
+    EXPECT_EQ(now[3 * 1 + 2], 7) << "the blinking row is back";
+}
+
+TEST_F(KnitPrintWindow, ClosingTheProgramEndsACheckFirst) {
+    FramedDesign();
+    g_ImageBits[ImagePixelIndex(3, 4) * 3 + 2] = 7;
+    uint8_t own = g_ImageBits[ImagePixelIndex(2, 4) * 3];
+    ClickCard2(5);
+    g_MaxNumberOfColours = 2;
+    SendMessage(g_hFunctionStatusArea, WM_COMMAND, 102 | BN_CLICKED << 16, 0);
+    SendMessage(g_hDrawArea, WM_TIMER, 101, 0);
+    ASSERT_EQ(g_CheckBlinkOn, 1);
+    g_ImageChanged = 1;
+    int blinkDuringQuestion = -1;
+    AnswerByTitle({{nullptr, [&](WindowHandle w) {
+                        blinkDuringQuestion = g_CheckBlinkOn;
+                        AnswerYes(w); // not No: the program stays open
+                    }}});
+    SendMessage(main, WM_CLOSE, 0, 0);
+    DispatchPendingMessages(100);
+    EXPECT_EQ(g_CheckBlinkOn, 0);
+    EXPECT_EQ(g_hCheckDialog, nullptr);
+    EXPECT_EQ(g_ImageBits[ImagePixelIndex(2, 4) * 3], own);
+    EXPECT_EQ(blinkDuringQuestion, 0) << "the row was put back before the question";
+    g_ImageChanged = 0;
+}
+
+} // namespace
