@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
+#include "drawarea/stream_copy.h"
 #include "frame/frame_state.h"
 #include "knit/knit_undo.h"
 #include "layer/layer_table.h"
@@ -69,7 +70,8 @@ void MakeLevelCurrent(int32_t i) {
 
 void CopyImageColumns(int32_t left, int32_t right, int32_t y) {
     size_t at = ImagePixelIndex(left, y) * kBytesPerPixel;
-    std::memcpy(g_UndoBits + at, g_ImageBits + at, size_t(right - left + 1) * kBytesPerPixel);
+    CopyBypassingCaches(g_UndoBits + at, g_ImageBits + at,
+                        size_t(right - left + 1) * kBytesPerPixel);
 }
 
 void SwapBytes(uint8_t* a, uint8_t* b, size_t n) {

@@ -13,21 +13,38 @@
 namespace {
 
 // The turned source where it lies in the frame's shape and is not transparent, else the image.
-template <int (*SourcePoint)(int32_t, int32_t)>
-void TurnedRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+// The source point is RotateFillInverse about `centre`, with the row's terms taken once.
+void TurnedRow(Point centre, int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    RotateFillParams& p = g_RotateFillParams;
     const Colour t = g_TransparentColour;
     const uint8_t key[3] = {ColourBlue(t), ColourGreen(t), ColourRed(t)};
+    const Rect& f = g_FrameRect;
+    const Point origin = p.sourceCentre;
+    const double dy = double(y - centre.y), sinDy = p.sinAngle * dy, cosDy = p.cosAngle * dy;
+    const uint8_t* row = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
+    Point s = p.lastSource;
     for (int32_t i = 0; i < count; ++i, out += kBytesPerPixel) {
-        const uint8_t* p = g_ImageBits + ImagePixelIndex(left + i, y) * kBytesPerPixel;
-        if (SourcePoint(left + i, y)) {
-            Point s = g_RotateFillParams.lastSource;
+        const uint8_t* q = row + size_t(i) * kBytesPerPixel;
+        double dx = double(left + i - centre.x);
+        s = {origin.x + FloorToInt(p.cosAngle * dx + sinDy + 0.5),
+             origin.y + FloorToInt(cosDy - p.sinAngle * dx + 0.5)};
+        if (s.x >= f.left && s.x < f.right && s.y >= f.top && s.y < f.bottom) {
             size_t at = ImagePixelIndex(s.x, s.y);
-            const uint8_t* q = g_ImageBits + at * kBytesPerPixel;
-            int keyed = g_TransparencyOn && std::memcmp(q, key, 3) == 0;
-            if ((g_FramePlane[at] & kFrameInside) && !keyed) p = q;
+            const uint8_t* from = g_ImageBits + at * kBytesPerPixel;
+            int keyed = g_TransparencyOn && std::memcmp(from, key, 3) == 0;
+            if ((g_FramePlane[at] & kFrameInside) && !keyed) q = from;
         }
-        std::memcpy(out, p, kBytesPerPixel);
+        std::memcpy(out, q, kBytesPerPixel);
     }
+    p.lastSource = s;
+}
+
+void TurnedRowAtDefineCentre(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    TurnedRow(g_RotateFillParams.defineCentre, left, y, count, out);
+}
+
+void TurnedRowAtPlaceCentre(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    TurnedRow(g_RotateFillParams.placeCentre, left, y, count, out);
 }
 
 } // namespace
@@ -35,11 +52,11 @@ void TurnedRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
 void DrawRotateFill(WindowHandle window, Rect r) {
     // Work mode 3: KnitS2DrawRotateFill (Knit S2) draws the preview in its cells.
     if (DrawKnitToolPreview(window, r, KnitRotateFillRule)) return;
-    DrawToolPreview(window, r, TurnedRow<RotateFillSourcePoint>);
+    DrawToolPreview(window, r, TurnedRowAtDefineCentre);
 }
 
 void DrawRotateFillPlaced(WindowHandle window, Rect r) {
     // Work mode 3: KnitS2DrawRotateFillPlaced (Knit S2) draws the preview in its cells.
     if (DrawKnitToolPreview(window, r, KnitRotateFillPlacedRule)) return;
-    DrawToolPreview(window, r, TurnedRow<RotateFillSourcePointPlaced>);
+    DrawToolPreview(window, r, TurnedRowAtPlaceCentre);
 }

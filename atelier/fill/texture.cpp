@@ -17,12 +17,6 @@ namespace {
 
 constexpr int kThumbMargin = 6;
 
-// (T + P - m) clamped, blended with P by the keep percent, truncating.
-inline uint8_t BlendChannel(int32_t deviation, int32_t pixel, int32_t keep) {
-    int32_t a = std::clamp(pixel + deviation, 0, 255);
-    return uint8_t(uint32_t((100 - keep) * a + keep * pixel) / 100u);
-}
-
 // The texture row's deviation from the mean, byte for byte, as its positive and negative
 // parts (the blend kernels' form).
 struct Deviation {
@@ -47,15 +41,13 @@ int WholeRowInside(const uint8_t* plane, int32_t width) {
     return all != 0;
 }
 
+// The blend kernel over each run of inside pixels.
 void BlendInsidePixels(uint8_t* pixel, const uint8_t* inside, const Deviation& d, int32_t count,
                        int32_t keep) {
-    for (int32_t x = 0; x < count; ++x, pixel += 3) {
-        if (!(inside[x] & kFrameInside)) continue;
-        for (int c = 0; c < 3; ++c) {
-            size_t i = size_t(x) * 3 + size_t(c);
-            pixel[c] = BlendChannel(d.raise[i] - d.lower[i], pixel[c], keep);
-        }
-    }
+    ForEachFramedRun(inside, count, [&](int32_t first, int32_t n) {
+        size_t at = size_t(first) * 3;
+        BlendTextureBytes(pixel + at, d.raise + at, d.lower + at, size_t(n) * 3, keep);
+    });
 }
 
 // One image row of the frame, one texture width at a time: every byte when the whole span

@@ -22,6 +22,22 @@ constexpr uint8_t kFrameKeptBits = 0xE0;
 
 // One byte per image pixel in the image's bottom-up row order, w x (h + 1) bytes.
 extern uint8_t* g_FramePlane;
+
+// Calls run(first, count) for each run of the count plane bytes marked inside the frame.
+template <typename Run> void ForEachFramedRun(const uint8_t* plane, int32_t count, Run run) {
+    for (int32_t k = 0; k < count;) {
+        if (!(plane[k] & kFrameInside)) {
+            ++k;
+            continue;
+        }
+        int32_t end = k + 1;
+        while (end < count && (plane[end] & kFrameInside))
+            ++end;
+        run(k, end - k);
+        k = end;
+    }
+}
+
 // Right and bottom exclusive; left -1 = no frame.
 extern Rect g_FrameRect;
 extern int32_t g_FrameHighlightOn;

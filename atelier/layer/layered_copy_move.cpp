@@ -1,5 +1,6 @@
 #include "layer/layered_copy_move.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay.h"
 #include "drawarea/tool_preview.h"
@@ -15,6 +16,7 @@
 #include "frame/put_down.h"
 #include "layer/layer_table.h"
 #include "layer/layered_composite.h"
+#include "layer/layered_composite_cache.h"
 #include "shell/alloc.h"
 #include "shell/private_messages.h"
 #include "shell/view_toggles.h"
@@ -65,13 +67,32 @@ uint32_t TransparentFloatPixel(int32_t sx, int32_t sy, int32_t x, int32_t y) {
     return BgrOfColour(g_BackgroundColour);
 }
 
+// The composite row, from the kept copy when it holds the row, else composed into room.
+const uint8_t* CompositeRow(int32_t left, int32_t y, int32_t count, uint8_t* room) {
+    if (const uint8_t* kept = KeptLayeredRow(left, y, count)) return kept;
+    if (room) ComposeLayeredRow(left, y, count, room);
+    return room;
+}
+
 void CopyMovePreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     int32_t sy = y + g_PreviewDy, sx0 = left + g_PreviewDx;
-    uint8_t* source = g_PreviewTransparency ? nullptr : SourceRow(count);
-    if (source) ComposeLayeredRow(sx0, sy, count, source);
+    const uint8_t* source =
+        g_PreviewTransparency ? nullptr : CompositeRow(sx0, sy, count, SourceRow(count));
     const uint8_t* plane = g_FramePlane + ImagePixelIndex(sx0, sy);
     int outsideIsPlain = g_OverlayMode != 3;
-    if (outsideIsPlain) ComposeLayeredRow(left, y, count, out);
+    if (outsideIsPlain) {
+        const uint8_t* plain = KeptLayeredRow(left, y, count);
+        if (plain)
+            std::memcpy(out, plain, size_t(count) * 3);
+        else
+            ComposeLayeredRow(left, y, count, out);
+    }
+    if (source && outsideIsPlain) {
+        ForEachFramedRun(plane, count, [&](int32_t first, int32_t n) {
+            std::memcpy(out + size_t(first) * 3, source + size_t(first) * 3, size_t(n) * 3);
+        });
+        return;
+    }
     for (int32_t k = 0; k < count; ++k) {
         uint8_t* d = out + size_t(k) * 3;
         if (plane[k] & kFrameInside) {
@@ -111,6 +132,7 @@ void OnStart(WindowHandle w, int move) {
         return;
     }
     if (!move) g_LayeredPlacementActive = 1;
+    FreeKeptLayeredComposite();
     g_CopyDragPoint = 0;
     g_CopyTargetRect.left = -1;
     if (!move) SetFocus(w);
@@ -124,6 +146,7 @@ void OnEnd(int move) {
         RedrawViewInPlace();
     }
     if (!move) g_LayeredPlacementActive = 0;
+    FreeKeptLayeredComposite();
     SendToMain(UM_SET_TOOL_CURSOR, 0, 0);
 }
 
@@ -227,6 +250,14 @@ void DrawLayeredCopyMovePreview(WindowHandle window, Rect target) {
     g_PreviewDx = g_FrameRect.left - target.left;
     g_PreviewDy = g_FrameRect.top - target.top;
     g_PreviewTransparency = g_TransparencyOn;
+    // The layers stay as they are while the frame floats: the view's composite and the
+    // frame's are kept from one move to the next.
+    const Rect& v = g_VisibleRect;
+    const Rect& f = g_FrameRect;
+    KeepLayeredComposite(0, v);
+    bool frameInView =
+        f.left >= v.left && f.top >= v.top && f.right <= v.right && f.bottom <= v.bottom;
+    KeepLayeredComposite(1, frameInView ? Rect{0, 0, 0, 0} : f);
     DrawToolPreviewByRows(window, target, CopyMovePreviewRow);
 }
 
@@ -245,6 +276,7 @@ void CommitLayeredCopyMove(int move) {
         SelectLayerAndRefresh(i);
         (move ? CommitLayeredMove : CommitLayeredCopy)(g_CopyTargetRect);
     }
+    FreeKeptLayeredComposite();
     TakeUndoSnapshot(2);
     const Rect f = g_FrameRect;
     ClearFrameBorderMarks(f.left, f.top, f.right, f.bottom);

@@ -17,18 +17,75 @@ bool SizeAllowed(int width, int height) {
     return int64_t(width) * height <= kMaxBitmapPixels;
 }
 
+BitmapObject* RegisterBitmap(QImage image, bool mono) {
+    auto* bitmap = new BitmapObject;
+    bitmap->stride = BitmapRowBytes(image.width(), mono ? 1 : 32);
+    bitmap->surface.image = std::move(image);
+    bitmap->mono = mono;
+    bitmap->bitsPerPixel = mono ? 1 : 32;
+    RegisterObject(bitmap);
+    return bitmap;
+}
+
 BitmapObject* NewBitmap(int width, int height, bool mono) {
     if (!SizeAllowed(width, height)) return nullptr;
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) return nullptr;
     image.fill(kBlack);
-    auto* bitmap = new BitmapObject;
-    bitmap->surface.image = std::move(image);
-    bitmap->mono = mono;
-    bitmap->bitsPerPixel = mono ? 1 : 32;
-    bitmap->stride = BitmapRowBytes(width, bitmap->bitsPerPixel);
-    RegisterObject(bitmap);
+    return RegisterBitmap(std::move(image), mono);
+}
+
+// A 32-bit top-down section is laid out as the image: the image draws on its bits directly.
+BitmapObject* NewWrappedSection(int width, int height) {
+    if (!SizeAllowed(width, height)) return nullptr;
+    int stride = BitmapRowBytes(width, 32);
+    auto* bits = static_cast<uint8_t*>(calloc(size_t(stride), size_t(height)));
+    if (!bits) return nullptr;
+    QImage image(bits, width, height, stride, QImage::Format_RGB32);
+    if (image.isNull()) {
+        free(bits);
+        return nullptr;
+    }
+    BitmapObject* bitmap = RegisterBitmap(std::move(image), false);
+    bitmap->bits = bits;
+    bitmap->wrapped = true;
     return bitmap;
+}
+
+BitmapObject* NewShadowedSection(int width, int rows, int bitsPerPixel) {
+    BitmapObject* bitmap = NewBitmap(width, rows, bitsPerPixel == 1);
+    if (!bitmap) return nullptr;
+    bitmap->stride = BitmapRowBytes(width, bitsPerPixel);
+    bitmap->bits = static_cast<uint8_t*>(calloc(size_t(bitmap->stride), size_t(rows)));
+    if (!bitmap->bits) {
+        FreeObject(bitmap);
+        return nullptr;
+    }
+    bitmap->bitsPerPixel = bitsPerPixel;
+    return bitmap;
+}
+
+// Drawing leaves the section's fourth bytes 0, as callers of sections expect; the image
+// never reads them as alpha.
+void ClearFourthBytes(QImage& image, const QRect& r) {
+    uchar* rows = image.bits();
+    const qsizetype rowBytes = image.bytesPerLine();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows + y * rowBytes) + r.left();
+        for (int x = 0; x < r.width(); ++x)
+            row[x] &= 0xFFFFFFu;
+    }
+}
+
+// Qt copies an image that another QImage still shares before writing on it; a wrapped
+// section's writes must land in its bits, so a detached image is copied back and wrapped
+// again.
+void KeepImageOnBits(BitmapObject* bitmap) {
+    QImage& image = bitmap->surface.image;
+    if (image.constBits() == bitmap->bits) return;
+    std::memcpy(bitmap->bits, image.constBits(), size_t(bitmap->stride) * size_t(image.height()));
+    image =
+        QImage(bitmap->bits, image.width(), image.height(), bitmap->stride, QImage::Format_RGB32);
 }
 
 bool IsWhite(uint32_t pixel) {
@@ -134,18 +191,13 @@ BitmapHandle CreateDibSection(int width, int height, int bitsPerPixel, uint8_t**
     if (bitsPerPixel != 1 && bitsPerPixel != 24 && bitsPerPixel != 32) return nullptr;
     bool bottomUp = height > 0;
     int rows = height < 0 ? -height : height;
-    BitmapObject* bitmap = NewBitmap(width, rows, bitsPerPixel == 1);
+    BitmapObject* bitmap = bitsPerPixel == 32 && !bottomUp
+                               ? NewWrappedSection(width, rows)
+                               : NewShadowedSection(width, rows, bitsPerPixel);
     if (!bitmap) return nullptr;
-    bitmap->stride = BitmapRowBytes(width, bitsPerPixel);
-    bitmap->bits = static_cast<uint8_t*>(calloc(size_t(bitmap->stride), size_t(rows)));
-    if (!bitmap->bits) {
-        FreeObject(bitmap);
-        return nullptr;
-    }
     bitmap->section = true;
     bitmap->shadowed = true;
     bitmap->bottomUp = bottomUp;
-    bitmap->bitsPerPixel = bitsPerPixel;
     *bits = bitmap->bits;
     return bitmap;
 }
@@ -163,7 +215,7 @@ bool GetBitmapInfo(BitmapHandle handle, BitmapInfo* info) {
 }
 
 void PullSectionPixels(BitmapObject* bitmap, const QRect& area) {
-    if (!bitmap->shadowed) return;
+    if (!bitmap->shadowed || bitmap->wrapped) return;
     QImage& image = bitmap->surface.image;
     QRect r = area & image.rect();
     if (r.isEmpty()) return;
@@ -181,9 +233,14 @@ void PullSectionPixels(BitmapObject* bitmap, const QRect& area) {
 
 void PushSectionPixels(BitmapObject* bitmap, const QRect& area) {
     if (!bitmap->shadowed) return;
-    const QImage& image = bitmap->surface.image;
-    QRect r = area & image.rect();
+    QRect r = area & bitmap->surface.image.rect();
     if (r.isEmpty()) return;
+    if (bitmap->wrapped) {
+        KeepImageOnBits(bitmap);
+        ClearFourthBytes(bitmap->surface.image, r);
+        return;
+    }
+    const QImage& image = bitmap->surface.image;
     const uchar* rows = image.constBits();
     const qsizetype rowBytes = image.bytesPerLine();
     const int height = image.height();
@@ -193,6 +250,20 @@ void PushSectionPixels(BitmapObject* bitmap, const QRect& area) {
         const auto* src = reinterpret_cast<const uint32_t*>(rows + y * rowBytes);
         PackRow(src, r.left(), r.width(), bitmap->bitsPerPixel, dst);
     }
+}
+
+void SetOpaque(uint32_t* pixels, int count) {
+    for (int x = 0; x < count; ++x)
+        pixels[x] |= kBlack;
+}
+
+QImage OpaqueImageOfBitmap(BitmapObject* bitmap) {
+    PullSectionPixels(bitmap, bitmap->surface.image.rect());
+    QImage copy = bitmap->surface.image.copy();
+    if (!bitmap->wrapped) return copy;
+    for (int y = 0; y < copy.height(); ++y)
+        SetOpaque(reinterpret_cast<uint32_t*>(copy.scanLine(y)), copy.width());
+    return copy;
 }
 
 bool GetBitmapPixels(BitmapHandle handle, int bitsPerPixel, bool bottomUp, uint8_t* bytes,

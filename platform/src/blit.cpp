@@ -38,6 +38,7 @@ struct BlitSource {
     bool mirrorY;
     bool mono;
     uint32_t backPixel; // colour source: pixels of this value become white in a mono target
+    bool noAlpha = false; // a wrapped section's pixels, whose fourth bytes are 0
 };
 
 // Source pixels of one destination row, converted for the destination.
@@ -113,6 +114,7 @@ void BlitPixels(DrawContext* dest, const QRect& target, const BlitSource& src, u
                     src.image->constScanLine(src.rect.top() + offset));
                 std::memcpy(dst, from + src.rect.left() + (r.left() - target.left()),
                             size_t(r.width()) * 4);
+                if (src.noAlpha) SetOpaque(dst, r.width());
                 continue;
             }
             ConvertRow(dest, src, target, r.left(), r.right(), src.rect.top() + offset, row);
@@ -156,7 +158,8 @@ bool Blit(DrawContext* dest, QRect target, DrawContext* source, QRect from, bool
                    mirrorX,
                    mirrorY,
                    IsMonoTarget(source),
-                   TargetPixel(source, source->state.backColour)};
+                   TargetPixel(source, source->state.backColour),
+                   source->memory && source->state.bitmap && source->state.bitmap->wrapped};
     QImage copy;
     if (source->surface == dest->surface) { // overlapping moves read a copy
         copy = source->surface->image.copy(from);

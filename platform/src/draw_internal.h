@@ -58,7 +58,9 @@ struct FontObject : GdiObject {
 
 // A bitmap draws on `surface` (RGB32). Monochrome bitmaps hold only black and white.
 // A section that the image cannot wrap (24-bit, 1-bit, bottom-up) keeps its own bits and
-// the image as a shadow, synchronised around every drawing operation.
+// the image as a shadow, synchronised around every drawing operation. A 32-bit top-down
+// section is `wrapped`: the image lies on its bits, whose fourth bytes are 0 between
+// operations, so pixels read from its image carry no alpha.
 struct BitmapObject : GdiObject {
     BitmapObject() : GdiObject(GdiKind::Bitmap) {}
     Surface surface;
@@ -66,7 +68,8 @@ struct BitmapObject : GdiObject {
     bool mono = false;
     bool section = false;
     bool bottomUp = false;
-    bool shadowed = false; // section bits separate from the image
+    bool shadowed = false; // section bits synchronised with the image around drawing
+    bool wrapped = false;  // the image lies on the section bits
     uint8_t* bits = nullptr;
     int stride = 0;
     DrawContext* selectedIn = nullptr;
@@ -182,6 +185,10 @@ QRegion RegionOfPath(const QPainterPath& path); // pixels a fill covers
 // ---- Bitmaps (bitmap.cpp) ----
 void PullSectionPixels(BitmapObject* bitmap, const QRect& area);
 void PushSectionPixels(BitmapObject* bitmap, const QRect& area);
+// Sets the alpha byte of count pixels, which a wrapped section's pixels leave 0.
+void SetOpaque(uint32_t* pixels, int count);
+// A copy of the bitmap's image with every pixel opaque.
+QImage OpaqueImageOfBitmap(BitmapObject* bitmap);
 
 // ---- Text (text_encoding.cpp) ----
 QString DecodeText(const char* text, int length, int charSet);

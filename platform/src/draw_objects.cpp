@@ -181,10 +181,9 @@ BrushHandle CreateSolidBrush(Colour colour) {
 BrushHandle CreatePatternBrush(BitmapHandle pattern) {
     auto* bitmap = static_cast<BitmapObject*>(LiveObject(pattern, GdiKind::Bitmap));
     if (!bitmap) return nullptr;
-    PullSectionPixels(bitmap, bitmap->surface.image.rect());
     auto* brush = new BrushObject;
     brush->style = BrushStyle::Pattern;
-    brush->pattern = bitmap->surface.image.copy();
+    brush->pattern = OpaqueImageOfBitmap(bitmap);
     brush->patternMono = bitmap->mono;
     RegisterObject(brush);
     return brush;
