@@ -1,21 +1,34 @@
 // The knit editing engine's hot loops on a 1000 x 1000 knit image: the floating frame's cell
-// renderer for a 1920 x 1080 window at zoom 4 against a memcpy of the same output bytes, and
-// KnitFloodFillAtPoint of the whole image against a memset of its colour and stitch bytes.
+// renderer for a 1920 x 1080 window at zoom 4 against a memcpy of the same output bytes,
+// KnitFloodFillAtPoint of the whole image against a memset of its colour and stitch bytes, and
+// a 99-pixel round pen's stitch-picture preview at zoom 4 moving one pixel per mouse move (old
+// spans erased from the back buffer, new ones drawn) against a memcpy of the window rows the
+// two shapes and their stitch pictures cover.
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
+#include "drawarea/draw_area_window.h"
 #include "drawarea/image_backup.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
+#include "drawarea/shape_spans.h"
+#include "drawarea/span_preview.h"
 #include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
 #include "fill/fill_engine.h"
 #include "frame/frame_state.h"
 #include "knit/knit_fill.h"
 #include "knit/knit_frame_preview.h"
 #include "knit/knit_planes.h"
+#include "knit/knit_shape_preview.h"
 #include "knit/knit_tension.h"
 #include "knit/stitch_table.h"
+#include "shell/private_messages.h"
+#include "shell/startup.h"
 
 #include "platform/app.h"
+#include "platform/loop.h"
+#include "platform/module.h"
+#include "platform/window.h"
 
 #include "bench_ratio.h"
 
@@ -107,15 +120,98 @@ void BM_ColourAndStitchMemsetReference(benchmark::State& state) {
 }
 BENCHMARK(BM_ColourAndStitchMemsetReference)->Unit(benchmark::kMillisecond);
 
+constexpr int kClientWidth = 1280, kClientHeight = 1024;
+// A round pen of 99 pixels in 9 rows, centred on its widest row.
+constexpr int32_t kPenRows = 9;
+constexpr int32_t kPenWidths[kPenRows] = {7, 11, 11, 13, 15, 13, 11, 11, 7};
+constexpr int32_t kPenColumns = 15;
+
+WindowHandle s_Parent = nullptr;
+WindowHandle s_Area = nullptr;
+
+LRESULT ParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_REDRAW_VIEW || message == UM_SCROLL_VIEW)
+        return SendMessage(s_Area, message, wParam, lParam);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// The Drawing Area over the knit image at zoom 4, its back buffer drawn.
+void OpenKnitDrawArea() {
+    SetUpKnitImage();
+    WindowClass cls;
+    cls.name = "BenchKnitPenParent";
+    cls.proc = ParentProc;
+    RegisterWindowClass(cls);
+    WindowParams p;
+    p.className = "BenchKnitPenParent";
+    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+    p.width = kClientWidth;
+    p.height = kClientHeight;
+    s_Parent = CreateWindow(p);
+    s_Area = CreateDrawArea(s_Parent, 0, 0, kClientWidth, kClientHeight);
+    g_ZoomLevel = 4;
+    SendMessage(s_Area, UM_REDRAW_VIEW, 2, MakeLParam(100, 100));
+    DispatchPendingMessages(1000);
+    g_CurrentColour[0] = 20, g_CurrentColour[1] = 200, g_CurrentColour[2] = 240;
+}
+
+void RasterisePen(int32_t x, int32_t y) {
+    for (int32_t r = 0; r < kPenRows; ++r) {
+        int32_t inset = (kPenColumns - kPenWidths[r]) / 2;
+        g_ShapeSpans[y + r].left1 = x + inset;
+        g_ShapeSpans[y + r].right1 = x + inset + kPenWidths[r] - 1;
+    }
+}
+
+int32_t PenCellHeight() {
+    const StitchPicture* picture = KnitPreviewPicture();
+    return picture ? picture->height : 5;
+}
+
+void BM_KnitPenPreviewPerMouseMove(benchmark::State& state) {
+    OpenKnitDrawArea();
+    AllocShapeSpans();
+    if (!KnitPreviewPicture() || MakeSpanView(s_Area).level != 4) {
+        state.SkipWithError("no stitch pictures at zoom 4");
+        return;
+    }
+    int32_t x0 = g_VisibleRect.left + 20, y0 = g_VisibleRect.top + 20, step = 0;
+    for (auto _ : state) {
+        int32_t x = x0 + (step & 15), y = y0 + (step >> 4 & 1);
+        ++step;
+        ResetShapeSpans();
+        RasterisePen(x, y);
+        PreviewShapeSpans(s_Area, x - 1, y - 1, x + kPenColumns + 1, y + kPenRows + 1,
+                          g_ShapeSpans);
+    }
+    FreeShapeSpans();
+    DestroyWindow(s_Parent);
+}
+BENCHMARK(BM_KnitPenPreviewPerMouseMove)->Unit(benchmark::kMicrosecond);
+
+// The window rows of the old and the new shape (one image row apart) and the cell row above
+// them that their stitch pictures reach into, 32-bit pixels.
+void BM_KnitPenRowsMemcpyReference(benchmark::State& state) {
+    size_t bytes = size_t(kPenRows + 2) * size_t(PenCellHeight()) * kClientWidth * 4;
+    std::vector<uint8_t> from(bytes, 7), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_KnitPenRowsMemcpyReference)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
+    g_hInstance = GetProgramModule(); // the built-in stitch pictures
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios({{"BM_KnitFloatingFrameCells", "BM_WindowMemcpyReference"},
-                          {"BM_KnitFloodFillAtPoint", "BM_ColourAndStitchMemsetReference"}});
+                          {"BM_KnitFloodFillAtPoint", "BM_ColourAndStitchMemsetReference"},
+                          {"BM_KnitPenPreviewPerMouseMove", "BM_KnitPenRowsMemcpyReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -184,9 +184,13 @@ void FreeModeImageBuffers() {
 }
 
 void FillPixels24(uint8_t* destination, size_t n, uint32_t colour) {
-    for (size_t i = 0; i + 1 < n; ++i, destination += 3)
-        std::memcpy(destination, &colour, 4);
-    destination[0] = uint8_t(colour);
-    destination[1] = uint8_t(colour >> 8);
-    destination[2] = uint8_t(colour >> 16);
+    // Sixteen pixels a step from a pattern that starts and ends on a pixel boundary; the
+    // last pixel is written whatever n is, as callers have always had it.
+    uint8_t pattern[48];
+    for (int i = 0; i < 48; ++i)
+        pattern[i] = uint8_t(colour >> (8 * (i % 3)));
+    size_t bytes = std::max<size_t>(n, 1) * 3, at = 0;
+    for (; at + 48 <= bytes; at += 48)
+        std::memcpy(destination + at, pattern, 48);
+    std::memcpy(destination + at, pattern, bytes - at);
 }

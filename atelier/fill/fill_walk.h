@@ -11,17 +11,23 @@
 #include "platform/messages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Polling pumps the toolkit, so an operation polls once every this many steps (a row counts
-// as many steps as it has pixels); once Esc came every later poll of it answers 1, as a poll
-// at every step would.
+// as many steps as it has pixels), and after its first poll no more often than every
+// kFillPollInterval, which a person pressing Esc cannot tell from continuous polling; once Esc
+// came every later poll of it answers 1, as a poll at every step would.
 constexpr int32_t kFillPollSteps = 4096;
+constexpr std::chrono::milliseconds kFillPollInterval{10};
 
 struct FillPoll {
     int32_t countdown = kFillPollSteps;
     int stopped = 0;
+    int polled = 0;
+    std::chrono::steady_clock::time_point last;
 };
 
 inline int FillEscPressed(FillPoll* poll, int32_t steps = 1) {
@@ -29,6 +35,10 @@ inline int FillEscPressed(FillPoll* poll, int32_t steps = 1) {
     poll->countdown -= steps;
     if (poll->countdown > 0) return 0;
     poll->countdown = kFillPollSteps;
+    auto now = std::chrono::steady_clock::now();
+    if (poll->polled && now - poll->last < kFillPollInterval) return 0;
+    poll->polled = 1;
+    poll->last = now;
     poll->stopped = PollKeyPressed(VK_ESCAPE);
     return poll->stopped;
 }
@@ -64,6 +74,34 @@ template <typename Test> struct FillArea {
         return test(image + (size_t(row) * size_t(width) + size_t(x)) * kBytesPerPixel);
     }
 };
+
+// The first x in from..to whose mark has `bit`, else to + 1; eight marks a step.
+inline int32_t FindMarkedPixel(const uint8_t* marks, int32_t from, int32_t to, uint8_t bit) {
+    const uint64_t bits = bit * 0x0101010101010101ull;
+    int32_t x = from;
+    for (; x + 8 <= to + 1; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, marks + x, 8);
+        if (word & bits) break;
+    }
+    while (x <= to && !(marks[x] & bit))
+        ++x;
+    return x;
+}
+
+// The first x in from..to of the row outside the area, else to + 1. An area may answer it
+// faster than pixel by pixel with a FirstOutside(row, from, to) of its own.
+template <typename Area>
+int32_t FirstOutsidePixel(const Area& a, int32_t row, int32_t from, int32_t to) {
+    if constexpr (requires { a.FirstOutside(row, from, to); }) {
+        return a.FirstOutside(row, from, to);
+    } else {
+        int32_t x = from;
+        while (x <= to && a.In(x, row))
+            ++x;
+        return x;
+    }
+}
 
 // Clamps an inclusive fill rectangle to the image; 0 when nothing of it remains.
 inline int ClampFillRect(Rect* r) {
@@ -172,17 +210,16 @@ int ScanFillIslands(uint8_t* plane, const Area& a, Rect r) {
         uint8_t* marks = plane + size_t(row) * size_t(a.width);
         for (int32_t x = r.left; x <= r.right; ++x) {
             if ((marks[x] & kRunMarks) != kRunBeginMark) continue;
-            while (x < r.right) {
-                if (marks[x + 1] & kRunEndMark) {
-                    ++x;
-                    break;
-                }
-                if (!a.In(x + 1, row)) {
-                    if (!WalkFillOutline<-1, Diagonals>(plane, a, x, row, nullptr)) return 0;
-                    break;
-                }
-                ++x;
+            if (x >= r.right) continue;
+            // The first pixel right of x with an end mark or outside the area; the mark wins.
+            int32_t end = FindMarkedPixel(marks, x + 1, r.right, kRunEndMark);
+            int32_t out = FirstOutsidePixel(a, row, x + 1, end - 1);
+            if (out >= end) {
+                x = std::min(end, r.right);
+                continue;
             }
+            if (!WalkFillOutline<-1, Diagonals>(plane, a, out - 1, row, nullptr)) return 0;
+            x = out - 1;
         }
     }
     return 1;
@@ -221,10 +258,9 @@ int PaintMarkedRuns(uint8_t* plane, const Rect& rect, RowSpanPair* undoSpans, Pa
         if (undoSpans) SaveUndoRowSpan(&undoSpans[y], r.left, r.right, y);
         uint8_t* marks = plane + size_t(row) * size_t(g_ImageWidth);
         for (int32_t x = r.left; x <= r.right; ++x) {
-            if (!(marks[x] & kRunBeginMark)) continue;
-            int32_t end = x;
-            while (!(marks[end] & kRunEndMark) && end < r.right)
-                ++end;
+            x = FindMarkedPixel(marks, x, r.right, kRunBeginMark);
+            if (x > r.right) break;
+            int32_t end = std::min(FindMarkedPixel(marks, x, r.right, kRunEndMark), r.right);
             if (marks[end] & kRunEndMark) paint(row, x, end);
             for (int32_t i = x; i <= end; ++i)
                 marks[i] &= uint8_t(~kRunMarks);

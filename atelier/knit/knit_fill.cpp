@@ -10,6 +10,7 @@
 
 #include "platform/cursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -27,6 +28,30 @@ struct KnitRegion {
         if (x < 0 || row < 0 || x >= width || row >= height) return false;
         size_t at = size_t(row) * size_t(width) + size_t(x);
         return stitches[at] == stitch && PixelValueAt(image + at * kBytesPerPixel) == colour;
+    }
+
+    // The run scans' fast path: eight pixels' stitches and colours compared a step.
+    int32_t FirstOutside(int32_t row, int32_t from, int32_t to) const {
+        if (from > to || from < 0 || row < 0 || row >= height) return from;
+        const int32_t last = std::min(to, width - 1);
+        const size_t rowStart = size_t(row) * size_t(width);
+        const uint64_t stitch8 = stitch * 0x0101010101010101ull;
+        uint64_t colour8[3];
+        uint8_t pattern[24];
+        for (int i = 0; i < 24; ++i)
+            pattern[i] = uint8_t(colour >> (8 * (i % 3)));
+        std::memcpy(colour8, pattern, sizeof pattern);
+        int32_t x = from;
+        for (; x + 8 <= last + 1; x += 8) {
+            uint64_t s, c[3];
+            std::memcpy(&s, stitches + rowStart + size_t(x), 8);
+            std::memcpy(c, image + (rowStart + size_t(x)) * kBytesPerPixel, 24);
+            if (s != stitch8 || c[0] != colour8[0] || c[1] != colour8[1] || c[2] != colour8[2])
+                break;
+        }
+        while (x <= last && In(x, row))
+            ++x;
+        return x;
     }
 };
 

@@ -26,14 +26,18 @@ struct CellSink {
     int32_t rowBytes;
     int32_t maskOffset;
     int flat;
+    StitchPictureCache pictures;
 };
 
-void DrawPixelCell(const CellSink& s, uint8_t* cell, size_t index, int32_t cw, int32_t ch) {
+void DrawPixelCell(CellSink& s, uint8_t* cell, size_t index, int32_t cw, int32_t ch) {
     uint32_t colour = PixelWord(g_ImageBits + index * kBytesPerPixel);
     if (s.flat) return FillBlock(cell, cw, ch, s.rowBytes, colour);
     const uint8_t* value = g_KnitValuePlane + index * 2;
-    DrawStitchCell(g_KnitStitchPlane[index], cell, s.end, s.rowBytes, s.maskOffset, colour,
-                   value[0], value[1]);
+    int32_t stitch = g_KnitStitchPlane[index];
+    // DrawStitchCell with the picture looked up once for a run of like cells.
+    if (const StitchPicture* picture = s.pictures.Of(stitch, value[0], value[1]))
+        return DrawStitchPicture(*picture, cell, s.end, s.rowBytes, s.maskOffset, colour);
+    DrawStitchCell(stitch, cell, s.end, s.rowBytes, s.maskOffset, colour, value[0], value[1]);
 }
 
 // The image row under the area shows through its see-through pixels into the bottom cells:
@@ -59,8 +63,11 @@ void RenderKnitFrame(uint8_t* block, int32_t stride, const Rect& visible, const 
     const FloatingRule rule = CurrentFloatingRule(Mirrored);
     const int32_t n = visible.right - visible.left, rows = visible.bottom - visible.top;
     const int32_t rowBytes = stride * 3;
-    CellSink sink = {block + int64_t(rows) * ch * rowBytes, rowBytes, ch * rowBytes,
-                     EffectiveZoomLevel() == 3};
+    CellSink sink = {block + int64_t(rows) * ch * rowBytes,
+                     rowBytes,
+                     ch * rowBytes,
+                     EffectiveZoomLevel() == 3,
+                     {}};
     DrawRowBelow(sink, block, visible, cw);
     const int32_t sx =
         Mirrored ? f.right - 1 - (visible.left - whole.left) : f.left + (visible.left - whole.left);

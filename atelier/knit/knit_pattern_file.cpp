@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 uint8_t* g_ReadKnitStitchPlane = nullptr;
 uint8_t* g_ReadKnitValuePlane = nullptr;
@@ -74,19 +75,41 @@ int DecodeEntry(PayloadReader* r, int32_t version, KnitBlockStitch* s) {
     return 1;
 }
 
+constexpr int64_t kBlockHeadSize = 12;
+
+// Version, width and height; the planes of width x height must fit a payload of `size`.
+int DecodeBlockHead(const uint8_t* head, int64_t size, KnitInformation* out) {
+    out->version = I32(head);
+    out->width = I32(head + 4);
+    out->height = I32(head + 8);
+    if (out->version != 1 && out->version != 2) return 0;
+    if (out->width < 1 || out->height < 1) return 0;
+    return int64_t(out->width) * out->height <= size;
+}
+
+// What follows the planes: the tension, the count and the stitch entries.
+int DecodeBlockTail(PayloadReader* r, KnitInformation* out) {
+    const uint8_t* tension = r->Take(kTensionFieldsSize);
+    const uint8_t* count = r->Take(4);
+    if (!tension || !count) return 0;
+    std::memcpy(out->tensionName, tension, 30);
+    out->stitchesPerInch = F64(tension + 30);
+    out->rowsPerInch = F64(tension + 38);
+    int32_t n = I32(count);
+    if (n < 0 || n > kStitchSlots - kStitchLibrary) return 0;
+    bool seen[kStitchSlots] = {};
+    out->stitches.resize(size_t(n));
+    for (KnitBlockStitch& s : out->stitches) {
+        if (!DecodeEntry(r, out->version, &s)) return 0;
+        if (s.index < kStitchLibrary || s.index >= kStitchSlots || seen[s.index]) return 0;
+        seen[s.index] = true;
+    }
+    return 1;
+}
+
 void FreeReadRecord(StitchRecord* record) {
     ReleaseStitchRecordParts(record);
     FreeBlock(record);
-}
-
-// The planes and tension of a decoded block cropped into the read planes.
-void CropBlockIntoPlanes(const KnitInformation& k) {
-    int32_t w = std::min(k.width, g_ReadKnitWidth), h = std::min(k.height, g_ReadKnitHeight);
-    for (int32_t row = 0; row < h; ++row) {
-        size_t from = size_t(row) * size_t(k.width), to = size_t(row) * size_t(g_ReadKnitWidth);
-        std::memcpy(g_ReadKnitStitchPlane + to, k.stitchRows + from, size_t(w));
-        std::memcpy(g_ReadKnitValuePlane + 2 * to, k.valueRows + 2 * from, size_t(w) * 2);
-    }
 }
 
 // Counts that nothing may divide by keep the current tension's.
@@ -111,28 +134,69 @@ StitchRecord* MakeReadRecord(const KnitBlockStitch& s) {
     return record;
 }
 
+// Reads `count` entries of `size` bytes a row into a row of `kept` entries, skipping the rest;
+// rows as wide as the plane's come in one read.
+int ReadCroppedRows(ByteSource* s, int32_t w, int32_t h, int32_t planeW, int32_t planeH,
+                    int32_t size, uint8_t* plane) {
+    int32_t kept = std::min(w, planeW);
+    if (w == planeW) {
+        int64_t bytes = int64_t(std::min(h, planeH)) * w * size;
+        if (s->Read(plane, bytes) != bytes) return 0;
+        return h <= planeH || SkipBytes(s, int64_t(h - planeH) * w * size);
+    }
+    for (int32_t row = 0; row < h; ++row) {
+        if (row >= planeH) return SkipBytes(s, int64_t(h - row) * w * size);
+        uint8_t* to = plane + size_t(row) * size_t(planeW) * size_t(size);
+        if (s->Read(to, int64_t(kept) * size) != int64_t(kept) * size) return 0;
+        if (!SkipBytes(s, int64_t(w - kept) * size)) return 0;
+    }
+    return 1;
+}
+
+void ClearReadPlanes() {
+    size_t n = size_t(g_ReadKnitWidth) * size_t(g_ReadKnitHeight);
+    std::memset(g_ReadKnitStitchPlane, 0, n);
+    std::memset(g_ReadKnitValuePlane, 0, 2 * n);
+}
+
+// The block's planes go from the file straight into the read planes, cropped; what follows
+// them is read whole and decoded as DecodeKnitInformation decodes it. A block found unusable
+// after its planes were read leaves the read planes cleared again.
+int ReadBlockBody(ByteSource* source, int64_t size) {
+    uint8_t head[kBlockHeadSize];
+    KnitInformation k;
+    if (size > kMaxPayload || source->Read(head, kBlockHeadSize) != kBlockHeadSize ||
+        !DecodeBlockHead(head, size, &k))
+        return 0;
+    int64_t cells = int64_t(k.width) * k.height;
+    int64_t rest = size - kBlockHeadSize - 3 * cells;
+    if (rest < 0) return 0;
+    std::vector<uint8_t> tail(static_cast<size_t>(rest));
+    PayloadReader r = {tail.data(), rest};
+    int ok = ReadCroppedRows(source, k.width, k.height, g_ReadKnitWidth, g_ReadKnitHeight, 1,
+                             g_ReadKnitStitchPlane) &&
+             ReadCroppedRows(source, k.width, k.height, g_ReadKnitWidth, g_ReadKnitHeight, 2,
+                             g_ReadKnitValuePlane) &&
+             source->Read(tail.data(), rest) == rest && DecodeBlockTail(&r, &k);
+    if (!ok) {
+        ClearReadPlanes();
+        return 0;
+    }
+    TakeTension(k.tensionName, k.stitchesPerInch, k.rowsPerInch);
+    for (const KnitBlockStitch& s : k.stitches)
+        g_ReadStitchTable[s.index] = MakeReadRecord(s);
+    return 1;
+}
+
 int ReadBlock(const char* path) {
     FILE* file = OpenRegularFileForReading(path);
     if (!file) return 0;
     FileByteSource source(file);
     TrailerRecord record;
-    std::vector<uint8_t> payload;
-    if (FindTrailerBlock(&source, kKnitInformationMarker, &record)) {
-        int64_t size = int64_t(record.blockSize) - kTrailerRecordSize;
-        if (size <= kMaxPayload) {
-            payload.resize(size_t(size));
-            if (source.Read(payload.data(), size) != size) payload.clear();
-        }
-    }
+    int done = FindTrailerBlock(&source, kKnitInformationMarker, &record) &&
+               ReadBlockBody(&source, int64_t(record.blockSize) - kTrailerRecordSize);
     std::fclose(file);
-    KnitInformation k;
-    if (payload.empty() || !DecodeKnitInformation(payload.data(), int64_t(payload.size()), &k))
-        return 0;
-    CropBlockIntoPlanes(k);
-    TakeTension(k.tensionName, k.stitchesPerInch, k.rowsPerInch);
-    for (const KnitBlockStitch& s : k.stitches)
-        g_ReadStitchTable[s.index] = MakeReadRecord(s);
-    return 1;
+    return done;
 }
 
 void ReadSideFile(const char* path) {
@@ -151,19 +215,6 @@ void CopyCurrentTension() {
     g_ReadKnitTension.rowsPerInch = g_KnitGauge.rowsPerInch;
 }
 
-// Reads `count` entries of `size` bytes a row into a row of `kept` entries, skipping the rest.
-int ReadCroppedRows(ByteSource* s, int32_t w, int32_t h, int32_t planeW, int32_t planeH,
-                    int32_t size, uint8_t* plane) {
-    int32_t kept = std::min(w, planeW);
-    for (int32_t row = 0; row < h; ++row) {
-        if (row >= planeH) return SkipBytes(s, int64_t(h - row) * w * size);
-        uint8_t* to = plane + size_t(row) * size_t(planeW) * size_t(size);
-        if (s->Read(to, int64_t(kept) * size) != int64_t(kept) * size) return 0;
-        if (!SkipBytes(s, int64_t(w - kept) * size)) return 0;
-    }
-    return 1;
-}
-
 void ReadKntTension(ByteSource* s, ReadKnitTension* t) {
     if (s->Tell() >= s->Size()) return;
     char name[30] = {};
@@ -178,43 +229,73 @@ void ReadKntTension(ByteSource* s, ReadKnitTension* t) {
     t->rowsPerInch = s->Read(&rpi, 8) == 8 && IsUsableTensionCount(rpi) ? rpi : 11.43;
 }
 
-void WriteInt32(std::vector<uint8_t>* out, int32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out->push_back(uint8_t(uint32_t(v) >> (8 * i)));
-}
+// Gathers the block's bytes and hands them to the file in large pieces: a frame's rows are
+// short, and a write per row costs a call each.
+class BlockWriter {
+  public:
+    explicit BlockWriter(FILE* file) : file_(file) { chunk_.reserve(kChunk); }
+
+    void Put(const void* bytes, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(bytes);
+        if (chunk_.size() + n > kChunk) Flush();
+        if (n >= kChunk) {
+            ok_ = std::fwrite(p, 1, n, file_) == n && ok_;
+            return;
+        }
+        chunk_.insert(chunk_.end(), p, p + n);
+    }
+
+    void PutInt32(int32_t v) {
+        uint8_t b[4];
+        for (int i = 0; i < 4; ++i)
+            b[i] = uint8_t(uint32_t(v) >> (8 * i));
+        Put(b, 4);
+    }
+
+    // 1 when every byte so far reached the file.
+    int Flush() {
+        if (!chunk_.empty())
+            ok_ = std::fwrite(chunk_.data(), 1, chunk_.size(), file_) == chunk_.size() && ok_;
+        chunk_.clear();
+        return ok_;
+    }
+
+  private:
+    static constexpr size_t kChunk = size_t(64) << 10;
+    FILE* file_;
+    std::vector<uint8_t> chunk_;
+    int ok_ = 1;
+};
 
 // The frame's planes, bottom row first, and the indices used.
-void AppendPlanes(std::vector<uint8_t>* out, const Rect& f, bool used[kStitchSlots]) {
+void PutPlanes(BlockWriter* out, const Rect& f, bool used[kStitchSlots]) {
     int32_t w = f.right - f.left;
     for (int32_t y = f.bottom - 1; y >= f.top; --y) {
         const uint8_t* row = g_KnitStitchPlane + KnitPlaneIndex(f.left, y);
-        out->insert(out->end(), row, row + w);
+        out->Put(row, size_t(w));
         for (int32_t x = 0; x < w; ++x)
             used[row[x]] = true;
     }
-    for (int32_t y = f.bottom - 1; y >= f.top; --y) {
-        const uint8_t* row = g_KnitValuePlane + 2 * KnitPlaneIndex(f.left, y);
-        out->insert(out->end(), row, row + 2 * size_t(w));
-    }
+    for (int32_t y = f.bottom - 1; y >= f.top; --y)
+        out->Put(g_KnitValuePlane + 2 * KnitPlaneIndex(f.left, y), 2 * size_t(w));
 }
 
-void AppendTension(std::vector<uint8_t>* out) {
+void PutTension(BlockWriter* out) {
     char name[30] = {};
     std::memcpy(name, g_KnitGauge.name, 30);
-    out->insert(out->end(), name, name + 30);
-    const uint8_t* spi = reinterpret_cast<const uint8_t*>(&g_KnitGauge.stitchesPerInch);
-    const uint8_t* rpi = reinterpret_cast<const uint8_t*>(&g_KnitGauge.rowsPerInch);
-    out->insert(out->end(), spi, spi + 8);
-    out->insert(out->end(), rpi, rpi + 8);
+    out->Put(name, 30);
+    out->Put(&g_KnitGauge.stitchesPerInch, 8);
+    out->Put(&g_KnitGauge.rowsPerInch, 8);
 }
 
 // The 88-byte record: state, name, stitches, rows, and six words of no meaning in a file.
-void AppendStitchRecord(std::vector<uint8_t>* out, const StitchRecord& r) {
-    WriteInt32(out, r.state);
-    out->insert(out->end(), r.name, r.name + 52);
-    WriteInt32(out, r.stitches);
-    WriteInt32(out, r.rows);
-    out->insert(out->end(), 24, 0);
+void PutStitchRecord(BlockWriter* out, const StitchRecord& r) {
+    const uint8_t unused[24] = {};
+    out->PutInt32(r.state);
+    out->Put(r.name, 52);
+    out->PutInt32(r.stitches);
+    out->PutInt32(r.rows);
+    out->Put(unused, sizeof unused);
 }
 
 // Only stitches with their pictures can be written; an index of a free slot stays in the planes.
@@ -230,10 +311,10 @@ int WriteStitchEntries(FILE* file, const bool used[kStitchSlots]) {
     for (int32_t i = kStitchLibrary; i < kStitchSlots; ++i) {
         if (!used[i]) continue;
         const StitchRecord* r = g_StitchTable[i];
-        std::vector<uint8_t> head;
-        WriteInt32(&head, i);
-        AppendStitchRecord(&head, *r);
-        if (std::fwrite(head.data(), 1, head.size(), file) != head.size()) return 0;
+        BlockWriter head(file);
+        head.PutInt32(i);
+        PutStitchRecord(&head, *r);
+        if (!head.Flush()) return 0;
         for (BitmapHandle b : {r->smallBitmap, r->largeBitmap, r->printBitmap}) {
             int64_t size = 0;
             if (!WriteStitchDib(file, b, &size)) return 0;
@@ -246,33 +327,13 @@ int WriteStitchEntries(FILE* file, const bool used[kStitchSlots]) {
 
 int DecodeKnitInformation(const uint8_t* payload, int64_t size, KnitInformation* out) {
     PayloadReader r = {payload, size};
-    const uint8_t* head = r.Take(12);
-    if (!head) return 0;
-    out->version = I32(head);
-    out->width = I32(head + 4);
-    out->height = I32(head + 8);
-    if (out->version != 1 && out->version != 2) return 0;
-    if (out->width < 1 || out->height < 1) return 0;
+    const uint8_t* head = r.Take(kBlockHeadSize);
+    if (!head || !DecodeBlockHead(head, size, out)) return 0;
     int64_t cells = int64_t(out->width) * out->height;
-    if (cells > size) return 0;
     out->stitchRows = r.Take(cells);
     out->valueRows = r.Take(2 * cells);
-    const uint8_t* tension = r.Take(kTensionFieldsSize);
-    const uint8_t* count = r.Take(4);
-    if (!out->stitchRows || !out->valueRows || !tension || !count) return 0;
-    std::memcpy(out->tensionName, tension, 30);
-    out->stitchesPerInch = F64(tension + 30);
-    out->rowsPerInch = F64(tension + 38);
-    int32_t n = I32(count);
-    if (n < 0 || n > kStitchSlots - kStitchLibrary) return 0;
-    bool seen[kStitchSlots] = {};
-    out->stitches.resize(size_t(n));
-    for (KnitBlockStitch& s : out->stitches) {
-        if (!DecodeEntry(&r, out->version, &s)) return 0;
-        if (s.index < kStitchLibrary || s.index >= kStitchSlots || seen[s.index]) return 0;
-        seen[s.index] = true;
-    }
-    return 1;
+    if (!out->stitchRows || !out->valueRows) return 0;
+    return DecodeBlockTail(&r, out);
 }
 
 int DecodeKntFile(ByteSource* source, int32_t planeWidth, int32_t planeHeight, uint8_t* stitch,
@@ -301,22 +362,19 @@ int WriteKnitInformation(const char* path) {
     const Rect& f = g_FrameRect;
     if (f.left < 0 || !g_KnitStitchPlane) return 0;
     int32_t w = f.right - f.left, h = f.bottom - f.top;
-    std::vector<uint8_t> head;
-    head.reserve(size_t(12 + 3 * int64_t(w) * h + kTensionFieldsSize + 4));
-    WriteInt32(&head, kKnitInformationVersion);
-    WriteInt32(&head, w);
-    WriteInt32(&head, h);
-    bool used[kStitchSlots] = {};
-    AppendPlanes(&head, f, used);
-    AppendTension(&head);
-    KeepWritableStitches(used);
-    int32_t count = int32_t(std::count(used + kStitchLibrary, used + kStitchSlots, true));
-    WriteInt32(&head, count);
     FILE* file = OpenTrailerAppend(path);
     if (!file) return 0;
     off_t start = ftello(file);
-    int ok = std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
-             WriteStitchEntries(file, used);
+    BlockWriter head(file);
+    head.PutInt32(kKnitInformationVersion);
+    head.PutInt32(w);
+    head.PutInt32(h);
+    bool used[kStitchSlots] = {};
+    PutPlanes(&head, f, used);
+    PutTension(&head);
+    KeepWritableStitches(used);
+    head.PutInt32(int32_t(std::count(used + kStitchLibrary, used + kStitchSlots, true)));
+    int ok = head.Flush() && WriteStitchEntries(file, used);
     int64_t payload = int64_t(ftello(file) - start);
     TrailerRecord record;
     std::strncpy(record.marker, kKnitInformationMarker, kTrailerMarkerSize - 1);
@@ -333,8 +391,10 @@ void MakeEmptyReadKnitPattern() {
     CopyCurrentTension();
     int32_t w = std::max(g_FloatBitmap.width, 0), h = std::max(g_FloatBitmap.height, 0);
     size_t n = size_t(w) * size_t(h);
-    g_ReadKnitStitchPlane = static_cast<uint8_t*>(AllocOrWarn(std::max<size_t>(n, 1), 1));
-    g_ReadKnitValuePlane = static_cast<uint8_t*>(AllocOrWarn(std::max<size_t>(2 * n, 2), 1));
+    // They live from the read to the composite: heap blocks, warm when a read follows a read.
+    g_ReadKnitStitchPlane = static_cast<uint8_t*>(AllocTransientOrWarn(std::max<size_t>(n, 1), 1));
+    g_ReadKnitValuePlane =
+        static_cast<uint8_t*>(AllocTransientOrWarn(std::max<size_t>(2 * n, 2), 1));
     g_ReadKnitWidth = w;
     g_ReadKnitHeight = h;
 }

@@ -135,7 +135,8 @@ CellKey KeyOf(size_t index) {
 }
 
 // The cell of image point (x, y), whose planes `key` holds.
-void DrawViewCell(const CellGrid& g, uint8_t* cell, int32_t x, int32_t y, const CellKey& key) {
+void DrawViewCell(const CellGrid& g, uint8_t* cell, int32_t x, int32_t y, const CellKey& key,
+                  StitchPictureCache* pictures) {
     uint8_t frame = key.frame;
     int32_t maskOffset = g.cellHeight * g.rowBytes;
     if (g_OverlayMode == 4 || g_OverlayMode == 7) {
@@ -149,8 +150,14 @@ void DrawViewCell(const CellGrid& g, uint8_t* cell, int32_t x, int32_t y, const 
     }
     if (g_OverlayMode == 2 && (frame & kFrameInside))
         return FillCell(g, cell, ColourWord(g_FrameColour));
-    DrawStitchCellTwoColour(key.stitch, cell, g.end, g.rowBytes, maskOffset, key.colour, key.below,
-                            key.value & 0xFF, key.value >> 8);
+    // DrawStitchCellTwoColour with the picture looked up once for a run of like cells.
+    int32_t column = key.value & 0xFF, row = key.value >> 8;
+    if (const StitchPicture* picture = pictures->Of(key.stitch, column, row))
+        DrawStitchPictureTwoColour(*picture, cell, g.end, g.rowBytes, maskOffset, key.colour,
+                                   key.below);
+    else
+        DrawStitchCellTwoColour(key.stitch, cell, g.end, g.rowBytes, maskOffset, key.colour,
+                                key.below, column, row);
     if (g_OverlayMode != 2) PaintFrameEdges(g, cell, frame);
 }
 
@@ -231,6 +238,7 @@ void RenderKnitStitchView(uint8_t* buffer, int32_t width, int32_t height, int32_
     CellGrid g = MakeGrid(buffer, width, height, stride, cw, ch, left, bottom);
     // The combo copy's cells depend on more than the pixel's own planes.
     int reuse = g_OverlayMode != 4 && g_OverlayMode != 7;
+    StitchPictureCache pictures;
     for (int32_t j = 0; j < g.rows; ++j) {
         int32_t y = bottom - 1 - j;
         size_t index = ImagePixelIndex(left, y);
@@ -242,12 +250,12 @@ void RenderKnitStitchView(uint8_t* buffer, int32_t width, int32_t height, int32_
                 ++run;
             CellKey key = KeyOf(index + size_t(i));
             uint8_t* cell = CellAt(g, i, j);
-            DrawViewCell(g, cell, left + i, y, key);
+            DrawViewCell(g, cell, left + i, y, key, &pictures);
             if (run > 1 && CellInside(g, CellAt(g, i + run - 1, j))) {
                 CopyCellAcross(g, cell, run - 1);
             } else {
                 for (int32_t k = 1; k < run; ++k)
-                    DrawViewCell(g, CellAt(g, i + k, j), left + i + k, y, key);
+                    DrawViewCell(g, CellAt(g, i + k, j), left + i + k, y, key, &pictures);
             }
             i += run;
         }

@@ -4,6 +4,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
 #include "knit/knit_planes.h"
+#include "layer/layer_table.h"
 #include "shell/alloc.h"
 
 #include "platform/cursor.h"
@@ -55,6 +56,48 @@ void ForEachRecordedSpan(SpanCopy action) {
     }
 }
 
+bool RowSavedWhole(const RowSpanPair& e) {
+    const int32_t last = g_ImageWidth - 1;
+    if (e.left1 != 0 || e.right1 < 0) return false;
+    return e.right1 == last || (e.left2 == e.right1 + 1 && e.right2 == last);
+}
+
+int EveryRowSavedWhole() {
+    if (!g_UndoRowSpans) return 0;
+    for (int32_t y = 0; y < g_ImageHeight; ++y)
+        if (!RowSavedWhole(g_UndoRowSpans[y])) return 0;
+    return 1;
+}
+
+// The undo level that owns g_UndoBits; null when none does.
+UndoLevel* LevelHoldingUndoBits() {
+    for (UndoLevel& level : g_UndoLevelTable)
+        if (level.imageCopy && level.imageCopy == g_UndoBits) return &level;
+    return nullptr;
+}
+
+// The layered modes keep g_ImageBits in their tables too; only a sole owner may trade it.
+int ImageBitsSolelyOwned() {
+    return g_LayerCount == 0 && !g_LayerBaseBits && !g_SavedImageBits;
+}
+
+// With every row saved whole, exchanging the planes' contents is exchanging the planes: the
+// buffers trade owners instead of bytes. The colour buffers' spare row above the image is no
+// part of any span, so it goes back to the buffer it came from.
+int ExchangeWholePlanes() {
+    UndoLevel* level = LevelHoldingUndoBits();
+    if (!level || !ImageBitsSolelyOwned() || !EveryRowSavedWhole()) return 0;
+    std::swap(g_ImageBits, g_UndoBits);
+    level->imageCopy = g_UndoBits;
+    size_t spare = size_t(g_ImageHeight) * size_t(g_ImageWidth) * kBytesPerPixel;
+    std::swap_ranges(g_ImageBits + spare,
+                     g_ImageBits + spare + size_t(g_ImageWidth) * kBytesPerPixel,
+                     g_UndoBits + spare);
+    std::swap(g_KnitStitchPlane, g_KnitStitchPlaneUndo);
+    std::swap(g_KnitValuePlane, g_KnitValuePlaneUndo);
+    return 1;
+}
+
 } // namespace
 
 void KnitSaveUndoRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_t y) {
@@ -77,7 +120,8 @@ void KnitRestoreSpanFromUndo(uint8_t* colour, const uint8_t* colourSource, uint8
 
 void KnitSwapUndo() {
     CursorHandle previous = SetCursor(LoadSystemCursor(IDC_WAIT));
-    if (g_UndoSavedImage) ForEachRecordedSpan(SwapKnitColumns);
+    if (g_UndoSavedImage && KnitPlanesReady() && !ExchangeWholePlanes())
+        ForEachRecordedSpan(SwapKnitColumns);
     if (g_UndoSavedFrame) SwapFramePlaneUndo();
     if (g_ImageInfo && g_ImageInfoCopy) std::swap(*g_ImageInfo, *g_ImageInfoCopy);
     RefreshImageRect(g_hDrawArea, g_VisibleRect);

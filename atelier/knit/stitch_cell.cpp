@@ -85,8 +85,12 @@ void DrawTwoColourShaded(const StitchPicture& pic, uint8_t* cell, const uint8_t*
 void DrawStitchPicture(const StitchPicture& pic, uint8_t* cell, const uint8_t* end, int32_t stride,
                        int32_t maskOffset, uint32_t colour) {
     if (g_GridState >= 2) return DrawFlatCell(pic.width, pic.height, cell, end, stride, colour, 0);
-    Shade own = ShadeOf(colour);
     int bordered = g_GridState == 1;
+    // Grid state 0 with the cell and the one above inside the buffer: nothing to test per pixel.
+    const uint8_t* last = cell + int64_t(pic.height - 1) * stride + int64_t(pic.width) * 3;
+    if (!bordered && maskOffset >= int64_t(pic.height) * stride && end - last >= maskOffset)
+        return ShadeSplitRows(pic, cell, stride, maskOffset, colour);
+    Shade own = ShadeOf(colour);
     const uint8_t* pixel = pic.pixels;
     const uint8_t* mask = pic.mask;
     for (int32_t r = 0; r < pic.height; ++r) {
@@ -189,4 +193,12 @@ void DrawStitchCellTwoColourMasked(int32_t stitch, uint8_t* cell, const uint8_t*
         DrawStitchPictureMasked(*pic, cell, end, colour, stride);
     else
         DrawStitchPictureTwoColour(*pic, cell, end, stride, maskOffset, colour, below);
+}
+
+const StitchPicture* StitchPictureCache::Of(int32_t s, int32_t c, int32_t r) {
+    if (s != stitch || c != column || r != row) {
+        stitch = s, column = c, row = r;
+        picture = StitchCellPicture(s, c, r);
+    }
+    return picture;
 }

@@ -34,3 +34,12 @@ void DrawStitchCellTwoColour(int32_t stitch, uint8_t* cell, const uint8_t* end, 
 void DrawStitchCellTwoColourMasked(int32_t stitch, uint8_t* cell, const uint8_t* end,
                                    int32_t stride, int32_t maskOffset, uint32_t colour,
                                    uint32_t below, int32_t column, int32_t row);
+
+// StitchCellPicture of the last cell asked for: neighbouring cells mostly share their stitch
+// and place, so a renderer looks each picture up once for a run of like cells.
+struct StitchPictureCache {
+    int32_t stitch = -1, column = 0, row = 0;
+    const StitchPicture* picture = nullptr;
+
+    const StitchPicture* Of(int32_t s, int32_t c, int32_t r);
+};

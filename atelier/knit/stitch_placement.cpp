@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 int32_t g_StitchAnchor = 0;
 Rect g_StitchPlacementRect = {-1, 0, 0, 0};
@@ -190,24 +191,67 @@ void PlaceStitchBlock(const Rect& rect, RowSpanPair* undoSpans) {
     SetCursor(cursor);
 }
 
+namespace {
+
+// The value words of a fill: each column's place inside the stitch in the low byte, computed
+// once for the bounds; a row adds its own place as the high byte.
+struct StitchFillWords {
+    std::vector<uint16_t> columns;
+    int32_t left;
+};
+
+StitchFillWords ColumnWords(const StitchRecord& s, const Rect& bounds, const Rect& placement) {
+    StitchFillWords w = {std::vector<uint16_t>(size_t(bounds.right - bounds.left + 1)),
+                         bounds.left};
+    int32_t column, row;
+    GetStitchCellAt(bounds.left, bounds.top, s.stitches, s.rows, placement, &column, &row);
+    for (uint16_t& word : w.columns) {
+        word = uint16_t(column);
+        if (++column == s.stitches) column = 0;
+    }
+    return w;
+}
+
+// One marked run of row y painted with the stitch tiled from `placement`: the colour, the
+// stitch index, and each pixel's column and row inside the stitch as its value word.
+void PaintStitchRun(const StitchRecord& s, const Rect& placement, const StitchFillWords& words,
+                    int32_t first, int32_t last, int32_t y) {
+    size_t at = ImagePixelIndex(first, y), count = size_t(last - first + 1);
+    uint32_t colour = uint32_t(g_CurrentColour[0]) | uint32_t(g_CurrentColour[1]) << 8 |
+                      uint32_t(g_CurrentColour[2]) << 16;
+    FillPixels24(g_ImageBits + at * 3, count, colour);
+    std::memset(g_KnitStitchPlane + at, g_CurrentStitch, count);
+    int32_t column, row;
+    GetStitchCellAt(first, y, s.stitches, s.rows, placement, &column, &row);
+    const uint16_t rowBits = uint16_t(row << 8);
+    const uint16_t* columns = words.columns.data() + (first - words.left);
+    uint8_t* value = g_KnitValuePlane + 2 * at;
+    for (size_t i = 0; i < count; ++i) {
+        uint16_t word = uint16_t(columns[i] | rowBits);
+        std::memcpy(value + 2 * i, &word, 2);
+    }
+}
+
+} // namespace
+
 int FillStitchSpans(const Rect& bounds, const Rect& placement, RowSpanPair* undoSpans) {
     const StitchRecord* s = CurrentStitch();
-    if (!s) return 1;
+    if (!s || bounds.right < bounds.left) return 1;
+    const StitchFillWords words = ColumnWords(*s, bounds, placement);
     FillPoll poll;
     for (int32_t y = bounds.bottom; y >= bounds.top; --y) {
         if (FillEscPressed(&poll, bounds.right - bounds.left + 1)) return 0;
         KnitSaveUndoRowSpan(&undoSpans[y], bounds.left, bounds.right, y);
         uint8_t* marks = g_FramePlane + ImagePixelIndex(0, y);
-        bool inside = false;
+        // A run reaches from a start mark to the first end mark at or after it.
         for (int32_t x = bounds.left; x <= bounds.right; ++x) {
-            if (marks[x] & kSpanStart) inside = true;
-            if (!inside) continue;
-            bool end = marks[x] & kSpanEnd;
-            marks[x] &= uint8_t(~(kSpanStart | kSpanEnd));
-            int32_t column, row;
-            GetStitchCellAt(x, y, s->stitches, s->rows, placement, &column, &row);
-            WritePixel(x, y, uint8_t(column), uint8_t(row));
-            if (end) inside = false;
+            x = FindMarkedPixel(marks, x, bounds.right, kSpanStart);
+            if (x > bounds.right) break;
+            int32_t end = std::min(FindMarkedPixel(marks, x, bounds.right, kSpanEnd), bounds.right);
+            for (int32_t i = x; i <= end; ++i)
+                marks[i] &= uint8_t(~(kSpanStart | kSpanEnd));
+            PaintStitchRun(*s, placement, words, x, end, y);
+            x = end;
         }
     }
     return 1;

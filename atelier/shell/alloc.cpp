@@ -26,12 +26,12 @@ struct BlockHeader {
     size_t mappedBytes; // 0 = from malloc
 };
 
-void* AllocBlock(size_t size, int zero) {
+void* AllocBlock(size_t size, int zero, int mapLarge = 1) {
     if (size > SIZE_MAX / 2) return nullptr;
     size_t total = size / 4 * 4 + 4 + kHeaderSize;
     uint8_t* base = nullptr;
     size_t mapped = 0;
-    if (total >= kMapThreshold) {
+    if (mapLarge && total >= kMapThreshold) {
         void* p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) return nullptr;
         if (total >= kHugePageThreshold) madvise(p, total, MADV_HUGEPAGE);
@@ -55,6 +55,12 @@ void* AllocOrWarn(size_t size, int zero) {
 
 void* AllocQuiet(size_t size, int zero) {
     return AllocBlock(size, zero);
+}
+
+void* AllocTransientOrWarn(size_t size, int zero) {
+    void* block = AllocBlock(size, zero, 0);
+    if (!block) HandleAllocFailure();
+    return block;
 }
 
 void FreeBlock(void* block) {

@@ -8,6 +8,10 @@
 void* AllocOrWarn(size_t size, int zero);
 // The same allocation; null on failure, nothing shown.
 void* AllocQuiet(size_t size, int zero);
+// The same for a block that lives for one operation, whatever its size: from the heap, whose
+// freed memory the next such block takes over warm, instead of fresh pages that each fault
+// on their first write.
+void* AllocTransientOrWarn(size_t size, int zero);
 // Releases a block of either allocator whole; null is ignored.
 void FreeBlock(void* block);
 

@@ -162,21 +162,28 @@ TEST_F(KnitPatternFiles, DamagedBlocksCountAsMissingAndTheSideFileIsRead) {
     KnitInformation k;
     ASSERT_EQ(DecodeKnitInformation(good.data(), int64_t(good.size()), &k), 1);
 
-    // A version-3 block in a file: the side file gives the planes instead.
-    std::vector<uint8_t> file = FileBytes(path);
-    PutI32(file, file.size() - size_t(GetI32(file, file.size() - 148 + 44)), 3);
-    PutFileBytes(path, file);
+    // Damaged blocks in a file, found before or after the planes were read: the side file
+    // gives the planes instead, and nothing of the block's planes stays.
+    const std::vector<uint8_t> goodFile = FileBytes(path);
+    const size_t start = goodFile.size() - size_t(GetI32(goodFile, goodFile.size() - 148 + 44));
     std::vector<uint8_t> knt(12, 0);
     PutI32(knt, 0, 0), PutI32(knt, 4, 2), PutI32(knt, 8, 1);
     knt.insert(knt.end(), {7, 9, 1, 2, 3, 4});
     PutFileBytes(folder + "pattern.knt", knt);
-    Float(4, 2);
-    ReadKnitInformation(path.c_str());
-    EXPECT_EQ(g_ReadStitchTable[2], nullptr);
-    EXPECT_EQ(g_ReadKnitStitchPlane[0], 7);
-    EXPECT_EQ(g_ReadKnitStitchPlane[1], 9);
-    EXPECT_EQ(g_ReadKnitStitchPlane[2], 0) << "beyond the file's width";
-    EXPECT_EQ(g_ReadKnitValuePlane[3], 4);
+    for (size_t at : {start, start + entry}) {
+        std::vector<uint8_t> file = goodFile;
+        PutI32(file, at, at == start ? 3 : 300);
+        PutFileBytes(path, file);
+        Float(4, 2);
+        ReadKnitInformation(path.c_str());
+        EXPECT_EQ(g_ReadStitchTable[2], nullptr) << at - start;
+        EXPECT_EQ(g_ReadKnitStitchPlane[0], 7);
+        EXPECT_EQ(g_ReadKnitStitchPlane[1], 9);
+        EXPECT_EQ(g_ReadKnitStitchPlane[2], 0) << "beyond the file's width";
+        EXPECT_EQ(g_ReadKnitStitchPlane[4], 0) << "beyond the file's height";
+        EXPECT_EQ(g_ReadKnitValuePlane[3], 4);
+        EXPECT_EQ(g_ReadKnitValuePlane[10], 0);
+    }
 }
 
 TEST_F(KnitPatternFiles, SideFilesAreCroppedIntoTheFloatingImage) {

@@ -198,6 +198,38 @@ TEST_F(KnitUndo, UndoRedoExchangeEveryPlaneTheFramePlaneAndTheHeader) {
     EXPECT_EQ(State(), after);
 }
 
+// Every row saved whole lets the exchange trade the buffers themselves: the planes, the level
+// that owns the colour copy and the spare row above the image must all come out as an exchange
+// of bytes would leave them, and a later partial step must still save and exchange its spans.
+TEST_F(KnitUndo, UndoRedoOfEveryRowSavedWholeExchangeThePlanes) {
+    const size_t spare = size_t(kW) * kH * kBytesPerPixel;
+    g_ImageBits[spare] = 0x3C;
+    g_UndoBits[spare] = 0xC3;
+    KnitState before = State();
+    TakeUndoSnapshot(1);
+    PaintStroke(std::vector<RowSpanPair>(kH, {0, kW - 1, E, -1}), 0x123456);
+    g_KnitValuePlane[ImagePixelIndex(7, 2) * 2 + 1] ^= 0x5A;
+    KnitState after = State();
+
+    UndoRedo(0);
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(g_UndoBits, g_UndoLevelTable[0].imageCopy);
+    EXPECT_EQ(g_ImageBits[spare], 0x3C);
+    EXPECT_EQ(g_UndoBits[spare], 0xC3);
+    UndoRedo(1);
+    EXPECT_EQ(State(), after);
+
+    TakeUndoSnapshot(1);
+    std::vector<RowSpanPair> rows(kH, kEmpty);
+    rows[2] = {3, 5, E, -1};
+    PaintStroke(rows, 0x654321);
+    KnitState partial = State();
+    UndoRedo(0);
+    EXPECT_EQ(State(), after);
+    UndoRedo(1);
+    EXPECT_EQ(State(), partial);
+}
+
 TEST_F(KnitUndo, RevertAndStrokeTakeBackRestoreFromTheCopies) {
     KnitState before = State();
     TakeUndoSnapshot(1);

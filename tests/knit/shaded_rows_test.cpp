@@ -51,4 +51,41 @@ TEST(ShadeRowsKernels, EqualTheShadeTableAndWriteOnlyTheCell) {
     }
 }
 
+// The single-colour split of every kernel: a stitch pixel shaded at its place, a see-through
+// pixel at its place in the cell above, and every other byte of both cells as it was.
+TEST(ShadeRowsKernels, SplitWritesStitchAndSeeThroughPixelsToTheirCells) {
+    BuildShadeTable();
+    int count = 0;
+    const ShadeRowsKernelInfo* kernels = AvailableShadeRowsKernels(&count);
+    const int32_t widths[] = {1, 3, 7, 8, 9, 10, 11, 20, 21};
+    for (int k = 0; k < count; ++k) {
+        for (int32_t w : widths) {
+            const int32_t h = 5, stride = w * 3 + 7, maskOffset = h * stride;
+            std::vector<uint8_t> pixels(size_t(w) * h * 3), mask(size_t(w) * h);
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = uint8_t(i * 13 + w);
+            for (size_t i = 0; i < mask.size(); ++i)
+                mask[i] = uint8_t((i * 7 + w) % 5 % 3);
+            StitchPicture picture = {pixels.data(), mask.data(), w, h, {}};
+            int wrong = 0;
+            for (uint32_t colour : {0x000000u, 0xFFFFFFu, 0x10C080u, 0xFE0102u}) {
+                std::vector<uint8_t> cells(size_t(stride) * h * 2, kGuard);
+                kernels[k].split(picture, cells.data(), stride, maskOffset, colour);
+                std::vector<uint8_t> expected(cells.size(), kGuard);
+                for (int32_t r = 0; r < h; ++r)
+                    for (int32_t x = 0; x < w; ++x) {
+                        size_t at = size_t(r) * stride + size_t(x) * 3;
+                        if (mask[size_t(r) * w + x] != kMaskStitch) at += size_t(maskOffset);
+                        for (int c = 0; c < 3; ++c)
+                            expected[at + c] = ShadeValue(uint8_t(colour >> (8 * c)),
+                                                          pixels[(size_t(r) * w + x) * 3 + c]);
+                    }
+                for (size_t i = 0; i < cells.size(); ++i)
+                    wrong += cells[i] != expected[i];
+            }
+            EXPECT_EQ(wrong, 0) << kernels[k].name << " width " << w;
+        }
+    }
+}
+
 } // namespace
