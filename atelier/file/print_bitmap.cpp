@@ -3,17 +3,15 @@
 #include "colour/colour_cards.h"
 #include "drawarea/image_buffers.h"
 #include "file/print_job.h"
-#include "file/read_image_alloc.h"
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-constexpr size_t kColourBitSetBytes = size_t(1) << 21;
 
 // A remap pair keyed the way a pixel's three bytes read as one little-endian number.
 struct PixelRemap {
@@ -29,8 +27,22 @@ uint32_t PixelKey(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
 }
 
-bool HasBit(const uint8_t* set, uint32_t key) {
-    return set[key >> 3] & (0x80 >> (key & 7));
+// The sorted pairs and a filter of hashed keys: a key whose filter bit is clear has no pair.
+// The filter stays in the first-level cache however the keys spread.
+constexpr int kFilterBits = 16;
+struct RemapLookup {
+    PixelRemap* table;
+    int32_t count;
+    uint64_t filter[(1 << kFilterBits) / 64];
+};
+
+uint32_t FilterSlot(uint32_t key) {
+    return (key * 0x9E3779B1u) >> (32 - kFilterBits);
+}
+
+bool MayRemap(const RemapLookup& r, uint32_t key) {
+    uint32_t slot = FilterSlot(key);
+    return r.filter[slot / 64] >> (slot % 64) & 1;
 }
 
 const PixelRemap* FindRemap(const PixelRemap* table, int32_t count, uint32_t key) {
@@ -40,48 +52,91 @@ const PixelRemap* FindRemap(const PixelRemap* table, int32_t count, uint32_t key
     return at != end && at->key == key ? at : nullptr;
 }
 
-void RemapPixel(uint8_t* out, uint32_t key, const PixelRemap* table, int32_t count) {
-    const PixelRemap* pair = FindRemap(table, count, key);
-    if (pair) std::memcpy(out, pair->to, 3);
+// The printer colour of a pixel key; null when the key keeps its colour.
+const uint8_t* RemapOf(const RemapLookup& r, uint32_t key) {
+    if (!MayRemap(r, key)) return nullptr;
+    const PixelRemap* pair = FindRemap(r.table, r.count, key);
+    return pair ? pair->to : nullptr;
 }
 
-// Every pixel but the last is read as four bytes, its key the low three.
-void RemapRow(uint8_t* out, const uint8_t* set, const PixelRemap* table, int32_t count,
-              int32_t width) {
-    uint8_t* last = out + size_t(width - 1) * 3;
-    for (; out < last; out += 3) {
-        uint32_t word;
-        std::memcpy(&word, out, 4);
-        uint32_t key = word & 0xFFFFFF;
-        if (HasBit(set, key)) RemapPixel(out, key, table, count);
+uint64_t Load8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+static_assert(std::endian::native == std::endian::little, "the run scan reads bytes in order");
+
+// Bytes p .. p + 7 against the eight from three before: how many lead equal, 8 for all.
+int32_t LeadingRepeatBytes(const uint8_t* p) {
+    uint64_t d = Load8(p) ^ Load8(p - 3);
+    return d ? std::countr_zero(d) / 8 : 8;
+}
+
+bool SamePixel(const uint8_t* a, const uint8_t* b) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+// The first pixel after the run of equal pixels that starts at i: a pixel equals the run's
+// when its bytes repeat those three before, so the run ends at the first byte that does not.
+int32_t RunEnd(const uint8_t* row, int32_t i, int32_t width) {
+    int32_t j = i + 1;
+    // Five pixels at a time while fifteen bytes lie in the row.
+    for (; j + 4 < width; j += 5) {
+        const uint8_t* p = row + size_t(j) * 3;
+        int32_t same = LeadingRepeatBytes(p);
+        if (same == 8) same = 7 + LeadingRepeatBytes(p + 7);
+        if (same < 15) return j + same / 3;
     }
-    uint32_t key = PixelKey(last);
-    if (HasBit(set, key)) RemapPixel(last, key, table, count);
+    const uint8_t* first = row + size_t(i) * 3;
+    while (j < width && SamePixel(row + size_t(j) * 3, first))
+        ++j;
+    return j;
 }
 
-// The sorted pairs in pixel order and their bit set; null when memory is short.
-uint8_t* BuildRemapSet(PixelRemap* table) {
-    if (g_ColourRemapCount > 1)
-        std::qsort(g_ColourRemapPairs, size_t(g_ColourRemapCount), sizeof(ColourRemapPair),
+// A print design is mostly runs of one colour: each run is looked up once, from the image's
+// row, and a remapped one is written over the copied row.
+void RemapRow(uint8_t* out, const uint8_t* in, const RemapLookup& r, int32_t width) {
+    for (int32_t i = 0; i < width;) {
+        int32_t end = RunEnd(in, i, width);
+        const uint8_t* to = RemapOf(r, PixelKey(in + size_t(i) * 3));
+        for (; to && i < end; ++i)
+            std::memcpy(out + size_t(i) * 3, to, 3);
+        i = end;
+    }
+}
+
+// The pairs in pixel order and their filter; 0 when memory is short.
+int BuildRemapLookup(RemapLookup* r) {
+    r->count = g_ColourRemapCount;
+    r->table = static_cast<PixelRemap*>(AllocQuiet(size_t(r->count) * sizeof(PixelRemap), 0));
+    if (!r->table) return 0;
+    if (r->count > 1)
+        std::qsort(g_ColourRemapPairs, size_t(r->count), sizeof(ColourRemapPair),
                    CompareRemapPairs);
-    auto* set = static_cast<uint8_t*>(AllocQuiet(kColourBitSetBytes, 1));
-    if (!set) return nullptr;
-    for (int32_t i = 0; i < g_ColourRemapCount; ++i) {
+    std::memset(r->filter, 0, sizeof r->filter);
+    for (int32_t i = 0; i < r->count; ++i) {
         uint32_t key = PixelKeyOfColourValue(g_ColourRemapPairs[i].from);
         uint32_t to = PixelKeyOfColourValue(g_ColourRemapPairs[i].to);
-        table[i] = {key, {uint8_t(to), uint8_t(to >> 8), uint8_t(to >> 16)}};
-        set[key >> 3] |= uint8_t(0x80 >> (key & 7));
+        r->table[i] = {key, {uint8_t(to), uint8_t(to >> 8), uint8_t(to >> 16)}};
+        uint32_t slot = FilterSlot(key);
+        r->filter[slot / 64] |= uint64_t(1) << (slot % 64);
     }
-    std::sort(table, table + g_ColourRemapCount,
+    std::sort(r->table, r->table + r->count,
               [](const PixelRemap& a, const PixelRemap& b) { return a.key < b.key; });
-    return set;
+    return 1;
 }
 
+// Not cleared: CopyPieceRows writes every byte of every row, padding included.
 int AllocPrintBitmap(int32_t width, int32_t height) {
     FreePrintBitmap();
-    if (!AllocReadImage(&g_PrintBitmap, width, height)) return 0;
-    g_PrintBitmap.xResolution = g_PrintResolution;
-    g_PrintBitmap.yResolution = g_PrintResolution;
+    int64_t stride = ImageRowStride(width, 24);
+    if (stride < 0 || height < 1 || stride > kImagingMaxBytes / height) return 0;
+    size_t bytes = size_t(stride) * size_t(height);
+    auto* bits = static_cast<uint8_t*>(std::malloc(bytes));
+    if (!bits) return 0;
+    g_PrintBitmap = {width, height, 24, int32_t(stride), 1, g_PrintResolution, g_PrintResolution,
+                     bits};
     return 1;
 }
 
@@ -111,26 +166,19 @@ int CompareRemapPairs(const void* a, const void* b) {
 
 int CopyPieceRows(uint8_t* bits, int32_t stride, int32_t left, int32_t top, int32_t width,
                   int32_t height) {
-    PixelRemap* table = nullptr;
-    uint8_t* set = nullptr;
-    if (g_ColourRemapCount > 0) {
-        table = static_cast<PixelRemap*>(
-            AllocQuiet(size_t(g_ColourRemapCount) * sizeof(PixelRemap), 0));
-        set = table ? BuildRemapSet(table) : nullptr;
-        if (!set) {
-            FreeBlock(table);
-            return 0;
-        }
-    }
+    RemapLookup remap;
+    int remapping = g_ColourRemapCount > 0;
+    if (remapping && !BuildRemapLookup(&remap)) return 0;
     size_t rowBytes = size_t(width) * kBytesPerPixel;
     for (int32_t i = 0; i < height; ++i) {
         uint8_t* out = bits + size_t(i) * size_t(stride);
         int32_t y = top + height - 1 - i;
-        std::memcpy(out, g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel, rowBytes);
-        if (set) RemapRow(out, set, table, g_ColourRemapCount, width);
+        const uint8_t* in = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
+        std::memcpy(out, in, rowBytes);
+        std::memset(out + rowBytes, 0, size_t(stride) - rowBytes);
+        if (remapping) RemapRow(out, in, remap, width);
     }
-    FreeBlock(set);
-    FreeBlock(table);
+    if (remapping) FreeBlock(remap.table);
     return 1;
 }
 

@@ -18,6 +18,6 @@ void FreePrintBitmap();
 void FillPrinterColourRemap();
 int CompareRemapPairs(const void* a, const void* b);
 // Rows of the piece from the image's pixels, through the remap table when it holds pairs.
-// 0 when the remap's bit set cannot be allocated.
+// 0 when the remap's table cannot be allocated.
 int CopyPieceRows(uint8_t* bits, int32_t stride, int32_t left, int32_t top, int32_t width,
                   int32_t height);

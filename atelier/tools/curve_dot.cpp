@@ -28,6 +28,9 @@ struct DotShape {
     int32_t width = 0;
     std::vector<ChordOffsets> pairs;
     std::vector<DotRow> rows;
+    // The rows' box, relative to the dot point: a dot whose rows all lie in the clip widens
+    // the bounds by it at once.
+    Rect extent;
 };
 DotShape g_DotShape;
 
@@ -45,11 +48,22 @@ void MakeDotRows(DotShape* d) {
                 d->rows.push_back({row, c.left, c.right});
         }
     }
+    d->extent = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const DotRow& r : d->rows)
+        d->extent = {std::min(d->extent.left, r.left), std::min(d->extent.top, r.row),
+                     std::max(d->extent.right, r.right), std::max(d->extent.bottom, r.row)};
 }
 
 const DotShape& PenDot(int32_t width) {
     PenDotChordPairs(width);
     return g_DotShape;
+}
+
+// floor(v + 0.5) for |v| < 1e9, without the library call the baseline instruction set needs.
+int32_t RoundToPixel(double v) {
+    double h = v + 0.5;
+    auto t = int32_t(h);
+    return t - (h < t);
 }
 
 int32_t RoundHalfUp(double v) {
@@ -76,11 +90,79 @@ void WidenDotBounds(Rect* bounds, int32_t a, int32_t b, int32_t row) {
     r = {std::min(r.left, a), std::min(r.top, row), std::max(r.right, b), std::max(r.bottom, row)};
 }
 
+void WidenByDotBox(Rect* bounds, const Rect& extent, int32_t px, int32_t py) {
+    Rect& d = *bounds;
+    d = {std::min(d.left, px + extent.left), std::min(d.top, py + extent.top),
+         std::max(d.right, px + extent.right), std::max(d.bottom, py + extent.bottom)};
+}
+
+// Most runs of a dot lie inside what the dot before covered: no rule changes the row then.
+inline bool InsideFirstSpan(const RowSpanPair& s, int32_t a, int32_t b, int32_t imageWidth) {
+    return s.left1 < imageWidth && s.left1 <= a && b <= s.right1;
+}
+
+// Widens [l, r] by run [a, b] when the run touches it; 1 when the run was taken.
+int WidenSpan(int32_t* l, int32_t* r, int32_t a, int32_t b) {
+    if (*l <= a && a <= *r + 1 && b > *r) {
+        *r = b;
+    } else if (b <= *r && b >= *l - 1 && a < *l) {
+        *l = a;
+    } else if (a <= *l && b >= *r) {
+        *l = a, *r = b;
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+// The rules for a run not inside the first span.
+inline void MergeOutsideFirstSpan(RowSpanPair& s, int32_t a, int32_t b, int32_t imageWidth) {
+    if (s.left1 >= imageWidth) {
+        s.left1 = a, s.right1 = b;
+        return;
+    }
+    if (s.left2 >= imageWidth) {
+        if (WidenSpan(&s.left1, &s.right1, a, b)) return;
+        if (a > s.right1 + 1 || b < s.left1 - 1) s.left2 = a, s.right2 = b;
+        return;
+    }
+    // With both spans taken only the second grows: a run touching just the first is dropped.
+    WidenSpan(&s.left2, &s.right2, a, b);
+}
+
 void AddChordRowToSpans(RowSpanPair* spans, int32_t a, int32_t b, int32_t row, RowRange rows,
                         Rect* bounds) {
     if (row < rows.first || row > rows.last) return;
     MergeSpanIntoRow(spans, a, b, row);
     WidenDotBounds(bounds, a, b, row);
+}
+
+void AddDotToSpans(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t py, Rect clip,
+                   Rect* bounds) {
+    RowRange rows = SpanRows(clip);
+    const Rect& e = dot.extent;
+    if (py + e.top < rows.first || py + e.bottom > rows.last) {
+        for (const DotRow& r : dot.rows)
+            AddChordRowToSpans(spans, px + r.left, px + r.right, py + r.row, rows, bounds);
+        return;
+    }
+    int32_t imageWidth = g_ImageWidth;
+    for (const DotRow& r : dot.rows) {
+        int32_t a = px + r.left, b = px + r.right, row = py + r.row;
+        RowSpanPair& s = spans[row];
+        if (!InsideFirstSpan(s, a, b, imageWidth)) MergeOutsideFirstSpan(s, a, b, imageWidth);
+    }
+    WidenByDotBox(bounds, e, px, py);
+}
+
+// Run a .. b of the row, inside the image, in the colour or (-1) from the undo copy.
+void WriteDotRun(int32_t a, int32_t b, int32_t row, int32_t colour) {
+    size_t at = ImagePixelIndex(a, row) * kBytesPerPixel, n = size_t(b - a + 1);
+    if (colour == -1) {
+        std::memcpy(g_ImageBits + at, g_UndoBits + at, n * kBytesPerPixel);
+    } else {
+        FillPixels24(g_ImageBits + at, n, uint32_t(colour));
+    }
 }
 
 void PaintChordRow(int32_t a, int32_t b, int32_t row, int32_t colour, RowSpanPair* undo,
@@ -91,18 +173,34 @@ void PaintChordRow(int32_t a, int32_t b, int32_t row, int32_t colour, RowSpanPai
     b = std::min(b, g_ImageWidth - 1);
     if (a > b) return;
     WidenDotBounds(bounds, a, b, row);
-    size_t at = ImagePixelIndex(a, row) * kBytesPerPixel, n = size_t(b - a + 1);
-    if (colour == -1) {
-        std::memcpy(g_ImageBits + at, g_UndoBits + at, n * kBytesPerPixel);
-    } else {
-        FillPixels24(g_ImageBits + at, n, uint32_t(colour));
-    }
+    WriteDotRun(a, b, row, colour);
 }
 
 int32_t DotColour() {
     if (g_CurveRestoreMode == 1) return -1;
     return int32_t(g_CurrentColour[0]) | int32_t(g_CurrentColour[1]) << 8 |
            int32_t(g_CurrentColour[2]) << 16;
+}
+
+// A dot inside the image: no run needs clamping, and the bounds grow by the dot's box.
+void PaintDotInside(const DotShape& dot, int32_t px, int32_t py, int32_t colour, RowSpanPair* undo,
+                    Rect* bounds) {
+    for (const DotRow& r : dot.rows) {
+        int32_t a = px + r.left, b = px + r.right, row = py + r.row;
+        if (undo) SaveUndoRowSpan(&undo[row], a, b, row);
+        WriteDotRun(a, b, row, colour);
+    }
+    WidenByDotBox(bounds, dot.extent, px, py);
+}
+
+void PaintDot(const DotShape& dot, int32_t px, int32_t py, RowSpanPair* undo, Rect* bounds) {
+    int32_t colour = DotColour();
+    const Rect& e = dot.extent;
+    if (px + e.left >= 0 && px + e.right < g_ImageWidth && py + e.top >= 0 &&
+        py + e.bottom < g_ImageHeight)
+        return PaintDotInside(dot, px, py, colour, undo, bounds);
+    for (const DotRow& r : dot.rows)
+        PaintChordRow(px + r.left, px + r.right, py + r.row, colour, undo, bounds);
 }
 
 } // namespace
@@ -139,17 +237,13 @@ void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair*
     // An undefined or far-away point (a degenerate piece's end) covers no pixel; the test also
     // keeps it out of the integer conversion.
     if (!(std::fabs(x) < kFarAway && std::fabs(y) < kFarAway)) return;
-    auto px = int32_t(std::floor(x + 0.5)), py = int32_t(std::floor(y + 0.5));
+    int32_t px = RoundToPixel(x), py = RoundToPixel(y);
     const DotShape& dot = PenDot(std::max(g_PenWidth, 1));
     Rect bounds = g_CurveDotBounds;
     if (g_CurveSpanMode) {
-        RowRange rows = SpanRows(clip);
-        for (const DotRow& r : dot.rows)
-            AddChordRowToSpans(spans, px + r.left, px + r.right, py + r.row, rows, &bounds);
+        AddDotToSpans(spans, dot, px, py, clip, &bounds);
     } else {
-        int32_t colour = DotColour();
-        for (const DotRow& r : dot.rows)
-            PaintChordRow(px + r.left, px + r.right, py + r.row, colour, undo, &bounds);
+        PaintDot(dot, px, py, undo, &bounds);
     }
     g_CurveDotBounds = bounds;
 }
@@ -164,37 +258,7 @@ void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpa
     StampPenDot(spans, x, y, clip, undo);
 }
 
-namespace {
-
-// Widens [l, r] by run [a, b] when the run touches it; 1 when the run was taken.
-int WidenSpan(int32_t* l, int32_t* r, int32_t a, int32_t b) {
-    if (*l <= a && a <= *r + 1 && b > *r) {
-        *r = b;
-    } else if (b <= *r && b >= *l - 1 && a < *l) {
-        *l = a;
-    } else if (a <= *l && b >= *r) {
-        *l = a, *r = b;
-    } else {
-        return 0;
-    }
-    return 1;
-}
-
-} // namespace
-
 void MergeSpanIntoRow(RowSpanPair* spans, int32_t a, int32_t b, int32_t row) {
     RowSpanPair& s = spans[row];
-    // Most runs of a dot lie inside what the dot before covered: no rule changes the row then.
-    if (s.left1 < g_ImageWidth && s.left1 <= a && b <= s.right1) return;
-    if (s.left1 >= g_ImageWidth) {
-        s.left1 = a, s.right1 = b;
-        return;
-    }
-    if (s.left2 >= g_ImageWidth) {
-        if (WidenSpan(&s.left1, &s.right1, a, b)) return;
-        if (a > s.right1 + 1 || b < s.left1 - 1) s.left2 = a, s.right2 = b;
-        return;
-    }
-    // With both spans taken only the second grows: a run touching just the first is dropped.
-    WidenSpan(&s.left2, &s.right2, a, b);
+    if (!InsideFirstSpan(s, a, b, g_ImageWidth)) MergeOutsideFirstSpan(s, a, b, g_ImageWidth);
 }

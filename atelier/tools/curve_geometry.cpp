@@ -49,9 +49,13 @@ void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rec
     int skipRepeats = !g_CurveSpanMode && !g_StitchDashOn;
     CurveVector last = {-1e300, -1e300};
     for (;;) {
-        CurveVector at = {std::floor(p.x + 0.5), std::floor(p.y + 0.5)};
-        if (!skipRepeats || at.x != last.x || at.y != last.y) stamp(spans, p.x, p.y, clip, undo, u);
-        last = at;
+        if (!skipRepeats) {
+            stamp(spans, p.x, p.y, clip, undo, u);
+        } else {
+            CurveVector at = {std::floor(p.x + 0.5), std::floor(p.y + 0.5)};
+            if (at.x != last.x || at.y != last.y) stamp(spans, p.x, p.y, clip, undo, u);
+            last = at;
+        }
         if (StepQuadraticInX(q, &p, &u, 1) || StepQuadraticInX(q, &p, &u, -1) ||
             StepQuadraticInY(q, &p, &u, 1) || StepQuadraticInY(q, &p, &u, -1))
             continue;
@@ -76,8 +80,11 @@ void WalkBackward(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector 
 
 // Tries one root of the step's equation: later along the piece, within it, and at most one
 // pixel away on the other axis. A NaN fails every comparison, as a zero division must.
-int AcceptStep(double candidate, double u, double other, double otherNow) {
-    return candidate > u && candidate <= 1 && std::fabs(other - otherNow) <= 1;
+int AcceptStep(double candidate, double u, double os, double ob, double oa, double otherNow,
+               double* other) {
+    if (!(candidate > u && candidate <= 1)) return 0;
+    *other = At(os, ob, oa, candidate);
+    return std::fabs(*other - otherNow) <= 1;
 }
 
 // Solves s + b u + a u² = target for the step along one axis.
@@ -94,8 +101,8 @@ int StepAlong(double s, double b, double a, double os, double ob, double oa, dou
         second = (-b - root) / (2 * a);
     }
     for (double c : {first, second}) {
-        double other = At(os, ob, oa, c);
-        if (AcceptStep(c, *u, other, otherNow)) {
+        double other;
+        if (AcceptStep(c, *u, os, ob, oa, otherNow, &other)) {
             *u = c;
             *otherOut = other;
             return 1;

@@ -131,6 +131,40 @@ TEST_F(PrintCommand, CardPrinterColoursReplaceScreenColoursAndTheLaterDuplicateW
     g_ColourCards = saved;
 }
 
+// Runs of every length from 1 to 13, near-miss colours differing in one byte among them, each
+// pixel against its own card lookup; the rows' padding bytes are zero.
+TEST_F(PrintCommand, RemappedRunsOfEveryLengthMatchThePixelByPixelLookup) {
+    const Colour red = MakeColour(200, 10, 10), blue = MakeColour(10, 10, 200);
+    const Colour redTo = MakeColour(1, 2, 3), blueTo = MakeColour(4, 5, 6);
+    const Colour runs[] = {
+        red, blue, MakeColour(200, 10, 11), red, MakeColour(201, 10, 10), MakeColour(7, 7, 7)};
+    constexpr int32_t kWidth = 97, kRows = 3;
+    for (int32_t y = 0; y < kRows; ++y)
+        for (int32_t x = 0, length = 1, n = y; x < kWidth; ++n, length = length % 13 + 1)
+            for (int32_t i = 0; i < length && x < kWidth; ++i, ++x) {
+                Colour c = runs[n % 6];
+                SetPixel(x, y, ColourBlue(c), ColourGreen(c), ColourRed(c));
+            }
+    ColourCardSet saved = g_ColourCards;
+    InitColourCardSet(&g_ColourCards);
+    AddCard({{red, redTo}, {blue, blueTo}});
+    SetFrame(0, 0, kWidth, kRows);
+    ASSERT_EQ(BuildPrintBitmap(0, 0, kWidth, kRows), 1);
+    for (int32_t y = 0; y < kRows; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            Colour c = ImageColour(x, y);
+            Colour want = c == red ? redTo : c == blue ? blueTo : c;
+            ASSERT_EQ(BitmapColour(x, y), want) << x << "," << y;
+        }
+        const uint8_t* row = g_PrintBitmap.bits + size_t(y) * size_t(g_PrintBitmap.stride);
+        for (int32_t b = kWidth * 3; b < g_PrintBitmap.stride; ++b)
+            EXPECT_EQ(row[b], 0) << "padding of row " << y;
+    }
+    FreePrintBitmap();
+    FreeColourCards(&g_ColourCards);
+    g_ColourCards = saved;
+}
+
 TEST_F(PrintCommand, CancelBetweenPagesEndsQuietlyAndAFailedCopyStopsTheNext) {
     SetFrame(0, 0, 296, 210); // two pages
     AnsweringDialogs({{kPrintDialogControl, [](WindowHandle d) { PressDialogButton(d, IDOK); }},

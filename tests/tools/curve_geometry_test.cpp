@@ -219,6 +219,74 @@ TEST_F(CurveGeometry, SpanDotsDropRowsOutsideTheClipAndKeepColumnsBesideTheImage
     EXPECT_EQ(g_CurveStrokeSpans[79].left1, 48);
 }
 
+// Dots wholly inside the clip take a faster path than dots across its edge: both must give what
+// merging every chord pair's two rows in order gives, spans and bounds alike, and paint alike.
+TEST_F(CurveGeometry, DotsInsideAndAcrossTheEdgesMatchMergingEveryChordPair) {
+    const Rect clip = {0, 6, 99, 70};
+    const double path[][2] = {{50, 40},   {51.4, 40.6}, {52, 41}, {53.5, 42.5}, {53, 44},
+                              {20, 7},    {21, 6.4},    {1, 40},  {-2, 41},     {98, 69.5},
+                              {99.4, 71}, {60, 30},     {60, 31}, {59, 31}};
+    for (int32_t width : {1, 2, 4, 7, 12, 30}) {
+        g_PenWidth = width;
+        int32_t e = g_ImageWidth + 1;
+        std::vector<RowSpanPair> model(size_t(g_ImageHeight), {e, -1, e, -1});
+        Rect box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        ResetShapeSpans();
+        ClearCurveDotBounds();
+        for (const auto& p : path) {
+            StampPenDot(g_CurveStrokeSpans, p[0], p[1], clip, nullptr);
+            auto px = int32_t(std::floor(p[0] + 0.5)), py = int32_t(std::floor(p[1] + 0.5));
+            for (const ChordOffsets& c : PenDotChordPairs(width))
+                for (int32_t row : {py + c.top, py + c.bottom}) {
+                    if (row < clip.top || row > clip.bottom) continue;
+                    MergeSpanIntoRow(model.data(), px + c.left, px + c.right, row);
+                    box = {std::min(box.left, px + c.left), std::min(box.top, row),
+                           std::max(box.right, px + c.right), std::max(box.bottom, row)};
+                }
+        }
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            const RowSpanPair &s = g_CurveStrokeSpans[y], &m = model[size_t(y)];
+            if (m.left1 > g_ImageWidth) {
+                EXPECT_GE(s.left1, g_ImageWidth) << width << " row " << y;
+                continue;
+            }
+            EXPECT_EQ((Rect{s.left1, s.right1, s.left2 < g_ImageWidth ? s.left2 : -1,
+                            s.left2 < g_ImageWidth ? s.right2 : -1}),
+                      (Rect{m.left1, m.right1, m.left2 < g_ImageWidth ? m.left2 : -1,
+                            m.left2 < g_ImageWidth ? m.right2 : -1}))
+                << width << " row " << y;
+        }
+        EXPECT_EQ(g_CurveDotBounds, box) << width;
+
+        // The same dots painted: the pixels inside the image that the pairs cover.
+        g_CurveSpanMode = 0;
+        g_CurrentColour[0] = g_CurrentColour[1] = g_CurrentColour[2] = 255;
+        std::fill(g_ImageBits, g_ImageBits + ImagePixelCount() * kBytesPerPixel, 0);
+        ClearCurveDotBounds();
+        Pixels want;
+        Rect painted = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const auto& p : path) {
+            StampPenDot(nullptr, p[0], p[1], whole, nullptr);
+            auto px = int32_t(std::floor(p[0] + 0.5)), py = int32_t(std::floor(p[1] + 0.5));
+            for (const ChordOffsets& c : PenDotChordPairs(width))
+                for (int32_t row : {py + c.top, py + c.bottom})
+                    for (int32_t x = std::max(px + c.left, 0);
+                         row >= 0 && row < g_ImageHeight && x <= std::min(px + c.right, 99); ++x) {
+                        want.insert({x, row});
+                        painted = {std::min(painted.left, x), std::min(painted.top, row),
+                                   std::max(painted.right, x), std::max(painted.bottom, row)};
+                    }
+        }
+        Pixels got;
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x = 0; x < g_ImageWidth; ++x)
+                if (Pixel(x, y)[0] == 255) got.insert({x, y});
+        EXPECT_EQ(got, want) << width;
+        EXPECT_EQ(g_CurveDotBounds, painted) << width;
+        g_CurveSpanMode = 1;
+    }
+}
+
 TEST_F(CurveGeometry, MergeSpanIntoRow) {
     int32_t e = g_ImageWidth + 1;
     struct Case {
