@@ -60,5 +60,8 @@ void CentrePreviewPicture(PrintPreviewLayout* layout);
 // The picture centred on a client point, clamped.
 void MovePreviewPictureTo(PrintPreviewLayout* layout, Point client);
 void StepPreviewPicture(PrintPreviewLayout* layout, int dx, int dy);
+// On the preview's context: the picture's outline in a colour, the crosshair through a point.
+void DrawPreviewOutline(DcHandle dc, Colour colour);
+void DrawPreviewCross(DcHandle dc, Point at, GdiHandle pen);
 void LayOutPrintPreview(PrintPreviewLayout* layout, int clientWidth, int clientHeight,
                         const PrintPage& page, int32_t frameWidth, int32_t frameHeight);

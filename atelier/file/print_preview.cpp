@@ -134,34 +134,12 @@ void InitPreview(WindowHandle dialog, LPARAM frameSize) {
     SendMessage(dialog, WM_COMMAND, kPreviewCentreButton, 0);
 }
 
-void DrawOutline(DcHandle dc, Colour colour) {
-    const Rect& p = g_PrintPreview.page;
-    const Rect& r = g_PrintPreview.picture;
-    PenHandle pen = CreatePen(PS_SOLID, 1, colour);
-    GdiHandle oldPen = SelectObject(dc, pen);
-    GdiHandle oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, p.left + r.left, p.top + r.top, p.left + r.right, p.top + r.bottom);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-}
-
-void DrawCross(DcHandle dc, Point at, GdiHandle pen) {
-    const Rect& p = g_PrintPreview.page;
-    GdiHandle old = SelectObject(dc, pen);
-    MoveTo(dc, p.left, at.y, nullptr);
-    LineTo(dc, p.right, at.y);
-    MoveTo(dc, at.x, p.top, nullptr);
-    LineTo(dc, at.x, p.bottom);
-    SelectObject(dc, old);
-}
-
 // The old outline goes in white, then the picture moves and is outlined again.
 template <typename Move> void MovePicture(WindowHandle dialog, Move move) {
     DcHandle dc = GetWindowDc(dialog);
-    DrawOutline(dc, MakeColour(255, 255, 255));
+    DrawPreviewOutline(dc, MakeColour(255, 255, 255));
     move(&g_PrintPreview);
-    DrawOutline(dc, g_FrameColour);
+    DrawPreviewOutline(dc, g_FrameColour);
     ReleaseWindowDc(dialog, dc);
 }
 
@@ -169,8 +147,8 @@ void UpdateCrosshair(WindowHandle dialog, Point at) {
     if (g_CursorStyle != 2) return;
     DcHandle dc = GetWindowDc(dialog);
     if (g_PrintPreview.cross.x != -1)
-        DrawCross(dc, g_PrintPreview.cross, GetStockObject(WHITE_PEN));
-    DrawCross(dc, at, GetStockObject(BLACK_PEN));
+        DrawPreviewCross(dc, g_PrintPreview.cross, GetStockObject(WHITE_PEN));
+    DrawPreviewCross(dc, at, GetStockObject(BLACK_PEN));
     g_PrintPreview.cross = at;
     ReleaseWindowDc(dialog, dc);
 }
@@ -201,7 +179,7 @@ void PaintPreview(WindowHandle dialog) {
     BrushHandle white = CreateSolidBrush(MakeColour(255, 255, 255));
     FillRect(dc, g_PrintPreview.page, white);
     DeleteObject(white);
-    DrawOutline(dc, g_FrameColour);
+    DrawPreviewOutline(dc, g_FrameColour);
     EndPaint(dialog, &info);
 }
 
@@ -247,6 +225,28 @@ void DestroyPreview() {
 }
 
 } // namespace
+
+void DrawPreviewOutline(DcHandle dc, Colour colour) {
+    const Rect& p = g_PrintPreview.page;
+    const Rect& r = g_PrintPreview.picture;
+    PenHandle pen = CreatePen(PS_SOLID, 1, colour);
+    GdiHandle oldPen = SelectObject(dc, pen);
+    GdiHandle oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, p.left + r.left, p.top + r.top, p.left + r.right, p.top + r.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
+void DrawPreviewCross(DcHandle dc, Point at, GdiHandle pen) {
+    const Rect& p = g_PrintPreview.page;
+    GdiHandle old = SelectObject(dc, pen);
+    MoveTo(dc, p.left, at.y, nullptr);
+    LineTo(dc, p.right, at.y);
+    MoveTo(dc, at.x, p.top, nullptr);
+    LineTo(dc, at.x, p.bottom);
+    SelectObject(dc, old);
+}
 
 void ClampPreviewPicture(PrintPreviewLayout* l) {
     int w = l->picture.right - l->picture.left;

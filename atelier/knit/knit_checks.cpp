@@ -10,6 +10,7 @@
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
+#include "shell/settings_notices.h"
 #include "shell/settings_sections.h"
 #include "shell/shared_services.h"
 #include "shell/ui_metrics.h"
@@ -379,7 +380,8 @@ void StopColourBlink() {
 }
 
 void SaveFloatColourCheckSettings() {
-    WriteFloatColourCheckSettings(g_UserName);
+    if (!WriteFloatColourCheckSettings(g_UserName))
+        ReportSettingsNotSaved(g_hMainWindow, UserFolderPath(g_UserName));
 }
 
 void ColourCheckProc() {

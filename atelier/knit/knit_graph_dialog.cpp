@@ -6,6 +6,7 @@
 #include "knit/knit_print_file.h"
 #include "knit/knit_print_printer.h"
 #include "knit/knit_settings.h"
+#include "shell/settings_notices.h"
 #include "shell/settings_sections.h"
 #include "shell/startup.h"
 #include "shell/ui_string.h"
@@ -132,7 +133,8 @@ void StoreOptions(WindowHandle dialog) {
     g_GraphNoOuterMarkings = Checked(dialog, kNoOuter);
     for (int k = 0; k < 3; ++k)
         g_GraphGridColour[2 - k] = uint8_t(255 - BarPosition(dialog, k));
-    WriteKnitGraphPrintSettings(g_UserName);
+    if (!WriteKnitGraphPrintSettings(g_UserName))
+        ReportSettingsNotSaved(dialog, UserFolderPath(g_UserName));
     for (int k = 0; k < 3; ++k) {
         if (!s_Graph.toFile || !GetDialogItem(dialog, kThickness[k])) continue;
         bool ok = false;

@@ -66,27 +66,32 @@ uint8_t StitchAt(int32_t x, int32_t y) {
     return g_KnitStitchPlane[KnitPlaneIndex(x, y)];
 }
 
-// Colour, stitch and value of pixel (x, y) from (fx, fy).
-void MoveCell(int32_t x, int32_t y, int32_t fx, int32_t fy) {
+// Columns [x, x + count) of image row y take the three planes of row fy from column fx.
+void MoveCells(int32_t x, int32_t y, int32_t fx, int32_t fy, int32_t count) {
+    if (count <= 0) return;
     size_t to = ImagePixelIndex(x, y), from = ImagePixelIndex(fx, fy);
-    std::memcpy(g_ImageBits + to * 3, g_ImageBits + from * 3, 3);
+    std::memmove(g_ImageBits + to * 3, g_ImageBits + from * 3, size_t(count) * 3);
     size_t kt = KnitPlaneIndex(x, y), kf = KnitPlaneIndex(fx, fy);
-    g_KnitStitchPlane[kt] = g_KnitStitchPlane[kf];
-    std::memcpy(g_KnitValuePlane + 2 * kt, g_KnitValuePlane + 2 * kf, 2);
+    std::memmove(g_KnitStitchPlane + kt, g_KnitStitchPlane + kf, size_t(count));
+    std::memmove(g_KnitValuePlane + 2 * kt, g_KnitValuePlane + 2 * kf, size_t(count) * 2);
 }
 
-void NewCell(int32_t x, int32_t y, uint8_t stitch) {
-    std::memset(g_ImageBits + ImagePixelIndex(x, y) * 3, 0, 3);
+// Columns [x, x + count) of row y become black cells of the stitch with value 0, 0.
+void NewCells(int32_t x, int32_t y, int32_t count, uint8_t stitch) {
+    if (count <= 0) return;
+    std::memset(g_ImageBits + ImagePixelIndex(x, y) * 3, 0, size_t(count) * 3);
     size_t k = KnitPlaneIndex(x, y);
-    g_KnitStitchPlane[k] = stitch;
-    g_KnitValuePlane[2 * k] = g_KnitValuePlane[2 * k + 1] = 0;
+    std::memset(g_KnitStitchPlane + k, stitch, size_t(count));
+    std::memset(g_KnitValuePlane + 2 * k, 0, size_t(count) * 2);
 }
 
-void SaveFrameForUndo() {
+// Columns left of an insertion and rows above it never change, so their undo copy is kept
+// out of the saved spans.
+void SaveForUndo(int32_t left, int32_t top) {
     const Rect& f = g_FrameRect;
     TakeUndoSnapshot(1);
-    for (int32_t y = f.top; y < f.bottom; ++y)
-        if (g_UndoRowSpans) KnitSaveUndoRowSpan(&g_UndoRowSpans[y], f.left, f.right - 1, y);
+    for (int32_t y = top; y < f.bottom; ++y)
+        if (g_UndoRowSpans) KnitSaveUndoRowSpan(&g_UndoRowSpans[y], left, f.right - 1, y);
 }
 
 void RefreshFrame() {
@@ -230,13 +235,12 @@ int CanInsertStitchRows(int32_t y) {
 void InsertStitchColumns(int32_t x) {
     const Rect& f = g_FrameRect;
     int32_t n = std::min(g_InsertStitchCount, f.right - f.left);
+    int32_t fresh = std::min(x + n, f.right) - x;
     uint8_t stitch = KnitDefaultStitch();
-    SaveFrameForUndo();
+    SaveForUndo(x, f.top);
     for (int32_t y = f.top; y < f.bottom; ++y) {
-        for (int32_t c = f.right - 1; c >= x + n; --c)
-            MoveCell(c, y, c - n, y);
-        for (int32_t c = x; c < std::min(x + n, f.right); ++c)
-            NewCell(c, y, stitch);
+        MoveCells(x + n, y, x, y, f.right - (x + n));
+        NewCells(x, y, fresh, stitch);
     }
     RefreshFrame();
 }
@@ -244,14 +248,13 @@ void InsertStitchColumns(int32_t x) {
 void InsertStitchRows(int32_t y) {
     const Rect& f = g_FrameRect;
     int32_t n = std::min(g_InsertStitchCount, f.bottom - f.top);
+    int32_t width = f.right - f.left;
     uint8_t stitch = KnitDefaultStitch();
-    SaveFrameForUndo();
+    SaveForUndo(f.left, y - 1);
     for (int32_t r = f.bottom - 1; r >= y - 1 + n; --r)
-        for (int32_t c = f.left; c < f.right; ++c)
-            MoveCell(c, r, c, r - n);
+        MoveCells(f.left, r, f.left, r - n, width);
     for (int32_t r = y - 1; r < std::min(y - 1 + n, f.bottom); ++r)
-        for (int32_t c = f.left; c < f.right; ++c)
-            NewCell(c, r, stitch);
+        NewCells(f.left, r, width, stitch);
     RefreshFrame();
 }
 

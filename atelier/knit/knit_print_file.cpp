@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "file/file_dialog_hook.h"
+#include "file/save_command.h"
 #include "frame/frame_messages.h"
 #include "knit/convert_bitmap.h"
 #include "knit/knit_graph_dialog.h"
@@ -39,25 +40,6 @@ int32_t g_OutputDpiSetting = 0;
 char g_OutputPaperName[32] = "A4     210 x 297 mm";
 char g_OutputFileName[300] = "";
 
-const FileFilter kOutputFilters[kOutputFilterCount] = {
-    {"BMP - Microsoft Windows Bitmap", "*.bmp"},
-    {"CAL - CALS Raster", "*.cal"},
-    {"GIF - Graphics Interchange Format", "*.gif"},
-    {"JPG - JPEG File Interchange Format", "*.jpg"},
-    {"MAC - Macintosh Paint", "*.mac"},
-    {"MSP - MS Paint", "*.msp"},
-    {"OS2 - OS2 Files", "*.os2"},
-    {"PCT - Macintosh PICT", "*.pct"},
-    {"PCX - PC Paintbrush File", "*.pcx"},
-    {"PNG - Portable Network Graphics", "*.png"},
-    {"PSD - Adobe Photoshop", "*.psd"},
-    {"RAS - Sun Raster Data Format", "*.ras"},
-    {"TGA - Truevision Targa", "*.tga"},
-    {"TIF - Tagged Image File", "*.tif"},
-    {"WMF - Microsoft Windows Metafile", "*.wmf"},
-    {"WPG - WordPerfect Graphics Metafile", "*.wpg"},
-};
-
 namespace {
 
 constexpr int kTextTitle = 1347, kTextBadResolution = 1356;
@@ -83,8 +65,8 @@ const char* Extension(const char* path) {
 
 void AppendFilterExtension(int filterIndex) {
     if (Extension(g_OutputFileName)) return;
-    int k = std::clamp(filterIndex, 1, kOutputFilterCount) - 1;
-    const char* ext = kOutputFilters[k].pattern + 1;
+    int k = std::clamp(filterIndex, 1, kSaveTypeCount) - 1;
+    const char* ext = kSaveTypes[k].pattern + 1;
     size_t length = std::strlen(g_OutputFileName);
     if (length + std::strlen(ext) < sizeof g_OutputFileName) std::strcat(g_OutputFileName, ext);
 }
@@ -262,8 +244,8 @@ void RunOutputToFile() {
 int ChooseOutputFile(WindowHandle owner) {
     s_DialogParams = FileDialogParams{};
     s_DialogParams.dialogKind = kFileDialogSave;
-    s_DialogParams.filterTable = kOutputFilters;
-    s_DialogParams.filterCount = kOutputFilterCount;
+    s_DialogParams.filterTable = kSaveTypes;
+    s_DialogParams.filterCount = kSaveTypeCount;
     g_FileDialogReading = 0;
     char title[128];
     GetUiString(kTextTitle, title, sizeof title);
@@ -272,8 +254,8 @@ int ChooseOutputFile(WindowHandle owner) {
     request.flags = OFN_EXPLORER | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_OVERWRITEPROMPT |
                     OFN_HIDEREADONLY | OFN_ENABLEINCLUDENOTIFY;
     request.title = title;
-    request.filters = kOutputFilters;
-    request.filterCount = kOutputFilterCount;
+    request.filters = kSaveTypes;
+    request.filterCount = kSaveTypeCount;
     request.filterIndex = 1;
     request.path = g_OutputFileName;
     request.pathSize = int(sizeof g_OutputFileName);

@@ -5,7 +5,6 @@
 #include "knit/knit_graph_page.h"
 #include "knit/knit_print_layout.h"
 
-#include "platform/file_dialog.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -17,9 +16,6 @@ extern int32_t g_OutputResolution; // dots per inch
 extern int32_t g_OutputDpiSetting; // shown by the dialog; below 1: g_Resolution
 extern char g_OutputPaperName[32];
 extern char g_OutputFileName[300];
-
-constexpr int kOutputFilterCount = 16;
-extern const FileFilter kOutputFilters[kOutputFilterCount];
 
 void RunOutputToFile();
 // 1 when written or cancelled; 0 after a warning when a page could not be written.

@@ -120,28 +120,6 @@ int PrintImageCopies(DcHandle printer, const KnitPrintTarget& t) {
     return 1;
 }
 
-void DrawPrintout(DcHandle dc, Colour colour) {
-    const Rect& p = g_PrintPreview.page;
-    const Rect& r = g_PrintPreview.picture;
-    PenHandle pen = CreatePen(PS_SOLID, 1, colour);
-    GdiHandle oldPen = SelectObject(dc, pen);
-    GdiHandle oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, p.left + r.left, p.top + r.top, p.left + r.right, p.top + r.bottom);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-}
-
-void DrawCrosshair(DcHandle dc, Point at, int stockPen) {
-    const Rect& p = g_PrintPreview.page;
-    GdiHandle old = SelectObject(dc, GetStockObject(stockPen));
-    MoveTo(dc, p.left, at.y, nullptr);
-    LineTo(dc, p.right, at.y);
-    MoveTo(dc, at.x, p.top, nullptr);
-    LineTo(dc, at.x, p.bottom);
-    SelectObject(dc, old);
-}
-
 void AddPreviewButton(WindowHandle dialog, int id, int text, int x, int y) {
     char words[64];
     GetUiString(text, words, sizeof words);
@@ -185,7 +163,7 @@ void PaintPreview(WindowHandle dialog) {
     BrushHandle white = CreateSolidBrush(MakeColour(255, 255, 255));
     FillRect(dc, g_PrintPreview.page, white);
     DeleteObject(white);
-    DrawPrintout(dc, g_FrameColour);
+    DrawPreviewOutline(dc, g_FrameColour);
     EndPaint(dialog, &info);
 }
 
@@ -197,14 +175,15 @@ void OnPreviewMouse(WindowHandle dialog, uint32_t message, WPARAM keys, LPARAM l
     }
     bool cross = g_CursorStyle == 2;
     DcHandle dc = GetWindowDc(dialog);
-    if (cross && g_PrintPreview.cross.x != -1) DrawCrosshair(dc, g_PrintPreview.cross, WHITE_PEN);
+    if (cross && g_PrintPreview.cross.x != -1)
+        DrawPreviewCross(dc, g_PrintPreview.cross, GetStockObject(WHITE_PEN));
     if (message == WM_LBUTTONDOWN || (keys & MK_LBUTTON)) {
-        DrawPrintout(dc, MakeColour(255, 255, 255));
+        DrawPreviewOutline(dc, MakeColour(255, 255, 255));
         MovePreviewPictureTo(&g_PrintPreview, at);
-        DrawPrintout(dc, g_FrameColour);
+        DrawPreviewOutline(dc, g_FrameColour);
     }
     if (cross) {
-        DrawCrosshair(dc, at, BLACK_PEN);
+        DrawPreviewCross(dc, at, GetStockObject(BLACK_PEN));
         g_PrintPreview.cross = at;
     }
     ReleaseWindowDc(dialog, dc);

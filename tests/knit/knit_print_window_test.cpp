@@ -17,6 +17,7 @@
 #include "knit/knit_print_pages.h"
 #include "knit/knit_settings.h"
 #include "shell/command_records.h"
+#include "shell/settings_sections.h"
 
 #include "platform/controls.h"
 #include "platform/imaging.h"
@@ -293,6 +294,70 @@ TEST_F(KnitPrintWindow, ClosingTheProgramEndsACheckFirst) {
     EXPECT_EQ(g_ImageBits[ImagePixelIndex(2, 4) * 3], own);
     EXPECT_EQ(blinkDuringQuestion, 0) << "the row was put back before the question";
     g_ImageChanged = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KnitPrintWindow, TheGraphDialogClampsColoursKeepsItsSettingsAndResetsTheRest) {
+    FramedDesign();
+    ASSERT_EQ(MakeUserFolder(g_UserName), 1);
+    CtrlP();
+    KnitGraphPrintCmd();
+    KnitBWPrintCmd();
+    g_GraphReversed = 1;
+    g_GraphNoGrid = 1;
+    bool noGridShown = true, noGridChecked = true;
+    Enter({{"Graph Print",
+            [&](WindowHandle d) {
+                noGridShown = IsWindowVisible(GetDialogItem(d, 40127));
+                noGridChecked = SendDialogItemMessage(d, 40127, BM_GETCHECK, 0, 0) == BST_CHECKED;
+                SetDialogItemText(d, 10011, "300");
+                SendMessage(d, WM_COMMAND, WPARAM(10011 | EN_KILLFOCUS << 16), 0);
+                SendDialogItemMessage(d, 10005, BM_SETCHECK, 0, 0);
+                Press(d, IDOK);
+            }},
+           {"Print", [](WindowHandle d) { Press(d, IDCANCEL); }}});
+    EXPECT_FALSE(noGridShown) << "Black & White offers no No Grid";
+    EXPECT_FALSE(noGridChecked);
+    EXPECT_EQ(g_GraphGridColour[2], 255) << "red typed as 300";
+    EXPECT_EQ(g_GraphReversed, 0);
+    EXPECT_EQ(OpenDialog("Graph Print"), nullptr) << "a cancelled print closes it";
+    g_GraphReversed = 1;
+    g_GraphGridColour[2] = 0;
+    ReadKnitGraphPrintSettings(g_UserName);
+    EXPECT_EQ(g_GraphReversed, 0);
+    EXPECT_EQ(g_GraphGridColour[2], 255);
+    g_GraphReversed = 1;
+    g_GraphGridColour[2] = 0;
+}
+
+TEST_F(KnitPrintWindow, PageFilesAreNamedByPageAndFailuresAreReported) {
+    FramedDesign();
+    g_OutputResolution = 100;
+    GraphLayout g = GraphLifeSize({100, 100, 200, 200}, 8.0, 11.43, 10, 10); // 225 x 187
+    g_OutputPageWidth = 120;
+    g_OutputPageHeight = 100;
+    std::string base = (folder / "pages").string();
+    std::snprintf(g_OutputFileName, sizeof g_OutputFileName, "%s.png", base.c_str());
+    ASSERT_EQ(WriteGraphPageFiles(g), 1);
+    for (const char* page :
+         {" Row 1- 1 of 2", " Row 1- 2 of 2", " Row 2- 1 of 2", " Row 2- 2 of 2"}) {
+        ImageFileInfo info;
+        EXPECT_EQ(ReadImageFileInfo((base + page + ".png").c_str(), &info), IMAGING_OK) << page;
+    }
+    std::string shown;
+    std::snprintf(g_OutputFileName, sizeof g_OutputFileName, "%s.xyz", base.c_str());
+    AnswerByTitle({{nullptr, [&](WindowHandle) {
+                        char text[512];
+                        ReadMessageBoxText(text, sizeof text);
+                        shown = text;
+                        AnswerMessageBox(IDOK);
+                    }}});
+    EXPECT_EQ(WriteGraphPageFiles(g), 0);
+    EXPECT_NE(shown.find("pages.xyz"), std::string::npos) << shown;
+    g_OutputFileName[0] = 0;
 }
 
 } // namespace
