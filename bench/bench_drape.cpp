@@ -193,13 +193,15 @@ void PickPart(int32_t part) {
     ShowDrapeMaskView(kDrapeMaskOutline);
 }
 
+// The first window point that shows image point `image` or one right of and below it; -1 when
+// the view shows none (the picture reaches past the 5100 x 3300 image).
 Point WindowPointOf(Point image) {
     for (int32_t wy = 0; wy < 1024; ++wy)
         for (int32_t wx = 0; wx < 1280; ++wx) {
             Point p = WindowToImagePoint(s_EditorView, wx, wy);
             if (p.x >= image.x && p.y >= image.y) return {wx, wy};
         }
-    return {0, 0};
+    return {-1, -1};
 }
 
 // State 4: each click adds an Area piece inside the part box and refreshes the mask view.
@@ -207,7 +209,8 @@ void BM_AreaClickWith26Parts(benchmark::State& state) {
     OpenEditorView();
     PickPart(kAreaPart);
     g_ToolState = 4;
-    Point a = WindowPointOf({1120, 1700}), b = WindowPointOf({1230, 3600});
+    Point a = WindowPointOf({1120, 1700}), b = WindowPointOf({1230, 3250});
+    if (a.x < 0 || b.x < 0) state.SkipWithError("click outside the view");
     g_DrapeAreaLastPoint = WindowToImagePoint(s_EditorView, a.x, a.y);
     g_DrapeAreaBox = {kAreaPartBox.left, kAreaPartBox.top, kAreaPartBox.right, kAreaPartBox.bottom};
     int32_t k = 0;
@@ -318,6 +321,7 @@ void BM_ReshapeClick33x33(benchmark::State& state) {
     g_ToolState = 8;
     g_DrapeDragGridIndex = {16, 16};
     Point a = WindowPointOf({3480, 1980}), b = WindowPointOf({3530, 2030});
+    if (a.x < 0 || b.x < 0) state.SkipWithError("click outside the view");
     int32_t k = 0;
     for (auto _ : state) {
         Point w = k++ & 1 ? a : b;

@@ -18,6 +18,7 @@
 #include "drawarea/view_geometry.h"
 #include "shell/alloc.h"
 #include "shell/command_records.h"
+#include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
 
 #include "platform/app.h"
@@ -254,8 +255,10 @@ void BM_ShiftTileMove(benchmark::State& state) {
         ++k;
         DrapingProc(s_View, WM_MOUSEMOVE, 0, MakeLParam(x, y));
     }
+    // Only the posted hint is taken off: a peek of every message would keep finding the
+    // view's paint, which only dispatching clears, and never end.
     Message m;
-    while (PeekMessage(&m, nullptr, 0, 0, true)) {
+    while (PeekMessage(&m, nullptr, UM_LEFT_HINT, UM_LEFT_HINT, true)) {
     }
     g_ToolState = 0;
     g_OverlayMode = 1;

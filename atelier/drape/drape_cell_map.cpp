@@ -18,17 +18,6 @@ PointD Minus(PointD a, PointD b) {
     return {a.x - b.x, a.y - b.y};
 }
 
-double Dot(const double r[2], double dx, double dy) {
-    return r[0] * dx + r[1] * dy;
-}
-
-// The share of the way from one construction end to the other; both maps need it positive.
-int Share(double part, double total, double* share) {
-    if (!(total > 0)) return 0;
-    *share = part / total;
-    return 1;
-}
-
 } // namespace
 
 void PrepareDrapeCellMap(const PointD q[4], const PointD quad[4], DrapeCellMap* map) {
@@ -41,26 +30,4 @@ void PrepareDrapeCellMap(const PointD q[4], const PointD quad[4], DrapeCellMap* 
     m.u = std::hypot(u.x, u.y), m.v = std::hypot(v.x, v.y);
     m.w = std::hypot(w.x, w.y), m.z = std::hypot(z.x, z.y);
     m.left = q[1].x, m.right = q[2].x, m.bottom = q[1].y, m.top = q[0].y;
-}
-
-int MapDrapeCellPoint(const DrapeCellMap& m, double x, double y, PointD* out) {
-    if (!m.usable) return 0;
-    double dx = x - m.p0.x, dy = y - m.p0.y;
-    double d, total, e, totalE;
-    double a = Dot(m.lowerA, dx, dy), b = Dot(m.lowerB, dx, dy);
-    if (a >= 0 && a <= 1 && b >= 0 && b <= a) {
-        d = b * m.v, total = a * m.v + (1 - a) * m.w;
-        e = (1 - a) * m.u, totalE = (1 - b) * m.u + b * m.z;
-    } else {
-        double alpha = Dot(m.upperAlpha, dx, dy), beta = Dot(m.upperBeta, dx, dy);
-        if (!(alpha >= 0 && alpha <= 1 && beta >= 0 && beta <= 1 - alpha)) return 0;
-        double gamma = Dot(m.upperGamma, dx, dy), delta = Dot(m.upperDelta, dx, dy);
-        d = beta * m.w + alpha * m.v, total = (1 - alpha) * m.w + alpha * m.v;
-        e = std::fabs(delta) * m.z + std::fabs(1 - gamma) * m.u;
-        totalE = std::fabs(gamma) * m.z + std::fabs(1 - gamma) * m.u;
-    }
-    double across, down;
-    if (!Share(d, total, &across) || !Share(e, totalE, &down)) return 0;
-    *out = {m.left + across * (m.right - m.left), m.bottom + down * (m.top - m.bottom)};
-    return 1;
 }

@@ -157,7 +157,7 @@ void CloseDrapeAreaLoop() {
         RestoreAreaBackup();
     } else {
         const Point &last = g_DrapeAreaLastPoint, &first = g_DrapeAreaFirstPoint;
-        DrawAreaSegment(g_DrapeViewWindow, last.x, last.y, first.x, first.y, g_DrapeShapeSpans);
+        DrawAreaSegment(last.x, last.y, first.x, first.y, g_DrapeShapeSpans);
         const Rect& b = g_DrapeAreaBox;
         FillAreaInterior(b.left, b.top, b.right, b.bottom);
         g_DrapePartBox[Part()] = b;
@@ -171,11 +171,11 @@ void CloseDrapeAreaLoop() {
 void RedefineLastAreaPoint() {
     if (g_DrapeEditorState != 1 || g_DrapeAreaSegmentCount == 0) return;
     const DrapeAreaSegment gone = g_DrapeAreaSegments[--g_DrapeAreaSegmentCount];
-    EraseAreaSegment(g_DrapeViewWindow, gone.x1, gone.y1, gone.x2, gone.y2, g_DrapeShapeSpans);
+    EraseAreaSegment(gone.x1, gone.y1, gone.x2, gone.y2, g_DrapeShapeSpans);
     Rect& box = g_DrapeAreaBox;
     for (int32_t i = 0; i < g_DrapeAreaSegmentCount; ++i) {
         const DrapeAreaSegment& s = g_DrapeAreaSegments[i];
-        DrawAreaSegment(g_DrapeViewWindow, s.x1, s.y1, s.x2, s.y2, g_DrapeShapeSpans);
+        DrawAreaSegment(s.x1, s.y1, s.x2, s.y2, g_DrapeShapeSpans);
         box = {std::min(box.left, s.x2), std::min(box.top, s.y2), std::max(box.right, s.x2),
                std::max(box.bottom, s.y2)};
     }

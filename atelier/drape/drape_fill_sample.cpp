@@ -34,34 +34,6 @@ const uint8_t* PatternPixel(int32_t column, int32_t row) {
     return g_DrapePattern + (memoryRow * size_t(g_DrapePatternWidth) + size_t(column)) * 3;
 }
 
-// The average of the pattern pixels one texel covers; at least the block's first pixel.
-void AverageTexel(const DrapeTile& t, int32_t tx, int32_t ty, uint8_t* texel) {
-    int64_t wp = t.patternWidth, hp = t.patternHeight;
-    int64_t x0 = tx * wp / t.width, x1 = std::max((tx + 1) * wp / t.width, x0 + 1);
-    int64_t y0 = ty * hp / t.height, y1 = std::max((ty + 1) * hp / t.height, y0 + 1);
-    uint64_t sum[3] = {0, 0, 0};
-    for (int64_t y = y0; y < y1; ++y)
-        for (int64_t x = x0; x < x1; ++x) {
-            const uint8_t* p = PatternPixel(int32_t(x % wp), int32_t(y % hp));
-            sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
-        }
-    uint64_t n = uint64_t((x1 - x0) * (y1 - y0));
-    for (int c = 0; c < 3; ++c)
-        texel[c] = uint8_t(sum[c] / n);
-    texel[3] = 1;
-}
-
-const uint8_t* TileSample(const DrapeTile& t, TilePoint p) {
-    if (g_DrapeSmoothen && g_TextureMapBuffer && s_TexelWidth == t.width &&
-        s_TexelHeight == t.height) {
-        size_t at = size_t(t.height - 1 - p.y) * size_t(t.width) + size_t(p.x);
-        uint8_t* texel = g_TextureMapBuffer + at * 4;
-        if (!texel[3]) AverageTexel(t, p.x, p.y, texel);
-        return texel;
-    }
-    return PatternPixel(s_PatternColumnOf[size_t(p.x)], s_PatternRowOf[size_t(p.y)]);
-}
-
 int EnsureTexelCache(int32_t width, int32_t height) {
     if (!g_DrapeSmoothen) return 1;
     if (g_TextureMapBuffer && s_TexelWidth == width && s_TexelHeight == height) return 1;
@@ -108,19 +80,44 @@ void ReleaseDrapeTile() {
     std::fill(s_TableSides, s_TableSides + 4, 0);
 }
 
-void DrapeFillPixel(const DrapeTile& tile, int32_t u, int32_t v, const uint8_t* picture,
-                    uint8_t* fill) {
-    TilePoint p = WrapPointIntoRepeatTile(u, v, tile.left, tile.top, tile.right, tile.bottom);
-    const uint8_t* pattern = TileSample(tile, p);
-    int32_t t = g_DrapeTransparency;
+// At least the block's first pixel.
+void AverageDrapeTexel(const DrapeTile& t, int32_t tx, int32_t ty, uint8_t* texel) {
+    int64_t wp = t.patternWidth, hp = t.patternHeight;
+    int64_t x0 = tx * wp / t.width, x1 = std::max((tx + 1) * wp / t.width, x0 + 1);
+    int64_t y0 = ty * hp / t.height, y1 = std::max((ty + 1) * hp / t.height, y0 + 1);
+    uint64_t sum[3] = {0, 0, 0};
+    for (int64_t y = y0; y < y1; ++y)
+        for (int64_t x = x0; x < x1; ++x) {
+            const uint8_t* p = PatternPixel(int32_t(x % wp), int32_t(y % hp));
+            sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
+        }
+    uint64_t n = uint64_t((x1 - x0) * (y1 - y0));
     for (int c = 0; c < 3; ++c)
-        fill[c] = uint8_t((t * picture[c] + (100 - t) * pattern[c]) / 100);
+        texel[c] = uint8_t(sum[c] / n);
+    texel[3] = 1;
+}
+
+void PrepareDrapeSampler(const DrapeTile& tile, DrapeSampler* sampler) {
+    DrapeSampler& s = *sampler;
+    s.left = tile.left, s.top = tile.top, s.width = tile.width, s.height = tile.height;
+    s.inverseWidth = 1.0 / tile.width, s.inverseHeight = 1.0 / tile.height;
+    s.drop = g_DrapeDropOn != 0;
+    s.shift = !s.drop && g_DrapeShiftOn;
+    s.dropRows = int64_t(tile.height * g_DrapeDropPercent / 100);
+    s.shiftColumns = int64_t(tile.width * g_DrapeShiftPercent / 100);
+    s.patternColumnOf = s_PatternColumnOf.data();
+    s.patternRowOf = s_PatternRowOf.data();
+    s.pattern = g_DrapePattern;
+    s.patternWidth = g_DrapePatternWidth, s.patternHeight = g_DrapePatternHeight;
+    int cached = g_DrapeSmoothen && g_TextureMapBuffer && s_TexelWidth == tile.width &&
+                 s_TexelHeight == tile.height;
+    s.texels = cached ? g_TextureMapBuffer : nullptr;
+    s.tile = tile;
+    s.transparency = g_DrapeTransparency;
+    s.blackIsClear = g_TransparencyOn != 0;
 }
 
 int CompositeDrapePixel(const uint8_t* picture, const uint8_t* fill, const uint8_t* base,
                         uint8_t* out) {
-    if (g_TransparencyOn && !fill[0] && !fill[1] && !fill[2]) return 0;
-    for (int c = 0; c < 3; ++c)
-        out[c] = uint8_t(std::clamp(int32_t(picture[c]) + fill[c] - base[c], 0, 255));
-    return 1;
+    return CompositeDrapePixel(g_TransparencyOn, picture, fill, base, out);
 }

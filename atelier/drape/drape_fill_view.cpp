@@ -1,13 +1,12 @@
 #include "drape/drape_fill_view.h"
 
-#include "drape/drape_fill_sample.h"
-#include "drape/drape_fill_state.h"
 #include "drape/drape_state.h"
 #include "drawarea/overlay.h"
 
 namespace {
 
 DrapeTile s_ViewTile = {};
+DrapeSampler s_ViewSampler = {};
 
 } // namespace
 
@@ -15,6 +14,7 @@ int PrepareDrapeFillRow(int32_t y, DrapeFillRow* row) {
     if (!g_DrapeTextureMap || !g_DrapePicture || y < 0 || y >= g_DrapeTextureMapHeight ||
         g_DrapeTextureMapWidth != g_DrapePictureWidth || !PrepareDrapeTile(&s_ViewTile))
         return 0;
+    PrepareDrapeSampler(s_ViewTile, &s_ViewSampler);
     size_t memoryRow = size_t(g_DrapePictureHeight - 1 - y);
     size_t first = memoryRow * size_t(g_DrapePictureWidth);
     row->map = g_DrapeTextureMap + first * 2;
@@ -22,12 +22,7 @@ int PrepareDrapeFillRow(int32_t y, DrapeFillRow* row) {
     row->mask = g_OverlayMask ? g_OverlayMask + first : nullptr;
     row->marks = uint8_t(0x20 | g_OverlayMaskBit);
     row->width = g_DrapePictureWidth;
+    row->sampler = &s_ViewSampler;
+    row->base = g_DrapePartBaseColour[g_DrapeCurrentPart];
     return 1;
-}
-
-uint32_t DrapeFillDisplayWord(int32_t u, int32_t v, const uint8_t* picture) {
-    uint8_t fill[3], shown[3] = {picture[0], picture[1], picture[2]};
-    DrapeFillPixel(s_ViewTile, u, v, picture, fill);
-    CompositeDrapePixel(picture, fill, g_DrapePartBaseColour[g_DrapeCurrentPart], shown);
-    return uint32_t(shown[0]) | uint32_t(shown[1]) << 8 | uint32_t(shown[2]) << 16;
 }

@@ -2,6 +2,7 @@
 // scale, drop, shift, smoothing and transparency, without touching the part's fill.
 #pragma once
 
+#include "drape/drape_fill_sample.h"
 #include "drape/drape_fill_state.h"
 
 #include <cstddef>
@@ -14,12 +15,31 @@ struct DrapeFillRow {
     const uint8_t* mask;
     uint8_t marks; // mask bits whose own colours cover the fill
     int32_t width;
+    const DrapeSampler* sampler;
+    const uint8_t* base; // the part's base colour
 };
 
 // 0 when picture row y shows no fill.
 int PrepareDrapeFillRow(int32_t y, DrapeFillRow* row);
-// The composited colour (Blue low, then Green, Red) of flat-plane point (u, v) over `picture`.
-uint32_t DrapeFillDisplayWord(int32_t u, int32_t v, const uint8_t* picture);
+// The composited colour (Blue low, then Green, Red) of flat-plane point (u, v) over `picture`:
+// DrapeFillPixel and CompositeDrapePixel worked in registers.
+inline uint32_t DrapeFillDisplayWord(const DrapeFillRow& row, DrapeWrapCursor& cursor, int32_t u,
+                                     int32_t v, const uint8_t* picture) {
+    const DrapeSampler& s = *row.sampler;
+    const uint8_t* pattern = DrapeSamplerPattern(s, DrapeSamplerNextTilePoint(s, cursor, u, v));
+    int32_t t = s.transparency, fill[3];
+    for (int c = 0; c < 3; ++c)
+        fill[c] = t ? (t * picture[c] + (100 - t) * pattern[c]) / 100 : pattern[c];
+    uint32_t word = 0;
+    if (s.blackIsClear && !(fill[0] | fill[1] | fill[2])) {
+        for (int c = 0; c < 3; ++c)
+            word |= uint32_t(picture[c]) << (8 * c);
+        return word;
+    }
+    for (int c = 0; c < 3; ++c)
+        word |= uint32_t(std::clamp(picture[c] + fill[c] - row.base[c], 0, 255)) << (8 * c);
+    return word;
+}
 
 // The mapped pixels of picture row y that no mark covers replaced by their composited fill;
 // col(i) names the picture column of out[i].
@@ -27,11 +47,12 @@ template <class Column>
 void PaintDrapeFillRow(int32_t y, Column col, int32_t count, uint32_t* out) {
     DrapeFillRow row;
     if (!PrepareDrapeFillRow(y, &row)) return;
+    DrapeWrapCursor cursor;
     for (int32_t i = 0; i < count; ++i) {
         int32_t x = col(i);
         if (x < 0 || x >= row.width) continue;
         const int32_t* entry = row.map + size_t(x) * 2;
         if (entry[0] == kDrapeNotMapped || (row.mask && (row.mask[x] & row.marks))) continue;
-        out[i] = DrapeFillDisplayWord(entry[0], entry[1], row.picture + size_t(x) * 3);
+        out[i] = DrapeFillDisplayWord(row, cursor, entry[0], entry[1], row.picture + size_t(x) * 3);
     }
 }

@@ -111,18 +111,22 @@ void PutPartInSlot(DrapeStagedPart& p, int32_t slot) {
     p.grid = nullptr;
 }
 
-void TakePicture(const ImageBuffer& picture) {
+// 0 with the old picture and parts kept when the copy cannot be had.
+int TakePicture(const ImageBuffer& picture) {
+    uint8_t* copy = CopyBottomUpRows(picture.bits, picture.width, picture.height, picture.stride,
+                                     picture.bottomUp);
+    if (!copy) return 0;
     FreeDrapePicture();
     g_DrapePictureWidth = picture.width;
     g_DrapePictureHeight = picture.height;
-    g_DrapePicture = CopyBottomUpRows(picture.bits, picture.width, picture.height, picture.stride,
-                                      picture.bottomUp);
+    g_DrapePicture = copy;
     g_DrapeThumbWidth = picture.width;
     g_DrapeThumbHeight = picture.height;
     FitSizeIntoBox(&g_DrapeThumbWidth, &g_DrapeThumbHeight, ScaleX(kSlotThumbWidth),
                    ScaleY(kSlotThumbHeight));
     g_DrapeFirstShownPart = 0;
     g_DrapeCurrentPart = 0;
+    return 1;
 }
 
 void GiveOneEmptyPart() {
@@ -224,7 +228,10 @@ int ReadGridFile(const ImageBuffer& picture, const std::string& imagePath) {
                           DrapeGridFileName(imagePath));
         return 0;
     }
-    TakePicture(picture);
+    if (!TakePicture(picture)) {
+        FreeDrapeStagedParts(&parts);
+        return 0;
+    }
     if (staged == 1) {
         GiveOneEmptyPart();
     } else {

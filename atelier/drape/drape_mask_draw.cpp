@@ -99,8 +99,8 @@ Rect RasteriseOnPicture(RowSpanPair* spans, int32_t x1, int32_t y1, int32_t x2, 
     return changed;
 }
 
-void ChangeOutline(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                   RowSpanPair* spans, int set) {
+// The view shows g_DrapeMaskView, which the caller rebuilds and redraws afterwards.
+void ChangeOutline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans, int set) {
     uint8_t* mask = CurrentMask();
     if (!mask || !spans) return;
     SavedPen saved = SetPen(g_FrameColour);
@@ -112,7 +112,6 @@ void ChangeOutline(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int3
                                    : mask[at + i] & uint8_t(~kDrapeMaskOutline);
         });
     });
-    RefreshImageRect(window, changed);
     RestorePen(saved);
 }
 
@@ -210,14 +209,12 @@ void ShowOutlines(uint8_t* view) {
 
 } // namespace
 
-void DrawAreaSegment(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                     RowSpanPair* spans) {
-    ChangeOutline(window, x1, y1, x2, y2, spans, 1);
+void DrawAreaSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans) {
+    ChangeOutline(x1, y1, x2, y2, spans, 1);
 }
 
-void EraseAreaSegment(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                      RowSpanPair* spans) {
-    ChangeOutline(window, x1, y1, x2, y2, spans, 0);
+void EraseAreaSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans) {
+    ChangeOutline(x1, y1, x2, y2, spans, 0);
 }
 
 void FillAreaInterior(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -311,6 +308,8 @@ void DrawShapeOverlay(WindowHandle window) {
 void RefreshDrapeMaskView() {
     const uint8_t* mask = CurrentMask();
     if (!g_DrapeMaskView || !mask) return;
+    // Outside the rows rebuilt the view is what the window already shows.
+    Rect redrawn = g_VisibleRect;
     if (g_DrapeShowOtherAreas) {
         ShowOutlines(g_DrapeMaskView);
         s_viewShowsOthers = 1;
@@ -320,9 +319,11 @@ void RefreshDrapeMaskView() {
         if (s_viewShowsOthers) stale = {0, 0, g_DrapePictureWidth - 1, g_DrapePictureHeight - 1};
         CopyMaskRows(g_DrapeMaskView, mask, stale);
         s_viewStale = ClampToPicture(stale);
+        const Rect& s = s_viewStale;
+        if (!s_viewShowsOthers) redrawn = {s.left, s.top, s.right + 1, s.bottom + 1};
         s_viewShowsOthers = 0;
     }
-    RefreshImageRect(g_DrapeViewWindow, g_VisibleRect);
+    RefreshImageRect(g_DrapeViewWindow, redrawn);
 }
 
 void ComputePartMeanColour() {

@@ -10,12 +10,10 @@
 
 #include <cstdint>
 
-// Bit 0x01 of the current part's mask set (or cleared) along the piece; the changed rectangle
-// redrawn.
-void DrawAreaSegment(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                     RowSpanPair* spans);
-void EraseAreaSegment(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                      RowSpanPair* spans);
+// Bit 0x01 of the current part's mask set (or cleared) along the piece; RefreshDrapeMaskView
+// shows it.
+void DrawAreaSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans);
+void EraseAreaSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans);
 // Bit 0x02 on every pixel of the inclusive box that the outline (bit 0x01) encloses, the
 // outline included.
 void FillAreaInterior(int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -30,7 +28,7 @@ void PreviewSegmentLine(WindowHandle window, DrapePoint a, DrapePoint b, RowSpan
 void DrawOverlaySegment(WindowHandle window, DrapePoint a, DrapePoint b, RowSpanPair* spans);
 // The current part's edges and committed segments written into g_DrapeShapeOverlay.
 void DrawShapeOverlay(WindowHandle window);
-// g_DrapeMaskView rebuilt from the masks; the visible rectangle redrawn.
+// g_DrapeMaskView rebuilt from the masks; what changed in it redrawn.
 void RefreshDrapeMaskView();
 // The current part's base colour: the mean of its box on the picture.
 void ComputePartMeanColour();

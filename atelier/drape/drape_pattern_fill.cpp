@@ -63,8 +63,14 @@ PointD AsPointD(const DrapePoint& p) {
     return {p.x, p.y};
 }
 
+// floor(v + 0.5) clamped to the limits, without a call of floor for each coordinate of each
+// mapped pixel.
 int32_t FlatCoordinate(double v) {
-    return int32_t(std::clamp(std::floor(v + 0.5), -kFlatLimit, kFlatLimit));
+    double w = v + 0.5;
+    if (!(w > -kFlatLimit)) return int32_t(-kFlatLimit);
+    if (!(w < kFlatLimit)) return int32_t(kFlatLimit);
+    int64_t t = int64_t(w);
+    return int32_t(double(t) > w ? t - 1 : t);
 }
 
 // The cell's flat rectangle as MapQuadPointToRect takes it: Q(i + 1, j), Q(i, j), Q(i, j + 1).
@@ -117,11 +123,23 @@ void ForgetMappedPixels(const Rect& b) {
                   g_DrapeTextureMap + (PictureIndex(b.right, y) + 1) * 2, kDrapeNotMapped);
 }
 
-// A new zero-filled fill over the part box; 0 when it cannot be had.
+// The last fill made and its size: every fill comes from here, so a part that still holds it
+// holds that block.
+uint8_t* s_LastFill = nullptr;
+size_t s_LastFillBytes = 0;
+
+// A zero-filled fill over the part box; 0 when it cannot be had. Filling the same part again
+// clears the fill it has: a fresh block of up to 50 MB costs its page faults on every click.
 int RenewPartFill(int32_t part, const Rect& b) {
-    FreeBlock(g_DrapePartFill[part]);
     size_t bytes = BoxWidth(b) * size_t(b.bottom - b.top + 1) * 3;
+    if (g_DrapePartFill[part] && g_DrapePartFill[part] == s_LastFill && bytes == s_LastFillBytes) {
+        std::memset(s_LastFill, 0, bytes);
+        return 1;
+    }
+    FreeBlock(g_DrapePartFill[part]);
     g_DrapePartFill[part] = static_cast<uint8_t*>(AllocOrWarn(bytes, 1));
+    s_LastFill = g_DrapePartFill[part];
+    s_LastFillBytes = bytes;
     return g_DrapePartFill[part] != nullptr;
 }
 
@@ -350,8 +368,11 @@ void MapDrapeCell(const DrapeTile& tile, const DrapePoint flatCell[3], const Dra
                                AsPointD(quad[3])};
     DrapeCellMap map;
     PrepareDrapeCellMap(q, corners, &map);
+    DrapeSampler sampler;
+    PrepareDrapeSampler(tile, &sampler);
     for (int32_t y = pixelBox.bottom; y >= pixelBox.top; --y) {
         size_t first = PictureIndex(0, y);
+        DrapeWrapCursor cursor;
         const uint8_t* maskRow = mask + first;
         const uint8_t* pictureRow = g_DrapePicture + first * 3;
         int32_t* mapRow = g_DrapeTextureMap + first * 2;
@@ -360,7 +381,8 @@ void MapDrapeCell(const DrapeTile& tile, const DrapePoint flatCell[3], const Dra
             if (!(maskRow[x] & kDrapeMaskInside) || !MapDrapeCellPoint(map, x, y, &f)) continue;
             int32_t u = FlatCoordinate(f.x), v = FlatCoordinate(f.y);
             mapRow[size_t(x) * 2] = u, mapRow[size_t(x) * 2 + 1] = v;
-            DrapeFillPixel(tile, u, v, pictureRow + size_t(x) * 3, FillPixelAt(fill, box, x, y));
+            DrapeFillPixel(sampler, DrapeSamplerNextTilePoint(sampler, cursor, u, v),
+                           pictureRow + size_t(x) * 3, FillPixelAt(fill, box, x, y));
         }
     }
 }
@@ -371,14 +393,17 @@ void RemapDrapeFill(Rect) {
     uint8_t* fill = g_DrapePartFill[p];
     DrapeTile tile;
     if (!fill || !g_DrapeTextureMap || box.left == -1 || !PrepareDrapeTile(&tile)) return;
+    DrapeSampler sampler;
+    PrepareDrapeSampler(tile, &sampler);
     for (int32_t y = box.bottom; y >= box.top; --y) {
         size_t first = PictureIndex(0, y);
         const int32_t* mapRow = g_DrapeTextureMap + first * 2;
+        DrapeWrapCursor cursor;
         for (int32_t x = box.left; x <= box.right; ++x) {
             const int32_t* entry = mapRow + size_t(x) * 2;
             if (entry[0] == kDrapeNotMapped) continue;
-            DrapeFillPixel(tile, entry[0], entry[1], g_DrapePicture + (first + size_t(x)) * 3,
-                           FillPixelAt(fill, box, x, y));
+            DrapeFillPixel(sampler, DrapeSamplerNextTilePoint(sampler, cursor, entry[0], entry[1]),
+                           g_DrapePicture + (first + size_t(x)) * 3, FillPixelAt(fill, box, x, y));
         }
     }
 }

@@ -171,7 +171,11 @@ void FreeDrapePicture() {
 uint8_t* CopyBottomUpRows(const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
                           int32_t bottomUp) {
     size_t rowBytes = size_t(width) * 3;
-    auto* out = static_cast<uint8_t*>(AllocOrWarn(rowBytes * size_t(height), 0));
+    auto* out = static_cast<uint8_t*>(AllocQuiet(rowBytes * size_t(height), 0));
+    if (!out) {
+        ReportAllocFailure();
+        return nullptr;
+    }
     for (int32_t r = 0; r < height; ++r) {
         int32_t source = bottomUp ? r : height - 1 - r;
         std::memcpy(out + rowBytes * size_t(r), bits + size_t(stride) * size_t(source), rowBytes);
@@ -228,8 +232,10 @@ void FreeDrapePattern() {
 
 int LoadDrapePattern(const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
                      int32_t bottomUp) {
+    uint8_t* copy = CopyBottomUpRows(bits, width, height, stride, bottomUp);
+    if (!copy) return 0;
     FreeDrapePattern();
-    g_DrapePattern = CopyBottomUpRows(bits, width, height, stride, bottomUp);
+    g_DrapePattern = copy;
     g_DrapePatternWidth = width;
     g_DrapePatternHeight = height;
     g_DrapePatternThumb = MakeDrapeThumb(g_DrapePattern, width, height, ScaleX(kPatternBoxWidth),

@@ -111,11 +111,13 @@ int DeleteDrapePart();
 void FreeDrapePicture();
 // Picture-sized byte buffers.
 uint8_t* AllocDrapeMask();
-// Makes the picture (any row order, stride >= width x 3) the fill pattern with its thumbnails.
+// Makes the picture (any row order, stride >= width x 3) the fill pattern with its thumbnails;
+// 0 with the old pattern kept when memory runs out.
 int LoadDrapePattern(const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
                      int32_t bottomUp);
 void FreeDrapePattern();
-// The picture copied row by row into a new bottom-up buffer without padding.
+// The picture copied row by row into a new bottom-up buffer without padding; null after the
+// memory message when the buffer cannot be had.
 uint8_t* CopyBottomUpRows(const uint8_t* bits, int32_t width, int32_t height, int32_t stride,
                           int32_t bottomUp);
 // Nearest-neighbour scaling of a 24-bit bottom-up source into a thumbnail's padded rows.

@@ -77,9 +77,13 @@ void FreeBlock(void* block) {
 // Callers never see null: after the message everything is released in order and the
 // process ends, since the handler that asked cannot go on without its memory.
 void HandleAllocFailure() {
-    std::fputs("memory error,please restart you PC!\n", stderr);
-    ShowMessageBox(nullptr, "memory error,please restart you PC!", "", MB_OK);
+    ReportAllocFailure();
     ShutDown();
     PlatformShutdown();
     std::exit(1);
+}
+
+void ReportAllocFailure() {
+    std::fputs("memory error,please restart you PC!\n", stderr);
+    ShowMessageBox(nullptr, "memory error,please restart you PC!", "", MB_OK);
 }

@@ -17,3 +17,5 @@ void FreeBlock(void* block);
 
 // Reports that memory ran out and ends the process.
 [[noreturn]] void HandleAllocFailure();
+// The same report for a caller that goes on without the block.
+void ReportAllocFailure();

@@ -5,9 +5,12 @@
 #include "drape/drape_editor_state.h"
 #include "drape/drape_grid_editor.h"
 #include "drawarea/view_geometry.h"
+#include "frame/frame_messages.h"
 #include "shell/command_records.h"
 
 #include "platform/dialog.h"
+#include "platform/draw.h"
+#include "platform/paint.h"
 
 namespace {
 
@@ -151,6 +154,37 @@ TEST_F(DrapeEditorTest, ReDefineLastPointRestoresSharedPixelsAndFallsBackToTheFi
     Control(112);
     EXPECT_EQ(g_DrapeAreaLastPoint, (Point{10, 10}));
     Control(110);
+}
+
+// The clicks redraw only what changed in the mask view: the window shows what a redraw of the
+// whole view shows after each step, the outline taken off again included.
+TEST_F(DrapeEditorTest, AreaStepsLeaveTheWindowAsAWholeRedrawShowsIt) {
+    auto shown = [] {
+        std::vector<Colour> colours;
+        DcHandle dc = GetWindowDc(g_hDrawArea);
+        for (int32_t wy = 0; wy < 200; ++wy)
+            for (int32_t wx = 0; wx < 300; ++wx)
+                colours.push_back(GetPixelColour(dc, wx, wy));
+        ReleaseWindowDc(g_hDrawArea, dc);
+        return colours;
+    };
+    auto expectWholeRedrawAlike = [&](const char* step) {
+        std::vector<Colour> before = shown();
+        RedrawViewInPlace();
+        DispatchPendingMessages(1000);
+        EXPECT_EQ(before, shown()) << step;
+    };
+    DrawPentagon();
+    expectWholeRedrawAlike("five clicks");
+    Control(112);
+    expectWholeRedrawAlike("Re-Define Last Point");
+    Control(100);
+    expectWholeRedrawAlike("Close The Loop");
+    PressSlot(0);
+    Click({12, 6});
+    Click({14, 6});
+    Control(110);
+    expectWholeRedrawAlike("Abort");
 }
 
 TEST_F(DrapeEditorTest, GridSizesThatAreNotOneToThirtyThreeAreRefused) {

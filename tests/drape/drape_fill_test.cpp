@@ -208,4 +208,38 @@ TEST_F(DrapeLargePictureTest, APartBeyondTheWorkingImageMapsToo) {
     EXPECT_FALSE(DrapeTextureMapEntry(59, 39, &uv));
 }
 
+// The sampler's wrap, a multiply by the reciprocal, against the plain tile wrap: both sides of
+// the tile, far out, and a drop or shift of each tile column or row.
+TEST(DrapeSampler, WrapsFlatPointsAsThePlainTileWrapDoes) {
+    struct Case {
+        int32_t width, height, drop, shift;
+        double percent;
+    };
+    const Case cases[] = {{7, 5, 0, 0, 0},       {1, 1, 0, 0, 0},        {256, 256, 1, 0, 50},
+                          {33, 17, 0, 1, 99.99}, {1, 3000, 1, 0, 99.99}, {4096, 1, 0, 1, 50}};
+    const int32_t points[] = {-(1 << 28), -1000003, -257, -14, -13, -1,    0,
+                              1,          6,        7,    255, 256, 99991, 1 << 28};
+    const int32_t keptDrop = g_DrapeDropOn, keptShift = g_DrapeShiftOn;
+    const double keptDropPercent = g_DrapeDropPercent, keptShiftPercent = g_DrapeShiftPercent;
+    for (const Case& c : cases) {
+        g_DrapeDropOn = c.drop, g_DrapeShiftOn = c.shift;
+        g_DrapeDropPercent = g_DrapeShiftPercent = c.percent;
+        DrapeTile tile = {-13, 40, -13 + c.width - 1, 40 + c.height - 1, c.width, c.height, 1, 1};
+        DrapeSampler sampler;
+        PrepareDrapeSampler(tile, &sampler);
+        for (int32_t u : points)
+            for (int32_t v : points) {
+                TilePoint fast = DrapeSamplerTilePoint(sampler, u, v);
+                TilePoint plain =
+                    WrapPointIntoRepeatTile(u, v, tile.left, tile.top, tile.right, tile.bottom);
+                ASSERT_EQ(fast.x, plain.x)
+                    << c.width << " x " << c.height << " at " << u << ", " << v;
+                ASSERT_EQ(fast.y, plain.y)
+                    << c.width << " x " << c.height << " at " << u << ", " << v;
+            }
+    }
+    g_DrapeDropOn = keptDrop, g_DrapeShiftOn = keptShift;
+    g_DrapeDropPercent = keptDropPercent, g_DrapeShiftPercent = keptShiftPercent;
+}
+
 } // namespace

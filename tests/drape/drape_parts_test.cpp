@@ -243,4 +243,17 @@ TEST_F(DrapeTest, PatternThumbnailsScaleNearestNeighbour) {
     EXPECT_EQ(t.bits[1], 19);
 }
 
+TEST_F(DrapeTest, APatternMemoryCannotHoldIsReportedAndTheOldOneKept) {
+    TestPicture p = MakeTestPicture(30, 20);
+    ASSERT_EQ(LoadDrapePattern(p.buffer.bits, 30, 20, p.buffer.stride, 0), 1);
+    const uint8_t* kept = g_DrapePattern;
+    PlanDrapeAnswers({{IDOK}});
+    EXPECT_EQ(LoadDrapePattern(p.buffer.bits, INT32_MAX, INT32_MAX, INT32_MAX, 0), 0);
+    EXPECT_EQ(FinishDrapeAnswers(), 1);
+    EXPECT_EQ(g_DrapeBoxTexts, std::vector<std::string>{"memory error,please restart you PC!"});
+    EXPECT_EQ(g_DrapePattern, kept);
+    EXPECT_EQ(g_DrapePatternWidth, 30);
+    EXPECT_EQ(g_DrapePatternHeight, 20);
+}
+
 } // namespace
