@@ -169,7 +169,9 @@ int PaintPatternSpans(const uint8_t* undo, const uint8_t* pattern, uint8_t* imag
     ClearFillMask();
     s_MaskedRect = traced;
     PatternSource source = {pattern, g_PatternMask, size_t(s_PatternWidth)};
-    if (KnitWorkMode())
+    // The pattern's stitch planes are read only at the pattern's own size.
+    if (KnitWorkMode() && g_ReadKnitStitchPlane && g_ReadKnitWidth == s_PatternWidth &&
+        g_ReadKnitHeight == s_PatternHeight)
         return KnitPaintPatternSpans(source, KnitFillPatternPlanes(), traced, p, q,
                                      g_FillMaskPlane);
     return PaintMappedSpans(source, undo, image, plane, traced, undoSpans, p, q, g_FillMaskPlane);

@@ -27,6 +27,9 @@
 #include "transform/rotate_geometry.h"
 #include "transform/rotate_write.h"
 
+#include "platform/input.h"
+#include "platform/loop.h"
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -289,6 +292,18 @@ TEST_F(KnitEngine2, ARotationOfOnlyTransparentPixelsWritesNothing) {
             EXPECT_EQ(after.stitch[i], before.stitch[i]);
         }
     // The caller takes the level back: the old frame's marks return.
+    RestoreImageFromUndo();
+    EXPECT_EQ(Current(), before);
+}
+
+TEST_F(KnitEngine2, EscDuringARotationStopsItAndTheCallerTakesItBack) {
+    SetQuarterTurn();
+    const Planes before = Current();
+    ASSERT_TRUE(PostMessage(nullptr, WM_KEYDOWN, VK_ESCAPE, 0));
+    EXPECT_EQ(KnitCommitRotate({14, 7, 18, 13}), kRotateStopped);
+    Message m;
+    while (PeekMessage(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, true)) {
+    }
     RestoreImageFromUndo();
     EXPECT_EQ(Current(), before);
 }
