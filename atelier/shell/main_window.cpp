@@ -6,6 +6,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
+#include "knit/knit_image_setup.h"
 #include "layer/layer_window.h"
 #include "lines/stitch_tool.h"
 #include "repeat/repeat_management.h"
@@ -596,7 +597,7 @@ LRESULT OnKeyCommand(int command) {
 // ---- Closing, creation, caption -----------------------------------------------------
 
 LRESULT OnClose(WindowHandle window) {
-    if (g_ImageChanged) {
+    if (g_ImageChanged || ParkedImageChanged()) {
         GetUiString(kTextSaveChanges, g_MessageBuffer);
         int answer = ShowMessageBox(window, MB_TASKMODAL | MB_ICONWARNING | MB_YESNO, nullptr, "%s",
                                     g_MessageBuffer);
