@@ -18,6 +18,7 @@
 #include "platform/bitmap.h"
 #include "platform/draw.h"
 #include "platform/module.h"
+#include "platform/paint.h"
 
 #include "bench_ratio.h"
 
