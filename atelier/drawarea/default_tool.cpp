@@ -100,6 +100,14 @@ LRESULT DefaultToolProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
 }
 
 Point SnapCrossHairPoint(WindowHandle window, Point p) {
+    int32_t w, h;
+    if (g_WorkMode == 3 && CellViewSize(&w, &h)) {
+        // The middle of the cell under the pointer.
+        Point image = WindowToImagePoint(window, p.x, p.y);
+        return {w * (image.x - g_VisibleRect.left) + w / 2,
+                h * (image.y - g_VisibleRect.top) + h / 2};
+    }
+    if (g_WorkMode == 3) return p;
     int32_t level = EffectiveZoomLevel();
     if (level <= 1) return p;
     Point image = WindowToImagePoint(window, p.x, p.y);
@@ -111,14 +119,12 @@ Point SnapCrossHairPoint(WindowHandle window, Point p) {
 }
 
 void DrawCrossHair(WindowHandle window, int32_t x, int32_t y, int saveUnder) {
-    // Work mode 3: KnitS2DrawCrossHair (Knit S2) takes this call once Knit S2 exists.
     Point p = SnapCrossHairPoint(window, {x, y});
     if (saveUnder) CopyStrips(window, p, 0);
     PaintLines(window, p);
 }
 
 void EraseCrossHair(WindowHandle window) {
-    // Work mode 3: KnitS2EraseCrossHair (Knit S2) takes this call once Knit S2 exists.
     if (g_CrossHairPos.x == -1 && g_CrossHairPos.y == -1) return;
     CopyStrips(window, SnapCrossHairPoint(window, g_CrossHairPos), 1);
 }

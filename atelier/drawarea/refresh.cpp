@@ -8,6 +8,8 @@
 #include "drawarea/renderers.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
+#include "knits2/knits2_images.h"
+#include "knits2/knits2_render.h"
 #include "layer/layer_table.h"
 #include "layer/vector_render.h"
 #include "shell/alloc.h"
@@ -169,6 +171,7 @@ int RenderImageRect(Rect r, Rect* windowRect) {
     r = Intersect(Intersect(r, g_VisibleRect), {0, 0, g_ImageWidth, g_ImageHeight});
     if (IsEmpty(r)) return 0;
     int32_t level = EffectiveZoomLevel();
+    if (g_WorkMode == 3 && KnitS2CurrentStep() >= 0) return KnitS2RenderImageRect(r, windowRect);
     if (level == -1 || level == 0) return RenderScaled(r, level, windowRect);
     // A knit cell's picture reaches into the rows above and below it.
     if (KnitWorkMode() && level >= 4) {
@@ -219,6 +222,8 @@ int WindowAreaOf(Rect r, Rect* area) {
     return 1;
 }
 
+} // namespace
+
 void ShowDisplayBuffer(WindowHandle window, const Rect& place) {
     DcHandle dc = GetWindowDc(window);
     if (!dc) return;
@@ -228,6 +233,8 @@ void ShowDisplayBuffer(WindowHandle window, const Rect& place) {
     ReleaseWindowDc(window, dc);
     if (g_BackBufferSync) CopyWindowToBackBuffer(window, place);
 }
+
+namespace {
 
 // Levels 1 to 3 outside Knit mode and Vector Mode draw each image row from that row alone, so
 // they can be rendered a band at a time into a display buffer that stays in the caches, each
@@ -313,8 +320,12 @@ void CopyWindowToBackBuffer(WindowHandle window, const Rect& area) {
 }
 
 void RefreshImageRect(WindowHandle window, Rect r) {
-    // Work mode 3: KnitS2RefreshImageRect (Knit S2) takes this call.
-    if (g_WorkMode == 3 || r.left == -1) return;
+    if (g_WorkMode == 3) return KnitS2RefreshImageRect(window, r);
+    RefreshPlainImageRect(window, r);
+}
+
+void RefreshPlainImageRect(WindowHandle window, Rect r) {
+    if (r.left == -1) return;
     Rect place;
     if (window && RefreshInBands(window, r)) {
     } else if (RenderImageRect(r, &place) && window) {
@@ -324,8 +335,12 @@ void RefreshImageRect(WindowHandle window, Rect r) {
 }
 
 void UpdateBackBufferRect(WindowHandle window, Rect r) {
-    // Work mode 3: KnitS2UpdateBackBufferRect (Knit S2) takes this call.
-    if (g_WorkMode == 3 || IsEmpty(r)) return;
+    if (g_WorkMode == 3) return KnitS2UpdateBackBufferRect(window, r);
+    UpdatePlainBackBufferRect(window, r);
+}
+
+void UpdatePlainBackBufferRect(WindowHandle window, Rect r) {
+    if (IsEmpty(r)) return;
     Rect area;
     if (WindowAreaOf(r, &area)) CopyWindowToBackBuffer(window, area);
 }

@@ -34,5 +34,11 @@ int RenderImageRect(Rect r, Rect* windowRect);
 void RefreshImageRect(WindowHandle window, Rect r);
 // Copies the window area that shows image rectangle r into the back buffer.
 void UpdateBackBufferRect(WindowHandle window, Rect r);
+// The normal mode's forms, which Knit S2 keeps for its fit and small percentage views.
+void RefreshPlainImageRect(WindowHandle window, Rect r);
+void UpdatePlainBackBufferRect(WindowHandle window, Rect r);
+// Copies g_DisplayBuffer to the window at `place` and, while g_BackBufferSync is 1, on into the
+// back buffer.
+void ShowDisplayBuffer(WindowHandle window, const Rect& place);
 // Copies window area `area` (client coordinates) into the back buffer.
 void CopyWindowToBackBuffer(WindowHandle window, const Rect& area);

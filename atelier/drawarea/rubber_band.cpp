@@ -68,7 +68,6 @@ void RubberBandEraseSpans(WindowHandle window, int32_t left, int32_t top, int32_
 
 void RubberBandEraseSpanRow(DcHandle dc, DcHandle memory, int32_t left, int32_t right, int32_t y,
                             const SpanView& view) {
-    // Work mode 3: KnitS2RubberBandEraseSpanRow (Knit S2) takes this call once Knit S2 exists.
     EraseSpanRowAtZoom(dc, memory, left, right, y, view);
 }
 
@@ -79,7 +78,6 @@ Rect ImageRectOutlineBounds(WindowHandle window, int32_t x1, int32_t y1, int32_t
 }
 
 void OutlineImageRect(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    // Work mode 3: KnitS2OutlineImageRect (Knit S2) takes this call once Knit S2 exists.
     if (x1 == -1 || x2 == -1) return;
     Rect r = ImageRectOutlineBounds(window, x1, y1, x2, y2);
     DcHandle dc = GetWindowDc(window);
@@ -91,7 +89,6 @@ void OutlineImageRect(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, i
 }
 
 void EraseImageRectOutline(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    // Work mode 3: KnitS2EraseImageRectOutline (Knit S2) takes this call once Knit S2 exists.
     if (x1 == -1 || x2 == -1 || !g_hBackBuffer) return;
     Rect r = ImageRectOutlineBounds(window, x1, y1, x2, y2);
     DcHandle dc = GetWindowDc(window);

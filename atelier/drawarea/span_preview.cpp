@@ -5,6 +5,7 @@
 #include "drawarea/shape_spans.h"
 #include "drawarea/view_geometry.h"
 #include "knit/knit_shape_preview.h"
+#include "knits2/knits2_geometry.h"
 
 #include "platform/draw.h"
 #include "platform/paint.h"
@@ -81,6 +82,11 @@ SpanView MakeSpanView(WindowHandle window) {
     v.level = EffectiveZoomLevel();
     v.vx = g_VisibleRect.left;
     v.vy = g_VisibleRect.top;
+    // Knit S2 counts its cell views in the step's cells; its other views map as here.
+    if (g_WorkMode == 3 && KnitS2CellView(&v.cellWidth, &v.cellHeight)) {
+        v.level = std::max(v.level, 1);
+        return v;
+    }
     if (v.level <= 0) {
         Rect client;
         GetClientRect(window, &client);
@@ -108,7 +114,6 @@ Rect SpanRowArea(const SpanView& view, int32_t left, int32_t right, int32_t y) {
 
 void EraseSpanRowAtZoom(DcHandle dc, DcHandle memory, int32_t left, int32_t right, int32_t y,
                         const SpanView& view) {
-    // Work mode 3: KnitS2EraseSpanRowAtZoom (Knit S2) takes this call once Knit S2 exists.
     Rect r = SpanRowArea(view, left, right, y);
     if (IsEmpty(r)) return;
     BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top, SRCCOPY);
@@ -116,7 +121,6 @@ void EraseSpanRowAtZoom(DcHandle dc, DcHandle memory, int32_t left, int32_t righ
 
 void DrawSpanRowAtZoom(DcHandle dc, BrushHandle brush, int32_t left, int32_t right, int32_t y,
                        const SpanView& view) {
-    // Work mode 3: KnitS2DrawPlainSpanRowAtZoom (Knit S2) takes this call once Knit S2 exists.
     Rect r = SpanRowArea(view, left, right, y);
     if (IsEmpty(r)) return;
     if (view.level <= 0) r.bottom = r.top + 1;
@@ -154,7 +158,6 @@ void CloseSpanSurface(SpanSurface* s) {
 }
 
 void EraseSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans) {
-    // Work mode 3: each row goes to KnitS2EraseSpanRowAtZoom (Knit S2) once Knit S2 exists.
     ForEachJoinedArea(s.view, top, bottom, spans, [&](const Rect& r) {
         BitBlt(s.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, s.memory, r.left, r.top,
                SRCCOPY);
@@ -162,7 +165,6 @@ void EraseSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowS
 }
 
 void DrawSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans) {
-    // Work mode 3: each row goes to KnitS2DrawPlainSpanRowAtZoom (Knit S2) once Knit S2 exists.
     if (s.view.level <= 0 || s.view.gridCells) {
         ForEachSpan(top, bottom, spans, [&](int32_t a, int32_t b, int32_t y) {
             DrawSpanRowAtZoom(s.dc, s.brush, a, b, y, s.view);

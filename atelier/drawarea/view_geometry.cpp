@@ -3,6 +3,8 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "knit/knit_view.h"
+#include "knits2/knits2_geometry.h"
+#include "knits2/knits2_images.h"
 #include "shell/alloc.h"
 
 #include <algorithm>
@@ -190,12 +192,24 @@ void ZoomCellSize(int32_t level, int32_t* cellWidth, int32_t* cellHeight) {
     }
     if (level == 4) w = h = 12;
     if (level == 5) w = h = 20;
-    if (KnitWorkMode() && (level == 4 || level == 5)) {
+    if (g_WorkMode == 2 && (level == 4 || level == 5)) {
         w = g_KnitCellWidth;
         h = g_KnitCellHeight;
     }
+    if (g_WorkMode == 3 && level >= 1 && level <= 5) {
+        w = g_KnitS2CellWidths[level + 4];
+        h = g_KnitS2CellHeights[level + 4];
+    }
     *cellWidth = std::max(w, 1);
     *cellHeight = std::max(h, 1);
+}
+
+int CellViewSize(int32_t* cellWidth, int32_t* cellHeight) {
+    if (g_WorkMode == 3) return KnitS2CellView(cellWidth, cellHeight);
+    int32_t level = EffectiveZoomLevel();
+    if (level < 1) return 0;
+    ZoomCellSize(level, cellWidth, cellHeight);
+    return 1;
 }
 
 Size ShownImageSize() {
@@ -247,8 +261,12 @@ void FreeZoomTables() {
     }
 }
 
-Point WindowToImagePoint(WindowHandle, int32_t x, int32_t y) {
-    // Work mode 3: KnitS2WindowToImagePoint (Knit S2) takes this call once Knit S2 exists.
+Point WindowToImagePoint(WindowHandle window, int32_t x, int32_t y) {
+    if (g_WorkMode == 3) return KnitS2WindowToImagePoint(window, x, y);
+    return WindowToPlainImagePoint(window, x, y);
+}
+
+Point WindowToPlainImagePoint(WindowHandle, int32_t x, int32_t y) {
     int32_t level = EffectiveZoomLevel();
     Point o = ViewOrigin();
     if (level == -1) {
@@ -281,14 +299,18 @@ Rect ImageRectToWindowRect(const Rect& extent, const Rect& r, const uint32_t* re
     return w;
 }
 
-Rect GetVisibleImageRect(WindowHandle, int32_t x, int32_t y) {
-    // Work mode 3: KnitS2GetVisibleImageRect (Knit S2) takes this call once Knit S2 exists.
+Rect GetVisibleImageRect(WindowHandle window, int32_t x, int32_t y) {
+    if (g_WorkMode == 3) return KnitS2GetVisibleImageRect(window, x, y);
     return ViewRectAt(x, y, 0);
 }
 
-Rect GetViewRectCentredOn(WindowHandle, int32_t x, int32_t y) {
-    // Work mode 3: KnitS2GetViewRectCentredOn (Knit S2) takes this call once Knit S2 exists.
+Rect GetViewRectCentredOn(WindowHandle window, int32_t x, int32_t y) {
+    if (g_WorkMode == 3) return KnitS2GetViewRectCentredOn(window, x, y);
     return ViewRectAt(x, y, 1);
+}
+
+Rect GetPlainVisibleImageRect(WindowHandle, int32_t x, int32_t y, int centred) {
+    return ViewRectAt(x, y, centred);
 }
 
 int32_t GetPanZone(int32_t x, int32_t y) {
@@ -298,7 +320,7 @@ int32_t GetPanZone(int32_t x, int32_t y) {
 }
 
 Point GetPanOrigin(int32_t x, int32_t y) {
-    // Work mode 3: KnitS2GetPanOrigin (Knit S2) takes this call once Knit S2 exists.
+    if (g_WorkMode == 3) return KnitS2GetPanOrigin(x, y);
     int32_t s = PanStep(EffectiveZoomLevel());
     int32_t zone = GetPanZone(x, y);
     Point o = ViewOrigin();
@@ -325,7 +347,11 @@ void StepZoomLevel(int32_t n) {
 }
 
 Point ZoomOriginAtCursor(int32_t level, Point p, Point anchor) {
-    // Work mode 3: KnitS2ZoomOriginAtCursor (Knit S2) takes this call once Knit S2 exists.
+    if (g_WorkMode == 3) return KnitS2ZoomOriginAtCursor(level, p, anchor);
+    return PlainZoomOriginAtCursor(level, p, anchor);
+}
+
+Point PlainZoomOriginAtCursor(int32_t level, Point p, Point anchor) {
     if (g_WorkMode == 1 && level == 0) level = 1;
     if (level == 0) return p;
     if (level == -1) {

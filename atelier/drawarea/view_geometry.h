@@ -21,6 +21,9 @@ extern int32_t g_FitViewHeight;
 int32_t EffectiveZoomLevel();
 // Window pixels per image column and row at levels 1 to 5.
 void ZoomCellSize(int32_t level, int32_t* cellWidth, int32_t* cellHeight);
+// 1 with the window pixels per image column and row when the view shows cells (levels 1 to 5,
+// and Knit S2's 50 to 90 %); 0 in the fit and the scaled percentage views.
+int CellViewSize(int32_t* cellWidth, int32_t* cellHeight);
 // The shown size W x H of the scaled image in the percentage view.
 Size ShownImageSize();
 // The image index that window index i samples when n window pixels show `size` image pixels:
@@ -50,6 +53,10 @@ void FreeZoomTables();
 
 // A client point to the image point under it; not clamped to the image.
 Point WindowToImagePoint(WindowHandle window, int32_t x, int32_t y);
+// The normal mode's forms, which Knit S2 keeps for its fit and small percentage views.
+Point WindowToPlainImagePoint(WindowHandle window, int32_t x, int32_t y);
+Rect GetPlainVisibleImageRect(WindowHandle window, int32_t x, int32_t y, int centred);
+Point PlainZoomOriginAtCursor(int32_t level, Point p, Point anchor);
 // The window rectangle (in the whole scaled image) whose samples lie inside image rectangle r;
 // extent gives the scaled image's height; the reverse tables are those of row mode 2.
 Rect ImageRectToWindowRect(const Rect& extent, const Rect& r, const uint32_t* reverseColumns,

@@ -1,5 +1,7 @@
 #include "drawarea/view_layout.h"
 
+#include "knits2/knits2_geometry.h"
+
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
@@ -263,6 +265,11 @@ void ScrollDrawArea(WindowHandle window, int32_t dx, int32_t dy) {
 }
 
 void ScrollView(WindowHandle window, const Rect& oldRect, const Rect& newRect) {
+    if (g_WorkMode == 3) return KnitS2ScrollView(window, oldRect, newRect);
+    ScrollPlainView(window, oldRect, newRect);
+}
+
+void ScrollPlainView(WindowHandle window, const Rect& oldRect, const Rect& newRect) {
     const Rect& o = oldRect;
     const Rect& n = newRect;
     if (o == n) return;

@@ -23,3 +23,5 @@ void ComputeImagePlacement(WindowHandle window, int32_t* width, int32_t* height,
 void ScrollDrawArea(WindowHandle window, int32_t dx, int32_t dy);
 // Brings the window from showing oldRect to showing newRect.
 void ScrollView(WindowHandle window, const Rect& oldRect, const Rect& newRect);
+// The normal mode's scroll, which Knit S2 keeps for its fit and small percentage views.
+void ScrollPlainView(WindowHandle window, const Rect& oldRect, const Rect& newRect);

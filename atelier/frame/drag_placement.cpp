@@ -102,17 +102,13 @@ Rect PlaceRectAtDragPoint(int32_t x, int32_t y, int32_t dragPoint) {
 
 void BlitImageRectAtZoom(DcHandle dest, DcHandle source, int32_t left, int32_t top, int32_t right,
                          int32_t bottom) {
-    // Work mode 3: KnitS2BlitImageRectAtZoom (Knit S2) takes this call.
-    if (g_WorkMode == 3) return;
     int32_t w = right - left + 1, h = bottom - top + 1;
     if (w < 1 || h < 1) return;
-    int32_t level = EffectiveZoomLevel();
-    if (level == 0 || level == -1) {
+    int32_t cw, ch;
+    if (!CellViewSize(&cw, &ch)) {
         BitBlt(dest, left, top, w, h, source, left, top, SRCCOPY);
         return;
     }
-    int32_t cw, ch;
-    ZoomCellSize(level, &cw, &ch);
     int32_t x = (left - g_VisibleRect.left) * cw, y = (top - g_VisibleRect.top) * ch;
     BitBlt(dest, x, y, w * cw, h * ch, source, x, y, SRCCOPY);
 }
@@ -120,13 +116,12 @@ void BlitImageRectAtZoom(DcHandle dest, DcHandle source, int32_t left, int32_t t
 void RestoreScreenUnderRect(WindowHandle window, int32_t oldLeft, int32_t oldTop, int32_t oldRight,
                             int32_t oldBottom, int32_t newLeft, int32_t newTop, int32_t newRight,
                             int32_t newBottom) {
-    // Work mode 3: KnitS2RestoreScreenUnderRect (Knit S2) takes this call.
-    if (g_WorkMode == 3 || oldLeft == -1 || !g_hBackBuffer) return;
+    if (oldLeft == -1 || !g_hBackBuffer) return;
     Rect o = ClipToView({oldLeft, oldTop, oldRight, oldBottom});
     Rect n = ClipToView({newLeft, newTop, newRight, newBottom});
     if (o.left == -1) return;
-    int32_t level = EffectiveZoomLevel();
-    if (level == 0 || level == -1) ToWindowRects(&o, &n);
+    int32_t cw, ch;
+    if (!CellViewSize(&cw, &ch)) ToWindowRects(&o, &n);
     if (o.left == -1) return;
     DcHandle dc = GetWindowDc(window);
     if (!dc) return;

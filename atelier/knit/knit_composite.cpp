@@ -1,4 +1,5 @@
 // The knit composite of the floating image: colour, stitch and value written together.
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "file/floating_image.h"
@@ -8,6 +9,7 @@
 #include "knit/knit_planes.h"
 #include "knit/knit_tension.h"
 #include "knit/knit_undo.h"
+#include "knits2/knits2_images.h"
 #include "shell/view_toggles.h"
 
 #include "platform/types.h"
@@ -70,5 +72,10 @@ void KnitCompositeFloatingImage(int32_t left, int32_t top, int32_t right, int32_
             std::memcpy(g_FramePlane + ImagePixelIndex(left, y), shape, size_t(right - left + 1));
         }
         CompositeKnitRow(left, right, y, i);
+    }
+    // The adopted tension may have changed every cell's proportions.
+    if (g_WorkMode == 3) {
+        FreeKnitS2StitchImages();
+        BuildKnitS2StitchImageCache();
     }
 }

@@ -28,6 +28,7 @@ struct ParkedSetup {
     FrameBlock frame;
     Rect repeatPosition; // left -1 = none
     int32_t repeatDisplayOn;
+    int32_t imageChanged; // 0 while installed
 };
 
 struct KnitSide {
@@ -42,12 +43,12 @@ struct KnitSide {
 
 KnitSide MakeKnitSide(int32_t* pending, const int32_t* width, const int32_t* height,
                       const char* sizeName) {
-    return {{{}, {}, kNoRepeat, 0}, "", pending, width, height, sizeName};
+    return {{{}, {}, kNoRepeat, 0, 0}, "", pending, width, height, sizeName};
 }
 
 // The normal side's size and size name are kept in g_NormalModeWidth, g_NormalModeHeight and
 // g_NormalModeSizeName, where the settings writer finds them while a knit mode runs.
-ParkedSetup s_Normal = {{}, {}, kNoRepeat, 0};
+ParkedSetup s_Normal = {{}, {}, kNoRepeat, 0, 0};
 KnitSide s_KnitS1 =
     MakeKnitSide(&g_KnitMode1Pending, &g_KnitS1Width, &g_KnitS1Height, g_KnitS1SizeName);
 KnitSide s_KnitS2 =
@@ -67,6 +68,13 @@ void InstallImageSet(ParkedSetup* from) {
 void InstallFrameBlock(ParkedSetup* from) {
     RestoreFrameBlock(from->frame);
     from->frame = {};
+}
+
+// The changed flag travels with its image: a new knit image starts unchanged.
+void ExchangeChangedFlag(ParkedSetup* park, ParkedSetup* install) {
+    park->imageChanged = g_ImageChanged;
+    g_ImageChanged = install ? install->imageChanged : 0;
+    if (install) install->imageChanged = 0;
 }
 
 void ExchangeRepeat(ParkedSetup* park, const ParkedSetup& install) {
@@ -97,6 +105,7 @@ void EnterKnitSide(KnitSide* knit) {
     g_NormalModeHeight = g_ImageHeight;
     CopySizeName(g_NormalModeSizeName, g_DrawingAreaSizeName);
     SaveImageSet(&s_Normal.image);
+    ExchangeChangedFlag(&s_Normal, *knit->pending ? nullptr : &knit->parked);
     if (*knit->pending) {
         AllocKnitSetup(*knit);
     } else {
@@ -113,6 +122,7 @@ void EnterKnitSide(KnitSide* knit) {
 void LeaveKnitSide(KnitSide* knit) {
     CopySizeName(knit->sizeName, g_DrawingAreaSizeName);
     SaveImageSet(&knit->parked.image);
+    ExchangeChangedFlag(&knit->parked, &s_Normal);
     SaveFrameBlock(&knit->parked.frame);
     InstallImageSet(&s_Normal);
     CopySizeName(g_DrawingAreaSizeName, g_NormalModeSizeName);
@@ -149,4 +159,9 @@ void FreeParkedKnitImageSetup(int32_t workMode) {
     FreeParkedFrameBlock(&knit->parked.frame);
     knit->parked.repeatPosition = kNoRepeat;
     knit->parked.repeatDisplayOn = 0;
+    knit->parked.imageChanged = 0;
+}
+
+int ParkedImageChanged() {
+    return s_Normal.imageChanged || s_KnitS1.parked.imageChanged || s_KnitS2.parked.imageChanged;
 }

@@ -16,3 +16,5 @@ void SwitchImageSetupKnitS2(int32_t entering);
 // Releases the parked image set and frame plane of knit work mode 2 or 3; a side that is
 // installed, or was never entered, has nothing parked.
 void FreeParkedKnitImageSetup(int32_t workMode);
+// 1 when an image set parked by a knit mode switch holds unsaved changes.
+int ParkedImageChanged();

@@ -6,6 +6,7 @@
 #include "drawarea/view_layout.h"
 #include "knit/knit_cell_size.h"
 #include "knit/knit_view.h"
+#include "knits2/knits2_geometry.h"
 #include "shell/view_toggles.h"
 
 #include "platform/draw.h"
@@ -92,6 +93,8 @@ Rect KnitDrawAreaRect(int32_t dpiX, int32_t dpiY) {
     const Rect& p = g_DrawAreaClient;
     int32_t r = Ruler(), pw = p.right - p.left, ph = p.bottom - p.top;
     int32_t level = g_ZoomLevel;
+    Rect cells;
+    if (g_WorkMode == 3 && KnitS2CellLayoutRect(&cells, r)) return cells;
     if (level == 0) {
         Size fit = KnitFitSize(dpiX, dpiY, pw, ph);
         return Centred(fit.cx, fit.cy, 2);
@@ -115,8 +118,6 @@ Rect KnitDrawAreaRect(int32_t dpiX, int32_t dpiY) {
 void LayoutKnitDrawArea(WindowHandle window, int32_t w0, int32_t h0, int32_t, int32_t, int32_t x0,
                         int32_t y0, WindowHandle horizontalRuler, WindowHandle verticalRuler,
                         WindowHandle rulerUnit) {
-    // Work mode 3: the Knit S2 layout takes this call once Knit S2 exists; until then it is
-    // laid out as Knit S1.
     int32_t dpiX, dpiY;
     ScreenDpi(window, &dpiX, &dpiY);
     Rect target = KnitDrawAreaRect(dpiX, dpiY);
@@ -126,5 +127,6 @@ void LayoutKnitDrawArea(WindowHandle window, int32_t w0, int32_t h0, int32_t, in
         PlaceKnitRulers(target, horizontalRuler, verticalRuler, rulerUnit);
         g_VisibleRect = GetVisibleImageRect(window, g_VisibleRect.left, g_VisibleRect.top);
     }
-    if (g_ZoomLevel != 1 && g_ZoomLevel != 2) OutlineKnitView(GetParent(window), target);
+    if (g_WorkMode == 3 || (g_ZoomLevel != 1 && g_ZoomLevel != 2))
+        OutlineKnitView(GetParent(window), target);
 }

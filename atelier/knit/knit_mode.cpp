@@ -58,6 +58,7 @@ void FreeKnitMode1Image() {
     if (g_KnitMode1Pending) return;
     FreeParkedKnitImageSetup(kKnitS1Mode);
     FreeParkedKnitPlanes(&g_KnitMode1Planes);
-    FreeStitchTable();
     g_KnitMode1Pending = 1;
+    // The table is Knit S2's too while Knit S2 still holds its drawing.
+    if (g_KnitMode2Pending) FreeStitchTable();
 }

@@ -1,5 +1,6 @@
 #include "knit/knit_pattern_file.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "file/byte_source.h"
 #include "file/floating_image.h"
@@ -9,6 +10,7 @@
 #include "knit/knit_tension.h"
 #include "knit/stitch_file.h"
 #include "knit/stitch_picture_grid.h"
+#include "knits2/knits2_images.h"
 #include "shell/alloc.h"
 
 #include "platform/files.h"
@@ -402,9 +404,11 @@ void MakeEmptyReadKnitPattern() {
 void ReadKnitInformation(const char* path) {
     MakeEmptyReadKnitPattern();
     if (!ReadBlock(path)) ReadSideFile(path);
+    if (g_WorkMode == 3) BuildKnitS2ReadStitchImages();
 }
 
 void FreeReadKnitPattern() {
+    if (g_WorkMode == 3) FreeKnitS2ReadStitchImages();
     FreeBlock(g_ReadKnitStitchPlane);
     FreeBlock(g_ReadKnitValuePlane);
     g_ReadKnitStitchPlane = nullptr;
@@ -432,6 +436,10 @@ void MoveReadStitchesToTable() {
         }
         g_StitchTable[slot] = g_ReadStitchTable[i];
         g_ReadStitchTable[i] = nullptr;
+        if (g_WorkMode == 3) {
+            g_KnitS2StitchImages[slot] = g_KnitS2ReadStitchImages[i];
+            g_KnitS2ReadStitchImages[i] = nullptr;
+        }
         renumbered[i] = uint8_t(slot);
     }
     for (size_t k = 0; k < n; ++k)

@@ -11,6 +11,7 @@
 #include "knit/stitch_cell.h"
 #include "knit/stitch_table.h"
 #include "knit/zoom3_blocks.h"
+#include "knits2/knits2_render.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr uint8_t kFrameInside = 0x20;
+constexpr uint8_t kFrameInsideRect = 0x01;
 constexpr uint8_t kFrameEdges = 0x1E;
 constexpr uint8_t kEdgeLeft = 0x10;
 constexpr uint8_t kEdgeBottom = 0x08;
@@ -82,6 +84,31 @@ int ComboPixel(int32_t x, int32_t y, uint32_t* colour) {
     return 1;
 }
 
+// Knit S2 shows the Colour Combo picture in any of its pixel forms: 5-5-5 words widened by
+// three bits, palette indices looked up (red first in the palette).
+uint32_t OverlayPixelWord(const uint8_t* p) {
+    if (g_OverlayBytesPerPixel == 3) return PixelWord(p);
+    if (g_OverlayBytesPerPixel == 2) {
+        uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+        return ((v & 31) << 3) | (((v >> 5) & 31) << 11) | (((v >> 10) & 31) << 19);
+    }
+    if (!g_OverlayPalette) return 0;
+    const uint8_t* e = g_OverlayPalette + size_t(p[0]) * 4;
+    return uint32_t(e[2]) | uint32_t(e[1]) << 8 | uint32_t(e[0]) << 16;
+}
+
+int KnitS2ComboPixel(int32_t x, int32_t y, uint32_t* colour) {
+    const Rect& r = g_OverlayRect;
+    int32_t bytes = g_OverlayBytesPerPixel;
+    if (!g_OverlayBits || bytes < 1 || bytes > 3 || r.left == -1) return 0;
+    int32_t cx = x - r.left, cy = y - r.top;
+    if (cx < 0 || cy < 0 || cx >= g_OverlayWidth || cy >= g_OverlayHeight) return 0;
+    if (!PointInRect(r, {x, y})) return 0;
+    size_t at = (size_t(g_OverlayHeight - 1 - cy) * size_t(g_OverlayWidth) + size_t(cx)) * bytes;
+    *colour = OverlayPixelWord(g_OverlayBits + at);
+    return 1;
+}
+
 uint8_t FrameBits(size_t index) {
     return g_FramePlane ? g_FramePlane[index] : 0;
 }
@@ -142,7 +169,10 @@ void DrawViewCell(const CellGrid& g, uint8_t* cell, int32_t x, int32_t y, const 
     if (g_OverlayMode == 4 || g_OverlayMode == 7) {
         // The combo copy has no stitches of its own: its cells show as jersey.
         uint32_t combo = 0;
-        ComboPixel(x, y, &combo);
+        if (g_WorkMode == 3)
+            KnitS2ComboPixel(x, y, &combo);
+        else
+            ComboPixel(x, y, &combo);
         DrawStitchCellTwoColour(kStitchJersey, cell, g.end, g.rowBytes, maskOffset, combo, combo, 0,
                                 0);
         if (g_OverlayMode == 7) PaintFrameEdges(g, cell, frame);
@@ -150,8 +180,16 @@ void DrawViewCell(const CellGrid& g, uint8_t* cell, int32_t x, int32_t y, const 
     }
     if (g_OverlayMode == 2 && (frame & kFrameInside))
         return FillCell(g, cell, ColourWord(g_FrameColour));
-    // DrawStitchCellTwoColour with the picture looked up once for a run of like cells.
     int32_t column = key.value & 0xFF, row = key.value >> 8;
+    if (g_WorkMode == 3) {
+        // Knit S2's kind 3 shows the framed pixels black.
+        int black = g_OverlayMode == 3 && (frame & kFrameInsideRect);
+        DrawStitchCellTwoColour(key.stitch, cell, g.end, g.rowBytes, maskOffset,
+                                black ? 0 : key.colour, black ? 0 : key.below, column, row);
+        if (g_OverlayMode != 2 && g_OverlayMode != 3) PaintFrameEdges(g, cell, frame);
+        return;
+    }
+    // DrawStitchCellTwoColour with the picture looked up once for a run of like cells.
     if (const StitchPicture* picture = pictures->Of(key.stitch, column, row))
         DrawStitchPictureTwoColour(*picture, cell, g.end, g.rowBytes, maskOffset, key.colour,
                                    key.below);
@@ -228,13 +266,22 @@ void GetPixelAndPixelBelow(const uint8_t* pixel, int32_t imageWidth, uint32_t* c
 }
 
 void RenderKnitStitchView(uint8_t* buffer, int32_t width, int32_t height, int32_t, int32_t stride,
-                          int32_t left, int32_t, int32_t, int32_t bottom, const uint8_t*) {
-    // Work mode 3: RenderKnitS2StitchView (Knit S2) takes this call once Knit S2 exists.
+                          int32_t left, int32_t top, int32_t right, int32_t bottom,
+                          const uint8_t* palette) {
+    if (g_WorkMode == 3)
+        return RenderKnitS2StitchView(buffer, width, height, g_ImageWidth, stride, left, top, right,
+                                      bottom, palette);
     // Without a stitch table the cells are drawn flat at the built-in pictures' size.
     int32_t cw, ch;
     const StitchPicture* jersey = StitchCellPicture(kStitchJersey, 0, 0);
     if (!KnitS1CellSize(g_ZoomLevel, &cw, &ch)) return;
     if (jersey) cw = jersey->width, ch = jersey->height;
+    RenderKnitCells(buffer, width, height, stride, left, bottom, cw, ch);
+}
+
+void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, int32_t left,
+                     int32_t bottom, int32_t cw, int32_t ch) {
+    if (cw <= 0 || ch <= 0) return;
     CellGrid g = MakeGrid(buffer, width, height, stride, cw, ch, left, bottom);
     // The combo copy's cells depend on more than the pixel's own planes.
     int reuse = g_OverlayMode != 4 && g_OverlayMode != 7;

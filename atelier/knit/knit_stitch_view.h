@@ -11,6 +11,9 @@
 void RenderKnitStitchView(uint8_t* buffer, int32_t width, int32_t height, int32_t imageWidth,
                           int32_t stride, int32_t left, int32_t top, int32_t right, int32_t bottom,
                           const uint8_t* palette);
+// The cell loop of both knit modes: cells of cw x ch from the cell drawers.
+void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, int32_t left,
+                     int32_t bottom, int32_t cw, int32_t ch);
 void RenderKnitZoom3(uint8_t* buffer, int32_t width, int32_t height, int32_t imageWidth,
                      int32_t stride, int32_t left, int32_t top, int32_t right, int32_t bottom);
 // The colour of the image pixel at `pixel` and of the pixel one row below it on screen, packed

@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "knit/shaded_rows.h"
 #include "knit/stitch_table.h"
+#include "knits2/knits2_render.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ inline bool IsBorder(int32_t x, int32_t r, int32_t w, int32_t h) {
     return r == 0 || r == h - 1 || x == 0 || x == w - 1;
 }
 
+} // namespace
+
 // Grid states 2 and 3, and cells without a picture; testEnd 1 tests the interior writes.
 void DrawFlatCell(int32_t w, int32_t h, uint8_t* cell, const uint8_t* end, int32_t stride,
                   uint32_t colour, int testEnd) {
@@ -55,6 +58,8 @@ void DrawFlatCell(int32_t w, int32_t h, uint8_t* cell, const uint8_t* end, int32
         }
     }
 }
+
+namespace {
 
 // Grid states 0 and 1 of the two-colour drawer, the stitch view's hot loop.
 void DrawTwoColourShaded(const StitchPicture& pic, uint8_t* cell, const uint8_t* end,
@@ -151,7 +156,8 @@ bool IsBuiltIn(int32_t stitch) {
 
 void DrawStitchCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
                     int32_t maskOffset, uint32_t colour, int32_t column, int32_t row) {
-    // Work mode 3: KnitS2DrawStitchCell (Knit S2) takes this call once Knit S2 exists.
+    if (g_WorkMode == 3)
+        return KnitS2DrawStitchCell(stitch, cell, end, stride, maskOffset, colour, column, row);
     DrawStitchCellPicture(StitchCellPicture(stitch, column, row), cell, end, stride, maskOffset,
                           colour);
 }
@@ -164,7 +170,9 @@ void DrawStitchCellPicture(const StitchPicture* pic, uint8_t* cell, const uint8_
 
 void DrawStitchCellMasked(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
                           int32_t maskOffset, uint32_t colour, int32_t column, int32_t row) {
-    // Work mode 3: KnitS2DrawStitchCellMasked (Knit S2) takes this call once Knit S2 exists.
+    if (g_WorkMode == 3)
+        return KnitS2DrawStitchCellMasked(stitch, cell, end, stride, maskOffset, colour, column,
+                                          row);
     const StitchPicture* pic = StitchCellPicture(stitch, column, row);
     if (!pic) return DrawMissingCell(cell, end, stride, colour);
     if (IsBuiltIn(stitch))
@@ -176,7 +184,9 @@ void DrawStitchCellMasked(int32_t stitch, uint8_t* cell, const uint8_t* end, int
 void DrawStitchCellTwoColour(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
                              int32_t maskOffset, uint32_t colour, uint32_t below, int32_t column,
                              int32_t row) {
-    // Work mode 3: KnitS2DrawStitchCellTwoColour (Knit S2) takes this call once Knit S2 exists.
+    if (g_WorkMode == 3)
+        return KnitS2DrawStitchCellTwoColour(stitch, cell, end, stride, maskOffset, colour, below,
+                                             column, row);
     const StitchPicture* pic = StitchCellPicture(stitch, column, row);
     if (!pic) return DrawMissingCell(cell, end, stride, colour);
     DrawStitchPictureTwoColour(*pic, cell, end, stride, maskOffset, colour, below);
@@ -185,8 +195,9 @@ void DrawStitchCellTwoColour(int32_t stitch, uint8_t* cell, const uint8_t* end, 
 void DrawStitchCellTwoColourMasked(int32_t stitch, uint8_t* cell, const uint8_t* end,
                                    int32_t stride, int32_t maskOffset, uint32_t colour,
                                    uint32_t below, int32_t column, int32_t row) {
-    // Work mode 3: KnitS2DrawStitchCellTwoColourMasked (Knit S2) takes this call once Knit S2
-    // exists.
+    if (g_WorkMode == 3)
+        return KnitS2DrawStitchCellTwoColourMasked(stitch, cell, end, stride, maskOffset, colour,
+                                                   below, column, row);
     const StitchPicture* pic = StitchCellPicture(stitch, column, row);
     if (!pic) return DrawMissingCell(cell, end, stride, colour);
     if (IsBuiltIn(stitch))

@@ -18,6 +18,11 @@ void DrawStitchPictureTwoColour(const StitchPicture& picture, uint8_t* cell, con
                                 int32_t stride, int32_t maskOffset, uint32_t colour,
                                 uint32_t below);
 
+// A w x h cell in the flat colour with the grid state's border; testEnd 1 keeps the interior
+// writes before `end`.
+void DrawFlatCell(int32_t w, int32_t h, uint8_t* cell, const uint8_t* end, int32_t stride,
+                  uint32_t colour, int testEnd);
+
 // By stitch index and the pixel's column and row inside its stitch. A free slot, an unusable
 // stitch or a place outside the stitch draws the cell flat with its grid border, since the
 // display buffer is reused and an undrawn cell would show stale pixels.

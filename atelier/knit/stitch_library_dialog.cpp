@@ -1,5 +1,6 @@
 #include "knit/stitch_library_dialog.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "file/byte_source.h"
 #include "frame/frame_messages.h"
@@ -10,6 +11,7 @@
 #include "knit/stitch_file.h"
 #include "knit/stitch_library_folders.h"
 #include "knit/stitch_table.h"
+#include "knits2/knits2_images.h"
 #include "shell/alloc.h"
 #include "shell/command_records.h"
 #include "shell/main_window.h"
@@ -563,6 +565,7 @@ int LoadStitchFromPage(const char* page, const char* name) {
     *kept = record;
     g_StitchTable[slot] = kept;
     g_CurrentStitch = slot;
+    if (g_WorkMode == 3) BuildKnitS2StitchImages(slot);
     return 1;
 }
 

@@ -22,8 +22,9 @@ StitchPicture**& GridOfKind(StitchRecord& record, int32_t kind) {
     return record.printPictures;
 }
 
-// The bitmap's pixels scaled to w x h by nearest pixel, rows top-down, 3 bytes a pixel.
-int ReadScaled(BitmapHandle bitmap, int32_t w, int32_t h, std::vector<uint8_t>* out) {
+} // namespace
+
+int ReadScaledStitchBitmap(BitmapHandle bitmap, int32_t w, int32_t h, std::vector<uint8_t>* out) {
     BitmapInfo info;
     if (!bitmap || !GetBitmapInfo(bitmap, &info) || info.width <= 0 || info.height <= 0) return 0;
     size_t rowBytes = size_t(BitmapRowBytes(info.width, 24));
@@ -38,6 +39,8 @@ int ReadScaled(BitmapHandle bitmap, int32_t w, int32_t h, std::vector<uint8_t>* 
     }
     return 1;
 }
+
+namespace {
 
 int SizesAgree(const StitchRecord& r, int32_t cw, int32_t ch, int32_t tw, int32_t th) {
     if (cw <= 0 || ch <= 0 || r.stitches <= 0 || r.rows <= 0) return 0;
@@ -55,21 +58,23 @@ void CopyCell(const std::vector<uint8_t>& scaled, int32_t totalWidth, int32_t cw
     }
 }
 
-int BuildCells(StitchRecord& record, int32_t kind, const std::vector<uint8_t>& scaled, int32_t cw,
-               int32_t ch, int32_t totalWidth) {
+} // namespace
+
+int BuildStitchPictureCells(StitchPicture** grid, int32_t stitches, int32_t rows,
+                            const std::vector<uint8_t>& scaled, int32_t cw, int32_t ch,
+                            int32_t twoClass) {
     uint8_t* maskBits = nullptr;
     uint8_t* cellBits = nullptr;
     BitmapHandle mask = CreateDibSection(cw, -ch, 24, &maskBits);
     BitmapHandle cell = CreateDibSection(cw, -ch, 24, &cellBits);
     int built = mask && cell;
     if (built) std::memset(maskBits, 255, size_t(BitmapRowBytes(cw, 24)) * size_t(ch));
-    StitchPicture** grid = GridOfKind(record, kind);
-    for (int32_t r = 0; r < record.rows && built; ++r)
-        for (int32_t c = 0; c < record.stitches && built; ++c) {
-            CopyCell(scaled, totalWidth, cw, ch, c, r, cellBits);
+    for (int32_t r = 0; r < rows && built; ++r)
+        for (int32_t c = 0; c < stitches && built; ++c) {
+            CopyCell(scaled, cw * stitches, cw, ch, c, r, cellBits);
             auto* picture = static_cast<StitchPicture*>(AllocOrWarn(sizeof(StitchPicture), 1));
-            *picture = BuildStitchPicture(cell, mask, cw, ch, kind == 3);
-            grid[r * record.stitches + c] = picture;
+            *picture = BuildStitchPicture(cell, mask, cw, ch, twoClass);
+            grid[r * stitches + c] = picture;
             built = picture->width != 0;
         }
     if (mask) DeleteObject(mask);
@@ -77,22 +82,22 @@ int BuildCells(StitchRecord& record, int32_t kind, const std::vector<uint8_t>& s
     return built;
 }
 
-} // namespace
-
 void BuildStitchPictureGrid(StitchRecord* record, int32_t kind, int32_t cellWidth,
                             int32_t cellHeight, int32_t totalWidth, int32_t totalHeight) {
     if (!record || kind < 1 || kind > 3) return;
     FreeStitchPictures(kind, record);
     std::vector<uint8_t> scaled;
     if (!SizesAgree(*record, cellWidth, cellHeight, totalWidth, totalHeight) ||
-        !ReadScaled(SourceOfKind(*record, kind), totalWidth, totalHeight, &scaled)) {
+        !ReadScaledStitchBitmap(SourceOfKind(*record, kind), totalWidth, totalHeight, &scaled)) {
         record->state = kStitchUnusable;
         return;
     }
     size_t count = size_t(record->stitches) * size_t(record->rows);
     GridOfKind(*record, kind) =
         static_cast<StitchPicture**>(AllocOrWarn(sizeof(StitchPicture*) * count, 1));
-    if (BuildCells(*record, kind, scaled, cellWidth, cellHeight, totalWidth)) return;
+    if (BuildStitchPictureCells(GridOfKind(*record, kind), record->stitches, record->rows, scaled,
+                                cellWidth, cellHeight, kind == 3))
+        return;
     FreeStitchPictures(kind, record);
     record->state = kStitchUnusable;
 }

@@ -5,6 +5,7 @@
 #include "knit/stitch_table.h"
 
 #include <cstdint>
+#include <vector>
 
 // Kind 1 from smallBitmap, 2 from largeBitmap, 3 from printBitmap (two-class masks); the
 // totals must be the cell size times the stitch's columns and rows. Every cell's mask is white:
@@ -12,3 +13,13 @@
 // and no grid of that kind is left; any other kind does nothing.
 void BuildStitchPictureGrid(StitchRecord* record, int32_t kind, int32_t cellWidth,
                             int32_t cellHeight, int32_t totalWidth, int32_t totalHeight);
+
+// The bitmap's pixels scaled to w x h by nearest pixel, rows top-down, 3 bytes a pixel; 0 when
+// the bitmap cannot be read.
+int ReadScaledStitchBitmap(BitmapHandle bitmap, int32_t w, int32_t h, std::vector<uint8_t>* out);
+// Cuts `scaled` (stitches x cw by rows x ch pixels, top-down) into grid[column + row x stitches],
+// every mask white. Answers 0 at the first picture that fails: it stays with width 0 and the
+// cells after it stay null.
+int BuildStitchPictureCells(StitchPicture** grid, int32_t stitches, int32_t rows,
+                            const std::vector<uint8_t>& scaled, int32_t cw, int32_t ch,
+                            int32_t twoClass);

@@ -5,6 +5,7 @@
 #include "drawarea/view_geometry.h"
 #include "knit/knit_settings.h"
 #include "knit/knit_tension.h"
+#include "knits2/knits2_images.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
@@ -168,8 +169,11 @@ void ConfirmChangeTension(WindowHandle dialog) {
     double s = ReadCount(dialog, kStitchValue), r = ReadCount(dialog, kRowValue);
     if (IsUsableTensionCount(s) && IsUsableTensionCount(r)) t.stitches = s, t.rows = r;
     MakeTensionCurrent(t);
-    // Knit S2: FreeKnitS2StitchImages and BuildKnitS2StitchImageCache (Knit S2) rebuild its
-    // cells for the new proportions here once Knit S2 exists.
+    // Every Knit S2 cell takes the new proportions.
+    if (g_WorkMode == 3) {
+        FreeKnitS2StitchImages();
+        BuildKnitS2StitchImageCache();
+    }
     RedrawDrawArea();
     g_TensionListIndex = Selected(dialog);
     EndDialog(dialog, IDOK);

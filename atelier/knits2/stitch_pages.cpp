@@ -4,6 +4,7 @@
 #include "knit/stitch_file.h"
 #include "knit/stitch_placement.h"
 #include "knit/stitch_table.h"
+#include "knits2/knits2_images.h"
 #include "shell/alloc.h"
 #include "shell/command_area.h"
 #include "shell/ui_metrics.h"
@@ -244,6 +245,7 @@ void LoadLibraryStitch(const char* path) {
     *kept = record;
     g_StitchTable[slot] = kept;
     g_CurrentStitch = slot;
+    BuildKnitS2StitchImages(slot);
 }
 
 void DrawStitchPageButton(DcHandle dc, const CommandRecord& record) {

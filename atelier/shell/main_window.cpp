@@ -6,6 +6,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
+#include "knit/knit_image_setup.h"
 #include "layer/layer_window.h"
 #include "lines/stitch_tool.h"
 #include "repeat/repeat_management.h"
@@ -599,7 +600,7 @@ LRESULT OnClose(WindowHandle window) {
     // The running command ends first, so that nothing it shows in the image only for a
     // while (a blinking check row) is there when the image is saved or left.
     if (RouteCommandEnd(0, 0) != 0) return 0;
-    if (g_ImageChanged) {
+    if (g_ImageChanged || ParkedImageChanged()) {
         GetUiString(kTextSaveChanges, g_MessageBuffer);
         int answer = ShowMessageBox(window, MB_TASKMODAL | MB_ICONWARNING | MB_YESNO, nullptr, "%s",
                                     g_MessageBuffer);
