@@ -28,7 +28,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
     }
 
-  private:
+  protected:
+    // The median of a repeated run, else the run itself; 0 when it did not take place.
     double Time(const std::string& name) const {
         auto median = times_.find(name + "_median");
         if (median != times_.end()) return median->second;
@@ -36,6 +37,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         return plain == times_.end() ? 0 : plain->second;
     }
 
+  private:
     std::map<std::string, double> times_;
 };
 

@@ -25,6 +25,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kSplashSeconds = 2.0;
+constexpr const char* kAtelierRun = "BM_StartAtelier/iterations:5/manual_time";
+constexpr const char* kReferenceRun = "BM_EmptyMainWindowReference/iterations:5/manual_time";
 
 fs::path BuildFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
@@ -91,30 +93,18 @@ BENCHMARK(BM_EmptyMainWindowReference)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// Prints both starts and the start-up beyond the designed splash wait against the reference.
+// Prints both starts and the start-up beyond the designed splash wait against the reference,
+// from the medians when the runs are repeated (the spread lines of a repetition are skipped).
 class StartupReporter : public RatioReporter {
   public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            double seconds = r.GetAdjustedRealTime() / 1e3; // reported in milliseconds
-            if (r.benchmark_name().rfind("BM_StartAtelier", 0) == 0) atelier_ = seconds;
-            if (r.benchmark_name().rfind("BM_EmptyMainWindowReference", 0) == 0)
-                reference_ = seconds;
-        }
-    }
     void PrintBeyondSplash() const {
-        if (atelier_ <= 0 || reference_ <= 0) return;
+        double atelier = Time(kAtelierRun) / 1e3, reference = Time(kReferenceRun) / 1e3;
+        if (atelier <= 0 || reference <= 0) return;
         std::printf("atelier to first paint %.0f ms, empty toolkit program %.0f ms\n",
-                    atelier_ * 1e3, reference_ * 1e3);
-        std::printf("ratio (atelier - splash wait) / reference = %.2f\n",
-                    (atelier_ - kSplashSeconds) / reference_);
+                    atelier * 1e3, reference * 1e3);
+        std::printf("ratio (atelier - splash wait) / reference = %.2f (goal <= 2)\n",
+                    (atelier - kSplashSeconds) / reference);
     }
-
-  private:
-    double atelier_ = 0;
-    double reference_ = 0;
 };
 
 } // namespace
@@ -123,8 +113,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     StartupReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_StartAtelier/iterations:5/manual_time",
-                           "BM_EmptyMainWindowReference/iterations:5/manual_time"}});
+    reporter.PrintRatios({{kAtelierRun, kReferenceRun}});
     reporter.PrintBeyondSplash();
     benchmark::Shutdown();
     return 0;

@@ -428,7 +428,18 @@ void PrepareTarget(BlockTarget& t, uint8_t* buffer, int32_t stride, int32_t n, i
     }
 }
 
+int CopiesImageRows(const BlockPlan& p, int32_t n) {
+    return n == 1 && p.base == Base::Image && !p.regionBit && !p.groundSkips;
+}
+
 } // namespace
+
+int BlockViewCopiesImageRows(int32_t n) {
+    BlockPlan p = {};
+    if (!PlainPlan(g_OverlayMode, n, p)) return 0;
+    KeepLiveSteps(p);
+    return CopiesImageRows(p, n) && p.stepCount == 0;
+}
 
 void RenderBlockView(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, const Rect& r,
                      int32_t n, int32_t grid, const LayerRecord* layer) {
@@ -442,7 +453,7 @@ void RenderBlockView(uint8_t* buffer, int32_t width, int32_t height, int32_t str
     KeepLiveSteps(p);
     BlockTarget& t = g_Block;
     PrepareTarget(t, buffer, stride, n, grid, r.left, columns);
-    int direct = n == 1 && p.base == Base::Image && !p.regionBit && !p.groundSkips;
+    int direct = CopiesImageRows(p, n);
     for (int32_t j = 0; j < rows; ++j) {
         int32_t y = r.bottom - 1 - j;
         if (direct) {

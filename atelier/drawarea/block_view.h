@@ -13,3 +13,6 @@ struct LayerRecord;
 // slot's bitmap is drawn instead of the image, its ground colour transparent.
 void RenderBlockView(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, const Rect& r,
                      int32_t n, int32_t grid, const LayerRecord* layer);
+// 1 when the plain renderer at block size n would write each image row's pixels unchanged (the
+// overlay mode draws nothing over them), so that a caller may take them from the image itself.
+int BlockViewCopiesImageRows(int32_t n);

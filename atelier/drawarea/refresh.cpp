@@ -1,5 +1,6 @@
 #include "drawarea/refresh.h"
 
+#include "drawarea/block_view.h"
 #include "drawarea/cell_renderers.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -18,6 +19,7 @@
 
 #include "platform/draw.h"
 #include "platform/loop.h"
+#include "platform/mirror.h"
 #include "platform/paint.h"
 
 #include <algorithm>
@@ -222,11 +224,39 @@ int WindowAreaOf(Rect r, Rect* area) {
     return 1;
 }
 
+// A memory context holding the back buffer, for copies between it and the window.
+struct BackBufferDc {
+    DcHandle memory;
+    GdiHandle previous;
+};
+
+BackBufferDc OpenBackBufferDc(DcHandle windowDc) {
+    if (!g_hBackBuffer) return {};
+    DcHandle memory = CreateMemoryDc(windowDc);
+    return {memory, SelectObject(memory, g_hBackBuffer)};
+}
+
+void CloseBackBufferDc(const BackBufferDc& b) {
+    if (!b.memory) return;
+    SelectObject(b.memory, b.previous);
+    DeleteDc(b.memory);
+}
+
+// The window's area is about to be drawn anew: the back buffer's copy of it that is still owed
+// would only be overwritten.
+void ForgetBackBufferCopy(DcHandle windowDc, const Rect& area) {
+    if (!g_BackBufferSync) return;
+    BackBufferDc b = OpenBackBufferDc(windowDc);
+    if (b.memory) ForgetMirroredArea(windowDc, b.memory, area);
+    CloseBackBufferDc(b);
+}
+
 } // namespace
 
 void ShowDisplayBuffer(WindowHandle window, const Rect& place) {
     DcHandle dc = GetWindowDc(window);
     if (!dc) return;
+    ForgetBackBufferCopy(dc, place);
     const DisplayBuffer& d = g_DisplayBuffer;
     BlitBgrBuffer(dc, place.left, place.top, {d.bits, d.width, d.height, d.stride * kBytesPerPixel},
                   nullptr);
@@ -238,41 +268,41 @@ namespace {
 
 // Levels 1 to 3 outside Knit mode and Vector Mode draw each image row from that row alone, so
 // they can be rendered a band at a time into a display buffer that stays in the caches, each
-// band converted straight into the window's surface and copied on into the back buffer.
+// band converted straight into the window's surface.
 constexpr int32_t kBandPixelRows = 32;
 
 int DrawsInBands(int32_t level) {
     return level >= 1 && level <= 3 && g_WorkMode != 2 && g_WorkMode != 4;
 }
 
-struct BandTargets {
-    PixelRows surface;
-    PixelRows back;
-    int hasBack;
-};
-
-void ConvertBand(const BandTargets& t, const Rect& area, const Rect& place) {
+void ConvertBand(const PixelRows& surface, const Rect& area, const Rect& place) {
     const DisplayBuffer& d = g_DisplayBuffer;
     size_t rowBytes = size_t(d.stride) * kBytesPerPixel;
     for (int32_t k = 0; k < d.height; ++k) {
         // The display buffer is bottom-up.
         const uint8_t* source = d.bits + size_t(d.height - 1 - k) * rowBytes;
-        int32_t row = place.top - area.top + k;
-        // The row is still in the caches: converting it twice costs less than reading the
-        // surface row back.
-        ConvertBgrRow(t.surface, row, source);
-        if (t.hasBack) ConvertBgrRow(t.back, row, source);
+        ConvertBgrRow(surface, place.top - area.top + k, source);
     }
 }
 
-void RenderBands(const BandTargets& t, const Rect& r, const Rect& area) {
+// At 1:1 with nothing drawn over the image, its rows go to the window as they are, without the
+// display buffer between.
+void ConvertImageRows(const PixelRows& surface, const Rect& r) {
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        ConvertBgrRow(surface, y - r.top,
+                      g_ImageBits + ImagePixelIndex(r.left, y) * kBytesPerPixel);
+}
+
+void RenderBands(const PixelRows& surface, const Rect& r, const Rect& area) {
+    int32_t level = EffectiveZoomLevel();
+    if (level == 1 && BlockViewCopiesImageRows(1)) return ConvertImageRows(surface, r);
     int32_t cw, ch;
-    ZoomCellSize(EffectiveZoomLevel(), &cw, &ch);
+    ZoomCellSize(level, &cw, &ch);
     int32_t bandRows = std::max(kBandPixelRows / ch, 1);
     for (int32_t top = r.top; top < r.bottom; top += bandRows) {
         Rect band = {r.left, top, r.right, std::min(top + bandRows, r.bottom)};
         Rect place;
-        if (RenderImageRect(band, &place)) ConvertBand(t, area, place);
+        if (RenderImageRect(band, &place)) ConvertBand(surface, area, place);
     }
 }
 
@@ -284,24 +314,17 @@ int RefreshInBands(WindowHandle window, Rect r) {
     if (IsEmpty(r) || !WindowAreaOf(r, &area)) return 0;
     DcHandle dc = GetWindowDc(window);
     if (!dc) return 0;
-    BandTargets t = {};
-    if (!OpenPixelRows(dc, area, &t.surface)) {
-        ReleaseWindowDc(window, dc);
-        return 0;
+    ForgetBackBufferCopy(dc, area);
+    PixelRows surface;
+    int opened = OpenPixelRows(dc, area, &surface);
+    if (opened) {
+        RenderBands(surface, r, area);
+        ClosePixelRows(dc, area);
     }
-    DcHandle memory = g_BackBufferSync && g_hBackBuffer ? CreateMemoryDc(dc) : nullptr;
-    GdiHandle previous = memory ? SelectObject(memory, g_hBackBuffer) : nullptr;
-    t.hasBack = memory && OpenPixelRows(memory, area, &t.back);
-    RenderBands(t, r, area);
-    ClosePixelRows(dc, area);
     ReleaseWindowDc(window, dc);
-    if (memory) {
-        if (t.hasBack) ClosePixelRows(memory, area);
-        SelectObject(memory, previous);
-        DeleteDc(memory);
-    }
-    if (g_BackBufferSync && !t.hasBack) CopyWindowToBackBuffer(window, area);
-    return 1;
+    // Unchanged when the rows did not open: the copy forgotten is owed again.
+    if (g_BackBufferSync) CopyWindowToBackBuffer(window, area);
+    return opened;
 }
 
 } // namespace
@@ -310,12 +333,12 @@ void CopyWindowToBackBuffer(WindowHandle window, const Rect& area) {
     if (!g_hBackBuffer || IsEmpty(area)) return;
     DcHandle dc = GetWindowDc(window);
     if (!dc) return;
-    DcHandle memory = CreateMemoryDc(dc);
-    GdiHandle previous = SelectObject(memory, g_hBackBuffer);
-    BitBlt(memory, area.left, area.top, area.right - area.left, area.bottom - area.top, dc,
-           area.left, area.top, SRCCOPY);
-    SelectObject(memory, previous);
-    DeleteDc(memory);
+    BackBufferDc b = OpenBackBufferDc(dc);
+    // Copied only where a later drawing on either side needs it.
+    if (!MirrorArea(dc, b.memory, area))
+        BitBlt(b.memory, area.left, area.top, area.right - area.left, area.bottom - area.top, dc,
+               area.left, area.top, SRCCOPY);
+    CloseBackBufferDc(b);
     ReleaseWindowDc(window, dc);
 }
 

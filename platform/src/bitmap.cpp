@@ -273,6 +273,7 @@ bool GetBitmapPixels(BitmapHandle handle, int bitsPerPixel, bool bottomUp, uint8
     const QImage& image = bitmap->surface.image;
     int rowBytes = BitmapRowBytes(image.width(), bitsPerPixel);
     if (rowBytes == 0 || size < int64_t(rowBytes) * image.height()) return false;
+    SyncMirroredSurface(&bitmap->surface);
     PullSectionPixels(bitmap, image.rect());
     for (int y = 0; y < image.height(); ++y) {
         uint8_t* dst = bytes + int64_t(rowBytes) * MemoryRow(y, image.height(), bottomUp);
@@ -290,6 +291,7 @@ bool SetBitmapPixels(BitmapHandle handle, int bitsPerPixel, bool bottomUp, const
     QImage& image = bitmap->surface.image;
     int rowBytes = BitmapRowBytes(image.width(), bitsPerPixel);
     if (rowBytes == 0 || size < int64_t(rowBytes) * image.height()) return false;
+    SyncMirroredSurface(&bitmap->surface);
     for (int y = 0; y < image.height(); ++y) {
         const uint8_t* src = bytes + int64_t(rowBytes) * MemoryRow(y, image.height(), bottomUp);
         UnpackRow(src, 0, image.width(), bitsPerPixel, bitmap->mono,

@@ -56,7 +56,10 @@ void Draw(DrawContext* dc, const QRect& target, const BgrBuffer& b, const QRect&
     if (drawable.isEmpty()) return;
     QRect bounds = drawable.boundingRect();
     // Every pixel of one whole rectangle is written: nothing under it is read.
-    if (drawable.rectCount() != 1) PrepareSurface(dc, bounds);
+    if (drawable.rectCount() != 1)
+        PrepareSurface(dc, bounds);
+    else
+        PrepareOverwrite(dc, bounds);
     QImage& image = dc->surface->image;
     bool unscaled = target.size() == from.size();
     // Large blits write past the caches anyway; streaming stores spare reading the target.

@@ -371,6 +371,7 @@ QImage ImageOfBitmap(BitmapHandle bitmap) {
         GetBitmapPixels(bitmap, 32, false, image.bits(), image.sizeInBytes());
         return image;
     }
+    SyncMirroredSurface(&object->surface);
     return object->surface.image.copy();
 }
 

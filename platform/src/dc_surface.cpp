@@ -86,7 +86,12 @@ QRegion DrawableRegion(const DrawContext* dc) {
 }
 
 void PrepareSurface(DrawContext* dc, const QRect& area) {
+    SyncMirroredArea(dc->surface, area);
     if (BitmapObject* b = ShadowedBitmap(dc)) PullSectionPixels(b, area);
+}
+
+void PrepareOverwrite(DrawContext* dc, const QRect& area) {
+    SyncMirroredArea(dc->surface, area);
 }
 
 void FinishSurface(DrawContext* dc, const QRect& area) {

@@ -4,6 +4,7 @@
 
 #include "platform/draw.h"
 #include "surface.h"
+#include "surface_mirror.h"
 
 #include <QFont>
 #include <QPainterPath>
@@ -150,6 +151,8 @@ uint32_t TargetPixel(const DrawContext* dc, Colour colour);
 QRegion DrawableRegion(const DrawContext* dc); // surface pixels
 // Brings a section's bits into its image before the image is read or drawn on.
 void PrepareSurface(DrawContext* dc, const QRect& area);
+// The same for an area whose every pixel is about to be written and none read.
+void PrepareOverwrite(DrawContext* dc, const QRect& area);
 // Writes a section's image back to its bits and gathers the drawn area for the report.
 void FinishSurface(DrawContext* dc, const QRect& area);
 // Reports the gathered area of one context, or of every context, to its surface's owner.

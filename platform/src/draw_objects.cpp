@@ -181,6 +181,7 @@ BrushHandle CreateSolidBrush(Colour colour) {
 BrushHandle CreatePatternBrush(BitmapHandle pattern) {
     auto* bitmap = static_cast<BitmapObject*>(LiveObject(pattern, GdiKind::Bitmap));
     if (!bitmap) return nullptr;
+    SyncMirroredSurface(&bitmap->surface);
     auto* brush = new BrushObject;
     brush->style = BrushStyle::Pattern;
     brush->pattern = OpaqueImageOfBitmap(bitmap);

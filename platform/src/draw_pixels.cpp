@@ -163,7 +163,10 @@ void FillSurfaceRect(DrawContext* dc, const QRect& area, const BrushObject* brus
     if (drawable.isEmpty()) return;
     QRect bounds = drawable.boundingRect();
     // A copy over one whole rectangle reads nothing under it.
-    if (rop2 != R2_COPYPEN || drawable.rectCount() != 1) PrepareSurface(dc, bounds);
+    if (rop2 != R2_COPYPEN || drawable.rectCount() != 1)
+        PrepareSurface(dc, bounds);
+    else
+        PrepareOverwrite(dc, bounds);
     for (const QRect& r : drawable)
         FillRectPixels(dc, r, brush, rop2);
     FinishSurface(dc, bounds);

@@ -144,6 +144,7 @@ void FillExposed(const QRegion& region, ExposedArea* out) {
 void CreateSurfaces(WindowRecord* w) {
     if (w->surfaceWidget) {
         Size s = ClientSizeOf(w);
+        SyncMirroredSurface(&w->surface);
         w->surface.image = NewSurfaceImage(s.cx, s.cy, BackgroundOf(w));
         w->surface.onDrawn = OnClientDrawn;
         w->surface.owner = w;
@@ -159,6 +160,7 @@ void CreateSurfaces(WindowRecord* w) {
 void ResizeSurfaces(WindowRecord* w, Size oldClient, int oldWidth) {
     Size now = ClientSizeOf(w);
     if (w->surfaceWidget && (now.cx != oldClient.cx || now.cy != oldClient.cy)) {
+        SyncMirroredSurface(&w->surface);
         ResizeImageKeeping(w->surface.image, now, BackgroundOf(w));
         InvalidateAfterResize(w, oldClient, now);
     }
@@ -196,6 +198,7 @@ bool FindWindowToPaint(const MessageFilter& filter, Message* out) {
 void EraseBackground(WindowRecord* w) {
     if (!w->surfaceWidget || w->cls->info.background == kNoBackground) return;
     QRegion area = w->paintRegion.isEmpty() ? QRegion(ClientQRect(w)) : w->paintRegion;
+    SyncMirroredArea(&w->surface, area.boundingRect());
     FillRegion(w->surface.image, area, BackgroundOf(w));
     w->surfaceWidget->update(area);
 }
@@ -324,6 +327,7 @@ bool ScrollWindowSurface(WindowHandle window, int dx, int dy, const Rect* scroll
     QRect limit = clip ? ToQRect(*clip) & client : client;
     QRect target = source.translated(dx, dy) & limit;
     if (!target.isEmpty()) {
+        SyncMirroredArea(&window->surface, source | target);
         CopyPixels(window->surface.image, target.translated(-dx, -dy), target.topLeft());
         window->surfaceWidget->update(target);
     }

@@ -11,4 +11,8 @@ struct Surface {
     // the screen update from it. May be null.
     void (*onDrawn)(void* owner, const QRect& area) = nullptr;
     void* owner = nullptr;
+    Surface() = default;
+    Surface(const Surface&) = default;
+    Surface& operator=(const Surface&) = default;
+    ~Surface(); // leaves the mirrors it is part of (surface_mirror.cpp)
 };

@@ -6,6 +6,7 @@
 #include "drawarea/rulers.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
+#include "frame/frame_state.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
 
@@ -111,8 +112,9 @@ class DrawAreaWindow : public ::testing::Test {
         DispatchPendingMessages(1000);
     }
 
-    // The window and its back buffer both show what a fresh render of the view gives.
-    void ExpectShowsView() {
+    // The window (unless `window` is false) and its back buffer both show what a fresh render of
+    // the view gives.
+    void ExpectShowsView(bool window = true) {
         Rect client;
         GetClientRect(s_drawArea, &client);
         Rect place;
@@ -130,7 +132,8 @@ class DrawAreaWindow : public ::testing::Test {
                 const uint8_t* p =
                     d.bits + (size_t(d.height - 1 - y) * size_t(d.stride) + size_t(x)) * 3;
                 Colour rendered = MakeColour(p[2], p[1], p[0]);
-                ASSERT_EQ(GetPixelColour(dc, x, y), rendered) << "window " << x << "," << y;
+                if (window)
+                    ASSERT_EQ(GetPixelColour(dc, x, y), rendered) << "window " << x << "," << y;
                 ASSERT_EQ(GetPixelColour(back, x, y), rendered) << "back buffer " << x << "," << y;
             }
         }
@@ -157,6 +160,13 @@ class DrawAreaWindow : public ::testing::Test {
             }
         }
         ReleaseWindowDc(s_drawArea, dc);
+    }
+
+    Colour WindowPixelAt(int x, int y) {
+        DcHandle dc = GetWindowDc(s_drawArea);
+        Colour c = GetPixelColour(dc, x, y);
+        ReleaseWindowDc(s_drawArea, dc);
+        return c;
     }
 
     Colour ParentPixel(int x, int y) {
@@ -199,6 +209,23 @@ TEST_F(DrawAreaWindow, PaintShowsTheImageAtEachLevel) {
     InvalidateRect(s_drawArea, &part, false);
     DispatchPendingMessages(1000);
     ExpectShowsView();
+}
+
+// At 1:1 with nothing over the image its rows go to the window directly; the back buffer keeps
+// what the refresh showed while the window is drawn on afterwards.
+TEST_F(DrawAreaWindow, TheBackBufferKeepsTheRefreshWhenTheWindowIsDrawnOnLater) {
+    for (int32_t highlight : {0, 1}) {
+        g_FrameHighlightOn = highlight;
+        ShowLevel(1, {30, 20});
+        ExpectShowsView();
+        DcHandle dc = GetWindowDc(s_drawArea);
+        BrushHandle brush = CreateSolidBrush(MakeColour(1, 2, 3));
+        FillRect(dc, {10, 10, 60, 40}, brush);
+        DeleteObject(brush);
+        ReleaseWindowDc(s_drawArea, dc);
+        EXPECT_EQ(WindowPixelAt(20, 20), MakeColour(1, 2, 3));
+        ExpectShowsView(false);
+    }
 }
 
 TEST_F(DrawAreaWindow, EditUndoAndRedoReachTheScreen) {
