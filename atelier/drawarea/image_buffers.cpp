@@ -183,14 +183,30 @@ void FreeModeImageBuffers() {
     Release(g_ImageInfoCopy);
 }
 
-void FillPixels24(uint8_t* destination, size_t n, uint32_t colour) {
-    // Sixteen pixels a step from a pattern that starts and ends on a pixel boundary; the
-    // last pixel is written whatever n is, as callers have always had it.
-    uint8_t pattern[48];
-    for (int i = 0; i < 48; ++i)
+namespace {
+
+constexpr size_t kPatternPixels = 16;
+
+// Sixteen pixels a step from a pattern that starts and ends on a pixel boundary; worth its
+// set-up only on long runs.
+void FillLongRun24(uint8_t* destination, size_t n, uint32_t colour) {
+    uint8_t pattern[kPatternPixels * 3];
+    for (size_t i = 0; i < sizeof pattern; ++i)
         pattern[i] = uint8_t(colour >> (8 * (i % 3)));
-    size_t bytes = std::max<size_t>(n, 1) * 3, at = 0;
-    for (; at + 48 <= bytes; at += 48)
-        std::memcpy(destination + at, pattern, 48);
+    size_t bytes = n * 3, at = 0;
+    for (; at + sizeof pattern <= bytes; at += sizeof pattern)
+        std::memcpy(destination + at, pattern, sizeof pattern);
     std::memcpy(destination + at, pattern, bytes - at);
+}
+
+} // namespace
+
+void FillPixels24(uint8_t* destination, size_t n, uint32_t colour) {
+    if (n >= 4 * kPatternPixels) return FillLongRun24(destination, n, colour);
+    // The last pixel is written whatever n is, as callers have always had it.
+    for (size_t i = 0; i + 1 < n; ++i, destination += 3)
+        std::memcpy(destination, &colour, 4);
+    destination[0] = uint8_t(colour);
+    destination[1] = uint8_t(colour >> 8);
+    destination[2] = uint8_t(colour >> 16);
 }
