@@ -116,8 +116,3 @@ void PrepareDrapeSampler(const DrapeTile& tile, DrapeSampler* sampler) {
     s.transparency = g_DrapeTransparency;
     s.blackIsClear = g_TransparencyOn != 0;
 }
-
-int CompositeDrapePixel(const uint8_t* picture, const uint8_t* fill, const uint8_t* base,
-                        uint8_t* out) {
-    return CompositeDrapePixel(g_TransparencyOn, picture, fill, base, out);
-}

@@ -136,5 +136,3 @@ inline int CompositeDrapePixel(int blackIsClear, const uint8_t* picture, const u
         out[c] = uint8_t(std::clamp(int32_t(picture[c]) + fill[c] - base[c], 0, 255));
     return 1;
 }
-int CompositeDrapePixel(const uint8_t* picture, const uint8_t* fill, const uint8_t* base,
-                        uint8_t* out);

@@ -11,6 +11,7 @@
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "shell/view_toggles.h"
 #include "tools/tool_protocol.h"
 
 #include "platform/cursor.h"
@@ -248,13 +249,14 @@ void CompositeDrapePart(uint8_t* output, const uint8_t* fill, const uint8_t* mas
     Rect on = {std::max(left, 0), std::max(top, 0), std::min(right, width - 1),
                std::min(bottom, height - 1)};
     const uint8_t* base = g_DrapePartBaseColour[part];
+    const int blackIsClear = g_TransparencyOn != 0;
     for (int32_t y = on.bottom; y >= on.top; --y) {
         size_t first = PictureIndex(0, y);
         for (int32_t x = on.left; x <= on.right; ++x) {
             if (!(mask[first + size_t(x)] & kDrapeMaskInside)) continue;
             const uint8_t* f = fill + (size_t(b.bottom - y) * BoxWidth(b) + size_t(x - b.left)) * 3;
             size_t at = (first + size_t(x)) * 3;
-            CompositeDrapePixel(g_DrapePicture + at, f, base, output + at);
+            CompositeDrapePixel(blackIsClear, g_DrapePicture + at, f, base, output + at);
         }
     }
 }

@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+// floor(v) for the coordinates the rasterisers meet, without a library call in the hot loops.
+inline int64_t FloorToInt(double v) {
+    auto i = int64_t(v);
+    return double(i) > v ? i - 1 : i;
+}
+
 struct PointD {
     double x;
     double y;

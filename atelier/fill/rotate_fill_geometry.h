@@ -4,6 +4,7 @@
 // Image points are top-down; rectangles here are inclusive unless they are the frame's.
 #pragma once
 
+#include "drawarea/geometry_helpers.h"
 #include "platform/types.h"
 
 #include <cmath>
@@ -34,19 +35,13 @@ extern RotateFillParams g_RotateFillParams;
 // 30 degrees in step mode; on the centre itself the angle stays as it was.
 void SetRotateFillAngle(int32_t x, int32_t y, int stepMode);
 
-// std::floor of a value within the int32_t range, without a library call per pixel.
-inline int32_t FloorToInt(double v) {
-    int32_t t = int32_t(v);
-    return t - (double(t) > v);
-}
-
 // The source point of target (x, y) turned back about centre c into the frame round `origin`,
 // rounded to the nearest pixel with halves up.
 inline Point RotateFillInverse(Point c, Point origin, int32_t x, int32_t y) {
     const RotateFillParams& p = g_RotateFillParams;
     double dx = double(x - c.x), dy = double(y - c.y);
-    return {origin.x + FloorToInt(p.cosAngle * dx + p.sinAngle * dy + 0.5),
-            origin.y + FloorToInt(p.cosAngle * dy - p.sinAngle * dx + 0.5)};
+    return {origin.x + int32_t(FloorToInt(p.cosAngle * dx + p.sinAngle * dy + 0.5)),
+            origin.y + int32_t(FloorToInt(p.cosAngle * dy - p.sinAngle * dx + 0.5))};
 }
 
 // lastSource gets the frame point of target (x, y) about defineCentre (or placeCentre); 1

@@ -26,8 +26,8 @@ void TurnedRow(Point centre, int32_t left, int32_t y, int32_t count, uint8_t* ou
     for (int32_t i = 0; i < count; ++i, out += kBytesPerPixel) {
         const uint8_t* q = row + size_t(i) * kBytesPerPixel;
         double dx = double(left + i - centre.x);
-        s = {origin.x + FloorToInt(p.cosAngle * dx + sinDy + 0.5),
-             origin.y + FloorToInt(cosDy - p.sinAngle * dx + 0.5)};
+        s = {origin.x + int32_t(FloorToInt(p.cosAngle * dx + sinDy + 0.5)),
+             origin.y + int32_t(FloorToInt(cosDy - p.sinAngle * dx + 0.5))};
         if (s.x >= f.left && s.x < f.right && s.y >= f.top && s.y < f.bottom) {
             size_t at = ImagePixelIndex(s.x, s.y);
             const uint8_t* from = g_ImageBits + at * kBytesPerPixel;

@@ -72,7 +72,7 @@ int PrintGraphPages(DcHandle printer, const KnitPrintTarget& t, const GraphLayou
 int PrintImagePages(DcHandle printer, const KnitPrintTarget& t, int32_t w, int32_t h) {
     for (const KnitPageTile& tile : KnitPageTiles(w, h, t.pageWidth, t.pageHeight)) {
         ImageBuffer page;
-        if (!RenderImagePrintTile(&page, t, w, h, tile.rect)) continue;
+        if (!RenderImagePrintTile(&page, t, w, h, tile.rect)) return 0;
         int printed = PrintBitmapPage(printer, &page, page.width, page.height, g_KnitPrintOffsetX,
                                       g_KnitPrintOffsetY);
         FreeImage(&page);

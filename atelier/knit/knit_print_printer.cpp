@@ -105,10 +105,10 @@ int PrintImageCopies(DcHandle printer, const KnitPrintTarget& t) {
     if (!ConfirmKnitPrintLayout(printer, w, h)) return 1;
     if (!StartKnitJob(printer, ImageDocumentName())) return 0;
     CursorHandle cursor = ShowWaitCursor();
-    // The pictures are built once for the job; a tile without them is skipped.
+    // The pictures are built once for the job; without them nothing is sent.
     int built = BuildKnitPrintPictures();
-    int printed = 1;
-    for (int copy = 0; built && printed && copy < g_KnitPrintDlg.copies; ++copy)
+    int printed = built;
+    for (int copy = 0; printed && copy < g_KnitPrintDlg.copies; ++copy)
         printed = PrintImagePages(printer, t, w, h);
     if (built) FreeKnitPrintPictures();
     SetCursor(cursor);

@@ -8,18 +8,13 @@
 // exclusive; left -1 says nothing was added.
 #pragma once
 
+#include "drawarea/geometry_helpers.h"
 #include "drawarea/undo.h"
 #include "platform/types.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-// floor(v) for the coordinates the rasterisers meet, without a library call in the hot loops.
-inline int64_t FloorToInt(double v) {
-    auto i = int64_t(v);
-    return double(i) > v ? i - 1 : i;
-}
 
 // Which span of a row's pair a primitive widens.
 constexpr int kFirstSpan = 0;
