@@ -5,7 +5,9 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "file/floating_place.h"
+#include "fill/fill_engine.h"
 #include "fill/fill_walk.h"
+#include "fill/pattern_map.h"
 #include "frame/copy_move.h"
 #include "frame/drag_placement.h"
 #include "frame/frame_band.h"
@@ -38,17 +40,11 @@ SubCommandTable<2> KnitS2FillStitchSubCommands;
 
 namespace {
 
-constexpr uint8_t kSpanStart = 0x80, kSpanEnd = 0x40;
 constexpr int32_t kPlacing = 1;
 
 const StitchRecord* CurrentStitch() {
     if (g_CurrentStitch < 0 || g_CurrentStitch >= kStitchSlots) return nullptr;
     return g_StitchTable[g_CurrentStitch];
-}
-
-int32_t Modulo(int32_t v, int32_t n) {
-    int32_t m = v % n;
-    return m < 0 ? m + n : m;
 }
 
 void WritePixel(int32_t x, int32_t y, uint8_t column, uint8_t row) {
@@ -174,8 +170,8 @@ int GetStitchPlacementRect(Rect* out, int32_t x, int32_t y, int32_t anchor) {
 
 void GetStitchCellAt(int32_t x, int32_t y, int32_t columns, int32_t rows, const Rect& rect,
                      int32_t* column, int32_t* row) {
-    *column = Modulo(x - rect.left, columns);
-    *row = Modulo(y - rect.top, rows);
+    *column = FloorMod(x - rect.left, columns);
+    *row = FloorMod(y - rect.top, rows);
 }
 
 void PlaceStitchBlock(const Rect& rect, RowSpanPair* undoSpans) {
@@ -245,11 +241,12 @@ int FillStitchSpans(const Rect& bounds, const Rect& placement, RowSpanPair* undo
         uint8_t* marks = g_FramePlane + ImagePixelIndex(0, y);
         // A run reaches from a start mark to the first end mark at or after it.
         for (int32_t x = bounds.left; x <= bounds.right; ++x) {
-            x = FindMarkedPixel(marks, x, bounds.right, kSpanStart);
+            x = FindMarkedPixel(marks, x, bounds.right, kRunBeginMark);
             if (x > bounds.right) break;
-            int32_t end = std::min(FindMarkedPixel(marks, x, bounds.right, kSpanEnd), bounds.right);
+            int32_t end =
+                std::min(FindMarkedPixel(marks, x, bounds.right, kRunEndMark), bounds.right);
             for (int32_t i = x; i <= end; ++i)
-                marks[i] &= uint8_t(~(kSpanStart | kSpanEnd));
+                marks[i] &= uint8_t(~kRunMarks);
             PaintStitchRun(*s, placement, words, x, end, y);
             x = end;
         }
