@@ -250,6 +250,18 @@ int FillBgr24Buffer(Magick::Image& picture, int64_t stride, RowProgress& progres
 
 // The header is checked before any pixel is decoded, and the decoded size again, since a
 // decoder may disagree with its own header.
+int DecodeBgr24(const std::string& data, const char* coder, const Magick::Image& header,
+                RowProgress& progress, ImageBuffer* image) {
+    if (CheckedBgr24Stride(header) < 0) return IMAGING_ERROR_TOO_LARGE;
+    progress.height = int32_t(header.rows());
+    Magick::Image picture;
+    int result = DecodeBlob(data, coder, Decode::FirstPicture, picture, &progress);
+    if (result != IMAGING_OK) return result;
+    int64_t stride = CheckedBgr24Stride(picture);
+    if (stride < 0) return IMAGING_ERROR_TOO_LARGE;
+    return FillBgr24Buffer(picture, stride, progress, image);
+}
+
 int LoadMagickPicture(const char* path, std::string& data, RowProgress& progress,
                       ImageBuffer* image) {
     const char* coder;
@@ -261,14 +273,18 @@ int LoadMagickPicture(const char* path, std::string& data, RowProgress& progress
         result = PingFirstHeader(path, data, &coder, header);
     }
     if (result != IMAGING_OK) return result;
-    if (CheckedBgr24Stride(header) < 0) return IMAGING_ERROR_TOO_LARGE;
-    progress.height = int32_t(header.rows());
-    Magick::Image picture;
-    result = DecodeBlob(data, coder, Decode::FirstPicture, picture, &progress);
-    if (result != IMAGING_OK) return result;
-    int64_t stride = CheckedBgr24Stride(picture);
-    if (stride < 0) return IMAGING_ERROR_TOO_LARGE;
-    return FillBgr24Buffer(picture, stride, progress, image);
+    return DecodeBgr24(data, coder, header, progress, image);
+}
+
+// Own decoders deliver their rows at once; every load ends with all rows told, and a failed
+// one leaves no buffer.
+int FinishLoad(int result, RowProgress& progress, ImageBuffer* image) {
+    if (result == IMAGING_OK) {
+        progress.height = image->height;
+        if (!ReportRows(progress, image->height)) result = IMAGING_STOPPED;
+    }
+    if (result != IMAGING_OK) FreeImage(image);
+    return result;
 }
 
 } // namespace
@@ -338,14 +354,7 @@ int LoadImageBgr24(const char* path, ImageBuffer* image, ImagingRowCallback call
     int result = ReadImageFile(path, data);
     if (result != IMAGING_OK) return result;
     RowProgress progress{callback, user};
-    result = LoadMagickPicture(path, data, progress, image);
-    // Own decoders deliver their rows at once; every load ends with all rows told.
-    if (result == IMAGING_OK) {
-        progress.height = image->height;
-        if (!ReportRows(progress, image->height)) result = IMAGING_STOPPED;
-    }
-    if (result != IMAGING_OK) FreeImage(image);
-    return result;
+    return FinishLoad(LoadMagickPicture(path, data, progress, image), progress, image);
 }
 
 void FreeImage(ImageBuffer* image) {
@@ -368,16 +377,6 @@ int LoadImageStreamBgr24(const std::string& stream, int32_t format, ImageBuffer*
     Magick::Image header;
     int result = DecodeBlob(stream, "PCX", Decode::FirstHeader, header);
     if (result != IMAGING_OK) return result;
-    if (CheckedBgr24Stride(header) < 0) return IMAGING_ERROR_TOO_LARGE;
     RowProgress progress{callback, user};
-    progress.height = int32_t(header.rows());
-    Magick::Image picture;
-    result = DecodeBlob(stream, "PCX", Decode::FirstPicture, picture, &progress);
-    if (result != IMAGING_OK) return result;
-    int64_t stride = CheckedBgr24Stride(picture);
-    if (stride < 0) return IMAGING_ERROR_TOO_LARGE;
-    result = FillBgr24Buffer(picture, stride, progress, image);
-    if (result == IMAGING_OK && !ReportRows(progress, image->height)) result = IMAGING_STOPPED;
-    if (result != IMAGING_OK) FreeImage(image);
-    return result;
+    return FinishLoad(DecodeBgr24(stream, "PCX", header, progress, image), progress, image);
 }
