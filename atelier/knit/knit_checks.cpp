@@ -66,6 +66,7 @@ struct CheckTool {
     int ending;
 };
 CheckTool s_Tool;
+int32_t s_LimitHeldFrom = 0; // the limit last saved while an arrow is held
 
 bool ColourKind() {
     return FloatColourCheckSubCommands[kColourRecord].state != 0;
@@ -331,6 +332,12 @@ void FocusDrawArea() {
     if (g_hDrawArea) SetFocus(g_hDrawArea);
 }
 
+// A new limit is saved and an open check window checks again with it.
+void TakeNewLimit() {
+    SaveFloatColourCheckSettings();
+    StopColourBlink();
+}
+
 void OnPanelCommand(WindowHandle panel, WPARAM wParam) {
     int id = LowWord(wParam);
     switch (id) {
@@ -340,7 +347,7 @@ void OnPanelCommand(WindowHandle panel, WPARAM wParam) {
         return;
     case IDOK:
         if (GetFocus() != GetDialogItem(panel, kLimitField)) return;
-        if (TakeSpinFieldText(panel, LimitSpin())) SaveFloatColourCheckSettings();
+        if (TakeSpinFieldText(panel, LimitSpin())) TakeNewLimit();
         return FocusDrawArea();
     case IDCANCEL:
         ShowSpinValue(panel, LimitSpin());
@@ -349,15 +356,21 @@ void OnPanelCommand(WindowHandle panel, WPARAM wParam) {
 }
 
 void OnPanelArrow(WindowHandle panel, LPARAM lParam) {
-    if (!SpinArrowDown(panel, LimitSpin(), {PointX(lParam), PointY(lParam)})) return;
-    SaveFloatColourCheckSettings();
-    StopColourBlink();
+    if (SpinArrowDown(panel, LimitSpin(), {PointX(lParam), PointY(lParam)})) TakeNewLimit();
+    s_LimitHeldFrom = *LimitSpin().value;
 }
 
-void OnPanelTimer(WindowHandle panel) {
-    int32_t before = *LimitSpin().value;
-    SpinArrowTimer(panel, LimitSpin());
-    if (*LimitSpin().value != before) SaveFloatColourCheckSettings();
+// The steps of a held arrow are saved and checked once, when it is let go: a save and a
+// whole check for every tick would only slow the repeat down.
+void OnPanelArrowUp(WindowHandle panel, bool closing) {
+    if (!LimitSpin().pressed) return;
+    SpinArrowUp(panel, LimitSpin());
+    if (*LimitSpin().value == s_LimitHeldFrom) return;
+    s_LimitHeldFrom = *LimitSpin().value;
+    if (closing)
+        SaveFloatColourCheckSettings();
+    else
+        TakeNewLimit();
 }
 
 void DrawLeft(DcHandle dc, int x, int y, const char* text) {
@@ -479,11 +492,11 @@ LRESULT FloatColourCheckPanelProc(WindowHandle window, uint32_t message, WPARAM 
         OnPanelArrow(window, lParam);
         return 0;
     case WM_TIMER:
-        if (wParam == LimitSpin().timerId) OnPanelTimer(window);
+        if (wParam == LimitSpin().timerId) SpinArrowTimer(window, LimitSpin());
         return 0;
     case WM_LBUTTONUP:
     case UM_PANEL_CLOSE:
-        SpinArrowUp(window, LimitSpin());
+        OnPanelArrowUp(window, message == UM_PANEL_CLOSE);
         return 0;
     case UM_PANEL_UPDATE:
         InvalidateRect(window, nullptr, true);
