@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -65,6 +66,7 @@ struct CheckTool {
     int ending;
 };
 CheckTool s_Tool;
+int32_t s_LimitHeldFrom = 0; // the limit last saved while an arrow is held
 
 bool ColourKind() {
     return FloatColourCheckSubCommands[kColourRecord].state != 0;
@@ -85,46 +87,56 @@ uint8_t* FrameRowPixels(int32_t index) {
     return g_ImageBits + ImagePixelIndex(g_FrameRect.left, g_FrameRect.top + index) * 3;
 }
 
-// Colours of one row, each with its last column: open addressing, cleared by stamp per row.
+// Colours of the rows scanned, each with its last position, counted across rows: a slot
+// whose position lies before the row's first belongs to an earlier row and counts as free,
+// so nothing is cleared between rows. Open addressing at a sixteenth of the row keeps the
+// probes short on rows of many colours; colours and positions lie apart so that a probe
+// reads only positions until it meets its row.
 struct RowColours {
-    struct Slot {
-        uint32_t colour;
-        int32_t last;
-        uint32_t stamp;
-    };
-    std::vector<Slot> slots;
-    uint32_t mask = 0, stamp = 0;
+    std::vector<uint32_t> colours;
+    std::vector<int32_t> lasts;
+    uint32_t shift = 0, mask = 0;
+    int32_t width = 0, rowStart = 0;
 
-    explicit RowColours(int32_t width) {
-        size_t size = std::bit_ceil(size_t(std::max(width, 1)) * 2);
-        slots.assign(size, {0, 0, 0});
+    explicit RowColours(int32_t w) : width(std::max(w, 1)) {
+        size_t size = std::bit_ceil(size_t(width) * 16);
+        colours.assign(size, 0);
+        lasts.assign(size, -1);
+        shift = 32 - uint32_t(std::countr_zero(size));
         mask = uint32_t(size - 1);
     }
-    // The colour's slot; `fresh` tells whether it is new to this row.
-    Slot& Find(uint32_t colour, bool* fresh) {
-        uint32_t at = (colour * 2654435761u) & mask;
-        while (slots[at].stamp == stamp && slots[at].colour != colour)
+    void NextRow() {
+        rowStart += width;
+        // Positions stay within int32_t: far before that the slots start again empty.
+        if (rowStart > INT32_MAX - 2 * width) {
+            std::fill(lasts.begin(), lasts.end(), -1);
+            rowStart = 0;
+        }
+    }
+    // The colour's slot in this row, or the free slot it takes.
+    uint32_t Find(uint32_t colour) const {
+        uint32_t at = (colour * 2654435761u) >> shift;
+        while (lasts[at] >= rowStart && colours[at] != colour)
             at = (at + 1) & mask;
-        Slot& s = slots[at];
-        *fresh = s.stamp != stamp;
-        if (*fresh) s = {colour, 0, stamp};
-        return s;
+        return at;
     }
 };
 
 bool RowFails(RowColours& seen, const uint8_t* p, int32_t width, bool colourKind) {
-    ++seen.stamp;
-    int32_t distinct = 0;
+    int32_t distinct = 0, limit = g_MaxFloatNumber, start = seen.rowStart;
     for (int32_t x = 0; x < width; ++x, p += 3) {
         uint32_t c = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-        bool fresh;
-        RowColours::Slot& s = seen.Find(c, &fresh);
+        int32_t at = start + x;
+        uint32_t slot = seen.Find(c);
+        int32_t last = seen.lasts[slot];
+        bool fresh = last < start;
         if (colourKind) {
             if (fresh && ++distinct > g_MaxNumberOfColours) return true;
-            continue;
+        } else if (!fresh && at - last - 1 > limit) {
+            return true;
         }
-        if (!fresh && x - s.last - 1 > g_MaxFloatNumber) return true;
-        s.last = x;
+        seen.colours[slot] = c;
+        seen.lasts[slot] = at;
     }
     return false;
 }
@@ -320,6 +332,12 @@ void FocusDrawArea() {
     if (g_hDrawArea) SetFocus(g_hDrawArea);
 }
 
+// A new limit is saved and an open check window checks again with it.
+void TakeNewLimit() {
+    SaveFloatColourCheckSettings();
+    StopColourBlink();
+}
+
 void OnPanelCommand(WindowHandle panel, WPARAM wParam) {
     int id = LowWord(wParam);
     switch (id) {
@@ -329,7 +347,7 @@ void OnPanelCommand(WindowHandle panel, WPARAM wParam) {
         return;
     case IDOK:
         if (GetFocus() != GetDialogItem(panel, kLimitField)) return;
-        if (TakeSpinFieldText(panel, LimitSpin())) SaveFloatColourCheckSettings();
+        if (TakeSpinFieldText(panel, LimitSpin())) TakeNewLimit();
         return FocusDrawArea();
     case IDCANCEL:
         ShowSpinValue(panel, LimitSpin());
@@ -338,15 +356,21 @@ void OnPanelCommand(WindowHandle panel, WPARAM wParam) {
 }
 
 void OnPanelArrow(WindowHandle panel, LPARAM lParam) {
-    if (!SpinArrowDown(panel, LimitSpin(), {PointX(lParam), PointY(lParam)})) return;
-    SaveFloatColourCheckSettings();
-    StopColourBlink();
+    if (SpinArrowDown(panel, LimitSpin(), {PointX(lParam), PointY(lParam)})) TakeNewLimit();
+    s_LimitHeldFrom = *LimitSpin().value;
 }
 
-void OnPanelTimer(WindowHandle panel) {
-    int32_t before = *LimitSpin().value;
-    SpinArrowTimer(panel, LimitSpin());
-    if (*LimitSpin().value != before) SaveFloatColourCheckSettings();
+// The steps of a held arrow are saved and checked once, when it is let go: a save and a
+// whole check for every tick would only slow the repeat down.
+void OnPanelArrowUp(WindowHandle panel, bool closing) {
+    if (!LimitSpin().pressed) return;
+    SpinArrowUp(panel, LimitSpin());
+    if (*LimitSpin().value == s_LimitHeldFrom) return;
+    s_LimitHeldFrom = *LimitSpin().value;
+    if (closing)
+        SaveFloatColourCheckSettings();
+    else
+        TakeNewLimit();
 }
 
 void DrawLeft(DcHandle dc, int x, int y, const char* text) {
@@ -369,7 +393,7 @@ void ScanCheckRows() {
     int32_t width = FrameWidth();
     RowColours seen(width);
     bool colourKind = ColourKind();
-    for (int32_t j = 0; j < FrameHeight(); ++j)
+    for (int32_t j = 0; j < FrameHeight(); ++j, seen.NextRow())
         if (RowFails(seen, FrameRowPixels(j), width, colourKind)) g_CheckRowMarks[j] = 1;
 }
 
@@ -468,11 +492,11 @@ LRESULT FloatColourCheckPanelProc(WindowHandle window, uint32_t message, WPARAM 
         OnPanelArrow(window, lParam);
         return 0;
     case WM_TIMER:
-        if (wParam == LimitSpin().timerId) OnPanelTimer(window);
+        if (wParam == LimitSpin().timerId) SpinArrowTimer(window, LimitSpin());
         return 0;
     case WM_LBUTTONUP:
     case UM_PANEL_CLOSE:
-        SpinArrowUp(window, LimitSpin());
+        OnPanelArrowUp(window, message == UM_PANEL_CLOSE);
         return 0;
     case UM_PANEL_UPDATE:
         InvalidateRect(window, nullptr, true);

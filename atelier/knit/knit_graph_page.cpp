@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "frame/frame_state.h"
+#include "knit/knit_graph_pixels.h"
 #include "knit/knit_settings.h"
 
 #include "platform/draw.h"
@@ -24,15 +25,22 @@ namespace {
 constexpr int32_t kTick = 20;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
+struct GraphPen {
+    PenHandle handle = nullptr;
+    int32_t width = 1;
+    uint32_t colour = 0; // Blue in the low byte
+    PenFootprint footprint;
+};
+
 struct GraphWalk {
-    const GraphLayout* g;
-    const GraphPageStyle* s;
-    int32_t W, H;
+    const GraphLayout* g = nullptr;
+    const GraphPageStyle* s = nullptr;
+    int32_t W = 0, H = 0;
     std::vector<double> xs, ys; // accumulated cell edges, as the cells are walked
-    Colour grid;
-    PenHandle thin, thick, outline;
+    GraphPen thin, thick, outline, black;
     BrushHandle brush = nullptr;
     uint32_t brushColour = 0;
+    const GraphPixels* pixels = nullptr; // null: through the drawing calls
 };
 
 uint32_t SourceColour(int32_t column, int32_t j) {
@@ -54,7 +62,12 @@ Colour FromBgr(uint32_t bgr) {
     return MakeColour(uint8_t(bgr >> 16), uint8_t(bgr >> 8), uint8_t(bgr));
 }
 
-void Line(DcHandle dc, int x0, int y0, int x1, int y1) {
+// One stroke of the pen; the pixel path takes wide strokes only from left to right or top
+// to bottom, as the graph draws them.
+void Line(DcHandle dc, const GraphWalk& w, const GraphPen& pen, int x0, int y0, int x1, int y1) {
+    if (w.pixels && pen.width <= 1) return GraphThinLine(*w.pixels, {x0, y0}, {x1, y1}, pen.colour);
+    if (w.pixels) return GraphWideLine(*w.pixels, pen.footprint, {x0, y0}, {x1, y1}, pen.colour);
+    SelectObject(dc, pen.handle);
     MoveTo(dc, x0, y0, nullptr);
     LineTo(dc, x1, y1);
 }
@@ -67,6 +80,7 @@ void FillCell(DcHandle dc, GraphWalk& w, uint32_t colour, int tx, int ty) {
         int ix = int(g.cw * 0.25), iy = int(g.ch * 0.25);
         r = {tx + ix, ty + iy, tx + cw - ix, ty + ch - iy};
     }
+    if (w.pixels) return GraphFillRect(*w.pixels, r, colour);
     if (!w.brush || w.brushColour != colour) {
         if (w.brush) DeleteObject(w.brush);
         w.brush = CreateSolidBrush(FromBgr(colour));
@@ -76,25 +90,26 @@ void FillCell(DcHandle dc, GraphWalk& w, uint32_t colour, int tx, int ty) {
 }
 
 void DrawThickLines(DcHandle dc, const GraphWalk& w, int c, int r, const Rect& e) {
-    SelectObject(dc, w.thick);
-    if (std::abs(c) % 5 == 0) Line(dc, e.left, e.top, e.left, e.bottom);
-    if (std::abs(c + 1) % 5 == 0) Line(dc, e.right, e.top, e.right, e.bottom);
-    if (r % 5 == 0) Line(dc, e.left, e.bottom, e.right, e.bottom);
-    if ((r + 1) % 5 == 0) Line(dc, e.left, e.top, e.right, e.top);
+    const GraphPen& pen = w.thick;
+    if (std::abs(c) % 5 == 0) Line(dc, w, pen, e.left, e.top, e.left, e.bottom);
+    if (std::abs(c + 1) % 5 == 0) Line(dc, w, pen, e.right, e.top, e.right, e.bottom);
+    if (r % 5 == 0) Line(dc, w, pen, e.left, e.bottom, e.right, e.bottom);
+    if ((r + 1) % 5 == 0) Line(dc, w, pen, e.left, e.top, e.right, e.top);
 }
 
 void DrawOutlineEdges(DcHandle dc, const GraphWalk& w, int32_t i, int32_t j, const Rect& e) {
     int32_t W = w.W, H = w.H, sc = SourceColumn(i, W);
     uint32_t own = SourceColour(sc, j);
     bool grid = !g_GraphNoGrid;
-    SelectObject(dc, w.outline);
+    const GraphPen& pen = w.outline;
     if (i == 0 || (grid && SourceColour(SourceColumn(i - 1, W), j) != own))
-        Line(dc, e.left, e.top, e.left, e.bottom);
+        Line(dc, w, pen, e.left, e.top, e.left, e.bottom);
     if (i == W - 1 || (grid && SourceColour(SourceColumn(i + 1, W), j) != own))
-        Line(dc, e.right, e.top, e.right, e.bottom);
-    if (j == 0 || (grid && SourceColour(sc, j - 1) != own)) Line(dc, e.left, e.top, e.right, e.top);
+        Line(dc, w, pen, e.right, e.top, e.right, e.bottom);
+    if (j == 0 || (grid && SourceColour(sc, j - 1) != own))
+        Line(dc, w, pen, e.left, e.top, e.right, e.top);
     if (j == H - 1 || (grid && SourceColour(sc, j + 1) != own))
-        Line(dc, e.left, e.bottom, e.right, e.bottom);
+        Line(dc, w, pen, e.left, e.bottom, e.right, e.bottom);
 }
 
 void Label(DcHandle dc, int x, int y, uint32_t align, int value) {
@@ -106,23 +121,32 @@ void Label(DcHandle dc, int x, int y, uint32_t align, int value) {
 
 void DrawMarkings(DcHandle dc, const GraphWalk& w, int32_t i, int32_t j, int c, int r,
                   const Rect& e) {
-    SelectObject(dc, GetStockObject(BLACK_PEN));
+    const GraphPen& pen = w.black;
     if (r % 5 == 0 && i == 0) {
-        Line(dc, e.left, e.bottom, e.left - kTick, e.bottom);
+        Line(dc, w, pen, e.left, e.bottom, e.left - kTick, e.bottom);
         Label(dc, e.left - kTick, e.bottom, TA_RIGHT | TA_BOTTOM, r);
     }
     if (r % 5 == 0 && i == w.W - 1) {
-        Line(dc, e.right, e.bottom, e.right + kTick, e.bottom);
+        Line(dc, w, pen, e.right, e.bottom, e.right + kTick, e.bottom);
         Label(dc, e.right + kTick, e.bottom, TA_LEFT | TA_BOTTOM, r);
     }
     if (c % 5 == 0 && j == 0) {
-        Line(dc, e.left, e.top, e.left, e.top - kTick);
+        Line(dc, w, pen, e.left, e.top, e.left, e.top - kTick);
         Label(dc, e.left, e.top - kTick, TA_CENTER | TA_BOTTOM, std::abs(c));
     }
     if (c % 5 == 0 && j == w.H - 1) {
-        Line(dc, e.left, e.bottom, e.left, e.bottom + kTick);
+        Line(dc, w, pen, e.left, e.bottom, e.left, e.bottom + kTick);
         Label(dc, e.left, e.bottom + kTick, TA_CENTER | TA_TOP, std::abs(c));
     }
+}
+
+// The cell's thin square, its right and bottom edges on the next cells' left and top.
+void GridSquare(DcHandle dc, const GraphWalk& w, const Rect& e) {
+    if (w.pixels)
+        return GraphThinRectangle(*w.pixels, e.left, e.top, e.right + 1, e.bottom + 1,
+                                  w.thin.colour);
+    SelectObject(dc, w.thin.handle);
+    Rectangle(dc, e.left, e.top, e.right + 1, e.bottom + 1);
 }
 
 void DrawCell(DcHandle dc, GraphWalk& w, int32_t i, int32_t j) {
@@ -133,8 +157,7 @@ void DrawCell(DcHandle dc, GraphWalk& w, int32_t i, int32_t j) {
     int c = g_GraphHandKnit ? i : i - w.W / 2;
     if (w.s->colour) FillCell(dc, w, CellColour(SourceColumn(i, w.W), j), e.left, e.top);
     if (!g_GraphNoGrid) {
-        SelectObject(dc, w.thin);
-        Rectangle(dc, e.left, e.top, e.right + 1, e.bottom + 1);
+        GridSquare(dc, w, e);
         if (!g_GraphNoOuterMarkings) DrawThickLines(dc, w, c, r, e);
     }
     DrawOutlineEdges(dc, w, i, j, e);
@@ -202,6 +225,53 @@ int WidestLabel(DcHandle dc, int32_t W, int32_t H) {
     return size.cx;
 }
 
+GraphPen MakePen(int32_t width, uint32_t colour) {
+    return {CreatePen(PS_SOLID, width, FromBgr(colour)), width, colour, {}};
+}
+
+// The picture takes the strokes itself when it is the plain 24-bit bottom-up kind, the grid
+// pen is thin and each wider pen's pixels could be measured.
+bool PixelsReady(const ImageBuffer& picture, GraphWalk& w) {
+    if (!picture.bits || picture.bitsPerPixel != 24 || !picture.bottomUp || w.thin.width > 1)
+        return false;
+    for (GraphPen* pen : {&w.thick, &w.outline})
+        if (pen->width > 1 && !MeasurePenFootprint(pen->width, &pen->footprint)) return false;
+    return true;
+}
+
+void FillWhite(DcHandle dc, const GraphWalk& w, const Rect& tile) {
+    if (w.pixels) {
+        const GraphPixels& p = *w.pixels;
+        for (int32_t y = 0; y < p.height; ++y)
+            std::memset(p.bits + size_t(y) * size_t(p.stride), 255, size_t(p.width) * 3);
+        return;
+    }
+    BrushHandle white = CreateSolidBrush(MakeColour(255, 255, 255));
+    FillRect(dc, {0, 0, tile.right - tile.left, tile.bottom - tile.top}, white);
+    DeleteObject(white);
+}
+
+void DrawGraph(DcHandle dc, GraphWalk& w, const Rect& tile) {
+    const GraphLayout& g = *w.g;
+    int fontHeight = w.s->dpiY / 8;
+    FontHandle font = CreateSimpleFont(fontHeight, "Courier");
+    GdiHandle oldFont = SelectObject(dc, font);
+    Point oldOrigin;
+    SetWindowOrigin(dc, tile.left, tile.top, &oldOrigin);
+    SetBackMode(dc, TRANSPARENT);
+    SetTextColour(dc, MakeColour(0, 0, 0));
+    w.xs = CellEdges(g.mx, g.cw, w.W);
+    w.ys = CellEdges(g.my, g.ch, w.H);
+    GdiHandle oldPen = SelectObject(dc, w.thin.handle);
+    GdiHandle oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    WalkCells(dc, w, tile, fontHeight, WidestLabel(dc, w.W, w.H));
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldFont);
+    SetWindowOrigin(dc, oldOrigin.x, oldOrigin.y, nullptr);
+    DeleteObject(font);
+}
+
 } // namespace
 
 GraphPageStyle MakeGraphPageStyle(int32_t colour, int32_t dpiY, int32_t toFile) {
@@ -211,36 +281,26 @@ GraphPageStyle MakeGraphPageStyle(int32_t colour, int32_t dpiY, int32_t toFile) 
     return {colour, dpiY, 1, 2, 5};
 }
 
-void RenderGraphPage(DcHandle dc, const Rect& tile, const GraphLayout& g, const GraphPageStyle& s) {
+void RenderGraphPage(DcHandle dc, const ImageBuffer* picture, const Rect& tile,
+                     const GraphLayout& g, const GraphPageStyle& s) {
     const Rect& f = g_FrameRect;
-    GraphWalk w{&g, &s, f.right - f.left, f.bottom - f.top};
-    BrushHandle white = CreateSolidBrush(MakeColour(255, 255, 255));
-    FillRect(dc, {0, 0, tile.right - tile.left, tile.bottom - tile.top}, white);
-    DeleteObject(white);
-    if (w.W < 1 || w.H < 1) return;
-    int fontHeight = s.dpiY / 8;
-    FontHandle font = CreateSimpleFont(fontHeight, "Courier");
-    GdiHandle oldFont = SelectObject(dc, font);
-    Point oldOrigin;
-    SetWindowOrigin(dc, tile.left, tile.top, &oldOrigin);
-    SetBackMode(dc, TRANSPARENT);
-    SetTextColour(dc, MakeColour(0, 0, 0));
+    GraphWalk w;
+    w.g = &g, w.s = &s, w.W = f.right - f.left, w.H = f.bottom - f.top;
     const uint8_t* c = g_GraphGridColour;
-    w.grid = MakeColour(c[2], c[1], c[0]);
-    w.thin = CreatePen(PS_SOLID, s.thin, w.grid);
-    w.thick = CreatePen(PS_SOLID, s.thick, w.grid);
-    w.outline = CreatePen(PS_SOLID, s.outline, w.grid);
-    w.xs = CellEdges(g.mx, g.cw, w.W);
-    w.ys = CellEdges(g.my, g.ch, w.H);
-    GdiHandle oldPen = SelectObject(dc, w.thin);
-    GdiHandle oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    WalkCells(dc, w, tile, fontHeight, WidestLabel(dc, w.W, w.H));
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldFont);
-    SetWindowOrigin(dc, oldOrigin.x, oldOrigin.y, nullptr);
-    for (PenHandle pen : {w.thin, w.thick, w.outline})
-        DeleteObject(pen);
+    uint32_t grid = uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16;
+    w.thin = MakePen(s.thin, grid);
+    w.thick = MakePen(s.thick, grid);
+    w.outline = MakePen(s.outline, grid);
+    w.black = {GetStockObject(BLACK_PEN), 1, 0, {}};
+    GraphPixels pixels;
+    if (picture && PixelsReady(*picture, w)) {
+        pixels = {
+            picture->bits, picture->width, picture->height, picture->stride, {tile.left, tile.top}};
+        w.pixels = &pixels;
+    }
+    FillWhite(dc, w, tile);
+    if (w.W >= 1 && w.H >= 1) DrawGraph(dc, w, tile);
+    for (const GraphPen* pen : {&w.thin, &w.thick, &w.outline})
+        DeleteObject(pen->handle);
     if (w.brush) DeleteObject(w.brush);
-    DeleteObject(font);
 }

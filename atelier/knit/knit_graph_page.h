@@ -4,6 +4,7 @@
 
 #include "knit/knit_print_layout.h"
 
+#include "platform/imaging.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -24,4 +25,7 @@ GraphPageStyle MakeGraphPageStyle(int32_t colour, int32_t dpiY, int32_t toFile);
 
 // The tile (printout pixels, right and bottom exclusive) of the graph of g_FrameRect, drawn on
 // a context whose top-left is the tile's top-left. Only the cells that reach the tile are drawn.
-void RenderGraphPage(DcHandle dc, const Rect& tile, const GraphLayout& g, const GraphPageStyle& s);
+// `picture`, when given, is the pixels of the bitmap selected in dc: a 24-bit bottom-up one
+// takes the cells, grid and lines straight into its bits, with the same pixels.
+void RenderGraphPage(DcHandle dc, const ImageBuffer* picture, const Rect& tile,
+                     const GraphLayout& g, const GraphPageStyle& s);

@@ -87,11 +87,14 @@ void NewCells(int32_t x, int32_t y, int32_t count, uint8_t stitch) {
 
 // Columns left of an insertion and rows above it never change, so their undo copy is kept
 // out of the saved spans.
+void SaveRowForUndo(int32_t left, int32_t y) {
+    if (g_UndoRowSpans) KnitSaveUndoRowSpan(&g_UndoRowSpans[y], left, g_FrameRect.right - 1, y);
+}
+
 void SaveForUndo(int32_t left, int32_t top) {
-    const Rect& f = g_FrameRect;
     TakeUndoSnapshot(1);
-    for (int32_t y = top; y < f.bottom; ++y)
-        if (g_UndoRowSpans) KnitSaveUndoRowSpan(&g_UndoRowSpans[y], left, f.right - 1, y);
+    for (int32_t y = top; y < g_FrameRect.bottom; ++y)
+        SaveRowForUndo(left, y);
 }
 
 void RefreshFrame() {
@@ -237,8 +240,11 @@ void InsertStitchColumns(int32_t x) {
     int32_t n = std::min(g_InsertStitchCount, f.right - f.left);
     int32_t fresh = std::min(x + n, f.right) - x;
     uint8_t stitch = KnitDefaultStitch();
-    SaveForUndo(x, f.top);
+    TakeUndoSnapshot(1);
+    // Each row is saved just before it moves, so the move works on bytes the save has just
+    // brought into the cache; rows never take cells from each other here.
     for (int32_t y = f.top; y < f.bottom; ++y) {
+        SaveRowForUndo(x, y);
         MoveCells(x + n, y, x, y, f.right - (x + n));
         NewCells(x, y, fresh, stitch);
     }

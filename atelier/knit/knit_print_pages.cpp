@@ -21,15 +21,15 @@ int RenderGraphTile(KnitPagePicture* out, const Rect& tile, const GraphLayout& g
     uint8_t* bits = nullptr;
     out->section = CreateDibSection(w, h, 24, &bits);
     if (!out->section) return 0;
-    DcHandle dc = CreateMemoryDc(nullptr);
-    GdiHandle old = SelectObject(dc, out->section);
-    RenderGraphPage(dc, tile, g, s);
-    SelectObject(dc, old);
-    DeleteDc(dc);
     ImageBuffer& v = out->view;
     v.width = w, v.height = h, v.bitsPerPixel = 24, v.bottomUp = 1;
     v.stride = BitmapRowBytes(w, 24);
     v.bits = bits;
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle old = SelectObject(dc, out->section);
+    RenderGraphPage(dc, &v, tile, g, s);
+    SelectObject(dc, old);
+    DeleteDc(dc);
     return 1;
 }
 

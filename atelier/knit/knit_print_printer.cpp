@@ -76,12 +76,10 @@ int StartKnitJob(DcHandle printer, const std::string& name) {
     return 0;
 }
 
-int PrintGraphCopy(DcHandle printer, const KnitPrintTarget& t) {
-    GraphLayout g;
-    if (!LayOutKnitGraph(t, CurrentKnitSizeOptions(), 0, &g)) return 1;
-    if (!ConfirmKnitPrintLayout(printer, g.width, g.height)) return 1;
+// One copy of the graph, as its own job.
+int PrintGraphJob(DcHandle printer, const KnitPrintTarget& t, const GraphLayout& g,
+                  const GraphPageStyle& s) {
     if (!StartKnitJob(printer, g_WindowTitle + " - Graph Print")) return 0;
-    GraphPageStyle s = MakeGraphPageStyle(KnitPrintOption(kKnitColourPrint), t.dpiY, 0);
     CursorHandle cursor = ShowWaitCursor();
     int printed = PrintGraphPages(printer, t, g, s);
     SetCursor(cursor);
@@ -90,6 +88,17 @@ int PrintGraphCopy(DcHandle printer, const KnitPrintTarget& t) {
         return 0;
     }
     EndPrintJob(printer);
+    return 1;
+}
+
+// The copies share one layout and one confirmation, as the image's do.
+int PrintGraphCopies(DcHandle printer, const KnitPrintTarget& t) {
+    GraphLayout g;
+    if (!LayOutKnitGraph(t, CurrentKnitSizeOptions(), 0, &g)) return 1;
+    if (!ConfirmKnitPrintLayout(printer, g.width, g.height)) return 1;
+    GraphPageStyle s = MakeGraphPageStyle(KnitPrintOption(kKnitColourPrint), t.dpiY, 0);
+    for (int copy = 0; copy < g_KnitPrintDlg.copies; ++copy)
+        if (!PrintGraphJob(printer, t, g, s)) return 0;
     return 1;
 }
 
@@ -215,14 +224,9 @@ void DestroyPreview() {
 int PrintKnitGraph(WindowHandle) {
     DcHandle printer = AskPrinter();
     if (!printer) return 1;
-    KnitPrintTarget t = PrinterTarget(printer);
-    for (int copy = 0; copy < g_KnitPrintDlg.copies; ++copy)
-        if (!PrintGraphCopy(printer, t)) {
-            ClosePrinter(printer);
-            return 0;
-        }
+    int done = PrintGraphCopies(printer, PrinterTarget(printer));
     ClosePrinter(printer);
-    return 1;
+    return done;
 }
 
 int KnitImagePrint() {

@@ -3,10 +3,16 @@
 #include "stitch_fixture.h"
 
 #include "knit/knit_graph_page.h"
+#include "knit/knit_graph_pixels.h"
 #include "knit/knit_print_pages.h"
 #include "knit/knit_settings.h"
 
+#include "platform/bitmap.h"
+#include "platform/draw.h"
+
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -135,6 +141,78 @@ TEST_F(GraphPage, TilesRenderedApartEqualOneRender) {
             EXPECT_EQ(mismatches, 0) << tile.left << "," << tile.top;
         }
     }
+}
+
+// The tile drawn on a 24-bit section through the drawing calls, or straight into its bits.
+std::vector<uint8_t> RenderSection(const Rect& tile, const GraphLayout& g, const GraphPageStyle& s,
+                                   bool direct) {
+    int w = tile.right - tile.left, h = tile.bottom - tile.top;
+    uint8_t* bits = nullptr;
+    BitmapHandle section = CreateDibSection(w, h, 24, &bits);
+    EXPECT_NE(section, nullptr);
+    if (!section) return {};
+    ImageBuffer view;
+    view.width = w, view.height = h, view.bitsPerPixel = 24, view.bottomUp = 1;
+    view.stride = BitmapRowBytes(w, 24);
+    view.bits = bits;
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle old = SelectObject(dc, section);
+    RenderGraphPage(dc, direct ? &view : nullptr, tile, g, s);
+    SelectObject(dc, old);
+    DeleteDc(dc);
+    std::vector<uint8_t> out(bits, bits + size_t(view.stride) * size_t(h));
+    DeleteObject(section);
+    return out;
+}
+
+// Every option, pen widths the files may choose, cells of a few pixels and of less than one,
+// and tiles cutting through cells and numbers: the page's own pixels equal the drawing calls'.
+TEST_F(GraphPage, PixelsDrawnStraightEqualTheDrawingCalls) {
+    for (int32_t width : {2, 3, 4, 5, 6}) {
+        PenFootprint pen;
+        EXPECT_EQ(MeasurePenFootprint(width, &pen), 1) << "the pixel path takes pen " << width;
+    }
+    std::mt19937 random(3);
+    for (int32_t x = 0; x < 20; ++x)
+        for (int32_t y = 0; y < 16; ++y)
+            SetPixel(x, y, random() % 4 == 0 ? 0x2040C0 : random() % 2 ? 0xC0C0C0 : 0x10E010);
+    g_FramePlane[ImagePixelIndex(7, 9)] &= uint8_t(~0x01);
+    g_GraphGridColour[0] = 0x30, g_GraphGridColour[1] = 0x60, g_GraphGridColour[2] = 0x90;
+    struct Case {
+        int handKnit, reversed, filled, noGrid, noMarkings;
+    } options[] = {{1, 0, 1, 0, 0}, {0, 1, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 0, 1, 0, 1}};
+    const GraphPageStyle styles[] = {
+        {1, 100, 1, 2, 5}, {0, 100, 1, 3, 4}, {1, 300, 1, 6, 2}, {1, 100, 1, 1, 1}};
+    const GraphLayout layouts[] = {g, GraphToInches({100, 100, 850, 1100}, 20, 16, 1.6, 1.2),
+                                   GraphToInches({100, 100, 850, 1100}, 20, 16, 0.1, 0.1),
+                                   GraphToInches({300, 300, 2409, 3306}, 20, 16, 6.5, 9.5)};
+    for (const GraphLayout& layout : layouts)
+        for (int k = 0; k < 8; ++k) {
+            bool large = layout.width > 1000; // far from the origin: a part, twice, suffices
+            if (large && k >= 2) continue;
+            const Case& o = options[k % 4];
+            const GraphPageStyle& s = styles[(k + k / 4) % 4];
+            g_GraphHandKnit = o.handKnit, g_GraphReversed = o.reversed;
+            g_GraphFilledSquares = o.filled, g_GraphNoGrid = o.noGrid;
+            g_GraphNoOuterMarkings = o.noMarkings;
+            int midX = layout.width / 2 + 3, midY = layout.height / 3;
+            std::vector<Rect> tiles = {{0, 0, layout.width, layout.height},
+                                       {midX, midY, layout.width, layout.height},
+                                       {7, 5, midX, midY}};
+            if (large) tiles = {{1500, 2100, 1900, 2500}, {1900, 2900, layout.width, 3306}};
+            for (const Rect& tile : tiles) {
+                std::vector<uint8_t> direct = RenderSection(tile, layout, s, true);
+                std::vector<uint8_t> calls = RenderSection(tile, layout, s, false);
+                ASSERT_EQ(direct.size(), calls.size());
+                size_t mismatches = 0;
+                for (size_t i = 0; i < direct.size(); ++i)
+                    mismatches += direct[i] != calls[i];
+                EXPECT_EQ(mismatches, 0u)
+                    << "cells " << layout.cw << " x " << layout.ch << ", pens " << s.thick << " "
+                    << s.outline << ", options " << o.handKnit << o.reversed << o.filled << o.noGrid
+                    << o.noMarkings << ", tile " << tile.left;
+            }
+        }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "knit/knit_settings.h"
 #include "shell/command_records.h"
 #include "shell/settings_sections.h"
+#include "shell/ui_metrics.h"
 
 #include "platform/controls.h"
 #include "platform/imaging.h"
@@ -25,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "platform/timer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -162,9 +164,9 @@ TEST_F(KnitPrintWindow, AGraphPrintsEachCopyAsAJobPlacedInThePreview) {
                 SetDialogItemInt(d, 1154, 2, false);
                 Press(d, IDOK);
             }},
-           {"Print Preview", preview},
            {"Print Preview", preview}});
-    EXPECT_EQ(previews, 2);
+    EXPECT_EQ(previews, 1) << "the copies share one layout and one preview";
+    EXPECT_EQ(OpenDialog("Print Preview"), nullptr);
     ASSERT_EQ(g_CaughtPages.size(), 2u) << "one page per copy, each its own job";
     EXPECT_EQ(OpenDialog("Graph Print"), nullptr) << "closed after the print";
     EXPECT_GT(g_KnitPrintOffsetX, 0);
@@ -294,6 +296,61 @@ TEST_F(KnitPrintWindow, ClosingTheProgramEndsACheckFirst) {
     EXPECT_EQ(g_ImageBits[ImagePixelIndex(2, 4) * 3], own);
     EXPECT_EQ(blinkDuringQuestion, 0) << "the row was put back before the question";
     g_ImageChanged = 0;
+}
+
+// The limit as the settings file holds it; the limits in memory stay as they are.
+int32_t SavedColourLimit() {
+    int32_t colours = g_MaxNumberOfColours, floats = g_MaxFloatNumber;
+    ReadFloatColourCheckSettings(g_UserName);
+    int32_t saved = g_MaxNumberOfColours;
+    g_MaxNumberOfColours = colours, g_MaxFloatNumber = floats;
+    return saved;
+}
+
+int32_t MarkedRows() {
+    return int32_t(std::count(g_CheckRowMarks, g_CheckRowMarks + 10, 1));
+}
+
+TEST_F(KnitPrintWindow, ATypedLimitAndAHeldArrowCheckAgainAndSaveOnceLetGo) {
+    FramedDesign();
+    for (int32_t y : {4, 9}) // frame rows 2 and 7 get a third colour
+        g_ImageBits[ImagePixelIndex(3, y) * 3 + 2] = 7;
+    ClickCard2(5);
+    g_MaxNumberOfColours = 3;
+    WindowHandle panel = g_hFunctionStatusArea;
+    SendMessage(panel, WM_COMMAND, 102 | BN_CLICKED << 16, LPARAM(GetDialogItem(panel, 102)));
+    ASSERT_NE(g_hCheckDialog, nullptr);
+    EXPECT_EQ(MarkedRows(), 0);
+    WindowHandle field = GetDialogItem(panel, 100);
+    SetWindowText(field, "2");
+    SetFocus(field);
+    SendMessage(panel, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(MarkedRows(), 2) << "the typed limit checks again";
+    EXPECT_EQ(g_CheckRowIndex, 2);
+    EXPECT_EQ(SavedColourLimit(), 2);
+
+    Point down = {ScaleX(157), ScaleY(18)};
+    SendMessage(panel, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(down.x, down.y));
+    EXPECT_EQ(g_MaxNumberOfColours, 1) << "the first step at once";
+    EXPECT_EQ(MarkedRows(), 10);
+    EXPECT_EQ(SavedColourLimit(), 1);
+    SendMessage(panel, WM_LBUTTONUP, 0, MakeLParam(down.x, down.y));
+    Point up = {ScaleX(157), ScaleY(7)};
+    SendMessage(panel, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(up.x, up.y));
+    EXPECT_EQ(MarkedRows(), 2);
+    Point screen = up;
+    ClientToScreen(panel, &screen);
+    SetCursorPos(screen);
+    SendMessage(panel, WM_TIMER, 101, 0);
+    EXPECT_EQ(g_MaxNumberOfColours, 3);
+    EXPECT_EQ(SavedColourLimit(), 2) << "held steps wait for the release";
+    EXPECT_EQ(MarkedRows(), 2);
+    SendMessage(panel, WM_LBUTTONUP, 0, MakeLParam(up.x, up.y));
+    EXPECT_EQ(SavedColourLimit(), 3);
+    EXPECT_EQ(MarkedRows(), 0) << "the release checks with the last limit";
+    EXPECT_EQ(g_CheckBlinkOn, 0);
+    PressButton(g_hCheckDialog, IDCANCEL);
+    DispatchPendingMessages(100);
 }
 
 } // namespace

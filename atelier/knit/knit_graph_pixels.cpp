@@ -1,0 +1,199 @@
+#include "knit/knit_graph_pixels.h"
+
+#include "drawarea/image_buffers.h"
+
+#include "platform/bitmap.h"
+#include "platform/draw.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kNoRun = INT32_MIN;
+
+uint8_t* RowOf(const GraphPixels& page, int32_t y) {
+    return page.bits + size_t(page.height - 1 - y) * size_t(page.stride);
+}
+
+// Pixels x0..x1 of device row y, clipped to the picture.
+void FillRun(const GraphPixels& page, int32_t y, int32_t x0, int32_t x1, uint32_t colour) {
+    if (y < 0 || y >= page.height) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, page.width - 1);
+    if (x0 > x1) return;
+    FillPixels24(RowOf(page, y) + size_t(x0) * 3, size_t(x1 - x0 + 1), colour);
+}
+
+// Pixels y0..y1 of device column x, clipped to the picture.
+void FillColumn(const GraphPixels& page, int32_t x, int32_t y0, int32_t y1, uint32_t colour) {
+    if (x < 0 || x >= page.width) return;
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, page.height - 1);
+    for (int32_t y = y0; y <= y1; ++y) {
+        uint8_t* p = RowOf(page, y) + size_t(x) * 3;
+        p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
+    }
+}
+
+// A one-pixel segment from a to b (device), b excluded.
+void ThinSegment(const GraphPixels& page, Point a, Point b, uint32_t colour) {
+    if (a.y == b.y && a.x != b.x)
+        FillRun(page, a.y, a.x < b.x ? a.x : b.x + 1, a.x < b.x ? b.x - 1 : a.x, colour);
+    else if (a.x == b.x && a.y != b.y)
+        FillColumn(page, a.x, a.y < b.y ? a.y : b.y + 1, a.y < b.y ? b.y - 1 : a.y, colour);
+}
+
+Point ToDevice(const GraphPixels& page, Point p) {
+    return {p.x - page.origin.x, p.y - page.origin.y};
+}
+
+bool Dark(const uint8_t* bits, int32_t stride, int32_t height, int32_t x, int32_t y) {
+    const uint8_t* p = bits + size_t(height - 1 - y) * size_t(stride) + size_t(x) * 3;
+    return (p[0] & p[1] & p[2]) != 255;
+}
+
+// The pen's pixels around a segment drawn on a white picture: per offset across, the one
+// run along it, as the first and last position; false when an offset holds two runs.
+struct Probe {
+    uint8_t* bits;
+    int32_t stride, width, height, margin;
+    bool vertical;
+};
+
+int64_t CountDark(const Probe& p) {
+    int64_t n = 0;
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x)
+            n += Dark(p.bits, p.stride, p.height, x, y);
+    return n;
+}
+
+bool ReadRuns(const Probe& p, int32_t length, int32_t reach, std::vector<int32_t>* first,
+              std::vector<int32_t>* last) {
+    first->assign(size_t(2 * reach + 1), kNoRun);
+    last->assign(size_t(2 * reach + 1), kNoRun);
+    int32_t along = p.vertical ? p.height : p.width;
+    int64_t covered = 0;
+    for (int32_t d = -reach; d <= reach; ++d) {
+        int32_t low = -1, high = -1, runs = 0;
+        for (int32_t k = 0; k < along; ++k) {
+            int32_t x = p.vertical ? p.margin + d : k, y = p.vertical ? k : p.margin + d;
+            if (!Dark(p.bits, p.stride, p.height, x, y)) continue;
+            if (low < 0 || high != k - 1) ++runs;
+            if (low < 0) low = k;
+            high = k;
+        }
+        if (runs > 1) return false;
+        if (runs == 0) continue;
+        (*first)[size_t(d + reach)] = low - p.margin;
+        (*last)[size_t(d + reach)] = high - (p.margin + length);
+        covered += high - low + 1;
+    }
+    // Nothing lies beyond the offsets read.
+    return covered == CountDark(p);
+}
+
+// The offsets across that the pen covers: those of a long segment's middle.
+int32_t ReachOf(const Probe& p, int32_t length) {
+    int32_t reach = 0;
+    int32_t middle = p.margin + length / 2;
+    for (int32_t d = 1; d < p.margin; ++d) {
+        int32_t x = p.vertical ? p.margin + d : middle, y = p.vertical ? middle : p.margin + d;
+        int32_t x2 = p.vertical ? p.margin - d : middle, y2 = p.vertical ? middle : p.margin - d;
+        if (Dark(p.bits, p.stride, p.height, x, y) || Dark(p.bits, p.stride, p.height, x2, y2))
+            reach = d;
+    }
+    return reach;
+}
+
+void DrawProbe(DcHandle dc, const Probe& p, int32_t length) {
+    std::memset(p.bits, 255, size_t(p.stride) * size_t(p.height));
+    int32_t m = p.margin;
+    MoveTo(dc, m, m, nullptr);
+    LineTo(dc, p.vertical ? m : m + length, p.vertical ? m + length : m);
+}
+
+bool MeasureDirection(int32_t width, bool vertical, int32_t* reachOut, std::vector<int32_t>* first,
+                      std::vector<int32_t>* last) {
+    int32_t m = 2 * width + 4, length = 2 * width + 4;
+    int32_t across = 2 * m + 1, along = 2 * m + length + 1;
+    Probe p = {nullptr, 0, vertical ? across : along, vertical ? along : across, m, vertical};
+    BitmapHandle section = CreateDibSection(p.width, p.height, 24, &p.bits);
+    if (!section) return false;
+    p.stride = BitmapRowBytes(p.width, 24);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle oldBitmap = SelectObject(dc, section);
+    PenHandle pen = CreatePen(PS_SOLID, width, MakeColour(0, 0, 0));
+    GdiHandle oldPen = SelectObject(dc, pen);
+    DrawProbe(dc, p, 0);
+    bool usable = CountDark(p) == 0;
+    DrawProbe(dc, p, length);
+    int32_t reach = ReachOf(p, length);
+    *reachOut = reach;
+    usable = usable && reach < m - 1 && ReadRuns(p, length, reach, first, last);
+    std::vector<int32_t> shortFirst, shortLast;
+    DrawProbe(dc, p, 1);
+    usable = usable && ReadRuns(p, 1, reach, &shortFirst, &shortLast) && shortFirst == *first &&
+             shortLast == *last;
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    SelectObject(dc, oldBitmap);
+    DeleteDc(dc);
+    DeleteObject(section);
+    return usable;
+}
+
+} // namespace
+
+int MeasurePenFootprint(int32_t width, PenFootprint* out) {
+    *out = {};
+    out->width = width;
+    return width > 1 && MeasureDirection(width, false, &out->reach, &out->first, &out->last) &&
+           MeasureDirection(width, true, &out->reachDown, &out->firstDown, &out->lastDown);
+}
+
+void GraphFillRect(const GraphPixels& page, const Rect& r, uint32_t colour) {
+    int32_t left = std::min(r.left, r.right) - page.origin.x;
+    int32_t top = std::min(r.top, r.bottom) - page.origin.y;
+    int32_t right = left + std::abs(r.right - r.left), bottom = top + std::abs(r.bottom - r.top);
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, page.height); ++y)
+        FillRun(page, y, left, right - 1, colour);
+}
+
+void GraphThinRectangle(const GraphPixels& page, int left, int top, int right, int bottom,
+                        uint32_t colour) {
+    int32_t l = std::min(left, right) - page.origin.x, t = std::min(top, bottom) - page.origin.y;
+    int32_t r = l + std::abs(right - left) - 1, b = t + std::abs(bottom - top) - 1;
+    if (r < l || b < t) return;
+    FillRun(page, t, l, r, colour);
+    if (b == t) return;
+    FillColumn(page, r, t + 1, b, colour);
+    if (r == l) return;
+    FillRun(page, b, l, r - 1, colour);
+    FillColumn(page, l, t + 1, b - 1, colour);
+}
+
+void GraphThinLine(const GraphPixels& page, Point a, Point b, uint32_t colour) {
+    ThinSegment(page, ToDevice(page, a), ToDevice(page, b), colour);
+}
+
+void GraphWideLine(const GraphPixels& page, const PenFootprint& pen, Point a, Point b,
+                   uint32_t colour) {
+    Point lo = ToDevice(page, a), hi = ToDevice(page, b);
+    if (lo.x == hi.x && lo.y == hi.y) return;
+    bool vertical = lo.x == hi.x;
+    const std::vector<int32_t>& first = vertical ? pen.firstDown : pen.first;
+    const std::vector<int32_t>& last = vertical ? pen.lastDown : pen.last;
+    int32_t reach = vertical ? pen.reachDown : pen.reach;
+    for (int32_t d = -reach; d <= reach; ++d) {
+        size_t k = size_t(d + reach);
+        if (first[k] == kNoRun) continue;
+        if (vertical)
+            FillColumn(page, lo.x + d, lo.y + first[k], hi.y + last[k], colour);
+        else
+            FillRun(page, lo.y + d, lo.x + first[k], hi.x + last[k], colour);
+    }
+}
