@@ -191,8 +191,8 @@ constexpr size_t kPatternPixels = 16;
 // set-up only on long runs.
 void FillLongRun24(uint8_t* destination, size_t n, uint32_t colour) {
     uint8_t pattern[kPatternPixels * 3];
-    for (size_t i = 0; i < sizeof pattern; ++i)
-        pattern[i] = uint8_t(colour >> (8 * (i % 3)));
+    for (size_t i = 0; i < kPatternPixels; ++i)
+        std::memcpy(pattern + 3 * i, &colour, 3);
     size_t bytes = n * 3, at = 0;
     for (; at + sizeof pattern <= bytes; at += sizeof pattern)
         std::memcpy(destination + at, pattern, sizeof pattern);

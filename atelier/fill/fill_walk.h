@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Polling pumps the toolkit, so an operation polls once every this many steps (a row counts
 // as many steps as it has pixels), and after its first poll no more often than every
 // kFillPollInterval, which a person pressing Esc cannot tell from continuous polling; once Esc
@@ -75,10 +79,18 @@ template <typename Test> struct FillArea {
     }
 };
 
-// The first x in from..to whose mark has `bit`, else to + 1; eight marks a step.
+// The first x in from..to whose mark has `bit`, else to + 1; sixteen, then eight marks a step.
 inline int32_t FindMarkedPixel(const uint8_t* marks, int32_t from, int32_t to, uint8_t bit) {
     const uint64_t bits = bit * 0x0101010101010101ull;
     int32_t x = from;
+#if defined(__SSE2__)
+    const __m128i bits16 = _mm_set1_epi8(char(bit));
+    for (; x + 16 <= to + 1; x += 16) {
+        __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + x));
+        __m128i unmarked = _mm_cmpeq_epi8(_mm_and_si128(word, bits16), _mm_setzero_si128());
+        if (_mm_movemask_epi8(unmarked) != 0xFFFF) break;
+    }
+#endif
     for (; x + 8 <= to + 1; x += 8) {
         uint64_t word;
         std::memcpy(&word, marks + x, 8);

@@ -7,11 +7,16 @@
 #include "frame/frame_state.h"
 #include "knit/knit_planes.h"
 #include "knit/knit_spans.h"
+#include "knit/knit_undo.h"
 
 #include "platform/cursor.h"
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -30,18 +35,21 @@ struct KnitRegion {
         return stitches[at] == stitch && PixelValueAt(image + at * kBytesPerPixel) == colour;
     }
 
-    // The run scans' fast path: eight pixels' stitches and colours compared a step.
+    // The run scans' fast path: sixteen, then eight pixels' stitches and colours compared a step.
     int32_t FirstOutside(int32_t row, int32_t from, int32_t to) const {
         if (from > to || from < 0 || row < 0 || row >= height) return from;
         const int32_t last = std::min(to, width - 1);
         const size_t rowStart = size_t(row) * size_t(width);
         const uint64_t stitch8 = stitch * 0x0101010101010101ull;
         uint64_t colour8[3];
-        uint8_t pattern[24];
-        for (int i = 0; i < 24; ++i)
-            pattern[i] = uint8_t(colour >> (8 * (i % 3)));
-        std::memcpy(colour8, pattern, sizeof pattern);
+        uint8_t pattern[48];
+        for (int i = 0; i < 16; ++i)
+            std::memcpy(pattern + 3 * i, &colour, 3);
+        std::memcpy(colour8, pattern, sizeof colour8);
         int32_t x = from;
+#if defined(__SSE2__)
+        x = SixteenAtATime(row, x, last, pattern);
+#endif
         for (; x + 8 <= last + 1; x += 8) {
             uint64_t s, c[3];
             std::memcpy(&s, stitches + rowStart + size_t(x), 8);
@@ -53,6 +61,27 @@ struct KnitRegion {
             ++x;
         return x;
     }
+
+#if defined(__SSE2__)
+    // The first x of a step of sixteen holding a pixel outside, or the last step's end.
+    int32_t SixteenAtATime(int32_t row, int32_t x, int32_t last, const uint8_t* pattern) const {
+        const auto load = [](const uint8_t* p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        };
+        const __m128i c0 = load(pattern), c1 = load(pattern + 16), c2 = load(pattern + 32);
+        const __m128i s = _mm_set1_epi8(char(stitch));
+        const size_t rowStart = size_t(row) * size_t(width);
+        for (; x + 16 <= last + 1; x += 16) {
+            const uint8_t* c = image + (rowStart + size_t(x)) * kBytesPerPixel;
+            __m128i same =
+                _mm_and_si128(_mm_cmpeq_epi8(load(c), c0), _mm_cmpeq_epi8(load(c + 16), c1));
+            same = _mm_and_si128(same, _mm_cmpeq_epi8(load(c + 32), c2));
+            same = _mm_and_si128(same, _mm_cmpeq_epi8(load(stitches + rowStart + size_t(x)), s));
+            if (_mm_movemask_epi8(same) != 0xFFFF) break;
+        }
+        return x;
+    }
+#endif
 };
 
 int InsideImage(int32_t x, int32_t row) {
@@ -78,6 +107,12 @@ template <bool Diagonals>
 int TraceKnitIsland(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
     if (!g_KnitStitchPlane || !InsideImage(x, row)) return 1;
     return WalkFillOutline<-1, Diagonals>(plane, RegionOf(image, x, row), x, row, nullptr);
+}
+
+void PaintRun(uint8_t* image, uint8_t* stitchPlane, size_t at, size_t count, uint32_t colour,
+              uint8_t stitch) {
+    FillPixels24(image + at * kBytesPerPixel, count, colour);
+    std::memset(stitchPlane + at, stitch, count);
 }
 
 } // namespace
@@ -132,11 +167,48 @@ int KnitPaintFillSpans(uint8_t* image, uint8_t* stitchPlane, uint8_t* plane, con
     const size_t width = size_t(g_ImageWidth);
     return PaintMarkedRuns(plane, rect, undoSpans, [&](int32_t row, int32_t first, int32_t last) {
         size_t at = size_t(row) * width + size_t(first);
-        size_t count = size_t(last - first + 1);
-        FillPixels24(image + at * kBytesPerPixel, count, colour);
-        std::memset(stitchPlane + at, stitch, count);
+        PaintRun(image, stitchPlane, at, size_t(last - first + 1), colour, stitch);
     });
 }
+
+int KnitRepaintTradedPlanes(const uint8_t* oldImage, const uint8_t* oldStitches, uint8_t* image,
+                            uint8_t* stitchPlane, uint8_t* plane, const Rect& rect) {
+    const uint32_t colour = CurrentColourValue();
+    const uint8_t stitch = KnitDefaultStitch();
+    const size_t width = size_t(g_ImageWidth);
+    size_t written = 0; // every pixel before this plane index has its bytes
+    const auto copyUpTo = [&](size_t end) {
+        std::memcpy(image + written * kBytesPerPixel, oldImage + written * kBytesPerPixel,
+                    (end - written) * kBytesPerPixel);
+        std::memcpy(stitchPlane + written, oldStitches + written, end - written);
+        written = end;
+    };
+    // Runs come in plane order, so the pixels between them are copied in the same sweep.
+    int done = PaintMarkedRuns(plane, rect, nullptr, [&](int32_t row, int32_t first, int32_t last) {
+        size_t at = size_t(row) * width + size_t(first);
+        size_t count = size_t(last - first + 1);
+        copyUpTo(at);
+        PaintRun(image, stitchPlane, at, count, colour, stitch);
+        written = at + count;
+    });
+    copyUpTo(width * size_t(g_ImageHeight));
+    return done;
+}
+
+namespace {
+
+// Over most of the image, trading the planes with their undo copies and writing each pixel once
+// beats copying the rectangle's rows into the undo level and painting over them.
+int KnitPaintFill(const Rect& rect) {
+    int64_t area = int64_t(rect.right - rect.left + 1) * (rect.bottom - rect.top + 1);
+    int64_t image = int64_t(g_ImageWidth) * g_ImageHeight;
+    if (3 * area >= 2 * image && KnitSaveEveryRowForRewrite(0))
+        return KnitRepaintTradedPlanes(g_UndoBits, g_KnitStitchPlaneUndo, g_ImageBits,
+                                       g_KnitStitchPlane, g_FramePlane, rect);
+    return KnitPaintFillSpans(g_ImageBits, g_KnitStitchPlane, g_FramePlane, rect, g_UndoRowSpans);
+}
+
+} // namespace
 
 int KnitFloodFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
     fillRect->left = -1;
@@ -147,10 +219,9 @@ int KnitFloodFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
     // A seed of the current colour but another stitch is filled: its region takes the stitch.
     if (seedColour == CurrentColourValue() && seedStitch == KnitDefaultStitch()) return 1;
     CursorHandle previous = ShowWaitCursor();
-    int done =
-        KnitTraceFillOutline(g_ImageBits, g_FramePlane, x, row, fillRect) &&
-        KnitTraceFillHoles(g_ImageBits, g_FramePlane, *fillRect, seedColour, seedStitch) &&
-        KnitPaintFillSpans(g_ImageBits, g_KnitStitchPlane, g_FramePlane, *fillRect, g_UndoRowSpans);
+    int done = KnitTraceFillOutline(g_ImageBits, g_FramePlane, x, row, fillRect) &&
+               KnitTraceFillHoles(g_ImageBits, g_FramePlane, *fillRect, seedColour, seedStitch) &&
+               KnitPaintFill(*fillRect);
     SetCursor(previous);
     return done;
 }

@@ -40,3 +40,8 @@ int KnitScanFillHoles(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t
 // the current colour and the default stitch, and clears the marks.
 int KnitPaintFillSpans(uint8_t* image, uint8_t* stitchPlane, uint8_t* plane, const Rect& rect,
                        RowSpanPair* undoSpans);
+// The same over planes that just traded buffers with their undo copies
+// (KnitSaveEveryRowForRewrite(0)): the marked runs are painted and every other pixel of the colour
+// and stitch planes is copied from the old buffers, also after Esc.
+int KnitRepaintTradedPlanes(const uint8_t* oldImage, const uint8_t* oldStitches, uint8_t* image,
+                            uint8_t* stitchPlane, uint8_t* plane, const Rect& rect);

@@ -5,28 +5,36 @@
 #include "file/floating_image.h"
 #include "knit/knit_pattern_file.h"
 #include "knit/knit_tool_preview.h"
+#include "shell/view_toggles.h"
 
 namespace {
 
 // The target's top-left, which the floating image's top-left pixel lies on.
 Point g_Anchor = {0, 0};
 
-// Read-plane entry of floating pixel (c, r from the top), or -1 where the planes stop short.
-int64_t ReadEntry(int32_t c, int32_t r) {
-    if (!g_ReadKnitStitchPlane || !g_ReadKnitValuePlane) return -1;
-    if (c < 0 || r < 0 || c >= g_ReadKnitWidth || r >= g_ReadKnitHeight) return -1;
-    return int64_t(g_ReadKnitHeight - 1 - r) * g_ReadKnitWidth + c;
+// Row r (from the top) of the read planes: its stitches and values, and the columns it has;
+// none where the planes stop short.
+struct ReadRow {
+    const uint8_t* stitches = nullptr;
+    const uint8_t* values = nullptr;
+    int32_t width = 0;
+};
+
+ReadRow ReadPlanesRow(int32_t r) {
+    if (!g_ReadKnitStitchPlane || !g_ReadKnitValuePlane) return {};
+    if (r < 0 || r >= g_ReadKnitHeight) return {};
+    size_t e = size_t(g_ReadKnitHeight - 1 - r) * size_t(g_ReadKnitWidth);
+    return {g_ReadKnitStitchPlane + e, g_ReadKnitValuePlane + 2 * e, g_ReadKnitWidth};
 }
 
-KnitShownPixel FloatingPixel(const uint8_t* bgr, int32_t c, int32_t r) {
+KnitShownPixel FloatingPixel(const uint8_t* bgr, const ReadRow& row, int32_t c) {
     KnitShownPixel p = {uint32_t(bgr[0]) | uint32_t(bgr[1]) << 8 | uint32_t(bgr[2]) << 16, 0, 0, 0,
                         1};
-    int64_t e = ReadEntry(c, r);
     // Pixels the read planes do not reach lie as jersey, as the put-down lays them.
-    if (e < 0) return p;
-    p.stitch = g_ReadKnitStitchPlane[e];
-    p.column = g_ReadKnitValuePlane[2 * e];
-    p.row = g_ReadKnitValuePlane[2 * e + 1];
+    if (c < 0 || c >= row.width) return p;
+    p.stitch = row.stitches[c];
+    p.column = row.values[2 * c];
+    p.row = row.values[2 * c + 1];
     return p;
 }
 
@@ -34,11 +42,13 @@ void FloatingImageRule(int32_t left, int32_t y, int32_t count, KnitShownPixel* o
     int32_t r = y - g_Anchor.y, c0 = left - g_Anchor.x;
     const uint8_t* colour = FloatRow(r) + size_t(c0) * 3;
     const uint8_t* shape = FloatShapeRow(r);
+    const ReadRow row = ReadPlanesRow(r);
+    const int keyed = g_TransparencyOn; // the per-pixel test only while transparency is on
     size_t own = ImagePixelIndex(left, y);
     for (int32_t j = 0; j < count; ++j, colour += 3) {
         int32_t c = c0 + j;
-        int inside = (!shape || shape[c]) && !KnitSkipsTransparent(colour);
-        out[j] = inside ? FloatingPixel(colour, c, r) : KnitImagePixel(own + size_t(j));
+        int inside = (!shape || shape[c]) && !(keyed && KnitSkipsTransparent(colour));
+        out[j] = inside ? FloatingPixel(colour, row, c) : KnitImagePixel(own + size_t(j));
     }
 }
 

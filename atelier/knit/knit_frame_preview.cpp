@@ -5,6 +5,7 @@
 #include "frame/frame_state.h"
 #include "frame/put_down.h"
 #include "knit/knit_planes.h"
+#include "knit/split_cell_drawer.h"
 #include "knit/stitch_cell.h"
 
 namespace {
@@ -13,7 +14,9 @@ uint32_t PixelWord(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
 }
 
-void FillBlock(uint8_t* cell, int32_t cw, int32_t ch, int32_t rowBytes, uint32_t colour) {
+// Kept out of line, so that the stitch cells' loop stays lean.
+[[gnu::noinline]] void FillBlock(uint8_t* cell, int32_t cw, int32_t ch, int32_t rowBytes,
+                                 uint32_t colour) {
     for (int32_t r = 0; r < ch; ++r) {
         uint8_t* p = cell + int64_t(r) * rowBytes;
         for (int32_t x = 0; x < cw; ++x, p += 3)
@@ -27,16 +30,17 @@ struct CellSink {
     int32_t maskOffset;
     int flat;
     StitchPictureCache pictures;
+    SplitCellDrawer drawer;
 };
 
-void DrawPixelCell(CellSink& s, uint8_t* cell, size_t index, int32_t cw, int32_t ch) {
+inline void DrawPixelCell(CellSink& s, uint8_t* cell, size_t index, int32_t cw, int32_t ch) {
     uint32_t colour = PixelWord(g_ImageBits + index * kBytesPerPixel);
     if (s.flat) return FillBlock(cell, cw, ch, s.rowBytes, colour);
     const uint8_t* value = g_KnitValuePlane + index * 2;
     int32_t stitch = g_KnitStitchPlane[index];
     // DrawStitchCell with the picture looked up once for a run of like cells.
     if (const StitchPicture* picture = s.pictures.Of(stitch, value[0], value[1]))
-        return DrawStitchPicture(*picture, cell, s.end, s.rowBytes, s.maskOffset, colour);
+        return s.drawer.Draw(picture, cell, s.end, s.rowBytes, s.maskOffset, colour);
     DrawStitchCell(stitch, cell, s.end, s.rowBytes, s.maskOffset, colour, value[0], value[1]);
 }
 
@@ -67,6 +71,7 @@ void RenderKnitFrame(uint8_t* block, int32_t stride, const Rect& visible, const 
                      rowBytes,
                      ch * rowBytes,
                      EffectiveZoomLevel() == 3,
+                     {},
                      {}};
     DrawRowBelow(sink, block, visible, cw);
     const int32_t sx =

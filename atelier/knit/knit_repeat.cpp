@@ -41,39 +41,66 @@ void RuleRow(int32_t left, int32_t y, int32_t count, KnitShownPixel* out, Map ma
     }
 }
 
-// The transparency test taken once per commit, so the scans below stay inline.
+// The transparency test taken once per commit, so the scans below stay inline; it reads the
+// colours the tiles come from.
 struct TileTest {
+    const uint8_t* colours;
     int transparencyOn;
     uint8_t key[3];
     bool operator()(size_t s) const {
         if (!(g_FramePlane[s] & kFrameInside)) return false;
-        const uint8_t* p = g_ImageBits + s * kBytesPerPixel;
+        const uint8_t* p = colours + s * kBytesPerPixel;
         return !transparencyOn || p[0] != key[0] || p[1] != key[1] || p[2] != key[2];
     }
 };
 
-TileTest CurrentTileTest() {
+// The colour, stitch and value planes a commit reads and those it writes: the image's own, or
+// after a trade with the undo level the old ones and the image's new ones, which then get
+// every pixel.
+struct KnitPlaneSet {
+    uint8_t* colour;
+    uint8_t* stitch;
+    uint8_t* value;
+};
+
+struct RepeatWrite {
+    KnitPlaneSet from, to;
+    int traded;
+    TileTest usable;
+};
+
+RepeatWrite MakeRepeatWrite(int traded) {
+    const KnitPlaneSet image = {g_ImageBits, g_KnitStitchPlane, g_KnitValuePlane};
+    const KnitPlaneSet undo = {g_UndoBits, g_KnitStitchPlaneUndo, g_KnitValuePlaneUndo};
+    const KnitPlaneSet& from = traded ? undo : image;
     Colour t = g_TransparentColour;
-    return {g_TransparencyOn, {ColourBlue(t), ColourGreen(t), ColourRed(t)}};
+    return {from,
+            image,
+            traded,
+            {from.colour, g_TransparencyOn, {ColourBlue(t), ColourGreen(t), ColourRed(t)}}};
 }
 
-// n pixels of all three planes; a frame row written onto itself is its own source.
-void CopyKnitPixels(size_t at, size_t s, size_t n) {
-    if (at == s) return;
-    std::memmove(g_ImageBits + at * kBytesPerPixel, g_ImageBits + s * kBytesPerPixel, n * 3);
-    std::memmove(g_KnitStitchPlane + at, g_KnitStitchPlane + s, n);
-    std::memmove(g_KnitValuePlane + at * 2, g_KnitValuePlane + s * 2, n * 2);
+// n pixels of all three planes from plane index s to at; a frame row written onto itself is
+// its own source.
+void CopyKnitPixels(const RepeatWrite& w, size_t at, size_t s, size_t n) {
+    if (at == s && !w.traded) return;
+    std::memmove(w.to.colour + at * kBytesPerPixel, w.from.colour + s * kBytesPerPixel, n * 3);
+    std::memmove(w.to.stitch + at, w.from.stitch + s, n);
+    std::memmove(w.to.value + at * 2, w.from.value + s * 2, n * 2);
 }
 
-// n target pixels from n consecutive tile pixels, in runs of the usable ones.
-void CopyTileRun(const TileTest& usable, size_t at, size_t s, int32_t n) {
+// n target pixels from n consecutive tile pixels, in runs of the usable ones; the others keep
+// their own pixel.
+void CopyTileRun(const RepeatWrite& w, size_t at, size_t s, int32_t n) {
     for (int32_t i = 0; i < n;) {
-        while (i < n && !usable(s + size_t(i)))
-            ++i;
         int32_t j = i;
-        while (j < n && usable(s + size_t(j)))
+        while (j < n && !w.usable(s + size_t(j)))
             ++j;
-        if (j > i) CopyKnitPixels(at + size_t(i), s + size_t(i), size_t(j - i));
+        if (w.traded && j > i) CopyKnitPixels(w, at + size_t(i), at + size_t(i), size_t(j - i));
+        i = j;
+        while (j < n && w.usable(s + size_t(j)))
+            ++j;
+        if (j > i) CopyKnitPixels(w, at + size_t(i), s + size_t(i), size_t(j - i));
         i = j;
     }
 }
@@ -101,33 +128,92 @@ class FullTileRows {
     std::vector<int8_t> full_;
 };
 
-// Rows bottom up, each saved for undo just before it is written. Along a row both mappings
-// step the tile column by one until it wraps at the frame's right edge, so one mapping serves
-// a run. Every pixel of the frame is its own tile pixel, so no tile pixel is read after the
-// write changed it.
-template <typename Map> void WriteRepeatRows(const Rect& t, Map map) {
-    const TileTest usable = CurrentTileTest();
-    FullTileRows full(usable);
+// n written pixels of the target planes copied to a later, disjoint place in them.
+void CopyWrittenPixels(const KnitPlaneSet& to, size_t at, size_t s, size_t n) {
+    std::memcpy(to.colour + at * kBytesPerPixel, to.colour + s * kBytesPerPixel, n * 3);
+    std::memcpy(to.stitch + at, to.stitch + s, n);
+    std::memcpy(to.value + at * 2, to.value + s * 2, n * 2);
+}
+
+// A target row of the regular repeat over a full tile row repeats with the frame's width: up to
+// the first wrap and one whole period come from the tile, the rest from the row's own written
+// periods, doubling each step, which takes far fewer and longer copies than tile by tile.
+void WritePeriodicRow(const RepeatWrite& w, const Rect& t, int32_t y, Point tile) {
+    const int32_t period = g_FrameRect.right - g_FrameRect.left, total = t.right - t.left + 1;
+    const size_t at = ImagePixelIndex(t.left, y);
+    const int32_t first = std::min(total, g_FrameRect.right - tile.x);
+    CopyKnitPixels(w, at, ImagePixelIndex(tile.x, tile.y), size_t(first));
+    const int32_t rest = total - first;
+    if (rest == 0) return;
+    const size_t start = at + size_t(first);
+    int32_t done = std::min(rest, period);
+    CopyKnitPixels(w, start, ImagePixelIndex(g_FrameRect.left, tile.y), size_t(done));
+    // done stays a whole number of periods until the last copy, so each copy keeps the phase.
+    for (int32_t k; done < rest; done += k) {
+        k = std::min(done, rest - done);
+        CopyWrittenPixels(w.to, start + size_t(done), start, size_t(k));
+    }
+}
+
+// After a trade every pixel outside the target keeps its old pixel: the rows above and below
+// it whole, and the target rows' pixels left and right of it.
+void CopyAroundTarget(const RepeatWrite& w, const Rect& t) {
+    const size_t width = size_t(g_ImageWidth);
+    const size_t top = ImagePixelIndex(0, t.top) + width, bottom = ImagePixelIndex(0, t.bottom);
+    CopyKnitPixels(w, 0, 0, bottom);
+    CopyKnitPixels(w, top, top, width * size_t(g_ImageHeight) - top);
+    for (int32_t y = t.top; y <= t.bottom; ++y) {
+        size_t row = ImagePixelIndex(0, y);
+        CopyKnitPixels(w, row, row, size_t(t.left));
+        size_t after = row + size_t(t.right) + 1;
+        CopyKnitPixels(w, after, after, width - size_t(t.right) - 1);
+    }
+}
+
+// Rows bottom up, each saved for undo just before it is written unless the planes traded.
+// Along a row both mappings step the tile column by one until it wraps at the frame's right
+// edge, so one mapping serves a run. Every pixel of the frame is its own tile pixel, so no
+// tile pixel is read after the write changed it, and a row over its own frame row rewrites
+// that row's pixels unchanged.
+template <bool Periodic, typename Map>
+void WriteRepeatRows(const RepeatWrite& w, const Rect& t, Map map) {
+    FullTileRows full(w.usable);
     for (int32_t y = t.bottom; y >= t.top; --y) {
-        KnitSaveUndoRowSpan(&g_UndoRowSpans[y], t.left, t.right, y);
+        if (!w.traded) KnitSaveUndoRowSpan(&g_UndoRowSpans[y], t.left, t.right, y);
+        if (Periodic) {
+            Point tile = map(t.left, y);
+            if (full(tile.y)) {
+                WritePeriodicRow(w, t, y, tile);
+                continue;
+            }
+        }
         for (int32_t x = t.left; x <= t.right;) {
             Point tile = map(x, y);
             int32_t n = std::min(t.right - x + 1, g_FrameRect.right - tile.x);
             size_t at = ImagePixelIndex(x, y), s = ImagePixelIndex(tile.x, tile.y);
             if (full(tile.y))
-                CopyKnitPixels(at, s, size_t(n));
+                CopyKnitPixels(w, at, s, size_t(n));
             else
-                CopyTileRun(usable, at, s, n);
+                CopyTileRun(w, at, s, n);
             x += n;
         }
     }
+    if (w.traded) CopyAroundTarget(w, t);
 }
 
-template <typename Map> void CommitWith(const Rect& t, Map map) {
+// Over most of the image, trading the planes with the undo level and writing each pixel once
+// beats copying the target's rows into the level and writing over them.
+int TradeForTarget(const Rect& t) {
+    int64_t area = int64_t(t.right - t.left + 1) * (t.bottom - t.top + 1);
+    int64_t image = int64_t(g_ImageWidth) * g_ImageHeight;
+    return 3 * area >= 2 * image && KnitSaveEveryRowForRewrite(1);
+}
+
+template <bool Periodic, typename Map> void CommitWith(const Rect& t, Map map) {
     if (!g_ImageBits || !g_KnitStitchPlane || g_FrameRect.left == -1) return;
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(3);
-    WriteRepeatRows(t, map);
+    WriteRepeatRows<Periodic>(MakeRepeatWrite(TradeForTarget(t)), t, map);
     const Rect& f = g_FrameRect;
     ClearFrameBorderMarks(f.left, f.top, f.right, f.bottom);
     SetFrameRect(t.left, t.top, t.right + 1, t.bottom + 1);
@@ -146,11 +232,11 @@ void KnitRepeatAreaRule(int32_t left, int32_t y, int32_t count, KnitShownPixel* 
 }
 
 void KnitCommitRepeat(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    CommitWith({left, top, right, bottom}, RegularTile);
+    CommitWith<true>({left, top, right, bottom}, RegularTile);
 }
 
 void KnitCommitRepeatArea(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    CommitWith({left, top, right, bottom}, MapToRepeatTile);
+    CommitWith<false>({left, top, right, bottom}, MapToRepeatTile);
 }
 
 void KnitCopyFrameToUndo() {

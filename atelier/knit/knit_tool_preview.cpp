@@ -7,6 +7,7 @@
 #include "frame/frame_settings.h"
 #include "knit/knit_pattern_file.h"
 #include "knit/knit_planes.h"
+#include "knit/split_cell_drawer.h"
 #include "knit/stitch_cell.h"
 #include "knit/stitch_table.h"
 #include "knit/zoom3_blocks.h"
@@ -67,6 +68,33 @@ void DrawRowBelow(uint8_t* block, const uint8_t* end, int32_t rowBytes, const Re
     }
 }
 
+// The picture of the last shown pixel asked for: neighbours mostly share stitch, place and
+// table, so a row looks each picture up once for a run of like cells.
+struct ShownPictureCache {
+    uint32_t key = ~0u;
+    const StitchPicture* picture = nullptr;
+
+    const StitchPicture* Of(const KnitShownPixel& p) {
+        uint32_t k = uint32_t(p.readTable) << 24 | uint32_t(p.stitch) << 16 |
+                     uint32_t(p.column) << 8 | p.row;
+        if (k != key) {
+            key = k;
+            picture = p.readTable ? KnitFloatingImagePicture(p.stitch, p.column, p.row)
+                                  : StitchCellPicture(p.stitch, p.column, p.row);
+        }
+        return picture;
+    }
+};
+
+// One row of cells outside work mode 3: DrawStitchCell and KnitDrawFloatingImageCell with the
+// picture looked up once a run and the split kernel called straight.
+void DrawPictureRow(uint8_t* cell, const uint8_t* end, int32_t rowBytes, int32_t maskOffset,
+                    const KnitShownPixel* shown, int32_t n, int32_t cw, ShownPictureCache& pictures,
+                    const SplitCellDrawer& drawer) {
+    for (int32_t i = 0; i < n; ++i, cell += cw * 3)
+        drawer.Draw(pictures.Of(shown[i]), cell, end, rowBytes, maskOffset, shown[i].colour);
+}
+
 } // namespace
 
 KnitShownPixel KnitPlanePixel(const uint8_t* colourPlane, size_t i) {
@@ -86,15 +114,19 @@ int KnitSkipsTransparent(const uint8_t* bgr) {
            bgr[2] == ColourRed(t);
 }
 
-void KnitDrawFloatingImageCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
-                               int32_t maskOffset, uint32_t colour, int32_t column, int32_t row) {
-    // Work mode 3: KnitS2DrawFloatingImageCell (Knit S2) takes this call once Knit S2 exists.
+const StitchPicture* KnitFloatingImagePicture(int32_t stitch, int32_t column, int32_t row) {
     const StitchRecord* record = nullptr;
     if (stitch >= 0 && stitch < kStitchSlots) {
         record = stitch >= kStitchLibrary ? g_ReadStitchTable[stitch] : nullptr;
         if (!record) record = g_StitchTable[stitch];
     }
-    DrawStitchCellPicture(StitchRecordCellPicture(record, column, row), cell, end, stride,
+    return StitchRecordCellPicture(record, column, row);
+}
+
+void KnitDrawFloatingImageCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
+                               int32_t maskOffset, uint32_t colour, int32_t column, int32_t row) {
+    // Work mode 3: KnitS2DrawFloatingImageCell (Knit S2) takes this call once Knit S2 exists.
+    DrawStitchCellPicture(KnitFloatingImagePicture(stitch, column, row), cell, end, stride,
                           maskOffset, colour);
 }
 
@@ -107,11 +139,17 @@ void RenderKnitCells(uint8_t* block, int32_t stride, const Rect& visible, int32_
     const uint8_t* end = block + int64_t(rows) * maskOffset;
     if (!flat) DrawRowBelow(block, end, rowBytes, visible, cw, ch);
     KnitShownPixel* shown = ShownRow(n);
+    ShownPictureCache pictures;
+    const SplitCellDrawer drawer;
     for (int32_t k = 0; k < rows; ++k) {
         rule(visible.left, visible.bottom - 1 - k, n, shown);
         uint8_t* cell = block + int64_t(k) * maskOffset;
         if (flat) {
             DrawFlatRow(cell, rowBytes, shown, n, cw, ch);
+            continue;
+        }
+        if (g_WorkMode != 3) {
+            DrawPictureRow(cell, end, rowBytes, maskOffset, shown, n, cw, pictures, drawer);
             continue;
         }
         for (int32_t i = 0; i < n; ++i, cell += cw * 3) {

@@ -6,6 +6,7 @@
 // pixels.
 #pragma once
 
+#include "knit/stitch_picture.h"
 #include "platform/types.h"
 
 #include <cstddef>
@@ -41,6 +42,9 @@ int DrawKnitToolPreview(WindowHandle window, Rect inclusive, KnitPixelRule rule)
 // The same without the blit, for the Repeated View and the tests; place gets the window
 // rectangle. 0 when nothing shows.
 int RenderKnitToolPreview(Rect inclusive, KnitPixelRule rule, Rect* place);
+// The picture of a floating-image pixel: stitches 2 to 255 from the read pattern's table first;
+// null where neither table has a usable record.
+const StitchPicture* KnitFloatingImagePicture(int32_t stitch, int32_t column, int32_t row);
 // The cell of a floating-image pixel: stitches 2 to 255 from the read pattern's table first.
 // A stitch with no usable record in either table draws flat in its colour.
 void KnitDrawFloatingImageCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,

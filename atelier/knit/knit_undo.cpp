@@ -81,12 +81,16 @@ int ImageBitsSolelyOwned() {
     return g_LayerCount == 0 && !g_LayerBaseBits && !g_SavedImageBits;
 }
 
-// With every row saved whole, exchanging the planes' contents is exchanging the planes: the
-// buffers trade owners instead of bytes. The colour buffers' spare row above the image is no
-// part of any span, so it goes back to the buffer it came from.
-int ExchangeWholePlanes() {
-    UndoLevel* level = LevelHoldingUndoBits();
-    if (!level || !ImageBitsSolelyOwned() || !EveryRowSavedWhole()) return 0;
+int NoRowSaved() {
+    if (!g_UndoRowSpans) return 0;
+    for (int32_t y = 0; y < g_ImageHeight; ++y)
+        if (g_UndoRowSpans[y].right1 >= 0 || g_UndoRowSpans[y].right2 >= 0) return 0;
+    return 1;
+}
+
+// The colour and stitch buffers trade owners with their undo copies. The colour buffers' spare
+// row above the image is no part of any span, so it goes back to the buffer it came from.
+void TradeColourAndStitchBuffers(UndoLevel* level) {
     std::swap(g_ImageBits, g_UndoBits);
     level->imageCopy = g_UndoBits;
     size_t spare = size_t(g_ImageHeight) * size_t(g_ImageWidth) * kBytesPerPixel;
@@ -94,6 +98,14 @@ int ExchangeWholePlanes() {
                      g_ImageBits + spare + size_t(g_ImageWidth) * kBytesPerPixel,
                      g_UndoBits + spare);
     std::swap(g_KnitStitchPlane, g_KnitStitchPlaneUndo);
+}
+
+// With every row saved whole, exchanging the planes' contents is exchanging the planes: the
+// buffers trade owners instead of bytes.
+int ExchangeWholePlanes() {
+    UndoLevel* level = LevelHoldingUndoBits();
+    if (!level || !ImageBitsSolelyOwned() || !EveryRowSavedWhole()) return 0;
+    TradeColourAndStitchBuffers(level);
     std::swap(g_KnitValuePlane, g_KnitValuePlaneUndo);
     return 1;
 }
@@ -104,6 +116,21 @@ void KnitSaveUndoRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_
     if (!entry || !KnitPlanesReady()) return;
     if (!ClampSpanToImage(&left, &right, y)) return;
     WidenRowSpans(entry, left, right, y, CopyKnitColumns);
+}
+
+int KnitSaveEveryRowForRewrite(int rewritesValues) {
+    if (!KnitPlanesReady() || !NoRowSaved() || !ImageBitsSolelyOwned()) return 0;
+    UndoLevel* level = LevelHoldingUndoBits();
+    if (!level) return 0;
+    TradeColourAndStitchBuffers(level);
+    size_t pixels = size_t(g_ImageWidth) * size_t(g_ImageHeight);
+    if (rewritesValues)
+        std::swap(g_KnitValuePlane, g_KnitValuePlaneUndo);
+    else
+        std::memcpy(g_KnitValuePlaneUndo, g_KnitValuePlane, pixels * kValueBytes);
+    const RowSpanPair whole = {0, g_ImageWidth - 1, g_ImageWidth + 1, -1};
+    std::fill(g_UndoRowSpans, g_UndoRowSpans + g_ImageHeight, whole);
+    return 1;
 }
 
 void KnitRestoreSpanFromUndo(uint8_t* colour, const uint8_t* colourSource, uint8_t* stitch,

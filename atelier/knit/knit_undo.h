@@ -18,6 +18,12 @@ extern FrameKnitCopy g_FrameKnitCopy;
 // Before columns left..right of image row y change in any plane, saves those not yet saved in
 // this level and widens the row's entry.
 void KnitSaveUndoRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_t y);
+// Saves every row of the three planes whole before a change that writes every colour and stitch
+// pixel anew (and every value with rewritesValues 1): those planes trade buffers with their undo
+// copies instead of being copied, so the caller then writes each of their pixels, copying from
+// the undo copy what stays; the value plane is copied otherwise. Only while this level holds
+// nothing yet and no layer shares the colour buffer; 0, saving nothing, otherwise.
+int KnitSaveEveryRowForRewrite(int rewritesValues);
 // Columns left..right of image row y copied from each source into its plane.
 void KnitRestoreSpanFromUndo(uint8_t* colour, const uint8_t* colourSource, uint8_t* stitch,
                              const uint8_t* stitchSource, uint8_t* value,

@@ -226,6 +226,54 @@ TEST_F(KnitEngine2, OutsideTheShapeAndTransparentTilePixelsLeaveTheTargetWhole) 
     EXPECT_EQ(Current().value, before.value);
 }
 
+// A repeat over most of the image writes through planes traded with the undo level: each
+// target pixel is what the preview rule showed, every other pixel keeps all its planes, and
+// one Undo and Redo exchange them exactly.
+TEST_F(KnitEngine2, ARepeatOverMostOfTheImageLaysWhatItsRuleShowedAndUndoesExactly) {
+    const Rect target = {2, 1, kW - 2, kH - 1}; // inclusive, most of the image
+    const struct {
+        const char* name;
+        KnitPixelRule rule;
+        void (*commit)(int32_t, int32_t, int32_t, int32_t);
+    } cases[] = {{"repeat", KnitRepeatRule, KnitCommitRepeat},
+                 {"half drop", KnitRepeatAreaRule, KnitCommitRepeatArea}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RepeatSubCommands[kReptHalfDrop].state = c.rule == KnitRepeatAreaRule;
+        g_DropShiftValue = 3;
+        g_FrameRect = kFrame;
+        const Planes before = Current();
+        std::vector<KnitShownPixel> shown(size_t(kW) * kH);
+        for (int32_t y = target.top; y <= target.bottom; ++y)
+            c.rule(target.left, y, target.right - target.left + 1,
+                   &shown[size_t(y) * kW + size_t(target.left)]);
+        c.commit(target.left, target.top, target.right, target.bottom);
+        const Planes after = Current();
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x) {
+                size_t i = ImagePixelIndex(x, y);
+                bool inTarget =
+                    x >= target.left && x <= target.right && y >= target.top && y <= target.bottom;
+                const uint8_t* old = &before.colour[i * 3];
+                KnitShownPixel own = {uint32_t(old[0] | old[1] << 8 | old[2] << 16),
+                                      before.stitch[i], before.value[i * 2],
+                                      before.value[i * 2 + 1], 0};
+                KnitShownPixel want = inTarget ? shown[size_t(y) * kW + size_t(x)] : own;
+                ASSERT_TRUE(KnitImagePixel(i) == want) << x << "," << y;
+            }
+        UndoRedo(0);
+        EXPECT_EQ(Current().colour, before.colour);
+        EXPECT_EQ(Current().stitch, before.stitch);
+        EXPECT_EQ(Current().value, before.value);
+        UndoRedo(1);
+        EXPECT_EQ(Current().colour, after.colour);
+        EXPECT_EQ(Current().value, after.value);
+        UndoRedo(0);
+        Restore(before);
+        TakeUndoSnapshot(1);
+    }
+}
+
 TEST_F(KnitEngine2, ResizingToTwiceTheWidthRepeatsStitchesAndSmoothingChangesColoursOnly) {
     g_TransparencyOn = 0;
     const Rect t = {10, 4, 19, 7}; // twice the frame's 5 columns, its 4 rows

@@ -12,6 +12,7 @@
 #include "knit/knit_fill.h"
 #include "knit/knit_planes.h"
 #include "knit/knit_tension.h"
+#include "knit/knit_undo.h"
 
 #include "platform/loop.h"
 #include "platform/messages.h"
@@ -238,6 +239,66 @@ TEST_F(KnitFill, TheKernelsMarkRunsAndHolesOfTheRegion) {
     ASSERT_EQ(KnitPaintFillSpans(g_ImageBits, g_KnitStitchPlane, g_FramePlane, fill, nullptr), 1);
     EXPECT_EQ(Result({"....", ".r#.", "...."}), (Picture{"****", "*r#*", "****"}));
     EXPECT_TRUE(PlaneClean());
+}
+
+// The colour, stitch and value planes as they stand.
+struct KnitPlanes {
+    std::vector<uint8_t> colour, stitch, value;
+    bool operator==(const KnitPlanes&) const = default;
+};
+
+KnitPlanes CurrentPlanes() {
+    size_t n = size_t(g_ImageWidth) * size_t(g_ImageHeight);
+    return {{g_ImageBits, g_ImageBits + n * 3},
+            {g_KnitStitchPlane, g_KnitStitchPlane + n},
+            {g_KnitValuePlane, g_KnitValuePlane + n * 2}};
+}
+
+// Wide enough for the sixteen-pixel scans, with islands on and beside their step boundaries.
+const Picture kWidePicture = {
+    "......................................", "...............r#..............rr.....",
+    "..............#r...............#r.....", "................................#.....",
+    "r....................................r",
+};
+
+// A fill over most of the image writes through planes traded with the undo level: the same
+// planes as the plain route of copying the rows and painting the runs, and one exact Undo level.
+TEST_F(KnitFill, AFillOverMostOfTheImageEqualsThePlainRouteAndUndoesExactly) {
+    Load(kWidePicture);
+    int32_t row = g_ImageHeight - 1;
+    Rect fill;
+    ASSERT_EQ(KnitTraceFillOutline(g_ImageBits, g_FramePlane, 0, row, &fill), 1);
+    ASSERT_EQ(KnitTraceFillHoles(g_ImageBits, g_FramePlane, fill, 10 | 20 << 8 | 30 << 16, 0), 1);
+    ASSERT_EQ(
+        KnitPaintFillSpans(g_ImageBits, g_KnitStitchPlane, g_FramePlane, fill, g_UndoRowSpans), 1);
+    const KnitPlanes plain = CurrentPlanes();
+
+    Load(kWidePicture);
+    const KnitPlanes before = CurrentPlanes();
+    ASSERT_EQ(FloodFillAtPoint(0, 0, &fill), 1);
+    EXPECT_TRUE(CurrentPlanes() == plain);
+    EXPECT_TRUE(PlaneClean());
+    UndoRedo(0);
+    EXPECT_TRUE(CurrentPlanes() == before);
+    UndoRedo(1);
+    EXPECT_TRUE(CurrentPlanes() == plain);
+}
+
+// A level that holds a change already keeps it: the fill copies rows as usual, and one Undo
+// takes back both.
+TEST_F(KnitFill, AFillAfterAnotherChangeInTheLevelUndoesBoth) {
+    Load(kWidePicture);
+    const KnitPlanes before = CurrentPlanes();
+    int32_t y = g_ImageHeight - 1; // the bottom image row
+    KnitSaveUndoRowSpan(&g_UndoRowSpans[y], 0, 3, y);
+    std::memcpy(Pixel(2, 4), kWall, 3);
+    g_KnitValuePlane[ImagePixelIndex(2, 4) * 2] = 99;
+    Rect fill;
+    ASSERT_EQ(FloodFillAtPoint(0, 0, &fill), 1);
+    EXPECT_EQ(Result(kWidePicture)[4].substr(0, 4), "r*.*"); // the wall pixel stays unpainted
+    EXPECT_EQ(std::memcmp(Pixel(2, 4), kWall, 3), 0);
+    UndoRedo(0);
+    EXPECT_TRUE(CurrentPlanes() == before);
 }
 
 } // namespace
