@@ -5,6 +5,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/span_preview.h"
 #include "drawarea/view_geometry.h"
+#include "knits2/knits2_marks.h"
 #include "tools/tool_protocol.h"
 
 #include "platform/draw.h"
@@ -22,14 +23,6 @@ struct CaretLine {
     Point from; // window points
     Point to;
 };
-
-// The font's ascent and the slant of an italic caret.
-void CaretMetrics(int32_t* ascent, int32_t* slant) {
-    TextMetrics tm;
-    GetTextFontMetrics(g_TextFont, &tm);
-    *ascent = tm.ascent;
-    *slant = g_TextFont.lfItalic ? (tm.ascent - tm.internalLeading) * 32 / 100 : 0;
-}
 
 // Fit and percentage views: the window pixel of image pixel (x, y), or of the sample nearest
 // before it when no window pixel samples it.
@@ -56,7 +49,7 @@ Rect PixelArea(const SpanView& view, int32_t x, int32_t y) {
 int MapCaretLine(WindowHandle window, int32_t x, int32_t y, CaretLine* line) {
     if (y < 0 || y >= g_ImageHeight || x < 0 || x >= g_ImageWidth) return 0;
     int32_t ascent, slant;
-    CaretMetrics(&ascent, &slant);
+    GetTextCaretMetrics(&ascent, &slant);
     SpanView view = MakeSpanView(window);
     Rect top = PixelArea(view, x + slant, y - ascent + 1);
     Rect base = PixelArea(view, x, y);
@@ -76,9 +69,24 @@ Rect CaretBounds(const CaretLine& l) {
 
 } // namespace
 
+void GetTextCaretMetrics(int32_t* ascent, int32_t* slant) {
+    TextMetrics tm;
+    GetTextFontMetrics(g_TextFont, &tm);
+    *ascent = tm.ascent;
+    *slant = g_TextFont.lfItalic ? (tm.ascent - tm.internalLeading) * 32 / 100 : 0;
+}
+
 void DrawTextCaret(WindowHandle window, int32_t x, int32_t y) {
-    // Work mode 3: KnitS2DrawTextCaret (Knit S2) takes this call once Knit S2 exists.
-    if (g_WorkMode == 3) return;
+    if (g_WorkMode == 3) return KnitS2DrawTextCaret(window, x, y);
+    DrawTextCaretAtZoom(window, x, y);
+}
+
+void EraseTextCaret(WindowHandle window, int32_t x, int32_t y) {
+    if (g_WorkMode == 3) return KnitS2EraseTextCaret(window, x, y);
+    EraseTextCaretAtZoom(window, x, y);
+}
+
+void DrawTextCaretAtZoom(WindowHandle window, int32_t x, int32_t y) {
     CaretLine line;
     if (x == -1 || !MapCaretLine(window, x, y, &line)) return;
     DcHandle dc = GetWindowDc(window);
@@ -92,9 +100,7 @@ void DrawTextCaret(WindowHandle window, int32_t x, int32_t y) {
     ReleaseWindowDc(window, dc);
 }
 
-void EraseTextCaret(WindowHandle window, int32_t x, int32_t y) {
-    // Work mode 3: KnitS2EraseTextCaret (Knit S2) takes this call once Knit S2 exists.
-    if (g_WorkMode == 3) return;
+void EraseTextCaretAtZoom(WindowHandle window, int32_t x, int32_t y) {
     CaretLine line;
     if (x == -1 || !g_hBackBuffer || !MapCaretLine(window, x, y, &line)) return;
     Rect r = CaretBounds(line);
