@@ -6,8 +6,8 @@
 #include "knit/stitch_table.h"
 #include "knits2/knits2_geometry.h"
 #include "knits2/knits2_images.h"
+#include "tools/text_caret.h"
 #include "tools/text_tool.h"
-#include "tools/tool_protocol.h"
 
 #include "platform/draw.h"
 #include "platform/paint.h"
@@ -38,18 +38,6 @@ int MapCellCaret(int32_t x, int32_t y, int32_t w, int32_t h, CellCaret* c) {
     return 1;
 }
 
-void BlitBack(WindowHandle window, const Rect& r) {
-    if (!g_hBackBuffer || r.right <= r.left || r.bottom <= r.top) return;
-    DcHandle dc = GetWindowDc(window);
-    if (!dc) return;
-    DcHandle memory = CreateMemoryDc(dc);
-    GdiHandle previous = SelectObject(memory, g_hBackBuffer);
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top, SRCCOPY);
-    SelectObject(memory, previous);
-    DeleteDc(memory);
-    ReleaseWindowDc(window, dc);
-}
-
 } // namespace
 
 void KnitS2DrawTextCaret(WindowHandle window, int32_t x, int32_t y) {
@@ -57,22 +45,14 @@ void KnitS2DrawTextCaret(WindowHandle window, int32_t x, int32_t y) {
     if (!KnitS2CellView(&w, &h)) return DrawTextCaretAtZoom(window, x, y);
     CellCaret c;
     if (!MapCellCaret(x, y, w, h, &c)) return;
-    DcHandle dc = GetWindowDc(window);
-    if (!dc) return;
-    PenHandle pen = CreatePen(PS_SOLID, 1, CurrentColourRef());
-    GdiHandle previous = SelectObject(dc, pen);
-    MoveTo(dc, c.from.x, c.from.y, nullptr);
-    LineTo(dc, c.to.x, c.to.y);
-    SelectObject(dc, previous);
-    DeleteObject(pen);
-    ReleaseWindowDc(window, dc);
+    DrawTextCaretLine(window, c.from, c.to);
 }
 
 void KnitS2EraseTextCaret(WindowHandle window, int32_t x, int32_t y) {
     int32_t w, h;
     if (!KnitS2CellView(&w, &h)) return EraseTextCaretAtZoom(window, x, y);
     CellCaret c;
-    if (MapCellCaret(x, y, w, h, &c)) BlitBack(window, c.box);
+    if (MapCellCaret(x, y, w, h, &c)) RestoreTextCaretBox(window, c.box);
 }
 
 const StitchPicture* KnitS2PreviewPicture() {

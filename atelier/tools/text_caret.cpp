@@ -6,6 +6,7 @@
 #include "drawarea/span_preview.h"
 #include "drawarea/view_geometry.h"
 #include "knits2/knits2_marks.h"
+#include "tools/text_caret.h"
 #include "tools/tool_protocol.h"
 
 #include "platform/draw.h"
@@ -88,22 +89,29 @@ void EraseTextCaret(WindowHandle window, int32_t x, int32_t y) {
 
 void DrawTextCaretAtZoom(WindowHandle window, int32_t x, int32_t y) {
     CaretLine line;
-    if (x == -1 || !MapCaretLine(window, x, y, &line)) return;
+    if (x != -1 && MapCaretLine(window, x, y, &line)) DrawTextCaretLine(window, line.from, line.to);
+}
+
+void EraseTextCaretAtZoom(WindowHandle window, int32_t x, int32_t y) {
+    CaretLine line;
+    if (x != -1 && MapCaretLine(window, x, y, &line))
+        RestoreTextCaretBox(window, CaretBounds(line));
+}
+
+void DrawTextCaretLine(WindowHandle window, Point from, Point to) {
     DcHandle dc = GetWindowDc(window);
     if (!dc) return;
     PenHandle pen = CreatePen(PS_SOLID, 1, CurrentColourRef());
     GdiHandle previous = SelectObject(dc, pen);
-    MoveTo(dc, line.from.x, line.from.y, nullptr);
-    LineTo(dc, line.to.x, line.to.y);
+    MoveTo(dc, from.x, from.y, nullptr);
+    LineTo(dc, to.x, to.y);
     SelectObject(dc, previous);
     DeleteObject(pen);
     ReleaseWindowDc(window, dc);
 }
 
-void EraseTextCaretAtZoom(WindowHandle window, int32_t x, int32_t y) {
-    CaretLine line;
-    if (x == -1 || !g_hBackBuffer || !MapCaretLine(window, x, y, &line)) return;
-    Rect r = CaretBounds(line);
+void RestoreTextCaretBox(WindowHandle window, const Rect& r) {
+    if (!g_hBackBuffer || r.right <= r.left || r.bottom <= r.top) return;
     DcHandle dc = GetWindowDc(window);
     if (!dc) return;
     DcHandle memory = CreateMemoryDc(dc);
