@@ -22,7 +22,7 @@ void DrawZoomTargetRect(WindowHandle drawArea, int32_t left, int32_t top, int32_
                         int32_t bottom);
 void EraseZoomTargetRect(WindowHandle drawArea, int32_t left, int32_t top, int32_t right,
                          int32_t bottom);
-// The same on the normal geometry, which Knit S2 shares until its stitch view exists.
+// The outline itself, with the view's own cells (Knit S2 clips its target to the image first).
 void DrawZoomTargetOutline(WindowHandle drawArea, int32_t left, int32_t top, int32_t right,
                            int32_t bottom);
 void EraseZoomTargetOutline(WindowHandle drawArea, int32_t left, int32_t top, int32_t right,

@@ -4,6 +4,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "knit/knit_shape_preview.h"
+#include "knits2/knits2_marks.h"
 
 #include "platform/draw.h"
 #include "platform/paint.h"
@@ -68,6 +69,7 @@ void RubberBandEraseSpans(WindowHandle window, int32_t left, int32_t top, int32_
 
 void RubberBandEraseSpanRow(DcHandle dc, DcHandle memory, int32_t left, int32_t right, int32_t y,
                             const SpanView& view) {
+    if (g_WorkMode == 3) return KnitS2RubberBandEraseSpanRow(dc, memory, left, right, y, view);
     EraseSpanRowAtZoom(dc, memory, left, right, y, view);
 }
 

@@ -6,6 +6,7 @@
 #include "drawarea/view_geometry.h"
 #include "drawarea/view_layout.h"
 #include "knit/knit_tension.h"
+#include "knits2/knits2_geometry.h"
 #include "platform/controls.h"
 #include "platform/cursor.h"
 #include "platform/dialog.h"
@@ -82,6 +83,13 @@ Measure PercentMeasure(bool vertical) {
 bool RulerMeasure(bool vertical, int32_t rulerLength, Measure* m) {
     if (g_ImageWidth <= 0 || g_ImageHeight <= 0) return false;
     int32_t level = EffectiveZoomLevel();
+    int32_t cw, ch;
+    // Knit S2's ticks lie on the edges of its step's cells, its 50 to 90 % included.
+    if (g_WorkMode == 3 && KnitS2CellView(&cw, &ch)) {
+        *m = vertical ? Measure{ch * g_ImageHeight, ch * g_VisibleRect.top}
+                      : Measure{cw * g_ImageWidth, cw * g_VisibleRect.left};
+        return true;
+    }
     if (level == 0) {
         *m = {rulerLength, vertical ? g_VisibleRect.top : 0};
         return true;
@@ -91,7 +99,6 @@ bool RulerMeasure(bool vertical, int32_t rulerLength, Measure* m) {
         return true;
     }
     if (level < 1 || level > 5) return false;
-    int32_t cw, ch;
     ZoomCellSize(level, &cw, &ch);
     if (vertical)
         *m = {ch * g_ImageHeight, ch * g_VisibleRect.top};
@@ -103,7 +110,8 @@ bool RulerMeasure(bool vertical, int32_t rulerLength, Measure* m) {
 double RulerDensity(bool vertical) {
     if (g_WorkMode == 1)
         return vertical ? g_WeaveDocument.weftDensity : g_WeaveDocument.warpDensity;
-    if (g_WorkMode == 2) return vertical ? g_KnitGauge.rowsPerInch : g_KnitGauge.stitchesPerInch;
+    if (g_WorkMode == 2 || g_WorkMode == 3)
+        return vertical ? g_KnitGauge.rowsPerInch : g_KnitGauge.stitchesPerInch;
     return g_Resolution;
 }
 
@@ -115,6 +123,9 @@ int32_t LabelInterval(double step, int32_t k, int32_t d) {
 
 int32_t StitchInterval(double step, int32_t k) {
     int32_t level = EffectiveZoomLevel();
+    int32_t cw, ch;
+    // Knit S2 counts every cell view by the spacing alone.
+    if (g_WorkMode == 3) return KnitS2CellView(&cw, &ch) ? LabelInterval(step, k, 10) : 50;
     if (level == 0 || level == -1) return 50;
     if (level == 1) return 20;
     return LabelInterval(step, k, 10);

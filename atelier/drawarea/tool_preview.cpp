@@ -188,7 +188,7 @@ int RenderPreview(Rect inclusive, PreviewRowRule rule, Rect* place, int byRows) 
 }
 
 void DrawPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule, int byRows) {
-    // Work mode 3: the tool's Knit S2 twin (Knit S2 mode) draws with stitch pictures instead.
+    // The knit modes' cell views never come here: DrawKnitToolPreview draws them first.
     Rect place;
     if (!RenderPreview(inclusive, rule, &place, byRows)) return;
     DcHandle dc = GetWindowDc(window);

@@ -7,6 +7,8 @@
 #include "file/floating_image.h"
 #include "frame/frame_settings.h"
 #include "knit/knit_floating_image.h"
+#include "knits2/knits2_geometry.h"
+#include "knits2/knits2_previews.h"
 #include "shell/view_toggles.h"
 
 #include "platform/draw.h"
@@ -115,16 +117,24 @@ void DrawFit(WindowHandle window, const Rect& visible, const Rect& whole, int32_
     ShowBlock(window, at.x, at.y, width, height);
 }
 
+void DrawCells(WindowHandle window, const Rect& visible, const Rect& whole, int32_t sx, int32_t sy,
+               int32_t grid, FloatingBlockRenderer render) {
+    int32_t width = (visible.right - visible.left) * sx;
+    int32_t height = (visible.bottom - visible.top) * sy;
+    uint8_t* block = ReserveDisplayBuffer(width, height);
+    if (g_WorkMode == 3)
+        ClearKnitS2PreviewBlock(block, g_DisplayBuffer.stride, visible.right - visible.left,
+                                visible.bottom - visible.top);
+    render(block, g_DisplayBuffer.stride, visible, whole, sx, sy, grid);
+    ShowBlock(window, (visible.left - g_VisibleRect.left) * sx,
+              (visible.top - g_VisibleRect.top) * sy, width, height);
+}
+
 void DrawZoomed(WindowHandle window, const Rect& visible, const Rect& whole, int32_t level,
                 FloatingBlockRenderer render) {
     int32_t sx, sy;
     ZoomCellSize(level, &sx, &sy);
-    int32_t width = (visible.right - visible.left) * sx;
-    int32_t height = (visible.bottom - visible.top) * sy;
-    uint8_t* block = ReserveDisplayBuffer(width, height);
-    render(block, g_DisplayBuffer.stride, visible, whole, sx, sy, level >= 4 && g_GridState);
-    ShowBlock(window, (visible.left - g_VisibleRect.left) * sx,
-              (visible.top - g_VisibleRect.top) * sy, width, height);
+    DrawCells(window, visible, whole, sx, sy, level >= 4 && g_GridState, render);
 }
 
 } // namespace
@@ -157,7 +167,12 @@ void DrawFloatingPreview(WindowHandle window, const Rect& whole, FloatingBlockRe
                     std::min({whole.bottom, v.bottom, g_ImageHeight})};
     if (IsEmpty(visible)) return;
     int32_t level = EffectiveZoomLevel();
-    if (level == 0 || level == -1) {
+    int32_t cw, ch;
+    if (g_WorkMode == 3 && KnitS2CellView(&cw, &ch)) {
+        // Knit S2's cell views (its 50 to 90 % too) lay the knit renderer's cells out in the
+        // step's size; its fit and small percentage views show plain colours as here.
+        if (knitCells) DrawCells(window, visible, whole, cw, ch, 0, knitCells);
+    } else if (level == 0 || level == -1) {
         DrawFit(window, visible, whole, level, fit);
     } else if (g_WorkMode == 2 && level >= 3) {
         // Knit S1 draws levels 3 to 5 as knit cells; a preview without knit renderers shows
@@ -221,8 +236,7 @@ void RenderFloatingFit(uint8_t* block, int32_t width, int32_t height, int32_t st
 
 void DrawFloatingImage(WindowHandle window, int32_t left, int32_t top, int32_t right,
                        int32_t bottom) {
-    // Work mode 3: KnitS2DrawFloatingImage (Knit S2) takes this call.
-    if (g_WorkMode == 3 || !window || !g_FloatBitmap.bits || !g_ImageBits) return;
+    if (!window || !g_FloatBitmap.bits || !g_ImageBits) return;
     DrawFloatingPreview(window, {left, top, right + 1, bottom + 1}, RenderFloatingBlock,
                         RenderFloatingFit, KnitDrawFloatingImageCells);
 }

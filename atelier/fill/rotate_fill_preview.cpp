@@ -50,13 +50,12 @@ void TurnedRowAtPlaceCentre(int32_t left, int32_t y, int32_t count, uint8_t* out
 } // namespace
 
 void DrawRotateFill(WindowHandle window, Rect r) {
-    // Work mode 3: KnitS2DrawRotateFill (Knit S2) draws the preview in its cells.
+    // The knit preview engine draws Knit S1's cell levels and Knit S2's cell views.
     if (DrawKnitToolPreview(window, r, KnitRotateFillRule)) return;
     DrawToolPreview(window, r, TurnedRowAtDefineCentre);
 }
 
 void DrawRotateFillPlaced(WindowHandle window, Rect r) {
-    // Work mode 3: KnitS2DrawRotateFillPlaced (Knit S2) draws the preview in its cells.
     if (DrawKnitToolPreview(window, r, KnitRotateFillPlacedRule)) return;
     DrawToolPreview(window, r, TurnedRowAtPlaceCentre);
 }

@@ -31,7 +31,8 @@ void Blit(DcHandle dc, DcHandle memory, const Rect& r) {
 } // namespace
 
 void DrawRubberBand(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    // Work mode 3: KnitS2DrawRubberBand (Knit S2) takes this call once Knit S2 exists.
+    // Knit S2 needs no twin: the band is clipped to the image and ImageRectOutlineBounds lays
+    // it on the step's cells.
     Rect r;
     if (!BandBounds(window, x1, y1, x2, y2, &r)) return;
     DcHandle dc = GetWindowDc(window);
@@ -43,7 +44,6 @@ void DrawRubberBand(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int
 }
 
 void EraseRubberBand(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    // Work mode 3: KnitS2EraseRubberBand (Knit S2) takes this call once Knit S2 exists.
     Rect r;
     if (!g_hBackBuffer || !BandBounds(window, x1, y1, x2, y2, &r)) return;
     DcHandle dc = GetWindowDc(window);

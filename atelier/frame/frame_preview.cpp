@@ -138,9 +138,8 @@ void RenderFrameFit(uint8_t* block, int32_t width, int32_t height, int32_t strid
 
 void DrawTurned(WindowHandle window, int32_t left, int32_t top, int32_t right, int32_t bottom,
                 int mirrored, int upsideDown) {
-    // Work mode 3: the Knit S2 twin of each dispatcher (KnitS2DrawFloatingFrame and its turned
-    // forms, Knit S2) takes this call.
-    if (g_WorkMode == 3 || left == -1 || !window || !g_ImageBits || g_FrameRect.left == -1) return;
+    // Knit S2's cell views reach its composers through the knit renderers below.
+    if (left == -1 || !window || !g_ImageBits || g_FrameRect.left == -1) return;
     g_PreviewTurn = {mirrored, upsideDown};
     constexpr FloatingBlockRenderer kKnitCells[4] = {
         KnitDrawFloatingFrameCells, KnitDrawMirroredFrameCells, KnitDrawUpsideDownFrameCells,

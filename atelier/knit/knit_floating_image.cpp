@@ -1,5 +1,6 @@
 #include "knit/knit_floating_image.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "file/floating_image.h"
@@ -56,8 +57,9 @@ void FloatingImageRule(int32_t left, int32_t y, int32_t count, KnitShownPixel* o
 
 void KnitDrawFloatingImageCells(uint8_t* block, int32_t stride, const Rect& visible,
                                 const Rect& whole, int32_t cw, int32_t ch, int32_t) {
-    // Work mode 3: KnitS2DrawFloatingImageCells (Knit S2) takes this call once Knit S2 exists.
     if (!g_FloatBitmap.bits) return;
     g_Anchor = {whole.left, whole.top};
-    RenderKnitCells(block, stride, visible, cw, ch, EffectiveZoomLevel() == 3, FloatingImageRule);
+    // Knit S2's cells are all stitch cells: its cell drawers take over inside RenderKnitCells.
+    int flat = g_WorkMode == 2 && EffectiveZoomLevel() == 3;
+    RenderKnitCells(block, stride, visible, cw, ch, flat, FloatingImageRule);
 }

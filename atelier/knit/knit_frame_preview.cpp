@@ -1,5 +1,6 @@
 #include "knit/knit_frame_preview.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
@@ -7,6 +8,7 @@
 #include "knit/knit_planes.h"
 #include "knit/split_cell_drawer.h"
 #include "knit/stitch_cell.h"
+#include "knits2/knits2_previews.h"
 
 namespace {
 
@@ -60,8 +62,13 @@ void DrawRowBelow(const CellSink& s, uint8_t* block, const Rect& visible, int32_
 template <int Mirrored, int UpsideDown>
 void RenderKnitFrame(uint8_t* block, int32_t stride, const Rect& visible, const Rect& whole,
                      int32_t cw, int32_t ch) {
-    // Work mode 3: the Knit S2 twins (KnitS2DrawFloatingFrameCells and its turned forms) take
-    // this call once Knit S2 exists.
+    if (g_WorkMode == 3) {
+        constexpr void (*kKnitS2Cells[4])(uint8_t*, int32_t, const Rect&, const Rect&, int32_t,
+                                          int32_t, int32_t) = {
+            KnitS2DrawFloatingFrameCells, KnitS2DrawMirroredFrameCells,
+            KnitS2DrawUpsideDownFrameCells, KnitS2DrawUpsideDownMirroredFrameCells};
+        return kKnitS2Cells[Mirrored + 2 * UpsideDown](block, stride, visible, whole, cw, ch, 0);
+    }
     if (!g_ImageBits || !g_FramePlane || !g_KnitStitchPlane || !g_KnitValuePlane) return;
     const Rect& f = g_FrameRect;
     const FloatingRule rule = CurrentFloatingRule(Mirrored);

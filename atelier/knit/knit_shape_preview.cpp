@@ -5,6 +5,7 @@
 #include "drawarea/shape_spans.h"
 #include "knit/knit_spans.h"
 #include "knit/stitch_table.h"
+#include "knits2/knits2_marks.h"
 
 #include "platform/draw.h"
 #include "platform/paint.h"
@@ -89,13 +90,16 @@ void BlitFootprint(DcHandle dc, DcHandle memory, Footprint fp) {
     ClosePixelRows(memory, fp.area);
 }
 
+// Knit S2's cell views carry the step's cells in the span view; its other views draw plain.
 int UsesStitchPictures(const SpanView& view) {
+    if (g_WorkMode == 3) return view.level >= 1;
     return view.level == 4 || view.level == 5;
 }
 
 } // namespace
 
 const StitchPicture* KnitPreviewPicture() {
+    if (g_WorkMode == 3) return KnitS2PreviewPicture();
     const StitchRecord* record =
         g_StitchTable[KnitDefaultStitch() ? kStitchReverseJersey : kStitchJersey];
     if (!record) return nullptr;
@@ -105,7 +109,6 @@ const StitchPicture* KnitPreviewPicture() {
 
 void KnitBlitSpanRow(DcHandle dc, DcHandle memory, int32_t left, int32_t right, int32_t y,
                      const SpanView& view, const StitchPicture* picture) {
-    // Work mode 3: KnitS2BlitSpanRow (Knit S2) takes this call once Knit S2 exists.
     if (!UsesStitchPictures(view)) return EraseSpanRowAtZoom(dc, memory, left, right, y, view);
     Footprint fp;
     if (MakeFootprint(dc, left, right, y, view, picture, &fp)) BlitFootprint(dc, memory, fp);
@@ -113,7 +116,6 @@ void KnitBlitSpanRow(DcHandle dc, DcHandle memory, int32_t left, int32_t right, 
 
 void KnitDrawSpanRowAtZoom(DcHandle dc, BrushHandle brush, int32_t left, int32_t right, int32_t y,
                            const SpanView& view, const StitchPicture* picture) {
-    // Work mode 3: KnitS2DrawSpanRowAtZoom (Knit S2) takes this call once Knit S2 exists.
     if (!UsesStitchPictures(view)) return DrawSpanRowAtZoom(dc, brush, left, right, y, view);
     Footprint fp;
     if (MakeFootprint(dc, left, right, y, view, picture, &fp)) DrawFootprint(dc, fp);
@@ -121,7 +123,6 @@ void KnitDrawSpanRowAtZoom(DcHandle dc, BrushHandle brush, int32_t left, int32_t
 
 void KnitPreviewShapeSpans(WindowHandle window, int32_t, int32_t top, int32_t, int32_t bottom,
                            const RowSpanPair* spans) {
-    // Work mode 3: KnitS2PreviewShapeSpans (Knit S2) takes this call once Knit S2 exists.
     const RowSpanPair* saved = spans == g_ShapeSpans ? g_ShapeSpansSaved : g_CurveSpansSaved;
     SpanSurface s;
     if (!OpenSpanSurface(window, 1, &s)) return;
@@ -141,7 +142,6 @@ void KnitPreviewShapeSpans(WindowHandle window, int32_t, int32_t top, int32_t, i
 
 void KnitRubberBandEraseSpans(WindowHandle window, int32_t, int32_t top, int32_t, int32_t bottom,
                               const RowSpanPair* spans) {
-    // Work mode 3: KnitS2RubberBandEraseSpans (Knit S2) takes this call once Knit S2 exists.
     SpanSurface s;
     if (!OpenSpanSurface(window, 1, &s)) return;
     const StitchPicture* picture = KnitPreviewPicture();
@@ -153,7 +153,6 @@ void KnitRubberBandEraseSpans(WindowHandle window, int32_t, int32_t top, int32_t
 
 void KnitRubberBandPaintSpans(WindowHandle window, int32_t, int32_t top, int32_t, int32_t bottom,
                               const RowSpanPair* spans) {
-    // Work mode 3: KnitS2RubberBandPaintSpans (Knit S2) takes this call once Knit S2 exists.
     SpanSurface s;
     if (!OpenSpanSurface(window, 0, &s)) return;
     const StitchPicture* picture = KnitPreviewPicture();

@@ -9,8 +9,9 @@
 
 #include <cstdint>
 
-// The default stitch's first picture at the current zoom (small at 4, large otherwise); null
-// when the stitch table has none.
+// The default stitch's first picture at the current zoom (small at 4, large otherwise; Knit S2's
+// of the current step); null when the stitch table has none. In Knit S2's cell views the row
+// routines below draw and take back exactly its footprint, as at Knit S1's levels 4 and 5.
 const StitchPicture* KnitPreviewPicture();
 // The window area of one span row copied back from the back buffer held by `memory`.
 void KnitBlitSpanRow(DcHandle dc, DcHandle memory, int32_t left, int32_t right, int32_t y,

@@ -11,6 +11,8 @@
 #include "knit/stitch_cell.h"
 #include "knit/stitch_table.h"
 #include "knit/zoom3_blocks.h"
+#include "knits2/knits2_geometry.h"
+#include "knits2/knits2_previews.h"
 #include "shell/view_toggles.h"
 
 #include "platform/draw.h"
@@ -125,7 +127,9 @@ const StitchPicture* KnitFloatingImagePicture(int32_t stitch, int32_t column, in
 
 void KnitDrawFloatingImageCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
                                int32_t maskOffset, uint32_t colour, int32_t column, int32_t row) {
-    // Work mode 3: KnitS2DrawFloatingImageCell (Knit S2) takes this call once Knit S2 exists.
+    if (g_WorkMode == 3)
+        return KnitS2DrawFloatingImageCell(stitch, cell, end, stride, maskOffset, colour, column,
+                                           row);
     DrawStitchCellPicture(KnitFloatingImagePicture(stitch, column, row), cell, end, stride,
                           maskOffset, colour);
 }
@@ -161,6 +165,7 @@ void RenderKnitCells(uint8_t* block, int32_t stride, const Rect& visible, int32_
 }
 
 int RenderKnitToolPreview(Rect inclusive, KnitPixelRule rule, Rect* place) {
+    if (g_WorkMode == 3) return KnitS2RenderToolPreview(inclusive, rule, place);
     int32_t level = EffectiveZoomLevel();
     if (g_WorkMode != 2 || level < 3 || inclusive.left == -1 || !g_ImageBits) return 0;
     const Rect& v = g_VisibleRect;
@@ -180,8 +185,9 @@ int RenderKnitToolPreview(Rect inclusive, KnitPixelRule rule, Rect* place) {
 }
 
 int DrawKnitToolPreview(WindowHandle window, Rect inclusive, KnitPixelRule rule) {
-    int32_t level = EffectiveZoomLevel();
-    if (g_WorkMode != 2 || level < 3) return 0;
+    int32_t level = EffectiveZoomLevel(), cw, ch;
+    // Knit S2 takes every cell view, its 50 to 90 % included; its other views stay plain.
+    if (g_WorkMode == 3 ? !KnitS2CellView(&cw, &ch) : g_WorkMode != 2 || level < 3) return 0;
     Rect place;
     if (!RenderKnitToolPreview(inclusive, rule, &place)) return 1;
     DcHandle dc = GetWindowDc(window);

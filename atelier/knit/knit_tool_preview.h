@@ -37,7 +37,8 @@ int KnitSkipsTransparent(const uint8_t* bgr);
 void RenderKnitCells(uint8_t* block, int32_t stride, const Rect& visible, int32_t cw, int32_t ch,
                      int flat, KnitPixelRule rule);
 // Renders an inclusive image rectangle cut to the view into the tool preview buffer and blits
-// it. 0, drawing nothing, outside zoom levels 3 to 5 of Knit S1: the caller's own preview runs.
+// it. 0, drawing nothing, outside zoom levels 3 to 5 of Knit S1 and the cell views of Knit S2:
+// the caller's own preview runs.
 int DrawKnitToolPreview(WindowHandle window, Rect inclusive, KnitPixelRule rule);
 // The same without the blit, for the Repeated View and the tests; place gets the window
 // rectangle. 0 when nothing shows.

@@ -1,4 +1,6 @@
-// Knit S2's twins of the zoom target's rectangle, drawing and erasing.
+// Knit S2's twins of the zoom target: the target view's size in the cells of its step (the fit
+// view's target is the whole image; the small percentages size it as the normal mode does),
+// drawn and erased on cell edges inside the image.
 #pragma once
 
 #include "platform/types.h"

@@ -321,14 +321,13 @@ void UpdateDropShiftValue() {
 }
 
 void DrawRepeat(WindowHandle window, Rect r) {
-    // Work mode 3: KnitS2DrawRepeat (Knit S2 mode) takes this call.
+    // The knit preview engine draws Knit S1's cell levels and Knit S2's cell views.
     if (DrawKnitToolPreview(window, r, KnitRepeatRule)) return;
     BuildTileRuns(g_FrameRect);
     DrawToolPreview(window, r, RegularRowRule);
 }
 
 void DrawDropRepeat(WindowHandle window, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    // Work mode 3: KnitS2DrawDropRepeat (Knit S2 mode) takes this call.
     if (DrawKnitToolPreview(window, {left, top, right, bottom}, KnitRepeatAreaRule)) return;
     DrawToolPreview(window, {left, top, right, bottom}, DropRowRule);
 }

@@ -5,6 +5,8 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/span_preview.h"
 #include "drawarea/view_geometry.h"
+#include "knits2/knits2_marks.h"
+#include "tools/text_caret.h"
 #include "tools/tool_protocol.h"
 
 #include "platform/draw.h"
@@ -22,14 +24,6 @@ struct CaretLine {
     Point from; // window points
     Point to;
 };
-
-// The font's ascent and the slant of an italic caret.
-void CaretMetrics(int32_t* ascent, int32_t* slant) {
-    TextMetrics tm;
-    GetTextFontMetrics(g_TextFont, &tm);
-    *ascent = tm.ascent;
-    *slant = g_TextFont.lfItalic ? (tm.ascent - tm.internalLeading) * 32 / 100 : 0;
-}
 
 // Fit and percentage views: the window pixel of image pixel (x, y), or of the sample nearest
 // before it when no window pixel samples it.
@@ -56,7 +50,7 @@ Rect PixelArea(const SpanView& view, int32_t x, int32_t y) {
 int MapCaretLine(WindowHandle window, int32_t x, int32_t y, CaretLine* line) {
     if (y < 0 || y >= g_ImageHeight || x < 0 || x >= g_ImageWidth) return 0;
     int32_t ascent, slant;
-    CaretMetrics(&ascent, &slant);
+    GetTextCaretMetrics(&ascent, &slant);
     SpanView view = MakeSpanView(window);
     Rect top = PixelArea(view, x + slant, y - ascent + 1);
     Rect base = PixelArea(view, x, y);
@@ -76,28 +70,48 @@ Rect CaretBounds(const CaretLine& l) {
 
 } // namespace
 
+void GetTextCaretMetrics(int32_t* ascent, int32_t* slant) {
+    TextMetrics tm;
+    GetTextFontMetrics(g_TextFont, &tm);
+    *ascent = tm.ascent;
+    *slant = g_TextFont.lfItalic ? (tm.ascent - tm.internalLeading) * 32 / 100 : 0;
+}
+
 void DrawTextCaret(WindowHandle window, int32_t x, int32_t y) {
-    // Work mode 3: KnitS2DrawTextCaret (Knit S2) takes this call once Knit S2 exists.
-    if (g_WorkMode == 3) return;
+    if (g_WorkMode == 3) return KnitS2DrawTextCaret(window, x, y);
+    DrawTextCaretAtZoom(window, x, y);
+}
+
+void EraseTextCaret(WindowHandle window, int32_t x, int32_t y) {
+    if (g_WorkMode == 3) return KnitS2EraseTextCaret(window, x, y);
+    EraseTextCaretAtZoom(window, x, y);
+}
+
+void DrawTextCaretAtZoom(WindowHandle window, int32_t x, int32_t y) {
     CaretLine line;
-    if (x == -1 || !MapCaretLine(window, x, y, &line)) return;
+    if (x != -1 && MapCaretLine(window, x, y, &line)) DrawTextCaretLine(window, line.from, line.to);
+}
+
+void EraseTextCaretAtZoom(WindowHandle window, int32_t x, int32_t y) {
+    CaretLine line;
+    if (x != -1 && MapCaretLine(window, x, y, &line))
+        RestoreTextCaretBox(window, CaretBounds(line));
+}
+
+void DrawTextCaretLine(WindowHandle window, Point from, Point to) {
     DcHandle dc = GetWindowDc(window);
     if (!dc) return;
     PenHandle pen = CreatePen(PS_SOLID, 1, CurrentColourRef());
     GdiHandle previous = SelectObject(dc, pen);
-    MoveTo(dc, line.from.x, line.from.y, nullptr);
-    LineTo(dc, line.to.x, line.to.y);
+    MoveTo(dc, from.x, from.y, nullptr);
+    LineTo(dc, to.x, to.y);
     SelectObject(dc, previous);
     DeleteObject(pen);
     ReleaseWindowDc(window, dc);
 }
 
-void EraseTextCaret(WindowHandle window, int32_t x, int32_t y) {
-    // Work mode 3: KnitS2EraseTextCaret (Knit S2) takes this call once Knit S2 exists.
-    if (g_WorkMode == 3) return;
-    CaretLine line;
-    if (x == -1 || !g_hBackBuffer || !MapCaretLine(window, x, y, &line)) return;
-    Rect r = CaretBounds(line);
+void RestoreTextCaretBox(WindowHandle window, const Rect& r) {
+    if (!g_hBackBuffer || r.right <= r.left || r.bottom <= r.top) return;
     DcHandle dc = GetWindowDc(window);
     if (!dc) return;
     DcHandle memory = CreateMemoryDc(dc);

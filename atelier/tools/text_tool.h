@@ -46,6 +46,11 @@ intptr_t FontDialogHookProc(WindowHandle dialog, uint32_t message, WPARAM wParam
 // The caret of g_TextFont at pen x, baseline y, in the current colour; nothing when x is -1.
 void DrawTextCaret(WindowHandle window, int32_t x, int32_t y);
 void EraseTextCaret(WindowHandle window, int32_t x, int32_t y);
+// The caret's height (the font's ascent) and, for an italic font, its lean in columns.
+void GetTextCaretMetrics(int32_t* ascent, int32_t* slant);
+// The same on the normal geometry, which Knit S2 keeps for its fit and small percentage views.
+void DrawTextCaretAtZoom(WindowHandle window, int32_t x, int32_t y);
+void EraseTextCaretAtZoom(WindowHandle window, int32_t x, int32_t y);
 
 // Draws the character's ink pixels at g_TextPen into the image in `colour`, saving its rows
 // for undo; answers the glyph box (right and bottom exclusive), left -1 when the box crosses

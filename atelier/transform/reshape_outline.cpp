@@ -85,8 +85,8 @@ void ForOutlineSpans(WindowHandle window, Point c, Point q, int k, RowSpanPair* 
     int n = ReshapeMovingSegments(k, c, q, segments);
     for (int i = 0; i < n; ++i) {
         Rasterise(spans, segments[i].a, segments[i].b, VisibleClip());
-        // Work mode 3: each row goes to KnitS2DrawReshapeSpanRow or KnitS2RestoreReshapeSpanRow
-        // (Knit S2 mode) with the same arguments.
+        // In Knit S2 the span view lays each row on the step's cells: a block of the frame
+        // colour, taken back as one copy from the back buffer.
         if (erase) {
             EraseSpanRows(s, g_VisibleRect.top, g_VisibleRect.bottom, spans);
         } else {

@@ -6,6 +6,7 @@
 #include "knit/knit_transform.h"
 #include "layer/layer_table.h"
 #include "shell/alloc.h"
+#include "transform/resize_geometry.h"
 #include "transform/resize_rows.h"
 
 #include "platform/draw.h"
@@ -54,7 +55,9 @@ void ResizeRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
 
 // The target's columns inside the image: the preview draws no further.
 int PrepareFor(const Rect& target, const uint8_t* source, const uint8_t* sourcePlane) {
-    if (target.left == -1) return 0;
+    // A target of no width or height samples nothing (and would divide by its size).
+    const ResizeParams& p = g_ResizeParams;
+    if (target.left == -1 || p.targetWidth < 1 || p.targetHeight < 1) return 0;
     int32_t left = std::max(target.left, 0), right = std::min(target.right, g_ImageWidth - 1);
     g_PreviewSource = {source, sourcePlane};
     return PrepareResizeColumns(left, right);
@@ -69,8 +72,6 @@ int RenderResize(Rect target, const uint8_t* source, const uint8_t* sourcePlane,
 
 void DrawResize(WindowHandle window, Rect target, const uint8_t* source,
                 const uint8_t* sourcePlane) {
-    // Work mode 3: KnitS2DrawResize (Knit S2 mode) takes this call with the same arguments.
-    if (g_WorkMode == 3) return;
     if (!PrepareFor(target, source, sourcePlane)) return;
     SetKnitResizeSource(source, sourcePlane);
     if (DrawKnitToolPreview(window, target, KnitResizeRule)) return;

@@ -103,13 +103,12 @@ void RotatePlacedRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
 }
 
 void DrawRotate(WindowHandle window, Rect r) {
-    // Work mode 3: KnitS2DrawRotate (Knit S2 mode) takes this call.
+    // The knit preview engine draws Knit S1's cell levels and Knit S2's cell views.
     if (DrawKnitToolPreview(window, r, KnitRotateRule)) return;
     DrawToolPreview(window, r, RotateAngleRowRule);
 }
 
 void DrawRotatePlaced(WindowHandle window, Rect r) {
-    // Work mode 3: KnitS2DrawRotatePlaced (Knit S2 mode) takes this call.
     if (DrawKnitToolPreview(window, r, KnitRotatePlacedRule)) return;
     DrawToolPreview(window, r, RotatePlacedRowRule);
 }

@@ -1,6 +1,6 @@
 // Entering and leaving Knit S2 between a real main window, Drawing Area and Command Area: the
 // cache, the parked drawing, the table shared with Knit S1, zooming and panning in cells.
-#include "shell_windows.h"
+#include "knits2_main_fixture.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -44,13 +44,6 @@ bool SamePoint(Point a, Point b) {
     return a.x == b.x && a.y == b.y;
 }
 
-void SwitchTo(int32_t mode) {
-    CommandRecord r = {};
-    SetCommandRecord(&r, 1403, 0, "Mode", "Mode", kKindWorkMode, 0, 0, 0, ModeAction(mode));
-    SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(&r));
-    DispatchPendingMessages(1000);
-}
-
 Colour WindowPixel(int32_t x, int32_t y) {
     DcHandle dc = GetWindowDc(g_hDrawArea);
     Colour c = GetPixelColour(dc, x, y);
@@ -58,40 +51,7 @@ Colour WindowPixel(int32_t x, int32_t y) {
     return c;
 }
 
-struct KnitS2ModeTest : ::testing::Test {
-    WindowHandle main = nullptr;
-
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("KnitS2ModeTestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
-
-    void SetUp() override {
-        ASSERT_NE(g_hLanguageModule, nullptr);
-        SetUiMetrics(800, 600);
-        ASSERT_EQ(AllocTestImage(200, 150, 1), 1);
-        g_KnitS2Width = g_KnitS1Width = 60;
-        g_KnitS2Height = g_KnitS1Height = 40;
-        main = CreateMainWithPanes("KnitS2ModeTestMain");
-        ASSERT_NE(main, nullptr);
-    }
-
-    void TearDown() override {
-        LeaveWorkModeAtShutDown();
-        DestroyMainWithPanes(main);
-        FreeTestImage();
-        FreeKnitMode2Image();
-        FreeKnitMode1Image();
-        FreeStitchPages();
-        g_ImageChanged = 0;
-        g_KnitS2Width = g_KnitS2Height = g_KnitS1Width = g_KnitS1Height = 1000;
-    }
-};
+using KnitS2ModeTest = KnitS2MainWindowTest;
 
 TEST_F(KnitS2ModeTest, EnteringBuildsTheCacheAndLeavingParksTheDrawingAndFreesIt) {
     SwitchTo(3);

@@ -1,0 +1,176 @@
+#include "knits2/knits2_previews.h"
+
+#include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/overlay.h"
+#include "drawarea/tool_preview.h"
+#include "frame/frame_state.h"
+#include "knit/knit_pattern_file.h"
+#include "knit/knit_planes.h"
+#include "knit/stitch_cell.h"
+#include "knit/stitch_table.h"
+#include "knits2/knits2_geometry.h"
+#include "knits2/knits2_images.h"
+#include "knits2/knits2_render.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct Cells {
+    int32_t w, h;
+    int32_t rowBytes, maskOffset;
+    const uint8_t* end;
+};
+
+int MakeCells(uint8_t* block, int32_t stride, const Rect& visible, Cells* c) {
+    if (!KnitS2CellView(&c->w, &c->h)) return 0;
+    if (visible.right <= visible.left || visible.bottom <= visible.top) return 0;
+    c->rowBytes = stride * 3;
+    c->maskOffset = c->h * c->rowBytes;
+    c->end = block + int64_t(visible.bottom - visible.top) * c->maskOffset;
+    ClearKnitS2PreviewBlock(block, stride, visible.right - visible.left,
+                            visible.bottom - visible.top);
+    return 1;
+}
+
+uint32_t PixelWord(size_t i) {
+    const uint8_t* p = g_ImageBits + i * kBytesPerPixel;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+int Framed(size_t i) {
+    return g_FramePlane[i] & kFrameInside;
+}
+
+// The image row under the area shows through its see-through pixels into the bottom cells;
+// overlay kind 3 shows the frame's pixels there black.
+void DrawFrameRowBelow(uint8_t* block, const Cells& c, const Rect& visible, int blackFrame) {
+    if (visible.bottom >= g_ImageHeight) return;
+    size_t i = ImagePixelIndex(visible.left, visible.bottom);
+    for (int32_t x = 0; x < visible.right - visible.left; ++x, ++i) {
+        const uint8_t* v = g_KnitValuePlane + i * 2;
+        uint32_t colour = blackFrame && Framed(i) ? 0 : PixelWord(i);
+        KnitS2DrawStitchCellMasked(g_KnitStitchPlane[i], block + int64_t(x) * c.w * 3, c.end,
+                                   c.rowBytes, c.maskOffset, colour, v[0], v[1]);
+    }
+}
+
+void DrawPlaneCell(uint8_t* cell, const Cells& c, size_t i) {
+    const uint8_t* v = g_KnitValuePlane + i * 2;
+    KnitS2DrawStitchCell(g_KnitStitchPlane[i], cell, c.end, c.rowBytes, c.maskOffset, PixelWord(i),
+                         v[0], v[1]);
+}
+
+template <int Mirrored, int UpsideDown>
+void ComposeFrameCells(uint8_t* block, int32_t stride, const Rect& visible, const Rect& whole) {
+    Cells c;
+    if (!g_ImageBits || !g_FramePlane || !g_KnitStitchPlane || !g_KnitValuePlane) return;
+    if (g_FrameRect.left == -1 || !MakeCells(block, stride, visible, &c)) return;
+    const Rect& f = g_FrameRect;
+    const int blackFrame = g_OverlayMode == 3;
+    DrawFrameRowBelow(block, c, visible, blackFrame);
+    const int32_t n = visible.right - visible.left, di = visible.left - whole.left;
+    for (int32_t k = 0; k < visible.bottom - visible.top; ++k) {
+        int32_t y = visible.bottom - 1 - k, j = y - whole.top;
+        int32_t sy = UpsideDown ? f.bottom - 1 - j : f.top + j;
+        uint8_t* cell = block + int64_t(k) * c.maskOffset;
+        size_t at = ImagePixelIndex(visible.left, y);
+        for (int32_t i = 0; i < n; ++i, ++at, cell += c.w * 3) {
+            int32_t sx = Mirrored ? f.right - 1 - (di + i) : f.left + di + i;
+            // A target larger than the frame shows the image beyond the frame's edges.
+            int inFrame = sx >= f.left && sx < f.right && sy >= f.top && sy < f.bottom;
+            size_t s = inFrame ? ImagePixelIndex(sx, sy) : at;
+            if (inFrame && Framed(s) && !KnitSkipsTransparent(g_ImageBits + s * kBytesPerPixel))
+                DrawPlaneCell(cell, c, s);
+            else if (blackFrame && Framed(at))
+                KnitS2DrawStitchCell(kStitchJersey, cell, c.end, c.rowBytes, c.maskOffset, 0, 0, 0);
+            else
+                DrawPlaneCell(cell, c, at);
+        }
+    }
+}
+
+// The record and picture set a floating pixel's stitch draws with.
+const StitchPicture* FloatingCellPicture(int32_t stitch, int32_t column, int32_t row,
+                                         int* builtIn) {
+    int32_t step = KnitS2CurrentStep();
+    *builtIn = stitch == kStitchJersey || stitch == kStitchReverseJersey;
+    if (step < 0 || stitch < 0 || stitch >= kStitchSlots) return nullptr;
+    if (*builtIn) return KnitS2CellPicture(stitch, 0, 0, step);
+    int read = g_ReadStitchTable[stitch] != nullptr;
+    const StitchRecord* record = read ? g_ReadStitchTable[stitch] : g_StitchTable[stitch];
+    if (!record || record->state != kStitchLibrary) return nullptr;
+    return KnitS2CellPicture(stitch, column, row, step, read);
+}
+
+void DrawFloatingCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
+                      int32_t maskOffset, uint32_t colour, int32_t column, int32_t row,
+                      int masked) {
+    int32_t w, h, builtIn;
+    if (!KnitS2CellView(&w, &h)) return;
+    const StitchPicture* p = FloatingCellPicture(stitch, column, row, &builtIn);
+    if (!p || p->width <= 0) return DrawFlatCell(w, h, cell, end, stride, colour, 1);
+    if (masked && builtIn) return DrawStitchPictureMasked(*p, cell, end, colour, stride);
+    DrawStitchPicture(*p, cell, end, stride, maskOffset, colour);
+}
+
+} // namespace
+
+void ClearKnitS2PreviewBlock(uint8_t* block, int32_t stride, int32_t columns, int32_t rows) {
+    int32_t w, h;
+    if (!KnitS2CellView(&w, &h)) return;
+    for (int64_t r = 0; r < int64_t(rows) * h; ++r)
+        std::memset(block + r * stride * 3, 0, size_t(columns) * size_t(w) * 3);
+}
+
+void KnitS2DrawFloatingFrameCells(uint8_t* block, int32_t stride, const Rect& visible,
+                                  const Rect& whole, int32_t, int32_t, int32_t) {
+    ComposeFrameCells<0, 0>(block, stride, visible, whole);
+}
+
+void KnitS2DrawMirroredFrameCells(uint8_t* block, int32_t stride, const Rect& visible,
+                                  const Rect& whole, int32_t, int32_t, int32_t) {
+    ComposeFrameCells<1, 0>(block, stride, visible, whole);
+}
+
+void KnitS2DrawUpsideDownFrameCells(uint8_t* block, int32_t stride, const Rect& visible,
+                                    const Rect& whole, int32_t, int32_t, int32_t) {
+    ComposeFrameCells<0, 1>(block, stride, visible, whole);
+}
+
+void KnitS2DrawUpsideDownMirroredFrameCells(uint8_t* block, int32_t stride, const Rect& visible,
+                                            const Rect& whole, int32_t, int32_t, int32_t) {
+    ComposeFrameCells<1, 1>(block, stride, visible, whole);
+}
+
+void KnitS2DrawFloatingImageCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
+                                 int32_t maskOffset, uint32_t colour, int32_t column, int32_t row) {
+    DrawFloatingCell(stitch, cell, end, stride, maskOffset, colour, column, row, 0);
+}
+
+void KnitS2DrawFloatingImageCellMasked(int32_t stitch, uint8_t* cell, const uint8_t* end,
+                                       int32_t stride, int32_t maskOffset, uint32_t colour,
+                                       int32_t column, int32_t row) {
+    DrawFloatingCell(stitch, cell, end, stride, maskOffset, colour, column, row, 1);
+}
+
+int KnitS2RenderToolPreview(Rect inclusive, KnitPixelRule rule, Rect* place) {
+    int32_t w, h;
+    if (!KnitS2CellView(&w, &h) || inclusive.left == -1 || !g_ImageBits) return 0;
+    const Rect& v = g_VisibleRect;
+    Rect r = {std::max({inclusive.left, v.left, 0}), std::max({inclusive.top, v.top, 0}),
+              std::min({inclusive.right + 1, v.right, g_ImageWidth}),
+              std::min({inclusive.bottom + 1, v.bottom, g_ImageHeight})};
+    if (r.right <= r.left || r.bottom <= r.top) return 0;
+    int32_t width = (r.right - r.left) * w, height = (r.bottom - r.top) * h;
+    uint8_t* block = ReserveToolPreviewBuffer(width, height);
+    if (!block) return 0;
+    // The cell drawers of Knit S2 take over inside RenderKnitCells.
+    ClearKnitS2PreviewBlock(block, g_ToolPreviewBuffer.stride, r.right - r.left, r.bottom - r.top);
+    RenderKnitCells(block, g_ToolPreviewBuffer.stride, r, w, h, 0, rule);
+    int32_t x = (r.left - v.left) * w, y = (r.top - v.top) * h;
+    *place = {x, y, x + width, y + height};
+    return 1;
+}
