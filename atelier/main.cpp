@@ -1,4 +1,5 @@
 // atelier: prepares the layer, starts the program and runs its message loop.
+#include "shell/splash.h"
 #include "shell/startup.h"
 #include "shell/ui_string.h"
 
@@ -41,6 +42,7 @@ void ExitAfterFirstPaintIfAsked(WindowHandle main) {
 
 int main(int argc, char** argv) {
     if (!CheckLanguageModule(GetProgramFolder())) return 1;
+    ReadSplashPictureAhead(GetProgramFolder());
     if (!PlatformInit(argc, argv)) {
         std::fputs("atelier: no display; set DISPLAY or WAYLAND_DISPLAY, or start it under "
                    "xvfb-run\n",

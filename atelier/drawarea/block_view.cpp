@@ -441,6 +441,27 @@ int BlockViewCopiesImageRows(int32_t n) {
     return CopiesImageRows(p, n) && p.stepCount == 0;
 }
 
+int BlockViewCopiesImageRowsUnderEdges() {
+    BlockPlan p = {};
+    if (!PlainPlan(g_OverlayMode, 1, p)) return 0;
+    KeepLiveSteps(p);
+    return CopiesImageRows(p, 1) && p.stepCount == 1 && p.steps[0] == Step::FrameEdges &&
+           !p.edgesInPictureRows;
+}
+
+int FrameEdgesInRow(int32_t x0, int32_t count, int32_t y) {
+    const uint8_t* f = g_FramePlane + ImagePixelIndex(x0, y);
+    int found = 0;
+    ForEachMarked(f, count, kEdgeBits, 0, [&](int32_t) { found = 1; });
+    return found;
+}
+
+void PaintFrameEdgesOfRow(uint8_t* row, int32_t x0, int32_t count, int32_t y) {
+    const uint8_t* f = g_FramePlane + ImagePixelIndex(x0, y);
+    Word colour = ToWord(g_FrameColour);
+    ForEachMarked(f, count, kEdgeBits, 0, [&](int32_t i) { Put(row + size_t(i) * 3, colour); });
+}
+
 void RenderBlockView(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, const Rect& r,
                      int32_t n, int32_t grid, const LayerRecord* layer) {
     BlockPlan p = {};

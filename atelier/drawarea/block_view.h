@@ -16,3 +16,10 @@ void RenderBlockView(uint8_t* buffer, int32_t width, int32_t height, int32_t str
 // 1 when the plain renderer at block size n would write each image row's pixels unchanged (the
 // overlay mode draws nothing over them), so that a caller may take them from the image itself.
 int BlockViewCopiesImageRows(int32_t n);
+// 1 when the plain renderer at 1:1 would write each image row unchanged but for the frame's edge
+// pixels, which take the frame colour.
+int BlockViewCopiesImageRowsUnderEdges();
+// Whether image row y has a frame edge pixel in columns x0 .. x0 + count - 1.
+int FrameEdgesInRow(int32_t x0, int32_t count, int32_t y);
+// Gives those edge pixels the frame colour in `row` (Blue-Green-Red pixels from column x0).
+void PaintFrameEdgesOfRow(uint8_t* row, int32_t x0, int32_t count, int32_t y);

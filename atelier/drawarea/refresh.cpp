@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 DisplayBuffer g_DisplayBuffer = {};
 
@@ -293,9 +294,33 @@ void ConvertImageRows(const PixelRows& surface, const Rect& r) {
                       g_ImageBits + ImagePixelIndex(r.left, y) * kBytesPerPixel);
 }
 
+// A row with frame edges taken through here first, so that the window's row is written once.
+std::vector<uint8_t> g_EdgedRow;
+
+// At 1:1 with only the frame's edges over the image: rows without an edge pixel go to the window
+// as they are, the others with their edges painted over a copy.
+void ConvertImageRowsUnderEdges(const PixelRows& surface, const Rect& r) {
+    int32_t width = r.right - r.left;
+    size_t rowBytes = size_t(width) * kBytesPerPixel;
+    // The row conversion may read a word at the last pixel.
+    if (g_EdgedRow.size() < rowBytes + kDisplaySpareBytes)
+        g_EdgedRow.resize(rowBytes + kDisplaySpareBytes);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        const uint8_t* source = g_ImageBits + ImagePixelIndex(r.left, y) * kBytesPerPixel;
+        if (FrameEdgesInRow(r.left, width, y)) {
+            std::memcpy(g_EdgedRow.data(), source, rowBytes);
+            PaintFrameEdgesOfRow(g_EdgedRow.data(), r.left, width, y);
+            source = g_EdgedRow.data();
+        }
+        ConvertBgrRow(surface, y - r.top, source);
+    }
+}
+
 void RenderBands(const PixelRows& surface, const Rect& r, const Rect& area) {
     int32_t level = EffectiveZoomLevel();
     if (level == 1 && BlockViewCopiesImageRows(1)) return ConvertImageRows(surface, r);
+    if (level == 1 && BlockViewCopiesImageRowsUnderEdges())
+        return ConvertImageRowsUnderEdges(surface, r);
     int32_t cw, ch;
     ZoomCellSize(level, &cw, &ch);
     int32_t bandRows = std::max(kBandPixelRows / ch, 1);

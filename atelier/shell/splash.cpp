@@ -11,6 +11,9 @@
 #include "platform/window.h"
 
 #include <cstring>
+#include <future>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -34,9 +37,37 @@ LRESULT SplashWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LPAR
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-BitmapHandle LoadSplashBitmap() {
+struct SplashRead {
+    int result;
     ImageBuffer image;
-    if (LoadImageBgr24((g_ProgramDir + kSplashPath).c_str(), &image) != IMAGING_OK) return nullptr;
+};
+
+struct SplashAhead {
+    std::string path;
+    std::future<SplashRead> read;
+};
+
+SplashAhead g_SplashAhead;
+
+SplashRead ReadSplashPicture(const std::string& path) {
+    SplashRead read = {};
+    read.result = LoadImageBgr24(path.c_str(), &read.image);
+    return read;
+}
+
+// The read started ahead when it is of this picture; the picture read now otherwise.
+SplashRead TakeSplashPicture(const std::string& path) {
+    if (!g_SplashAhead.read.valid()) return ReadSplashPicture(path);
+    SplashRead read = g_SplashAhead.read.get();
+    if (g_SplashAhead.path == path) return read;
+    FreeImage(&read.image);
+    return ReadSplashPicture(path);
+}
+
+BitmapHandle LoadSplashBitmap() {
+    SplashRead read = TakeSplashPicture(g_ProgramDir + kSplashPath);
+    if (read.result != IMAGING_OK) return nullptr;
+    const ImageBuffer& image = read.image;
     uint8_t* bits = nullptr;
     int height = image.bottomUp ? image.height : -image.height;
     BitmapHandle bitmap = CreateDibSection(image.width, height, 24, &bits);
@@ -47,11 +78,23 @@ BitmapHandle LoadSplashBitmap() {
                         size_t(image.width) * 3);
         }
     }
-    FreeImage(&image);
+    FreeImage(&read.image);
     return bitmap;
 }
 
 } // namespace
+
+void ReadSplashPictureAhead(const char* programFolder) {
+    if (g_SplashAhead.read.valid() || !programFolder) return;
+    std::string folder = programFolder;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    g_SplashAhead.path = folder + kSplashPath;
+    try {
+        g_SplashAhead.read = std::async(std::launch::async, ReadSplashPicture, g_SplashAhead.path);
+    } catch (const std::system_error&) {
+        // No thread to spare: the splash reads its picture when it is shown.
+    }
+}
 
 WindowHandle ShowSplashScreen(ModuleHandle) {
     BitmapHandle bitmap = LoadSplashBitmap();

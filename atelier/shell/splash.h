@@ -3,6 +3,9 @@
 
 #include "platform/types.h"
 
+// Reads the splash picture of the program folder on a worker, so that the imaging kit's start
+// and the decode overlap the toolkit's; the splash takes the picture from there.
+void ReadSplashPictureAhead(const char* programFolder);
 // A frameless window centred on the screen showing the program folder's splash picture;
 // null when the picture cannot be loaded. White pixels of the picture are transparent: the
 // window's shape leaves them out.

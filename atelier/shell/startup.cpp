@@ -77,9 +77,12 @@ void PrepareUsersAndSettings() {
     PrepareUserLibraries();
 }
 
-// Keeps the splash on the screen while the time passes.
-void WaitWithSplash(int milliseconds) {
-    uint32_t end = GetTickMilliseconds() + uint32_t(milliseconds > 0 ? milliseconds : 0);
+uint32_t TickAfter(int milliseconds) {
+    return GetTickMilliseconds() + uint32_t(milliseconds > 0 ? milliseconds : 0);
+}
+
+// Keeps the splash on the screen until the tick `end`.
+void WaitWithSplash(uint32_t end) {
     while (int32_t(end - GetTickMilliseconds()) > 0) {
         WaitMessage(int(end - GetTickMilliseconds()));
         DispatchPendingMessages(100);
@@ -102,7 +105,8 @@ WindowHandle CreateMainWindow() {
     WindowParams p;
     p.className = kMainWindowClass;
     p.text = g_WindowTitle.c_str();
-    p.style = WS_VISIBLE | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX;
+    // Built behind the splash; BringToFront shows it when the splash's time is over.
+    p.style = WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX;
     p.exStyle = WS_EX_APPWINDOW;
     p.width = g_DisplayWidth;
     p.height = g_DisplayHeight;
@@ -193,15 +197,19 @@ WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
     g_DisplayHeight = GetSystemMetric(SM_CYSCREEN);
     PrepareUsersAndSettings();
     g_hSplash = ShowSplashScreen(g_hInstance);
+    uint32_t splashEnd = TickAfter(splashMilliseconds);
+    // On the screen before the windows are built.
+    DispatchPendingMessages(100);
     g_hBackgroundBrush = CreateSolidBrush(kUiBackground);
-    // The image's pages are cleared and filled while the splash waits anyway.
+    // The image's pages are cleared and filled, and the windows built, while the splash waits
+    // anyway.
     PrepareImageBitsAhead();
-    WaitWithSplash(splashMilliseconds);
     if (!RegisterMainClass()) return nullptr;
     BuildCommandTable();
     WindowHandle main = CreateMainWindow();
     if (!main) return nullptr;
     CreatePanes(main);
+    WaitWithSplash(splashEnd);
     BringToFront(main);
     if (g_hSplash) DestroyWindow(g_hSplash);
     g_hSplash = nullptr;

@@ -37,15 +37,17 @@ void CopyRows(const Surface& from, Surface& to, const QRegion& area) {
     }
 }
 
-void Flush(SurfaceMirror& m, const QRect& area) {
-    if (!m.pending.boundingRect().intersects(area)) return;
+// Answers whether it copied anything. Most draws land where nothing is owed (a preview over
+// the area it copied first): they test the rectangles without building a region.
+bool Flush(SurfaceMirror& m, const QRect& area) {
+    if (!m.pending.intersects(area)) return false;
     QRegion due = m.pending & area;
-    if (due.isEmpty()) return;
     CopyRows(*m.from, *m.to, due);
     m.pending -= due;
-    if (m.pending.rectCount() <= kMaxPendingRects) return;
+    if (m.pending.rectCount() <= kMaxPendingRects) return true;
     CopyRows(*m.from, *m.to, m.pending);
     m.pending = QRegion();
+    return true;
 }
 
 SurfaceMirror* Find(const Surface* from, const Surface* to) {
@@ -88,10 +90,10 @@ void ForgetMirroredSurfaceArea(Surface* from, Surface* to, const QRect& area) {
 }
 
 void SyncMirroredArea(Surface* surface, const QRect& area) {
-    if (g_Mirrors.empty()) return;
+    bool copied = false;
     for (SurfaceMirror& m : g_Mirrors)
-        if (m.from == surface || m.to == surface) Flush(m, area);
-    DropEmpty();
+        if (m.from == surface || m.to == surface) copied |= Flush(m, area);
+    if (copied) DropEmpty();
 }
 
 void SyncMirroredSurface(Surface* surface) {

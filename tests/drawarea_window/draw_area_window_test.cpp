@@ -6,6 +6,8 @@
 #include "drawarea/rulers.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
+#include "frame/frame_changes.h"
+#include "frame/frame_settings.h"
 #include "frame/frame_state.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
@@ -226,6 +228,23 @@ TEST_F(DrawAreaWindow, TheBackBufferKeepsTheRefreshWhenTheWindowIsDrawnOnLater) 
         EXPECT_EQ(WindowPixelAt(20, 20), MakeColour(1, 2, 3));
         ExpectShowsView(false);
     }
+}
+
+// At 1:1 with the frame's edges over the image, rows holding edge pixels are painted over a copy
+// on their way to the window and the rest go as they are: both as a fresh render shows them.
+TEST_F(DrawAreaWindow, FrameEdgesAtOneToOneReachTheWindowAsRendered) {
+    constexpr uint8_t kTop = 0x02, kLeft = 0x10, kRegionOnly = 0x01;
+    for (int32_t x = 40; x < 130; ++x)
+        g_FramePlane[ImagePixelIndex(x, 30)] = kTop;
+    for (int32_t y = 30; y < 70; ++y)
+        g_FramePlane[ImagePixelIndex(40, y)] |= kLeft;
+    g_FramePlane[ImagePixelIndex(60, 50)] = kRegionOnly;
+    NoteFramePlaneChange();
+    ShowLevel(1, {30, 20});
+    ExpectShowsView();
+    EXPECT_EQ(WindowPixelAt(40 - 30, 50 - 20), g_FrameColour);
+    EXPECT_EQ(WindowPixelAt(125 - 30, 30 - 20), g_FrameColour);
+    EXPECT_EQ(WindowPixelAt(60 - 30, 50 - 20), PointColour(60, 50));
 }
 
 TEST_F(DrawAreaWindow, EditUndoAndRedoReachTheScreen) {

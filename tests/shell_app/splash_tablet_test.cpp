@@ -93,6 +93,36 @@ TEST(Splash, CentredFramelessAndWhiteIsTransparent) {
     fs::remove_all(dir);
 }
 
+// The picture read ahead is shown when it is the program folder's; a read ahead of another
+// folder is dropped and the folder's own picture read instead.
+TEST(Splash, ShowsThePictureReadAheadOfTheProgramFolderOnly) {
+    fs::path dir = MakeProgramFolder();
+    fs::path other = dir / "other";
+    fs::create_directories(other / "splash screen");
+    g_DisplayWidth = 1024;
+    g_DisplayHeight = 768;
+    WritePcx(dir / "splash screen" / "Atelier splash screen.pcx", 6, 2,
+             std::vector<Rgb>(12, Rgb{200, 0, 0}));
+    WritePcx(other / "splash screen" / "Atelier splash screen.pcx", 4, 3,
+             std::vector<Rgb>(12, Rgb{0, 200, 0}));
+    struct Case {
+        fs::path ahead;
+        int width, height;
+    } cases[] = {{dir, 6, 2}, {other, 6, 2}};
+    for (const Case& c : cases) {
+        ReadSplashPictureAhead(c.ahead.string().c_str());
+        SetProgramDir(dir.string().c_str());
+        WindowHandle splash = ShowSplashScreen(nullptr);
+        ASSERT_NE(splash, nullptr) << c.ahead;
+        Rect r;
+        GetWindowRect(splash, &r);
+        EXPECT_EQ(r.right - r.left, c.width) << c.ahead;
+        EXPECT_EQ(r.bottom - r.top, c.height) << c.ahead;
+        DestroyWindow(splash);
+    }
+    fs::remove_all(dir);
+}
+
 WindowHandle MakeTabletTarget() {
     WindowClass cls, existing;
     cls.name = "TabletTarget";
