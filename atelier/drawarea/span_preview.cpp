@@ -11,9 +11,14 @@
 #include "platform/paint.h"
 #include "platform/window.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int32_t kGridInset = 2;
+
+// The window areas of one erase or draw, put out in one call; kept between mouse moves.
+std::vector<Rect> g_PassAreas;
 
 int IsEmpty(const Rect& r) {
     return r.right <= r.left || r.bottom <= r.top;
@@ -158,21 +163,30 @@ void CloseSpanSurface(SpanSurface* s) {
 }
 
 void EraseSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans) {
-    ForEachJoinedArea(s.view, top, bottom, spans, [&](const Rect& r) {
-        BitBlt(s.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, s.memory, r.left, r.top,
-               SRCCOPY);
-    });
+    g_PassAreas.clear();
+    ForEachJoinedArea(s.view, top, bottom, spans, [](const Rect& r) { g_PassAreas.push_back(r); });
+    CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
 }
 
 void DrawSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans) {
-    if (s.view.level <= 0 || s.view.gridCells) {
+    if (s.view.gridCells) {
         ForEachSpan(top, bottom, spans, [&](int32_t a, int32_t b, int32_t y) {
             DrawSpanRowAtZoom(s.dc, s.brush, a, b, y, s.view);
         });
         return;
     }
-    ForEachJoinedArea(s.view, top, bottom, spans,
-                      [&](const Rect& r) { FillRect(s.dc, r, s.brush); });
+    g_PassAreas.clear();
+    if (s.view.level <= 0) {
+        // One window row per image row: the fit view's rows are not joined.
+        ForEachSpan(top, bottom, spans, [&](int32_t a, int32_t b, int32_t y) {
+            Rect r = SpanRowArea(s.view, a, b, y);
+            if (!IsEmpty(r)) g_PassAreas.push_back({r.left, r.top, r.right, r.top + 1});
+        });
+    } else {
+        ForEachJoinedArea(s.view, top, bottom, spans,
+                          [](const Rect& r) { g_PassAreas.push_back(r); });
+    }
+    FillRects(s.dc, g_PassAreas.data(), g_PassAreas.size(), s.brush);
 }
 
 void PreviewShapeSpans(WindowHandle window, int32_t left, int32_t top, int32_t right,

@@ -170,13 +170,21 @@ int CopyPieceRows(uint8_t* bits, int32_t stride, int32_t left, int32_t top, int3
     int remapping = g_ColourRemapCount > 0;
     if (remapping && !BuildRemapLookup(&remap)) return 0;
     size_t rowBytes = size_t(width) * kBytesPerPixel;
+    const uint8_t* above = nullptr;
     for (int32_t i = 0; i < height; ++i) {
         uint8_t* out = bits + size_t(i) * size_t(stride);
         int32_t y = top + height - 1 - i;
         const uint8_t* in = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
-        std::memcpy(out, in, rowBytes);
-        std::memset(out + rowBytes, 0, size_t(stride) - rowBytes);
-        if (remapping) RemapRow(out, in, remap, width);
+        // Stripes and repeats have runs of equal rows: such a row prints as the one before,
+        // without a second run scan.
+        if (remapping && above && std::memcmp(in, above, rowBytes) == 0) {
+            std::memcpy(out, out - stride, size_t(stride));
+        } else {
+            std::memcpy(out, in, rowBytes);
+            std::memset(out + rowBytes, 0, size_t(stride) - rowBytes);
+            if (remapping) RemapRow(out, in, remap, width);
+        }
+        above = in;
     }
     if (remapping) FreeBlock(remap.table);
     return 1;

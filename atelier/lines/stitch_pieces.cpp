@@ -40,6 +40,8 @@ std::vector<SpanRun> g_MergedRuns;
 // The window areas of the row being put out, and those of the rows above still growing down.
 std::vector<Rect> g_RowAreas;
 std::vector<Rect> g_OpenAreas;
+// The areas of the whole pass, put out together.
+std::vector<Rect> g_PassAreas;
 
 constexpr Rect kNothing = {-1, 0, 0, 0};
 
@@ -151,22 +153,22 @@ Rect RunArea(const SpanView& view, const SpanRun& run, int erase) {
     return r;
 }
 
-void PutOutArea(const SpanSurface& s, int erase, const Rect& r) {
+// The pass's areas in one copy from the back buffer or one fill.
+void FlushAreas(const SpanSurface& s, int erase) {
     if (erase) {
-        BitBlt(s.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, s.memory, r.left, r.top,
-               SRCCOPY);
+        CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
     } else {
-        FillRect(s.dc, r, s.brush);
+        FillRects(s.dc, g_PassAreas.data(), g_PassAreas.size(), s.brush);
     }
 }
 
 // The row's areas (left to right) continue the open areas above them that have the same
 // columns and end where they start; open areas not continued are put out.
-void JoinRowAreas(const SpanSurface& s, int erase) {
+void JoinRowAreas() {
     size_t open = 0;
     for (Rect& a : g_RowAreas) {
         while (open < g_OpenAreas.size() && g_OpenAreas[open].left < a.left)
-            PutOutArea(s, erase, g_OpenAreas[open++]);
+            g_PassAreas.push_back(g_OpenAreas[open++]);
         if (open == g_OpenAreas.size()) continue;
         const Rect& o = g_OpenAreas[open];
         if (o.left == a.left && o.right == a.right && o.bottom == a.top) {
@@ -175,7 +177,7 @@ void JoinRowAreas(const SpanSurface& s, int erase) {
         }
     }
     for (; open < g_OpenAreas.size(); ++open)
-        PutOutArea(s, erase, g_OpenAreas[open]);
+        g_PassAreas.push_back(g_OpenAreas[open]);
     std::swap(g_OpenAreas, g_RowAreas);
 }
 
@@ -183,6 +185,7 @@ void JoinRowAreas(const SpanSurface& s, int erase) {
 // with a fraction of the calls for the short stacked runs of dots and steep strokes.
 void PutOutJoinedAreas(const SpanSurface& s, int erase) {
     g_OpenAreas.clear();
+    g_PassAreas.clear();
     for (size_t i = 0; i < g_MergedRuns.size();) {
         int32_t y = g_MergedRuns[i].y;
         g_RowAreas.clear();
@@ -190,10 +193,11 @@ void PutOutJoinedAreas(const SpanSurface& s, int erase) {
             Rect r = RunArea(s.view, g_MergedRuns[i], erase);
             if (r.right > r.left && r.bottom > r.top) g_RowAreas.push_back(r);
         }
-        if (!g_RowAreas.empty()) JoinRowAreas(s, erase);
+        if (!g_RowAreas.empty()) JoinRowAreas();
     }
     for (const Rect& r : g_OpenAreas)
-        PutOutArea(s, erase, r);
+        g_PassAreas.push_back(r);
+    FlushAreas(s, erase);
 }
 
 void PutOutRuns(WindowHandle window, StitchPassKind pass) {

@@ -176,6 +176,8 @@ uint32_t ApplyRop3(uint8_t rop, uint32_t pattern, uint32_t source, uint32_t dest
 uint32_t BrushPixel(const DrawContext* dc, const BrushObject* brush, int x, int y);
 // Fills surface pixels of `area` (within the drawable region) with the brush under rop2.
 void FillSurfaceRect(DrawContext* dc, const QRect& area, const BrushObject* brush, int rop2);
+// The same for an area inside the drawable region, with the surface prepared for it.
+void FillRectPixels(DrawContext* dc, const QRect& r, const BrushObject* brush, int rop2);
 // A one-pixel line in surface pixels, end point excluded; dotted when `dotted`.
 void DrawSurfaceLine(DrawContext* dc, QPoint from, QPoint to, uint32_t pixel, int rop2, bool dotted,
                      int* dotPhase);

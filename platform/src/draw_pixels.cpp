@@ -38,6 +38,8 @@ void FillRowSolid(uint32_t* row, int count, uint32_t pixel, int rop2) {
     }
 }
 
+} // namespace
+
 void FillRectPixels(DrawContext* dc, const QRect& r, const BrushObject* brush, int rop2) {
     QImage& image = dc->surface->image;
     if (brush->style == BrushStyle::Solid) {
@@ -52,6 +54,8 @@ void FillRectPixels(DrawContext* dc, const QRect& r, const BrushObject* brush, i
             row[x] = ApplyRop2(rop2, BrushPixel(dc, brush, x, y), row[x]);
     }
 }
+
+namespace {
 
 bool InRects(const QRegion& region, QPoint p) {
     for (const QRect& r : region)

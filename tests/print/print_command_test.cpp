@@ -6,6 +6,8 @@
 #include "file/print_command.h"
 #include "file/print_layout.h"
 
+#include <algorithm>
+
 namespace {
 
 using PrintCommand = PrintTest;
@@ -132,19 +134,22 @@ TEST_F(PrintCommand, CardPrinterColoursReplaceScreenColoursAndTheLaterDuplicateW
 }
 
 // Runs of every length from 1 to 13, near-miss colours differing in one byte among them, each
-// pixel against its own card lookup; the rows' padding bytes are zero.
+// pixel against its own card lookup; the rows' padding bytes are zero. Rows 3 and 4 repeat row
+// 2, and row 5 repeats it but for its last pixel.
 TEST_F(PrintCommand, RemappedRunsOfEveryLengthMatchThePixelByPixelLookup) {
     const Colour red = MakeColour(200, 10, 10), blue = MakeColour(10, 10, 200);
     const Colour redTo = MakeColour(1, 2, 3), blueTo = MakeColour(4, 5, 6);
     const Colour runs[] = {
         red, blue, MakeColour(200, 10, 11), red, MakeColour(201, 10, 10), MakeColour(7, 7, 7)};
-    constexpr int32_t kWidth = 97, kRows = 3;
+    constexpr int32_t kWidth = 97, kRows = 6;
     for (int32_t y = 0; y < kRows; ++y)
-        for (int32_t x = 0, length = 1, n = y; x < kWidth; ++n, length = length % 13 + 1)
+        for (int32_t x = 0, length = 1, n = std::min(y, 2); x < kWidth;
+             ++n, length = length % 13 + 1)
             for (int32_t i = 0; i < length && x < kWidth; ++i, ++x) {
                 Colour c = runs[n % 6];
                 SetPixel(x, y, ColourBlue(c), ColourGreen(c), ColourRed(c));
             }
+    SetPixel(kWidth - 1, 5, ColourBlue(red), ColourGreen(red), ColourRed(red));
     ColourCardSet saved = g_ColourCards;
     InitColourCardSet(&g_ColourCards);
     AddCard({{red, redTo}, {blue, blueTo}});

@@ -222,6 +222,10 @@ bool PatBlt(DcHandle dc, int x, int y, int width, int height, uint32_t rop);
 // background colour. `source` may be null for operations that do not read it.
 bool BitBlt(DcHandle dest, int x, int y, int width, int height, DcHandle source, int sx, int sy,
             uint32_t rop);
+// FillRect of each rectangle, and BitBlt with SRCCOPY of each from the same place of
+// `source`, in one call: what a long run of small fills or copies costs is mostly the call.
+bool FillRects(DcHandle dc, const Rect* rects, size_t count, BrushHandle brush);
+bool CopyRects(DcHandle dest, DcHandle source, const Rect* rects, size_t count);
 // Scales by nearest pixel; negative sizes mirror.
 bool StretchBlt(DcHandle dest, int x, int y, int width, int height, DcHandle source, int sx, int sy,
                 int sWidth, int sHeight, uint32_t rop);
