@@ -143,13 +143,20 @@ void ClosePutDown() {
 }
 
 // Back and forth between the two halves, so that every put-down lifts a whole frame.
+void PutDownToOtherHalf() {
+    int32_t top = g_FrameRect.top == 0 ? kPutDownHeight : 0;
+    PutDownCopy(0, top, kPutDownWidth - 1, top + kPutDownHeight - 1);
+}
+
+// The first put-downs after opening the image touch the fresh undo copy's pages; a designer
+// pays that once, so a round trip before the timing keeps it out of the per-put-down time.
 void BM_PutDownCopy(benchmark::State& state) {
     OpenPutDown();
     g_CopyBlendPercent = 50;
-    for (auto _ : state) {
-        int32_t top = g_FrameRect.top == 0 ? kPutDownHeight : 0;
-        PutDownCopy(0, top, kPutDownWidth - 1, top + kPutDownHeight - 1);
-    }
+    PutDownToOtherHalf();
+    PutDownToOtherHalf();
+    for (auto _ : state)
+        PutDownToOtherHalf();
     g_CopyBlendPercent = 0;
     ClosePutDown();
 }
@@ -186,9 +193,9 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const char* level : {"0", "1"})
         for (const char* mirrored : {"0", "1"})
-            pairs.push_back({std::string("BM_DrawFloatingFrame/") + level + "/" + mirrored +
-                                 "/real_time",
-                             std::string("BM_RenderImageRectReference/") + level + "/real_time"});
+            pairs.push_back(
+                {std::string("BM_DrawFloatingFrame/") + level + "/" + mirrored + "/real_time",
+                 std::string("BM_RenderImageRectReference/") + level + "/real_time"});
     pairs.push_back({"BM_PutDownCopy/real_time", "BM_MemcpyRowsReference/real_time"});
     RunWithRatios(pairs);
     benchmark::Shutdown();

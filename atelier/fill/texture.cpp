@@ -67,6 +67,18 @@ void ApplyTextureRow(int32_t y, const Rect& frame, const Deviation& d, int32_t k
     }
 }
 
+// The next row's pixels and plane bytes are asked for while this row is worked on, so that
+// the row walk does not wait for memory between its passes.
+void PrefetchFrameRow(const Rect& frame, int32_t y) {
+    size_t first = ImagePixelIndex(frame.left, y), width = size_t(frame.right - frame.left);
+    const uint8_t* pixel = g_ImageBits + first * 3;
+    const uint8_t* inside = g_FramePlane + first;
+    for (size_t i = 0; i < width * 3; i += 64)
+        __builtin_prefetch(pixel + i);
+    for (size_t i = 0; i < width; i += 64)
+        __builtin_prefetch(inside + i);
+}
+
 } // namespace
 
 void FreeTexture() {
@@ -148,6 +160,7 @@ void ApplyTextureToFrame(uint32_t meanColour) {
     for (int32_t ty = 0; kept > 1 && ty < kept; ++ty)
         DeviationRow(textureRow(ty), mean, deviationOf(ty));
     for (int32_t y = frame.bottom - 1; y >= frame.top; --y) {
+        if (y > frame.top) PrefetchFrameRow(frame, y - 1);
         // Work modes 2 and 3: the knit twin of SaveUndoRowSpan also saves the stitch planes.
         SaveUndoRowSpan(&g_UndoRowSpans[y], frame.left, frame.right - 1, y);
         uint64_t wrapped = WrapTexturePoint(frame.left, y, frame.left, frame.top,

@@ -44,13 +44,13 @@ void BlendBytesSse2(uint8_t* pixel, const uint8_t* raise, const uint8_t* lower, 
     BlendBytesOneByOne(pixel + i, raise + i, lower + i, count - i, keep);
 }
 
+// Each moved byte is paired with its pixel byte, so that one multiply-add of unsigned bytes by
+// the two shares gives the 16-bit sum (at most 25500, no saturation).
 __attribute__((target("avx2"))) void BlendBytesAvx2(uint8_t* pixel, const uint8_t* raise,
                                                     const uint8_t* lower, size_t count,
                                                     int32_t keep) {
-    const __m256i keepShare = _mm256_set1_epi16(short(keep));
-    const __m256i textureShare = _mm256_set1_epi16(short(100 - keep));
+    const __m256i shares = _mm256_set1_epi16(short(keep << 8 | (100 - keep)));
     const __m256i byInverse = _mm256_set1_epi16(short(0x51EC));
-    const __m256i zero = _mm256_setzero_si256();
     size_t i = 0;
     for (; i + 32 <= count; i += 32) {
         auto* at = reinterpret_cast<__m256i*>(pixel + i);
@@ -59,12 +59,8 @@ __attribute__((target("avx2"))) void BlendBytesAvx2(uint8_t* pixel, const uint8_
         __m256i down = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i));
         __m256i moved = _mm256_subs_epu8(_mm256_adds_epu8(p, up), down);
         // Unpacking within each 128-bit half and packing back keeps the byte order.
-        __m256i low =
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(moved, zero), textureShare),
-                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), keepShare));
-        __m256i high =
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(moved, zero), textureShare),
-                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), keepShare));
+        __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(moved, p), shares);
+        __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(moved, p), shares);
         low = _mm256_srli_epi16(_mm256_mulhi_epu16(low, byInverse), 5);
         high = _mm256_srli_epi16(_mm256_mulhi_epu16(high, byInverse), 5);
         _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));

@@ -149,7 +149,8 @@ uint32_t AverageFootprint(const uint8_t* source, const FootprintSpan& columns,
         }
     }
     if (total == 0) return PixelAt(source, g_FrameRect.left, g_FrameRect.top);
-    auto channel = [total](double sum) { return uint32_t(std::floor(sum / total + 0.5)); };
+    // The means are at least 0.5, where truncation is the floor.
+    auto channel = [total](double sum) { return uint32_t(int64_t(sum / total + 0.5)); };
     return channel(b) | channel(g) << 8 | channel(r) << 16;
 }
 

@@ -4,6 +4,7 @@
 // points are top-down; rectangles here are inclusive unless they are the frame's.
 #pragma once
 
+#include "drawarea/turned_row_walk.h"
 #include "platform/types.h"
 
 #include <cmath>
@@ -60,39 +61,12 @@ inline Point MapRotatedPoint(Point c, int32_t x, int32_t y) {
     return {int32_t(std::floor(p.cos * dx + p.sin * dy + 0.5)) + p.sourceCentre.x,
             int32_t(std::floor(p.cos * dy - p.sin * dx + 0.5)) + p.sourceCentre.y};
 }
-// MapRotatedPoint along a row, x = left, left + 1, ...: fixed-point steps, with the direct
-// formula wherever a value lies so near a rounding edge that the steps' error could tell.
-class RotatedRowWalk {
+// MapRotatedPoint along a row, x = left, left + 1, ...
+class RotatedRowWalk : public TurnedRowWalk {
   public:
-    RotatedRowWalk(Point c, int32_t left, int32_t y) : c_(c), x_(left), y_(y) {
-        const RotationParams& p = g_RotationParams;
-        double dx = double(left - c.x), dy = double(y - c.y);
-        u_ = Fixed(p.cos * dx + p.sin * dy + 0.5) + Fixed(p.sourceCentre.x);
-        v_ = Fixed(p.cos * dy - p.sin * dx + 0.5) + Fixed(p.sourceCentre.y);
-        du_ = Fixed(p.cos);
-        dv_ = Fixed(-p.sin);
-    }
-    // The source of the next column.
-    Point Next() {
-        Point s = NearEdge(u_) || NearEdge(v_) ? MapRotatedPoint(c_, x_, y_)
-                                               : Point{int32_t(u_ >> 32), int32_t(v_ >> 32)};
-        u_ += du_;
-        v_ += dv_;
-        ++x_;
-        return s;
-    }
-
-  private:
-    // 32 fraction bits; a row of 100000 steps drifts by less than 2^-15 of a pixel.
-    static int64_t Fixed(double v) { return std::llround(v * 4294967296.0); }
-    static bool NearEdge(int64_t f) {
-        constexpr uint32_t kMargin = 1u << 20; // 2^-12 of a pixel
-        uint32_t fraction = uint32_t(uint64_t(f));
-        return fraction < kMargin || fraction > ~kMargin;
-    }
-    Point c_;
-    int32_t x_, y_;
-    int64_t u_, v_, du_, dv_;
+    RotatedRowWalk(Point c, int32_t left, int32_t y)
+        : TurnedRowWalk({g_RotationParams.sin, g_RotationParams.cos, g_RotationParams.sourceCentre},
+                        c, left, y) {}
 };
 
 // The inverse rotation about definingCentre (angle phase) and placingCentre (placing and

@@ -2,14 +2,18 @@
 
 #include "drawarea/image_backup.h"
 #include "drawarea/overlay.h"
+#include "drawarea/tool_preview.h"
 #include "file/floating_place.h"
 #include "fill/pattern_fill.h"
 #include "fill/pattern_map.h"
 #include "fill/rotate_fill.h"
 #include "fill/rotate_fill_geometry.h"
+#include "fill/rotate_fill_preview.h"
 #include "fill/rotate_fill_tool.h"
 #include "frame/drag_placement.h"
+#include "frame/frame_settings.h"
 #include "shell/panes.h"
+#include "shell/view_toggles.h"
 
 #include "platform/msgbox.h"
 #include "platform/paint.h"
@@ -125,6 +129,51 @@ struct RotateFill : ColourToolTest {
     }
     std::vector<uint8_t> before;
 };
+
+// The placing preview at 1:1 against the direct inverse of every pixel: the turned frame
+// where its source is framed and not transparent, else the image; lastSource is the last
+// pixel's source.
+TEST_F(RotateFill, ThePlacingPreviewShowsTheTurnedFrameWhereItsSourceIsFramedAndOpaque) {
+    SetFrame({20, 16, 44, 34});
+    for (int32_t y = 16; y < 34; ++y)
+        for (int32_t x = 20; x < 44; ++x)
+            Put(x, y, 0x400000u + uint32_t(x * 256 + y));
+    g_FramePlane[ImagePixelIndex(30, 20)] = 0; // irregular: one hole
+    Put(25, 25, 0x0000FFu);
+    before = Image();
+    g_TransparencyOn = 1;
+    g_TransparentColour = MakeColour(0, 0, 0xFF);
+    g_GridState = 0;
+    g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+    for (double degrees : {0.0, 30.0, 90.0, 135.0, 263.7}) {
+        Prepare({20, 16, 43, 33}, degrees, {31, 23});
+        DrawRotateFillPlaced(nullptr, {0, 0, g_ImageWidth - 1, g_ImageHeight - 1});
+        const ToolPreviewBuffer& b = g_ToolPreviewBuffer;
+        ASSERT_EQ(b.width, g_ImageWidth);
+        ASSERT_EQ(b.height, g_ImageHeight);
+        Point last = Params().lastSource;
+        int wrong = 0;
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x = 0; x < g_ImageWidth; ++x) {
+                uint32_t expected = Before(x, y);
+                if (RotateFillSourcePointPlaced(x, y)) {
+                    Point s = Params().lastSource;
+                    uint32_t v = Before(s.x, s.y);
+                    if ((g_FramePlane[ImagePixelIndex(s.x, s.y)] & kFrameInside) && v != 0xFFu)
+                        expected = v;
+                }
+                const uint8_t* shown =
+                    b.bits + (size_t(g_ImageHeight - 1 - y) * size_t(b.stride) + size_t(x)) * 3;
+                wrong += (uint32_t(shown[0]) | uint32_t(shown[1]) << 8 |
+                          uint32_t(shown[2]) << 16) != expected;
+            }
+        EXPECT_EQ(wrong, 0) << degrees;
+        RotateFillSourcePointPlaced(g_ImageWidth - 1, 0);
+        EXPECT_EQ(last.x, Params().lastSource.x) << degrees;
+        EXPECT_EQ(last.y, Params().lastSource.y) << degrees;
+    }
+    g_TransparencyOn = 0;
+}
 
 TEST_F(RotateFill, TheTileRectangleWrapsIntoThePatternFromEverySide) {
     Prepare({30, 30, 33, 32}, 0, {32, 31}); // placeCentre on defineCentre

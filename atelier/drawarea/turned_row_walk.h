@@ -1,0 +1,58 @@
+// The inverse rotation of the turning tools along an image row: the source of target column
+// x = left, left + 1, ... about centre c, nearest pixel with halves rounded up, by fixed-point
+// steps instead of two multiplies and two floors a pixel.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cmath>
+#include <cstdint>
+
+// The direct formula every step must equal: origin + floor(cos dx + sin dy + 0.5),
+// floor(cos dy - sin dx + 0.5), with (dx, dy) the target point less c.
+struct TurnTerms {
+    double sin, cos;
+    Point origin;
+
+    Point Map(Point c, int32_t x, int32_t y) const {
+        double dx = double(x - c.x), dy = double(y - c.y);
+        return {int32_t(std::floor(cos * dx + sin * dy + 0.5)) + origin.x,
+                int32_t(std::floor(cos * dy - sin * dx + 0.5)) + origin.y};
+    }
+};
+
+// The steps' error stays far below a pixel; wherever a value lies so near a rounding edge
+// that it could tell, the step takes the direct formula instead.
+class TurnedRowWalk {
+  public:
+    TurnedRowWalk(const TurnTerms& t, Point c, int32_t left, int32_t y)
+        : t_(t), c_(c), x_(left), y_(y) {
+        double dx = double(left - c.x), dy = double(y - c.y);
+        u_ = Fixed(t.cos * dx + t.sin * dy + 0.5) + Fixed(t.origin.x);
+        v_ = Fixed(t.cos * dy - t.sin * dx + 0.5) + Fixed(t.origin.y);
+        du_ = Fixed(t.cos);
+        dv_ = Fixed(-t.sin);
+    }
+    // The source of the next column.
+    Point Next() {
+        Point s = NearEdge(u_) || NearEdge(v_) ? t_.Map(c_, x_, y_)
+                                               : Point{int32_t(u_ >> 32), int32_t(v_ >> 32)};
+        u_ += du_;
+        v_ += dv_;
+        ++x_;
+        return s;
+    }
+
+  private:
+    // 32 fraction bits; a row of 100000 steps drifts by less than 2^-15 of a pixel.
+    static int64_t Fixed(double v) { return std::llround(v * 4294967296.0); }
+    static bool NearEdge(int64_t f) {
+        constexpr uint32_t kMargin = 1u << 20; // 2^-12 of a pixel
+        uint32_t fraction = uint32_t(uint64_t(f));
+        return fraction < kMargin || fraction > ~kMargin;
+    }
+    TurnTerms t_;
+    Point c_;
+    int32_t x_, y_;
+    int64_t u_, v_, du_, dv_;
+};
