@@ -134,8 +134,9 @@ class DrawAreaWindow : public ::testing::Test {
                 const uint8_t* p =
                     d.bits + (size_t(d.height - 1 - y) * size_t(d.stride) + size_t(x)) * 3;
                 Colour rendered = MakeColour(p[2], p[1], p[0]);
-                if (window)
+                if (window) {
                     ASSERT_EQ(GetPixelColour(dc, x, y), rendered) << "window " << x << "," << y;
+                }
                 ASSERT_EQ(GetPixelColour(back, x, y), rendered) << "back buffer " << x << "," << y;
             }
         }
