@@ -33,13 +33,16 @@ uint8_t Shade(int32_t x, int32_t y) {
     return uint8_t((x / 17 * 37 + y / 23 * 11) & 0xFF);
 }
 
-void FillPicture(uint8_t* bits, int32_t stride, int32_t width, int32_t height) {
+// With rowsAlike, neighbouring rows repeat in runs of up to 16 (stripes); without, every row
+// differs from the one above in its third bytes (a picture no row repeat helps).
+void FillPicture(uint8_t* bits, int32_t stride, int32_t width, int32_t height,
+                 bool rowsAlike = true) {
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* p = bits + size_t(y) * size_t(stride);
         for (int32_t x = 0; x < width; ++x, p += 3) {
             p[0] = Shade(x, y);
             p[1] = uint8_t(Shade(x, y) ^ 0x5A);
-            p[2] = uint8_t(y & 0xF0);
+            p[2] = uint8_t(rowsAlike ? y & 0xF0 : y);
         }
     }
 }
@@ -73,11 +76,11 @@ void BM_QtFastScaleReference(benchmark::State& state) {
 BENCHMARK(BM_QtFastScaleReference)->Unit(benchmark::kMillisecond);
 
 // The image as large as the piece, framed whole, and one card of 40 remapped colours.
-void SetUpRemapImage() {
+void SetUpRemapImage(bool rowsAlike = true) {
     SetDrawingAreaSize(kFrameWidth, kFrameHeight);
     SetUndoCountSetting(1);
     AllocImageBuffers();
-    FillPicture(g_ImageBits, kFrameWidth * kBytesPerPixel, kFrameWidth, kFrameHeight);
+    FillPicture(g_ImageBits, kFrameWidth * kBytesPerPixel, kFrameWidth, kFrameHeight, rowsAlike);
     g_FrameRect = {0, 0, kFrameWidth, kFrameHeight};
     InitColourCardSet(&g_ColourCards);
     ColourCard* card = AllocColourCard();
@@ -95,7 +98,7 @@ void SetUpRemapImage() {
 }
 
 void BM_BuildPrintBitmapRemap(benchmark::State& state) {
-    SetUpRemapImage();
+    SetUpRemapImage(state.range(0));
     for (auto _ : state) {
         BuildPrintBitmap(0, 0, kFrameWidth, kFrameHeight);
         benchmark::DoNotOptimize(g_PrintBitmap.bits);
@@ -105,10 +108,10 @@ void BM_BuildPrintBitmapRemap(benchmark::State& state) {
     InitColourCardSet(&g_ColourCards);
     FreeImageBuffers();
 }
-BENCHMARK(BM_BuildPrintBitmapRemap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPrintBitmapRemap)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_RowCopyReference(benchmark::State& state) {
-    SetUpRemapImage();
+    SetUpRemapImage(state.range(0));
     size_t rowBytes = size_t(kFrameWidth) * 3;
     size_t stride = (rowBytes + 3) / 4 * 4;
     std::vector<uint8_t> copy(stride * kFrameHeight);
@@ -123,7 +126,7 @@ void BM_RowCopyReference(benchmark::State& state) {
     InitColourCardSet(&g_ColourCards);
     FreeImageBuffers();
 }
-BENCHMARK(BM_RowCopyReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowCopyReference)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -131,7 +134,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     RunWithRatios({{"BM_PrintPageBands", "BM_QtFastScaleReference"},
-                   {"BM_BuildPrintBitmapRemap", "BM_RowCopyReference"}});
+                   {"BM_BuildPrintBitmapRemap/1", "BM_RowCopyReference/1"},
+                   {"BM_BuildPrintBitmapRemap/0", "BM_RowCopyReference/0"}});
     PlatformShutdown();
     return 0;
 }
