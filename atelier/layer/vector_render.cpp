@@ -490,9 +490,14 @@ void OverlayObjectsAtZoom(uint8_t* target, const ObjectViewMapping& m, int32_t s
         const auto* src = reinterpret_cast<const uint32_t*>(
             c.bits + size_t(m.targetHeight - 1 - row) * size_t(c.stride));
         uint8_t* dst = target + size_t(row) * size_t(m.bufferWidth) * kBytesPerPixel;
-        for (int32_t x = FirstLit(src, 0, m.bufferWidth); x < m.bufferWidth;
-             x = FirstLit(src, x + 1, m.bufferWidth))
-            std::memcpy(dst + size_t(x) * kBytesPerPixel, src + x, 3);
+        // Each run of lit pixels goes over whole; black ones leave the target as it is.
+        for (int32_t x = FirstLit(src, 0, m.bufferWidth); x < m.bufferWidth;) {
+            int32_t end = x + 1;
+            while (end < m.bufferWidth && (src[end] & 0xFFFFFFu))
+                ++end;
+            PackCanvasRow(src + x, dst + size_t(x) * kBytesPerPixel, end - x);
+            x = FirstLit(src, end, m.bufferWidth);
+        }
     }
 }
 
