@@ -99,20 +99,32 @@ Rect RasteriseOnPicture(RowSpanPair* spans, int32_t x1, int32_t y1, int32_t x2, 
     return changed;
 }
 
-// The view shows g_DrapeMaskView, which the caller rebuilds and redraws afterwards.
-void ChangeOutline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans, int set) {
+// The view shows g_DrapeMaskView, which the caller rebuilds and redraws afterwards. Answers the
+// inclusive box of the mask pixels written, left -1 for none.
+Rect ChangeOutline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans, int set) {
     uint8_t* mask = CurrentMask();
-    if (!mask || !spans) return;
+    if (!mask || !spans) return kNoRect;
     SavedPen saved = SetPen(g_FrameColour);
     Rect changed = RasteriseOnPicture(spans, x1, y1, x2, y2);
+    Rect written = kNoRect;
     ForEachSpan(changed, spans, [&](int32_t left, int32_t right, int32_t row) {
         ApplyToSpan(left, right, row, [&](size_t at, size_t n) {
+            int32_t first = int32_t(at % size_t(g_DrapePictureWidth));
+            written = UniteRects(written, {first, row, first + int32_t(n) - 1, row});
             for (size_t i = 0; i < n; ++i)
                 mask[at + i] = set ? mask[at + i] | kDrapeMaskOutline
                                    : mask[at + i] & uint8_t(~kDrapeMaskOutline);
         });
     });
     RestorePen(saved);
+    return written;
+}
+
+// The region a full refresh rebuilds: the boxes the current part's mask may have changed in,
+// and what the view was last rebuilt over.
+Rect StaleViewRect() {
+    return UniteRects(g_DrapePartBox[g_DrapeCurrentPart],
+                      UniteRects(g_DrapeAreaBox, UniteRects(s_viewStale, s_meshDrawn)));
 }
 
 // Marks with 0x80 every pixel of the box reachable from outside the box without crossing the
@@ -209,8 +221,8 @@ void ShowOutlines(uint8_t* view) {
 
 } // namespace
 
-void DrawAreaSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans) {
-    ChangeOutline(x1, y1, x2, y2, spans, 1);
+Rect DrawAreaSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans) {
+    return ChangeOutline(x1, y1, x2, y2, spans, 1);
 }
 
 void EraseAreaSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans) {
@@ -314,8 +326,7 @@ void RefreshDrapeMaskView() {
         ShowOutlines(g_DrapeMaskView);
         s_viewShowsOthers = 1;
     } else {
-        Rect stale = UniteRects(g_DrapePartBox[g_DrapeCurrentPart],
-                                UniteRects(g_DrapeAreaBox, UniteRects(s_viewStale, s_meshDrawn)));
+        Rect stale = StaleViewRect();
         if (s_viewShowsOthers) stale = {0, 0, g_DrapePictureWidth - 1, g_DrapePictureHeight - 1};
         CopyMaskRows(g_DrapeMaskView, mask, stale);
         s_viewStale = ClampToPicture(stale);
@@ -324,6 +335,22 @@ void RefreshDrapeMaskView() {
         s_viewShowsOthers = 0;
     }
     RefreshImageRect(g_DrapeViewWindow, redrawn);
+}
+
+void RefreshDrapeMaskViewAfterPiece(Rect written) {
+    const uint8_t* mask = CurrentMask();
+    if (g_DrapeShowOtherAreas || s_viewShowsOthers || !g_DrapeMaskView || !mask) {
+        RefreshDrapeMaskView();
+        return;
+    }
+    // The view matched the mask after the last refresh, and the piece wrote only `written`:
+    // the rest of the region a full refresh would rebuild is already shown as it is.
+    s_viewStale = ClampToPicture(StaleViewRect());
+    written = ClampToPicture(written);
+    if (written.left == -1) return;
+    CopyMaskRows(g_DrapeMaskView, mask, written);
+    RefreshImageRect(g_DrapeViewWindow,
+                     {written.left, written.top, written.right + 1, written.bottom + 1});
 }
 
 void ComputePartMeanColour() {

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 // Bit 0x01 of the current part's mask set (or cleared) along the piece; RefreshDrapeMaskView
-// shows it.
-void DrawAreaSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans);
+// shows it. DrawAreaSegment answers the inclusive box it wrote, left -1 for none.
+Rect DrawAreaSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans);
 void EraseAreaSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, RowSpanPair* spans);
 // Bit 0x02 on every pixel of the inclusive box that the outline (bit 0x01) encloses, the
 // outline included.
@@ -30,5 +30,8 @@ void DrawOverlaySegment(WindowHandle window, DrapePoint a, DrapePoint b, RowSpan
 void DrawShapeOverlay(WindowHandle window);
 // g_DrapeMaskView rebuilt from the masks; what changed in it redrawn.
 void RefreshDrapeMaskView();
+// The same after one Area piece drawn since the last refresh, which wrote only the inclusive
+// box `written`: only that box is rebuilt and redrawn.
+void RefreshDrapeMaskViewAfterPiece(Rect written);
 // The current part's base colour: the mean of its box on the picture.
 void ComputePartMeanColour();

@@ -344,13 +344,22 @@ void RenderFitPicture(uint8_t* buffer, int32_t width, int32_t height, int32_t st
     static std::vector<Word> row;
     if (row.size() < size_t(width)) row.resize(size_t(width));
     int32_t mode = g_OverlayMode;
+    auto pictureRow = [&](int32_t j) {
+        return g_ImageHeight - 1 - int32_t(rowTable[j] / uint32_t(g_ImageWidth));
+    };
     for (int32_t j = 0; j < height; ++j) {
-        int32_t y = g_ImageHeight - 1 - int32_t(rowTable[j] / uint32_t(g_ImageWidth));
+        int32_t y = pictureRow(j);
+        if (j + kFetchAheadRows < height && width > 0)
+            FetchPictureRowAhead(mode, pictureRow(j + kFetchAheadRows), int32_t(columnTable[0]),
+                                 int32_t(columnTable[width - 1]));
         PictureRow(
             mode, y, [columnTable](int32_t i) { return int32_t(columnTable[i]); }, width,
             row.data(), showRed);
+        // Four bytes a pixel from left to right: the fourth lands on the next pixel, which is
+        // written after it. The last pixel takes three, as the target may go on past the row.
         uint8_t* d = buffer + size_t(j) * size_t(stride) * 3;
-        for (int32_t i = 0; i < width; ++i, d += 3)
-            Put(d, row[size_t(i)]);
+        for (int32_t i = 0; i + 1 < width; ++i, d += 3)
+            std::memcpy(d, &row[size_t(i)], 4);
+        if (width > 0) Put(d, row[size_t(width - 1)]);
     }
 }

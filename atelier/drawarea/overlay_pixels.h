@@ -136,6 +136,24 @@ template <class Column> void PlacedPictureRow(int32_t y, Column col, int32_t cou
     }
 }
 
+// Mode 5's colours over a 24-bit picture row with the globals read once: the stores into `out`
+// could otherwise alias them and make every pixel reload them.
+template <class Column>
+void TrueColourMaskedRow(const uint8_t* pixels, const uint8_t* mask, Column col, int32_t count,
+                         Word* out, uint8_t redBits, Word frame) {
+    const int32_t width = g_OverlayWidth;
+    const uint8_t frameBits = g_OverlayMaskBit;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t x = col(i);
+        if (x >= width) {
+            out[i] = kBlack;
+            continue;
+        }
+        uint8_t m = mask ? mask[x] : 0;
+        out[i] = (m & redBits) ? kMaskRed : (m & frameBits) ? frame : Get(pixels + size_t(x) * 3);
+    }
+}
+
 // Modes 5 and 6: the picture at the image origin with its mask colours.
 template <class Column>
 void MaskedPictureRow(int32_t mode, int32_t y, Column col, int32_t count, Word* out, int showRed) {
@@ -148,6 +166,12 @@ void MaskedPictureRow(int32_t mode, int32_t y, Column col, int32_t count, Word* 
         g_OverlayMask ? g_OverlayMask + memoryRow * size_t(g_OverlayWidth) : nullptr;
     int red = showRed && g_OverlayBytesPerPixel == 3;
     Word frame = ToWord(g_FrameColour);
+    if (g_OverlayBytesPerPixel == 3 && (mode == 5 || mode == 10)) {
+        const uint8_t* pixels = g_OverlayBits + memoryRow * size_t(g_OverlayWidth) * 3;
+        TrueColourMaskedRow(pixels, mask, col, count, out, red ? 0x20 : 0, frame);
+        if (mode == 10) PaintDrapeFillRow(y, col, count, out);
+        return;
+    }
     for (int32_t i = 0; i < count; ++i) {
         int32_t x = col(i);
         if (x >= g_OverlayWidth) {
@@ -161,6 +185,28 @@ void MaskedPictureRow(int32_t mode, int32_t y, Column col, int32_t count, Word* 
         if (mode == 6) out[i] = (m & 0x01) ? kMaskYellow : (m & 0x02) ? kMaskBlue : p;
     }
     if (mode == 10) PaintDrapeFillRow(y, col, count, out);
+}
+
+// A fit view takes a few pixels from each of rows far apart, each on pages of its own: the
+// rows a few ahead are fetched while this one is drawn, so that their misses overlap.
+constexpr int32_t kFetchAheadRows = 3;
+
+inline void FetchBytes(const uint8_t* from, size_t count) {
+    for (size_t i = 0; i < count; i += 64)
+        __builtin_prefetch(from + i);
+    __builtin_prefetch(from + count - 1);
+}
+
+// Modes 5, 6 and 10 of a 24-bit picture: the picture and mask bytes of columns first .. last.
+inline void FetchPictureRowAhead(int32_t mode, int32_t y, int32_t first, int32_t last) {
+    if (mode == 4 || mode == 7 || g_OverlayBytesPerPixel != 3 || !g_OverlayBits) return;
+    if (y < 0 || y >= g_OverlayHeight) return;
+    first = std::clamp(first, 0, g_OverlayWidth - 1);
+    last = std::clamp(last, first, g_OverlayWidth - 1);
+    size_t memoryRow = size_t(g_OverlayHeight - 1 - y) * size_t(g_OverlayWidth);
+    FetchBytes(g_OverlayBits + (memoryRow + size_t(first)) * 3, size_t(last - first + 1) * 3);
+    if (g_OverlayMask)
+        FetchBytes(g_OverlayMask + memoryRow + size_t(first), size_t(last - first + 1));
 }
 
 template <class Column>

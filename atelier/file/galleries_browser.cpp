@@ -10,6 +10,7 @@
 #include "shell/user_settings.h"
 
 #include "platform/bars.h"
+#include "platform/bitmap.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
@@ -47,11 +48,16 @@ constexpr int kTextCancel = 1193;
 constexpr int kNameSize = 200;
 constexpr Colour kSelectedCaption = MakeColour(0, 0, 255);
 
-// A file's thumbnail, read from disk the first time its button is drawn.
+// A file's thumbnail, read from disk the first time its button is drawn, and the button's
+// picture drawn from it at the size and background it was last drawn with.
 struct CachedThumbnail {
     int probed = 0;
     int found = 0;
     ImageBuffer image;
+    BitmapHandle button = nullptr;
+    int32_t buttonWidth = 0, buttonHeight = 0;
+    BrushHandle buttonBehind = nullptr;
+    GdiHandle buttonFont = nullptr;
 };
 
 // The open browser: the selected category folder, its files in list order and their
@@ -62,6 +68,10 @@ struct OpenBrowser {
     std::string subFolder;
     std::vector<std::string> names;
     std::vector<CachedThumbnail> thumbnails;
+    // Each slot's caption as last set, so that a repaint sets only a changed one.
+    std::vector<std::string> captions = std::vector<std::string>(kSlots);
+    std::vector<int> captionSet = std::vector<int>(kSlots);
+    DcHandle buttonDc = nullptr;
     int32_t scrollRow = 0;
 };
 OpenBrowser s_open;
@@ -97,8 +107,10 @@ int32_t SlotIndex(int slot) {
 }
 
 void FreeThumbnails() {
-    for (CachedThumbnail& t : s_open.thumbnails)
+    for (CachedThumbnail& t : s_open.thumbnails) {
         FreeImage(&t.image);
+        if (t.button) DeleteObject(t.button);
+    }
     s_open.thumbnails.clear();
 }
 
@@ -179,8 +191,11 @@ void ShowCaption(WindowHandle dialog, int slot) {
     std::vector<char> caption(name.size() + 1, '\0');
     StripLeadingNumber(name.c_str(), caption.data());
     // Setting an equal text again would repaint the caption for nothing at every draw.
-    if (DialogText(dialog, kFirstCaption + slot) != caption.data())
-        SetDialogItemText(dialog, kFirstCaption + slot, caption.data());
+    size_t i = size_t(slot);
+    if (s_open.captionSet[i] && s_open.captions[i] == caption.data()) return;
+    SetDialogItemText(dialog, kFirstCaption + slot, caption.data());
+    s_open.captions[i] = caption.data();
+    s_open.captionSet[i] = 1;
 }
 
 void RepaintSlots(WindowHandle dialog) {
@@ -317,6 +332,47 @@ void DrawGalleryTab(const DrawItemInfo* item) {
     DrawText(item->dc, number, -1, &r, DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
 }
 
+// The font selected into the context, which a missing thumbnail's text is drawn with.
+GdiHandle CurrentFont(DcHandle dc) {
+    GdiHandle font = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(dc, font);
+    return font;
+}
+
+// The button's picture drawn once into a bitmap of its own, then copied at each repaint;
+// 0 when no bitmap can be had.
+int DrawCachedButton(const DrawItemInfo* item, int32_t index, BrushHandle behind) {
+    const ImageBuffer* thumbnail = SlotThumbnail(index);
+    CachedThumbnail& t = s_open.thumbnails[size_t(index)];
+    int32_t width = item->rect.right - item->rect.left, height = item->rect.bottom - item->rect.top;
+    if (width <= 0 || height <= 0) return 0;
+    if (!s_open.buttonDc) s_open.buttonDc = CreateMemoryDc(nullptr);
+    if (!s_open.buttonDc) return 0;
+    GdiHandle font = CurrentFont(item->dc);
+    int fresh = !t.button || t.buttonWidth != width || t.buttonHeight != height ||
+                t.buttonBehind != behind || t.buttonFont != font;
+    if (fresh) {
+        if (t.button) DeleteObject(t.button);
+        t.button = CreateCompatibleBitmap(item->dc, width, height);
+        if (!t.button) return 0;
+        t.buttonWidth = width, t.buttonHeight = height, t.buttonBehind = behind;
+        t.buttonFont = font;
+    }
+    GdiHandle old = SelectObject(s_open.buttonDc, t.button);
+    if (fresh) {
+        GdiHandle oldFont = font ? SelectObject(s_open.buttonDc, font) : nullptr;
+        DrawItemInfo local = *item;
+        local.dc = s_open.buttonDc;
+        local.rect = {0, 0, width, height};
+        DrawThumbnailPicture(&local, 1, thumbnail, behind);
+        if (oldFont) SelectObject(s_open.buttonDc, oldFont);
+    }
+    BitBlt(item->dc, item->rect.left, item->rect.top, width, height, s_open.buttonDc, 0, 0,
+           SRCCOPY);
+    SelectObject(s_open.buttonDc, old);
+    return 1;
+}
+
 void DrawGalleryThumbnail(WindowHandle dialog, const DrawItemInfo* item) {
     int slot = item->controlId - kFirstButton;
     int32_t index = SlotIndex(slot);
@@ -325,7 +381,8 @@ void DrawGalleryThumbnail(WindowHandle dialog, const DrawItemInfo* item) {
                              ? BrushHandle(GetStockObject(WHITE_BRUSH))
                              : g_hBackgroundBrush;
     int hasFile = !name.empty();
-    DrawThumbnailPicture(item, hasFile, hasFile ? SlotThumbnail(index) : nullptr, behind);
+    if (!hasFile || !DrawCachedButton(item, index, behind))
+        DrawThumbnailPicture(item, hasFile, hasFile ? SlotThumbnail(index) : nullptr, behind);
     ShowCaption(dialog, slot);
 }
 
@@ -350,6 +407,7 @@ LRESULT ControlColour(WindowHandle dialog, DcHandle dc, WindowHandle control) {
 
 void CloseBrowser() {
     FreeThumbnails();
+    if (s_open.buttonDc) DeleteDc(s_open.buttonDc);
     s_open = {};
 }
 

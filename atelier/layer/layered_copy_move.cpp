@@ -74,24 +74,71 @@ const uint8_t* CompositeRow(int32_t left, int32_t y, int32_t count, uint8_t* roo
     return room;
 }
 
+uint64_t PlaneWord(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// The runs ForEachFramedRun finds, eight plane bytes a step through the long runs and gaps
+// that a floating frame's rows are made of.
+template <typename Run> void ForEachFramedRunByWords(const uint8_t* plane, int32_t count, Run run) {
+    constexpr uint64_t kAllInside = uint64_t(kFrameInside) * 0x0101010101010101ull;
+    for (int32_t k = 0; k < count;) {
+        while (k + 8 <= count && !(PlaneWord(plane + k) & kAllInside))
+            k += 8;
+        while (k < count && !(plane[k] & kFrameInside))
+            ++k;
+        if (k == count) return;
+        int32_t end = k + 1;
+        while (end + 8 <= count && (PlaneWord(plane + end) & kAllInside) == kAllInside)
+            end += 8;
+        while (end < count && (plane[end] & kFrameInside))
+            ++end;
+        run(k, end - k);
+        k = end;
+    }
+}
+
+void CopyPixels(uint8_t* out, const uint8_t* from, int32_t first, int32_t end) {
+    if (end > first && out != from)
+        std::memcpy(out + size_t(first) * 3, from + size_t(first) * 3, size_t(end - first) * 3);
+}
+
+// The view's composite in the gaps between the framed runs, the frame's in the runs: each
+// pixel is copied once.
+void PlainRowWithFramedRuns(int32_t left, int32_t y, int32_t count, const uint8_t* plane,
+                            const uint8_t* source, uint8_t* out) {
+    const uint8_t* plain = KeptLayeredRow(left, y, count);
+    if (!plain) {
+        ComposeLayeredRow(left, y, count, out);
+        plain = out;
+    }
+    int32_t done = 0;
+    ForEachFramedRunByWords(plane, count, [&](int32_t first, int32_t n) {
+        CopyPixels(out, plain, done, first);
+        std::memcpy(out + size_t(first) * 3, source + size_t(first) * 3, size_t(n) * 3);
+        done = first + n;
+    });
+    CopyPixels(out, plain, done, count);
+}
+
 void CopyMovePreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     int32_t sy = y + g_PreviewDy, sx0 = left + g_PreviewDx;
     const uint8_t* source =
         g_PreviewTransparency ? nullptr : CompositeRow(sx0, sy, count, SourceRow(count));
     const uint8_t* plane = g_FramePlane + ImagePixelIndex(sx0, sy);
     int outsideIsPlain = g_OverlayMode != 3;
+    if (source && outsideIsPlain) {
+        PlainRowWithFramedRuns(left, y, count, plane, source, out);
+        return;
+    }
     if (outsideIsPlain) {
         const uint8_t* plain = KeptLayeredRow(left, y, count);
         if (plain)
             std::memcpy(out, plain, size_t(count) * 3);
         else
             ComposeLayeredRow(left, y, count, out);
-    }
-    if (source && outsideIsPlain) {
-        ForEachFramedRun(plane, count, [&](int32_t first, int32_t n) {
-            std::memcpy(out + size_t(first) * 3, source + size_t(first) * 3, size_t(n) * 3);
-        });
-        return;
     }
     for (int32_t k = 0; k < count; ++k) {
         uint8_t* d = out + size_t(k) * 3;

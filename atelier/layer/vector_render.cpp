@@ -221,6 +221,23 @@ int GrowKeptCanvas(int32_t width, int32_t height) {
     return 1;
 }
 
+// The view overlay draws a view-sized canvas on every refresh: one is kept and cleared rather
+// than a new one made and faulted in each time.
+Canvas g_ViewCanvas;
+int32_t g_ViewCanvasWidth = 0, g_ViewCanvasHeight = 0;
+
+int OpenViewCanvas(Canvas* c, int32_t width, int32_t height) {
+    if (width != g_ViewCanvasWidth || height != g_ViewCanvasHeight) {
+        CloseCanvas(&g_ViewCanvas);
+        g_ViewCanvasWidth = g_ViewCanvasHeight = 0;
+        if (!OpenCanvas(&g_ViewCanvas, width, height, 32)) return 0;
+        g_ViewCanvasWidth = width, g_ViewCanvasHeight = height;
+    }
+    *c = g_ViewCanvas;
+    std::memset(c->bits, 0, size_t(c->stride) * size_t(height));
+    return 1;
+}
+
 // A black canvas of at least width x height; *kept says whether it is the kept one.
 int OpenRenderCanvas(Canvas* c, int32_t width, int32_t height, int* kept) {
     *kept = int64_t(width) * height <= kKeptCanvasPixels;
@@ -275,13 +292,26 @@ int IsEmptyRect(const Rect& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
 
+// Blue, Green, Red of each canvas pixel; four pixels go out as three words.
+void PackCanvasRow(const uint32_t* src, uint8_t* dst, int32_t width) {
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4, dst += 12) {
+        uint32_t p0 = src[x] & 0xFFFFFFu, p1 = src[x + 1] & 0xFFFFFFu;
+        uint32_t p2 = src[x + 2] & 0xFFFFFFu, p3 = src[x + 3] & 0xFFFFFFu;
+        uint64_t low = uint64_t(p0 | p1 << 24) | uint64_t(p1 >> 8 | p2 << 16) << 32;
+        uint32_t high = p2 >> 16 | p3 << 8;
+        std::memcpy(dst, &low, 8);
+        std::memcpy(dst + 8, &high, 4);
+    }
+    for (; x < width; ++x, dst += 3)
+        std::memcpy(dst, src + x, 3);
+}
+
 void CopyCanvasRowsToLayer(const Canvas& c, const Rect& r, uint8_t* layerBits) {
-    int32_t w = r.right - r.left;
     for (int32_t i = 0; i < r.bottom - r.top; ++i) {
-        const uint8_t* src = c.bits + size_t(i) * size_t(c.stride);
-        uint8_t* dst = layerBits + ImagePixelIndex(r.left, r.top + i) * kBytesPerPixel;
-        for (int32_t x = 0; x < w; ++x, src += 4, dst += 3)
-            std::memcpy(dst, src, 3);
+        const auto* src = reinterpret_cast<const uint32_t*>(c.bits + size_t(i) * size_t(c.stride));
+        PackCanvasRow(src, layerBits + ImagePixelIndex(r.left, r.top + i) * kBytesPerPixel,
+                      r.right - r.left);
     }
 }
 
@@ -315,9 +345,18 @@ int BoxMayTouch(const VectorObject* o, const Rect& r) {
 
 constexpr uint64_t kTwoColours = 0x00FFFFFF00FFFFFFull;
 
-// The first pixel of row[from, to) with any colour, or `to`; four pixels a step.
+// 1 when the sixteen pixels at p are all black.
+inline int SixteenBlack(const uint32_t* p) {
+    uint64_t w[8];
+    std::memcpy(w, p, sizeof w);
+    return !((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & kTwoColours);
+}
+
+// The first pixel of row[from, to) with any colour, or `to`; sixteen, then four pixels a step.
 int32_t FirstLit(const uint32_t* row, int32_t from, int32_t to) {
     int32_t x = from;
+    while (x + 16 <= to && SixteenBlack(row + x))
+        x += 16;
     for (; x + 4 <= to; x += 4) {
         uint64_t a, b;
         std::memcpy(&a, row + x, 8);
@@ -440,7 +479,7 @@ void OverlayObjectsAtZoom(uint8_t* target, const ObjectViewMapping& m, int32_t s
     if (m.viewWidth < 1 || m.viewHeight < 1 || m.shownWidth < 1 || m.shownHeight < 1) return;
     if (m.bufferWidth < 1 || m.targetHeight < 1) return;
     Canvas c;
-    if (!OpenCanvas(&c, m.bufferWidth, m.targetHeight, 32)) return;
+    if (!OpenViewCanvas(&c, m.bufferWidth, m.targetHeight)) return;
     SetMapMode(c.dc, MM_ANISOTROPIC);
     SetWindowExtent(c.dc, m.shownWidth, m.shownHeight, nullptr);
     SetViewportExtent(c.dc, m.viewWidth, m.viewHeight, nullptr);
@@ -448,12 +487,18 @@ void OverlayObjectsAtZoom(uint8_t* target, const ObjectViewMapping& m, int32_t s
     SetViewportOrigin(c.dc, -m.offsetX, -m.offsetY, nullptr);
     DrawLayerObjects(&layer, c.dc, 0, nullptr);
     for (int32_t row = 0; row < m.targetHeight; ++row) {
-        const uint8_t* src = c.bits + size_t(m.targetHeight - 1 - row) * size_t(c.stride);
+        const auto* src = reinterpret_cast<const uint32_t*>(
+            c.bits + size_t(m.targetHeight - 1 - row) * size_t(c.stride));
         uint8_t* dst = target + size_t(row) * size_t(m.bufferWidth) * kBytesPerPixel;
-        for (int32_t x = 0; x < m.bufferWidth; ++x, src += 4, dst += 3)
-            if (src[0] | src[1] | src[2]) std::memcpy(dst, src, 3);
+        // Each run of lit pixels goes over whole; black ones leave the target as it is.
+        for (int32_t x = FirstLit(src, 0, m.bufferWidth); x < m.bufferWidth;) {
+            int32_t end = x + 1;
+            while (end < m.bufferWidth && (src[end] & 0xFFFFFFu))
+                ++end;
+            PackCanvasRow(src + x, dst + size_t(x) * kBytesPerPixel, end - x);
+            x = FirstLit(src, end, m.bufferWidth);
+        }
     }
-    CloseCanvas(&c);
 }
 
 void DrawHandleSquare(DcHandle dc, int32_t x, int32_t y) {

@@ -154,4 +154,26 @@ TEST_F(VectorRenderTest, TheOverlayCopiesColouredPixelsOnlyAtTheViewsScale) {
     EXPECT_EQ(at(12, 5), (Bgr{0x77, 0x77, 0x77}));
 }
 
+// Runs of coloured pixels that start and end off every four- and sixteen-pixel step, in rows
+// of an odd width: each pixel is the object's or the target's own.
+TEST_F(VectorRenderTest, TheOverlayCopiesRunsOfAnyLengthAndPlace) {
+    AddBox(&Layer(), kObjectRect, {3, 2, 22, 9}, kRed, 1);
+    AddBox(&Layer(), kObjectRect, {25, 1, 26, 10}, kRed, 1);
+    const int32_t width = 37, height = 11;
+    std::vector<uint8_t> target(size_t(width) * height * 3, 0x77);
+    ObjectViewMapping m = {width, height, width, height, 0, 0, width, height, 0, 0};
+    OverlayObjectsAtZoom(target.data(), m, kObjectLayerSlot);
+    const Bgr ground = {0x77, 0x77, 0x77};
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* p = target.data() + (size_t(height - 1 - y) * width + x) * 3;
+            Bgr c = {p[0], p[1], p[2]};
+            int inside = (x > 3 && x < 22 && y > 2 && y < 9) || (x == 25 && y > 1 && y < 10);
+            int outside = x < 3 || (x > 22 && x < 25) || x > 26 || y < 1 || y > 10;
+            if (inside) EXPECT_EQ(c, kRedBgr) << x << ", " << y;
+            if (outside) EXPECT_EQ(c, ground) << x << ", " << y;
+            EXPECT_TRUE(c == kRedBgr || c == ground) << x << ", " << y;
+        }
+}
+
 } // namespace

@@ -3,11 +3,16 @@
 #include "file/file_thumbnail.h"
 #include "file/floating_image.h"
 #include "file/floating_place.h"
+#include "file/galleries_browser.h"
 #include "picture_files.h"
+#include "shell/startup.h"
 #include "shell/user_settings.h"
 
 #include "platform/bars.h"
+#include "platform/bitmap.h"
+#include "platform/draw.h"
 #include "platform/files.h"
+#include "platform/imaging.h"
 
 #include "../frame/frame_fixture.h"
 
@@ -129,6 +134,54 @@ TEST_F(GalleryTest, SevenPicturesScrollOverThreeRowsWithCaptionsWithoutNumbers) 
     });
     EXPECT_EQ(g_FrameTestCommandEnds, 1);
     EXPECT_EQ(g_FloatBitmap.bits, nullptr);
+}
+
+// A button's picture as the dialog draws it into a memory bitmap at (3, 5), read back.
+std::vector<Colour> DrawnButton(WindowHandle dialog, int id, int direct) {
+    DcHandle dc = CreateMemoryDc(nullptr);
+    uint8_t* bits = nullptr;
+    BitmapHandle bitmap = CreateDibSection(120, 120, 32, &bits);
+    GdiHandle old = SelectObject(dc, bitmap);
+    FillRect(dc, {0, 0, 120, 120}, BrushHandle(GetStockObject(BLACK_BRUSH)));
+    DrawItemInfo item;
+    item.controlType = ODT_BUTTON;
+    item.controlId = id;
+    item.control = GetDialogItem(dialog, id);
+    item.dc = dc;
+    GetClientRect(item.control, &item.rect);
+    item.rect = {item.rect.left + 3, item.rect.top + 5, item.rect.right + 3, item.rect.bottom + 5};
+    if (direct) {
+        ImageBuffer thumbnail;
+        char name[256] = "";
+        GetDialogItemText(dialog, id + 13, name, sizeof name);
+        std::string path = GallerySubFolder() + name;
+        int found = FindFileThumbnail(path.c_str(), &thumbnail);
+        DrawThumbnailPicture(&item, 1, found ? &thumbnail : nullptr, g_hBackgroundBrush);
+        if (found) FreeImage(&thumbnail);
+    } else {
+        SendMessage(dialog, WM_DRAWITEM, WPARAM(id), LPARAM(&item));
+    }
+    std::vector<Colour> colours;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x)
+            colours.push_back(GetPixelColour(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDc(dc);
+    return colours;
+}
+
+TEST_F(GalleryTest, ARepaintedButtonLooksAsTheButtonDrawnAfresh) {
+    std::string theme = Theme("LifeImages", "Flowers");
+    AddPicture(theme, "a.bmp", BmpBytes(8, 6));
+    WriteBytes(theme + "/b.bmp", "not a picture");
+    RunGallery(LifeImagesProc, [](WindowHandle dialog) {
+        for (int id : {10014, 10015}) {
+            std::vector<Colour> fresh = DrawnButton(dialog, id, 1);
+            EXPECT_EQ(DrawnButton(dialog, id, 0), fresh) << id;
+            EXPECT_EQ(DrawnButton(dialog, id, 0), fresh) << id << " repainted";
+        }
+    });
 }
 
 TEST_F(GalleryTest, ADoubleClickFloatsThePictureAndAClickPutsItDown) {
