@@ -170,8 +170,12 @@ TEST_F(VectorRenderTest, TheOverlayCopiesRunsOfAnyLengthAndPlace) {
             Bgr c = {p[0], p[1], p[2]};
             int inside = (x > 3 && x < 22 && y > 2 && y < 9) || (x == 25 && y > 1 && y < 10);
             int outside = x < 3 || (x > 22 && x < 25) || x > 26 || y < 1 || y > 10;
-            if (inside) EXPECT_EQ(c, kRedBgr) << x << ", " << y;
-            if (outside) EXPECT_EQ(c, ground) << x << ", " << y;
+            if (inside) {
+                EXPECT_EQ(c, kRedBgr) << x << ", " << y;
+            }
+            if (outside) {
+                EXPECT_EQ(c, ground) << x << ", " << y;
+            }
             EXPECT_TRUE(c == kRedBgr || c == ground) << x << ", " << y;
         }
 }
