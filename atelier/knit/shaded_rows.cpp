@@ -285,6 +285,7 @@ WIDE_TARGET void ShadeSplitAvx512(const StitchPicture& pic, uint8_t* cell, int32
 // bytes.
 struct PeriodLanes {
     __m512i lanes[33];
+    int32_t wholeBytes[65]; // the bytes of as many whole cells as fit in 64
     WIDE_TARGET PeriodLanes() {
         for (int words = 1; words <= 32; ++words) {
             alignas(64) uint16_t index[32];
@@ -292,6 +293,8 @@ struct PeriodLanes {
                 index[i] = uint16_t(i % words);
             lanes[words] = _mm512_load_si512(index);
         }
+        for (int bytes = 1; bytes <= 64; ++bytes)
+            wholeBytes[bytes] = 64 / bytes * bytes;
     }
 };
 
@@ -300,22 +303,39 @@ const PeriodLanes& Periods() {
     return periods;
 }
 
-// The `count` copies right of a row's first cell of cellBytes <= 64, which `bytes` holds. An
-// even cell is spread over the register as many whole times as fit and stored that many cells a
-// step; a store short of the run's end writes the whole register, since the next step writes
-// over what lies beyond its cells.
-WIDE_TARGET inline void StoreCopies(uint8_t* row, __m512i bytes, int32_t cellBytes, int32_t count) {
-    if (cellBytes % 2) {
-        const __mmask64 one = ~__mmask64(0) >> (64 - cellBytes);
-        for (int32_t k = 1; k <= count; ++k)
-            _mm512_mask_storeu_epi8(row + int64_t(k) * cellBytes, one, bytes);
+// How the `count` copies right of a cell of cellBytes <= 64 a row are stored, the same for each
+// row. An even cell is spread over the register as many whole times as fit and stored that many
+// cells a step; a store short of the run's end writes the whole register, since the next step
+// writes over what lies beyond its cells. An odd one is stored a cell at a time.
+struct CopyPlan {
+    __m512i lanes;
+    int64_t step, total;
+    int32_t cellBytes, count;
+};
+
+WIDE_TARGET inline CopyPlan PlanCopies(const PeriodLanes& periods, int32_t cellBytes,
+                                       int32_t count) {
+    CopyPlan plan;
+    plan.lanes = periods.lanes[cellBytes % 2 ? 1 : cellBytes / 2];
+    plan.step = periods.wholeBytes[cellBytes];
+    plan.total = int64_t(cellBytes) * count;
+    plan.cellBytes = cellBytes;
+    plan.count = count;
+    return plan;
+}
+
+// The plan's copies right of a row's first cell, which `bytes` holds.
+WIDE_TARGET inline void StoreCopies(uint8_t* row, __m512i bytes, const CopyPlan& plan) {
+    if (plan.cellBytes % 2) {
+        const __mmask64 one = ~__mmask64(0) >> (64 - plan.cellBytes);
+        for (int32_t k = 1; k <= plan.count; ++k)
+            _mm512_mask_storeu_epi8(row + int64_t(k) * plan.cellBytes, one, bytes);
         return;
     }
-    const __m512i pattern = _mm512_permutexvar_epi16(Periods().lanes[cellBytes / 2], bytes);
-    const int64_t step = 64 / cellBytes * cellBytes;
-    int64_t left = int64_t(cellBytes) * count;
-    uint8_t* out = row + cellBytes;
-    for (; left > 64; left -= step, out += step)
+    const __m512i pattern = _mm512_permutexvar_epi16(plan.lanes, bytes);
+    int64_t left = plan.total;
+    uint8_t* out = row + plan.cellBytes;
+    for (; left > 64; left -= plan.step, out += plan.step)
         _mm512_storeu_si512(out, pattern);
     _mm512_mask_storeu_epi8(out, ~__mmask64(0) >> (64 - left), pattern);
 }
@@ -334,9 +354,10 @@ WIDE_TARGET void RepeatCellAvx512(uint8_t* cell, int32_t cellBytes, int32_t heig
                                   int32_t count) {
     if (cellBytes > 64) return RepeatCellPlain(cell, cellBytes, height, stride, count);
     const __mmask64 one = ~__mmask64(0) >> (64 - cellBytes);
+    const CopyPlan plan = PlanCopies(Periods(), cellBytes, count);
     for (int32_t r = 0; r < height; ++r) {
         uint8_t* row = cell + int64_t(r) * stride;
-        StoreCopies(row, _mm512_maskz_loadu_epi8(one, row), cellBytes, count);
+        StoreCopies(row, _mm512_maskz_loadu_epi8(one, row), plan);
     }
 }
 
@@ -393,7 +414,7 @@ WIDE_TARGET inline __m256i ShadeRegister(const __m512i* words, uint32_t stitch, 
 
 template <int32_t kRegisters>
 WIDE_TARGET inline void ShadeRunWide(const ShadeRun& run, int32_t stride,
-                                     const RegisterChannels& channels) {
+                                     const RegisterChannels& channels, const PeriodLanes& periods) {
     const PreparedShadeRows& prepared = *run.picture;
     const StitchPicture& pic = *prepared.picture;
     uint8_t* const cell = run.cell;
@@ -402,6 +423,7 @@ WIDE_TARGET inline void ShadeRunWide(const ShadeRun& run, int32_t stride,
     const WideForm form = WideFormOf(prepared);
     const int32_t cellBytes = pic.width * 3;
     const __mmask32 narrowMask = kRegisters == 1 ? ~__mmask32(0) >> (32 - cellBytes) : 0;
+    const CopyPlan plan = PlanCopies(periods, kRegisters < 3 ? cellBytes : 64, count);
     __m512i own[kRegisters], under[kRegisters];
     for (int32_t k = 0; k < kRegisters; ++k)
         own[k] = WideLevelsAt(channels, colour, k), under[k] = WideLevelsAt(channels, below, k);
@@ -415,7 +437,7 @@ WIDE_TARGET inline void ShadeRunWide(const ShadeRun& run, int32_t stride,
         // A cell of one register is stored from its narrow half, which is quicker.
         if constexpr (kRegisters == 1) {
             _mm256_mask_storeu_epi8(row, narrowMask, bytes[0]);
-            if (count) StoreCopies(row, _mm512_castsi256_si512(bytes[0]), cellBytes, count);
+            if (count) StoreCopies(row, _mm512_castsi256_si512(bytes[0]), plan);
             continue;
         }
         // The masked form: the plain one's unset source makes this compiler warn.
@@ -425,23 +447,24 @@ WIDE_TARGET inline void ShadeRunWide(const ShadeRun& run, int32_t stride,
             StoreWideRun(row, first, bytes[2], cellBytes, count);
         } else {
             _mm512_mask_storeu_epi8(row, ~__mmask64(0) >> (64 - cellBytes), first);
-            if (count) StoreCopies(row, first, cellBytes, count);
+            if (count) StoreCopies(row, first, plan);
         }
     }
 }
 
 WIDE_TARGET void ShadeRunsAvx512(const ShadeRun* runs, int32_t count, int32_t stride) {
     const RegisterChannels& channels = Channels();
+    const PeriodLanes& periods = Periods();
     for (const ShadeRun* run = runs; run < runs + count; ++run) {
         switch (run->picture->registers) {
         case 1:
-            ShadeRunWide<1>(*run, stride, channels);
+            ShadeRunWide<1>(*run, stride, channels, periods);
             break;
         case 2:
-            ShadeRunWide<2>(*run, stride, channels);
+            ShadeRunWide<2>(*run, stride, channels, periods);
             break;
         case 3:
-            ShadeRunWide<3>(*run, stride, channels);
+            ShadeRunWide<3>(*run, stride, channels, periods);
             break;
         default:
             ShadeRunPlain(*run, stride, ShadeRowsAvx512);
