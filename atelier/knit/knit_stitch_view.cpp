@@ -8,13 +8,16 @@
 #include "frame/frame_state.h"
 #include "knit/knit_cell_size.h"
 #include "knit/knit_planes.h"
+#include "knit/shaded_rows.h"
 #include "knit/stitch_cell.h"
 #include "knit/stitch_table.h"
 #include "knit/zoom3_blocks.h"
+#include "knits2/knits2_images.h"
 #include "knits2/knits2_render.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -148,16 +151,16 @@ struct CellKey {
     uint32_t colour, below;
     uint16_t value;
     uint8_t stitch, frame;
-    bool operator==(const CellKey&) const = default;
 };
 
-CellKey KeyOf(size_t index) {
+// Cell i of the row, each field read on its own: the hot loop keeps them in registers.
+inline CellKey KeyAt(const RowInputs& r, int32_t i) {
     CellKey k;
-    GetPixelAndPixelBelow(g_ImageBits + index * kBytesPerPixel, g_ImageWidth, &k.colour, &k.below);
-    k.stitch = g_KnitStitchPlane ? g_KnitStitchPlane[index] : uint8_t(kStitchJersey);
-    const uint8_t* value = g_KnitValuePlane ? g_KnitValuePlane + index * 2 : nullptr;
-    k.value = value ? uint16_t(value[0] | value[1] << 8) : 0;
-    k.frame = FrameBits(index);
+    k.colour = PixelWord(r.pixels + size_t(i) * 3);
+    k.below = r.below ? PixelWord(r.below + size_t(i) * 3) : 0;
+    k.stitch = r.stitches ? r.stitches[i] : uint8_t(kStitchJersey);
+    k.value = r.values ? uint16_t(r.values[2 * i] | r.values[2 * i + 1] << 8) : 0;
+    k.frame = r.frame ? r.frame[i] : 0;
     return k;
 }
 
@@ -203,25 +206,9 @@ bool CellInside(const CellGrid& g, const uint8_t* cell) {
     return cell + int64_t(g.cellHeight - 1) * g.rowBytes + g.cellWidth * 3 <= g.end;
 }
 
-// A cell row of the built-in pictures' widths, copied with a move of known size each.
-template <size_t kBytes> void RepeatCellRows(const CellGrid& g, uint8_t* cell, int32_t count) {
-    for (int32_t r = 0; r < g.cellHeight; ++r) {
-        uint8_t* row = cell + int64_t(r) * g.rowBytes;
-        for (int32_t k = 1; k <= count; ++k)
-            std::memcpy(row + size_t(k) * kBytes, row, kBytes);
-    }
-}
-
-// Fills the `count` cells right of `cell` with copies of it, each row doubling what it has.
+// Fills the `count` cells right of `cell` with copies of it.
 void CopyCellAcross(const CellGrid& g, uint8_t* cell, int32_t count) {
-    size_t one = size_t(g.cellWidth) * 3, total = one * size_t(count + 1);
-    if (one == 24) return RepeatCellRows<24>(g, cell, count);
-    if (one == 60) return RepeatCellRows<60>(g, cell, count);
-    for (int32_t r = 0; r < g.cellHeight; ++r) {
-        uint8_t* row = cell + int64_t(r) * g.rowBytes;
-        for (size_t done = one; done < total; done *= 2)
-            std::memcpy(row + done, row, std::min(done, total - done));
-    }
+    RepeatCellAcross(cell, g.cellWidth * 3, g.cellHeight, g.rowBytes, count);
 }
 
 CellGrid MakeGrid(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, int32_t cw,
@@ -279,14 +266,75 @@ void RenderKnitStitchView(uint8_t* buffer, int32_t width, int32_t height, int32_
     RenderKnitCells(buffer, width, height, stride, left, bottom, cw, ch);
 }
 
+namespace {
+
+// The frame bits that make a cell more than its shaded picture in this view: filled, black or
+// outlined. Cells without them take the short way.
+uint8_t FrameBitsDrawn() {
+    int mode3 = g_WorkMode == 3;
+    uint8_t bits = 0;
+    if (g_OverlayMode == 2) bits |= kFrameInside;
+    if (mode3 && g_OverlayMode == 3) bits |= kFrameInsideRect;
+    int outlined = g_OverlayMode != 2 && !(mode3 && g_OverlayMode == 3);
+    if (outlined && g_FrameHighlightOn) bits |= kFrameEdges;
+    return bits;
+}
+
+// The pictures of one render in the shading kernel's own form, the last few kept: a view
+// shades the same few pictures in every cell.
+class PreparedPictures {
+  public:
+    const PreparedShadeRows& Of(const StitchPicture* picture) {
+        if (picture == last_->picture) return *last_;
+        for (PreparedShadeRows& p : kept_)
+            if (p.picture == picture) return *(last_ = &p);
+        last_ = &kept_[next_];
+        next_ = (next_ + 1) % kKept;
+        PrepareShadeRows(*picture, last_);
+        return *last_;
+    }
+
+  private:
+    static constexpr int kKept = 8;
+    PreparedShadeRows kept_[kKept];
+    PreparedShadeRows* last_ = kept_;
+    int next_ = 0;
+};
+
+// DrawViewCell for cell i of a row of grid state 0 whose frame bits draw nothing, and its
+// `copies` like cells to the right: its picture to be shaded straight into the buffer, when it
+// has one of the grid's cell size; answers 0 when the full drawer must draw it. Reads each
+// input on its own, so that they stay in registers.
+inline int AddPlainRun(const CellGrid& g, uint8_t* cell, const RowInputs& r, int32_t i,
+                       int32_t copies, StitchPictureCache* pictures, PreparedPictures* prepared,
+                       ShadeRun* run) {
+    uint8_t stitch = r.stitches ? r.stitches[i] : uint8_t(kStitchJersey);
+    uint16_t value = r.values ? uint16_t(r.values[2 * i] | r.values[2 * i + 1] << 8) : 0;
+    const StitchPicture* pic = pictures->Of(stitch, value & 0xFF, value >> 8);
+    if (!pic || pic->width != g.cellWidth || pic->height != g.cellHeight) return 0;
+    uint32_t colour = PixelWord(r.pixels + size_t(i) * 3);
+    uint32_t below = r.below ? PixelWord(r.below + size_t(i) * 3) : 0;
+    *run = {&prepared->Of(pic), cell, colour, below, copies};
+    return 1;
+}
+
+} // namespace
+
 void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t stride, int32_t left,
                      int32_t bottom, int32_t cw, int32_t ch) {
     if (cw <= 0 || ch <= 0) return;
     CellGrid g = MakeGrid(buffer, width, height, stride, cw, ch, left, bottom);
     // The combo copy's cells depend on more than the pixel's own planes.
     int reuse = g_OverlayMode != 4 && g_OverlayMode != 7;
+    int plain = reuse && g_GridState == 0;
+    uint8_t drawnBits = FrameBitsDrawn();
     StitchPictureCache pictures;
+    pictures.step = g_WorkMode == 3 ? KnitS2CurrentStep() : -1;
+    PreparedPictures prepared;
+    // A row's plain runs, shaded together once the row is done: each writes its own cells.
+    std::vector<ShadeRun> runs(size_t(std::max(g.columns, 0)));
     for (int32_t j = 0; j < g.rows; ++j) {
+        int32_t plainRuns = 0;
         int32_t y = bottom - 1 - j;
         size_t index = ImagePixelIndex(left, y);
         RowInputs inputs = RowInputsAt(index);
@@ -295,17 +343,25 @@ void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t str
             int32_t run = 1;
             while (reuse && i + run < g.columns && SameInputs(inputs, i, i + run))
                 ++run;
-            CellKey key = KeyOf(index + size_t(i));
             uint8_t* cell = CellAt(g, i, j);
-            DrawViewCell(g, cell, left + i, y, key, &pictures);
-            if (run > 1 && CellInside(g, CellAt(g, i + run - 1, j))) {
-                CopyCellAcross(g, cell, run - 1);
-            } else {
+            uint8_t frame = inputs.frame ? inputs.frame[i] : 0;
+            int32_t copies = run > 1 && CellInside(g, CellAt(g, i + run - 1, j)) ? run - 1 : 0;
+            int drawn = plain && !(frame & drawnBits) &&
+                        AddPlainRun(g, cell, inputs, i, copies, &pictures, &prepared,
+                                    &runs[size_t(plainRuns)]);
+            plainRuns += drawn;
+            if (!drawn) {
+                DrawViewCell(g, cell, left + i, y, KeyAt(inputs, i), &pictures);
+                if (copies) CopyCellAcross(g, cell, copies);
+            }
+            if (run > 1 && !copies) {
+                CellKey key = KeyAt(inputs, i);
                 for (int32_t k = 1; k < run; ++k)
                     DrawViewCell(g, CellAt(g, i + k, j), left + i + k, y, key, &pictures);
             }
             i += run;
         }
+        ShadeRuns(runs.data(), plainRuns, g.rowBytes);
     }
 }
 

@@ -4,6 +4,9 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 void ShadePixels(const uint8_t* pixel, const uint8_t* mask, uint8_t* out, int32_t count,
@@ -24,6 +27,52 @@ void ShadeSplitPixels(const uint8_t* pixel, const uint8_t* mask, uint8_t* out, u
         at[1] = ShadeValue(uint8_t(colour >> 8), pixel[1]);
         at[2] = ShadeValue(uint8_t(colour >> 16), pixel[2]);
     }
+}
+
+// A cell row of kBytes copied `count` times to its right, a move of known size each.
+template <size_t kBytes>
+void RepeatRowsOf(uint8_t* cell, int32_t height, int32_t stride, int32_t count) {
+    for (int32_t r = 0; r < height; ++r) {
+        uint8_t* row = cell + int64_t(r) * stride;
+        for (int32_t k = 1; k <= count; ++k)
+            std::memcpy(row + size_t(k) * kBytes, row, kBytes);
+    }
+}
+
+using RepeatRows = void (*)(uint8_t* cell, int32_t height, int32_t stride, int32_t count);
+
+template <size_t... kWidths> constexpr RepeatRows RepeatOfWidth(size_t w) {
+    RepeatRows found = nullptr;
+    ((found = w == kWidths ? RepeatRowsOf<3 * kWidths> : found), ...);
+    return found;
+}
+
+// The cell widths of both knit modes (6 .. 24, even) by moves of known size, any other by
+// doubling what each row has.
+void RepeatCellPlain(uint8_t* cell, int32_t cellBytes, int32_t height, int32_t stride,
+                     int32_t count) {
+    size_t one = size_t(cellBytes), total = one * size_t(count + 1);
+    if (one % 3 == 0)
+        if (RepeatRows repeat = RepeatOfWidth<6, 8, 10, 12, 14, 16, 18, 20, 22, 24>(one / 3))
+            return repeat(cell, height, stride, count);
+    for (int32_t r = 0; r < height; ++r) {
+        uint8_t* row = cell + int64_t(r) * stride;
+        for (size_t done = one; done < total; done *= 2)
+            std::memcpy(row + done, row, std::min(done, total - done));
+    }
+}
+
+// Kernels without a form of their own shade the picture itself.
+void PreparePlain(const StitchPicture& pic, PreparedShadeRows* out) {
+    out->picture = &pic;
+    out->registers = 0;
+    out->rows.clear();
+}
+
+void ShadeRunPlain(const ShadeRun& run, int32_t stride, ShadeRowsKernel shade) {
+    const StitchPicture& pic = *run.picture->picture;
+    shade(pic, run.cell, stride, run.colour, run.below);
+    if (run.copies) RepeatCellPlain(run.cell, pic.width * 3, pic.height, stride, run.copies);
 }
 
 #if defined(__x86_64__)
@@ -100,6 +149,11 @@ void ShadeRowsSse2(const StitchPicture& pic, uint8_t* cell, int32_t stride, uint
             ShadeEight(pixel + x * 3, mask + x, out + x * 3, own, under, table);
         ShadePixels(pixel + x * 3, mask + x, out + x * 3, pic.width - x, colour, below);
     }
+}
+
+void ShadeRunsSse2(const ShadeRun* runs, int32_t count, int32_t stride) {
+    for (int32_t i = 0; i < count; ++i)
+        ShadeRunPlain(runs[i], stride, ShadeRowsSse2);
 }
 
 // Eight pixels shaded in one colour, each written to `out` or `above` by its class; the other
@@ -227,6 +281,217 @@ WIDE_TARGET void ShadeSplitAvx512(const StitchPicture& pic, uint8_t* cell, int32
     ShadeWide<true, 0>(pic, cell, stride, maskOffset, own, own);
 }
 
+// For each even period of 2 .. 64 bytes, the word lanes that repeat the period's words over 64
+// bytes.
+struct PeriodLanes {
+    __m512i lanes[33];
+    int32_t wholeBytes[65]; // the bytes of as many whole cells as fit in 64
+    WIDE_TARGET PeriodLanes() {
+        for (int words = 1; words <= 32; ++words) {
+            alignas(64) uint16_t index[32];
+            for (int i = 0; i < 32; ++i)
+                index[i] = uint16_t(i % words);
+            lanes[words] = _mm512_load_si512(index);
+        }
+        for (int bytes = 1; bytes <= 64; ++bytes)
+            wholeBytes[bytes] = 64 / bytes * bytes;
+    }
+};
+
+const PeriodLanes& Periods() {
+    static const PeriodLanes periods;
+    return periods;
+}
+
+// How the `count` copies right of a cell of cellBytes <= 64 a row are stored, the same for each
+// row. An even cell is spread over the register as many whole times as fit and stored that many
+// cells a step; a store short of the run's end writes the whole register, since the next step
+// writes over what lies beyond its cells. An odd one is stored a cell at a time.
+struct CopyPlan {
+    __m512i lanes;
+    int64_t step, total;
+    int32_t cellBytes, count;
+};
+
+WIDE_TARGET inline CopyPlan PlanCopies(const PeriodLanes& periods, int32_t cellBytes,
+                                       int32_t count) {
+    CopyPlan plan;
+    plan.lanes = periods.lanes[cellBytes % 2 ? 1 : cellBytes / 2];
+    plan.step = periods.wholeBytes[cellBytes];
+    plan.total = int64_t(cellBytes) * count;
+    plan.cellBytes = cellBytes;
+    plan.count = count;
+    return plan;
+}
+
+// The plan's copies right of a row's first cell, which `bytes` holds.
+WIDE_TARGET inline void StoreCopies(uint8_t* row, __m512i bytes, const CopyPlan& plan) {
+    if (plan.cellBytes % 2) {
+        const __mmask64 one = ~__mmask64(0) >> (64 - plan.cellBytes);
+        for (int32_t k = 1; k <= plan.count; ++k)
+            _mm512_mask_storeu_epi8(row + int64_t(k) * plan.cellBytes, one, bytes);
+        return;
+    }
+    const __m512i pattern = _mm512_permutexvar_epi16(plan.lanes, bytes);
+    int64_t left = plan.total;
+    uint8_t* out = row + plan.cellBytes;
+    for (; left > 64; left -= plan.step, out += plan.step)
+        _mm512_storeu_si512(out, pattern);
+    _mm512_mask_storeu_epi8(out, ~__mmask64(0) >> (64 - left), pattern);
+}
+
+// A cell of more than 64 bytes a row: its first 64 and the rest, in every cell of the run.
+WIDE_TARGET inline void StoreWideRun(uint8_t* row, __m512i first, __m256i rest, int32_t cellBytes,
+                                     int32_t count) {
+    const __mmask32 tail = ~__mmask32(0) >> (96 - cellBytes);
+    for (int32_t k = 0; k <= count; ++k, row += cellBytes) {
+        _mm512_storeu_si512(row, first);
+        _mm256_mask_storeu_epi8(row + 64, tail, rest);
+    }
+}
+
+WIDE_TARGET void RepeatCellAvx512(uint8_t* cell, int32_t cellBytes, int32_t height, int32_t stride,
+                                  int32_t count) {
+    if (cellBytes > 64) return RepeatCellPlain(cell, cellBytes, height, stride, count);
+    const __mmask64 one = ~__mmask64(0) >> (64 - cellBytes);
+    const CopyPlan plan = PlanCopies(Periods(), cellBytes, count);
+    for (int32_t r = 0; r < height; ++r) {
+        uint8_t* row = cell + int64_t(r) * stride;
+        StoreCopies(row, _mm512_maskz_loadu_epi8(one, row), plan);
+    }
+}
+
+// The prepared form of a picture up to 32 pixels wide: each row's bytes widened to words in
+// `registers` registers of 32 lanes, then each register's lane mask of stitch pixels.
+constexpr int32_t kWideRegisters = 3;
+
+struct WideForm {
+    int32_t registers;
+    const __m512i* words;
+    const uint32_t* stitchLanes;
+};
+
+WideForm WideFormOf(const PreparedShadeRows& prepared) {
+    const StitchPicture& pic = *prepared.picture;
+    int32_t registers = (pic.width * 3 + 31) / 32;
+    auto* words = reinterpret_cast<const __m512i*>(prepared.rows.data());
+    size_t count = size_t(registers) * size_t(pic.height);
+    return {registers, words, reinterpret_cast<const uint32_t*>(words + count)};
+}
+
+// Which channel each of the 32 lanes of register k of a row holds: lane i is byte 32k + i.
+struct RegisterChannels {
+    __m512i of[kWideRegisters];
+    WIDE_TARGET RegisterChannels() {
+        for (int32_t r = 0; r < kWideRegisters; ++r) {
+            alignas(64) uint16_t index[32];
+            for (int32_t i = 0; i < 32; ++i)
+                index[i] = uint16_t((32 * r + i) % 3);
+            of[r] = _mm512_load_si512(index);
+        }
+    }
+};
+
+const RegisterChannels& Channels() {
+    static const RegisterChannels channels;
+    return channels;
+}
+
+// The levels of a colour over the lanes of register k of a row.
+WIDE_TARGET inline __m512i WideLevelsAt(const RegisterChannels& channels, uint32_t c, int32_t k) {
+    __m128i bgr = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(int(c)));
+    return _mm512_permutexvar_epi16(channels.of[k], _mm512_castsi128_si512(bgr));
+}
+
+// One register of a row shaded and narrowed to its 32 bytes.
+WIDE_TARGET inline __m256i ShadeRegister(const __m512i* words, uint32_t stitch, __m512i own,
+                                         __m512i under) {
+    __m512i level = _mm512_mask_blend_epi16(stitch, under, own);
+    __m512i product = _mm512_mullo_epi16(level, _mm512_loadu_si512(words));
+    return NarrowInRegister(
+        _mm512_srli_epi16(_mm512_mulhi_epu16(product, _mm512_set1_epi16(short(0x8081))), 7));
+}
+
+template <int32_t kRegisters>
+WIDE_TARGET inline void ShadeRunWide(const ShadeRun& run, int32_t stride,
+                                     const RegisterChannels& channels, const PeriodLanes& periods) {
+    const PreparedShadeRows& prepared = *run.picture;
+    const StitchPicture& pic = *prepared.picture;
+    uint8_t* const cell = run.cell;
+    const uint32_t colour = run.colour, below = run.below;
+    const int32_t count = run.copies;
+    const WideForm form = WideFormOf(prepared);
+    const int32_t cellBytes = pic.width * 3;
+    const __mmask32 narrowMask = kRegisters == 1 ? ~__mmask32(0) >> (32 - cellBytes) : 0;
+    const CopyPlan plan = PlanCopies(periods, kRegisters < 3 ? cellBytes : 64, count);
+    __m512i own[kRegisters], under[kRegisters];
+    for (int32_t k = 0; k < kRegisters; ++k)
+        own[k] = WideLevelsAt(channels, colour, k), under[k] = WideLevelsAt(channels, below, k);
+    const __m512i* words = form.words;
+    const uint32_t* lanes = form.stitchLanes;
+    for (int32_t r = 0; r < pic.height; ++r, words += kRegisters, lanes += kRegisters) {
+        __m256i bytes[kRegisters];
+        for (int32_t k = 0; k < kRegisters; ++k)
+            bytes[k] = ShadeRegister(words + k, lanes[k], own[k], under[k]);
+        uint8_t* row = cell + int64_t(r) * stride;
+        // A cell of one register is stored from its narrow half, which is quicker.
+        if constexpr (kRegisters == 1) {
+            _mm256_mask_storeu_epi8(row, narrowMask, bytes[0]);
+            if (count) StoreCopies(row, _mm512_castsi256_si512(bytes[0]), plan);
+            continue;
+        }
+        // The masked form: the plain one's unset source makes this compiler warn.
+        const __m512i low = _mm512_castsi256_si512(bytes[0]);
+        const __m512i first = _mm512_mask_inserti64x4(low, __mmask8(0xFF), low, bytes[1], 1);
+        if constexpr (kRegisters == 3) {
+            StoreWideRun(row, first, bytes[2], cellBytes, count);
+        } else {
+            _mm512_mask_storeu_epi8(row, ~__mmask64(0) >> (64 - cellBytes), first);
+            if (count) StoreCopies(row, first, plan);
+        }
+    }
+}
+
+WIDE_TARGET void ShadeRunsAvx512(const ShadeRun* runs, int32_t count, int32_t stride) {
+    const RegisterChannels& channels = Channels();
+    const PeriodLanes& periods = Periods();
+    for (const ShadeRun* run = runs; run < runs + count; ++run) {
+        switch (run->picture->registers) {
+        case 1:
+            ShadeRunWide<1>(*run, stride, channels, periods);
+            break;
+        case 2:
+            ShadeRunWide<2>(*run, stride, channels, periods);
+            break;
+        case 3:
+            ShadeRunWide<3>(*run, stride, channels, periods);
+            break;
+        default:
+            ShadeRunPlain(*run, stride, ShadeRowsAvx512);
+            break;
+        }
+    }
+}
+
+WIDE_TARGET void PrepareAvx512(const StitchPicture& pic, PreparedShadeRows* out) {
+    out->picture = &pic;
+    int32_t registers = (pic.width * 3 + 31) / 32;
+    out->registers = registers > kWideRegisters ? 0 : registers;
+    if (!out->registers) return out->rows.clear();
+    size_t count = size_t(registers) * size_t(pic.height);
+    out->rows.assign(count * (64 + 4), 0);
+    auto* words = reinterpret_cast<uint16_t*>(out->rows.data());
+    auto* lanes = reinterpret_cast<uint32_t*>(out->rows.data() + count * 64);
+    int32_t cellBytes = pic.width * 3;
+    for (int32_t r = 0; r < pic.height; ++r)
+        for (int32_t b = 0; b < registers * 32; ++b, ++words) {
+            if (b >= cellBytes) continue;
+            size_t pixel = size_t(r) * size_t(pic.width) + size_t(b / 3);
+            *words = pic.pixels[pixel * 3 + size_t(b % 3)];
+            if (pic.mask[pixel] == kMaskStitch) lanes[r * registers + b / 32] |= 1u << (b % 32);
+        }
+}
+
 #else
 
 void ShadeSplitPortable(const StitchPicture& pic, uint8_t* cell, int32_t stride, int32_t maskOffset,
@@ -245,6 +510,11 @@ void ShadeRowsPortable(const StitchPicture& pic, uint8_t* cell, int32_t stride, 
                     cell + int64_t(r) * stride, pic.width, colour, below);
 }
 
+void ShadeRunsPortable(const ShadeRun* runs, int32_t count, int32_t stride) {
+    for (int32_t i = 0; i < count; ++i)
+        ShadeRunPlain(runs[i], stride, ShadeRowsPortable);
+}
+
 #endif
 
 struct KernelList {
@@ -252,13 +522,16 @@ struct KernelList {
     int count = 0;
     KernelList() {
 #if defined(__x86_64__)
-        kernels[count++] = {"sse2", ShadeRowsSse2, ShadeSplitSse2};
+        kernels[count++] = {"sse2",       ShadeRowsSse2, ShadeSplitSse2,
+                            PreparePlain, ShadeRunsSse2, RepeatCellPlain};
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
             __builtin_cpu_supports("bmi2"))
-            kernels[count++] = {"avx512bw", ShadeRowsAvx512, ShadeSplitAvx512};
+            kernels[count++] = {"avx512bw",    ShadeRowsAvx512, ShadeSplitAvx512,
+                                PrepareAvx512, ShadeRunsAvx512, RepeatCellAvx512};
 #else
-        kernels[count++] = {"portable", ShadeRowsPortable, ShadeSplitPortable};
+        kernels[count++] = {"portable",   ShadeRowsPortable, ShadeSplitPortable,
+                            PreparePlain, ShadeRunsPortable, RepeatCellPlain};
 #endif
     }
 };
@@ -285,4 +558,20 @@ void ShadeSplitRows(const StitchPicture& pic, uint8_t* cell, int32_t stride, int
                     uint32_t colour) {
     static const ShadeSplitKernel chosen = Kernels().kernels[Kernels().count - 1].split;
     chosen(pic, cell, stride, maskOffset, colour);
+}
+
+void PrepareShadeRows(const StitchPicture& pic, PreparedShadeRows* out) {
+    static const PrepareKernel chosen = Kernels().kernels[Kernels().count - 1].prepare;
+    chosen(pic, out);
+}
+
+void ShadeRuns(const ShadeRun* runs, int32_t count, int32_t stride) {
+    static const ShadeRunsKernel chosen = Kernels().kernels[Kernels().count - 1].shadeRuns;
+    chosen(runs, count, stride);
+}
+
+void RepeatCellAcross(uint8_t* cell, int32_t cellBytes, int32_t height, int32_t stride,
+                      int32_t count) {
+    static const RepeatCellKernel chosen = Kernels().kernels[Kernels().count - 1].repeat;
+    chosen(cell, cellBytes, height, stride, count);
 }

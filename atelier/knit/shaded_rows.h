@@ -5,6 +5,7 @@
 #include "knit/stitch_picture.h"
 
 #include <cstdint>
+#include <vector>
 
 // Each picture byte P of a stitch pixel becomes ⌊k × P / 255⌋ with k the matching channel of
 // `colour`, of a see-through pixel with that of `below` (Blue low byte), exactly as
@@ -19,14 +20,46 @@ void ShadeTwoColourRows(const StitchPicture& picture, uint8_t* cell, int32_t str
 void ShadeSplitRows(const StitchPicture& picture, uint8_t* cell, int32_t stride, int32_t maskOffset,
                     uint32_t colour);
 
+// Copies a cell of `height` rows of `cellBytes` bytes, rows `stride` bytes apart, `count` times
+// to its right, and writes nothing else.
+void RepeatCellAcross(uint8_t* cell, int32_t cellBytes, int32_t height, int32_t stride,
+                      int32_t count);
+
+// A picture's rows in the chosen kernel's own form, made once for a render that shades the
+// picture in many colours. Valid while the picture lives and unchanged.
+struct PreparedShadeRows {
+    const StitchPicture* picture = nullptr;
+    int32_t registers = 0; // the kernel's own
+    std::vector<uint8_t> rows;
+};
+void PrepareShadeRows(const StitchPicture& picture, PreparedShadeRows* out);
+
+// A cell shaded from a prepared picture, and `copies` copies of it to its right.
+struct ShadeRun {
+    const PreparedShadeRows* picture;
+    uint8_t* cell;
+    uint32_t colour, below;
+    int32_t copies;
+};
+// Writes each run as ShadeTwoColourRows and copies of its cell would, rows `stride` bytes apart,
+// and nothing else.
+void ShadeRuns(const ShadeRun* runs, int32_t count, int32_t stride);
+
 using ShadeRowsKernel = void (*)(const StitchPicture& picture, uint8_t* cell, int32_t stride,
                                  uint32_t colour, uint32_t below);
 using ShadeSplitKernel = void (*)(const StitchPicture& picture, uint8_t* cell, int32_t stride,
                                   int32_t maskOffset, uint32_t colour);
+using RepeatCellKernel = void (*)(uint8_t* cell, int32_t cellBytes, int32_t height, int32_t stride,
+                                  int32_t count);
+using PrepareKernel = void (*)(const StitchPicture& picture, PreparedShadeRows* out);
+using ShadeRunsKernel = void (*)(const ShadeRun* runs, int32_t count, int32_t stride);
 struct ShadeRowsKernelInfo {
     const char* name;
     ShadeRowsKernel shade;
     ShadeSplitKernel split;
+    PrepareKernel prepare;
+    ShadeRunsKernel shadeRuns;
+    RepeatCellKernel repeat;
 };
 // The kernels this CPU can run, the baseline first; count receives their number.
 const ShadeRowsKernelInfo* AvailableShadeRowsKernels(int* count);

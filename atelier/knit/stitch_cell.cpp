@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "knit/shaded_rows.h"
 #include "knit/stitch_table.h"
+#include "knits2/knits2_images.h"
 #include "knits2/knits2_render.h"
 
 namespace {
@@ -206,10 +207,7 @@ void DrawStitchCellTwoColourMasked(int32_t stitch, uint8_t* cell, const uint8_t*
         DrawStitchPictureTwoColour(*pic, cell, end, stride, maskOffset, colour, below);
 }
 
-const StitchPicture* StitchPictureCache::Of(int32_t s, int32_t c, int32_t r) {
-    if (s != stitch || c != column || r != row) {
-        stitch = s, column = c, row = r;
-        picture = StitchCellPicture(s, c, r);
-    }
-    return picture;
+void StitchPictureCache::LookUp(int32_t s, int32_t c, int32_t r) {
+    stitch = s, column = c, row = r;
+    picture = step < 0 ? StitchCellPicture(s, c, r) : KnitS2CellPicture(s, c, r, step);
 }

@@ -40,11 +40,17 @@ void DrawStitchCellTwoColourMasked(int32_t stitch, uint8_t* cell, const uint8_t*
                                    int32_t stride, int32_t maskOffset, uint32_t colour,
                                    uint32_t below, int32_t column, int32_t row);
 
-// StitchCellPicture of the last cell asked for: neighbouring cells mostly share their stitch
-// and place, so a renderer looks each picture up once for a run of like cells.
+// StitchCellPicture of the last cell asked for, or with `step` 0..9 Knit S2's KnitS2CellPicture
+// of that step: neighbouring cells mostly share their stitch and place, so a renderer looks
+// each picture up once for a run of like cells.
 struct StitchPictureCache {
     int32_t stitch = -1, column = 0, row = 0;
+    int32_t step = -1;
     const StitchPicture* picture = nullptr;
 
-    const StitchPicture* Of(int32_t s, int32_t c, int32_t r);
+    const StitchPicture* Of(int32_t s, int32_t c, int32_t r) {
+        if (s != stitch || c != column || r != row) LookUp(s, c, r);
+        return picture;
+    }
+    void LookUp(int32_t s, int32_t c, int32_t r);
 };

@@ -40,6 +40,22 @@ uint8_t MaskClass(const uint8_t* bgr, int32_t twoClass) {
     return bgr[0] == 0 && bgr[1] == 0 && bgr[2] == 0 ? kMaskBelow : kMaskAbove;
 }
 
+// 50 / 255 of each level in all three channels; the same for every picture.
+struct GreyEntries {
+    int32_t entries[256];
+    GreyEntries() {
+        for (int k = 0; k < 256; ++k) {
+            int32_t g = 50 * k / 255;
+            entries[k] = g | g << 8 | g << 16;
+        }
+    }
+};
+
+const GreyEntries& GreyTable() {
+    static const GreyEntries table;
+    return table;
+}
+
 } // namespace
 
 void BuildShadeTable() {
@@ -52,22 +68,35 @@ void BuildShadeTable() {
 
 StitchPicture BuildStitchPicture(BitmapHandle picture, BitmapHandle mask, int32_t width,
                                  int32_t height, int32_t twoClass) {
-    StitchPicture out = {};
     std::vector<uint8_t> pixels, maskPixels;
+    if (width <= 0 || height <= 0) return {};
+    if (!ReadPacked(picture, width, height, 0, &pixels)) return {};
+    if (!ReadPacked(mask, width, height, 1, &maskPixels)) return {};
+    // ReadPacked's rows are bottom-up: the top row is the last, the next one down before it.
+    ptrdiff_t rowBytes = ptrdiff_t(width) * 3, last = ptrdiff_t(height - 1) * rowBytes;
+    return BuildStitchPictureOfRows(pixels.data() + last, maskPixels.data() + last, -rowBytes,
+                                    width, height, twoClass);
+}
+
+StitchPicture BuildStitchPictureOfRows(const uint8_t* pixels, const uint8_t* mask,
+                                       ptrdiff_t rowBytes, int32_t width, int32_t height,
+                                       int32_t twoClass) {
+    StitchPicture out = {};
     if (width <= 0 || height <= 0) return out;
-    if (!ReadPacked(picture, width, height, 0, &pixels)) return out;
-    if (!ReadPacked(mask, width, height, 1, &maskPixels)) return out;
     BuildShadeTable();
-    size_t count = size_t(width) * size_t(height);
+    size_t rowPixels = size_t(width), count = rowPixels * size_t(height);
     out.pixels = static_cast<uint8_t*>(AllocOrWarn(count * 3, 0));
     out.mask = static_cast<uint8_t*>(AllocOrWarn(count, 0));
-    std::copy(pixels.begin(), pixels.end(), out.pixels);
-    for (size_t i = 0; i < count; ++i)
-        out.mask[i] = MaskClass(&maskPixels[i * 3], twoClass);
-    for (int k = 0; k < 256; ++k) {
-        int32_t g = 50 * k / 255;
-        out.greyTable[k] = g | g << 8 | g << 16;
+    // The picture keeps its rows bottom first.
+    for (int32_t r = 0; r < height; ++r) {
+        ptrdiff_t from = ptrdiff_t(height - 1 - r) * rowBytes;
+        std::copy(pixels + from, pixels + from + rowPixels * 3, out.pixels + r * rowPixels * 3);
+        uint8_t* classes = out.mask + r * rowPixels;
+        if (!mask) std::fill(classes, classes + rowPixels, kMaskStitch);
+        for (size_t x = 0; x < rowPixels && mask; ++x)
+            classes[x] = MaskClass(mask + from + x * 3, twoClass);
     }
+    out.greyTable = GreyTable().entries;
     out.width = width;
     out.height = height;
     return out;

@@ -4,6 +4,7 @@
 
 #include "platform/types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr uint8_t kMaskStitch = 0;
@@ -19,7 +20,7 @@ struct StitchPicture {
     uint8_t* mask;   // width x height mask classes, bottom row first
     int32_t width;   // 0 when building failed
     int32_t height;
-    int32_t greyTable[256];
+    const int32_t* greyTable; // 256 entries of 50 / 255 of the level, shared by all pictures
 };
 
 // Fills g_ShadeTable; BuildStitchPicture calls it.
@@ -29,6 +30,11 @@ void BuildShadeTable();
 // other colour the stitch above. Width and height 0 on failure.
 StitchPicture BuildStitchPicture(BitmapHandle picture, BitmapHandle mask, int32_t width,
                                  int32_t height, int32_t twoClass);
+// The same from width x height rows of packed Blue, Green, Red bytes, top row first and
+// `rowBytes` apart, and a mask of the same form; a null mask is all white.
+StitchPicture BuildStitchPictureOfRows(const uint8_t* pixels, const uint8_t* mask,
+                                       ptrdiff_t rowBytes, int32_t width, int32_t height,
+                                       int32_t twoClass);
 void FreeStitchPicture(StitchPicture* picture);
 
 // Picture value `value` of one channel shaded to the colour level `level`.

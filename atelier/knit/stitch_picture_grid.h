@@ -14,12 +14,18 @@
 void BuildStitchPictureGrid(StitchRecord* record, int32_t kind, int32_t cellWidth,
                             int32_t cellHeight, int32_t totalWidth, int32_t totalHeight);
 
-// The bitmap's pixels scaled to w x h by nearest pixel, rows top-down, 3 bytes a pixel; 0 when
-// the bitmap cannot be read.
+// A bitmap's 24-bit rows, top-down, as read once for scaling to several sizes.
+struct StitchSource {
+    std::vector<uint8_t> rows;
+    size_t rowBytes = 0;
+    int32_t width = 0, height = 0;
+};
+int ReadStitchSource(BitmapHandle bitmap, StitchSource* out);
+// The source's pixels scaled to w x h by nearest pixel, rows top-down, 3 bytes a pixel.
+void ScaleStitchSource(const StitchSource& source, int32_t w, int32_t h, std::vector<uint8_t>* out);
+// Both at once; 0 when the bitmap cannot be read.
 int ReadScaledStitchBitmap(BitmapHandle bitmap, int32_t w, int32_t h, std::vector<uint8_t>* out);
 // Cuts `scaled` (stitches x cw by rows x ch pixels, top-down) into grid[column + row x stitches],
-// every mask white. Answers 0 at the first picture that fails: it stays with width 0 and the
-// cells after it stay null.
-int BuildStitchPictureCells(StitchPicture** grid, int32_t stitches, int32_t rows,
-                            const std::vector<uint8_t>& scaled, int32_t cw, int32_t ch,
-                            int32_t twoClass);
+// every mask white.
+void BuildStitchPictureCells(StitchPicture** grid, int32_t stitches, int32_t rows,
+                             const std::vector<uint8_t>& scaled, int32_t cw, int32_t ch);

@@ -52,57 +52,51 @@ StitchPicture** NewPictureArray(int32_t count) {
     return static_cast<StitchPicture**>(AllocOrWarn(sizeof(StitchPicture*) * size_t(count), 1));
 }
 
-// The bitmap scaled to w x h by the stitch pictures' nearest-pixel scaler, as a 24-bit section.
-BitmapHandle ScaleStitchBitmap(BitmapHandle source, int32_t w, int32_t h) {
-    std::vector<uint8_t> scaled;
-    if (!ReadScaledStitchBitmap(source, w, h, &scaled)) return nullptr;
-    uint8_t* bits = nullptr;
-    BitmapHandle out = CreateDibSection(w, -h, 24, &bits);
-    if (!out) return nullptr;
-    size_t rowBytes = size_t(BitmapRowBytes(w, 24));
-    for (int32_t y = 0; y < h; ++y)
-        std::memcpy(bits + size_t(y) * rowBytes, scaled.data() + size_t(y) * size_t(w) * 3,
-                    size_t(w) * 3);
+// A built-in picture from both sources scaled to w x h; width 0 when either cannot be read.
+StitchPicture* BuiltInPicture(const StitchSource* pair, int32_t w, int32_t h) {
+    auto* out = static_cast<StitchPicture*>(AllocOrWarn(sizeof(StitchPicture), 1));
+    if (pair[0].rows.empty() || pair[1].rows.empty()) return out;
+    std::vector<uint8_t> picture, mask;
+    ScaleStitchSource(pair[0], w, h, &picture);
+    ScaleStitchSource(pair[1], w, h, &mask);
+    *out = BuildStitchPictureOfRows(picture.data(), mask.data(), ptrdiff_t(w) * 3, w, h, 0);
     return out;
 }
 
-StitchPicture* BuiltInPicture(BitmapHandle picture, BitmapHandle mask, int32_t w, int32_t h) {
-    auto* out = static_cast<StitchPicture*>(AllocOrWarn(sizeof(StitchPicture), 1));
-    BitmapHandle scaledPicture = ScaleStitchBitmap(picture, w, h);
-    BitmapHandle scaledMask = ScaleStitchBitmap(mask, w, h);
-    if (scaledPicture && scaledMask) *out = BuildStitchPicture(scaledPicture, scaledMask, w, h, 0);
-    if (scaledPicture) DeleteObject(scaledPicture);
-    if (scaledMask) DeleteObject(scaledMask);
-    return out;
+// The resource bitmap's rows; none when it is missing or unreadable.
+StitchSource ResourceSource(int32_t id) {
+    StitchSource source;
+    BitmapHandle bitmap = LoadBitmapResourceById(g_hInstance, id);
+    if (!bitmap) return source;
+    if (!ReadStitchSource(bitmap, &source)) source.rows.clear();
+    DeleteObject(bitmap);
+    return source;
 }
 
 void BuildBuiltInSet(int32_t slot, const BuiltInIds& ids) {
     KnitS2StitchImageSet* set = NewSet(1);
     g_KnitS2StitchImages[slot] = set;
-    BitmapHandle small[2] = {LoadBitmapResourceById(g_hInstance, ids.smallPicture),
-                             LoadBitmapResourceById(g_hInstance, ids.smallMask)};
-    BitmapHandle large[2] = {LoadBitmapResourceById(g_hInstance, ids.largePicture),
-                             LoadBitmapResourceById(g_hInstance, ids.largeMask)};
+    const StitchSource small[2] = {ResourceSource(ids.smallPicture), ResourceSource(ids.smallMask)};
+    const StitchSource large[2] = {ResourceSource(ids.largePicture), ResourceSource(ids.largeMask)};
     for (int32_t s = 0; s < kKnitS2Steps; ++s) {
-        BitmapHandle* pair = s < kFirstLargeStep ? small : large;
         StepArray(set, s) = NewPictureArray(1);
-        StepArray(set, s)[0] =
-            BuiltInPicture(pair[0], pair[1], g_KnitS2CellWidths[s], g_KnitS2CellHeights[s]);
+        StepArray(set, s)[0] = BuiltInPicture(s < kFirstLargeStep ? small : large,
+                                              g_KnitS2CellWidths[s], g_KnitS2CellHeights[s]);
     }
-    for (BitmapHandle b : {small[0], small[1], large[0], large[1]})
-        if (b) DeleteObject(b);
 }
 
-// One step of one library stitch; the step stays null when its pictures cannot be made.
-void BuildLibraryStep(const StitchRecord& record, KnitS2StitchImageSet* set, int32_t step) {
+// One step of one library stitch from its read source; the step stays null when its pictures
+// cannot be made.
+void BuildLibraryStep(const StitchRecord& record, const StitchSource& source,
+                      KnitS2StitchImageSet* set, int32_t step) {
     int32_t w = g_KnitS2CellWidths[step], h = g_KnitS2CellHeights[step];
     int64_t totalWidth = int64_t(w) * record.stitches, totalHeight = int64_t(h) * record.rows;
     if (totalWidth <= 0 || totalHeight <= 0 || totalWidth * totalHeight > kMaxBitmapPixels) return;
-    BitmapHandle source = step < kFirstLargeStep ? record.smallBitmap : record.largeBitmap;
+    if (source.rows.empty()) return;
     std::vector<uint8_t> scaled;
-    if (!ReadScaledStitchBitmap(source, int32_t(totalWidth), int32_t(totalHeight), &scaled)) return;
+    ScaleStitchSource(source, int32_t(totalWidth), int32_t(totalHeight), &scaled);
     StepArray(set, step) = NewPictureArray(record.stitches * record.rows);
-    BuildStitchPictureCells(StepArray(set, step), record.stitches, record.rows, scaled, w, h, 0);
+    BuildStitchPictureCells(StepArray(set, step), record.stitches, record.rows, scaled, w, h);
 }
 
 void BuildSlot(StitchRecord* const* table, KnitS2StitchImageSet** cache, int32_t slot) {
@@ -112,8 +106,12 @@ void BuildSlot(StitchRecord* const* table, KnitS2StitchImageSet** cache, int32_t
         return;
     KnitS2StitchImageSet* set = NewSet(record->stitches * record->rows);
     cache[slot] = set;
+    // Each source is read once for all the steps that scale it.
+    StitchSource small, large;
+    if (!ReadStitchSource(record->smallBitmap, &small)) small.rows.clear();
+    if (!ReadStitchSource(record->largeBitmap, &large)) large.rows.clear();
     for (int32_t s = 0; s < kKnitS2Steps; ++s)
-        BuildLibraryStep(*record, set, s);
+        BuildLibraryStep(*record, s < kFirstLargeStep ? small : large, set, s);
 }
 
 void FreeCache(StitchRecord* const* table, KnitS2StitchImageSet** cache) {

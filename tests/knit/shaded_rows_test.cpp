@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -86,6 +87,70 @@ TEST(ShadeRowsKernels, SplitWritesStitchAndSeeThroughPixelsToTheirCells) {
             EXPECT_EQ(wrong, 0) << kernels[k].name << " width " << w;
         }
     }
+}
+
+// Every kernel's runs from prepared pictures against its plain shading and a plain copy: runs of
+// one cell and of several, widths of one, two and three prepared registers and beyond, even
+// and odd; nothing outside the runs' cells is written.
+TEST(ShadeRowsKernels, PreparedRunsEqualPlainShadingAndCopies) {
+    BuildShadeTable();
+    int count = 0;
+    const ShadeRowsKernelInfo* kernels = AvailableShadeRowsKernels(&count);
+    const int32_t widths[] = {1, 6, 7, 8, 10, 11, 16, 20, 21, 22, 24, 33};
+    for (int k = 0; k < count; ++k) {
+        for (int32_t w : widths) {
+            const int32_t h = 4, copies[] = {0, 1, 2, 5};
+            std::vector<uint8_t> pixels(size_t(w) * h * 3), mask(size_t(w) * h);
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = uint8_t(i * 11 + w);
+            for (size_t i = 0; i < mask.size(); ++i)
+                mask[i] = uint8_t((i * 3 + w) % 4 % 3);
+            StitchPicture picture = {pixels.data(), mask.data(), w, h, {}};
+            PreparedShadeRows prepared;
+            kernels[k].prepare(picture, &prepared);
+            const int32_t cellBytes = w * 3, stride = cellBytes * 12 + 9;
+            std::vector<uint8_t> got(size_t(stride) * h, kGuard), want(got.size(), kGuard);
+            // Runs side by side, the colours changing with each.
+            std::vector<ShadeRun> runs;
+            int32_t at = 0;
+            for (int32_t c : copies) {
+                uint32_t colour = 0x10E0F0u * uint32_t(c + 1), below = 0xFFFFFFu - colour;
+                runs.push_back({&prepared, got.data() + at * cellBytes, colour, below, c});
+                kernels[k].shade(picture, want.data() + at * cellBytes, stride, colour, below);
+                for (int32_t r = 0; r < h; ++r)
+                    for (int32_t n = 1; n <= c; ++n)
+                        std::memcpy(want.data() + size_t(r) * stride + (at + n) * cellBytes,
+                                    want.data() + size_t(r) * stride + at * cellBytes,
+                                    size_t(cellBytes));
+                at += c + 1;
+            }
+            kernels[k].shadeRuns(runs.data(), int32_t(runs.size()), stride);
+            EXPECT_EQ(got, want) << kernels[k].name << " width " << w;
+        }
+    }
+}
+
+// Every kernel's copy of a cell across a run writes exactly the copies.
+TEST(ShadeRowsKernels, RepeatCellWritesOnlyTheCopies) {
+    int count = 0;
+    const ShadeRowsKernelInfo* kernels = AvailableShadeRowsKernels(&count);
+    for (int k = 0; k < count; ++k)
+        for (int32_t cellBytes : {3, 18, 21, 24, 30, 33, 60, 64, 66, 72, 75})
+            for (int32_t copies : {1, 2, 3, 7}) {
+                const int32_t h = 3, stride = cellBytes * (copies + 1) + 5;
+                std::vector<uint8_t> got(size_t(stride) * h, kGuard);
+                for (int32_t r = 0; r < h; ++r)
+                    for (int32_t x = 0; x < cellBytes; ++x)
+                        got[size_t(r) * stride + x] = uint8_t(r * 31 + x);
+                std::vector<uint8_t> want = got;
+                for (int32_t r = 0; r < h; ++r)
+                    for (int32_t n = 1; n <= copies; ++n)
+                        std::memcpy(want.data() + size_t(r) * stride + n * cellBytes,
+                                    want.data() + size_t(r) * stride, size_t(cellBytes));
+                kernels[k].repeat(got.data(), cellBytes, h, stride, copies);
+                EXPECT_EQ(got, want)
+                    << kernels[k].name << " cell " << cellBytes << " copies " << copies;
+            }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "knit/stitch_picture.h"
 #include "knit/stitch_picture_grid.h"
 
+#include <vector>
+
 namespace {
 
 using StitchTable = KnitImage;
@@ -44,6 +46,46 @@ TEST(StitchPictureBuild, ClassifiesMaskPixels) {
     EXPECT_EQ(tooSmall.width, 0);
     DeleteObject(picture);
     DeleteObject(mask);
+}
+
+// Pictures made from rows in memory, as the caches make them, equal those read from bitmaps;
+// no mask is an all-white one.
+TEST(StitchPictureBuild, FromRowsEqualsFromBitmaps) {
+    const int32_t w = 5, h = 3;
+    auto colourAt = [](int32_t x, int32_t y) { return uint32_t(x * 40 + y * 7) * 0x010203u; };
+    auto maskAt = [](int32_t x, int32_t y) {
+        uint32_t kinds[3] = {0xFFFFFF, 0x000000, 0x3020FF};
+        return kinds[(x + 2 * y) % 3];
+    };
+    std::vector<uint8_t> rows(size_t(w) * h * 3), maskRows(rows.size());
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                rows[size_t(y * w + x) * 3 + c] = uint8_t(colourAt(x, y) >> (8 * c));
+                maskRows[size_t(y * w + x) * 3 + c] = uint8_t(maskAt(x, y) >> (8 * c));
+            }
+    BitmapHandle picture = MakeBitmap(w, h, colourAt);
+    BitmapHandle mask = MakeBitmap(w, h, maskAt);
+    BitmapHandle white = MakeBitmap(w, h, [](int32_t, int32_t) { return 0xFFFFFFu; });
+    for (int32_t twoClass : {0, 1})
+        for (int masked : {1, 0}) {
+            StitchPicture a = BuildStitchPicture(picture, masked ? mask : white, w, h, twoClass);
+            StitchPicture b = BuildStitchPictureOfRows(
+                rows.data(), masked ? maskRows.data() : nullptr, w * 3, w, h, twoClass);
+            ASSERT_EQ(a.width, w);
+            ASSERT_EQ(b.width, w);
+            EXPECT_EQ(b.height, h);
+            EXPECT_EQ(std::vector<uint8_t>(a.pixels, a.pixels + w * h * 3),
+                      std::vector<uint8_t>(b.pixels, b.pixels + w * h * 3));
+            EXPECT_EQ(std::vector<uint8_t>(a.mask, a.mask + w * h),
+                      std::vector<uint8_t>(b.mask, b.mask + w * h))
+                << "two-class " << twoClass << " masked " << masked;
+            EXPECT_EQ(b.greyTable[255], 50 * 0x010101);
+            FreeStitchPicture(&a);
+            FreeStitchPicture(&b);
+        }
+    for (BitmapHandle bitmap : {picture, mask, white})
+        DeleteObject(bitmap);
 }
 
 TEST_F(StitchTable, BuildsTheTwoBuiltInStitches) {
