@@ -511,7 +511,7 @@ TEST_F(KnitFloatingImage, TopDownAndBottomUpFloatsShowTheReadStitchesAlike) {
         const int32_t rowBytes = stride * 3;
         uint8_t* topRow = want.data() + size_t(ch) * size_t(rowBytes);
         DrawStitchPicture(*read, topRow + size_t(cw) * 3, want.data() + want.size(), rowBytes,
-                          ch * rowBytes, 40 + 50 | (30 << 8) | (77 << 16));
+                          ch * rowBytes, (40 + 50) | (30 << 8) | (77 << 16));
         for (int32_t r = 0; r < ch; ++r) {
             size_t at = size_t(ch + r) * size_t(rowBytes) + size_t(cw) * 3;
             EXPECT_EQ(std::memcmp(shown[0].data() + at, want.data() + at, size_t(cw) * 3), 0)

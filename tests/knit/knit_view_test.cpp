@@ -89,8 +89,12 @@ TEST_F(KnitView, OverlaysAndFrameEdges) {
             uint32_t fill = k.cw == 4 ? 0x0000FFu : red;
             EXPECT_EQ(At(b, stride, left + 2, bottom + 1), fill) << k.mode;
         }
-        if (k.mode == 4) EXPECT_EQ(At(b, stride, left + 2, bottom + 1), 0u);
-        if (k.mode == 1 && k.cw == 4) EXPECT_EQ(At(b, stride, left + 2, bottom + 1), 0x00FF00u);
+        if (k.mode == 4) {
+            EXPECT_EQ(At(b, stride, left + 2, bottom + 1), 0u);
+        }
+        if (k.mode == 1 && k.cw == 4) {
+            EXPECT_EQ(At(b, stride, left + 2, bottom + 1), 0x00FF00u);
+        }
     }
 }
 

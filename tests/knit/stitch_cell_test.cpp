@@ -90,7 +90,9 @@ TEST_F(StitchCell, GridStatesDrawTheirBorders) {
         }
         EXPECT_EQ(PixelAt(c, 0, 7), k.border);
         EXPECT_EQ(PixelAt(c, 7, 7), k.border);
-        if (k.flat) EXPECT_EQ(PixelAt(c, 3, 7), kUpper) << k.grid;
+        if (k.flat) {
+            EXPECT_EQ(PixelAt(c, 3, 7), kUpper) << k.grid;
+        }
     }
 }
 
