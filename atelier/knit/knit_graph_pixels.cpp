@@ -146,6 +146,32 @@ bool MeasureDirection(int32_t width, bool vertical, int32_t* reachOut, std::vect
     return usable;
 }
 
+// The pen's columns lo.x + d, each from lo.y + first[k] to hi.y + last[k]: when the columns
+// lie side by side, the rows that all of them cover are filled as one run across and only
+// the ends column by column, so the long middle of a line is walked row after row.
+void WideVertical(const GraphPixels& page, const std::vector<int32_t>& first,
+                  const std::vector<int32_t>& last, int32_t reach, Point lo, Point hi,
+                  uint32_t colour) {
+    int32_t dLow = INT32_MAX, dHigh = INT32_MIN, columns = 0, top = INT32_MIN, bottom = INT32_MAX;
+    for (int32_t d = -reach; d <= reach; ++d) {
+        size_t k = size_t(d + reach);
+        if (first[k] == kNoRun) continue;
+        dLow = std::min(dLow, d), dHigh = d, ++columns;
+        top = std::max(top, lo.y + first[k]), bottom = std::min(bottom, hi.y + last[k]);
+    }
+    bool shared = columns > 0 && columns == dHigh - dLow + 1 && top <= bottom;
+    for (int32_t d = -reach; d <= reach; ++d) {
+        size_t k = size_t(d + reach);
+        if (first[k] == kNoRun) continue;
+        int32_t from = lo.y + first[k], to = hi.y + last[k];
+        FillColumn(page, lo.x + d, from, shared ? top - 1 : to, colour);
+        if (shared) FillColumn(page, lo.x + d, bottom + 1, to, colour);
+    }
+    if (!shared) return;
+    for (int32_t y = std::max(top, 0); y <= std::min(bottom, page.height - 1); ++y)
+        FillRun(page, y, lo.x + dLow, lo.x + dHigh, colour);
+}
+
 } // namespace
 
 int MeasurePenFootprint(int32_t width, PenFootprint* out) {
@@ -184,16 +210,11 @@ void GraphWideLine(const GraphPixels& page, const PenFootprint& pen, Point a, Po
                    uint32_t colour) {
     Point lo = ToDevice(page, a), hi = ToDevice(page, b);
     if (lo.x == hi.x && lo.y == hi.y) return;
-    bool vertical = lo.x == hi.x;
-    const std::vector<int32_t>& first = vertical ? pen.firstDown : pen.first;
-    const std::vector<int32_t>& last = vertical ? pen.lastDown : pen.last;
-    int32_t reach = vertical ? pen.reachDown : pen.reach;
-    for (int32_t d = -reach; d <= reach; ++d) {
-        size_t k = size_t(d + reach);
-        if (first[k] == kNoRun) continue;
-        if (vertical)
-            FillColumn(page, lo.x + d, lo.y + first[k], hi.y + last[k], colour);
-        else
-            FillRun(page, lo.y + d, lo.x + first[k], hi.x + last[k], colour);
+    if (lo.x == hi.x)
+        return WideVertical(page, pen.firstDown, pen.lastDown, pen.reachDown, lo, hi, colour);
+    for (int32_t d = -pen.reach; d <= pen.reach; ++d) {
+        size_t k = size_t(d + pen.reach);
+        if (pen.first[k] != kNoRun)
+            FillRun(page, lo.y + d, lo.x + pen.first[k], hi.x + pen.last[k], colour);
     }
 }

@@ -27,12 +27,17 @@ BitmapObject* RegisterBitmap(QImage image, bool mono) {
     return bitmap;
 }
 
-BitmapObject* NewBitmap(int width, int height, bool mono) {
+BitmapObject* NewUnfilledBitmap(int width, int height, bool mono) {
     if (!SizeAllowed(width, height)) return nullptr;
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) return nullptr;
-    image.fill(kBlack);
     return RegisterBitmap(std::move(image), mono);
+}
+
+BitmapObject* NewBitmap(int width, int height, bool mono) {
+    BitmapObject* bitmap = NewUnfilledBitmap(width, height, mono);
+    if (bitmap) bitmap->surface.image.fill(kBlack);
+    return bitmap;
 }
 
 // A 32-bit top-down section is laid out as the image: the image draws on its bits directly.
@@ -52,8 +57,10 @@ BitmapObject* NewWrappedSection(int width, int height) {
     return bitmap;
 }
 
+// The image is left unfilled: every read or drawing first pulls its area from the bits, so
+// a page-sized section never pays for filling a picture that is mostly never looked at.
 BitmapObject* NewShadowedSection(int width, int rows, int bitsPerPixel) {
-    BitmapObject* bitmap = NewBitmap(width, rows, bitsPerPixel == 1);
+    BitmapObject* bitmap = NewUnfilledBitmap(width, rows, bitsPerPixel == 1);
     if (!bitmap) return nullptr;
     bitmap->stride = BitmapRowBytes(width, bitsPerPixel);
     bitmap->bits = static_cast<uint8_t*>(calloc(size_t(bitmap->stride), size_t(rows)));

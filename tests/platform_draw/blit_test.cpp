@@ -168,6 +168,34 @@ TEST(Sections, TwentyFourBitBitsStayBottomUpBgrWhileDrawnOn) {
     DeleteObject(bitmap);
 }
 
+// A section's picture is never filled on its own: whatever reads it first takes the bits'
+// zeros, in every layout that keeps its bits apart from the picture.
+TEST(Sections, FreshSectionsReadAsTheirZeroedBits) {
+    for (int height : {32, -32}) {
+        for (int bitsPerPixel : {1, 24}) {
+            uint8_t* bits = nullptr;
+            BitmapHandle bitmap = CreateDibSection(32, height, bitsPerPixel, &bits);
+            ASSERT_TRUE(bitmap);
+            DcHandle dc = CreateMemoryDc(nullptr);
+            GdiHandle old = SelectObject(dc, bitmap);
+            Canvas copy(32, 32);
+            BitBlt(copy.dc, 0, 0, 32, 32, dc, 0, 0, SRCCOPY);
+            std::vector<uint8_t> pixels(32 * 32 * 4, 0xAB);
+            EXPECT_TRUE(GetBitmapPixels(bitmap, 32, false, pixels.data(), int64_t(pixels.size())));
+            int wrong = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    wrong += copy.At(x, y) != MakeColour(0, 0, 0);
+            for (uint8_t byte : pixels)
+                wrong += byte != 0;
+            EXPECT_EQ(wrong, 0) << bitsPerPixel << " bits, height " << height;
+            SelectObject(dc, old);
+            DeleteDc(dc);
+            DeleteObject(bitmap);
+        }
+    }
+}
+
 TEST(Brushes, MonochromePatternTilesFromTheOriginInTextAndBackColours) {
     BitmapHandle pattern = CreateMonochromeBitmap(2, 2);
     std::vector<uint8_t> rows = {0x40, 0, 0, 0, 0x80, 0, 0, 0}; // .# / #.
