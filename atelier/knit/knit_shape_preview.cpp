@@ -4,6 +4,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/shape_spans.h"
 #include "knit/knit_spans.h"
+#include "knit/select_words.h"
 #include "knit/stitch_table.h"
 #include "knits2/knits2_marks.h"
 
@@ -13,6 +14,7 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -38,26 +40,68 @@ int MakeFootprint(DcHandle dc, int32_t left, int32_t right, int32_t y, const Spa
     return f->area.right > f->area.left && f->area.bottom > f->area.top;
 }
 
-// f(window x, window y, picture pixel, mask class) for every footprint pixel inside the area.
-template <typename F> void ForEachFootprintPixel(const Footprint& fp, F f) {
+// One window row of the footprint: picture row `k`'s pixels of one mask side, every cell alike.
+struct FootprintRow {
+    const uint8_t* pixels; // picture row k
+    const uint8_t* mask;
+    uint8_t stitchSide; // 1: the stitch pixels (the span's own cell row), 0: the see-through ones
+};
+
+FootprintRow RowOf(const Footprint& fp, int32_t wy) {
     const StitchPicture& p = *fp.picture;
-    int32_t w = p.width, h = p.height;
-    for (int32_t k = 0; k < h; ++k) {
-        const uint8_t* pixels = p.pixels + size_t(k) * size_t(w) * 3;
-        const uint8_t* mask = p.mask + size_t(k) * size_t(w);
-        for (int32_t j = 0; j < w; ++j) {
-            int32_t wy = mask[j] == kMaskStitch ? fp.y0 + h - 1 - k : fp.y0 - 1 - k;
-            if (wy < fp.area.top || wy >= fp.area.bottom) continue;
-            for (int32_t c = 0; c < fp.cells; ++c) {
-                int32_t wx = fp.x0 + c * w + j;
-                if (wx >= fp.area.left && wx < fp.area.right) f(wx, wy, pixels + j * 3);
-            }
-        }
-    }
+    int32_t h = p.height, k = wy >= fp.y0 ? fp.y0 + h - 1 - wy : fp.y0 - 1 - wy;
+    size_t at = size_t(k) * size_t(p.width);
+    return {p.pixels + at * 3, p.mask + at, uint8_t(wy >= fp.y0)};
 }
 
-uint32_t* PixelAt(const PixelRows& rows, const Rect& area, int32_t x, int32_t y) {
-    return rows.first + int64_t(y - area.top) * rows.strideWords + (x - area.left);
+// A row's selection (and colours) laid out over this many cells at once, plus one cell of
+// slack for a row that starts inside a cell: long masked copies instead of one per cell.
+constexpr int32_t kTileCells = 8;
+
+struct RowTile {
+    int32_t w;
+    std::vector<uint32_t> select, colours; // (kTileCells + 1) x w words
+};
+
+RowTile MakeRowTile(int32_t w) {
+    size_t n = size_t(kTileCells + 1) * size_t(w);
+    return {w, std::vector<uint32_t>(n), std::vector<uint32_t>(n)};
+}
+
+void RepeatCell(std::vector<uint32_t>* words, int32_t w) {
+    for (size_t at = size_t(w); at < words->size(); at += size_t(w))
+        std::copy_n(words->begin(), w, words->begin() + int64_t(at));
+}
+
+// Words of all ones where the row's pixel belongs to this side.
+void TileSelect(const FootprintRow& row, RowTile* tile) {
+    for (int32_t j = 0; j < tile->w; ++j)
+        tile->select[j] = (row.mask[j] == kMaskStitch) == row.stitchSide ? ~0u : 0u;
+    RepeatCell(&tile->select, tile->w);
+}
+
+void TileColours(const FootprintRow& row, const uint8_t* red, const uint8_t* green,
+                 const uint8_t* blue, RowTile* tile) {
+    for (int32_t j = 0; j < tile->w; ++j) {
+        const uint8_t* px = row.pixels + j * 3;
+        tile->colours[j] =
+            0xFF000000u | uint32_t(red[px[2]]) << 16 | uint32_t(green[px[1]]) << 8 | blue[px[0]];
+    }
+    RepeatCell(&tile->colours, tile->w);
+}
+
+// The selected words into the row's cells inside the area: from the colour tile, or from `back`
+// (the back buffer's row at the area's left) when given.
+void CopyCellsMasked(uint32_t* line, const uint32_t* back, const RowTile& tile,
+                     const Footprint& fp) {
+    int32_t w = tile.w, chunk = kTileCells * w;
+    int32_t a = std::max(fp.x0, fp.area.left), b = std::min(fp.x0 + fp.cells * w, fp.area.right);
+    int32_t phase = (a - fp.x0) % w;
+    for (int32_t x = a; x < b; x += chunk) {
+        int32_t n = std::min(chunk, b - x), at = x - fp.area.left;
+        const uint32_t* src = back ? back + at : tile.colours.data() + phase;
+        CopySelectedWords(line + at, src, tile.select.data() + phase, n);
+    }
 }
 
 void DrawFootprint(DcHandle dc, const Footprint& fp) {
@@ -66,14 +110,19 @@ void DrawFootprint(DcHandle dc, const Footprint& fp) {
     const uint8_t* red = g_ShadeTable[g_CurrentColour[2]];
     const uint8_t* green = g_ShadeTable[g_CurrentColour[1]];
     const uint8_t* blue = g_ShadeTable[g_CurrentColour[0]];
-    ForEachFootprintPixel(fp, [&](int32_t x, int32_t y, const uint8_t* px) {
-        *PixelAt(rows, fp.area, x, y) =
-            0xFF000000u | uint32_t(red[px[2]]) << 16 | uint32_t(green[px[1]]) << 8 | blue[px[0]];
-    });
+    RowTile tile = MakeRowTile(fp.picture->width);
+    for (int32_t wy = fp.area.top; wy < fp.area.bottom; ++wy) {
+        FootprintRow row = RowOf(fp, wy);
+        TileSelect(row, &tile);
+        TileColours(row, red, green, blue, &tile);
+        CopyCellsMasked(rows.first + int64_t(wy - fp.area.top) * rows.strideWords, nullptr, tile,
+                        fp);
+    }
     ClosePixelRows(dc, fp.area);
 }
 
 // The footprint is the mask: exactly the pixels the draw wrote come back from the back buffer.
+// The back buffer is only read, so its rows are not closed as drawn.
 void BlitFootprint(DcHandle dc, DcHandle memory, Footprint fp) {
     Rect held = {};
     GetClipBox(memory, &held);
@@ -82,12 +131,15 @@ void BlitFootprint(DcHandle dc, DcHandle memory, Footprint fp) {
     if (fp.area.right <= fp.area.left || fp.area.bottom <= fp.area.top) return;
     PixelRows rows, back;
     if (!OpenPixelRows(memory, fp.area, &back)) return;
-    if (!OpenPixelRows(dc, fp.area, &rows)) return ClosePixelRows(memory, fp.area);
-    ForEachFootprintPixel(fp, [&](int32_t x, int32_t y, const uint8_t*) {
-        *PixelAt(rows, fp.area, x, y) = *PixelAt(back, fp.area, x, y);
-    });
+    if (!OpenPixelRows(dc, fp.area, &rows)) return;
+    RowTile tile = MakeRowTile(fp.picture->width);
+    for (int32_t wy = fp.area.top; wy < fp.area.bottom; ++wy) {
+        TileSelect(RowOf(fp, wy), &tile);
+        int64_t r = wy - fp.area.top;
+        CopyCellsMasked(rows.first + r * rows.strideWords, back.first + r * back.strideWords, tile,
+                        fp);
+    }
     ClosePixelRows(dc, fp.area);
-    ClosePixelRows(memory, fp.area);
 }
 
 // Knit S2's cell views carry the step's cells in the span view; its other views draw plain.

@@ -3,6 +3,7 @@
 #include "knits2_fixture.h"
 #include "knits2_window_fixture.h"
 
+#include "colour/colour_state.h"
 #include "colour/display_mode.h"
 #include "drawarea/default_tool.h"
 #include "drawarea/rubber_band.h"
@@ -11,10 +12,13 @@
 #include "frame/drag_placement.h"
 #include "frame/frame_band.h"
 #include "knit/knit_shape_preview.h"
+#include "knit/stitch_picture.h"
 #include "knits2/knits2_marks.h"
 #include "knits2/knits2_zoom_target.h"
 #include "tools/text_tool.h"
 #include "tools/tool_settings.h"
+
+#include "platform/region.h"
 
 #include <set>
 
@@ -166,6 +170,48 @@ TEST_F(KnitS2SpanTest, SpanDrawsTheDefaultStitchInItsBlockAndTakesBackExactlyTha
     std::copy(g_ShapeSpans, g_ShapeSpans + g_ImageHeight, g_ShapeSpansSaved);
     ResetShapeSpans();
     PreviewShapeSpans(area, 0, 0, g_ImageWidth, g_ImageHeight, g_ShapeSpans);
+    EXPECT_TRUE(DifferingPixels().empty());
+}
+
+// A span wider than the window, drawn through a clip that cuts cells on both sides: every cell
+// carries the picture in the current colour, pixel for pixel, and nothing else changes.
+TEST_F(KnitS2SpanTest, LongClippedSpanRepeatsThePictureInEveryCell) {
+    const StitchPicture* p = KnitPreviewPicture();
+    ASSERT_NE(p, nullptr);
+    g_CurrentColour[0] = 40, g_CurrentColour[1] = 150, g_CurrentColour[2] = 230;
+    const int32_t clipLeft = 30, clipRight = width - 10;
+    auto row = [&](int draw) {
+        SpanSurface s;
+        ASSERT_EQ(OpenSpanSurface(area, 1, &s), 1);
+        IntersectClipRect(s.dc, clipLeft, 0, clipRight, height);
+        IntersectClipRect(s.memory, clipLeft, 0, clipRight, height);
+        int32_t last = 100 + width / 24 + 2;
+        if (draw)
+            KnitDrawSpanRowAtZoom(s.dc, s.brush, 100, last, 60, s.view, p);
+        else
+            KnitBlitSpanRow(s.dc, s.memory, 100, last, 60, s.view, p);
+        CloseSpanSurface(&s);
+    };
+    row(1);
+    std::vector<uint32_t> now = Pixels(), back = Pixels(true);
+    int32_t wrong = 0, drawn = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            size_t i = size_t(y) * width + x;
+            uint32_t want = back[i];
+            int own = y >= 160, k = own ? 175 - y : 159 - y, at = k * 24 + x % 24;
+            int inside = y >= 144 && y < 176 && x >= clipLeft && x < clipRight;
+            if (inside && (p->mask[at] == kMaskStitch) == own) {
+                const uint8_t* px = p->pixels + at * 3;
+                want = uint32_t(g_ShadeTable[230][px[2]]) << 16 |
+                       uint32_t(g_ShadeTable[150][px[1]]) << 8 | g_ShadeTable[40][px[0]];
+                ++drawn;
+            }
+            wrong += now[i] != want;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(drawn, 16 * (clipRight - clipLeft) / 2);
+    row(0);
     EXPECT_TRUE(DifferingPixels().empty());
 }
 
