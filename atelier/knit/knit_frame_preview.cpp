@@ -32,18 +32,16 @@ struct CellSink {
     int32_t maskOffset;
     int flat;
     StitchPictureCache pictures;
-    SplitCellDrawer drawer;
+    SplitCellRows cells;
 };
 
-inline void DrawPixelCell(CellSink& s, uint8_t* cell, size_t index, int32_t cw, int32_t ch) {
+inline void DrawPixelCell(CellSink& s, uint8_t* cell, int32_t column, size_t index, int32_t cw,
+                          int32_t ch) {
     uint32_t colour = PixelWord(g_ImageBits + index * kBytesPerPixel);
     if (s.flat) return FillBlock(cell, cw, ch, s.rowBytes, colour);
     const uint8_t* value = g_KnitValuePlane + index * 2;
-    int32_t stitch = g_KnitStitchPlane[index];
     // DrawStitchCell with the picture looked up once for a run of like cells.
-    if (const StitchPicture* picture = s.pictures.Of(stitch, value[0], value[1]))
-        return s.drawer.Draw(picture, cell, s.end, s.rowBytes, s.maskOffset, colour);
-    DrawStitchCell(stitch, cell, s.end, s.rowBytes, s.maskOffset, colour, value[0], value[1]);
+    s.cells.Draw(column, s.pictures.Of(g_KnitStitchPlane[index], value[0], value[1]), cell, colour);
 }
 
 // The image row under the area shows through its see-through pixels into the bottom cells:
@@ -74,12 +72,13 @@ void RenderKnitFrame(uint8_t* block, int32_t stride, const Rect& visible, const 
     const FloatingRule rule = CurrentFloatingRule(Mirrored);
     const int32_t n = visible.right - visible.left, rows = visible.bottom - visible.top;
     const int32_t rowBytes = stride * 3;
-    CellSink sink = {block + int64_t(rows) * ch * rowBytes,
+    uint8_t* end = block + int64_t(rows) * ch * rowBytes;
+    CellSink sink = {end,
                      rowBytes,
                      ch * rowBytes,
                      EffectiveZoomLevel() == 3,
                      {},
-                     {}};
+                     SplitCellRows(n, cw, rowBytes, ch * rowBytes, end)};
     DrawRowBelow(sink, block, visible, cw);
     const int32_t sx =
         Mirrored ? f.right - 1 - (visible.left - whole.left) : f.left + (visible.left - whole.left);
@@ -91,8 +90,9 @@ void RenderKnitFrame(uint8_t* block, int32_t stride, const Rect& visible, const 
         for (int32_t i = 0; i < n; ++i, cell += cw * 3) {
             size_t s = Mirrored ? from - size_t(i) : from + size_t(i);
             int floats = FloatsAt(g_ImageBits + s * kBytesPerPixel, g_FramePlane + s, 0, rule);
-            DrawPixelCell(sink, cell, floats ? s : at + size_t(i), cw, ch);
+            DrawPixelCell(sink, cell, i, floats ? s : at + size_t(i), cw, ch);
         }
+        sink.cells.EndRow();
     }
 }
 

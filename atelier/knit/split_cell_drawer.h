@@ -8,6 +8,7 @@
 #include "knit/stitch_cell.h"
 
 #include <cstdint>
+#include <vector>
 
 struct SplitCellDrawer {
     ShadeSplitKernel kernel;
@@ -30,4 +31,100 @@ struct SplitCellDrawer {
         }
         DrawStitchCellPicture(pic, cell, end, stride, maskOffset, colour);
     }
+};
+
+// SplitCellDrawer over a grid of cells drawn a row at a time from the bottom up: Draw each cell
+// of a row by its column, then EndRow. A split cell's see-through pixels show the cell below's
+// picture in that cell's colour; where both cells have one picture, that is the two-colour cell
+// over the colour below. A run of such like neighbours is queued and shaded as one cell and its
+// copies when the row ends. A queued cell is written later than the split order would, but only
+// cells to its right are drawn in between, and those never reach back into it.
+class SplitCellRows {
+  public:
+    SplitCellRows(int32_t columns, int32_t cellWidth, int32_t stride, int32_t maskOffset,
+                  const uint8_t* end);
+    void Draw(int32_t column, const StitchPicture* pic, uint8_t* cell, uint32_t colour) {
+        Below& b = below_[size_t(column)];
+        Inputs in = {pic, colour, b.colour};
+        int like = in == left_;
+        left_ = in;
+        // The picture of the cell below, which fits the grid, in a run of like cells or over a
+        // queued cell; a lone cell is the split kernel's, which is cheaper.
+        if (pic && pic == b.pic && regular_ && cell + lastOffset_ <= end_) {
+            if (like || b.queued) {
+                Queue(column, Prepared(*pic).rows, cell, colour, b.colour, !b.queued);
+                b = {pic, cell, colour, 1};
+                return;
+            }
+            drawer_.Draw(pic, cell, end_, stride_, maskOffset_, colour);
+            b.cell = cell, b.colour = colour;
+            return;
+        }
+        DrawOther(column, b, pic, cell, colour);
+    }
+    void EndRow() {
+        Flush();
+        left_ = {};
+    }
+
+  private:
+    // What the grid's previous row drew in a column.
+    struct Below {
+        const StitchPicture* pic = nullptr; // null when not a cell of the grid's size
+        uint8_t* cell = nullptr;
+        uint32_t colour = 0;
+        int queued = 0; // its see-through pixels not yet laid into the cell above
+    };
+    // What a cell is shaded from.
+    struct Inputs {
+        const StitchPicture* pic = nullptr;
+        uint32_t colour = 0, below = 0;
+        bool operator==(const Inputs&) const = default;
+    };
+    struct Kept {
+        PreparedShadeRows rows;
+        int solid = 0; // no see-through pixels
+    };
+    struct QueuedAt {
+        int32_t column;
+        int splitDrawable; // the split kernel draws it alone: the cell below laid its part
+    };
+
+    int Fits(const StitchPicture* pic) const {
+        return pic && pic->width == cellWidth_ && int64_t(pic->height) * stride_ == maskOffset_;
+    }
+    const Kept& Prepared(const StitchPicture& pic) {
+        return last_->rows.picture == &pic ? *last_ : Find(pic);
+    }
+    const Kept& Find(const StitchPicture& pic);
+    void Queue(int32_t column, const PreparedShadeRows& rows, uint8_t* cell, uint32_t colour,
+               uint32_t below, int splitDrawable) {
+        if (!runs_.empty()) {
+            ShadeRun& run = runs_.back();
+            uint8_t* next = run.cell + int64_t(run.copies + 1) * cellWidth_ * 3;
+            if (run.picture == &rows && run.colour == colour && run.below == below && next == cell)
+                return void(++run.copies);
+        }
+        runs_.push_back({&rows, cell, colour, below, 0});
+        queuedAt_.push_back({column, splitDrawable});
+    }
+    void Flush();
+    void StopQueueing();
+    void DrawOther(int32_t column, Below& b, const StitchPicture* pic, uint8_t* cell,
+                   uint32_t colour);
+
+    SplitCellDrawer drawer_;
+    static constexpr int kKept = 8;
+    Kept kept_[kKept];
+    Kept* last_ = kept_;
+    int next_ = 0;
+    std::vector<ShadeRun> runs_, shaded_;
+    std::vector<QueuedAt> queuedAt_;
+    std::vector<Below> below_;
+    int32_t cellWidth_, stride_, maskOffset_;
+    int64_t lastOffset_; // from a cell to the end of its last row
+    const uint8_t* end_;
+    // 0 from the first cell of another size on, and on a bordered grid.
+    int regular_;
+    Inputs left_; // the cell drawn last in this row
 };

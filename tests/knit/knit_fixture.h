@@ -84,7 +84,10 @@ template <typename Fill> BitmapHandle MakeBitmap(int32_t w, int32_t h, Fill fill
 
 // A library stitch of `stitches` x `rows` cells at the zoom-4 and zoom-5 sizes in slot `slot`,
 // each cell a different grey, with an all-stitch mask.
-inline void AddLibraryStitch(int32_t slot, int32_t stitches, int32_t rows, const char* name) {
+// seeThroughRows > 0: the pictures' lowest rows are see-through (no library stitch has them, but
+// a renderer must not rely on that).
+inline void AddLibraryStitch(int32_t slot, int32_t stitches, int32_t rows, const char* name,
+                             int32_t seeThroughRows = 0) {
     auto* record = static_cast<StitchRecord*>(AllocOrWarn(sizeof(StitchRecord), 1));
     record->state = kStitchLibrary;
     std::snprintf(record->name, sizeof record->name, "%s", name);
@@ -95,7 +98,9 @@ inline void AddLibraryStitch(int32_t slot, int32_t stitches, int32_t rows, const
     StitchPicture*** grids[2] = {&record->smallPictures, &record->largePictures};
     for (int k = 0; k < 2; ++k) {
         int32_t w = sizes[k][0], h = sizes[k][1];
-        BitmapHandle white = MakeBitmap(w, h, [](int32_t, int32_t) { return 0xFFFFFFu; });
+        BitmapHandle white = MakeBitmap(w, h, [h, seeThroughRows](int32_t, int32_t y) {
+            return y >= h - seeThroughRows ? 0u : 0xFFFFFFu;
+        });
         *grids[k] = static_cast<StitchPicture**>(AllocOrWarn(sizeof(void*) * size_t(count), 1));
         for (int32_t i = 0; i < count; ++i) {
             uint32_t grey = uint32_t(60 + 30 * i) * 0x010101u;

@@ -129,4 +129,69 @@ TEST_F(KnitFramePreview, Level4CellsAreTheShownPixelsStitchPictures) {
     EXPECT_EQ(ShownPixel(kFrame, target, 8, 1, 0, 0, 0), ImagePixelIndex(3, 4));
 }
 
+// Wide runs of like cells, cells whose picture differs from the one below, solid library cells
+// and many pictures a row: the queued drawing equals the plain split order cell by cell. A
+// cell without a picture turns the queueing off from there on.
+TEST_F(KnitFramePreview, QueuedLevel4CellsEqualThePlainSplitOrder) {
+    g_ZoomLevel = 4;
+    AddLibraryStitch(5, 1, 1, "solid");
+    AddLibraryStitch(6, 3, 2, "three by two");
+    AddLibraryStitch(7, 3, 2, "three by two again");
+    AddLibraryStitch(8, 1, 1, "see-through below", 2);
+    AddLibraryStitch(9, 1, 1, "see-through below again", 3);
+    const StitchPicture* jersey = StitchCellPicture(kStitchJersey, 0, 0);
+    ASSERT_NE(jersey, nullptr);
+    const int32_t cw = jersey->width, ch = jersey->height;
+    const Rect target = {0, 0, 11, 9};
+    const int32_t stride = 11 * cw + 3, rowBytes = stride * 3;
+    for (int missing = 0; missing < 2; ++missing) {
+        SCOPED_TRACE(testing::Message() << "missing " << missing);
+        for (int32_t y = 0; y < 12; ++y)
+            for (int32_t x = 0; x < 12; ++x) {
+                size_t i = ImagePixelIndex(x, y);
+                SetPixel(x, y, x == 6 ? 0x102030 : y % 3 ? 0x406080 : 0x804020);
+                g_KnitStitchPlane[i] = uint8_t((y % 2 == 0 && x >= 2 && x < 5) ? 1 : 0);
+                g_KnitValuePlane[2 * i] = g_KnitValuePlane[2 * i + 1] = 0;
+            }
+        for (int32_t x = 7; x < 10; ++x)
+            for (int32_t y = 2; y < 5; ++y)
+                g_KnitStitchPlane[ImagePixelIndex(x, y)] = 5;
+        for (int32_t x = 0; x < 12; ++x) {
+            size_t i = ImagePixelIndex(x, 7);
+            g_KnitStitchPlane[i] = uint8_t(6 + x % 2);
+            g_KnitValuePlane[2 * i] = uint8_t(x / 2 % 3);
+            g_KnitValuePlane[2 * i + 1] = uint8_t(x / 6);
+        }
+        // Two pictures with see-through pixels over one another, a run of each below.
+        for (int32_t x = 0; x < 11; ++x) {
+            g_KnitStitchPlane[ImagePixelIndex(x, 1)] = x < 5 ? 8 : 9;
+            g_KnitStitchPlane[ImagePixelIndex(x, 2)] = x < 8 ? 8 : 9;
+            g_KnitStitchPlane[ImagePixelIndex(x, 3)] = 9;
+        }
+        if (missing) g_KnitStitchPlane[ImagePixelIndex(4, 5)] = 77;
+        std::vector<uint8_t> block(size_t(rowBytes) * size_t(9 * ch), 0x5A), want = block;
+        KnitDrawFloatingFrameCells(block.data(), stride, target, target, cw, ch, 0);
+        uint8_t* end = want.data() + want.size();
+        auto colourOf = [](size_t s) {
+            const uint8_t* p = g_ImageBits + s * 3;
+            return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        };
+        for (int32_t x = target.left; x < target.right; ++x) {
+            size_t s = ImagePixelIndex(x, target.bottom);
+            DrawStitchCellMasked(g_KnitStitchPlane[s], want.data() + x * cw * 3, end, rowBytes,
+                                 ch * rowBytes, colourOf(s), g_KnitValuePlane[s * 2],
+                                 g_KnitValuePlane[s * 2 + 1]);
+        }
+        for (int32_t y = target.bottom - 1; y >= target.top; --y)
+            for (int32_t x = target.left; x < target.right; ++x) {
+                size_t s = ShownPixel(kFrame, target, x, y, 0, 0, 0);
+                uint8_t* cell = want.data() + size_t((target.bottom - 1 - y) * ch) * rowBytes +
+                                size_t(x * cw * 3);
+                DrawStitchCell(g_KnitStitchPlane[s], cell, end, rowBytes, ch * rowBytes,
+                               colourOf(s), g_KnitValuePlane[s * 2], g_KnitValuePlane[s * 2 + 1]);
+            }
+        EXPECT_EQ(block, want);
+    }
+}
+
 } // namespace
