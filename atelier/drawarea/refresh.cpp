@@ -21,6 +21,7 @@
 #include "platform/loop.h"
 #include "platform/mirror.h"
 #include "platform/paint.h"
+#include "platform/window.h"
 
 #include <algorithm>
 #include <cstring>
@@ -161,6 +162,14 @@ uint8_t* ReserveDisplayBuffer(int32_t width, int32_t height) {
     g_DisplayBuffer.height = height;
     g_DisplayBuffer.stride = stride;
     return g_DisplayBuffer.bits;
+}
+
+void PrepareDisplayBufferFor(WindowHandle window) {
+    Rect client;
+    if (!window || !GetClientRect(window, &client)) return;
+    if (!ReserveDisplayBuffer(client.right, client.bottom)) return;
+    // Zeros, as the kernel hands the pages over: the buffer's contents stay the same.
+    std::memset(g_DisplayBuffer.bits, 0, g_DisplayBuffer.capacity);
 }
 
 void FreeDisplayBuffer() {

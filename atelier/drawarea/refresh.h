@@ -23,6 +23,9 @@ extern DisplayBuffer g_DisplayBuffer;
 int32_t DisplayStride(int32_t width);
 // Makes g_DisplayBuffer hold width x height pixels and answers its bits.
 uint8_t* ReserveDisplayBuffer(int32_t width, int32_t height);
+// Reserves the buffer for the window's whole client area and has its pages handed over now, so
+// that the first refresh does not wait for them (start-up, while the splash is shown).
+void PrepareDisplayBufferFor(WindowHandle window);
 void FreeDisplayBuffer();
 
 // Renders image rectangle r (right and bottom exclusive; any rectangle, left -1 = none) at the

@@ -1,7 +1,9 @@
 #include "shell/startup.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
 #include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
 #include "drawarea/undo.h"
 #include "file/read_command.h"
 #include "knit/knit_mode.h"
@@ -173,8 +175,9 @@ void DeleteSharedObjects() {
 
 WindowHandle g_hSplash = nullptr;
 
-// The Command Area is painted already: the toggle repaints its button only through the
-// window it names, as a press on the card would.
+// The toggle repaints its button only through the window it names, as a press on the card
+// would. Done while the main window is hidden, so that the Drawing Area is laid out again
+// behind the splash and not after it.
 void TurnRulersOn(WindowHandle main) {
     CommandRecord* ruler = FindNormalRecord("RulerOff");
     if (ruler) ruler->hwnd = g_hCommandArea;
@@ -209,12 +212,13 @@ WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
     WindowHandle main = CreateMainWindow();
     if (!main) return nullptr;
     CreatePanes(main);
+    TurnRulersOn(main);
+    PrepareDisplayBufferFor(g_hDrawArea);
     WaitWithSplash(splashEnd);
     BringToFront(main);
     if (g_hSplash) DestroyWindow(g_hSplash);
     g_hSplash = nullptr;
     ReportStartUpSettingsProblems(main);
-    TurnRulersOn(main);
     UpdateWindow(main);
     g_hAccel = LoadAcceleratorTable(g_hInstance, kAccelerators);
     if (commandLine && *commandLine) OpenCommandLineFile(commandLine);
