@@ -8,6 +8,7 @@
 #include "frame/frame_state.h"
 #include "knit/knit_cell_size.h"
 #include "knit/knit_planes.h"
+#include "knit/run_breaks.h"
 #include "knit/shaded_rows.h"
 #include "knit/stitch_cell.h"
 #include "knit/stitch_table.h"
@@ -16,6 +17,7 @@
 #include "knits2/knits2_render.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -134,16 +136,36 @@ RowInputs RowInputsAt(size_t index) {
             g_FramePlane ? g_FramePlane + index : nullptr};
 }
 
-bool SameBytes(const uint8_t* plane, int32_t size, int32_t i, int32_t k) {
-    return !plane || std::memcmp(plane + size_t(i) * size, plane + size_t(k) * size, size) == 0;
+// Whether each of the first `columns` bits is set already: a row of noise needs no more planes.
+bool EveryCellBreaks(const uint64_t* words, int32_t columns) {
+    uint64_t all = ~uint64_t(0);
+    int32_t whole = columns / 64;
+    for (int32_t k = 0; k < whole; ++k)
+        all &= words[k];
+    uint64_t rest = (uint64_t(1) << (columns % 64)) - 1;
+    return all == ~uint64_t(0) && (words[whole] & rest) == rest;
 }
 
-// Whether cells i and k of the row have equal inputs, as their keys would compare; read
-// straight from the planes, which is cheaper than building the keys.
-bool SameInputs(const RowInputs& r, int32_t i, int32_t k) {
-    return SameBytes(r.pixels, 3, i, k) && SameBytes(r.below, 3, i, k) &&
-           SameBytes(r.stitches, 1, i, k) && SameBytes(r.values, 2, i, k) &&
-           SameBytes(r.frame, 1, i, k);
+// Bit i of `breaks` set where a run of cells of equal inputs starts, as their keys would
+// compare, and bit `columns` past the last run.
+void FindRunBreaks(const RowInputs& r, int32_t columns, std::vector<uint64_t>* breaks) {
+    std::fill(breaks->begin(), breaks->end(), 0);
+    uint64_t* words = breaks->data();
+    words[0] = 1;
+    const uint8_t* const planes[5] = {r.pixels, r.below, r.stitches, r.values, r.frame};
+    const int32_t sizes[5] = {3, 3, 1, 2, 1};
+    for (int k = 0; k < 5 && !EveryCellBreaks(words, columns); ++k)
+        if (planes[k]) MarkRunBreaks(planes[k], sizes[k], columns, words);
+    words[columns / 64] |= uint64_t(1) << (columns % 64);
+}
+
+// The first run start after cell `from`.
+inline int32_t NextBreak(const uint64_t* breaks, int32_t from) {
+    size_t k = size_t(from + 1) / 64;
+    uint64_t word = breaks[k] & (~uint64_t(0) << ((from + 1) % 64));
+    while (!word)
+        word = breaks[++k];
+    return int32_t(k * 64) + std::countr_zero(word);
 }
 
 // What a cell's picture is drawn from: a cell of equal inputs beside it is a copy of it.
@@ -333,16 +355,16 @@ void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t str
     PreparedPictures prepared;
     // A row's plain runs, shaded together once the row is done: each writes its own cells.
     std::vector<ShadeRun> runs(size_t(std::max(g.columns, 0)));
+    std::vector<uint64_t> breaks(size_t(std::max(g.columns, 0)) / 64 + 1);
     for (int32_t j = 0; j < g.rows; ++j) {
         int32_t plainRuns = 0;
         int32_t y = bottom - 1 - j;
         size_t index = ImagePixelIndex(left, y);
         RowInputs inputs = RowInputsAt(index);
+        if (reuse) FindRunBreaks(inputs, g.columns, &breaks);
         for (int32_t i = 0; i < g.columns;) {
             // A run of cells of equal inputs: the first drawn, the rest copies of it.
-            int32_t run = 1;
-            while (reuse && i + run < g.columns && SameInputs(inputs, i, i + run))
-                ++run;
+            int32_t run = reuse ? NextBreak(breaks.data(), i) - i : 1;
             uint8_t* cell = CellAt(g, i, j);
             uint8_t frame = inputs.frame ? inputs.frame[i] : 0;
             int32_t copies = run > 1 && CellInside(g, CellAt(g, i + run - 1, j)) ? run - 1 : 0;

@@ -1,0 +1,20 @@
+// Where a row of cells changes: cell i is compared with cell i - 1 plane by plane, and the
+// differences gathered as bits, without a branch on the bytes, with the widest kernel the
+// running CPU has (chosen once).
+#pragma once
+
+#include <cstdint>
+
+// Sets bit i of `breaks` (bit i % 64 of word i / 64) for each cell 0 < i < columns whose
+// `size` bytes (1, 2 or 3) in `plane` differ from those of cell i - 1; leaves the other bits.
+// Reads only the columns' bytes.
+void MarkRunBreaks(const uint8_t* plane, int32_t size, int32_t columns, uint64_t* breaks);
+
+using MarkRunBreaksKernel = void (*)(const uint8_t* plane, int32_t size, int32_t columns,
+                                     uint64_t* breaks);
+struct RunBreaksKernelInfo {
+    const char* name;
+    MarkRunBreaksKernel mark;
+};
+// The kernels this CPU can run, the baseline first; count receives their number.
+const RunBreaksKernelInfo* AvailableRunBreaksKernels(int* count);
