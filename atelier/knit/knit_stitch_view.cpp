@@ -302,41 +302,69 @@ uint8_t FrameBitsDrawn() {
     return bits;
 }
 
+// A row's plain runs, shaded together once the row is done: each writes only its own cells,
+// so shading them early changes no pixel.
+struct QueuedRuns {
+    std::vector<ShadeRun> runs;
+    int32_t count = 0;
+    int32_t rowBytes = 0;
+
+    void Shade() {
+        ShadeRuns(runs.data(), count, rowBytes);
+        count = 0;
+    }
+};
+
 // The pictures of one render in the shading kernel's own form, the last few kept: a view
-// shades the same few pictures in every cell.
+// shades the same few pictures in every cell. A slot still serving a queued run is taken over
+// only after the queue is shaded.
 class PreparedPictures {
   public:
-    const PreparedShadeRows& Of(const StitchPicture* picture) {
-        if (picture == last_->picture) return *last_;
+    const PreparedShadeRows& Of(const StitchPicture* picture, QueuedRuns* queued) {
+        if (picture == last_->picture) return Keep(last_);
         for (PreparedShadeRows& p : kept_)
-            if (p.picture == picture) return *(last_ = &p);
-        last_ = &kept_[next_];
+            if (p.picture == picture) return Keep(&p);
+        if (queuedSlots_ >> next_ & 1) Shade(queued);
+        PreparedShadeRows* slot = &kept_[next_];
         next_ = (next_ + 1) % kKept;
-        PrepareShadeRows(*picture, last_);
-        return *last_;
+        PrepareShadeRows(*picture, slot);
+        return Keep(slot);
+    }
+
+    void Shade(QueuedRuns* queued) {
+        queued->Shade();
+        queuedSlots_ = 0;
     }
 
   private:
+    const PreparedShadeRows& Keep(PreparedShadeRows* p) {
+        last_ = p;
+        queuedSlots_ |= 1u << (p - kept_);
+        return *p;
+    }
+
     static constexpr int kKept = 8;
     PreparedShadeRows kept_[kKept];
     PreparedShadeRows* last_ = kept_;
     int next_ = 0;
+    uint32_t queuedSlots_ = 0;
 };
 
 // DrawViewCell for cell i of a row of grid state 0 whose frame bits draw nothing, and its
-// `copies` like cells to the right: its picture to be shaded straight into the buffer, when it
-// has one of the grid's cell size; answers 0 when the full drawer must draw it. Reads each
-// input on its own, so that they stay in registers.
+// `copies` like cells to the right: its picture queued to be shaded straight into the buffer,
+// when it has one of the grid's cell size; answers 0 when the full drawer must draw it. Reads
+// each input on its own, so that they stay in registers.
 inline int AddPlainRun(const CellGrid& g, uint8_t* cell, const RowInputs& r, int32_t i,
                        int32_t copies, StitchPictureCache* pictures, PreparedPictures* prepared,
-                       ShadeRun* run) {
+                       QueuedRuns* queued) {
     uint8_t stitch = r.stitches ? r.stitches[i] : uint8_t(kStitchJersey);
     uint16_t value = r.values ? uint16_t(r.values[2 * i] | r.values[2 * i + 1] << 8) : 0;
     const StitchPicture* pic = pictures->Of(stitch, value & 0xFF, value >> 8);
     if (!pic || pic->width != g.cellWidth || pic->height != g.cellHeight) return 0;
     uint32_t colour = PixelWord(r.pixels + size_t(i) * 3);
     uint32_t below = r.below ? PixelWord(r.below + size_t(i) * 3) : 0;
-    *run = {&prepared->Of(pic), cell, colour, below, copies};
+    const PreparedShadeRows& rows = prepared->Of(pic, queued);
+    queued->runs[size_t(queued->count++)] = {&rows, cell, colour, below, copies};
     return 1;
 }
 
@@ -353,11 +381,9 @@ void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t str
     StitchPictureCache pictures;
     pictures.step = g_WorkMode == 3 ? KnitS2CurrentStep() : -1;
     PreparedPictures prepared;
-    // A row's plain runs, shaded together once the row is done: each writes its own cells.
-    std::vector<ShadeRun> runs(size_t(std::max(g.columns, 0)));
+    QueuedRuns queued = {std::vector<ShadeRun>(size_t(std::max(g.columns, 0))), 0, g.rowBytes};
     std::vector<uint64_t> breaks(size_t(std::max(g.columns, 0)) / 64 + 1);
     for (int32_t j = 0; j < g.rows; ++j) {
-        int32_t plainRuns = 0;
         int32_t y = bottom - 1 - j;
         size_t index = ImagePixelIndex(left, y);
         RowInputs inputs = RowInputsAt(index);
@@ -369,9 +395,7 @@ void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t str
             uint8_t frame = inputs.frame ? inputs.frame[i] : 0;
             int32_t copies = run > 1 && CellInside(g, CellAt(g, i + run - 1, j)) ? run - 1 : 0;
             int drawn = plain && !(frame & drawnBits) &&
-                        AddPlainRun(g, cell, inputs, i, copies, &pictures, &prepared,
-                                    &runs[size_t(plainRuns)]);
-            plainRuns += drawn;
+                        AddPlainRun(g, cell, inputs, i, copies, &pictures, &prepared, &queued);
             if (!drawn) {
                 DrawViewCell(g, cell, left + i, y, KeyAt(inputs, i), &pictures);
                 if (copies) CopyCellAcross(g, cell, copies);
@@ -383,7 +407,7 @@ void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t str
             }
             i += run;
         }
-        ShadeRuns(runs.data(), plainRuns, g.rowBytes);
+        prepared.Shade(&queued);
     }
 }
 

@@ -121,6 +121,32 @@ TEST_F(KnitView, StitchViewShowsALibraryStitchBlock) {
         }
 }
 
+// Twelve pictures side by side in one row: more than the render keeps prepared at once, so
+// the row's queued cells must not be shaded from a slot a later picture took over.
+TEST_F(KnitView, ARowOfTwelvePicturesShadesEachCellFromItsOwn) {
+    UseImage(12, 2);
+    frame.assign(size_t(12 * 3), 0);
+    g_FramePlane = frame.data();
+    AddLibraryStitch(2, 3, 2, "Rib");
+    AddLibraryStitch(3, 3, 2, "Moss");
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 12; ++x) {
+            size_t i = KnitPlaneIndex(x, y);
+            int32_t k = x % 6;
+            g_KnitStitchPlane[i] = uint8_t(x < 6 ? 2 : 3);
+            g_KnitValuePlane[i * 2] = uint8_t(k % 3);
+            g_KnitValuePlane[i * 2 + 1] = uint8_t(k / 3);
+            SetPixel(x, y, 0xFFFFFF);
+        }
+    int32_t stride;
+    auto b = Render(8, 5, &stride);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 12; ++x) {
+            uint32_t grey = uint32_t(60 + 30 * (x % 6)) * 0x010101u;
+            EXPECT_EQ(At(b, stride, x * 8 + 3, (1 - y) * 5 + 2), grey) << x << "," << y;
+        }
+}
+
 TEST_F(KnitView, BottomRowHasBlackBelow) {
     uint32_t colour, below;
     SetPixel(2, 2, 0x123456);
