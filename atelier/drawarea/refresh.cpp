@@ -167,8 +167,11 @@ uint8_t* ReserveDisplayBuffer(int32_t width, int32_t height) {
 void PrepareDisplayBufferFor(WindowHandle window) {
     Rect client;
     if (!window || !GetClientRect(window, &client)) return;
-    if (!ReserveDisplayBuffer(client.right, client.bottom)) return;
-    // Zeros, as the kernel hands the pages over: the buffer's contents stay the same.
+    const uint8_t* before = g_DisplayBuffer.bits;
+    if (!ReserveDisplayBuffer(client.right, client.bottom) || g_DisplayBuffer.bits == before)
+        return;
+    // Touched now, with the zeros the kernel hands the pages over: a fresh block's contents
+    // stay the same.
     std::memset(g_DisplayBuffer.bits, 0, g_DisplayBuffer.capacity);
 }
 

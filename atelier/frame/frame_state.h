@@ -7,6 +7,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <cstring>
 
 // Frame-plane bits: 0x01 inside, 0x02 top, 0x04 right, 0x08 bottom, 0x10 left edge, 0x20 region
 // of an irregular frame; 0x40 and 0x80 are scratch marks of the fill and tracing tools.
@@ -23,14 +24,25 @@ constexpr uint8_t kFrameKeptBits = 0xE0;
 // One byte per image pixel in the image's bottom-up row order, w x (h + 1) bytes.
 extern uint8_t* g_FramePlane;
 
-// Calls run(first, count) for each run of the count plane bytes marked inside the frame.
+inline uint64_t FramePlaneWord(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// Calls run(first, count) for each run of the count plane bytes marked inside the frame,
+// eight bytes a step through the long runs and gaps a frame's rows are made of.
 template <typename Run> void ForEachFramedRun(const uint8_t* plane, int32_t count, Run run) {
+    constexpr uint64_t kAllInside = uint64_t(kFrameInside) * 0x0101010101010101ull;
     for (int32_t k = 0; k < count;) {
-        if (!(plane[k] & kFrameInside)) {
+        while (k + 8 <= count && !(FramePlaneWord(plane + k) & kAllInside))
+            k += 8;
+        while (k < count && !(plane[k] & kFrameInside))
             ++k;
-            continue;
-        }
+        if (k == count) return;
         int32_t end = k + 1;
+        while (end + 8 <= count && (FramePlaneWord(plane + end) & kAllInside) == kAllInside)
+            end += 8;
         while (end < count && (plane[end] & kFrameInside))
             ++end;
         run(k, end - k);

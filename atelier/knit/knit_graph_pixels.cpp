@@ -125,6 +125,11 @@ bool MeasureDirection(int32_t width, bool vertical, int32_t* reachOut, std::vect
     if (!section) return false;
     p.stride = BitmapRowBytes(p.width, 24);
     DcHandle dc = CreateMemoryDc(nullptr);
+    // Without a context nothing is drawn, and an empty probe would read as a usable footprint.
+    if (!dc) {
+        DeleteObject(section);
+        return false;
+    }
     GdiHandle oldBitmap = SelectObject(dc, section);
     PenHandle pen = CreatePen(PS_SOLID, width, MakeColour(0, 0, 0));
     GdiHandle oldPen = SelectObject(dc, pen);

@@ -572,6 +572,8 @@ void ShadeRuns(const ShadeRun* runs, int32_t count, int32_t stride) {
 
 void RepeatCellAcross(uint8_t* cell, int32_t cellBytes, int32_t height, int32_t stride,
                       int32_t count) {
+    // The wide kernel's tail mask would shift by its full width for no copies at all.
+    if (count <= 0) return;
     static const RepeatCellKernel chosen = Kernels().kernels[Kernels().count - 1].repeat;
     chosen(cell, cellBytes, height, stride, count);
 }

@@ -74,32 +74,6 @@ const uint8_t* CompositeRow(int32_t left, int32_t y, int32_t count, uint8_t* roo
     return room;
 }
 
-uint64_t PlaneWord(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-// The runs ForEachFramedRun finds, eight plane bytes a step through the long runs and gaps
-// that a floating frame's rows are made of.
-template <typename Run> void ForEachFramedRunByWords(const uint8_t* plane, int32_t count, Run run) {
-    constexpr uint64_t kAllInside = uint64_t(kFrameInside) * 0x0101010101010101ull;
-    for (int32_t k = 0; k < count;) {
-        while (k + 8 <= count && !(PlaneWord(plane + k) & kAllInside))
-            k += 8;
-        while (k < count && !(plane[k] & kFrameInside))
-            ++k;
-        if (k == count) return;
-        int32_t end = k + 1;
-        while (end + 8 <= count && (PlaneWord(plane + end) & kAllInside) == kAllInside)
-            end += 8;
-        while (end < count && (plane[end] & kFrameInside))
-            ++end;
-        run(k, end - k);
-        k = end;
-    }
-}
-
 void CopyPixels(uint8_t* out, const uint8_t* from, int32_t first, int32_t end) {
     if (end > first && out != from)
         std::memcpy(out + size_t(first) * 3, from + size_t(first) * 3, size_t(end - first) * 3);
@@ -115,7 +89,7 @@ void PlainRowWithFramedRuns(int32_t left, int32_t y, int32_t count, const uint8_
         plain = out;
     }
     int32_t done = 0;
-    ForEachFramedRunByWords(plane, count, [&](int32_t first, int32_t n) {
+    ForEachFramedRun(plane, count, [&](int32_t first, int32_t n) {
         CopyPixels(out, plain, done, first);
         std::memcpy(out + size_t(first) * 3, source + size_t(first) * 3, size_t(n) * 3);
         done = first + n;
