@@ -89,19 +89,20 @@ uint8_t* FrameRowPixels(int32_t index) {
 
 // Colours of the rows scanned, each with its last position, counted across rows: a slot
 // whose position lies before the row's first belongs to an earlier row and counts as free,
-// so nothing is cleared between rows. Open addressing at a sixteenth of the row keeps the
-// probes short on rows of many colours; colours and positions lie apart so that a probe
-// reads only positions until it meets its row.
+// so nothing is cleared between rows. Open addressing at a thirty-second of the row keeps the
+// probes short on rows of many colours; a slot's colour and position share one cache line.
 struct RowColours {
-    std::vector<uint32_t> colours;
-    std::vector<int32_t> lasts;
+    struct Slot {
+        int32_t last;
+        uint32_t colour;
+    };
+    std::vector<Slot> slots;
     uint32_t shift = 0, mask = 0;
     int32_t width = 0, rowStart = 0;
 
     explicit RowColours(int32_t w) : width(std::max(w, 1)) {
-        size_t size = std::bit_ceil(size_t(width) * 16);
-        colours.assign(size, 0);
-        lasts.assign(size, -1);
+        size_t size = std::bit_ceil(size_t(width) * 32);
+        slots.assign(size, {-1, 0});
         shift = 32 - uint32_t(std::countr_zero(size));
         mask = uint32_t(size - 1);
     }
@@ -109,36 +110,57 @@ struct RowColours {
         rowStart += width;
         // Positions stay within int32_t: far before that the slots start again empty.
         if (rowStart > INT32_MAX - 2 * width) {
-            std::fill(lasts.begin(), lasts.end(), -1);
+            for (Slot& s : slots)
+                s.last = -1;
             rowStart = 0;
         }
     }
     // The colour's slot in this row, or the free slot it takes.
-    uint32_t Find(uint32_t colour) const {
+    Slot& Find(uint32_t colour) {
         uint32_t at = (colour * 2654435761u) >> shift;
-        while (lasts[at] >= rowStart && colours[at] != colour)
+        while (slots[at].last >= rowStart && slots[at].colour != colour)
             at = (at + 1) & mask;
-        return at;
+        return slots[at];
     }
 };
 
-bool RowFails(RowColours& seen, const uint8_t* p, int32_t width, bool colourKind) {
-    int32_t distinct = 0, limit = g_MaxFloatNumber, start = seen.rowStart;
-    for (int32_t x = 0; x < width; ++x, p += 3) {
-        uint32_t c = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-        int32_t at = start + x;
-        uint32_t slot = seen.Find(c);
-        int32_t last = seen.lasts[slot];
-        bool fresh = last < start;
-        if (colourKind) {
-            if (fresh && ++distinct > g_MaxNumberOfColours) return true;
-        } else if (!fresh && at - last - 1 > limit) {
-            return true;
-        }
-        seen.colours[slot] = c;
-        seen.lasts[slot] = at;
-    }
-    return false;
+uint32_t PixelAt(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+// A pixel before the last one reads its colour with the next pixel's first byte, masked off.
+uint32_t PixelBeforeLast(const uint8_t* p) {
+    uint32_t c;
+    std::memcpy(&c, p, 4);
+    return c & 0xFFFFFFu;
+}
+
+// Whether the colour is the row's next beyond the limit.
+bool TooManyColours(RowColours& seen, uint32_t c, int32_t at, int32_t* distinct) {
+    RowColours::Slot& slot = seen.Find(c);
+    bool fresh = slot.last < seen.rowStart;
+    slot = {at, c};
+    return fresh && ++*distinct > g_MaxNumberOfColours;
+}
+
+// Whether the colour comes back after more than the limit of other stitches.
+bool FloatTooLong(RowColours& seen, uint32_t c, int32_t at, int32_t limit) {
+    RowColours::Slot& slot = seen.Find(c);
+    int32_t last = slot.last;
+    slot = {at, c};
+    return last >= seen.rowStart && at - last - 1 > limit;
+}
+
+template <bool ColourKind> bool RowFails(RowColours& seen, const uint8_t* p, int32_t width) {
+    int32_t distinct = 0, limit = g_MaxFloatNumber, at = seen.rowStart;
+    auto fails = [&](uint32_t c) {
+        return ColourKind ? TooManyColours(seen, c, at, &distinct)
+                          : FloatTooLong(seen, c, at, limit);
+    };
+    const uint8_t* end = p + size_t(width - 1) * 3;
+    for (; p < end; p += 3, ++at)
+        if (fails(PixelBeforeLast(p))) return true;
+    return fails(PixelAt(p));
 }
 
 void RefreshFrame() {
@@ -392,9 +414,9 @@ void ScanCheckRows() {
     if (!g_CheckRowMarks || g_FrameRect.left < 0) return;
     int32_t width = FrameWidth();
     RowColours seen(width);
-    bool colourKind = ColourKind();
+    auto rowFails = ColourKind() ? RowFails<true> : RowFails<false>;
     for (int32_t j = 0; j < FrameHeight(); ++j, seen.NextRow())
-        if (RowFails(seen, FrameRowPixels(j), width, colourKind)) g_CheckRowMarks[j] = 1;
+        if (rowFails(seen, FrameRowPixels(j), width)) g_CheckRowMarks[j] = 1;
 }
 
 void StopColourBlink() {

@@ -41,6 +41,8 @@ struct GraphWalk {
     BrushHandle brush = nullptr;
     uint32_t brushColour = 0;
     const GraphPixels* pixels = nullptr; // null: through the drawing calls
+    int32_t whiteRows = 0;               // picture rows from the top already white
+    int32_t whiteAhead = 0;              // rows below a cell row that its drawing reaches
 };
 
 uint32_t SourceColour(int32_t column, int32_t j) {
@@ -199,6 +201,21 @@ void DrawRow(DcHandle dc, GraphWalk& w, int32_t j, const Rect& tile, double pad,
     if (right) DrawCell(dc, w, W - 1, j);
 }
 
+// The picture's rows down to `rows` turn white, each once: the pixel path whitens rows just
+// ahead of the cells drawn on them, so that they are drawn on while still in the cache.
+void WhitenTo(GraphWalk& w, int32_t rows) {
+    const GraphPixels& p = *w.pixels;
+    rows = std::min(rows, p.height);
+    for (int32_t y = w.whiteRows; y < rows; ++y)
+        std::memset(p.bits + size_t(p.height - 1 - y) * size_t(p.stride), 255, size_t(p.width) * 3);
+    w.whiteRows = std::max(w.whiteRows, rows);
+}
+
+// Whitens the picture before any cell row that can draw on rows not yet white.
+void WhitenForRow(GraphWalk& w, int32_t j, const Rect& tile) {
+    if (w.pixels) WhitenTo(w, int32_t(w.ys[size_t(j) + 1]) - tile.top + w.whiteAhead);
+}
+
 void WalkCells(DcHandle dc, GraphWalk& w, const Rect& tile, int fontHeight, int labelWidth) {
     int maxPen = std::max({w.s->thin, w.s->thick, w.s->outline, 1});
     double pad = maxPen + 2;
@@ -211,10 +228,16 @@ void WalkCells(DcHandle dc, GraphWalk& w, const Rect& tile, int fontHeight, int 
     bool bottom = last < H - 1 &&
                   Reaches(w.ys[size_t(H) - 1], w.ys[size_t(H)] + endPad, tile.top, tile.bottom);
     double columnPad = std::max(pad, labelWidth / 2.0 + pad);
-    if (top) DrawRow(dc, w, 0, tile, columnPad, labelPad);
-    for (int32_t j = std::max(first, 0); j <= last; ++j)
+    // Below its cells a row draws its pens' widths, ticks and numbers at most: twice that.
+    w.whiteAhead = 2 * (kTick + fontHeight + maxPen + 2);
+    auto drawRow = [&](int32_t j) {
+        WhitenForRow(w, j, tile);
         DrawRow(dc, w, j, tile, columnPad, labelPad);
-    if (bottom) DrawRow(dc, w, H - 1, tile, columnPad, labelPad);
+    };
+    if (top) drawRow(0);
+    for (int32_t j = std::max(first, 0); j <= last; ++j)
+        drawRow(j);
+    if (bottom) drawRow(H - 1);
 }
 
 int WidestLabel(DcHandle dc, int32_t W, int32_t H) {
@@ -240,12 +263,7 @@ bool PixelsReady(const ImageBuffer& picture, GraphWalk& w) {
 }
 
 void FillWhite(DcHandle dc, const GraphWalk& w, const Rect& tile) {
-    if (w.pixels) {
-        const GraphPixels& p = *w.pixels;
-        for (int32_t y = 0; y < p.height; ++y)
-            std::memset(p.bits + size_t(y) * size_t(p.stride), 255, size_t(p.width) * 3);
-        return;
-    }
+    if (w.pixels) return; // row by row as the cells are drawn
     BrushHandle white = CreateSolidBrush(MakeColour(255, 255, 255));
     FillRect(dc, {0, 0, tile.right - tile.left, tile.bottom - tile.top}, white);
     DeleteObject(white);
@@ -300,6 +318,7 @@ void RenderGraphPage(DcHandle dc, const ImageBuffer* picture, const Rect& tile,
     }
     FillWhite(dc, w, tile);
     if (w.W >= 1 && w.H >= 1) DrawGraph(dc, w, tile);
+    if (w.pixels) WhitenTo(w, pixels.height);
     for (const GraphPen* pen : {&w.thin, &w.thick, &w.outline})
         DeleteObject(pen->handle);
     if (w.brush) DeleteObject(w.brush);

@@ -186,12 +186,26 @@ int MeasurePenFootprint(int32_t width, PenFootprint* out) {
            MeasureDirection(width, true, &out->reachDown, &out->firstDown, &out->lastDown);
 }
 
+// A cell's rows are copies of its first: the run's pixels are laid out once and copied row
+// by row, instead of being stored pixel by pixel on every row.
 void GraphFillRect(const GraphPixels& page, const Rect& r, uint32_t colour) {
     int32_t left = std::min(r.left, r.right) - page.origin.x;
     int32_t top = std::min(r.top, r.bottom) - page.origin.y;
     int32_t right = left + std::abs(r.right - r.left), bottom = top + std::abs(r.bottom - r.top);
-    for (int32_t y = std::max(top, 0); y < std::min(bottom, page.height); ++y)
-        FillRun(page, y, left, right - 1, colour);
+    int32_t x0 = std::max(left, 0), x1 = std::min(right - 1, page.width - 1);
+    int32_t y0 = std::max(top, 0), y1 = std::min(bottom, page.height) - 1;
+    if (x0 > x1 || y0 > y1) return;
+    constexpr int32_t kPatternPixels = 512;
+    size_t n = size_t(x1 - x0 + 1);
+    if (n > size_t(kPatternPixels)) {
+        for (int32_t y = y0; y <= y1; ++y)
+            FillPixels24(RowOf(page, y) + size_t(x0) * 3, n, colour);
+        return;
+    }
+    uint8_t* first = RowOf(page, y0) + size_t(x0) * 3;
+    FillPixels24(first, n, colour);
+    for (int32_t y = y0 + 1; y <= y1; ++y)
+        std::memcpy(RowOf(page, y) + size_t(x0) * 3, first, n * 3);
 }
 
 void GraphThinRectangle(const GraphPixels& page, int left, int top, int right, int bottom,

@@ -205,7 +205,7 @@ const PageFileFormat* FindPageFileFormat(const char* path) {
 
 int WriteGraphPageFiles(const GraphLayout& g) {
     GraphPageStyle s = MakeGraphPageStyle(KnitPrintOption(kKnitColourPrint), g_OutputResolution, 1);
-    return WritePages(g.width, g.height, [&](const KnitPageTile& tile, auto save) {
+    int done = WritePages(g.width, g.height, [&](const KnitPageTile& tile, auto save) {
         KnitPagePicture page;
         if (!RenderGraphTile(&page, tile.rect, g, s)) return 0;
         page.view.xResolution = page.view.yResolution = g_OutputResolution;
@@ -213,6 +213,8 @@ int WriteGraphPageFiles(const GraphLayout& g) {
         FreeKnitPagePicture(&page);
         return saved;
     });
+    ReleaseSparePagePicture();
+    return done;
 }
 
 int WriteImagePageFiles(int32_t width, int32_t height) {

@@ -15,27 +15,57 @@
 int32_t g_KnitPrintOffsetX = 0;
 int32_t g_KnitPrintOffsetY = 0;
 
-int RenderGraphTile(KnitPagePicture* out, const Rect& tile, const GraphLayout& g,
-                    const GraphPageStyle& s) {
-    int32_t w = tile.right - tile.left, h = tile.bottom - tile.top;
+namespace {
+
+// The picture of the page last freed: the next page of the same size takes it instead of
+// fresh memory, so a printout's pages share one picture rather than each paying for the
+// pages of memory its picture first touches.
+KnitPagePicture s_SparePage;
+
+bool TakeSparePage(KnitPagePicture* out, int32_t w, int32_t h) {
+    if (!s_SparePage.section || s_SparePage.view.width != w || s_SparePage.view.height != h)
+        return false;
+    *out = s_SparePage;
+    s_SparePage = {};
+    return true;
+}
+
+bool MakePagePicture(KnitPagePicture* out, int32_t w, int32_t h) {
     uint8_t* bits = nullptr;
     out->section = CreateDibSection(w, h, 24, &bits);
-    if (!out->section) return 0;
+    if (!out->section) return false;
     ImageBuffer& v = out->view;
     v.width = w, v.height = h, v.bitsPerPixel = 24, v.bottomUp = 1;
     v.stride = BitmapRowBytes(w, 24);
     v.bits = bits;
+    return true;
+}
+
+} // namespace
+
+int RenderGraphTile(KnitPagePicture* out, const Rect& tile, const GraphLayout& g,
+                    const GraphPageStyle& s) {
+    int32_t w = tile.right - tile.left, h = tile.bottom - tile.top;
+    if (!TakeSparePage(out, w, h) && !MakePagePicture(out, w, h)) return 0;
+    out->view.xResolution = out->view.yResolution = 0;
     DcHandle dc = CreateMemoryDc(nullptr);
     GdiHandle old = SelectObject(dc, out->section);
-    RenderGraphPage(dc, &v, tile, g, s);
+    RenderGraphPage(dc, &out->view, tile, g, s);
     SelectObject(dc, old);
     DeleteDc(dc);
     return 1;
 }
 
 void FreeKnitPagePicture(KnitPagePicture* picture) {
-    if (picture->section) DeleteObject(picture->section);
+    if (!picture->section) return;
+    ReleaseSparePagePicture();
+    s_SparePage = *picture;
     *picture = {};
+}
+
+void ReleaseSparePagePicture() {
+    if (s_SparePage.section) DeleteObject(s_SparePage.section);
+    s_SparePage = {};
 }
 
 int RenderImagePrintTile(ImageBuffer* out, const KnitPrintTarget& t, int32_t w, int32_t h,
@@ -64,8 +94,9 @@ int PrintGraphPages(DcHandle printer, const KnitPrintTarget& t, const GraphLayou
         int printed = PrintBitmapPage(printer, &page.view, page.view.width, page.view.height,
                                       g_KnitPrintOffsetX, g_KnitPrintOffsetY);
         FreeKnitPagePicture(&page);
-        if (!printed) return 0;
+        if (!printed) return ReleaseSparePagePicture(), 0;
     }
+    ReleaseSparePagePicture();
     return 1;
 }
 

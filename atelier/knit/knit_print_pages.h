@@ -18,7 +18,10 @@ struct KnitPagePicture {
 // The graph tile; 0 when the section cannot be made.
 int RenderGraphTile(KnitPagePicture* out, const Rect& tile, const GraphLayout& g,
                     const GraphPageStyle& s);
+// The picture is kept for the next page of its size until ReleaseSparePagePicture, which
+// the end of every printout or file output calls.
 void FreeKnitPagePicture(KnitPagePicture* picture);
+void ReleaseSparePagePicture();
 
 // The image tile (rows counted from the bottom of the picture) of a w x h printout; the print
 // pictures must be built (BuildKnitPrintPictures). 1 or 0 when memory is short.
