@@ -157,25 +157,40 @@ void MarkOutsideOfOutline(uint8_t* mask, const Rect& box) {
     }
 }
 
-void PlotMeshPoint(uint8_t* mask, double x, double y) {
-    double px = std::floor(x + 0.5), py = std::floor(y + 0.5);
-    if (px < 0 || py < 0 || px >= g_DrapePictureWidth || py >= g_DrapePictureHeight) return;
-    mask[PlaneIndex(int32_t(px), int32_t(py))] |= kDrapeMaskMesh;
+// The picture's mask plane seen from its top row down, for plotting without a per-pixel index.
+struct MeshPlane {
+    uint8_t* top;
+    size_t stride;
+    double width, height;
+};
+
+MeshPlane MeshPlaneOf(uint8_t* mask) {
+    size_t stride = size_t(g_DrapePictureWidth);
+    return {mask + size_t(g_DrapePictureHeight - 1) * stride, stride, double(g_DrapePictureWidth),
+            double(g_DrapePictureHeight)};
 }
 
-void PlotMeshLine(uint8_t* mask, DrapePoint p, DrapePoint q) {
+// The point rounded half up; since floor(t) < 0 exactly when t < 0 and floor(t) >= n exactly when
+// t >= n, the bounds are tested before rounding and truncation rounds the rest.
+inline void PlotMeshPoint(const MeshPlane& plane, double x, double y) {
+    double tx = x + 0.5, ty = y + 0.5;
+    if (!(tx >= 0 && ty >= 0 && tx < plane.width && ty < plane.height)) return;
+    (plane.top - size_t(int32_t(ty)) * plane.stride)[int32_t(tx)] |= kDrapeMaskMesh;
+}
+
+void PlotMeshLine(const MeshPlane& plane, DrapePoint p, DrapePoint q) {
     if (q.x < p.x) std::swap(p, q);
     double dx = q.x - p.x, dy = q.y - p.y;
     if (dx == 0) {
         double y0 = std::min(p.y, q.y);
         for (int32_t i = 0; i < int32_t(std::fabs(dy) + 1); ++i)
-            PlotMeshPoint(mask, p.x, y0 + i);
+            PlotMeshPoint(plane, p.x, y0 + i);
         return;
     }
     double steps = std::max(std::fabs(dx), std::fabs(dy));
     double sx = dx / steps, sy = dy / steps;
     for (int32_t i = 0; i < int32_t(steps) + 1; ++i)
-        PlotMeshPoint(mask, p.x + sx * i, p.y + sy * i);
+        PlotMeshPoint(plane, p.x + sx * i, p.y + sy * i);
 }
 
 // The bounds of the grid points, rounded outwards.
@@ -256,14 +271,15 @@ void DrawGridMesh(int32_t column, int32_t row) {
     auto at = [&](int32_t c, int32_t r) {
         return grid[size_t(r) * size_t(columns + 1) + size_t(c)];
     };
+    MeshPlane plane = MeshPlaneOf(mask);
     for (int32_t r = 0; r <= rows; ++r)
         for (int32_t c = 0; c < columns; ++c)
             if (!(r == row && (column == c || column == c + 1)))
-                PlotMeshLine(mask, at(c, r), at(c + 1, r));
+                PlotMeshLine(plane, at(c, r), at(c + 1, r));
     for (int32_t c = 0; c <= columns; ++c)
         for (int32_t r = 0; r < rows; ++r)
             if (!(c == column && (row == r || row == r + 1)))
-                PlotMeshLine(mask, at(c, r), at(c, r + 1));
+                PlotMeshLine(plane, at(c, r), at(c, r + 1));
     s_meshDrawn = GridBounds(grid, size_t(columns + 1) * size_t(rows + 1));
 }
 
