@@ -28,6 +28,14 @@ constexpr Rect kNoRect = {-1, -1, -1, -1};
 Rect s_viewStale = kNoRect;
 int s_viewShowsOthers = 0;
 Rect s_meshDrawn = kNoRect;
+// What the last mesh drawing left in s_meshMask: inside s_meshCleared its mesh bits are exactly
+// s_meshPoints, all of which lie inside s_meshDrawn. Only that drawing writes bit 0x04, so this
+// holds until a whole mask is replaced (ForgetDrawnMesh).
+const uint8_t* s_meshMask = nullptr;
+Rect s_meshCleared = kNoRect;
+std::vector<size_t> s_meshPoints;
+// A mesh dragged far across a large picture is not recorded beyond this (32 MB of points).
+constexpr size_t kMaxRecordedMeshPoints = size_t(1) << 22;
 
 size_t PlaneIndex(int32_t x, int32_t y) {
     return size_t(g_DrapePictureHeight - 1 - y) * size_t(g_DrapePictureWidth) + size_t(x);
@@ -157,8 +165,10 @@ void MarkOutsideOfOutline(uint8_t* mask, const Rect& box) {
     }
 }
 
-// The picture's mask plane seen from its top row down, for plotting without a per-pixel index.
+// The picture's mask plane seen from its top row down, for plotting without a per-pixel index;
+// each point plotted is recorded.
 struct MeshPlane {
+    uint8_t* base;
     uint8_t* top;
     size_t stride;
     double width, height;
@@ -166,8 +176,8 @@ struct MeshPlane {
 
 MeshPlane MeshPlaneOf(uint8_t* mask) {
     size_t stride = size_t(g_DrapePictureWidth);
-    return {mask + size_t(g_DrapePictureHeight - 1) * stride, stride, double(g_DrapePictureWidth),
-            double(g_DrapePictureHeight)};
+    return {mask, mask + size_t(g_DrapePictureHeight - 1) * stride, stride,
+            double(g_DrapePictureWidth), double(g_DrapePictureHeight)};
 }
 
 // The point rounded half up; since floor(t) < 0 exactly when t < 0 and floor(t) >= n exactly when
@@ -175,7 +185,10 @@ MeshPlane MeshPlaneOf(uint8_t* mask) {
 inline void PlotMeshPoint(const MeshPlane& plane, double x, double y) {
     double tx = x + 0.5, ty = y + 0.5;
     if (!(tx >= 0 && ty >= 0 && tx < plane.width && ty < plane.height)) return;
-    (plane.top - size_t(int32_t(ty)) * plane.stride)[int32_t(tx)] |= kDrapeMaskMesh;
+    uint8_t* at = plane.top - size_t(int32_t(ty)) * plane.stride + int32_t(tx);
+    *at |= kDrapeMaskMesh;
+    if (s_meshPoints.size() < kMaxRecordedMeshPoints)
+        s_meshPoints.push_back(size_t(at - plane.base));
 }
 
 void PlotMeshLine(const MeshPlane& plane, DrapePoint p, DrapePoint q) {
@@ -204,14 +217,31 @@ Rect GridBounds(const DrapePoint* grid, size_t count) {
     return r;
 }
 
+void ClearMeshSpan(uint8_t* mask, int32_t y, int32_t left, int32_t right) {
+    uint8_t* row = mask + PlaneIndex(left, y);
+    for (int32_t x = 0; x <= right - left; ++x)
+        row[x] &= uint8_t(~kDrapeMaskMesh);
+}
+
+// Bit 0x04 off over r. Where the last drawing on this mask cleared, only the points it plotted
+// can hold the bit: they are cleared one by one instead of every byte.
 void ClearMeshBits(uint8_t* mask, Rect r) {
     r = ClampToPicture(r);
-    if (r.left == -1) return;
-    for (int32_t y = r.top; y <= r.bottom; ++y) {
-        uint8_t* row = mask + PlaneIndex(r.left, y);
-        for (int32_t x = 0; x <= r.right - r.left; ++x)
-            row[x] &= uint8_t(~kDrapeMaskMesh);
+    Rect kept = s_meshMask == mask ? s_meshCleared : kNoRect;
+    for (int32_t y = r.top; r.left != -1 && y <= r.bottom; ++y) {
+        if (kept.left == -1 || y < kept.top || y > kept.bottom) {
+            ClearMeshSpan(mask, y, r.left, r.right);
+            continue;
+        }
+        if (r.left < kept.left) ClearMeshSpan(mask, y, r.left, std::min(r.right, kept.left - 1));
+        if (r.right > kept.right) ClearMeshSpan(mask, y, std::max(r.left, kept.right + 1), r.right);
     }
+    if (kept.left != -1)
+        for (size_t at : s_meshPoints)
+            mask[at] &= uint8_t(~kDrapeMaskMesh);
+    s_meshPoints.clear();
+    s_meshMask = mask;
+    s_meshCleared = r;
 }
 
 void CopyMaskRows(uint8_t* view, const uint8_t* mask, Rect r) {
@@ -281,6 +311,13 @@ void DrawGridMesh(int32_t column, int32_t row) {
             if (!(c == column && (row == r || row == r + 1)))
                 PlotMeshLine(plane, at(c, r), at(c, r + 1));
     s_meshDrawn = GridBounds(grid, size_t(columns + 1) * size_t(rows + 1));
+    if (s_meshPoints.size() >= kMaxRecordedMeshPoints) ForgetDrawnMesh();
+}
+
+void ForgetDrawnMesh() {
+    s_meshMask = nullptr;
+    s_meshCleared = kNoRect;
+    s_meshPoints.clear();
 }
 
 uint8_t DrapeOverlayValue(int32_t cursor) {

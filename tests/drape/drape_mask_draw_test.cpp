@@ -144,6 +144,41 @@ TEST_F(DrapeMeshTest, PointsOffThePictureAreNotPlottedAndAMovedPointLeavesNoTrac
     EXPECT_FALSE(At(57, 47) & kDrapeMaskMesh);
 }
 
+// A drawing clears one by one only the points the last drawing on the same mask plotted: bits
+// that drawing never cleared go once the box takes them in, and a drawing on another part's
+// mask in between leaves nothing behind.
+TEST_F(DrapeMeshTest, BitsTheLastDrawingDidNotPlotAreClearedWhereTheBoxNowReaches) {
+    SetGrid(2, 2);
+    const Point strays[] = {{58, 10}, {50, 48}, {2, 10}};
+    for (Point p : strays)
+        At(p.x, p.y) |= kDrapeMaskMesh;
+    // The first drawing clears the box and wherever the mesh was drawn before this picture.
+    DrawGridMesh(-1, -1);
+    int32_t whole = MeshPixels();
+    for (Point p : strays)
+        whole -= (At(p.x, p.y) & kDrapeMaskMesh) != 0;
+    EXPECT_TRUE(At(58, 10) & kDrapeMaskMesh);
+    g_DrapePartBox[0] = {0, 5, 59, 49};
+    DrawGridMesh(-1, -1);
+    EXPECT_EQ(MeshPixels(), whole);
+}
+
+TEST_F(DrapeMeshTest, AMeshDrawnOnAnotherPartInBetweenLeavesNoTrace) {
+    SetGrid(2, 2);
+    DrawGridMesh(-1, -1);
+    int32_t whole = MeshPixels();
+    ASSERT_EQ(AddDrapePart(), 1);
+    DrawGridMesh(-1, -1);
+    g_DrapeCurrentPart = 0;
+    g_DrapePartGrid[0][4] = {20, 20};
+    DrawGridMesh(-1, -1);
+    EXPECT_FALSE(At(15, 10) & kDrapeMaskMesh);
+    EXPECT_TRUE(At(20, 20) & kDrapeMaskMesh);
+    g_DrapePartGrid[0][4] = {15, 15};
+    DrawGridMesh(-1, -1);
+    EXPECT_EQ(MeshPixels(), whole);
+}
+
 // The plain form of a mesh link: each step rounded with floor and tested against the picture.
 void PlotPlainLink(std::vector<uint8_t>& plane, int32_t width, int32_t height, DrapePoint p,
                    DrapePoint q) {
