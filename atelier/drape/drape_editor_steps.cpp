@@ -64,6 +64,7 @@ void EndArea() {
 
 void RestoreAreaBackup() {
     if (g_DrapeMaskBackup) std::memcpy(g_DrapePartMask[Part()], g_DrapeMaskBackup, PlaneBytes());
+    ForgetDrawnMesh();
     g_DrapePartBox[Part()] = g_DrapeBoxBackup;
     g_DrapeAreaBox = {-1, -1, -1, -1};
     RefreshDrapeMaskView();

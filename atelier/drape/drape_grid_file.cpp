@@ -1,4 +1,5 @@
 #include "drape/drape_grid_file.h"
+#include "drape/drape_mask_draw.h"
 
 #include "shell/alloc.h"
 #include "shell/main_window.h"
@@ -96,6 +97,7 @@ int ReadPart(ByteSource* s, int64_t maskBytes, int32_t width, int32_t height, Dr
 
 void PutPartInSlot(DrapeStagedPart& p, int32_t slot) {
     g_DrapePartMask[slot] = p.mask;
+    ForgetDrawnMesh();
     g_DrapePartFill[slot] = nullptr;
     g_DrapePartSpareRect[slot] = p.spare;
     g_DrapePartEdges[slot] = p.edges;

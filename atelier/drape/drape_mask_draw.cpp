@@ -28,6 +28,14 @@ constexpr Rect kNoRect = {-1, -1, -1, -1};
 Rect s_viewStale = kNoRect;
 int s_viewShowsOthers = 0;
 Rect s_meshDrawn = kNoRect;
+// What the last mesh drawing left in s_meshMask: inside s_meshCleared its mesh bits are exactly
+// s_meshPoints, all of which lie inside s_meshDrawn. Only that drawing writes bit 0x04, so this
+// holds until a whole mask is replaced (ForgetDrawnMesh).
+const uint8_t* s_meshMask = nullptr;
+Rect s_meshCleared = kNoRect;
+std::vector<size_t> s_meshPoints;
+// A mesh dragged far across a large picture is not recorded beyond this (32 MB of points).
+constexpr size_t kMaxRecordedMeshPoints = size_t(1) << 22;
 
 size_t PlaneIndex(int32_t x, int32_t y) {
     return size_t(g_DrapePictureHeight - 1 - y) * size_t(g_DrapePictureWidth) + size_t(x);
@@ -157,25 +165,45 @@ void MarkOutsideOfOutline(uint8_t* mask, const Rect& box) {
     }
 }
 
-void PlotMeshPoint(uint8_t* mask, double x, double y) {
-    double px = std::floor(x + 0.5), py = std::floor(y + 0.5);
-    if (px < 0 || py < 0 || px >= g_DrapePictureWidth || py >= g_DrapePictureHeight) return;
-    mask[PlaneIndex(int32_t(px), int32_t(py))] |= kDrapeMaskMesh;
+// The picture's mask plane seen from its top row down, for plotting without a per-pixel index;
+// each point plotted is recorded.
+struct MeshPlane {
+    uint8_t* base;
+    uint8_t* top;
+    size_t stride;
+    double width, height;
+};
+
+MeshPlane MeshPlaneOf(uint8_t* mask) {
+    size_t stride = size_t(g_DrapePictureWidth);
+    return {mask, mask + size_t(g_DrapePictureHeight - 1) * stride, stride,
+            double(g_DrapePictureWidth), double(g_DrapePictureHeight)};
 }
 
-void PlotMeshLine(uint8_t* mask, DrapePoint p, DrapePoint q) {
+// The point rounded half up; since floor(t) < 0 exactly when t < 0 and floor(t) >= n exactly when
+// t >= n, the bounds are tested before rounding and truncation rounds the rest.
+inline void PlotMeshPoint(const MeshPlane& plane, double x, double y) {
+    double tx = x + 0.5, ty = y + 0.5;
+    if (!(tx >= 0 && ty >= 0 && tx < plane.width && ty < plane.height)) return;
+    uint8_t* at = plane.top - size_t(int32_t(ty)) * plane.stride + int32_t(tx);
+    *at |= kDrapeMaskMesh;
+    if (s_meshPoints.size() < kMaxRecordedMeshPoints)
+        s_meshPoints.push_back(size_t(at - plane.base));
+}
+
+void PlotMeshLine(const MeshPlane& plane, DrapePoint p, DrapePoint q) {
     if (q.x < p.x) std::swap(p, q);
     double dx = q.x - p.x, dy = q.y - p.y;
     if (dx == 0) {
         double y0 = std::min(p.y, q.y);
         for (int32_t i = 0; i < int32_t(std::fabs(dy) + 1); ++i)
-            PlotMeshPoint(mask, p.x, y0 + i);
+            PlotMeshPoint(plane, p.x, y0 + i);
         return;
     }
     double steps = std::max(std::fabs(dx), std::fabs(dy));
     double sx = dx / steps, sy = dy / steps;
     for (int32_t i = 0; i < int32_t(steps) + 1; ++i)
-        PlotMeshPoint(mask, p.x + sx * i, p.y + sy * i);
+        PlotMeshPoint(plane, p.x + sx * i, p.y + sy * i);
 }
 
 // The bounds of the grid points, rounded outwards.
@@ -189,14 +217,31 @@ Rect GridBounds(const DrapePoint* grid, size_t count) {
     return r;
 }
 
+void ClearMeshSpan(uint8_t* mask, int32_t y, int32_t left, int32_t right) {
+    uint8_t* row = mask + PlaneIndex(left, y);
+    for (int32_t x = 0; x <= right - left; ++x)
+        row[x] &= uint8_t(~kDrapeMaskMesh);
+}
+
+// Bit 0x04 off over r. Where the last drawing on this mask cleared, only the points it plotted
+// can hold the bit: they are cleared one by one instead of every byte.
 void ClearMeshBits(uint8_t* mask, Rect r) {
     r = ClampToPicture(r);
-    if (r.left == -1) return;
-    for (int32_t y = r.top; y <= r.bottom; ++y) {
-        uint8_t* row = mask + PlaneIndex(r.left, y);
-        for (int32_t x = 0; x <= r.right - r.left; ++x)
-            row[x] &= uint8_t(~kDrapeMaskMesh);
+    Rect kept = s_meshMask == mask ? s_meshCleared : kNoRect;
+    for (int32_t y = r.top; r.left != -1 && y <= r.bottom; ++y) {
+        if (kept.left == -1 || y < kept.top || y > kept.bottom) {
+            ClearMeshSpan(mask, y, r.left, r.right);
+            continue;
+        }
+        if (r.left < kept.left) ClearMeshSpan(mask, y, r.left, std::min(r.right, kept.left - 1));
+        if (r.right > kept.right) ClearMeshSpan(mask, y, std::max(r.left, kept.right + 1), r.right);
     }
+    if (kept.left != -1)
+        for (size_t at : s_meshPoints)
+            mask[at] &= uint8_t(~kDrapeMaskMesh);
+    s_meshPoints.clear();
+    s_meshMask = mask;
+    s_meshCleared = r;
 }
 
 void CopyMaskRows(uint8_t* view, const uint8_t* mask, Rect r) {
@@ -256,15 +301,23 @@ void DrawGridMesh(int32_t column, int32_t row) {
     auto at = [&](int32_t c, int32_t r) {
         return grid[size_t(r) * size_t(columns + 1) + size_t(c)];
     };
+    MeshPlane plane = MeshPlaneOf(mask);
     for (int32_t r = 0; r <= rows; ++r)
         for (int32_t c = 0; c < columns; ++c)
             if (!(r == row && (column == c || column == c + 1)))
-                PlotMeshLine(mask, at(c, r), at(c + 1, r));
+                PlotMeshLine(plane, at(c, r), at(c + 1, r));
     for (int32_t c = 0; c <= columns; ++c)
         for (int32_t r = 0; r < rows; ++r)
             if (!(c == column && (row == r || row == r + 1)))
-                PlotMeshLine(mask, at(c, r), at(c, r + 1));
+                PlotMeshLine(plane, at(c, r), at(c, r + 1));
     s_meshDrawn = GridBounds(grid, size_t(columns + 1) * size_t(rows + 1));
+    if (s_meshPoints.size() >= kMaxRecordedMeshPoints) ForgetDrawnMesh();
+}
+
+void ForgetDrawnMesh() {
+    s_meshMask = nullptr;
+    s_meshCleared = kNoRect;
+    s_meshPoints.clear();
 }
 
 uint8_t DrapeOverlayValue(int32_t cursor) {

@@ -20,6 +20,9 @@ void FillAreaInterior(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Bit 0x04 of the current part's mask rewritten: the grid's mesh without the pieces that touch
 // grid point (column, row); (-1, -1) leaves nothing out. The caller redraws.
 void DrawGridMesh(int32_t column, int32_t row);
+// To be called whenever a mask is replaced or rewritten other than through DrawGridMesh: the
+// next mesh drawing then clears its whole box again.
+void ForgetDrawnMesh();
 // Overlay value of an edge number or segment direction kept in g_DrapeEdgeCursor.
 uint8_t DrapeOverlayValue(int32_t cursor);
 // Rubber band of an edge or segment piece in the colour g_DrapeEdgeCursor selects.

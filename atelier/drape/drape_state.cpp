@@ -1,5 +1,6 @@
 #include "drape/drape_state.h"
 
+#include "drape/drape_mask_draw.h"
 #include "drape/drape_pattern_fill.h"
 
 #include "shell/alloc.h"
@@ -100,6 +101,8 @@ void ResetDrapeState() {
 }
 
 uint8_t* AllocDrapeMask() {
+    // A fresh mask may take the place of one the mesh was last drawn on.
+    ForgetDrawnMesh();
     size_t bytes = size_t(g_DrapePictureWidth) * size_t(g_DrapePictureHeight);
     return static_cast<uint8_t*>(AllocOrWarn(bytes, 1));
 }

@@ -5,6 +5,11 @@
 #include "drape/drape_mask_draw.h"
 #include "shell/alloc.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class DrapeMaskTest : public DrapeTest {
@@ -137,6 +142,83 @@ TEST_F(DrapeMeshTest, PointsOffThePictureAreNotPlottedAndAMovedPointLeavesNoTrac
     DrawGridMesh(-1, -1);
     EXPECT_FALSE(At(58, 48) & kDrapeMaskMesh);
     EXPECT_FALSE(At(57, 47) & kDrapeMaskMesh);
+}
+
+// A drawing clears one by one only the points the last drawing on the same mask plotted: bits
+// that drawing never cleared go once the box takes them in, and a drawing on another part's
+// mask in between leaves nothing behind.
+TEST_F(DrapeMeshTest, BitsTheLastDrawingDidNotPlotAreClearedWhereTheBoxNowReaches) {
+    SetGrid(2, 2);
+    const Point strays[] = {{58, 10}, {50, 48}, {2, 10}};
+    for (Point p : strays)
+        At(p.x, p.y) |= kDrapeMaskMesh;
+    // The first drawing clears the box and wherever the mesh was drawn before this picture.
+    DrawGridMesh(-1, -1);
+    int32_t whole = MeshPixels();
+    for (Point p : strays)
+        whole -= (At(p.x, p.y) & kDrapeMaskMesh) != 0;
+    EXPECT_TRUE(At(58, 10) & kDrapeMaskMesh);
+    g_DrapePartBox[0] = {0, 5, 59, 49};
+    DrawGridMesh(-1, -1);
+    EXPECT_EQ(MeshPixels(), whole);
+}
+
+TEST_F(DrapeMeshTest, AMeshDrawnOnAnotherPartInBetweenLeavesNoTrace) {
+    SetGrid(2, 2);
+    DrawGridMesh(-1, -1);
+    int32_t whole = MeshPixels();
+    ASSERT_EQ(AddDrapePart(), 1);
+    DrawGridMesh(-1, -1);
+    g_DrapeCurrentPart = 0;
+    g_DrapePartGrid[0][4] = {20, 20};
+    DrawGridMesh(-1, -1);
+    EXPECT_FALSE(At(15, 10) & kDrapeMaskMesh);
+    EXPECT_TRUE(At(20, 20) & kDrapeMaskMesh);
+    g_DrapePartGrid[0][4] = {15, 15};
+    DrawGridMesh(-1, -1);
+    EXPECT_EQ(MeshPixels(), whole);
+}
+
+// The plain form of a mesh link: each step rounded with floor and tested against the picture.
+void PlotPlainLink(std::vector<uint8_t>& plane, int32_t width, int32_t height, DrapePoint p,
+                   DrapePoint q) {
+    auto plot = [&](double x, double y) {
+        double px = std::floor(x + 0.5), py = std::floor(y + 0.5);
+        if (px < 0 || py < 0 || px >= width || py >= height) return;
+        plane[size_t(height - 1 - int32_t(py)) * width + size_t(px)] = 1;
+    };
+    if (q.x < p.x) std::swap(p, q);
+    double dx = q.x - p.x, dy = q.y - p.y;
+    if (dx == 0) {
+        for (int32_t i = 0; i < int32_t(std::fabs(dy) + 1); ++i)
+            plot(p.x, std::min(p.y, q.y) + i);
+        return;
+    }
+    double steps = std::max(std::fabs(dx), std::fabs(dy));
+    for (int32_t i = 0; i < int32_t(steps) + 1; ++i)
+        plot(p.x + dx / steps * i, p.y + dy / steps * i);
+}
+
+// Links that run along the picture's edges, half a pixel in or out and just short of it.
+TEST_F(DrapeMeshTest, LinksAtThePictureEdgesRoundLikeThePlainForm) {
+    const DrapePoint corners[][4] = {
+        {{-0.5, 10.5}, {59.49, 10.5}, {-0.5, 49.5}, {59.49, 49.5}},
+        {{-0.7, -0.5}, {59.5, -0.51}, {-0.2, 49.49}, {59.5, 48.5}},
+        {{-0.49, 0.5}, {70.5, -20.5}, {-12.5, 60.5}, {30.25, 49.4999}},
+    };
+    for (const auto& c : corners) {
+        SetGrid(1, 1);
+        std::copy(c, c + 4, g_DrapePartGrid[0]);
+        DrawGridMesh(-1, -1);
+        std::vector<uint8_t> plain(size_t(60) * 50);
+        for (auto [a, b] : {std::pair{0, 1}, {2, 3}, {0, 2}, {1, 3}})
+            PlotPlainLink(plain, 60, 50, c[a], c[b]);
+        for (int32_t y = 0; y < 50; ++y)
+            for (int32_t x = 0; x < 60; ++x)
+                ASSERT_EQ((At(x, y) & kDrapeMaskMesh) != 0, plain[size_t(49 - y) * 60 + x] != 0)
+                    << "at " << x << ", " << y;
+        FreeDrapePicture();
+    }
 }
 
 TEST_F(DrapeMaskTest, MeanColourOfALargeWhitePartSumsWithoutOverflow) {
