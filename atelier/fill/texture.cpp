@@ -1,5 +1,6 @@
 #include "fill/texture.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "file/picture_copy.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr int kThumbMargin = 6;
 
 // The texture row's deviation from the mean, byte for byte, as its positive and negative
-// parts (the blend kernels' form).
+// parts (the blend kernels' form), each continued cyclically past the row's end.
 struct Deviation {
     uint8_t* raise;
     uint8_t* lower;
@@ -32,6 +33,10 @@ void DeviationRow(const uint8_t* textureRow, const int32_t* mean, const Deviatio
             out.raise[i + c] = uint8_t(d > 0 ? d : 0);
             out.lower[i + c] = uint8_t(d < 0 ? -d : 0);
         }
+    for (size_t i = bytes; i < bytes + kTextureDeviationOverrun; ++i) {
+        out.raise[i] = out.raise[i - bytes];
+        out.lower[i] = out.lower[i - bytes];
+    }
 }
 
 int WholeRowInside(const uint8_t* plane, int32_t width) {
@@ -50,14 +55,36 @@ void BlendInsidePixels(uint8_t* pixel, const uint8_t* inside, const Deviation& d
     });
 }
 
-// One image row of the frame, one texture width at a time: every byte when the whole span
-// is inside, else pixel by pixel.
+void SpanCopiedByCaller(int32_t, int32_t, int32_t) {}
+
+// Saves a long row wholly inside the frame and blends it in one pass, when the row has no
+// saved span yet (outside the knit modes, whose saver also keeps the stitch planes); 0 when
+// the caller must save and blend it.
+int SaveAndBlendWholeRow(int32_t y, const Rect& frame, const Deviation& d, int32_t keep) {
+    RowSpanPair* entry = &g_UndoRowSpans[y];
+    int32_t left = frame.left, right = frame.right - 1;
+    size_t bytes = size_t(right - left + 1) * 3;
+    if (KnitWorkMode() || entry->right1 != -1 || bytes < 4096 ||
+        !ClampSpanToImage(&left, &right, y) || left != frame.left || right != frame.right - 1)
+        return 0;
+    WidenRowSpans(entry, left, right, y, SpanCopiedByCaller);
+    size_t at = ImagePixelIndex(left, y) * 3;
+    SaveAndBlendTextureBytes(g_ImageBits + at, g_UndoBits + at, d.raise, d.lower,
+                             size_t(g_TextureBuffer.width) * 3, bytes, keep);
+    return 1;
+}
+
+// One image row of the frame, saved for undo first, then blended one texture width at a time:
+// every byte when the whole span is inside, else pixel by pixel.
 void ApplyTextureRow(int32_t y, const Rect& frame, const Deviation& d, int32_t keep) {
     size_t first = ImagePixelIndex(frame.left, y);
     uint8_t* pixel = g_ImageBits + first * 3;
     const uint8_t* inside = g_FramePlane + first;
     int32_t width = frame.right - frame.left;
     int whole = WholeRowInside(inside, width);
+    if (whole && SaveAndBlendWholeRow(y, frame, d, keep)) return;
+    // Work modes 2 and 3: the knit twin of SaveUndoRowSpan also saves the stitch planes.
+    SaveUndoRowSpan(&g_UndoRowSpans[y], frame.left, frame.right - 1, y);
     for (int32_t x = 0; x < width; x += g_TextureBuffer.width) {
         int32_t count = std::min(g_TextureBuffer.width, width - x);
         if (whole)
@@ -146,23 +173,21 @@ void ApplyTextureToFrame(uint32_t meanColour) {
     const int32_t mean[3] = {int32_t(meanColour & 0xFF), int32_t(meanColour >> 8 & 0xFF),
                              int32_t(meanColour >> 16 & 0xFF)};
     int32_t keep = std::clamp(g_TextureKeepPercent, 0, 100);
-    size_t rowBytes = size_t(t.width) * 3;
+    size_t rowBytes = size_t(t.width) * 3, partBytes = rowBytes + kTextureDeviationOverrun;
     // A texture shorter than the frame repeats down it: each of its rows' deviation is made
     // once. A taller one is used a row at a time, each row at most once.
     int32_t kept = t.height < frame.bottom - frame.top ? t.height : 1;
-    auto* parts = static_cast<uint8_t*>(AllocOrWarn(rowBytes * 2 * size_t(kept), 0));
+    auto* parts = static_cast<uint8_t*>(AllocOrWarn(partBytes * 2 * size_t(kept), 0));
     if (!parts) return;
     auto deviationOf = [&](int32_t slot) {
-        return Deviation{parts + rowBytes * 2 * size_t(slot),
-                         parts + rowBytes * (2 * size_t(slot) + 1)};
+        return Deviation{parts + partBytes * 2 * size_t(slot),
+                         parts + partBytes * (2 * size_t(slot) + 1)};
     };
     auto textureRow = [&](int32_t ty) { return t.pixels + size_t(t.height - 1 - ty) * rowBytes; };
     for (int32_t ty = 0; kept > 1 && ty < kept; ++ty)
         DeviationRow(textureRow(ty), mean, deviationOf(ty));
     for (int32_t y = frame.bottom - 1; y >= frame.top; --y) {
         if (y > frame.top) PrefetchFrameRow(frame, y - 1);
-        // Work modes 2 and 3: the knit twin of SaveUndoRowSpan also saves the stitch planes.
-        SaveUndoRowSpan(&g_UndoRowSpans[y], frame.left, frame.right - 1, y);
         uint64_t wrapped = WrapTexturePoint(frame.left, y, frame.left, frame.top,
                                             frame.left + t.width - 1, frame.top + t.height - 1);
         int32_t ty = int32_t(wrapped >> 32);

@@ -16,56 +16,128 @@ void BlendBytesOneByOne(uint8_t* pixel, const uint8_t* raise, const uint8_t* low
     }
 }
 
+// The fused kernels' byte-at-a-time form: the deviation index starts at phase and wraps at
+// period.
+void SaveAndBlendOneByOne(uint8_t* pixel, uint8_t* saved, const uint8_t* raise,
+                          const uint8_t* lower, size_t period, size_t phase, size_t count,
+                          int32_t keep) {
+    for (size_t i = 0; i < count; ++i) {
+        saved[i] = pixel[i];
+        BlendBytesOneByOne(pixel + i, raise + phase, lower + phase, 1, keep);
+        if (++phase == period) phase = 0;
+    }
+}
+
 #if defined(__x86_64__)
 // Both halves of the blend stay below 25500, and (x × 0x51EC) >> 21 is x / 100 for every such
 // x; the clamp is a saturating add of `raise` and subtract of `lower`, exact since one of
 // them is 0.
-void BlendBytesSse2(uint8_t* pixel, const uint8_t* raise, const uint8_t* lower, size_t count,
-                    int32_t keep) {
+inline __m128i BlendVectorSse2(__m128i p, __m128i up, __m128i down, int32_t keep) {
     const __m128i keepShare = _mm_set1_epi16(short(keep));
     const __m128i textureShare = _mm_set1_epi16(short(100 - keep));
     const __m128i byInverse = _mm_set1_epi16(short(0x51EC));
     const __m128i zero = _mm_setzero_si128();
+    __m128i moved = _mm_subs_epu8(_mm_adds_epu8(p, up), down);
+    __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(moved, zero), textureShare),
+                                _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), keepShare));
+    __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(moved, zero), textureShare),
+                                 _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), keepShare));
+    low = _mm_srli_epi16(_mm_mulhi_epu16(low, byInverse), 5);
+    high = _mm_srli_epi16(_mm_mulhi_epu16(high, byInverse), 5);
+    return _mm_packus_epi16(low, high);
+}
+
+inline __m128i Load16(const uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+void BlendBytesSse2(uint8_t* pixel, const uint8_t* raise, const uint8_t* lower, size_t count,
+                    int32_t keep) {
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        auto* at = reinterpret_cast<__m128i*>(pixel + i);
-        __m128i p = _mm_loadu_si128(at);
-        __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raise + i));
-        __m128i down = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
-        __m128i moved = _mm_subs_epu8(_mm_adds_epu8(p, up), down);
-        __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(moved, zero), textureShare),
-                                    _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), keepShare));
-        __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(moved, zero), textureShare),
-                                     _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), keepShare));
-        low = _mm_srli_epi16(_mm_mulhi_epu16(low, byInverse), 5);
-        high = _mm_srli_epi16(_mm_mulhi_epu16(high, byInverse), 5);
-        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+        __m128i p = Load16(pixel + i);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + i),
+                         BlendVectorSse2(p, Load16(raise + i), Load16(lower + i), keep));
     }
     BlendBytesOneByOne(pixel + i, raise + i, lower + i, count - i, keep);
 }
 
 // Each moved byte is paired with its pixel byte, so that one multiply-add of unsigned bytes by
 // the two shares gives the 16-bit sum (at most 25500, no saturation).
+__attribute__((target("avx2"))) inline __m256i BlendVectorAvx2(__m256i p, __m256i up, __m256i down,
+                                                               int32_t keep) {
+    const __m256i shares = _mm256_set1_epi16(short(keep << 8 | (100 - keep)));
+    const __m256i byInverse = _mm256_set1_epi16(short(0x51EC));
+    __m256i moved = _mm256_subs_epu8(_mm256_adds_epu8(p, up), down);
+    // Unpacking within each 128-bit half and packing back keeps the byte order.
+    __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(moved, p), shares);
+    __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(moved, p), shares);
+    low = _mm256_srli_epi16(_mm256_mulhi_epu16(low, byInverse), 5);
+    high = _mm256_srli_epi16(_mm256_mulhi_epu16(high, byInverse), 5);
+    return _mm256_packus_epi16(low, high);
+}
+
+__attribute__((target("avx2"))) inline __m256i Load32(const uint8_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
 __attribute__((target("avx2"))) void BlendBytesAvx2(uint8_t* pixel, const uint8_t* raise,
                                                     const uint8_t* lower, size_t count,
                                                     int32_t keep) {
-    const __m256i shares = _mm256_set1_epi16(short(keep << 8 | (100 - keep)));
-    const __m256i byInverse = _mm256_set1_epi16(short(0x51EC));
     size_t i = 0;
     for (; i + 32 <= count; i += 32) {
-        auto* at = reinterpret_cast<__m256i*>(pixel + i);
-        __m256i p = _mm256_loadu_si256(at);
-        __m256i up = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(raise + i));
-        __m256i down = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i));
-        __m256i moved = _mm256_subs_epu8(_mm256_adds_epu8(p, up), down);
-        // Unpacking within each 128-bit half and packing back keeps the byte order.
-        __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(moved, p), shares);
-        __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(moved, p), shares);
-        low = _mm256_srli_epi16(_mm256_mulhi_epu16(low, byInverse), 5);
-        high = _mm256_srli_epi16(_mm256_mulhi_epu16(high, byInverse), 5);
-        _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
+        __m256i p = Load32(pixel + i);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixel + i),
+                            BlendVectorAvx2(p, Load32(raise + i), Load32(lower + i), keep));
     }
     BlendBytesSse2(pixel + i, raise + i, lower + i, count - i, keep);
+}
+
+// Bytes before `saved` reaches a step boundary, where the streaming stores can start.
+size_t BytesToAlignment(const uint8_t* saved, size_t step, size_t count) {
+    return std::min(count, (step - (reinterpret_cast<uintptr_t>(saved) & (step - 1))) & (step - 1));
+}
+
+// One pass over the row: each vector of pixel bytes is streamed to `saved` as read, then
+// blended, so the undo copy and the blend share the row's one trip from memory.
+void SaveAndBlendSse2(uint8_t* pixel, uint8_t* saved, const uint8_t* raise, const uint8_t* lower,
+                      size_t period, size_t count, int32_t keep) {
+    size_t i = BytesToAlignment(saved, 16, count);
+    SaveAndBlendOneByOne(pixel, saved, raise, lower, period, 0, i, keep);
+    size_t phase = i % period, advance = 16 % period;
+    for (; i + 16 <= count; i += 16) {
+        __m128i p = Load16(pixel + i);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(saved + i), p);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + i),
+                         BlendVectorSse2(p, Load16(raise + phase), Load16(lower + phase), keep));
+        phase += advance;
+        if (phase >= period) phase -= period;
+    }
+    SaveAndBlendOneByOne(pixel + i, saved + i, raise, lower, period, phase, count - i, keep);
+    _mm_sfence();
+}
+
+__attribute__((target("avx2"))) void SaveAndBlendAvx2(uint8_t* pixel, uint8_t* saved,
+                                                      const uint8_t* raise, const uint8_t* lower,
+                                                      size_t period, size_t count, int32_t keep) {
+    size_t i = BytesToAlignment(saved, 32, count);
+    SaveAndBlendOneByOne(pixel, saved, raise, lower, period, 0, i, keep);
+    size_t phase = i % period, advance = 32 % period;
+    for (; i + 32 <= count; i += 32) {
+        __m256i p = Load32(pixel + i);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(saved + i), p);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixel + i),
+                            BlendVectorAvx2(p, Load32(raise + phase), Load32(lower + phase), keep));
+        phase += advance;
+        if (phase >= period) phase -= period;
+    }
+    SaveAndBlendOneByOne(pixel + i, saved + i, raise, lower, period, phase, count - i, keep);
+    _mm_sfence();
+}
+#else
+void SaveAndBlendPortable(uint8_t* pixel, uint8_t* saved, const uint8_t* raise,
+                          const uint8_t* lower, size_t period, size_t count, int32_t keep) {
+    SaveAndBlendOneByOne(pixel, saved, raise, lower, period, 0, count, keep);
 }
 #endif
 
@@ -74,11 +146,12 @@ struct KernelList {
     int count = 0;
     KernelList() {
 #if defined(__x86_64__)
-        kernels[count++] = {"sse2", BlendBytesSse2};
+        kernels[count++] = {"sse2", BlendBytesSse2, SaveAndBlendSse2};
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx2")) kernels[count++] = {"avx2", BlendBytesAvx2};
+        if (__builtin_cpu_supports("avx2"))
+            kernels[count++] = {"avx2", BlendBytesAvx2, SaveAndBlendAvx2};
 #else
-        kernels[count++] = {"portable", BlendBytesOneByOne};
+        kernels[count++] = {"portable", BlendBytesOneByOne, SaveAndBlendPortable};
 #endif
     }
 };
@@ -99,4 +172,11 @@ void BlendTextureBytes(uint8_t* pixel, const uint8_t* raise, const uint8_t* lowe
                        int32_t keep) {
     static const TextureBlendKernel chosen = Kernels().kernels[Kernels().count - 1].blend;
     chosen(pixel, raise, lower, count, keep);
+}
+
+void SaveAndBlendTextureBytes(uint8_t* pixel, uint8_t* saved, const uint8_t* raise,
+                              const uint8_t* lower, size_t period, size_t count, int32_t keep) {
+    static const TextureSaveAndBlendKernel chosen =
+        Kernels().kernels[Kernels().count - 1].saveAndBlend;
+    chosen(pixel, saved, raise, lower, period, count, keep);
 }

@@ -12,11 +12,22 @@
 void BlendTextureBytes(uint8_t* pixel, const uint8_t* raise, const uint8_t* lower, size_t count,
                        int32_t keep);
 
+// The blend of count bytes whose deviation repeats every period bytes, starting at its byte 0,
+// each pixel byte first copied to saved past the caches (an undo copy). raise and lower hold
+// the period and then kTextureDeviationOverrun bytes more, continuing it cyclically.
+void SaveAndBlendTextureBytes(uint8_t* pixel, uint8_t* saved, const uint8_t* raise,
+                              const uint8_t* lower, size_t period, size_t count, int32_t keep);
+constexpr size_t kTextureDeviationOverrun = 32;
+
 using TextureBlendKernel = void (*)(uint8_t* pixel, const uint8_t* raise, const uint8_t* lower,
                                     size_t count, int32_t keep);
+using TextureSaveAndBlendKernel = void (*)(uint8_t* pixel, uint8_t* saved, const uint8_t* raise,
+                                           const uint8_t* lower, size_t period, size_t count,
+                                           int32_t keep);
 struct TextureBlendKernelInfo {
     const char* name;
     TextureBlendKernel blend;
+    TextureSaveAndBlendKernel saveAndBlend;
 };
 // The kernels this CPU can run, the baseline first; count receives their number.
 const TextureBlendKernelInfo* AvailableTextureBlendKernels(int* count);

@@ -47,11 +47,16 @@ void TakeFrameOffPlane(uint8_t* plane, int32_t w) {
         plane[i] = (plane[i] & kFrameInside) ? 0 : plane[i];
 }
 
-void LiftFrame(int clearToBackground) {
+// keepPixels (only while put-downs save undo): the frame's pixels stay where they are and are
+// read from the image, so only its plane bytes go into the undo copies.
+void LiftFrame(int clearToBackground, int keepPixels) {
     const Rect& f = g_FrameRect;
     int32_t w = f.right - f.left;
     for (int32_t y = f.bottom - 1; y >= f.top; --y) {
-        SaveRowForUndo(f.left, f.right - 1, y);
+        if (keepPixels)
+            SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[y], f.left, f.right - 1, y);
+        else
+            SaveRowForUndo(f.left, f.right - 1, y);
         size_t at = ImagePixelIndex(f.left, y);
         uint8_t* pixels = g_ImageBits + at * kBytesPerPixel;
         uint8_t* plane = g_FramePlane + at;
@@ -77,17 +82,45 @@ void WriteRun(uint8_t* t, const uint8_t* s, int32_t first, int32_t count, const 
         BlendOver(to, from, size_t(count) * 3, r.percent);
 }
 
+// Rows of the target from source pixels in `bits` (the image's layout) and plane bytes in the
+// undo plane copy.
+void WriteRowsFrom(const uint8_t* bits, int32_t srcX, int32_t srcY, const Rect& target,
+                   int mirrored, int upsideDown) {
+    int32_t n = target.right - target.left;
+    FloatingRule rule = CurrentFloatingRule(mirrored);
+    for (int32_t y = target.bottom - 1; y >= target.top; --y) {
+        int32_t j = y - target.top;
+        int32_t sy = upsideDown ? srcY - j : srcY + j;
+        SaveRowForUndo(target.left, target.right - 1, y);
+        size_t at = ImagePixelIndex(target.left, y), from = ImagePixelIndex(srcX, sy);
+        uint8_t* t = g_ImageBits + at * kBytesPerPixel;
+        const uint8_t* s = bits + from * kBytesPerPixel;
+        const uint8_t* sm = g_UndoFramePlane + from;
+        ForEachFloatingRun(s, sm, n, rule, [&](int32_t first, int32_t count) {
+            WriteRun(t, s, first, count, rule);
+        });
+        WritePlaneRow(g_FramePlane + at, sm, n, mirrored, upsideDown);
+    }
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 // target inclusive; the frame's place is the source, read as the orientation turns it.
 void PutDown(const Rect& inclusive, int move, int mirrored, int upsideDown) {
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(3);
-    LiftFrame(move);
     Rect t = {inclusive.left, inclusive.top, inclusive.right + 1, inclusive.bottom + 1};
     const Rect& f = g_FrameRect;
     int wrapIntoTile = g_RepeatDropOn && ClipToRepeatTile(t);
+    // A copy beside its frame changes none of the frame's pixels: they are read where they are
+    // rather than saved and read back from the undo copy.
+    int keepPixels = g_PutDownSavesUndo && !move && !wrapIntoTile && !Overlap(f, t);
+    LiftFrame(move, keepPixels);
     if (wrapIntoTile) CopyEditToNeighbours(f, t);
-    WriteFloatingRows(mirrored ? f.right - 1 : f.left, upsideDown ? f.bottom - 1 : f.top, t,
-                      mirrored, upsideDown);
+    WriteRowsFrom(keepPixels ? g_ImageBits : g_UndoBits, mirrored ? f.right - 1 : f.left,
+                  upsideDown ? f.bottom - 1 : f.top, t, mirrored, upsideDown);
     if (g_WorkMode == 4) PutDownObjects(f, inclusive, move, mirrored, upsideDown, kObjectLayerSlot);
     if (wrapIntoTile) {
         RecopyNeighbours();
@@ -166,30 +199,16 @@ uint32_t BlendRgbPercent(uint32_t a, uint32_t b, int32_t percent) {
 }
 
 void PutDownFrameRows() {
-    LiftFrame(0);
+    LiftFrame(0, 0);
 }
 
 void PutDownMoveFrameRows() {
-    LiftFrame(1);
+    LiftFrame(1, 0);
 }
 
 void WriteFloatingRows(int32_t srcX, int32_t srcY, const Rect& target, int mirrored,
                        int upsideDown) {
-    int32_t n = target.right - target.left;
-    FloatingRule rule = CurrentFloatingRule(mirrored);
-    for (int32_t y = target.bottom - 1; y >= target.top; --y) {
-        int32_t j = y - target.top;
-        int32_t sy = upsideDown ? srcY - j : srcY + j;
-        SaveRowForUndo(target.left, target.right - 1, y);
-        size_t at = ImagePixelIndex(target.left, y), from = ImagePixelIndex(srcX, sy);
-        uint8_t* t = g_ImageBits + at * kBytesPerPixel;
-        const uint8_t* s = g_UndoBits + from * kBytesPerPixel;
-        const uint8_t* sm = g_UndoFramePlane + from;
-        ForEachFloatingRun(s, sm, n, rule, [&](int32_t first, int32_t count) {
-            WriteRun(t, s, first, count, rule);
-        });
-        WritePlaneRow(g_FramePlane + at, sm, n, mirrored, upsideDown);
-    }
+    WriteRowsFrom(g_UndoBits, srcX, srcY, target, mirrored, upsideDown);
 }
 
 void PutDownCopy(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -40,4 +40,42 @@ TEST(TextureBlendKernels, EqualTheBlendFormulaForEveryByte) {
     }
 }
 
+// The one-pass save and blend of every kernel: rows longer and shorter than the deviation's
+// period, periods below and above a vector step, the undo copy at every alignment class; the
+// copy holds the pixels as they were, and the bytes past the row stay untouched.
+TEST(TextureBlendKernels, SaveAndBlendEqualsCopyThenBlend) {
+    int count = 0;
+    const TextureBlendKernelInfo* kernels = AvailableTextureBlendKernels(&count);
+    for (size_t period : {3u, 30u, 32u, 192u, 999u}) {
+        std::vector<uint8_t> raise(period + kTextureDeviationOverrun),
+            lower(period + kTextureDeviationOverrun);
+        for (size_t i = 0; i < raise.size(); ++i) {
+            int32_t d = int32_t(i % period * 97 % 511) - 255;
+            raise[i] = uint8_t(std::max(d, 0)), lower[i] = uint8_t(std::max(-d, 0));
+        }
+        for (size_t total : {5u, 100u, 5003u})
+            for (int k = 0; k < count; ++k)
+                for (size_t misalign : {0u, 1u, 13u, 31u}) {
+                    std::vector<uint8_t> pixels(total + 1), saved(total + 64, 0xA5);
+                    for (size_t i = 0; i < pixels.size(); ++i)
+                        pixels[i] = uint8_t(i * 53 % 256);
+                    std::vector<uint8_t> before = pixels;
+                    uint8_t* copy = saved.data() +
+                                    (32 - reinterpret_cast<uintptr_t>(saved.data()) % 32) % 32 +
+                                    misalign;
+                    kernels[k].saveAndBlend(pixels.data(), copy, raise.data(), lower.data(), period,
+                                            total, 30);
+                    int wrong = 0;
+                    for (size_t i = 0; i < total; ++i) {
+                        int32_t d = raise[i % period] - lower[i % period];
+                        wrong += pixels[i] != Expected(before[i], d, 30) || copy[i] != before[i];
+                    }
+                    EXPECT_EQ(wrong, 0) << kernels[k].name << " period " << period << " total "
+                                        << total << " misalign " << misalign;
+                    EXPECT_EQ(pixels[total], before[total]);
+                    EXPECT_EQ(copy[total], 0xA5);
+                }
+    }
+}
+
 } // namespace

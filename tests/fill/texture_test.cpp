@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/paint.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -131,6 +132,45 @@ TEST_F(Texture, TheTextureRepeatsFromTheFramesTopLeftWithinTheFrameOnly) {
         EXPECT_EQ(Pixel(40, 6)[2], 0x80);
         std::memset(g_FramePlane, 0, ImagePixelCount());
     }
+}
+
+// Rows long enough for the one-pass save and blend, one of them with a pixel out of the frame,
+// under a texture whose width is no vector step: every pixel follows the rule, and Undo brings
+// back the image.
+TEST_F(Texture, LongFramedRowsFollowTheRuleAndUndoRestoresThem) {
+    FreeTestImage();
+    ASSERT_EQ(AllocTestImage(1500, 5, 3), 1);
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 1500; ++x)
+            SetPixel(x, y, uint8_t(x * 7 + y), uint8_t(x * 3), uint8_t(255 - x));
+    std::vector<uint32_t> texels(7 * 2);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint32_t(i * 0x2B1D37 % 0xFFFFFF);
+    LoadTexture(7, 2, texels);
+    g_TextureKeepPercent = 30;
+    const Rect frame = {1, 0, 1500, 4};
+    FrameAll(frame);
+    g_FramePlane[ImagePixelIndex(700, 2)] = 0;
+    std::vector<uint8_t> before = Image();
+    uint32_t mean = TextureMeanColour();
+    TakeUndoSnapshot(3);
+    ApplyTextureToFrame(mean);
+    int wrong = 0;
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 1500; ++x) {
+            bool inside = y < frame.bottom && x >= frame.left && !(x == 700 && y == 2);
+            uint32_t texel = texels[size_t(y % 2) * 7 + size_t(x - frame.left) % 7];
+            for (int c = 0; c < 3; ++c) {
+                int32_t p = before[ImagePixelIndex(x, y) * 3 + size_t(c)];
+                int32_t a = std::clamp(
+                    p + int32_t(texel >> (8 * c) & 0xFF) - int32_t(mean >> (8 * c) & 0xFF), 0, 255);
+                int32_t want = inside ? (70 * a + 30 * p) / 100 : p;
+                wrong += Pixel(x, y)[c] != want;
+            }
+        }
+    EXPECT_EQ(wrong, 0);
+    UndoRedo(0);
+    EXPECT_EQ(Image(), before);
 }
 
 TEST_F(Texture, ApplyWithoutAFrameWarnsAndWithoutATextureDoesNothing) {

@@ -85,8 +85,9 @@ TEST_F(PutDown, EveryOperationOrientationTransparencyAndPercentMatchesTheModel) 
     g_BackgroundColour = kBackground;
     MakeIrregularFrame();
     Model before = Current();
-    // One target apart from the frame, one over half of it.
-    for (Rect target : {Rect{6, 0, 11, 5}, Rect{4, 5, 9, 10}})
+    // One target whose rectangle misses the frame's, one apart from the frame's pixels but not
+    // its rectangle, one over half of it.
+    for (Rect target : {Rect{7, 0, 12, 5}, Rect{6, 0, 11, 5}, Rect{4, 5, 9, 10}})
         for (int move = 0; move < 2; ++move)
             for (int turn = 0; turn < 4; ++turn)
                 for (int transparency = 0; transparency < 2; ++transparency)
