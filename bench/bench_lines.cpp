@@ -364,10 +364,10 @@ void BM_StitchCurveRedefine(benchmark::State& state) {
     OpenCurveArea(0);
     std::vector<DotCurveRecord> records = CommitHistory();
     for (auto _ : state) {
-        RestoreDottedCurve(g_Area, records.back());
+        Rect taken = RestoreDottedCurve(g_Area, records.back());
         for (int i = 0; i + 1 < kHistory; ++i)
             RepaintDottedCurve(g_Area, records[size_t(i)]);
-        RefreshImageRect(g_Area, g_VisibleRect);
+        RefreshImageRect(g_Area, taken);
         // The next round takes the same curve back again.
         state.PauseTiming();
         RepaintDottedCurve(g_Area, records.back());

@@ -3,11 +3,11 @@
 #include "colour/colour_cards.h"
 #include "drawarea/image_buffers.h"
 #include "file/print_job.h"
+#include "file/print_row_runs.h"
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,51 +59,21 @@ const uint8_t* RemapOf(const RemapLookup& r, uint32_t key) {
     return pair ? pair->to : nullptr;
 }
 
-uint64_t Load8(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
+void RemapRun(uint8_t* out, const uint8_t* in, const RemapLookup& r, int32_t from, int32_t to) {
+    const uint8_t* colour = RemapOf(r, PixelKey(in + size_t(from) * 3));
+    for (int32_t i = from; colour && i < to; ++i)
+        std::memcpy(out + size_t(i) * 3, colour, 3);
 }
 
-static_assert(std::endian::native == std::endian::little, "the run scan reads bytes in order");
-
-// Bytes p .. p + 7 against the eight from three before: how many lead equal, 8 for all.
-int32_t LeadingRepeatBytes(const uint8_t* p) {
-    uint64_t d = Load8(p) ^ Load8(p - 3);
-    return d ? std::countr_zero(d) / 8 : 8;
-}
-
-bool SamePixel(const uint8_t* a, const uint8_t* b) {
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
-
-// The first pixel after the run of equal pixels that starts at i: a pixel equals the run's
-// when its bytes repeat those three before, so the run ends at the first byte that does not.
-int32_t RunEnd(const uint8_t* row, int32_t i, int32_t width) {
-    int32_t j = i + 1;
-    // Five pixels at a time while fifteen bytes lie in the row.
-    for (; j + 4 < width; j += 5) {
-        const uint8_t* p = row + size_t(j) * 3;
-        int32_t same = LeadingRepeatBytes(p);
-        if (same == 8) same = 7 + LeadingRepeatBytes(p + 7);
-        if (same < 15) return j + same / 3;
-    }
-    const uint8_t* first = row + size_t(i) * 3;
-    while (j < width && SamePixel(row + size_t(j) * 3, first))
-        ++j;
-    return j;
-}
-
-// A print design is mostly runs of one colour: each run is looked up once, from the image's
-// row, and a remapped one is written over the copied row.
-void RemapRow(uint8_t* out, const uint8_t* in, const RemapLookup& r, int32_t width) {
-    for (int32_t i = 0; i < width;) {
-        int32_t end = RunEnd(in, i, width);
-        const uint8_t* to = RemapOf(r, PixelKey(in + size_t(i) * 3));
-        for (; to && i < end; ++i)
-            std::memcpy(out + size_t(i) * 3, to, 3);
-        i = end;
-    }
+// A print design is mostly runs of one colour: the row is copied while its runs are found,
+// and each run is looked up once, from the image's row, and a remapped one written over the
+// copy. starts holds width + 1 entries.
+void CopyRemappedRow(uint8_t* out, const uint8_t* in, const RemapLookup& r, int32_t width,
+                     int32_t* starts) {
+    int32_t runs = CopyRowFindingRuns(out, in, width, starts);
+    starts[runs] = width;
+    for (int32_t i = 0; i < runs; ++i)
+        RemapRun(out, in, r, starts[i], starts[i + 1]);
 }
 
 // The pairs in pixel order and their filter; 0 when memory is short.
@@ -167,8 +137,14 @@ int CompareRemapPairs(const void* a, const void* b) {
 int CopyPieceRows(uint8_t* bits, int32_t stride, int32_t left, int32_t top, int32_t width,
                   int32_t height) {
     RemapLookup remap;
+    int32_t* starts = nullptr;
     int remapping = g_ColourRemapCount > 0;
     if (remapping && !BuildRemapLookup(&remap)) return 0;
+    if (remapping &&
+        !(starts = static_cast<int32_t*>(AllocQuiet((size_t(width) + 1) * sizeof *starts, 0)))) {
+        FreeBlock(remap.table);
+        return 0;
+    }
     size_t rowBytes = size_t(width) * kBytesPerPixel;
     const uint8_t* above = nullptr;
     for (int32_t i = 0; i < height; ++i) {
@@ -180,13 +156,18 @@ int CopyPieceRows(uint8_t* bits, int32_t stride, int32_t left, int32_t top, int3
         if (remapping && above && std::memcmp(in, above, rowBytes) == 0) {
             std::memcpy(out, out - stride, size_t(stride));
         } else {
-            std::memcpy(out, in, rowBytes);
+            if (remapping)
+                CopyRemappedRow(out, in, remap, width, starts);
+            else
+                std::memcpy(out, in, rowBytes);
             std::memset(out + rowBytes, 0, size_t(stride) - rowBytes);
-            if (remapping) RemapRow(out, in, remap, width);
         }
         above = in;
     }
-    if (remapping) FreeBlock(remap.table);
+    if (remapping) {
+        FreeBlock(starts);
+        FreeBlock(remap.table);
+    }
     return 1;
 }
 

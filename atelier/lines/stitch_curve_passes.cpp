@@ -6,6 +6,7 @@
 #include "lines/stitch_curve_tool.h"
 #include "lines/stitch_curve_track.h"
 #include "lines/stitch_curve_tracks.h"
+#include "tools/curve_geometry.h"
 #include "tools/pen_state.h"
 #include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"
@@ -80,8 +81,12 @@ void CommitDottedCurve(WindowHandle window, Point p1, Point p2, Point p3) {
         RefreshImageRect(window, g_VisibleRect);
 }
 
-void RestoreDottedCurve(WindowHandle window, const DotCurveRecord& record) {
+Rect RestoreDottedCurve(WindowHandle window, const DotCurveRecord& record) {
+    ClearCurveDotBounds();
     RunRecordPass(window, CurvePass::Restore, record);
+    const Rect& b = g_CurveDotBounds;
+    if (b.top > b.bottom) return {-1, 0, 0, 0};
+    return {b.left, b.top, b.right + 1, b.bottom + 1};
 }
 
 void RepaintDottedCurve(WindowHandle window, const DotCurveRecord& record) {

@@ -28,6 +28,7 @@ void PreviewDottedCurve(WindowHandle window, Point p1, Point p2, Point p3);
 void EraseDottedCurvePreview(WindowHandle window, Point p1, Point p2, Point p3);
 // The caller has opened the undo level; the visible image is redrawn once after all tracks.
 void CommitDottedCurve(WindowHandle window, Point p1, Point p2, Point p3);
-// With the record's own values and drag mode; neither redraws the window.
-void RestoreDottedCurve(WindowHandle window, const DotCurveRecord& record);
+// With the record's own values and drag mode; neither redraws the window. The restore answers
+// the image rectangle it took back (right and bottom exclusive; left -1 when none).
+Rect RestoreDottedCurve(WindowHandle window, const DotCurveRecord& record);
 void RepaintDottedCurve(WindowHandle window, const DotCurveRecord& record);

@@ -176,11 +176,13 @@ void OnToolStep(WindowHandle w) {
 
 void TakeBackLastCurve(WindowHandle w) {
     const DotCurveRecord removed = g_DotCurveRecords[--g_DotCurveRecordCount];
-    RestoreDottedCurve(w, removed);
-    // Taking it back also took the pixels of earlier curves where it crossed them.
+    Rect taken = RestoreDottedCurve(w, removed);
+    // Taking it back also took the pixels of earlier curves where it crossed them. Elsewhere
+    // painting them again in their order leaves every pixel as it was: only the curve's box
+    // changed.
     for (int32_t i = 0; i < g_DotCurveRecordCount; ++i)
         RepaintDottedCurve(w, g_DotCurveRecords[i]);
-    RefreshImageRect(w, g_VisibleRect);
+    RefreshImageRect(w, taken);
     g_DotCurvePoint1 = g_DotCurvePoint2 = {removed.x1, removed.y1};
 }
 

@@ -11,6 +11,8 @@
 #include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"
 
+#include <algorithm>
+
 namespace {
 
 Rect WholeImage() {
@@ -33,8 +35,13 @@ void RestoreStraightTrack(WindowHandle window, Point s, Point e, Point m) {
     RasterisePenSegment(&second, g_CurveStrokeSpans, e.x, e.y, m.x, m.y, clip.left, clip.top,
                         clip.right, clip.bottom);
     Rect r = UniteRects(first, second);
-    if (r.left != -1)
+    if (r.left != -1) {
         RestoreShapeSpansFromUndo(window, r.left, r.top, r.right, r.bottom, g_CurveStrokeSpans);
+        // The restore's caller redraws what the dots' bounds hold.
+        Rect& b = g_CurveDotBounds;
+        b = {std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right - 1),
+             std::max(b.bottom, r.bottom - 1)};
+    }
     ResetShapeSpans();
 }
 

@@ -113,7 +113,8 @@ void CurveStrokeOp(WindowHandle window, const CurveStroke& s, StrokeNeighbours n
                                n.next.y, clip, undo, spans);
     const Rect& v = g_VisibleRect;
     if (preview) {
-        RubberBandPaintSpans(window, v.left, v.top, v.right, v.bottom, spans);
+        // Elsewhere the preview draws these spans again after its erase, over the rubber band.
+        if (KnitWorkMode()) RubberBandPaintSpans(window, v.left, v.top, v.right, v.bottom, spans);
         ShowSpans(window, spans);
     } else if (use == CurveUse::Commit) {
         RefreshImageRect(window, v);

@@ -1,6 +1,7 @@
 #include "../tools/tools_window_fixture.h"
 
 #include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
 #include "lines/line_settings.h"
 #include "lines/stitch_curve_passes.h"
 #include "lines/stitch_curve_tool.h"
@@ -316,6 +317,10 @@ TEST_F(StitchCurve, CurvesChainFromTopStitchAndReDefineRestoresWhatTheLastCrosse
 
     DotCurveRedefineLastPointCmd();
     EXPECT_EQ(ImageCopy(), afterTwo);
+    // Only the taken-back curve's box was redrawn: redrawing the whole view changes nothing.
+    std::vector<Colour> shown = Shown(0);
+    RefreshImageRect(g_hDrawArea, g_VisibleRect);
+    EXPECT_EQ(Shown(0), shown);
     EXPECT_EQ(g_DotCurveRecordCount, 2);
     EXPECT_EQ(g_ToolState, 2);
     EXPECT_TRUE(Same(g_DotCurvePoint1, {350, 250}));
