@@ -62,6 +62,14 @@ class SplitCellRows {
         }
         DrawOther(column, b, pic, cell, colour);
     }
+    // A cell the caller draws itself, all of it and nothing outside it (a flat cell): it hides
+    // whatever the cell below owes it, and owes the cell above nothing.
+    template <class DrawCell>
+    void DrawApart(int32_t column, uint8_t* cell, uint32_t colour, DrawCell draw) {
+        draw();
+        below_[size_t(column)] = {nullptr, cell, colour, 0};
+        left_ = {};
+    }
     void EndRow() {
         Flush();
         left_ = {};
