@@ -60,12 +60,17 @@ constexpr int32_t kTileCells = 8;
 
 struct RowTile {
     int32_t w;
+    int32_t selected; // words of one cell selected: none and all are copied without the mask
     std::vector<uint32_t> select, colours; // (kTileCells + 1) x w words
 };
 
-RowTile MakeRowTile(int32_t w) {
+// One tile kept for every span row: a pen stroke draws and takes back rows at each move.
+RowTile& KeptRowTile(int32_t w) {
+    static RowTile tile;
     size_t n = size_t(kTileCells + 1) * size_t(w);
-    return {w, std::vector<uint32_t>(n), std::vector<uint32_t>(n)};
+    tile.w = w;
+    tile.select.resize(n), tile.colours.resize(n);
+    return tile;
 }
 
 void RepeatCell(std::vector<uint32_t>* words, int32_t w) {
@@ -73,19 +78,26 @@ void RepeatCell(std::vector<uint32_t>* words, int32_t w) {
         std::copy_n(words->begin(), w, words->begin() + int64_t(at));
 }
 
-// Words of all ones where the row's pixel belongs to this side.
-void TileSelect(const FootprintRow& row, RowTile* tile) {
-    for (int32_t j = 0; j < tile->w; ++j)
-        tile->select[j] = (row.mask[j] == kMaskStitch) == row.stitchSide ? ~0u : 0u;
-    RepeatCell(&tile->select, tile->w);
+// Words of all ones where the row's pixel belongs to this side; the count of them.
+int32_t TileSelect(const FootprintRow& row, RowTile* tile) {
+    int32_t w = tile->w, selected = 0;
+    uint32_t* select = tile->select.data();
+    for (int32_t j = 0; j < w; ++j) {
+        int on = (row.mask[j] == kMaskStitch) == row.stitchSide;
+        select[j] = on ? ~0u : 0u;
+        selected += on;
+    }
+    tile->selected = selected;
+    if (selected > 0 && selected < w) RepeatCell(&tile->select, w);
+    return selected;
 }
 
 void TileColours(const FootprintRow& row, const uint8_t* red, const uint8_t* green,
-                 const uint8_t* blue, RowTile* tile) {
+                 const uint8_t* blue, uint32_t opaque, RowTile* tile) {
     for (int32_t j = 0; j < tile->w; ++j) {
         const uint8_t* px = row.pixels + j * 3;
         tile->colours[j] =
-            0xFF000000u | uint32_t(red[px[2]]) << 16 | uint32_t(green[px[1]]) << 8 | blue[px[0]];
+            opaque | uint32_t(red[px[2]]) << 16 | uint32_t(green[px[1]]) << 8 | blue[px[0]];
     }
     RepeatCell(&tile->colours, tile->w);
 }
@@ -97,10 +109,18 @@ void CopyCellsMasked(uint32_t* line, const uint32_t* back, const RowTile& tile,
     int32_t w = tile.w, chunk = kTileCells * w;
     int32_t a = std::max(fp.x0, fp.area.left), b = std::min(fp.x0 + fp.cells * w, fp.area.right);
     int32_t phase = (a - fp.x0) % w;
+    if (tile.selected == 0) return;
+    if (tile.selected == w && back) {
+        std::copy_n(back + (a - fp.area.left), b - a, line + (a - fp.area.left));
+        return;
+    }
     for (int32_t x = a; x < b; x += chunk) {
         int32_t n = std::min(chunk, b - x), at = x - fp.area.left;
         const uint32_t* src = back ? back + at : tile.colours.data() + phase;
-        CopySelectedWords(line + at, src, tile.select.data() + phase, n);
+        if (tile.selected == w)
+            std::copy_n(src, n, line + at);
+        else
+            CopySelectedWords(line + at, src, tile.select.data() + phase, n);
     }
 }
 
@@ -110,15 +130,15 @@ void DrawFootprint(DcHandle dc, const Footprint& fp) {
     const uint8_t* red = g_ShadeTable[g_CurrentColour[2]];
     const uint8_t* green = g_ShadeTable[g_CurrentColour[1]];
     const uint8_t* blue = g_ShadeTable[g_CurrentColour[0]];
-    RowTile tile = MakeRowTile(fp.picture->width);
+    RowTile& tile = KeptRowTile(fp.picture->width);
     for (int32_t wy = fp.area.top; wy < fp.area.bottom; ++wy) {
         FootprintRow row = RowOf(fp, wy);
-        TileSelect(row, &tile);
-        TileColours(row, red, green, blue, &tile);
+        if (!TileSelect(row, &tile)) continue;
+        TileColours(row, red, green, blue, rows.opaque, &tile);
         CopyCellsMasked(rows.first + int64_t(wy - fp.area.top) * rows.strideWords, nullptr, tile,
                         fp);
     }
-    ClosePixelRows(dc, fp.area);
+    ClosePixelRowsKept(dc, fp.area);
 }
 
 // The footprint is the mask: exactly the pixels the draw wrote come back from the back buffer.
@@ -132,13 +152,15 @@ void BlitFootprint(DcHandle dc, DcHandle memory, Footprint fp) {
     PixelRows rows, back;
     if (!OpenPixelRows(memory, fp.area, &back)) return;
     if (!OpenPixelRows(dc, fp.area, &rows)) return;
-    RowTile tile = MakeRowTile(fp.picture->width);
+    RowTile& tile = KeptRowTile(fp.picture->width);
     for (int32_t wy = fp.area.top; wy < fp.area.bottom; ++wy) {
         TileSelect(RowOf(fp, wy), &tile);
         int64_t r = wy - fp.area.top;
         CopyCellsMasked(rows.first + r * rows.strideWords, back.first + r * back.strideWords, tile,
                         fp);
     }
+    // Pixels of a back buffer whose fourth bytes are the window's need nothing put right.
+    if (back.opaque == rows.opaque) return ClosePixelRowsKept(dc, fp.area);
     ClosePixelRows(dc, fp.area);
 }
 

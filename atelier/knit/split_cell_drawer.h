@@ -43,7 +43,9 @@ class SplitCellRows {
   public:
     SplitCellRows(int32_t columns, int32_t cellWidth, int32_t stride, int32_t maskOffset,
                   const uint8_t* end);
-    void Draw(int32_t column, const StitchPicture* pic, uint8_t* cell, uint32_t colour) {
+    // `likeNext`: the caller knows the next cell has this one's picture and colour.
+    void Draw(int32_t column, const StitchPicture* pic, uint8_t* cell, uint32_t colour,
+              int likeNext = 0) {
         Below& b = below_[size_t(column)];
         Inputs in = {pic, colour, b.colour};
         int like = in == left_;
@@ -51,7 +53,7 @@ class SplitCellRows {
         // The picture of the cell below, which fits the grid, in a run of like cells or over a
         // queued cell; a lone cell is the split kernel's, which is cheaper.
         if (pic && pic == b.pic && regular_ && cell + lastOffset_ <= end_) {
-            if (like || b.queued) {
+            if (like || b.queued || likeNext) {
                 Queue(column, Prepared(*pic).rows, cell, colour, b.colour, !b.queued);
                 b = {pic, cell, colour, 1};
                 return;
@@ -61,6 +63,14 @@ class SplitCellRows {
             return;
         }
         DrawOther(column, b, pic, cell, colour);
+    }
+    // A cell the caller draws itself, all of it and nothing outside it (a flat cell): it hides
+    // whatever the cell below owes it, and owes the cell above nothing.
+    template <class DrawCell>
+    void DrawApart(int32_t column, uint8_t* cell, uint32_t colour, DrawCell draw) {
+        draw();
+        below_[size_t(column)] = {nullptr, cell, colour, 0};
+        left_ = {};
     }
     void EndRow() {
         Flush();

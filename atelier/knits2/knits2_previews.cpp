@@ -7,6 +7,7 @@
 #include "frame/frame_state.h"
 #include "knit/knit_pattern_file.h"
 #include "knit/knit_planes.h"
+#include "knit/split_cell_drawer.h"
 #include "knit/stitch_cell.h"
 #include "knit/stitch_table.h"
 #include "knits2/knits2_geometry.h"
@@ -30,9 +31,15 @@ int MakeCells(uint8_t* block, int32_t stride, const Rect& visible, Cells* c) {
     c->rowBytes = stride * 3;
     c->maskOffset = c->h * c->rowBytes;
     c->end = block + int64_t(visible.bottom - visible.top) * c->maskOffset;
-    ClearKnitS2PreviewBlock(block, stride, visible.right - visible.left,
-                            visible.bottom - visible.top);
     return 1;
+}
+
+// Cell row k (from the bottom) cleared just before the row below draws into it: what no cell
+// covers stays black, and the row is still cached when its own cells are drawn.
+void ClearCellRow(uint8_t* block, const Cells& c, int32_t k, int32_t columns) {
+    uint8_t* row = block + int64_t(k) * c.maskOffset;
+    for (int32_t r = 0; r < c.h && row < c.end; ++r, row += c.rowBytes)
+        std::memset(row, 0, size_t(columns) * size_t(c.w) * 3);
 }
 
 uint32_t PixelWord(size_t i) {
@@ -57,11 +64,50 @@ void DrawFrameRowBelow(uint8_t* block, const Cells& c, const Rect& visible, int 
     }
 }
 
-void DrawPlaneCell(uint8_t* cell, const Cells& c, size_t i) {
-    const uint8_t* v = g_KnitValuePlane + i * 2;
-    KnitS2DrawStitchCell(g_KnitStitchPlane[i], cell, c.end, c.rowBytes, c.maskOffset, PixelWord(i),
-                         v[0], v[1]);
-}
+// KnitS2DrawStitchCell for each cell of the composition, with runs of like cells over cells of
+// their picture shaded once. Each cell waits for its right neighbour, so that the first cell
+// of a run is known to start one.
+struct FrameCellSink {
+    struct Pending {
+        int32_t column = -1;
+        uint8_t* cell = nullptr;
+        const StitchPicture* pic = nullptr;
+        uint32_t colour = 0;
+    };
+    const Cells& c;
+    StitchPictureCache pictures;
+    SplitCellRows cells;
+    Pending pending;
+
+    FrameCellSink(const Cells& cells_, int32_t columns)
+        : c(cells_), cells(columns, cells_.w, cells_.rowBytes, cells_.maskOffset, cells_.end) {
+        pictures.step = KnitS2CurrentStep();
+    }
+    void Draw(int32_t column, uint8_t* cell, int32_t stitch, uint32_t colour, int32_t stitchColumn,
+              int32_t stitchRow) {
+        const StitchPicture* pic = pictures.Of(stitch, stitchColumn, stitchRow);
+        DrawPending(pic && pic == pending.pic && colour == pending.colour);
+        pending = {column, cell, pic, colour};
+    }
+    void DrawPlane(int32_t column, uint8_t* cell, size_t i) {
+        const uint8_t* v = g_KnitValuePlane + i * 2;
+        Draw(column, cell, g_KnitStitchPlane[i], PixelWord(i), v[0], v[1]);
+    }
+    void EndRow() {
+        DrawPending(0);
+        cells.EndRow();
+    }
+
+  private:
+    void DrawPending(int likeNext) {
+        const Pending p = pending;
+        pending = {};
+        if (p.column < 0) return;
+        if (p.pic) return cells.Draw(p.column, p.pic, p.cell, p.colour, likeNext);
+        cells.DrawApart(p.column, p.cell, p.colour,
+                        [&] { DrawFlatCell(c.w, c.h, p.cell, c.end, c.rowBytes, p.colour, 1); });
+    }
+};
 
 template <int Mirrored, int UpsideDown>
 void ComposeFrameCells(uint8_t* block, int32_t stride, const Rect& visible, const Rect& whole) {
@@ -70,9 +116,12 @@ void ComposeFrameCells(uint8_t* block, int32_t stride, const Rect& visible, cons
     if (g_FrameRect.left == -1 || !MakeCells(block, stride, visible, &c)) return;
     const Rect& f = g_FrameRect;
     const int blackFrame = g_OverlayMode == 3;
-    DrawFrameRowBelow(block, c, visible, blackFrame);
     const int32_t n = visible.right - visible.left, di = visible.left - whole.left;
+    ClearCellRow(block, c, 0, n);
+    DrawFrameRowBelow(block, c, visible, blackFrame);
+    FrameCellSink sink(c, n);
     for (int32_t k = 0; k < visible.bottom - visible.top; ++k) {
+        ClearCellRow(block, c, k + 1, n);
         int32_t y = visible.bottom - 1 - k, j = y - whole.top;
         int32_t sy = UpsideDown ? f.bottom - 1 - j : f.top + j;
         uint8_t* cell = block + int64_t(k) * c.maskOffset;
@@ -83,12 +132,13 @@ void ComposeFrameCells(uint8_t* block, int32_t stride, const Rect& visible, cons
             int inFrame = sx >= f.left && sx < f.right && sy >= f.top && sy < f.bottom;
             size_t s = inFrame ? ImagePixelIndex(sx, sy) : at;
             if (inFrame && Framed(s) && !KnitSkipsTransparent(g_ImageBits + s * kBytesPerPixel))
-                DrawPlaneCell(cell, c, s);
+                sink.DrawPlane(i, cell, s);
             else if (blackFrame && Framed(at))
-                KnitS2DrawStitchCell(kStitchJersey, cell, c.end, c.rowBytes, c.maskOffset, 0, 0, 0);
+                sink.Draw(i, cell, kStitchJersey, 0, 0, 0);
             else
-                DrawPlaneCell(cell, c, at);
+                sink.DrawPlane(i, cell, at);
         }
+        sink.EndRow();
     }
 }
 

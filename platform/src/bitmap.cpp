@@ -238,13 +238,13 @@ void PullSectionPixels(BitmapObject* bitmap, const QRect& area) {
     }
 }
 
-void PushSectionPixels(BitmapObject* bitmap, const QRect& area) {
+void PushSectionPixels(BitmapObject* bitmap, const QRect& area, bool fourthBytesKept) {
     if (!bitmap->shadowed) return;
     QRect r = area & bitmap->surface.image.rect();
     if (r.isEmpty()) return;
     if (bitmap->wrapped) {
         KeepImageOnBits(bitmap);
-        ClearFourthBytes(bitmap->surface.image, r);
+        if (!fourthBytesKept) ClearFourthBytes(bitmap->surface.image, r);
         return;
     }
     const QImage& image = bitmap->surface.image;

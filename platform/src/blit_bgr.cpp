@@ -120,6 +120,8 @@ bool OpenPixelRows(DcHandle dc, const Rect& area, PixelRows* rows) {
     rows->width = target.width();
     rows->height = target.height();
     rows->stream = int64_t(target.width()) * target.height() >= kStreamingPixels;
+    const BitmapObject* section = dc->memory ? dc->state.bitmap : nullptr;
+    rows->opaque = section && section->wrapped ? 0 : 0xFF000000u;
     return true;
 }
 
@@ -127,6 +129,12 @@ void ClosePixelRows(DcHandle dc, const Rect& area) {
     if (!IsLiveDc(dc)) return;
     StoreFence();
     FinishSurface(dc, MapRect(dc, area.left, area.top, area.right, area.bottom));
+}
+
+void ClosePixelRowsKept(DcHandle dc, const Rect& area) {
+    if (!IsLiveDc(dc)) return;
+    StoreFence();
+    FinishSurface(dc, MapRect(dc, area.left, area.top, area.right, area.bottom), true);
 }
 
 void ConvertBgrRow(const PixelRows& rows, int row, const uint8_t* src) {

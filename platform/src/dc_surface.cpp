@@ -94,10 +94,10 @@ void PrepareOverwrite(DrawContext* dc, const QRect& area) {
     SyncMirroredArea(dc->surface, area);
 }
 
-void FinishSurface(DrawContext* dc, const QRect& area) {
+void FinishSurface(DrawContext* dc, const QRect& area, bool fourthBytesKept) {
     QRect drawn = area & dc->surface->image.rect();
     if (drawn.isEmpty()) return;
-    if (BitmapObject* b = ShadowedBitmap(dc)) PushSectionPixels(b, drawn);
+    if (BitmapObject* b = ShadowedBitmap(dc)) PushSectionPixels(b, drawn, fourthBytesKept);
     if (dc->surface->onDrawn) GatherDrawnBounds(dc, drawn);
 }
 

@@ -153,8 +153,9 @@ QRegion DrawableRegion(const DrawContext* dc); // surface pixels
 void PrepareSurface(DrawContext* dc, const QRect& area);
 // The same for an area whose every pixel is about to be written and none read.
 void PrepareOverwrite(DrawContext* dc, const QRect& area);
-// Writes a section's image back to its bits and gathers the drawn area for the report.
-void FinishSurface(DrawContext* dc, const QRect& area);
+// Writes a section's image back to its bits and gathers the drawn area for the report;
+// `fourthBytesKept`: the writer left a wrapped section's fourth bytes as they must be.
+void FinishSurface(DrawContext* dc, const QRect& area, bool fourthBytesKept = false);
 // Reports the gathered area of one context, or of every context, to its surface's owner.
 void ReportDrawnBounds(DrawContext* dc);
 void ReportAllDrawnBounds();
@@ -189,7 +190,7 @@ QRegion RegionOfPath(const QPainterPath& path); // pixels a fill covers
 
 // ---- Bitmaps (bitmap.cpp) ----
 void PullSectionPixels(BitmapObject* bitmap, const QRect& area);
-void PushSectionPixels(BitmapObject* bitmap, const QRect& area);
+void PushSectionPixels(BitmapObject* bitmap, const QRect& area, bool fourthBytesKept = false);
 // Sets the alpha byte of count pixels, which a wrapped section's pixels leave 0.
 void SetOpaque(uint32_t* pixels, int count);
 // A copy of the bitmap's image with every pixel opaque.

@@ -192,6 +192,47 @@ TEST_F(KnitS2PreviewTest, FloatingFrameInFourOrientationsWithAndWithoutTheRowBel
         }
 }
 
+// Runs of like cells are shaded once; a cell without a picture (a free slot) is flat in their
+// midst. The same as drawing each cell on its own in split order, bottom row first.
+TEST_F(KnitS2PreviewTest, FloatingFrameOfLikeCellsWithAFlatCellAmongThem) {
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 12; ++x)
+            SetPixel(x, y, x < 6 ? 0x304050u : 0x605040u);
+    FrameIt({1, 2, 9, 8});
+    g_KnitStitchPlane[ImagePixelIndex(3, 5)] = 9; // no record
+    const Rect whole = {2, 1, 10, 7}, visible = {2, 1, 10, 7};
+    int32_t stride;
+    std::vector<uint8_t> block = Block(visible, &stride), want = block;
+    KnitS2DrawFloatingFrameCells(block.data(), stride, visible, whole, 0, 0, 0);
+
+    const int32_t columns = visible.right - visible.left, rows = visible.bottom - visible.top;
+    const int32_t rowBytes = stride * 3, maskOffset = kH * rowBytes;
+    const uint8_t* end = want.data() + int64_t(rows) * maskOffset;
+    ClearKnitS2PreviewBlock(want.data(), stride, columns, rows);
+    auto word = [&](size_t i) {
+        const uint8_t* p = g_ImageBits + i * 3;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    };
+    for (int32_t i = 0; i < columns; ++i) {
+        size_t at = ImagePixelIndex(visible.left + i, visible.bottom);
+        KnitS2DrawStitchCellMasked(g_KnitStitchPlane[at], want.data() + i * kW * 3, end, rowBytes,
+                                   maskOffset, word(at), g_KnitValuePlane[2 * at],
+                                   g_KnitValuePlane[2 * at + 1]);
+    }
+    for (int32_t k = 0; k < rows; ++k)
+        for (int32_t i = 0; i < columns; ++i) {
+            int32_t y = visible.bottom - 1 - k;
+            size_t at = ImagePixelIndex(visible.left + i, y);
+            size_t from = ImagePixelIndex(g_FrameRect.left + i, g_FrameRect.top + y - whole.top);
+            size_t s = g_FramePlane[from] & kFrameInside ? from : at;
+            KnitS2DrawStitchCell(g_KnitStitchPlane[s],
+                                 want.data() + int64_t(k) * maskOffset + i * kW * 3, end, rowBytes,
+                                 maskOffset, word(s), g_KnitValuePlane[2 * s],
+                                 g_KnitValuePlane[2 * s + 1]);
+        }
+    ExpectSameCells(block, want, stride, stride, columns, rows);
+}
+
 TEST_F(KnitS2PreviewTest, OverlayKindThreeShowsTheFramesPlaceAsBlackJersey) {
     FrameIt();
     g_OverlayMode = 3;

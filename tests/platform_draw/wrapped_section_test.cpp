@@ -112,4 +112,34 @@ TEST(WrappedSections, PixelsLeaveThemOpaqueAndReadBackWhole) {
     DeleteObject(plain);
 }
 
+// Writers of opened rows learn the target's fourth byte: 0 on a 32-bit top-down section, whose
+// bits then need nothing put right, and opaque on a plain bitmap, which keeps reading them so.
+TEST(WrappedSections, OpenedRowsCarryTheFourthByteTheTargetKeeps) {
+    Section s(true);
+    PixelRows rows;
+    ASSERT_TRUE(OpenPixelRows(s.dc, {2, 3, 12, 5}, &rows));
+    EXPECT_EQ(rows.opaque, 0u);
+    for (int y = 0; y < rows.height; ++y)
+        for (int x = 0; x < rows.width; ++x)
+            rows.first[y * rows.strideWords + x] = rows.opaque | 0x112233u;
+    ClosePixelRowsKept(s.dc, {2, 3, 12, 5});
+    const uint8_t* p = s.Row(4, true) + 11 * 4;
+    EXPECT_EQ((std::vector<uint8_t>{p[0], p[1], p[2], p[3]}),
+              (std::vector<uint8_t>{0x33, 0x22, 0x11, 0}));
+    EXPECT_EQ(GetPixelColour(s.dc, 2, 3), MakeColour(0x11, 0x22, 0x33));
+
+    BitmapHandle plain = CreateCompatibleBitmap(nullptr, kW, kH);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle old = SelectObject(dc, plain);
+    ASSERT_TRUE(OpenPixelRows(dc, {0, 0, 4, 4}, &rows));
+    EXPECT_EQ(rows.opaque, 0xFF000000u);
+    rows.first[0] = rows.opaque | 0x445566u;
+    ClosePixelRowsKept(dc, {0, 0, 4, 4});
+    EXPECT_EQ(qAlpha(static_cast<BitmapObject*>(plain)->surface.image.pixel(0, 0)), 255);
+    EXPECT_EQ(GetPixelColour(dc, 0, 0), MakeColour(0x44, 0x55, 0x66));
+    SelectObject(dc, old);
+    DeleteDc(dc);
+    DeleteObject(plain);
+}
+
 } // namespace

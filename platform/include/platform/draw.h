@@ -257,11 +257,16 @@ struct PixelRows {
     int height = 0;
     // Large areas are written past the caches (ClosePixelRows ends that).
     bool stream = false;
+    // The fourth byte of the target's pixels: 0 on a 32-bit section, whose callers read it.
+    uint32_t opaque = 0xFF000000u;
 };
 // Only where the rectangle (logical units, mapped one to one) lies wholly on the drawable part
 // of a colour target; false otherwise, and the caller draws another way.
 bool OpenPixelRows(DcHandle dc, const Rect& area, PixelRows* rows);
 // Ends the writing of OpenPixelRows' rectangle: it counts as drawn.
 void ClosePixelRows(DcHandle dc, const Rect& area);
+// The same for a writer that gave every pixel it wrote the fourth byte `opaque`: nothing is
+// left to put right.
+void ClosePixelRowsKept(DcHandle dc, const Rect& area);
 // Converts the row's width of Blue-Green-Red pixels at src into opaque pixels of row `row`.
 void ConvertBgrRow(const PixelRows& rows, int row, const uint8_t* src);
