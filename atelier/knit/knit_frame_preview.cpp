@@ -12,7 +12,6 @@
 #include "knits2/knits2_previews.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -142,14 +141,6 @@ void FindRuns(const ShownPlanes& row, const ShownPlanes* below, int32_t n,
     words[n / 64] |= uint64_t(1) << (n % 64);
 }
 
-inline int32_t NextBreak(const uint64_t* breaks, int32_t from) {
-    size_t k = size_t(from + 1) / 64;
-    uint64_t word = breaks[k] & (~uint64_t(0) << ((from + 1) % 64));
-    while (!word)
-        word = breaks[++k];
-    return int32_t(k * 64) + std::countr_zero(word);
-}
-
 void DrawFlatRow(const CellSink& s, uint8_t* cell, const ShownPlanes& row, int32_t n, int32_t cw,
                  int32_t ch) {
     for (int32_t i = 0; i < n; ++i, cell += cw * 3)
@@ -160,7 +151,7 @@ void DrawFlatRow(const CellSink& s, uint8_t* cell, const ShownPlanes& row, int32
 void DrawCellRow(CellSink& s, uint8_t* cell, const ShownPlanes& row, const uint64_t* breaks,
                  int32_t n, int32_t cw) {
     for (int32_t i = 0; i < n;) {
-        int32_t next = NextBreak(breaks, i);
+        int32_t next = NextRunBreak(breaks, i);
         const uint8_t* value = &row.value[size_t(i) * 2];
         const StitchPicture* pic = s.pictures.Of(row.stitch[size_t(i)], value[0], value[1]);
         s.cells.DrawRun(i, next - i, pic, cell + int64_t(i) * cw * 3,
