@@ -54,9 +54,8 @@ class SplitCellRows {
         }
         DrawOther(b, pic, cell, colour);
     }
-    // Draw for `count` cells from `column` on, rightwards from `cell`, of one picture and
-    // colour over cells below of one picture and colour: past the first, each is like its left
-    // neighbour.
+    // Draw for each of `count` cells from `column` on, rightwards from `cell`, of one picture
+    // and colour over cells below of one picture and colour: past the first, all join one run.
     void DrawRun(int32_t column, int32_t count, const StitchPicture* pic, uint8_t* cell,
                  uint32_t colour);
     void EndRow() { Flush(); }
