@@ -23,22 +23,27 @@ const SplitCellRows::Kept& SplitCellRows::Find(const StitchPicture& pic) {
     return *last_;
 }
 
-// A lone cell over a cell that laid its see-through part is the split kernel's, which is cheaper
-// and lays its own part into the cell above; the rest are shaded in one call.
-void SplitCellRows::Flush() {
-    shaded_.clear();
-    for (size_t i = 0; i < runs_.size(); ++i) {
-        const ShadeRun& run = runs_[i];
-        if (run.copies || !queuedAt_[i].splitDrawable) {
-            shaded_.push_back(run);
-            continue;
-        }
-        drawer_.Draw(run.picture->picture, run.cell, end_, stride_, maskOffset_, run.colour);
-        below_[size_t(queuedAt_[i].column)].queued = 0;
+void SplitCellRows::DrawRun(int32_t column, int32_t count, const StitchPicture* pic, uint8_t* cell,
+                            uint32_t colour) {
+    Draw(column, pic, cell, colour);
+    if (count < 2) return;
+    const int64_t step = int64_t(cellWidth_) * 3;
+    const Below& b = below_[size_t(column + 1)];
+    // Every further cell takes Draw's queue, each one more copy of the run the second joins.
+    if (!pic || pic != b.pic || !regular_ || cell + (count - 1) * step + lastOffset_ > end_) {
+        for (int32_t k = 1; k < count; ++k)
+            Draw(column + k, pic, cell + k * step, colour);
+        return;
     }
-    ShadeRuns(shaded_.data(), int32_t(shaded_.size()), stride_);
+    Queue(Prepared(*pic).rows, cell + step, colour, b.colour);
+    runs_.back().copies += count - 2;
+    for (int32_t k = 1; k < count; ++k)
+        below_[size_t(column + k)] = {pic, cell + k * step, colour, 1};
+}
+
+void SplitCellRows::Flush() {
+    ShadeRuns(runs_.data(), int32_t(runs_.size()), stride_);
     runs_.clear();
-    queuedAt_.clear();
 }
 
 // A cell of another size may reach into its neighbours, so every cell before it is written first
@@ -51,12 +56,11 @@ void SplitCellRows::StopQueueing() {
             drawer_.Draw(b.pic, b.cell, end_, stride_, maskOffset_, b.colour), b.queued = 0;
 }
 
-void SplitCellRows::DrawOther(int32_t column, Below& b, const StitchPicture* pic, uint8_t* cell,
-                              uint32_t colour) {
+void SplitCellRows::DrawOther(Below& b, const StitchPicture* pic, uint8_t* cell, uint32_t colour) {
     if (regular_ && !Fits(pic)) StopQueueing();
     int queue = regular_ && cell + lastOffset_ <= end_ && Prepared(*pic).solid;
     if (queue) {
-        Queue(column, Prepared(*pic).rows, cell, colour, b.colour, 1);
+        Queue(Prepared(*pic).rows, cell, colour, b.colour);
     } else {
         // The queued cell below still owes this cell its see-through pixels.
         if (b.queued) drawer_.Draw(b.pic, b.cell, end_, stride_, maskOffset_, b.colour);

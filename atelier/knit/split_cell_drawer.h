@@ -36,33 +36,23 @@ struct SplitCellDrawer {
 // SplitCellDrawer over a grid of cells drawn a row at a time from the bottom up: Draw each cell
 // of a row by its column, then EndRow. A split cell's see-through pixels show the cell below's
 // picture in that cell's colour; where both cells have one picture, that is the two-colour cell
-// over the colour below. A run of such like neighbours is queued and shaded as one cell and its
-// copies when the row ends. A queued cell is written later than the split order would, but only
-// cells to its right are drawn in between, and those never reach back into it.
+// over the colour below, which writes each byte once from the picture's prepared rows. Such
+// cells are queued, a run of like neighbours as one cell and its copies, and shaded when the
+// row ends. A queued cell is written later than the split order would, but only cells to its
+// right are drawn in between, and those never reach back into it.
 class SplitCellRows {
   public:
     SplitCellRows(int32_t columns, int32_t cellWidth, int32_t stride, int32_t maskOffset,
                   const uint8_t* end);
-    // `likeNext`: the caller knows the next cell has this one's picture and colour.
-    void Draw(int32_t column, const StitchPicture* pic, uint8_t* cell, uint32_t colour,
-              int likeNext = 0) {
+    void Draw(int32_t column, const StitchPicture* pic, uint8_t* cell, uint32_t colour) {
         Below& b = below_[size_t(column)];
-        Inputs in = {pic, colour, b.colour};
-        int like = in == left_;
-        left_ = in;
-        // The picture of the cell below, which fits the grid, in a run of like cells or over a
-        // queued cell; a lone cell is the split kernel's, which is cheaper.
+        // The picture of the cell below, which fits the grid.
         if (pic && pic == b.pic && regular_ && cell + lastOffset_ <= end_) {
-            if (like || b.queued || likeNext) {
-                Queue(column, Prepared(*pic).rows, cell, colour, b.colour, !b.queued);
-                b = {pic, cell, colour, 1};
-                return;
-            }
-            drawer_.Draw(pic, cell, end_, stride_, maskOffset_, colour);
-            b.cell = cell, b.colour = colour;
+            Queue(Prepared(*pic).rows, cell, colour, b.colour);
+            b = {pic, cell, colour, 1};
             return;
         }
-        DrawOther(column, b, pic, cell, colour);
+        DrawOther(b, pic, cell, colour);
     }
     // A cell the caller draws itself, all of it and nothing outside it (a flat cell): it hides
     // whatever the cell below owes it, and owes the cell above nothing.
@@ -70,12 +60,12 @@ class SplitCellRows {
     void DrawApart(int32_t column, uint8_t* cell, uint32_t colour, DrawCell draw) {
         draw();
         below_[size_t(column)] = {nullptr, cell, colour, 0};
-        left_ = {};
     }
-    void EndRow() {
-        Flush();
-        left_ = {};
-    }
+    // Draw for each of `count` cells from `column` on, rightwards from `cell`, of one picture
+    // and colour over cells below of one picture and colour: past the first, all join one run.
+    void DrawRun(int32_t column, int32_t count, const StitchPicture* pic, uint8_t* cell,
+                 uint32_t colour);
+    void EndRow() { Flush(); }
 
   private:
     // What the grid's previous row drew in a column.
@@ -85,19 +75,9 @@ class SplitCellRows {
         uint32_t colour = 0;
         int queued = 0; // its see-through pixels not yet laid into the cell above
     };
-    // What a cell is shaded from.
-    struct Inputs {
-        const StitchPicture* pic = nullptr;
-        uint32_t colour = 0, below = 0;
-        bool operator==(const Inputs&) const = default;
-    };
     struct Kept {
         PreparedShadeRows rows;
         int solid = 0; // no see-through pixels
-    };
-    struct QueuedAt {
-        int32_t column;
-        int splitDrawable; // the split kernel draws it alone: the cell below laid its part
     };
 
     int Fits(const StitchPicture* pic) const {
@@ -107,8 +87,7 @@ class SplitCellRows {
         return last_->rows.picture == &pic ? *last_ : Find(pic);
     }
     const Kept& Find(const StitchPicture& pic);
-    void Queue(int32_t column, const PreparedShadeRows& rows, uint8_t* cell, uint32_t colour,
-               uint32_t below, int splitDrawable) {
+    void Queue(const PreparedShadeRows& rows, uint8_t* cell, uint32_t colour, uint32_t below) {
         if (!runs_.empty()) {
             ShadeRun& run = runs_.back();
             uint8_t* next = run.cell + int64_t(run.copies + 1) * cellWidth_ * 3;
@@ -116,25 +95,21 @@ class SplitCellRows {
                 return void(++run.copies);
         }
         runs_.push_back({&rows, cell, colour, below, 0});
-        queuedAt_.push_back({column, splitDrawable});
     }
     void Flush();
     void StopQueueing();
-    void DrawOther(int32_t column, Below& b, const StitchPicture* pic, uint8_t* cell,
-                   uint32_t colour);
+    void DrawOther(Below& b, const StitchPicture* pic, uint8_t* cell, uint32_t colour);
 
     SplitCellDrawer drawer_;
     static constexpr int kKept = 8;
     Kept kept_[kKept];
     Kept* last_ = kept_;
     int next_ = 0;
-    std::vector<ShadeRun> runs_, shaded_;
-    std::vector<QueuedAt> queuedAt_;
+    std::vector<ShadeRun> runs_;
     std::vector<Below> below_;
     int32_t cellWidth_, stride_, maskOffset_;
     int64_t lastOffset_; // from a cell to the end of its last row
     const uint8_t* end_;
     // 0 from the first cell of another size on, and on a bordered grid.
     int regular_;
-    Inputs left_; // the cell drawn last in this row
 };

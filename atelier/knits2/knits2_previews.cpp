@@ -65,19 +65,11 @@ void DrawFrameRowBelow(uint8_t* block, const Cells& c, const Rect& visible, int 
 }
 
 // KnitS2DrawStitchCell for each cell of the composition, with runs of like cells over cells of
-// their picture shaded once. Each cell waits for its right neighbour, so that the first cell
-// of a run is known to start one.
+// their picture shaded once.
 struct FrameCellSink {
-    struct Pending {
-        int32_t column = -1;
-        uint8_t* cell = nullptr;
-        const StitchPicture* pic = nullptr;
-        uint32_t colour = 0;
-    };
     const Cells& c;
     StitchPictureCache pictures;
     SplitCellRows cells;
-    Pending pending;
 
     FrameCellSink(const Cells& cells_, int32_t columns)
         : c(cells_), cells(columns, cells_.w, cells_.rowBytes, cells_.maskOffset, cells_.end) {
@@ -86,27 +78,15 @@ struct FrameCellSink {
     void Draw(int32_t column, uint8_t* cell, int32_t stitch, uint32_t colour, int32_t stitchColumn,
               int32_t stitchRow) {
         const StitchPicture* pic = pictures.Of(stitch, stitchColumn, stitchRow);
-        DrawPending(pic && pic == pending.pic && colour == pending.colour);
-        pending = {column, cell, pic, colour};
+        if (pic) return cells.Draw(column, pic, cell, colour);
+        cells.DrawApart(column, cell, colour,
+                        [&] { DrawFlatCell(c.w, c.h, cell, c.end, c.rowBytes, colour, 1); });
     }
     void DrawPlane(int32_t column, uint8_t* cell, size_t i) {
         const uint8_t* v = g_KnitValuePlane + i * 2;
         Draw(column, cell, g_KnitStitchPlane[i], PixelWord(i), v[0], v[1]);
     }
-    void EndRow() {
-        DrawPending(0);
-        cells.EndRow();
-    }
-
-  private:
-    void DrawPending(int likeNext) {
-        const Pending p = pending;
-        pending = {};
-        if (p.column < 0) return;
-        if (p.pic) return cells.Draw(p.column, p.pic, p.cell, p.colour, likeNext);
-        cells.DrawApart(p.column, p.cell, p.colour,
-                        [&] { DrawFlatCell(c.w, c.h, p.cell, c.end, c.rowBytes, p.colour, 1); });
-    }
+    void EndRow() { cells.EndRow(); }
 };
 
 template <int Mirrored, int UpsideDown>

@@ -9,6 +9,7 @@
 #include "knit/stitch_cell.h"
 #include "shell/view_toggles.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -187,6 +188,58 @@ TEST_F(KnitFramePreview, QueuedLevel4CellsEqualThePlainSplitOrder) {
                 size_t s = ShownPixel(kFrame, target, x, y, 0, 0, 0);
                 uint8_t* cell = want.data() + size_t((target.bottom - 1 - y) * ch) * rowBytes +
                                 size_t(x * cw * 3);
+                DrawStitchCell(g_KnitStitchPlane[s], cell, end, rowBytes, ch * rowBytes,
+                               colourOf(s), g_KnitValuePlane[s * 2], g_KnitValuePlane[s * 2 + 1]);
+            }
+        EXPECT_EQ(block, want);
+    }
+}
+
+// Every orientation of a frame as wide as the area, its rows' stitches, values and colours in
+// runs of several lengths and one pixel outside its shape: the cells read in target order
+// equal the shown pixels' plain split order.
+TEST_F(KnitFramePreview, TurnedWideFramesEqualThePlainSplitOrder) {
+    g_ZoomLevel = 4;
+    AddLibraryStitch(6, 3, 2, "three by two");
+    const StitchPicture* jersey = StitchCellPicture(kStitchJersey, 0, 0);
+    ASSERT_NE(jersey, nullptr);
+    const int32_t cw = jersey->width, ch = jersey->height;
+    const Rect frame = {0, 2, 11, 12}, target = {1, 0, 12, 10};
+    const int32_t stride = 11 * cw, rowBytes = stride * 3;
+    std::fill(planeStore.begin(), planeStore.end(), 0);
+    for (int32_t y = frame.top; y < frame.bottom; ++y)
+        for (int32_t x = frame.left; x < frame.right; ++x)
+            g_FramePlane[ImagePixelIndex(x, y)] = kFrameInside;
+    g_FramePlane[ImagePixelIndex(4, 6)] = 0;
+    g_FrameRect = frame;
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 12; ++x) {
+            size_t i = ImagePixelIndex(x, y);
+            SetPixel(x, y, (x + y) % 5 ? 0x406080 : uint32_t(0x100000 * x + y));
+            g_KnitStitchPlane[i] = uint8_t((x * 3 + y) % 7 < 2 ? 1 : (x + y) % 9 == 0 ? 6 : 0);
+            g_KnitValuePlane[2 * i] = uint8_t(x % 3);
+            g_KnitValuePlane[2 * i + 1] = uint8_t(y % 2);
+        }
+    auto colourOf = [](size_t s) {
+        const uint8_t* p = g_ImageBits + s * 3;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    };
+    for (int turn = 0; turn < 4; ++turn) {
+        SCOPED_TRACE(testing::Message() << "turn " << turn);
+        std::vector<uint8_t> block(size_t(rowBytes) * size_t(10 * ch), 0x5A), want = block;
+        kRenderers[size_t(turn)](block.data(), stride, target, target, cw, ch, 0);
+        uint8_t* end = want.data() + want.size();
+        for (int32_t x = target.left; x < target.right; ++x) {
+            size_t s = ImagePixelIndex(x, target.bottom);
+            DrawStitchCellMasked(g_KnitStitchPlane[s], want.data() + (x - target.left) * cw * 3,
+                                 end, rowBytes, ch * rowBytes, colourOf(s), g_KnitValuePlane[s * 2],
+                                 g_KnitValuePlane[s * 2 + 1]);
+        }
+        for (int32_t y = target.bottom - 1; y >= target.top; --y)
+            for (int32_t x = target.left; x < target.right; ++x) {
+                size_t s = ShownPixel(frame, target, x, y, turn & 1, turn >> 1, 0);
+                uint8_t* cell = want.data() + size_t((target.bottom - 1 - y) * ch) * rowBytes +
+                                size_t((x - target.left) * cw * 3);
                 DrawStitchCell(g_KnitStitchPlane[s], cell, end, rowBytes, ch * rowBytes,
                                colourOf(s), g_KnitValuePlane[s * 2], g_KnitValuePlane[s * 2 + 1]);
             }
