@@ -215,6 +215,8 @@ WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
     CreatePanes(main);
     TurnRulersOn(main);
     PrepareDisplayBufferFor(g_hDrawArea);
+    // The first paint after the wait only puts these pixels on the screen.
+    PaintBeforeShowing(main);
     WaitWithSplash(splashEnd);
     BringToFront(main);
     if (g_hSplash) DestroyWindow(g_hSplash);
