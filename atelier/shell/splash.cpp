@@ -48,10 +48,11 @@ struct SplashAhead {
 };
 
 SplashAhead g_SplashAhead;
+std::future<void> g_KitStart;
 
 SplashRead ReadSplashPicture(const std::string& path) {
     SplashRead read = {};
-    read.result = LoadImageBgr24(path.c_str(), &read.image);
+    read.result = LoadEarlyPictureBgr24(path.c_str(), &read.image);
     return read;
 }
 
@@ -93,6 +94,15 @@ void ReadSplashPictureAhead(const char* programFolder) {
         g_SplashAhead.read = std::async(std::launch::async, ReadSplashPicture, g_SplashAhead.path);
     } catch (const std::system_error&) {
         // No thread to spare: the splash reads its picture when it is shown.
+    }
+}
+
+void StartImagingKitBehindSplash() {
+    if (g_KitStart.valid()) return;
+    try {
+        g_KitStart = std::async(std::launch::async, StartImagingKit);
+    } catch (const std::system_error&) {
+        // No thread to spare: the kit starts at its first picture.
     }
 }
 

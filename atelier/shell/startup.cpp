@@ -203,6 +203,7 @@ WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
     uint32_t splashEnd = TickAfter(splashMilliseconds);
     // On the screen before the windows are built.
     DispatchPendingMessages(100);
+    StartImagingKitBehindSplash();
     g_hBackgroundBrush = CreateSolidBrush(kUiBackground);
     // The image's pages are cleared and filled, and the windows built, while the splash waits
     // anyway.
@@ -214,6 +215,8 @@ WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
     CreatePanes(main);
     TurnRulersOn(main);
     PrepareDisplayBufferFor(g_hDrawArea);
+    // The first paint after the wait only puts these pixels on the screen.
+    PaintBeforeShowing(main);
     WaitWithSplash(splashEnd);
     BringToFront(main);
     if (g_hSplash) DestroyWindow(g_hSplash);

@@ -69,6 +69,9 @@ int DecodeOwnFormat(int format, const uint8_t* data, size_t size, OwnDecoded* ou
     case OWN_FORMAT_CLP:
         result = ClpToBmp(data, size, out);
         break;
+    case OWN_FORMAT_PCX:
+        result = DecodePcx24(data, size, out);
+        break;
     default:
         out->reason = "no reader for this kind of file";
     }

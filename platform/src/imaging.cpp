@@ -5,6 +5,7 @@
 #include "magick_start.h"
 #include "platform/files.h"
 #include "platform/imaging_stream.h"
+#include "platform/own_decoders.h"
 
 #include <Magick++.h>
 
@@ -355,6 +356,21 @@ int LoadImageBgr24(const char* path, ImageBuffer* image, ImagingRowCallback call
     if (result != IMAGING_OK) return result;
     RowProgress progress{callback, user};
     return FinishLoad(LoadMagickPicture(path, data, progress, image), progress, image);
+}
+
+int LoadEarlyPictureBgr24(const char* path, ImageBuffer* image) {
+    if (!image) return IMAGING_ERROR_ARGUMENT;
+    *image = ImageBuffer{};
+    std::string data;
+    if (!path || !*path || ReadWholeFile(path, data) != IMAGING_OK)
+        return LoadImageBgr24(path, image);
+    OwnDecoded decoded;
+    if (DecodeOwnFormat(OWN_FORMAT_PCX, reinterpret_cast<const uint8_t*>(data.data()), data.size(),
+                        &decoded) == IMAGING_OK) {
+        *image = decoded.image;
+        return IMAGING_OK;
+    }
+    return LoadImageBgr24(path, image);
 }
 
 void FreeImage(ImageBuffer* image) {

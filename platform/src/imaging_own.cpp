@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* const kFormatNames[OWN_FORMAT_COUNT] = {"", "MSP", "GEM", "ILBM", "DIB", "CLP"};
+const char* const kFormatNames[OWN_FORMAT_COUNT] = {"", "MSP", "GEM", "ILBM", "DIB", "CLP", "PCX"};
 
 int DecodeOwnFile(const char* path, std::string& data, OwnDecoded* decoded) {
     int format = OwnFormatOfPath(path);

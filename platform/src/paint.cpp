@@ -319,6 +319,28 @@ bool UpdateWindow(WindowHandle window) {
     return true;
 }
 
+namespace {
+
+// Paints all of each window, as its show would have it painted.
+void PaintTreeHidden(WindowHandle w) {
+    InvalidateRect(w, nullptr, true);
+    InvalidateCaption(w);
+    SendMessage(w, WM_PAINT, 0, 0);
+    if (!IsLiveWindow(w)) return;
+    w->paintedHidden = !NeedsPaint(w);
+    std::vector<WindowHandle> children = w->children; // a paint may add or remove windows
+    for (WindowHandle child : children)
+        if (IsLiveWindow(child) && (child->style & WS_VISIBLE)) PaintTreeHidden(child);
+}
+
+} // namespace
+
+bool PaintBeforeShowing(WindowHandle window) {
+    if (!IsLiveWindow(window) || IsWindowVisible(window)) return false;
+    PaintTreeHidden(window);
+    return true;
+}
+
 bool ScrollWindowSurface(WindowHandle window, int dx, int dy, const Rect* scroll, const Rect* clip,
                          ExposedArea* exposed) {
     if (!IsLiveWindow(window) || !window->surfaceWidget) return false;

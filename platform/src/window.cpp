@@ -148,11 +148,15 @@ void FreeTree(WindowHandle w) {
     w->caption = w->surfaceWidget = nullptr;
 }
 
-void InvalidateTree(WindowHandle w) {
-    InvalidateRect(w, nullptr, true);
-    InvalidateCaption(w);
+// A window painted while hidden keeps its surface; invalid parts of it stay invalid.
+void InvalidateShownTree(WindowHandle w) {
+    if (!w->paintedHidden) {
+        InvalidateRect(w, nullptr, true);
+        InvalidateCaption(w);
+    }
+    w->paintedHidden = false;
     for (WindowHandle child : w->children)
-        InvalidateTree(child);
+        InvalidateShownTree(child);
 }
 
 bool ApplyRect(WindowHandle w, const Rect& r) {
@@ -463,7 +467,7 @@ bool ShowWindow(WindowHandle window, int command) {
         SendMessage(window, WM_SHOWWINDOW, 1, 0);
         if (!IsLiveWindow(window)) return was;
         // Shown windows paint afresh, as their pixels were never on the screen.
-        InvalidateTree(window);
+        InvalidateShownTree(window);
     }
     if (IsTopLevel(window))
         ShowTopLevel(window, command);

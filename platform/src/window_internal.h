@@ -51,6 +51,7 @@ struct WindowRecord {
     QRegion invalid; // client coordinates
     bool eraseNeeded = false;
     bool captionInvalid = false;
+    bool paintedHidden = false; // PaintBeforeShowing: the next show keeps the surface
     QRegion paintRegion; // during BeginPaint..EndPaint, for the default erase
     bool active = false; // top-level windows
     DcHandle ownDc = nullptr;

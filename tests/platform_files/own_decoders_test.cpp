@@ -234,6 +234,61 @@ Bytes Clp(const Bytes& dib) {
     return s + dib;
 }
 
+// A packed PCX of three 8-bit planes, rows of planeBytes a plane.
+Bytes Pcx24(int left, int top, int width, int height, int planeBytes, const Bytes& packed) {
+    Bytes s = Raw({0x0A, 5, 1, 8});
+    for (int v : {left, top, left + width - 1, top + height - 1, 72, 150})
+        Le16(s, uint32_t(v));
+    s.resize(65, 0);
+    s += char(3);
+    Le16(s, uint32_t(planeBytes));
+    Le16(s, 1);
+    s.resize(128, 0);
+    return s + packed;
+}
+
+TEST(OwnDecoders, Pcx24AgreesWithTheKit) {
+    TempFolder dir;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        // Odd width with a padding byte a plane; a run crosses from one plane into the next.
+        {"odd.pcx",
+         Pcx24(0, 0, 3, 2, 4, Raw({0x10, 0x20, 0xC3, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0xC5, 0x90,
+                                   0x01, 0x02, 0x03, 0x04, 0xC4, 0xF0, 0xC4, 0x0F, 0xC4, 0xAA}))},
+        // A run crosses the end of a row; the picture does not start at the origin.
+        {"offset.pcx", Pcx24(5, 7, 2, 2, 2, Raw({0xC7, 0xC1, 0x11, 0x22, 0x33, 0x44, 0xC4, 0x55}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir / c.name, c.bytes);
+        OwnDecoded own;
+        ASSERT_EQ(Decode(OWN_FORMAT_PCX, c.bytes, &own), IMAGING_OK) << own.reason;
+        ImageBuffer kit, early;
+        ASSERT_EQ(LoadImageBgr24((dir / c.name).c_str(), &kit), IMAGING_OK);
+        ASSERT_EQ(LoadEarlyPictureBgr24((dir / c.name).c_str(), &early), IMAGING_OK);
+        EXPECT_EQ(Pixels(own.image), Pixels(kit));
+        EXPECT_EQ(Pixels(early), Pixels(kit));
+        EXPECT_EQ(own.image.xResolution, kit.xResolution);
+        EXPECT_EQ(own.image.yResolution, kit.yResolution);
+        for (ImageBuffer* image : {&own.image, &kit, &early})
+            FreeImage(image);
+    }
+    // A PCX the own decoder leaves alone (one plane and a palette) still loads, through the kit.
+    Bytes gray = Pcx24(0, 0, 2, 1, 2, Raw({0x00, 0x01})) + '\x0C' + Raw({9, 8, 7, 6, 5, 4});
+    gray[65] = 1;
+    gray.resize(gray.size() + 762, '\0');
+    WriteBytes(dir / "gray.pcx", gray);
+    ImageBuffer kit, early;
+    ASSERT_EQ(LoadImageBgr24((dir / "gray.pcx").c_str(), &kit), IMAGING_OK);
+    ASSERT_EQ(LoadEarlyPictureBgr24((dir / "gray.pcx").c_str(), &early), IMAGING_OK);
+    EXPECT_EQ(Pixels(early), Pixels(kit));
+    EXPECT_EQ(Pixels(kit), (std::vector<uint32_t>{0x090807, 0x060504}));
+    FreeImage(&kit);
+    FreeImage(&early);
+}
+
 TEST(OwnDecoders, LoaderReadsOwnFormatsByExtension) {
     TempFolder dir;
     const std::vector<uint32_t> dibPicture = {0x102030, W, 0x102030, W, W, W};
@@ -321,6 +376,18 @@ TEST(OwnDecoders, HostileFilesAreRefusedWithAReason) {
         {"dib no pixels", OWN_FORMAT_DIB, Dib().substr(0, 48), IMAGING_ERROR_DAMAGED},
         {"clp picture past the end", OWN_FORMAT_CLP, clpPast, IMAGING_ERROR_DAMAGED},
         {"clp format list cut", OWN_FORMAT_CLP, Clp(Dib()).substr(0, 100), IMAGING_ERROR_DAMAGED},
+        {"pcx short header", OWN_FORMAT_PCX, Pcx24(0, 0, 1, 1, 2, "").substr(0, 100),
+         IMAGING_ERROR_DAMAGED},
+        {"pcx one plane", OWN_FORMAT_PCX, Pcx24(0, 0, 1, 1, 2, "").replace(65, 1, "\x01"),
+         IMAGING_ERROR_FORMAT},
+        {"pcx rows shorter than the picture", OWN_FORMAT_PCX, Pcx24(0, 0, 4, 1, 2, Bytes(6, 'a')),
+         IMAGING_ERROR_DAMAGED},
+        {"pcx truncated rows", OWN_FORMAT_PCX, Pcx24(0, 0, 2, 2, 2, Raw({0xC5, 1})),
+         IMAGING_ERROR_DAMAGED},
+        {"pcx run without its byte", OWN_FORMAT_PCX, Pcx24(0, 0, 1, 1, 2, Raw({0xC6})),
+         IMAGING_ERROR_DAMAGED},
+        {"pcx too large", OWN_FORMAT_PCX, Pcx24(0, 0, 65535, 65535, 65535, "x"),
+         IMAGING_ERROR_TOO_LARGE},
     };
     for (const Case& c : cases) {
         OwnDecoded out;

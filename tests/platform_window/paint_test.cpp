@@ -214,3 +214,41 @@ TEST_F(PaintTest, CaptionIsPaintedThroughNonClientMessagesAndTheWholeWindowConte
 }
 
 } // namespace
+
+TEST_F(PaintTest, PaintedBeforeShowingIsShownWithoutPaintingAgain) {
+    WindowHandle hidden = MakeTop(0, 0, 100, 80, WS_POPUP);
+    WindowHandle child = MakeChild(hidden, 1, 10, 10, 30, 30);
+    WindowHandle closed = MakeChild(hidden, 2, 50, 10, 20, 20, kTestClass, 0);
+    Settle();
+    std::vector<WindowHandle> painted;
+    std::vector<Rect> areas;
+    g_Hook = [&](WindowHandle w, uint32_t m, WPARAM, LPARAM, LRESULT*) {
+        if (m != WM_PAINT) return false;
+        PaintInfo info;
+        DcHandle dc = BeginPaint(w, &info);
+        painted.push_back(w);
+        areas.push_back(info.paint);
+        Fill(dc, Rect{0, 0, 1000, 1000}, kRed);
+        EndPaint(w, &info);
+        return true;
+    };
+    ASSERT_TRUE(PaintBeforeShowing(hidden));
+    EXPECT_EQ(painted, (std::vector<WindowHandle>{hidden, child})) << "the closed child waits";
+    EXPECT_EQ(PixelOf(child, 5, 5), kRed);
+    // What is invalidated after the paint is still painted when the window is shown.
+    Rect corner{0, 0, 5, 4};
+    InvalidateRect(child, &corner, false);
+    painted.clear();
+    areas.clear();
+    ShowWindow(hidden, SW_SHOWNA);
+    Settle();
+    ASSERT_EQ(painted, (std::vector<WindowHandle>{child}));
+    EXPECT_EQ(areas[0], corner);
+    EXPECT_FALSE(PaintBeforeShowing(hidden)) << "already on the screen";
+    // A window shown later paints afresh, as before.
+    painted.clear();
+    ShowWindow(closed, SW_SHOWNA);
+    Settle();
+    EXPECT_EQ(painted, (std::vector<WindowHandle>{closed}));
+    g_Hook = nullptr;
+}

@@ -62,6 +62,14 @@ typedef int (*ImagingRowCallback)(void* user, int32_t rows, int32_t height);
 int LoadImageBgr24(const char* path, ImageBuffer* image, ImagingRowCallback callback = nullptr,
                    void* user = nullptr);
 
+// The same for a picture wanted before ImageMagick has started (the splash's): a packed 24-bit
+// PCX is read by the kit's own decoder, any other file, or one it refuses, by LoadImageBgr24.
+int LoadEarlyPictureBgr24(const char* path, ImageBuffer* image);
+
+// Starts ImageMagick now, so that the first picture read or written later does not wait for
+// it; safe to call from any thread, and more than once.
+void StartImagingKit();
+
 // The ICC profiles that CMYK pictures are converted through; null for the program folder's
 // "colour profiles/USWebCoatedSWOP.ICC" and "colour profiles/sRGB Color Space Profile.icm".
 // When either cannot be read, ImageMagick's own conversion serves.

@@ -1,6 +1,8 @@
 // The kit's own readers for simple, documented formats that ImageMagick cannot read: each a
 // pure function from a file's bytes to a 24-bit Blue-Green-Red bottom-up ImageBuffer, or, for
-// DIB and CLP, to the bytes of a BMP file that ImageMagick's BMP coder reads.
+// DIB and CLP, to the bytes of a BMP file that ImageMagick's BMP coder reads. The 24-bit PCX
+// reader is the one for a format ImageMagick reads too: it lets a picture be read before
+// ImageMagick has started.
 //
 // Each answers an ImagingResult (IMAGING_ERROR_DAMAGED for a refused field,
 // IMAGING_ERROR_FORMAT for a variant no reader handles, IMAGING_ERROR_TOO_LARGE beyond the
@@ -20,6 +22,7 @@ enum OwnFormat {
     OWN_FORMAT_ILBM, // IFF interleaved bitmap (.iff, .lbm)
     OWN_FORMAT_DIB,  // a BMP without its file header
     OWN_FORMAT_CLP,  // a clipboard file holding a DIB
+    OWN_FORMAT_PCX,  // PCX of three 8-bit planes, run-length packed
     OWN_FORMAT_COUNT,
 };
 
@@ -40,6 +43,7 @@ int DecodeGemImg(const uint8_t* data, size_t size, OwnDecoded* out);
 int DecodeIlbm(const uint8_t* data, size_t size, OwnDecoded* out);
 int DibToBmp(const uint8_t* data, size_t size, OwnDecoded* out);
 int ClpToBmp(const uint8_t* data, size_t size, OwnDecoded* out);
+int DecodePcx24(const uint8_t* data, size_t size, OwnDecoded* out);
 
 // Calls the decoder of the format; the caller frees out->image.
 int DecodeOwnFormat(int format, const uint8_t* data, size_t size, OwnDecoded* out);

@@ -33,6 +33,10 @@ bool InvalidateCaption(WindowHandle window);
 bool GetUpdateRect(WindowHandle window, Rect* bounds); // false when nothing is invalid
 // Sends WM_PAINT at once when the window has an invalid area.
 bool UpdateWindow(WindowHandle window);
+// Paints a hidden window and its children that are marked visible now, into their surfaces, so
+// that showing the window puts these pixels on the screen instead of painting it afresh. False
+// for a visible window.
+bool PaintBeforeShowing(WindowHandle window);
 
 // Moves the pixels of `scroll` (null: the client area) by (dx, dy) on the window's surface;
 // only pixels inside `clip` (null: the client area) change. The part of the clip that no
