@@ -145,23 +145,35 @@ bool EveryCellBreaks(const uint64_t* words, int32_t columns) {
     return all == ~uint64_t(0) && (words[whole] & rest) == rest;
 }
 
-// Bit i of `pictures` set where a run of cells of one picture starts (their stitch and place
-// compare equal), of `breaks` where a run of cells of equal inputs starts, as their keys would
-// compare; in both bit `columns` past the last run.
-void FindRunBreaks(const RowInputs& r, int32_t columns, std::vector<uint64_t>* pictures,
-                   std::vector<uint64_t>* breaks) {
-    std::fill(pictures->begin(), pictures->end(), 0);
-    uint64_t* words = pictures->data();
+// Where a row's runs start: `pictures` where a run of cells of one picture starts (their stitch
+// and place compare equal), `all` where a run of cells of equal inputs starts, as their keys
+// would compare; in both bit `columns` past the last run. `pixels` and `below` are those of the
+// row's own pixels and of the pixels below, which are the next row's own.
+struct RowBreaks {
+    std::vector<uint64_t> pictures, all, pixels, below;
+    int pixelsKnown = 0;
+};
+
+void PlaneBreaks(const uint8_t* plane, int32_t size, int32_t columns, std::vector<uint64_t>* out) {
+    std::fill(out->begin(), out->end(), 0);
+    MarkRunBreaks(plane, size, columns, out->data());
+}
+
+void FindRunBreaks(const RowInputs& r, int32_t columns, RowBreaks* b) {
+    std::fill(b->pictures.begin(), b->pictures.end(), 0);
+    uint64_t* words = b->pictures.data();
     words[0] = 1;
     words[columns / 64] |= uint64_t(1) << (columns % 64);
     if (r.stitches) MarkRunBreaks(r.stitches, 1, columns, words);
     if (r.values) MarkRunBreaks(r.values, 2, columns, words);
-    *breaks = *pictures;
-    words = breaks->data();
-    const uint8_t* const planes[3] = {r.pixels, r.below, r.frame};
-    const int32_t sizes[3] = {3, 3, 1};
-    for (int k = 0; k < 3 && !EveryCellBreaks(words, columns); ++k)
-        if (planes[k]) MarkRunBreaks(planes[k], sizes[k], columns, words);
+    if (!b->pixelsKnown) PlaneBreaks(r.pixels, 3, columns, &b->pixels);
+    if (r.below) PlaneBreaks(r.below, 3, columns, &b->below);
+    for (size_t k = 0; k < b->all.size(); ++k)
+        b->all[k] = b->pictures[k] | b->pixels[k] | (r.below ? b->below[k] : 0);
+    if (r.frame && !EveryCellBreaks(b->all.data(), columns))
+        MarkRunBreaks(r.frame, 1, columns, b->all.data());
+    std::swap(b->pixels, b->below);
+    b->pixelsKnown = r.below != nullptr;
 }
 
 // What a cell's picture is drawn from: a cell of equal inputs beside it is a copy of it.
@@ -413,7 +425,8 @@ void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t str
     PreparedPictures prepared;
     uint8_t drawnBits = FrameBitsDrawn();
     size_t words = size_t(g.columns) / 64 + 1;
-    std::vector<uint64_t> pictureBreaks(words), breaks(words);
+    RowBreaks breaks = {std::vector<uint64_t>(words), std::vector<uint64_t>(words),
+                        std::vector<uint64_t>(words), std::vector<uint64_t>(words)};
     for (int32_t j = 0; j < g.rows; ++j) {
         int32_t y = bottom - 1 - j;
         ViewRow v = {g,         RowInputsAt(ImagePixelIndex(left, y)),
@@ -422,9 +435,9 @@ void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t str
                      y,         drawnBits,
                      &pictures, &prepared};
         if (reuse) {
-            FindRunBreaks(v.inputs, g.columns, &pictureBreaks, &breaks);
-            v.pictureBreaks = pictureBreaks.data();
-            v.breaks = breaks.data();
+            FindRunBreaks(v.inputs, g.columns, &breaks);
+            v.pictureBreaks = breaks.pictures.data();
+            v.breaks = breaks.all.data();
         }
         // The shading kernel copies a run's cell without looking where the buffer ends.
         if (plain && CellInside(g, CellAt(g, g.columns - 1, j)))

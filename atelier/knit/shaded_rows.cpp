@@ -380,6 +380,21 @@ WIDE_TARGET inline void StoreCopies(uint8_t* row, __m512i bytes, const CopyPlan&
     _mm512_mask_storeu_epi8(out, ~__mmask64(0) >> (64 - left), pattern);
 }
 
+// The cell, which `bytes` holds, and the plan's copies right of it from `row` on. An even cell
+// is stored together with its copies, a store fewer than storing it on its own first.
+WIDE_TARGET inline void StoreRun(uint8_t* row, __m512i bytes, const CopyPlan& plan) {
+    if (plan.cellBytes % 2) {
+        _mm512_mask_storeu_epi8(row, ~__mmask64(0) >> (64 - plan.cellBytes), bytes);
+        return StoreCopies(row, bytes, plan);
+    }
+    const __m512i pattern = _mm512_permutexvar_epi16(plan.lanes, bytes);
+    int64_t left = plan.total + plan.cellBytes;
+    uint8_t* out = row;
+    for (; left > 64; left -= plan.step, out += plan.step)
+        _mm512_storeu_si512(out, pattern);
+    _mm512_mask_storeu_epi8(out, ~__mmask64(0) >> (64 - left), pattern);
+}
+
 // A cell of more than 64 bytes a row: its first 64 and the rest, in every cell of the run.
 WIDE_TARGET inline void StoreWideRun(uint8_t* row, __m512i first, __m256i rest, int32_t cellBytes,
                                      int32_t count) {
@@ -476,8 +491,10 @@ WIDE_TARGET inline void ShadeRunWide(const ShadeRun& run, int32_t stride,
         uint8_t* row = cell + int64_t(r) * stride;
         // A cell of one register is stored from its narrow half, which is quicker.
         if constexpr (kRegisters == 1) {
-            _mm256_mask_storeu_epi8(row, narrowMask, bytes[0]);
-            if (count) StoreCopies(row, _mm512_castsi256_si512(bytes[0]), plan);
+            if (count)
+                StoreRun(row, _mm512_castsi256_si512(bytes[0]), plan);
+            else
+                _mm256_mask_storeu_epi8(row, narrowMask, bytes[0]);
             continue;
         }
         // The masked form: the plain one's unset source makes this compiler warn.
