@@ -17,7 +17,6 @@
 #include "knits2/knits2_render.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -146,26 +145,35 @@ bool EveryCellBreaks(const uint64_t* words, int32_t columns) {
     return all == ~uint64_t(0) && (words[whole] & rest) == rest;
 }
 
-// Bit i of `breaks` set where a run of cells of equal inputs starts, as their keys would
-// compare, and bit `columns` past the last run.
-void FindRunBreaks(const RowInputs& r, int32_t columns, std::vector<uint64_t>* breaks) {
-    std::fill(breaks->begin(), breaks->end(), 0);
-    uint64_t* words = breaks->data();
-    words[0] = 1;
-    const uint8_t* const planes[5] = {r.pixels, r.below, r.stitches, r.values, r.frame};
-    const int32_t sizes[5] = {3, 3, 1, 2, 1};
-    for (int k = 0; k < 5 && !EveryCellBreaks(words, columns); ++k)
-        if (planes[k]) MarkRunBreaks(planes[k], sizes[k], columns, words);
-    words[columns / 64] |= uint64_t(1) << (columns % 64);
+// Where a row's runs start: `pictures` where a run of cells of one picture starts (their stitch
+// and place compare equal), `all` where a run of cells of equal inputs starts, as their keys
+// would compare; in both bit `columns` past the last run. `pixels` and `below` are those of the
+// row's own pixels and of the pixels below, which are the next row's own.
+struct RowBreaks {
+    std::vector<uint64_t> pictures, all, pixels, below;
+    int pixelsKnown = 0;
+};
+
+void PlaneBreaks(const uint8_t* plane, int32_t size, int32_t columns, std::vector<uint64_t>* out) {
+    std::fill(out->begin(), out->end(), 0);
+    MarkRunBreaks(plane, size, columns, out->data());
 }
 
-// The first run start after cell `from`.
-inline int32_t NextBreak(const uint64_t* breaks, int32_t from) {
-    size_t k = size_t(from + 1) / 64;
-    uint64_t word = breaks[k] & (~uint64_t(0) << ((from + 1) % 64));
-    while (!word)
-        word = breaks[++k];
-    return int32_t(k * 64) + std::countr_zero(word);
+void FindRunBreaks(const RowInputs& r, int32_t columns, RowBreaks* b) {
+    std::fill(b->pictures.begin(), b->pictures.end(), 0);
+    uint64_t* words = b->pictures.data();
+    words[0] = 1;
+    words[columns / 64] |= uint64_t(1) << (columns % 64);
+    if (r.stitches) MarkRunBreaks(r.stitches, 1, columns, words);
+    if (r.values) MarkRunBreaks(r.values, 2, columns, words);
+    if (!b->pixelsKnown) PlaneBreaks(r.pixels, 3, columns, &b->pixels);
+    if (r.below) PlaneBreaks(r.below, 3, columns, &b->below);
+    for (size_t k = 0; k < b->all.size(); ++k)
+        b->all[k] = b->pictures[k] | b->pixels[k] | (r.below ? b->below[k] : 0);
+    if (r.frame && !EveryCellBreaks(b->all.data(), columns))
+        MarkRunBreaks(r.frame, 1, columns, b->all.data());
+    std::swap(b->pixels, b->below);
+    b->pixelsKnown = r.below != nullptr;
 }
 
 // What a cell's picture is drawn from: a cell of equal inputs beside it is a copy of it.
@@ -302,70 +310,104 @@ uint8_t FrameBitsDrawn() {
     return bits;
 }
 
-// A row's plain runs, shaded together once the row is done: each writes only its own cells,
-// so shading them early changes no pixel.
-struct QueuedRuns {
-    std::vector<ShadeRun> runs;
-    int32_t count = 0;
-    int32_t rowBytes = 0;
-
-    void Shade() {
-        ShadeRuns(runs.data(), count, rowBytes);
-        count = 0;
-    }
-};
-
 // The pictures of one render in the shading kernel's own form, the last few kept: a view
-// shades the same few pictures in every cell. A slot still serving a queued run is taken over
-// only after the queue is shaded.
+// shades the same few pictures in every cell.
 class PreparedPictures {
   public:
-    const PreparedShadeRows& Of(const StitchPicture* picture, QueuedRuns* queued) {
-        if (picture == last_->picture) return Keep(last_);
+    const PreparedShadeRows& Of(const StitchPicture* picture) {
+        if (picture == last_->picture) return *last_;
         for (PreparedShadeRows& p : kept_)
-            if (p.picture == picture) return Keep(&p);
-        if (queuedSlots_ >> next_ & 1) Shade(queued);
+            if (p.picture == picture) return *(last_ = &p);
         PreparedShadeRows* slot = &kept_[next_];
         next_ = (next_ + 1) % kKept;
         PrepareShadeRows(*picture, slot);
-        return Keep(slot);
-    }
-
-    void Shade(QueuedRuns* queued) {
-        queued->Shade();
-        queuedSlots_ = 0;
+        return *(last_ = slot);
     }
 
   private:
-    const PreparedShadeRows& Keep(PreparedShadeRows* p) {
-        last_ = p;
-        queuedSlots_ |= 1u << (p - kept_);
-        return *p;
-    }
-
     static constexpr int kKept = 8;
     PreparedShadeRows kept_[kKept];
     PreparedShadeRows* last_ = kept_;
     int next_ = 0;
-    uint32_t queuedSlots_ = 0;
 };
 
-// DrawViewCell for cell i of a row of grid state 0 whose frame bits draw nothing, and its
-// `copies` like cells to the right: its picture queued to be shaded straight into the buffer,
-// when it has one of the grid's cell size; answers 0 when the full drawer must draw it. Reads
-// each input on its own, so that they stay in registers.
-inline int AddPlainRun(const CellGrid& g, uint8_t* cell, const RowInputs& r, int32_t i,
-                       int32_t copies, StitchPictureCache* pictures, PreparedPictures* prepared,
-                       QueuedRuns* queued) {
-    uint8_t stitch = r.stitches ? r.stitches[i] : uint8_t(kStitchJersey);
-    uint16_t value = r.values ? uint16_t(r.values[2 * i] | r.values[2 * i + 1] << 8) : 0;
-    const StitchPicture* pic = pictures->Of(stitch, value & 0xFF, value >> 8);
-    if (!pic || pic->width != g.cellWidth || pic->height != g.cellHeight) return 0;
-    uint32_t colour = PixelWord(r.pixels + size_t(i) * 3);
-    uint32_t below = r.below ? PixelWord(r.below + size_t(i) * 3) : 0;
-    const PreparedShadeRows& rows = prepared->Of(pic, queued);
-    queued->runs[size_t(queued->count++)] = {&rows, cell, colour, below, copies};
-    return 1;
+// One cell row of a render and what its cells are drawn from.
+struct ViewRow {
+    const CellGrid& g;
+    RowInputs inputs;
+    const uint64_t* pictureBreaks; // where the picture changes
+    const uint64_t* breaks;        // where any input changes; null: every cell on its own
+    int32_t j, left, y;
+    uint8_t drawnBits;
+    StitchPictureCache* pictures;
+    PreparedPictures* prepared;
+};
+
+// Cells from .. to - 1 of the row by the full drawer, a run of equal inputs drawn once and
+// copied over the rest.
+void DrawRunsByCell(const ViewRow& v, int32_t from, int32_t to) {
+    const CellGrid& g = v.g;
+    for (int32_t i = from; i < to;) {
+        int32_t run = v.breaks ? NextRunBreak(v.breaks, i) - i : 1;
+        uint8_t* cell = CellAt(g, i, v.j);
+        CellKey key = KeyAt(v.inputs, i);
+        DrawViewCell(g, cell, v.left + i, v.y, key, v.pictures);
+        if (run > 1 && CellInside(g, CellAt(g, i + run - 1, v.j)))
+            CopyCellAcross(g, cell, run - 1);
+        else
+            for (int32_t k = 1; k < run; ++k)
+                DrawViewCell(g, CellAt(g, i + k, v.j), v.left + i + k, v.y, key, v.pictures);
+        i += run;
+    }
+}
+
+// Cells from .. to - 1, of one picture of the grid's cell size, that draw no frame bits: their
+// runs shaded straight from the image row.
+void ShadePlainCells(const ViewRow& v, const PreparedShadeRows& picture, int32_t from, int32_t to) {
+    const uint8_t* below = v.inputs.below;
+    RowRuns runs = {&picture,
+                    CellAt(v.g, from, v.j),
+                    v.inputs.pixels + size_t(from) * 3,
+                    below ? below + size_t(from) * 3 : nullptr,
+                    v.breaks,
+                    from,
+                    to};
+    ShadeRowRuns(runs, v.g.rowBytes);
+}
+
+// A stretch of cells of one picture in grid state 0: the runs whose frame bits draw nothing
+// shaded together, the others by the full drawer.
+void DrawPlainPictureCells(const ViewRow& v, const StitchPicture& pic, int32_t from, int32_t to) {
+    const PreparedShadeRows& picture = v.prepared->Of(&pic);
+    const uint8_t* frame = v.inputs.frame;
+    if (!frame || !v.drawnBits) return ShadePlainCells(v, picture, from, to);
+    // A run's frame bits are those of its first cell.
+    for (int32_t i = from; i < to;) {
+        int32_t end = i;
+        while (end < to && !(frame[end] & v.drawnBits))
+            end = NextRunBreak(v.breaks, end);
+        if (end > i) ShadePlainCells(v, picture, i, end);
+        if (end == to) return;
+        i = NextRunBreak(v.breaks, end);
+        DrawRunsByCell(v, end, i);
+    }
+}
+
+// A row of grid state 0 stretch by stretch of one picture; a stretch without a picture of the
+// grid's cell size goes to the full drawer, which draws it flat or at its own size.
+void DrawPlainRow(const ViewRow& v) {
+    const RowInputs& r = v.inputs;
+    for (int32_t i = 0; i < v.g.columns;) {
+        int32_t end = NextRunBreak(v.pictureBreaks, i);
+        uint8_t stitch = r.stitches ? r.stitches[i] : uint8_t(kStitchJersey);
+        uint16_t value = r.values ? uint16_t(r.values[2 * i] | r.values[2 * i + 1] << 8) : 0;
+        const StitchPicture* pic = v.pictures->Of(stitch, value & 0xFF, value >> 8);
+        if (pic && pic->width == v.g.cellWidth && pic->height == v.g.cellHeight)
+            DrawPlainPictureCells(v, *pic, i, end);
+        else
+            DrawRunsByCell(v, i, end);
+        i = end;
+    }
 }
 
 } // namespace
@@ -374,40 +416,34 @@ void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t str
                      int32_t bottom, int32_t cw, int32_t ch) {
     if (cw <= 0 || ch <= 0) return;
     CellGrid g = MakeGrid(buffer, width, height, stride, cw, ch, left, bottom);
+    if (g.columns <= 0) return;
     // The combo copy's cells depend on more than the pixel's own planes.
     int reuse = g_OverlayMode != 4 && g_OverlayMode != 7;
     int plain = reuse && g_GridState == 0;
-    uint8_t drawnBits = FrameBitsDrawn();
     StitchPictureCache pictures;
     pictures.step = g_WorkMode == 3 ? KnitS2CurrentStep() : -1;
     PreparedPictures prepared;
-    QueuedRuns queued = {std::vector<ShadeRun>(size_t(std::max(g.columns, 0))), 0, g.rowBytes};
-    std::vector<uint64_t> breaks(size_t(std::max(g.columns, 0)) / 64 + 1);
+    uint8_t drawnBits = FrameBitsDrawn();
+    size_t words = size_t(g.columns) / 64 + 1;
+    RowBreaks breaks = {std::vector<uint64_t>(words), std::vector<uint64_t>(words),
+                        std::vector<uint64_t>(words), std::vector<uint64_t>(words)};
     for (int32_t j = 0; j < g.rows; ++j) {
         int32_t y = bottom - 1 - j;
-        size_t index = ImagePixelIndex(left, y);
-        RowInputs inputs = RowInputsAt(index);
-        if (reuse) FindRunBreaks(inputs, g.columns, &breaks);
-        for (int32_t i = 0; i < g.columns;) {
-            // A run of cells of equal inputs: the first drawn, the rest copies of it.
-            int32_t run = reuse ? NextBreak(breaks.data(), i) - i : 1;
-            uint8_t* cell = CellAt(g, i, j);
-            uint8_t frame = inputs.frame ? inputs.frame[i] : 0;
-            int32_t copies = run > 1 && CellInside(g, CellAt(g, i + run - 1, j)) ? run - 1 : 0;
-            int drawn = plain && !(frame & drawnBits) &&
-                        AddPlainRun(g, cell, inputs, i, copies, &pictures, &prepared, &queued);
-            if (!drawn) {
-                DrawViewCell(g, cell, left + i, y, KeyAt(inputs, i), &pictures);
-                if (copies) CopyCellAcross(g, cell, copies);
-            }
-            if (run > 1 && !copies) {
-                CellKey key = KeyAt(inputs, i);
-                for (int32_t k = 1; k < run; ++k)
-                    DrawViewCell(g, CellAt(g, i + k, j), left + i + k, y, key, &pictures);
-            }
-            i += run;
+        ViewRow v = {g,         RowInputsAt(ImagePixelIndex(left, y)),
+                     nullptr,   nullptr,
+                     j,         left,
+                     y,         drawnBits,
+                     &pictures, &prepared};
+        if (reuse) {
+            FindRunBreaks(v.inputs, g.columns, &breaks);
+            v.pictureBreaks = breaks.pictures.data();
+            v.breaks = breaks.all.data();
         }
-        prepared.Shade(&queued);
+        // The shading kernel copies a run's cell without looking where the buffer ends.
+        if (plain && CellInside(g, CellAt(g, g.columns - 1, j)))
+            DrawPlainRow(v);
+        else
+            DrawRunsByCell(v, 0, g.columns);
     }
 }
 

@@ -12,6 +12,15 @@
 // Reads only the columns' bytes.
 void MarkRunBreaks(const uint8_t* plane, int32_t size, int32_t columns, uint64_t* breaks);
 
+// The first bit set after bit `from`; one must be.
+inline int32_t NextRunBreak(const uint64_t* breaks, int32_t from) {
+    size_t k = size_t(from + 1) / 64;
+    uint64_t word = breaks[k] & (~uint64_t(0) << ((from + 1) % 64));
+    while (!word)
+        word = breaks[++k];
+    return int32_t(k * 64) + std::countr_zero(word);
+}
+
 using MarkRunBreaksKernel = void (*)(const uint8_t* plane, int32_t size, int32_t columns,
                                      uint64_t* breaks);
 struct RunBreaksKernelInfo {

@@ -1,5 +1,7 @@
 #include "knit/shaded_rows.h"
 
+#include "knit/run_breaks.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -73,6 +75,40 @@ void ShadeRunPlain(const ShadeRun& run, int32_t stride, ShadeRowsKernel shade) {
     const StitchPicture& pic = *run.picture->picture;
     shade(pic, run.cell, stride, run.colour, run.below);
     if (run.copies) RepeatCellPlain(run.cell, pic.width * 3, pic.height, stride, run.copies);
+}
+
+inline uint32_t CellColour(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+// Walks a row's runs in order, each as the ShadeRun of its first cell.
+class RowRunWalk {
+  public:
+    explicit RowRunWalk(const RowRuns& row)
+        : row_(row), at_(row.first), cellBytes_(row.picture->picture->width * 3) {}
+
+    bool Next(ShadeRun* run) {
+        if (at_ >= row_.last) return false;
+        int32_t next = NextRunBreak(row_.breaks, at_);
+        size_t k = size_t(at_ - row_.first);
+        run->picture = row_.picture;
+        run->cell = row_.cell + k * size_t(cellBytes_);
+        run->colour = CellColour(row_.colours + 3 * k);
+        run->below = row_.belows ? CellColour(row_.belows + 3 * k) : 0;
+        run->copies = next - at_ - 1;
+        at_ = next;
+        return true;
+    }
+
+  private:
+    const RowRuns& row_;
+    int32_t at_, cellBytes_;
+};
+
+void ShadeRowRunsWith(const RowRuns& row, int32_t stride, ShadeRowsKernel shade) {
+    RowRunWalk walk(row);
+    for (ShadeRun run; walk.Next(&run);)
+        ShadeRunPlain(run, stride, shade);
 }
 
 #if defined(__x86_64__)
@@ -154,6 +190,10 @@ void ShadeRowsSse2(const StitchPicture& pic, uint8_t* cell, int32_t stride, uint
 void ShadeRunsSse2(const ShadeRun* runs, int32_t count, int32_t stride) {
     for (int32_t i = 0; i < count; ++i)
         ShadeRunPlain(runs[i], stride, ShadeRowsSse2);
+}
+
+void ShadeRowRunsSse2(const RowRuns& row, int32_t stride) {
+    ShadeRowRunsWith(row, stride, ShadeRowsSse2);
 }
 
 // Eight pixels shaded in one colour, each written to `out` or `above` by its class; the other
@@ -340,6 +380,21 @@ WIDE_TARGET inline void StoreCopies(uint8_t* row, __m512i bytes, const CopyPlan&
     _mm512_mask_storeu_epi8(out, ~__mmask64(0) >> (64 - left), pattern);
 }
 
+// The cell, which `bytes` holds, and the plan's copies right of it from `row` on. An even cell
+// is stored together with its copies, a store fewer than storing it on its own first.
+WIDE_TARGET inline void StoreRun(uint8_t* row, __m512i bytes, const CopyPlan& plan) {
+    if (plan.cellBytes % 2) {
+        _mm512_mask_storeu_epi8(row, ~__mmask64(0) >> (64 - plan.cellBytes), bytes);
+        return StoreCopies(row, bytes, plan);
+    }
+    const __m512i pattern = _mm512_permutexvar_epi16(plan.lanes, bytes);
+    int64_t left = plan.total + plan.cellBytes;
+    uint8_t* out = row;
+    for (; left > 64; left -= plan.step, out += plan.step)
+        _mm512_storeu_si512(out, pattern);
+    _mm512_mask_storeu_epi8(out, ~__mmask64(0) >> (64 - left), pattern);
+}
+
 // A cell of more than 64 bytes a row: its first 64 and the rest, in every cell of the run.
 WIDE_TARGET inline void StoreWideRun(uint8_t* row, __m512i first, __m256i rest, int32_t cellBytes,
                                      int32_t count) {
@@ -436,8 +491,10 @@ WIDE_TARGET inline void ShadeRunWide(const ShadeRun& run, int32_t stride,
         uint8_t* row = cell + int64_t(r) * stride;
         // A cell of one register is stored from its narrow half, which is quicker.
         if constexpr (kRegisters == 1) {
-            _mm256_mask_storeu_epi8(row, narrowMask, bytes[0]);
-            if (count) StoreCopies(row, _mm512_castsi256_si512(bytes[0]), plan);
+            if (count)
+                StoreRun(row, _mm512_castsi256_si512(bytes[0]), plan);
+            else
+                _mm256_mask_storeu_epi8(row, narrowMask, bytes[0]);
             continue;
         }
         // The masked form: the plain one's unset source makes this compiler warn.
@@ -470,6 +527,28 @@ WIDE_TARGET void ShadeRunsAvx512(const ShadeRun* runs, int32_t count, int32_t st
             ShadeRunPlain(*run, stride, ShadeRowsAvx512);
             break;
         }
+    }
+}
+
+template <int32_t kRegisters>
+WIDE_TARGET void ShadeRowRunsWide(const RowRuns& row, int32_t stride) {
+    const RegisterChannels& channels = Channels();
+    const PeriodLanes& periods = Periods();
+    RowRunWalk walk(row);
+    for (ShadeRun run; walk.Next(&run);)
+        ShadeRunWide<kRegisters>(run, stride, channels, periods);
+}
+
+WIDE_TARGET void ShadeRowRunsAvx512(const RowRuns& row, int32_t stride) {
+    switch (row.picture->registers) {
+    case 1:
+        return ShadeRowRunsWide<1>(row, stride);
+    case 2:
+        return ShadeRowRunsWide<2>(row, stride);
+    case 3:
+        return ShadeRowRunsWide<3>(row, stride);
+    default:
+        return ShadeRowRunsWith(row, stride, ShadeRowsAvx512);
     }
 }
 
@@ -515,6 +594,10 @@ void ShadeRunsPortable(const ShadeRun* runs, int32_t count, int32_t stride) {
         ShadeRunPlain(runs[i], stride, ShadeRowsPortable);
 }
 
+void ShadeRowRunsPortable(const RowRuns& row, int32_t stride) {
+    ShadeRowRunsWith(row, stride, ShadeRowsPortable);
+}
+
 #endif
 
 struct KernelList {
@@ -522,16 +605,16 @@ struct KernelList {
     int count = 0;
     KernelList() {
 #if defined(__x86_64__)
-        kernels[count++] = {"sse2",       ShadeRowsSse2, ShadeSplitSse2,
-                            PreparePlain, ShadeRunsSse2, RepeatCellPlain};
+        kernels[count++] = {"sse2",        ShadeRowsSse2,   ShadeSplitSse2,  PreparePlain,
+                            ShadeRunsSse2, RepeatCellPlain, ShadeRowRunsSse2};
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
             __builtin_cpu_supports("bmi2"))
-            kernels[count++] = {"avx512bw",    ShadeRowsAvx512, ShadeSplitAvx512,
-                                PrepareAvx512, ShadeRunsAvx512, RepeatCellAvx512};
+            kernels[count++] = {"avx512bw",      ShadeRowsAvx512,  ShadeSplitAvx512,  PrepareAvx512,
+                                ShadeRunsAvx512, RepeatCellAvx512, ShadeRowRunsAvx512};
 #else
-        kernels[count++] = {"portable",   ShadeRowsPortable, ShadeSplitPortable,
-                            PreparePlain, ShadeRunsPortable, RepeatCellPlain};
+        kernels[count++] = {"portable",        ShadeRowsPortable, ShadeSplitPortable,  PreparePlain,
+                            ShadeRunsPortable, RepeatCellPlain,   ShadeRowRunsPortable};
 #endif
     }
 };
@@ -568,6 +651,11 @@ void PrepareShadeRows(const StitchPicture& pic, PreparedShadeRows* out) {
 void ShadeRuns(const ShadeRun* runs, int32_t count, int32_t stride) {
     static const ShadeRunsKernel chosen = Kernels().kernels[Kernels().count - 1].shadeRuns;
     chosen(runs, count, stride);
+}
+
+void ShadeRowRuns(const RowRuns& row, int32_t stride) {
+    static const ShadeRowRunsKernel chosen = Kernels().kernels[Kernels().count - 1].shadeRowRuns;
+    chosen(row, stride);
 }
 
 void RepeatCellAcross(uint8_t* cell, int32_t cellBytes, int32_t height, int32_t stride,

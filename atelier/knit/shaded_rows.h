@@ -45,6 +45,22 @@ struct ShadeRun {
 // and nothing else.
 void ShadeRuns(const ShadeRun* runs, int32_t count, int32_t stride);
 
+// The runs of a row of cells of one prepared picture, read straight from the image row: cells
+// first .. last - 1, cell i at cell + (i - first) x the picture's width x 3. A run starts at each
+// bit i of `breaks` that is set (bit `last` must be) and is shaded in cell i's colours, at
+// 3 x (i - first) bytes into `colours` and `belows` (Blue first; a null `belows` reads 0), and
+// copied over the rest of the run.
+struct RowRuns {
+    const PreparedShadeRows* picture;
+    uint8_t* cell;
+    const uint8_t* colours;
+    const uint8_t* belows;
+    const uint64_t* breaks;
+    int32_t first, last;
+};
+// Writes what ShadeRuns would for those runs, and nothing else.
+void ShadeRowRuns(const RowRuns& row, int32_t stride);
+
 using ShadeRowsKernel = void (*)(const StitchPicture& picture, uint8_t* cell, int32_t stride,
                                  uint32_t colour, uint32_t below);
 using ShadeSplitKernel = void (*)(const StitchPicture& picture, uint8_t* cell, int32_t stride,
@@ -53,6 +69,7 @@ using RepeatCellKernel = void (*)(uint8_t* cell, int32_t cellBytes, int32_t heig
                                   int32_t count);
 using PrepareKernel = void (*)(const StitchPicture& picture, PreparedShadeRows* out);
 using ShadeRunsKernel = void (*)(const ShadeRun* runs, int32_t count, int32_t stride);
+using ShadeRowRunsKernel = void (*)(const RowRuns& row, int32_t stride);
 struct ShadeRowsKernelInfo {
     const char* name;
     ShadeRowsKernel shade;
@@ -60,6 +77,7 @@ struct ShadeRowsKernelInfo {
     PrepareKernel prepare;
     ShadeRunsKernel shadeRuns;
     RepeatCellKernel repeat;
+    ShadeRowRunsKernel shadeRowRuns;
 };
 // The kernels this CPU can run, the baseline first; count receives their number.
 const ShadeRowsKernelInfo* AvailableShadeRowsKernels(int* count);

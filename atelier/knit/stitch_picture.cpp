@@ -78,27 +78,48 @@ StitchPicture BuildStitchPicture(BitmapHandle picture, BitmapHandle mask, int32_
                                     width, height, twoClass);
 }
 
-StitchPicture BuildStitchPictureOfRows(const uint8_t* pixels, const uint8_t* mask,
-                                       ptrdiff_t rowBytes, int32_t width, int32_t height,
-                                       int32_t twoClass) {
-    StitchPicture out = {};
-    if (width <= 0 || height <= 0) return out;
+namespace {
+
+// Copies the rows into the picture's own pixels and mask, bottom row first.
+void FillPicture(StitchPicture* out, const uint8_t* pixels, const uint8_t* mask, ptrdiff_t rowBytes,
+                 int32_t twoClass) {
     BuildShadeTable();
-    size_t rowPixels = size_t(width), count = rowPixels * size_t(height);
-    out.pixels = static_cast<uint8_t*>(AllocOrWarn(count * 3, 0));
-    out.mask = static_cast<uint8_t*>(AllocOrWarn(count, 0));
-    // The picture keeps its rows bottom first.
-    for (int32_t r = 0; r < height; ++r) {
-        ptrdiff_t from = ptrdiff_t(height - 1 - r) * rowBytes;
-        std::copy(pixels + from, pixels + from + rowPixels * 3, out.pixels + r * rowPixels * 3);
-        uint8_t* classes = out.mask + r * rowPixels;
+    size_t rowPixels = size_t(out->width);
+    for (int32_t r = 0; r < out->height; ++r) {
+        ptrdiff_t from = ptrdiff_t(out->height - 1 - r) * rowBytes;
+        std::copy(pixels + from, pixels + from + rowPixels * 3, out->pixels + r * rowPixels * 3);
+        uint8_t* classes = out->mask + r * rowPixels;
         if (!mask) std::fill(classes, classes + rowPixels, kMaskStitch);
         for (size_t x = 0; x < rowPixels && mask; ++x)
             classes[x] = MaskClass(mask + from + x * 3, twoClass);
     }
-    out.greyTable = GreyTable().entries;
-    out.width = width;
-    out.height = height;
+    out->greyTable = GreyTable().entries;
+}
+
+} // namespace
+
+StitchPicture BuildStitchPictureOfRows(const uint8_t* pixels, const uint8_t* mask,
+                                       ptrdiff_t rowBytes, int32_t width, int32_t height,
+                                       int32_t twoClass) {
+    if (width <= 0 || height <= 0) return {};
+    size_t count = size_t(width) * size_t(height);
+    StitchPicture out = {static_cast<uint8_t*>(AllocOrWarn(count * 3, 0)),
+                         static_cast<uint8_t*>(AllocOrWarn(count, 0)), width, height, nullptr};
+    FillPicture(&out, pixels, mask, rowBytes, twoClass);
+    return out;
+}
+
+size_t StitchPictureBytes(int32_t width, int32_t height) {
+    return width <= 0 || height <= 0 ? 0 : size_t(width) * size_t(height) * 4;
+}
+
+StitchPicture BuildStitchPictureOfRowsIn(uint8_t* memory, const uint8_t* pixels,
+                                         const uint8_t* mask, ptrdiff_t rowBytes, int32_t width,
+                                         int32_t height, int32_t twoClass) {
+    if (width <= 0 || height <= 0) return {};
+    StitchPicture out = {memory, memory + size_t(width) * size_t(height) * 3, width, height,
+                         nullptr};
+    FillPicture(&out, pixels, mask, rowBytes, twoClass);
     return out;
 }
 

@@ -35,6 +35,13 @@ StitchPicture BuildStitchPicture(BitmapHandle picture, BitmapHandle mask, int32_
 StitchPicture BuildStitchPictureOfRows(const uint8_t* pixels, const uint8_t* mask,
                                        ptrdiff_t rowBytes, int32_t width, int32_t height,
                                        int32_t twoClass);
+// The bytes a width x height picture's pixels and mask take together.
+size_t StitchPictureBytes(int32_t width, int32_t height);
+// BuildStitchPictureOfRows with the pixels and mask in `memory` of StitchPictureBytes, which
+// the caller owns and frees: such a picture is never passed to FreeStitchPicture.
+StitchPicture BuildStitchPictureOfRowsIn(uint8_t* memory, const uint8_t* pixels,
+                                         const uint8_t* mask, ptrdiff_t rowBytes, int32_t width,
+                                         int32_t height, int32_t twoClass);
 void FreeStitchPicture(StitchPicture* picture);
 
 // Picture value `value` of one channel shaded to the colour level `level`.

@@ -65,15 +65,40 @@ int SizesAgree(const StitchRecord& r, int32_t cw, int32_t ch, int32_t tw, int32_
 
 } // namespace
 
+namespace {
+
+// Cell (c, r) of the scaled rows, stitches cells of cw pixels a row.
+const uint8_t* ScaledCell(const std::vector<uint8_t>& scaled, int32_t stitches, int32_t c,
+                          int32_t r, int32_t cw, int32_t ch) {
+    return scaled.data() + ptrdiff_t(r) * ch * ptrdiff_t(cw) * stitches * 3 + ptrdiff_t(c) * cw * 3;
+}
+
+} // namespace
+
 void BuildStitchPictureCells(StitchPicture** grid, int32_t stitches, int32_t rows,
                              const std::vector<uint8_t>& scaled, int32_t cw, int32_t ch) {
     ptrdiff_t rowBytes = ptrdiff_t(cw) * stitches * 3;
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < stitches; ++c) {
-            const uint8_t* cell = scaled.data() + r * ch * rowBytes + ptrdiff_t(c) * cw * 3;
+            const uint8_t* cell = ScaledCell(scaled, stitches, c, r, cw, ch);
             auto* picture = static_cast<StitchPicture*>(AllocOrWarn(sizeof(StitchPicture), 0));
             *picture = BuildStitchPictureOfRows(cell, nullptr, rowBytes, cw, ch, 0);
             grid[r * stitches + c] = picture;
+        }
+}
+
+void BuildStitchPictureCellsIn(StitchPicture** grid, StitchPicture* pictures, uint8_t* memory,
+                               int32_t stitches, int32_t rows, const std::vector<uint8_t>& scaled,
+                               int32_t cw, int32_t ch) {
+    ptrdiff_t rowBytes = ptrdiff_t(cw) * stitches * 3;
+    size_t cellBytes = StitchPictureBytes(cw, ch);
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < stitches; ++c) {
+            int32_t i = r * stitches + c;
+            const uint8_t* cell = ScaledCell(scaled, stitches, c, r, cw, ch);
+            pictures[i] = BuildStitchPictureOfRowsIn(memory + size_t(i) * cellBytes, cell, nullptr,
+                                                     rowBytes, cw, ch, 0);
+            grid[i] = &pictures[i];
         }
 }
 

@@ -29,3 +29,8 @@ int ReadScaledStitchBitmap(BitmapHandle bitmap, int32_t w, int32_t h, std::vecto
 // every mask white.
 void BuildStitchPictureCells(StitchPicture** grid, int32_t stitches, int32_t rows,
                              const std::vector<uint8_t>& scaled, int32_t cw, int32_t ch);
+// The same into `pictures` (one a cell) and `memory` (StitchPictureBytes of a cell for each),
+// which the caller owns and frees as one.
+void BuildStitchPictureCellsIn(StitchPicture** grid, StitchPicture* pictures, uint8_t* memory,
+                               int32_t stitches, int32_t rows, const std::vector<uint8_t>& scaled,
+                               int32_t cw, int32_t ch);

@@ -42,25 +42,93 @@ StitchPicture**& StepArray(KnitS2StitchImageSet* set, int32_t step) {
     return set->steps[kKnitS2Steps + step];
 }
 
-KnitS2StitchImageSet* NewSet(int32_t count) {
+// A set's block taken front to back, each part 8-byte aligned for the pointers and pictures
+// that follow it.
+struct SetBlock {
+    uint8_t* next;
+};
+
+size_t Aligned(size_t bytes) {
+    return (bytes + 7) / 8 * 8;
+}
+
+template <class T> T* Take(SetBlock* block, size_t count) {
+    T* part = reinterpret_cast<T*>(block->next);
+    block->next += Aligned(count * sizeof(T));
+    return part;
+}
+
+// What a step of `count` w x h pictures takes of the block: its array, its pictures and, when
+// they are built, their rows; in the order they are taken.
+size_t StepBytes(size_t count, int32_t w, int32_t h, int withRows) {
+    size_t rows = withRows ? count * StitchPictureBytes(w, h) : 0;
+    return Aligned(count * sizeof(StitchPicture*)) + Aligned(count * sizeof(StitchPicture)) +
+           Aligned(rows);
+}
+
+// Blocks of freed sets, kept for the next build up to kSpareBytes in all: a block returned to
+// the heap is given back to the system, and each of its fresh pages faults again on the next
+// entry, which costs far more than building the pictures.
+constexpr size_t kSpareBytes = size_t(16) << 20;
+
+struct SpareBlock {
+    uint8_t* block;
+    size_t bytes;
+};
+
+// Plain storage, never destroyed: the kept blocks stay reachable to the very end.
+SpareBlock s_spares[kStitchSlots];
+int32_t s_spareCount = 0;
+
+size_t SpareTotal() {
+    size_t total = 0;
+    for (int32_t i = 0; i < s_spareCount; ++i)
+        total += s_spares[i].bytes;
+    return total;
+}
+
+// A kept block of at least `bytes`, or a new one of exactly that.
+SpareBlock TakeBlock(size_t bytes) {
+    for (int32_t i = 0; i < s_spareCount; ++i) {
+        if (s_spares[i].bytes < bytes) continue;
+        SpareBlock found = s_spares[i];
+        s_spares[i] = s_spares[--s_spareCount];
+        return found;
+    }
+    return {static_cast<uint8_t*>(AllocOrWarn(bytes, 0)), bytes};
+}
+
+void GiveBackBlock(uint8_t* block, size_t bytes) {
+    if (!block) return;
+    if (s_spareCount == kStitchSlots || SpareTotal() + bytes > kSpareBytes) return FreeBlock(block);
+    s_spares[s_spareCount++] = {block, bytes};
+}
+
+// One block for all of a set's pictures: thousands of small ones would cost more in the
+// allocator than scaling them, and more still on a heap that earlier work left fragmented.
+KnitS2StitchImageSet* NewSet(int32_t count, size_t bytes) {
     auto* set = static_cast<KnitS2StitchImageSet*>(AllocOrWarn(sizeof(KnitS2StitchImageSet), 1));
     set->count = count;
+    if (!bytes) return set;
+    SpareBlock block = TakeBlock(bytes);
+    set->block = block.block;
+    set->blockBytes = block.bytes;
     return set;
 }
 
-StitchPicture** NewPictureArray(int32_t count) {
-    return static_cast<StitchPicture**>(AllocOrWarn(sizeof(StitchPicture*) * size_t(count), 1));
+int BothRead(const StitchSource* pair) {
+    return !pair[0].rows.empty() && !pair[1].rows.empty();
 }
 
-// A built-in picture from both sources scaled to w x h; width 0 when either cannot be read.
-StitchPicture* BuiltInPicture(const StitchSource* pair, int32_t w, int32_t h) {
-    auto* out = static_cast<StitchPicture*>(AllocOrWarn(sizeof(StitchPicture), 1));
-    if (pair[0].rows.empty() || pair[1].rows.empty()) return out;
+// A built-in picture from both sources scaled to w x h, its rows taken from the block; width 0
+// when either cannot be read.
+StitchPicture BuiltInPicture(const StitchSource* pair, int32_t w, int32_t h, SetBlock* block) {
+    if (!BothRead(pair)) return {};
     std::vector<uint8_t> picture, mask;
     ScaleStitchSource(pair[0], w, h, &picture);
     ScaleStitchSource(pair[1], w, h, &mask);
-    *out = BuildStitchPictureOfRows(picture.data(), mask.data(), ptrdiff_t(w) * 3, w, h, 0);
-    return out;
+    uint8_t* rows = Take<uint8_t>(block, StitchPictureBytes(w, h));
+    return BuildStitchPictureOfRowsIn(rows, picture.data(), mask.data(), ptrdiff_t(w) * 3, w, h, 0);
 }
 
 // The resource bitmap's rows; none when it is missing or unreadable.
@@ -74,29 +142,45 @@ StitchSource ResourceSource(int32_t id) {
 }
 
 void BuildBuiltInSet(int32_t slot, const BuiltInIds& ids) {
-    KnitS2StitchImageSet* set = NewSet(1);
-    g_KnitS2StitchImages[slot] = set;
     const StitchSource small[2] = {ResourceSource(ids.smallPicture), ResourceSource(ids.smallMask)};
     const StitchSource large[2] = {ResourceSource(ids.largePicture), ResourceSource(ids.largeMask)};
+    auto pairOf = [&](int32_t step) { return step < kFirstLargeStep ? small : large; };
+    size_t bytes = 0;
+    for (int32_t s = 0; s < kKnitS2Steps; ++s)
+        bytes += StepBytes(1, g_KnitS2CellWidths[s], g_KnitS2CellHeights[s], BothRead(pairOf(s)));
+    KnitS2StitchImageSet* set = NewSet(1, bytes);
+    g_KnitS2StitchImages[slot] = set;
+    SetBlock block = {set->block};
     for (int32_t s = 0; s < kKnitS2Steps; ++s) {
-        StepArray(set, s) = NewPictureArray(1);
-        StepArray(set, s)[0] = BuiltInPicture(s < kFirstLargeStep ? small : large,
-                                              g_KnitS2CellWidths[s], g_KnitS2CellHeights[s]);
+        StitchPicture** array = Take<StitchPicture*>(&block, 1);
+        array[0] = Take<StitchPicture>(&block, 1);
+        *array[0] =
+            BuiltInPicture(pairOf(s), g_KnitS2CellWidths[s], g_KnitS2CellHeights[s], &block);
+        StepArray(set, s) = array;
     }
 }
 
-// One step of one library stitch from its read source; the step stays null when its pictures
-// cannot be made.
+// Whether a step of the library stitch gets pictures: a grid within the bitmap limit and a
+// source to scale. Without them the step stays null.
+int StepBuilds(const StitchRecord& record, const StitchSource& source, int32_t step) {
+    int64_t totalWidth = int64_t(g_KnitS2CellWidths[step]) * record.stitches;
+    int64_t totalHeight = int64_t(g_KnitS2CellHeights[step]) * record.rows;
+    return totalWidth > 0 && totalHeight > 0 && totalWidth * totalHeight <= kMaxBitmapPixels &&
+           !source.rows.empty();
+}
+
+// One step of one library stitch from its read source, into the set's block.
 void BuildLibraryStep(const StitchRecord& record, const StitchSource& source,
-                      KnitS2StitchImageSet* set, int32_t step) {
+                      KnitS2StitchImageSet* set, int32_t step, SetBlock* block,
+                      std::vector<uint8_t>* scaled) {
     int32_t w = g_KnitS2CellWidths[step], h = g_KnitS2CellHeights[step];
-    int64_t totalWidth = int64_t(w) * record.stitches, totalHeight = int64_t(h) * record.rows;
-    if (totalWidth <= 0 || totalHeight <= 0 || totalWidth * totalHeight > kMaxBitmapPixels) return;
-    if (source.rows.empty()) return;
-    std::vector<uint8_t> scaled;
-    ScaleStitchSource(source, int32_t(totalWidth), int32_t(totalHeight), &scaled);
-    StepArray(set, step) = NewPictureArray(record.stitches * record.rows);
-    BuildStitchPictureCells(StepArray(set, step), record.stitches, record.rows, scaled, w, h);
+    ScaleStitchSource(source, w * record.stitches, h * record.rows, scaled);
+    size_t count = size_t(record.stitches) * size_t(record.rows);
+    StitchPicture** array = Take<StitchPicture*>(block, count);
+    StitchPicture* pictures = Take<StitchPicture>(block, count);
+    uint8_t* rows = Take<uint8_t>(block, count * StitchPictureBytes(w, h));
+    BuildStitchPictureCellsIn(array, pictures, rows, record.stitches, record.rows, *scaled, w, h);
+    StepArray(set, step) = array;
 }
 
 void BuildSlot(StitchRecord* const* table, KnitS2StitchImageSet** cache, int32_t slot) {
@@ -104,20 +188,30 @@ void BuildSlot(StitchRecord* const* table, KnitS2StitchImageSet** cache, int32_t
     const StitchRecord* record = table[slot];
     if (!record || record->state == kStitchUnusable || record->stitches <= 0 || record->rows <= 0)
         return;
-    KnitS2StitchImageSet* set = NewSet(record->stitches * record->rows);
-    cache[slot] = set;
     // Each source is read once for all the steps that scale it.
     StitchSource small, large;
     if (!ReadStitchSource(record->smallBitmap, &small)) small.rows.clear();
     if (!ReadStitchSource(record->largeBitmap, &large)) large.rows.clear();
+    auto sourceOf = [&](int32_t step) -> const StitchSource& {
+        return step < kFirstLargeStep ? small : large;
+    };
+    size_t count = size_t(record->stitches) * size_t(record->rows), bytes = 0;
     for (int32_t s = 0; s < kKnitS2Steps; ++s)
-        BuildLibraryStep(*record, s < kFirstLargeStep ? small : large, set, s);
+        if (StepBuilds(*record, sourceOf(s), s))
+            bytes += StepBytes(count, g_KnitS2CellWidths[s], g_KnitS2CellHeights[s], 1);
+    KnitS2StitchImageSet* set = NewSet(record->stitches * record->rows, bytes);
+    cache[slot] = set;
+    SetBlock block = {set->block};
+    std::vector<uint8_t> scaled;
+    for (int32_t s = 0; s < kKnitS2Steps; ++s)
+        if (StepBuilds(*record, sourceOf(s), s))
+            BuildLibraryStep(*record, sourceOf(s), set, s, &block, &scaled);
 }
 
-void FreeCache(StitchRecord* const* table, KnitS2StitchImageSet** cache) {
+void FreeCache(KnitS2StitchImageSet** cache) {
     for (int32_t slot = 0; slot < kStitchSlots; ++slot) {
         if (!cache[slot]) continue;
-        FreeKnitS2StitchImageSet(table[slot], cache[slot]);
+        FreeKnitS2StitchImageSet(cache[slot]);
         FreeBlock(cache[slot]);
         cache[slot] = nullptr;
     }
@@ -178,29 +272,20 @@ void BuildKnitS2ReadStitchImages() {
             KnitS2BuildReadStitchImages(slot);
 }
 
-void FreeKnitS2StitchImageSet(const StitchRecord* record, KnitS2StitchImageSet* set) {
+void FreeKnitS2StitchImageSet(KnitS2StitchImageSet* set) {
     if (!set) return;
-    int32_t count = set->count;
-    if (count <= 0 && record) count = record->stitches * record->rows;
-    for (int32_t s = 0; s < kKnitS2Steps; ++s) {
-        StitchPicture**& array = StepArray(set, s);
-        if (!array) continue;
-        for (int32_t i = 0; i < count; ++i) {
-            if (!array[i]) continue;
-            FreeStitchPicture(array[i]);
-            FreeBlock(array[i]);
-        }
-        FreeBlock(array);
-        array = nullptr;
-    }
+    GiveBackBlock(set->block, set->blockBytes);
+    set->block = nullptr;
+    set->blockBytes = 0;
+    std::fill(std::begin(set->steps), std::end(set->steps), nullptr);
 }
 
 void FreeKnitS2StitchImages() {
-    FreeCache(g_StitchTable, g_KnitS2StitchImages);
+    FreeCache(g_KnitS2StitchImages);
 }
 
 void FreeKnitS2ReadStitchImages() {
-    FreeCache(g_ReadStitchTable, g_KnitS2ReadStitchImages);
+    FreeCache(g_KnitS2ReadStitchImages);
 }
 
 const StitchPicture* KnitS2CellPicture(int32_t stitch, int32_t column, int32_t row, int32_t step,

@@ -19,8 +19,11 @@ extern int32_t g_KnitS2CellHeights[kKnitS2Steps];
 // entries 0..9 stay null. A null array or entry, or a picture of width 0, has no picture.
 struct KnitS2StitchImageSet {
     StitchPicture** steps[2 * kKnitS2Steps];
-    // Pictures per array, as built: the free needs no record that may have gone.
+    // Pictures per array, as built.
     int32_t count;
+    // Every array, picture and picture row of the set lies in this one block, freed as one.
+    uint8_t* block;
+    size_t blockBytes;
 };
 
 extern KnitS2StitchImageSet* g_KnitS2StitchImages[kStitchSlots];
@@ -45,8 +48,8 @@ void KnitS2BuildReadStitchImages(int32_t slot);
 void BuildKnitS2StitchImageCache();
 // Every library stitch of the read table.
 void BuildKnitS2ReadStitchImages();
-// Frees the ten picture arrays of `set`, built for `record`; the set itself stays.
-void FreeKnitS2StitchImageSet(const StitchRecord* record, KnitS2StitchImageSet* set);
+// Frees the ten picture arrays of `set`; the set itself stays.
+void FreeKnitS2StitchImageSet(KnitS2StitchImageSet* set);
 void FreeKnitS2StitchImages();
 void FreeKnitS2ReadStitchImages();
 

@@ -1,5 +1,7 @@
 #include "knit/shaded_rows.h"
 
+#include "knit/run_breaks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -128,6 +130,67 @@ TEST(ShadeRowsKernels, PreparedRunsEqualPlainShadingAndCopies) {
             EXPECT_EQ(got, want) << kernels[k].name << " width " << w;
         }
     }
+}
+
+// Every kernel's runs read straight from an image row against the same runs shaded one by one:
+// runs of one cell and of many, across a word of run bits, from a cell past the row's first,
+// with and without a row below; nothing outside the stretch's cells is written.
+TEST(ShadeRowsKernels, RowRunsEqualTheirRunsShadedOneByOne) {
+    BuildShadeTable();
+    int count = 0;
+    const ShadeRowsKernelInfo* kernels = AvailableShadeRowsKernels(&count);
+    // Runs from cell 3 to 75, one across bit 64; the cells after a run's first read otherwise,
+    // as only the first one's colours count.
+    const int32_t lengths[] = {1, 1, 3, 2, 1, 4, 1, 12, 1, 2, 30, 1, 5, 8};
+    const int32_t first = 3, last = 75, h = 4;
+    std::vector<uint8_t> colours(size_t(last) * 3, 0x11), belows(colours.size(), 0x22);
+    std::vector<uint64_t> breaks(2, 0);
+    breaks[1] |= uint64_t(1) << (last - 64);
+    int32_t at = first;
+    for (int32_t n : lengths) {
+        breaks[size_t(at) / 64] |= uint64_t(1) << (at % 64);
+        for (int c = 0; c < 3; ++c) {
+            colours[size_t(at) * 3 + c] = uint8_t(at * 29 + c * 71);
+            belows[size_t(at) * 3 + c] = uint8_t(at * 13 + c * 5 + 1);
+        }
+        at += n;
+    }
+    ASSERT_EQ(at, last);
+    for (int k = 0; k < count; ++k)
+        for (int32_t w : {1, 6, 8, 10, 16, 20, 22, 24, 33})
+            for (const uint8_t* below : std::vector<const uint8_t*>{belows.data(), nullptr}) {
+                std::vector<uint8_t> pixels(size_t(w) * h * 3), mask(size_t(w) * h);
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = uint8_t(i * 17 + w);
+                for (size_t i = 0; i < mask.size(); ++i)
+                    mask[i] = uint8_t((i * 5 + w) % 3);
+                StitchPicture picture = {pixels.data(), mask.data(), w, h, {}};
+                PreparedShadeRows prepared;
+                kernels[k].prepare(picture, &prepared);
+                const int32_t cellBytes = w * 3, stride = cellBytes * (last - first) + 7;
+                std::vector<uint8_t> got(size_t(stride) * h, kGuard), want(got.size(), kGuard);
+                std::vector<ShadeRun> runs;
+                for (int32_t i = first; i < last;) {
+                    int32_t next = NextRunBreak(breaks.data(), i);
+                    auto word = [](const uint8_t* p) {
+                        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+                    };
+                    runs.push_back({&prepared, want.data() + (i - first) * cellBytes,
+                                    word(&colours[size_t(i) * 3]),
+                                    below ? word(below + size_t(i) * 3) : 0, next - i - 1});
+                    i = next;
+                }
+                kernels[k].shadeRuns(runs.data(), int32_t(runs.size()), stride);
+                RowRuns row = {&prepared,
+                               got.data(),
+                               &colours[first * 3],
+                               below ? below + first * 3 : nullptr,
+                               breaks.data(),
+                               first,
+                               last};
+                kernels[k].shadeRowRuns(row, stride);
+                EXPECT_EQ(got, want) << kernels[k].name << " width " << w << " below " << !!below;
+            }
 }
 
 // Every kernel's copy of a cell across a run writes exactly the copies.
