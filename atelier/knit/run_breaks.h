@@ -29,12 +29,3 @@ struct RunBreaksKernelInfo {
 };
 // The kernels this CPU can run, the baseline first; count receives their number.
 const RunBreaksKernelInfo* AvailableRunBreaksKernels(int* count);
-
-// The first run start after cell `from` in marks holding a set bit past the last run.
-inline int32_t NextRunBreak(const uint64_t* breaks, int32_t from) {
-    size_t k = size_t(from + 1) / 64;
-    uint64_t word = breaks[k] & (~uint64_t(0) << ((from + 1) % 64));
-    while (!word)
-        word = breaks[++k];
-    return int32_t(k * 64) + std::countr_zero(word);
-}
