@@ -148,10 +148,11 @@ bool EveryCellBreaks(const uint64_t* words, int32_t columns) {
 // Where a row's runs start: `pictures` where a run of cells of one picture starts (their stitch
 // and place compare equal), `all` where a run of cells of equal inputs starts, as their keys
 // would compare; in both bit `columns` past the last run. `pixels` and `below` are those of the
-// row's own pixels and of the pixels below, which are the next row's own.
+// row's own pixels and of the pixels below; rows go upwards, so a row's own are the next one's
+// below.
 struct RowBreaks {
     std::vector<uint64_t> pictures, all, pixels, below;
-    int pixelsKnown = 0;
+    int belowKnown = 0;
 };
 
 void PlaneBreaks(const uint8_t* plane, int32_t size, int32_t columns, std::vector<uint64_t>* out) {
@@ -166,14 +167,14 @@ void FindRunBreaks(const RowInputs& r, int32_t columns, RowBreaks* b) {
     words[columns / 64] |= uint64_t(1) << (columns % 64);
     if (r.stitches) MarkRunBreaks(r.stitches, 1, columns, words);
     if (r.values) MarkRunBreaks(r.values, 2, columns, words);
-    if (!b->pixelsKnown) PlaneBreaks(r.pixels, 3, columns, &b->pixels);
-    if (r.below) PlaneBreaks(r.below, 3, columns, &b->below);
+    PlaneBreaks(r.pixels, 3, columns, &b->pixels);
+    if (r.below && !b->belowKnown) PlaneBreaks(r.below, 3, columns, &b->below);
     for (size_t k = 0; k < b->all.size(); ++k)
         b->all[k] = b->pictures[k] | b->pixels[k] | (r.below ? b->below[k] : 0);
     if (r.frame && !EveryCellBreaks(b->all.data(), columns))
         MarkRunBreaks(r.frame, 1, columns, b->all.data());
     std::swap(b->pixels, b->below);
-    b->pixelsKnown = r.below != nullptr;
+    b->belowKnown = 1;
 }
 
 // What a cell's picture is drawn from: a cell of equal inputs beside it is a copy of it.

@@ -147,6 +147,29 @@ TEST_F(KnitView, ARowOfTwelvePicturesShadesEachCellFromItsOwn) {
         }
 }
 
+// Pixels that change from row to row: each row's runs follow its own pixels and those below,
+// so the whole view equals each row drawn on its own.
+TEST_F(KnitView, EveryRowOfTheViewEqualsThatRowDrawnAlone) {
+    UseImage(16, 6);
+    frame.assign(size_t(16 * 7), 0);
+    g_FramePlane = frame.data();
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            SetPixel(x, y, y % 2 ? ((x >> (y / 2)) & 1 ? 0xC04020 : 0x2040C0) : 0x808080);
+    int32_t stride;
+    auto whole = Render(8, 5, &stride);
+    const size_t rowBytes = size_t(16 * 8) * 3, cellRows = 5;
+    for (int32_t y = 0; y < 6; ++y) {
+        std::vector<uint8_t> alone(size_t(stride) * 3 * cellRows, 0x77);
+        RenderKnitStitchView(alone.data(), 16 * 8, 5, 16, stride, 0, y, 16, y + 1, nullptr);
+        for (size_t r = 0; r < cellRows; ++r) {
+            const uint8_t* in = whole.data() + ((5 - y) * cellRows + r) * size_t(stride) * 3;
+            EXPECT_EQ(std::memcmp(in, alone.data() + r * size_t(stride) * 3, rowBytes), 0)
+                << "row " << y << ", line " << r;
+        }
+    }
+}
+
 TEST_F(KnitView, BottomRowHasBlackBelow) {
     uint32_t colour, below;
     SetPixel(2, 2, 0x123456);
