@@ -152,6 +152,7 @@ bool FloatTooLong(RowColours& seen, uint32_t c, int32_t at, int32_t limit) {
 }
 
 template <bool ColourKind> bool RowFails(RowColours& seen, const uint8_t* p, int32_t width) {
+    if (width <= 0) return false;
     int32_t distinct = 0, limit = g_MaxFloatNumber, at = seen.rowStart;
     auto fails = [&](uint32_t c) {
         return ColourKind ? TooManyColours(seen, c, at, &distinct)

@@ -120,7 +120,7 @@ bool OpenPixelRows(DcHandle dc, const Rect& area, PixelRows* rows) {
     rows->width = target.width();
     rows->height = target.height();
     rows->stream = int64_t(target.width()) * target.height() >= kStreamingPixels;
-    const BitmapObject* section = dc->memory ? dc->state.bitmap : nullptr;
+    const BitmapObject* section = ShadowedBitmap(dc);
     rows->opaque = section && section->wrapped ? 0 : 0xFF000000u;
     return true;
 }

@@ -10,11 +10,6 @@
 
 namespace {
 
-BitmapObject* ShadowedBitmap(const DrawContext* dc) {
-    BitmapObject* b = dc->memory ? dc->state.bitmap : nullptr;
-    return b && b->shadowed ? b : nullptr;
-}
-
 QImage ColouredPattern(const DrawContext* dc, const BrushObject* brush) {
     if (!brush->patternMono && !IsMonoTarget(dc)) return brush->pattern;
     QImage image = brush->pattern.copy();

@@ -15,24 +15,34 @@ constexpr size_t kHeaderSize = 128;
 constexpr uint8_t kMaker = 0x0A;
 constexpr uint8_t kRunLength = 1;
 
-// Unpacks the whole picture's plane rows in one stream; false when the data ends early.
-bool UnpackRows(const uint8_t* in, size_t size, uint8_t* out, size_t bytes) {
-    size_t at = 0, done = 0;
-    while (done < bytes) {
-        if (at >= size) return false;
-        uint8_t b = in[at++];
-        size_t count = 1;
-        if (b >= 0xC0) {
-            if (at >= size) return false;
-            count = b & 0x3F;
-            b = in[at++];
+// The packed stream, read one row at a time; a run left over at a row's end goes on into the
+// next row.
+struct Unpacker {
+    const uint8_t* in;
+    size_t size, at = 0;
+    size_t runLeft = 0;
+    uint8_t runByte = 0;
+
+    // False when the data ends early.
+    bool Row(uint8_t* out, size_t bytes) {
+        size_t done = 0;
+        while (done < bytes) {
+            if (!runLeft && !NextRun()) return false;
+            size_t count = std::min(runLeft, bytes - done);
+            std::memset(out + done, runByte, count);
+            done += count, runLeft -= count;
         }
-        count = std::min(count, bytes - done);
-        std::memset(out + done, b, count);
-        done += count;
+        return true;
     }
-    return true;
-}
+    bool NextRun() {
+        if (at >= size) return false;
+        runByte = in[at++], runLeft = 1;
+        if (runByte < 0xC0) return true;
+        if (at >= size) return false;
+        runLeft = runByte & 0x3F, runByte = in[at++];
+        return true;
+    }
+};
 
 void PutPlanarRow(uint8_t* row, const uint8_t* planes, size_t planeBytes, int64_t width) {
     const uint8_t *r = planes, *g = planes + planeBytes, *b = planes + 2 * planeBytes;
@@ -57,21 +67,22 @@ int DecodePcx24(const uint8_t* data, size_t size, OwnDecoded* out) {
     if (result != IMAGING_OK) return result;
     if (planeBytes < size_t(width)) return Refuse(out, IMAGING_ERROR_DAMAGED, "rows too short");
     // Each packed byte gives at most 63 bytes: a short file is refused before any buffer.
-    size_t rowBytes = 3 * planeBytes, bytes = rowBytes * size_t(height);
+    size_t rowBytes = 3 * planeBytes;
     if (uint64_t(rowBytes) * uint64_t(height) > uint64_t(kImagingMaxBytes))
         return Refuse(out, IMAGING_ERROR_TOO_LARGE, "too large");
-    if ((size - kHeaderSize) < bytes / 63)
-        return Refuse(out, IMAGING_ERROR_DAMAGED, "truncated rows");
-    std::vector<uint8_t> planes(bytes);
-    if (!UnpackRows(data + kHeaderSize, size - kHeaderSize, planes.data(), bytes))
+    if ((size - kHeaderSize) < rowBytes * size_t(height) / 63)
         return Refuse(out, IMAGING_ERROR_DAMAGED, "truncated rows");
     result = AllocBgr24(out, width, height);
     if (result != IMAGING_OK) return result;
     out->bitsPerPixel = 24;
     out->image.xResolution = int32_t(Le16(data + 12));
     out->image.yResolution = int32_t(Le16(data + 14));
-    for (int64_t y = 0; y < height; ++y)
-        PutPlanarRow(TopDownRow(out->image, y), planes.data() + size_t(y) * rowBytes, planeBytes,
-                     width);
+    std::vector<uint8_t> planes(rowBytes);
+    Unpacker packed = {data + kHeaderSize, size - kHeaderSize};
+    for (int64_t y = 0; y < height; ++y) {
+        if (!packed.Row(planes.data(), rowBytes))
+            return Refuse(out, IMAGING_ERROR_DAMAGED, "truncated rows");
+        PutPlanarRow(TopDownRow(out->image, y), planes.data(), planeBytes, width);
+    }
     return IMAGING_OK;
 }

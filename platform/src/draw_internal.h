@@ -155,6 +155,11 @@ void PrepareSurface(DrawContext* dc, const QRect& area);
 void PrepareOverwrite(DrawContext* dc, const QRect& area);
 // Writes a section's image back to its bits and gathers the drawn area for the report;
 // `fourthBytesKept`: the writer left a wrapped section's fourth bytes as they must be.
+// The section a memory context draws into that keeps its own bytes beside its toolkit copy.
+inline BitmapObject* ShadowedBitmap(const DrawContext* dc) {
+    BitmapObject* b = dc->memory ? dc->state.bitmap : nullptr;
+    return b && b->shadowed ? b : nullptr;
+}
 void FinishSurface(DrawContext* dc, const QRect& area, bool fourthBytesKept = false);
 // Reports the gathered area of one context, or of every context, to its surface's owner.
 void ReportDrawnBounds(DrawContext* dc);

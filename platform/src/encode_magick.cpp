@@ -2,7 +2,6 @@
 // cache, one batch at a time, so no second copy of the area is made.
 #include "encode_internal.h"
 #include "file_write.h"
-#include "magick_start.h"
 #include "platform/imaging.h"
 
 #include <Magick++.h>

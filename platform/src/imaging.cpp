@@ -2,7 +2,6 @@
 
 #include "imaging_magick.h"
 #include "imaging_own.h"
-#include "magick_start.h"
 #include "platform/files.h"
 #include "platform/imaging_stream.h"
 #include "platform/own_decoders.h"
@@ -361,16 +360,19 @@ int LoadImageBgr24(const char* path, ImageBuffer* image, ImagingRowCallback call
 int LoadEarlyPictureBgr24(const char* path, ImageBuffer* image) {
     if (!image) return IMAGING_ERROR_ARGUMENT;
     *image = ImageBuffer{};
+    if (!path || !*path) return IMAGING_ERROR_ARGUMENT;
     std::string data;
-    if (!path || !*path || ReadWholeFile(path, data) != IMAGING_OK)
-        return LoadImageBgr24(path, image);
+    int result = ReadWholeFile(path, data);
+    if (result != IMAGING_OK) return result;
     OwnDecoded decoded;
     if (DecodeOwnFormat(OWN_FORMAT_PCX, reinterpret_cast<const uint8_t*>(data.data()), data.size(),
                         &decoded) == IMAGING_OK) {
         *image = decoded.image;
         return IMAGING_OK;
     }
-    return LoadImageBgr24(path, image);
+    StartMagick();
+    RowProgress progress{};
+    return FinishLoad(LoadMagickPicture(path, data, progress, image), progress, image);
 }
 
 void FreeImage(ImageBuffer* image) {
