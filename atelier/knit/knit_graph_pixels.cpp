@@ -24,7 +24,20 @@ void FillRun(const GraphPixels& page, int32_t y, int32_t x0, int32_t x1, uint32_
     x0 = std::max(x0, 0);
     x1 = std::min(x1, page.width - 1);
     if (x0 > x1) return;
-    FillPixels24(RowOf(page, y) + size_t(x0) * 3, size_t(x1 - x0 + 1), colour);
+    uint8_t* p = RowOf(page, y) + size_t(x0) * 3;
+    size_t bytes = size_t(x1 - x0 + 1) * 3;
+    if (bytes < 24 || bytes > 3 * 512) return FillPixels24(p, bytes / 3, colour);
+    // Three words hold eight pixels; each starts on a pixel every 24 bytes, the last group
+    // ending on the run's end.
+    uint64_t c = colour & 0xFFFFFF;
+    uint64_t w0 = c | c << 24 | c << 48, w1 = c >> 16 | c << 8 | c << 32 | c << 56;
+    uint64_t w2 = c >> 8 | c << 16 | c << 40;
+    auto group = [&](uint8_t* at) {
+        std::memcpy(at, &w0, 8), std::memcpy(at + 8, &w1, 8), std::memcpy(at + 16, &w2, 8);
+    };
+    for (size_t at = 0; at + 24 <= bytes; at += 24)
+        group(p + at);
+    group(p + bytes - 24);
 }
 
 // Pixels y0..y1 of device column x, clipped to the picture.
