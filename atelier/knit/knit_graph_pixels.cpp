@@ -24,7 +24,20 @@ void FillRun(const GraphPixels& page, int32_t y, int32_t x0, int32_t x1, uint32_
     x0 = std::max(x0, 0);
     x1 = std::min(x1, page.width - 1);
     if (x0 > x1) return;
-    FillPixels24(RowOf(page, y) + size_t(x0) * 3, size_t(x1 - x0 + 1), colour);
+    uint8_t* p = RowOf(page, y) + size_t(x0) * 3;
+    size_t bytes = size_t(x1 - x0 + 1) * 3;
+    if (bytes < 24 || bytes > 3 * 512) return FillPixels24(p, bytes / 3, colour);
+    // Three words hold eight pixels; each starts on a pixel every 24 bytes, the last group
+    // ending on the run's end.
+    uint64_t c = colour & 0xFFFFFF;
+    uint64_t w0 = c | c << 24 | c << 48, w1 = c >> 16 | c << 8 | c << 32 | c << 56;
+    uint64_t w2 = c >> 8 | c << 16 | c << 40;
+    auto group = [&](uint8_t* at) {
+        std::memcpy(at, &w0, 8), std::memcpy(at + 8, &w1, 8), std::memcpy(at + 16, &w2, 8);
+    };
+    for (size_t at = 0; at + 24 <= bytes; at += 24)
+        group(p + at);
+    group(p + bytes - 24);
 }
 
 // Pixels y0..y1 of device column x, clipped to the picture.
@@ -32,9 +45,34 @@ void FillColumn(const GraphPixels& page, int32_t x, int32_t y0, int32_t y1, uint
     if (x < 0 || x >= page.width) return;
     y0 = std::max(y0, 0);
     y1 = std::min(y1, page.height - 1);
-    for (int32_t y = y0; y <= y1; ++y) {
-        uint8_t* p = RowOf(page, y) + size_t(x) * 3;
+    if (y0 > y1) return;
+    uint8_t* p = RowOf(page, y0) + size_t(x) * 3;
+    for (int32_t y = y0; y <= y1; ++y, p -= page.stride)
         p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
+}
+
+// Pixels x0..x1 of device rows y0..y1, clipped to the picture: a narrow run, as across a wide
+// vertical line, is laid out once and stored on each row in two overlapping words.
+void FillRowRuns(const GraphPixels& page, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                 uint32_t colour) {
+    x0 = std::max(x0, 0), x1 = std::min(x1, page.width - 1);
+    y0 = std::max(y0, 0), y1 = std::min(y1, page.height - 1);
+    if (x0 > x1 || y0 > y1) return;
+    size_t bytes = size_t(x1 - x0 + 1) * 3;
+    if (bytes < 8 || bytes > 16) {
+        for (int32_t y = y0; y <= y1; ++y)
+            FillRun(page, y, x0, x1, colour);
+        return;
+    }
+    uint8_t pattern[16];
+    FillPixels24(pattern, bytes / 3, colour);
+    uint64_t head, tail;
+    std::memcpy(&head, pattern, 8);
+    std::memcpy(&tail, pattern + bytes - 8, 8);
+    uint8_t* p = RowOf(page, y0) + size_t(x0) * 3;
+    for (int32_t y = y0; y <= y1; ++y, p -= page.stride) {
+        std::memcpy(p, &head, 8);
+        std::memcpy(p + bytes - 8, &tail, 8);
     }
 }
 
@@ -172,9 +210,7 @@ void WideVertical(const GraphPixels& page, const std::vector<int32_t>& first,
         FillColumn(page, lo.x + d, from, shared ? top - 1 : to, colour);
         if (shared) FillColumn(page, lo.x + d, bottom + 1, to, colour);
     }
-    if (!shared) return;
-    for (int32_t y = std::max(top, 0); y <= std::min(bottom, page.height - 1); ++y)
-        FillRun(page, y, lo.x + dLow, lo.x + dHigh, colour);
+    if (shared) FillRowRuns(page, lo.x + dLow, lo.x + dHigh, top, bottom, colour);
 }
 
 } // namespace
