@@ -55,38 +55,48 @@ int32_t CopyRowFindingRunsPlain(uint8_t* out, const uint8_t* in, int32_t width, 
 
 #if defined(__x86_64__)
 
-#define WIDE_TARGET __attribute__((target("avx512bw")))
+#define WIDE_TARGET __attribute__((target("avx512bw,bmi2")))
 
-// 21 pixels a step, from pixel 1: each step's bytes are stored and compared with those one
-// pixel back, every differing byte folded onto its pixel's first, bits 0, 3, ... 60.
+// Which of bytes at .. at + 63 of the row differ from those three before; bytes past the
+// row (from `bytes` on) count as equal and are not read.
+WIDE_TARGET uint64_t DifferingBytes(const uint8_t* row, size_t at, size_t bytes) {
+    if (at >= bytes) return 0;
+    if (bytes - at >= 64)
+        return _mm512_cmpneq_epu8_mask(_mm512_loadu_si512(row + at),
+                                       _mm512_loadu_si512(row + at - 3));
+    const __mmask64 mask = ~uint64_t(0) >> (64 - (bytes - at));
+    return _mm512_mask_cmpneq_epu8_mask(mask, _mm512_maskz_loadu_epi8(mask, row + at),
+                                        _mm512_maskz_loadu_epi8(mask, row + at - 3));
+}
+
+// Bit k set when pixel k of the 64 whose bytes start at `at` differs from the pixel before:
+// the three bytes' differences folded onto the pixel's first byte, whose positions are then
+// gathered (pixel k's first byte is byte 3k of the 192).
+WIDE_TARGET uint64_t DifferingPixels(const uint8_t* row, size_t at, size_t bytes) {
+    const uint64_t d0 = DifferingBytes(row, at, bytes);
+    const uint64_t d1 = DifferingBytes(row, at + 64, bytes);
+    const uint64_t d2 = DifferingBytes(row, at + 128, bytes);
+    const uint64_t f0 = d0 | d0 >> 1 | d1 << 63 | d0 >> 2 | d1 << 62;
+    const uint64_t f1 = d1 | d1 >> 1 | d2 << 63 | d1 >> 2 | d2 << 62;
+    const uint64_t f2 = d2 | d2 >> 1 | d2 >> 2;
+    return _pext_u64(f0, 0x9249249249249249u) | _pext_u64(f1, 0x4924924924924924u) << 22 |
+           _pext_u64(f2, 0x2492492492492492u) << 43;
+}
+
+// The row is copied whole first (the library's copy stores aligned; wide stores at the
+// scan's steps would split cache lines), then read back from the first-level cache 64
+// pixels a step, from pixel 1.
 WIDE_TARGET int32_t CopyRowFindingRunsAvx512(uint8_t* out, const uint8_t* in, int32_t width,
                                              int32_t* starts) {
     if (width < 1) return 0;
-    constexpr uint64_t kFirstBytes = 0x1249249249249249u;
-    std::memcpy(out, in, 3);
+    const size_t bytes = size_t(width) * 3;
+    std::memcpy(out, in, bytes);
     int32_t runs = 0;
     starts[runs++] = 0;
-    const size_t bytes = size_t(width) * 3;
-    for (size_t at = 3; at < bytes; at += 63) {
-        // Whole loads and stores while a 64th byte lies in the row: masked stores are slow.
-        const bool whole = bytes - at >= 64;
-        const size_t left = bytes - at < 63 ? bytes - at : 63;
-        const __mmask64 mask = ~uint64_t(0) >> (64 - left);
-        __m512i here = whole ? _mm512_loadu_si512(in + at) : _mm512_maskz_loadu_epi8(mask, in + at);
-        __m512i before =
-            whole ? _mm512_loadu_si512(in + at - 3) : _mm512_maskz_loadu_epi8(mask, in + at - 3);
-        if (whole)
-            _mm512_storeu_si512(out + at, here);
-        else
-            _mm512_mask_storeu_epi8(out + at, mask, here);
-        uint64_t differ = _mm512_mask_cmpneq_epu8_mask(mask, here, before);
-        differ |= differ >> 1;
-        differ |= differ >> 1;
-        differ &= kFirstBytes;
-        const int32_t pixel = int32_t(at / 3);
-        for (; differ; differ &= differ - 1)
-            starts[runs++] = pixel + std::countr_zero(differ) / 3;
-    }
+    for (int32_t pixel = 1; pixel < width; pixel += 64)
+        for (uint64_t differ = DifferingPixels(out, size_t(pixel) * 3, bytes); differ;
+             differ &= differ - 1)
+            starts[runs++] = pixel + std::countr_zero(differ);
     return runs;
 }
 
@@ -99,8 +109,8 @@ struct KernelList {
         kernels[count++] = {"plain", CopyRowFindingRunsPlain};
 #if defined(__x86_64__)
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512bw"))
-            kernels[count++] = {"avx512bw", CopyRowFindingRunsAvx512};
+        if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2"))
+            kernels[count++] = {"avx512bw+bmi2", CopyRowFindingRunsAvx512};
 #endif
     }
 };

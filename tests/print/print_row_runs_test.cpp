@@ -39,4 +39,27 @@ TEST(RowRunsKernels, CopyTheRowAndFindExactlyItsRunStarts) {
         }
 }
 
+// A lone pixel differing in one byte, at every position and byte of rows ending on, just past
+// and inside the kernels' steps: it and the pixel after it start runs, and nothing else does.
+TEST(RowRunsKernels, FindALonePixelAnywhereInTheRow) {
+    int count = 0;
+    const RowRunsKernelInfo* kernels = AvailableRowRunsKernels(&count);
+    for (int k = 0; k < count; ++k)
+        for (int32_t width : {65, 66, 129, 130, 257}) {
+            std::vector<uint8_t> row(size_t(width) * 3, 7), out(row.size());
+            std::vector<int32_t> starts(size_t(width), -1);
+            for (int32_t x = 1; x < width; ++x)
+                for (size_t b = 0; b < 3; ++b) {
+                    row[size_t(x) * 3 + b] = 9;
+                    std::vector<int32_t> expected{0, x};
+                    if (x + 1 < width) expected.push_back(x + 1);
+                    int32_t runs = kernels[k].copy(out.data(), row.data(), width, starts.data());
+                    std::vector<int32_t> found(starts.begin(), starts.begin() + runs);
+                    EXPECT_EQ(found, expected)
+                        << kernels[k].name << " width " << width << " pixel " << x;
+                    row[size_t(x) * 3 + b] = 7;
+                }
+        }
+}
+
 } // namespace
