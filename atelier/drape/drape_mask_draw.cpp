@@ -22,6 +22,10 @@ constexpr uint8_t kOutsideMark = 0x80;
 constexpr uint8_t kScratch = 0x40 | 0x80;
 constexpr uint8_t kOtherOutline = 0x20;
 constexpr Rect kNoRect = {-1, -1, -1, -1};
+// A slanted Area piece is redrawn in bands of rows, each only as wide as the piece is there: a
+// fit view of its whole box reads far more picture rows than it shows. Each refresh costs a few
+// microseconds of its own, so a band is never shorter than kMinBandRows.
+constexpr int32_t kBandColumns = 32, kMinBandRows = 256;
 
 // Where the mask view may differ from the current part's mask, and where the mesh was drawn
 // (a dragged grid point may leave the part box).
@@ -76,6 +80,17 @@ template <typename Pixel> void ApplyToSpan(int32_t left, int32_t right, int32_t 
     right = std::min(right, g_DrapePictureWidth - 1);
     if (right < left) return;
     apply(PlaneIndex(left, row), size_t(right - left + 1));
+}
+
+// Rows per band for a piece in `box`: about kBandColumns columns of its slant.
+int32_t RefreshBandRows(const Rect& box) {
+    int64_t rows = box.bottom - box.top + 1, columns = box.right - box.left + 1;
+    return int32_t(std::max<int64_t>(kMinBandRows, rows * kBandColumns / columns));
+}
+
+template <typename Pixel> void ApplyToSpans(const RowSpanPair& spans, int32_t row, Pixel apply) {
+    ApplyToSpan(spans.left1, spans.right1, row, apply);
+    ApplyToSpan(spans.left2, spans.right2, row, apply);
 }
 
 struct SavedPen {
@@ -390,20 +405,31 @@ void RefreshDrapeMaskView() {
     RefreshImageRect(g_DrapeViewWindow, redrawn);
 }
 
-void RefreshDrapeMaskViewAfterPiece(Rect written) {
+void RefreshDrapeMaskViewAfterPiece(Rect written, const RowSpanPair* spans) {
     const uint8_t* mask = CurrentMask();
-    if (g_DrapeShowOtherAreas || s_viewShowsOthers || !g_DrapeMaskView || !mask) {
+    if (g_DrapeShowOtherAreas || s_viewShowsOthers || !g_DrapeMaskView || !mask || !spans) {
         RefreshDrapeMaskView();
         return;
     }
-    // The view matched the mask after the last refresh, and the piece wrote only `written`:
+    // The view matched the mask after the last refresh, and the piece wrote only its spans:
     // the rest of the region a full refresh would rebuild is already shown as it is.
     s_viewStale = ClampToPicture(StaleViewRect());
     written = ClampToPicture(written);
     if (written.left == -1) return;
-    CopyMaskRows(g_DrapeMaskView, mask, written);
-    RefreshImageRect(g_DrapeViewWindow,
-                     {written.left, written.top, written.right + 1, written.bottom + 1});
+    int32_t bandRows = RefreshBandRows(written);
+    Rect band = kNoRect;
+    for (int32_t row = written.top; row <= written.bottom; ++row) {
+        ApplyToSpans(spans[row], row, [&](size_t at, size_t n) {
+            std::memcpy(g_DrapeMaskView + at, mask + at, n);
+            int32_t first = int32_t(at % size_t(g_DrapePictureWidth));
+            band = UniteRects(band, {first, row, first + int32_t(n) - 1, row});
+        });
+        if (band.left != -1 && (row - band.top + 1 >= bandRows || row == written.bottom)) {
+            RefreshImageRect(g_DrapeViewWindow,
+                             {band.left, band.top, band.right + 1, band.bottom + 1});
+            band = kNoRect;
+        }
+    }
 }
 
 void ComputePartMeanColour() {

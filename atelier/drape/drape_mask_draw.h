@@ -33,8 +33,8 @@ void DrawOverlaySegment(WindowHandle window, DrapePoint a, DrapePoint b, RowSpan
 void DrawShapeOverlay(WindowHandle window);
 // g_DrapeMaskView rebuilt from the masks; what changed in it redrawn.
 void RefreshDrapeMaskView();
-// The same after one Area piece drawn since the last refresh, which wrote only the inclusive
-// box `written`: only that box is rebuilt and redrawn.
-void RefreshDrapeMaskViewAfterPiece(Rect written);
+// The same after one Area piece drawn since the last refresh, which wrote only its `spans`
+// inside the inclusive box `written`: only those pixels are rebuilt and redrawn.
+void RefreshDrapeMaskViewAfterPiece(Rect written, const RowSpanPair* spans);
 // The current part's base colour: the mean of its box on the picture.
 void ComputePartMeanColour();

@@ -132,7 +132,8 @@ void AddAreaPoint(Point p) {
     box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x),
            std::max(box.bottom, p.y)};
     const Point& last = g_DrapeAreaLastPoint;
-    RefreshDrapeMaskViewAfterPiece(DrawAreaSegment(last.x, last.y, p.x, p.y, g_DrapeShapeSpans));
+    Rect written = DrawAreaSegment(last.x, last.y, p.x, p.y, g_DrapeShapeSpans);
+    RefreshDrapeMaskViewAfterPiece(written, g_DrapeShapeSpans);
     g_DrapeAreaSegments[g_DrapeAreaSegmentCount++] = {last.x, last.y, p.x, p.y};
     g_DrapeAreaLastPoint = p;
 }

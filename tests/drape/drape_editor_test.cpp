@@ -21,7 +21,7 @@ class DrapeEditorTest : public DrapeModeTest {
     void SetUp() override {
         DrapeModeTest::SetUp();
         EnterDraping();
-        LoadPicture(40, 30);
+        LoadPicture(pictureSize.cx, pictureSize.cy);
         origin = WindowToImagePoint(g_hDrawArea, 0, 0);
         ClickButton(4);
         ASSERT_EQ(g_DrapeEditorPanel, g_hFunctionStatusArea);
@@ -57,6 +57,23 @@ class DrapeEditorTest : public DrapeModeTest {
         for (Point p : {Point{10, 20}, Point{10, 8}, Point{20, 4}, Point{30, 8}, Point{30, 20}})
             Click(p);
     }
+    // The window's pixels over `size` from its corner.
+    std::vector<Colour> Shown(Size size) {
+        std::vector<Colour> colours;
+        DcHandle dc = GetWindowDc(g_hDrawArea);
+        for (int32_t wy = 0; wy < size.cy; ++wy)
+            for (int32_t wx = 0; wx < size.cx; ++wx)
+                colours.push_back(GetPixelColour(dc, wx, wy));
+        ReleaseWindowDc(g_hDrawArea, dc);
+        return colours;
+    }
+    void ExpectWholeRedrawAlike(const char* step, Size size = {300, 200}) {
+        std::vector<Colour> before = Shown(size);
+        RedrawViewInPlace();
+        DispatchPendingMessages(1000);
+        EXPECT_EQ(before, Shown(size)) << step;
+    }
+    Size pictureSize = {40, 30};
     Point origin;
 };
 
@@ -159,32 +176,52 @@ TEST_F(DrapeEditorTest, ReDefineLastPointRestoresSharedPixelsAndFallsBackToTheFi
 // The clicks redraw only what changed in the mask view: the window shows what a redraw of the
 // whole view shows after each step, the outline taken off again included.
 TEST_F(DrapeEditorTest, AreaStepsLeaveTheWindowAsAWholeRedrawShowsIt) {
-    auto shown = [] {
-        std::vector<Colour> colours;
-        DcHandle dc = GetWindowDc(g_hDrawArea);
-        for (int32_t wy = 0; wy < 200; ++wy)
-            for (int32_t wx = 0; wx < 300; ++wx)
-                colours.push_back(GetPixelColour(dc, wx, wy));
-        ReleaseWindowDc(g_hDrawArea, dc);
-        return colours;
-    };
-    auto expectWholeRedrawAlike = [&](const char* step) {
-        std::vector<Colour> before = shown();
-        RedrawViewInPlace();
-        DispatchPendingMessages(1000);
-        EXPECT_EQ(before, shown()) << step;
-    };
     DrawPentagon();
-    expectWholeRedrawAlike("five clicks");
+    ExpectWholeRedrawAlike("five clicks");
     Control(112);
-    expectWholeRedrawAlike("Re-Define Last Point");
+    ExpectWholeRedrawAlike("Re-Define Last Point");
     Control(100);
-    expectWholeRedrawAlike("Close The Loop");
+    ExpectWholeRedrawAlike("Close The Loop");
     PressSlot(0);
     Click({12, 6});
     Click({14, 6});
     Control(110);
-    expectWholeRedrawAlike("Abort");
+    ExpectWholeRedrawAlike("Abort");
+}
+
+class DrapeEditorFitTest : public DrapeEditorTest {
+  protected:
+    DrapeEditorFitTest() { pictureSize = {300, 390}; }
+};
+
+// At fit, pieces taller than a redraw band are redrawn band by band along their slant: slanted,
+// steep and crossing ones leave the window as a redraw of the whole view shows it.
+TEST_F(DrapeEditorFitTest, TallAreaPiecesAtFitLeaveTheWindowAsAWholeRedrawShowsIt) {
+    g_ZoomLevel = 0;
+    SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(0, 0));
+    DispatchPendingMessages(1000);
+    Rect client;
+    ASSERT_TRUE(GetClientRect(g_hDrawArea, &client));
+    Size size = {client.right, client.bottom};
+    auto windowPointShowing = [&](Point image) {
+        for (int32_t wy = 0; wy < size.cy; ++wy)
+            for (int32_t wx = 0; wx < size.cx; ++wx) {
+                Point p = WindowToImagePoint(g_hDrawArea, wx, wy);
+                if (p.x >= image.x && p.y >= image.y) return Point{wx, wy};
+            }
+        return Point{-1, -1};
+    };
+    PressSlot(0);
+    for (Point image : {Point{10, 5}, Point{280, 385}, Point{290, 8}, Point{20, 380}}) {
+        Point w = windowPointShowing(image);
+        ASSERT_GE(w.x, 0);
+        EXPECT_EQ(ClickImage(w), 0);
+        DispatchPendingMessages(1000);
+    }
+    EXPECT_GT(g_DrapeAreaBox.bottom - g_DrapeAreaBox.top, 360);
+    ExpectWholeRedrawAlike("three tall pieces", size);
+    Control(110);
+    ExpectWholeRedrawAlike("Abort", size);
 }
 
 TEST_F(DrapeEditorTest, GridSizesThatAreNotOneToThirtyThreeAreRefused) {
