@@ -467,6 +467,18 @@ WIDE_TARGET inline __m256i ShadeRegister(const __m512i* words, uint32_t stitch, 
         _mm512_srli_epi16(_mm512_mulhi_epu16(product, _mm512_set1_epi16(short(0x8081))), 7));
 }
 
+// A cell of one register a row and no copies, each of a noisy view: its rows unrolled when
+// there are kHeight of them, since the row loop's own upkeep is as long as its work.
+template <int32_t kHeight>
+WIDE_TARGET inline void ShadeLoneCell(const WideForm& form, int32_t height, uint8_t* cell,
+                                      int32_t stride, __m512i own, __m512i under,
+                                      __mmask32 narrowMask) {
+    const int32_t rows = kHeight ? kHeight : height;
+    for (int32_t r = 0; r < rows; ++r)
+        _mm256_mask_storeu_epi8(cell + int64_t(r) * stride, narrowMask,
+                                ShadeRegister(form.words + r, form.stitchLanes[r], own, under));
+}
+
 template <int32_t kRegisters>
 WIDE_TARGET inline void ShadeRunWide(const ShadeRun& run, int32_t stride,
                                      const RegisterChannels& channels, const PeriodLanes& periods) {
@@ -478,10 +490,16 @@ WIDE_TARGET inline void ShadeRunWide(const ShadeRun& run, int32_t stride,
     const WideForm form = WideFormOf(prepared);
     const int32_t cellBytes = pic.width * 3;
     const __mmask32 narrowMask = kRegisters == 1 ? ~__mmask32(0) >> (32 - cellBytes) : 0;
-    const CopyPlan plan = PlanCopies(periods, kRegisters < 3 ? cellBytes : 64, count);
     __m512i own[kRegisters], under[kRegisters];
     for (int32_t k = 0; k < kRegisters; ++k)
         own[k] = WideLevelsAt(channels, colour, k), under[k] = WideLevelsAt(channels, below, k);
+    if constexpr (kRegisters == 1) {
+        if (!count && pic.height == 5)
+            return ShadeLoneCell<5>(form, 5, cell, stride, own[0], under[0], narrowMask);
+        if (!count)
+            return ShadeLoneCell<0>(form, pic.height, cell, stride, own[0], under[0], narrowMask);
+    }
+    const CopyPlan plan = PlanCopies(periods, kRegisters < 3 ? cellBytes : 64, count);
     const __m512i* words = form.words;
     const uint32_t* lanes = form.stitchLanes;
     for (int32_t r = 0; r < pic.height; ++r, words += kRegisters, lanes += kRegisters) {
@@ -491,10 +509,7 @@ WIDE_TARGET inline void ShadeRunWide(const ShadeRun& run, int32_t stride,
         uint8_t* row = cell + int64_t(r) * stride;
         // A cell of one register is stored from its narrow half, which is quicker.
         if constexpr (kRegisters == 1) {
-            if (count)
-                StoreRun(row, _mm512_castsi256_si512(bytes[0]), plan);
-            else
-                _mm256_mask_storeu_epi8(row, narrowMask, bytes[0]);
+            StoreRun(row, _mm512_castsi256_si512(bytes[0]), plan);
             continue;
         }
         // The masked form: the plain one's unset source makes this compiler warn.

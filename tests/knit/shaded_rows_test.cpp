@@ -193,6 +193,44 @@ TEST(ShadeRowsKernels, RowRunsEqualTheirRunsShadedOneByOne) {
             }
 }
 
+// A row of lone cells, each its own run as in a noisy picture, by every kernel's row runs
+// against each cell shaded by the baseline kernel: of the zoom's five rows and of others.
+TEST(ShadeRowsKernels, RowOfLoneCellsEqualsEachCellShaded) {
+    BuildShadeTable();
+    int count = 0;
+    const ShadeRowsKernelInfo* kernels = AvailableShadeRowsKernels(&count);
+    const int32_t cells = 70;
+    std::vector<uint8_t> colours(size_t(cells) * 3), belows(colours.size());
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] = uint8_t(i * 37 + 5), belows[i] = uint8_t(i * 19 + 3);
+    std::vector<uint64_t> breaks(2, ~uint64_t(0));
+    for (int k = 0; k < count; ++k)
+        for (int32_t w : {6, 8, 10})
+            for (int32_t h : {3, 5, 6}) {
+                std::vector<uint8_t> pixels(size_t(w) * h * 3), mask(size_t(w) * h);
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = uint8_t(i * 23 + h);
+                for (size_t i = 0; i < mask.size(); ++i)
+                    mask[i] = uint8_t((i * 7 + w) % 3);
+                StitchPicture picture = {pixels.data(), mask.data(), w, h, {}};
+                PreparedShadeRows prepared;
+                kernels[k].prepare(picture, &prepared);
+                const int32_t cellBytes = w * 3, stride = cellBytes * cells + 5;
+                std::vector<uint8_t> got(size_t(stride) * h, kGuard), want(got.size(), kGuard);
+                for (int32_t i = 0; i < cells; ++i) {
+                    const uint8_t* c = &colours[size_t(i) * 3];
+                    const uint8_t* b = &belows[size_t(i) * 3];
+                    kernels[0].shade(picture, want.data() + i * cellBytes, stride,
+                                     uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16,
+                                     uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16);
+                }
+                RowRuns row = {&prepared,     got.data(), colours.data(), belows.data(),
+                               breaks.data(), 0,          cells};
+                kernels[k].shadeRowRuns(row, stride);
+                EXPECT_EQ(got, want) << kernels[k].name << " " << w << " x " << h;
+            }
+}
+
 // Every kernel's copy of a cell across a run writes exactly the copies.
 TEST(ShadeRowsKernels, RepeatCellWritesOnlyTheCopies) {
     int count = 0;
