@@ -55,26 +55,31 @@ void DrawRowBelow(const CellSink& s, uint8_t* block, const Rect& visible, int32_
 }
 
 // One row of shown pixels in target order, its planes side by side as the run finder reads
-// them.
+// them; flat cells show only the colours.
 class ShownPlanes {
   public:
     std::vector<uint8_t> colour, stitch, value;
 
-    explicit ShownPlanes(int32_t n)
-        : colour(size_t(n) * 3), stitch(size_t(n)), value(size_t(n) * 2) {}
+    ShownPlanes(int32_t n, int coloursOnly)
+        : colour(size_t(n) * 3), stitch(coloursOnly ? 0 : size_t(n)),
+          value(coloursOnly ? 0 : size_t(n) * 2), coloursOnly_(coloursOnly) {}
     void Copy(int32_t i, size_t s, int32_t count) {
         std::memcpy(&colour[size_t(i) * 3], g_ImageBits + s * kBytesPerPixel, size_t(count) * 3);
+        if (coloursOnly_) return;
         std::memcpy(&stitch[size_t(i)], g_KnitStitchPlane + s, size_t(count));
         std::memcpy(&value[size_t(i) * 2], g_KnitValuePlane + s * 2, size_t(count) * 2);
     }
     // Plane by plane, eight bytes a step where the plane allows.
     void CopyReversed(int32_t i, size_t s, int32_t count) {
         ReverseColours(&colour[size_t(i) * 3], g_ImageBits + s * kBytesPerPixel, count);
+        if (coloursOnly_) return;
         ReverseStitches(&stitch[size_t(i)], g_KnitStitchPlane + s, count);
         ReverseValues(&value[size_t(i) * 2], g_KnitValuePlane + s * 2, count);
     }
 
   private:
+    int coloursOnly_;
+
     // Pixel `last` and the count - 1 before it, into out in reverse order. Between the ends a
     // pixel is moved as four bytes: the extra byte read is the pixel after it in the source,
     // the extra byte written is the next one's, which the next step writes over.
@@ -187,7 +192,7 @@ void RenderKnitFrame(uint8_t* block, int32_t stride, const Rect& visible, const 
     DrawRowBelow(sink, block, visible, cw);
     const int32_t sx =
         Mirrored ? f.right - 1 - (visible.left - whole.left) : f.left + (visible.left - whole.left);
-    ShownPlanes row(n), below(n);
+    ShownPlanes row(n, sink.flat), below(n, sink.flat);
     std::vector<uint64_t> breaks(size_t(n) / 64 + 1);
     for (int32_t k = 0; k < rows; ++k) {
         int32_t y = visible.bottom - 1 - k, j = y - whole.top;
