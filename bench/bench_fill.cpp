@@ -22,6 +22,7 @@
 #include "fill/pattern_fill.h"
 #include "fill/pattern_map.h"
 #include "fill/rotate_fill.h"
+#include "fill/rotate_fill_copy.h"
 #include "fill/rotate_fill_geometry.h"
 #include "fill/rotate_fill_preview.h"
 #include "frame/frame_state.h"
@@ -317,7 +318,7 @@ BENCHMARK(BM_RotatePatternFillReference)->Unit(benchmark::kMillisecond);
 
 // The placing preview over a 1280 x 1024 view at 1:1, the frame's copy turned by 30 degrees
 // covering it, against a memcpy of the output bitmap's bytes.
-void BM_RotateFillPlacedPreview1x(benchmark::State& state) {
+void OpenPlacedPreview() {
     OpenImage();
     g_FrameRect = {200, 200, 200 + 2560, 200 + 2048};
     std::memset(g_FramePlane, kFrameInside, ImagePixelCount());
@@ -331,14 +332,50 @@ void BM_RotateFillPlacedPreview1x(benchmark::State& state) {
     g_ZoomLevel = 1;
     g_GridState = 0;
     g_VisibleRect = {0, 0, 1280, 1024};
+}
+
+void ClosePlacedPreview() {
+    FreeToolPreviewBuffer();
+    FreeRotateFillPlacedCopy();
+    CloseImage();
+}
+
+void BM_RotateFillPlacedPreview1x(benchmark::State& state) {
+    OpenPlacedPreview();
     for (auto _ : state) {
         DrawRotateFillPlaced(nullptr, {0, 0, 1279, 1023});
         benchmark::DoNotOptimize(g_ToolPreviewBuffer.bits);
     }
-    FreeToolPreviewBuffer();
-    CloseImage();
+    ClosePlacedPreview();
 }
 BENCHMARK(BM_RotateFillPlacedPreview1x)->Unit(benchmark::kMillisecond);
+
+// The same while the pointer moves: each draw about a centre 3 columns and 2 rows on, within
+// 96 of the first.
+void BM_RotateFillPlacedPreview1xMoving(benchmark::State& state) {
+    OpenPlacedPreview();
+    int32_t step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 32;
+        g_RotateFillParams.placeCentre = {640 - 48 + 3 * step, 512 - 32 + 2 * step};
+        DrawRotateFillPlaced(nullptr, {0, 0, 1279, 1023});
+        benchmark::DoNotOptimize(g_ToolPreviewBuffer.bits);
+    }
+    ClosePlacedPreview();
+}
+BENCHMARK(BM_RotateFillPlacedPreview1xMoving)->Unit(benchmark::kMillisecond);
+
+// The first draw after a fill, which turns the copy anew.
+void BM_RotateFillPlacedPreview1xFirst(benchmark::State& state) {
+    OpenPlacedPreview();
+    for (auto _ : state) {
+        ForgetRotateFillPlacedCopy();
+        DrawRotateFillPlaced(nullptr, {0, 0, 1279, 1023});
+        benchmark::DoNotOptimize(g_ToolPreviewBuffer.bits);
+    }
+    ClosePlacedPreview();
+}
+BENCHMARK(BM_RotateFillPlacedPreview1xFirst)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewBitmapCopyReference(benchmark::State& state) {
     size_t bytes = size_t(DisplayStride(1280)) * 1024 * 3;
@@ -448,6 +485,7 @@ int main(int argc, char** argv) {
                    {"BM_PatternFill", "BM_PatternFillReference"},
                    {"BM_RotatePatternFill", "BM_RotatePatternFillReference"},
                    {"BM_RotateFillPlacedPreview1x", "BM_PreviewBitmapCopyReference"},
+                   {"BM_RotateFillPlacedPreview1xMoving", "BM_PreviewBitmapCopyReference"},
                    {"BM_MultiSingleFill", "BM_MultiSingleFillReference"},
                    {"BM_Outline/1", "BM_OutlineAreaFillReference"},
                    {"BM_Outline/10", "BM_OutlineAreaFillReference"}});

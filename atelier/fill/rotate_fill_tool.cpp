@@ -14,6 +14,7 @@
 #include "fill/pattern_map.h"
 #include "fill/pattern_preview.h"
 #include "fill/rotate_fill.h"
+#include "fill/rotate_fill_copy.h"
 #include "fill/rotate_fill_geometry.h"
 #include "fill/rotate_fill_preview.h"
 #include "frame/drag_placement.h"
@@ -134,8 +135,11 @@ void FillAt(WindowHandle w, Point p) {
     RotateFillParams& rp = Params();
     Rect placed = PlaceRotatedFillRect(p.x, p.y);
     Rect traced;
-    if (!RotateFillRegion(p.x, p.y, {f.left, f.top, f.right - 1, f.bottom - 1}, rp.defineRect,
-                          &traced)) {
+    int filled = RotateFillRegion(p.x, p.y, {f.left, f.top, f.right - 1, f.bottom - 1},
+                                  rp.defineRect, &traced);
+    // The region may overlap the frame the copy is turned from.
+    ForgetRotateFillPlacedCopy();
+    if (!filled) {
         UndoFailedFill(traced);
         g_LastFillRect.left = -1;
         return;
@@ -175,6 +179,7 @@ void LeavePositionMode() {
 void CommitPosition(Point p) {
     if (!InLastFill(p)) return;
     RepaintRotatedFillAtPosition(g_LastFillRect);
+    ForgetRotateFillPlacedCopy();
     LeavePositionMode();
 }
 
@@ -230,6 +235,7 @@ void OnStart() {
     Sub(kRotateFillPositionRecord).state = 0;
     g_PatternShiftMode = 0;
     g_FillMaskPlane = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount(), 1));
+    ForgetRotateFillPlacedCopy();
     SendToolState(kPickCentre, 1);
 }
 
@@ -237,6 +243,7 @@ void OnEnd(WindowHandle w) {
     if (g_ToolState >= kPickCentre && g_ToolState <= kPlace) HidePreview(w);
     Params().previewRect = kNone;
     FreeToolPreviewBuffer();
+    FreeRotateFillPlacedCopy();
     FreeBlock(g_FillMaskPlane);
     g_FillMaskPlane = nullptr;
     g_LastFillRect.left = -1;
@@ -326,6 +333,8 @@ LRESULT RotateFillCmdProc(WindowHandle window, uint32_t message, WPARAM wParam, 
         return NextDragPoint(window), 0;
     case UM_UNDO:
     case UM_REDO:
+        // Comes before the image changes back.
+        ForgetRotateFillPlacedCopy();
         return ForgetLastFill(), 0;
     }
     return DefWindowProc(window, message, wParam, lParam);

@@ -19,6 +19,7 @@
 #include "platform/paint.h"
 #include "shell/alloc.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -103,9 +104,35 @@ struct RotateFill : ColourToolTest {
     static void Put(int32_t x, int32_t y, uint32_t v) {
         SetPixel(x, y, uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16));
     }
-    uint32_t Before(int32_t x, int32_t y) const {
-        const uint8_t* p = before.data() + ImagePixelIndex(x, y) * 3;
+    uint32_t Before(int32_t x, int32_t y) const { return PixelOf(before, x, y); }
+    static uint32_t PixelOf(const std::vector<uint8_t>& image, int32_t x, int32_t y) {
+        const uint8_t* p = image.data() + ImagePixelIndex(x, y) * 3;
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    }
+    // Pixels of the last placing preview of image rectangle r (inclusive, in the view at 1:1)
+    // other than the direct inverse of each pixel gives over the image: the turned frame where
+    // its source is framed and not the transparent colour (blue), else the image.
+    static int WrongPlacedPixels(Rect r) {
+        const std::vector<uint8_t> image = Image();
+        const ToolPreviewBuffer& b = g_ToolPreviewBuffer;
+        if (b.width != r.right - r.left + 1 || b.height != r.bottom - r.top + 1) return -1;
+        int wrong = 0;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x) {
+                uint32_t expected = PixelOf(image, x, y);
+                if (RotateFillSourcePointPlaced(x, y)) {
+                    Point s = Params().lastSource;
+                    uint32_t v = PixelOf(image, s.x, s.y);
+                    if ((g_FramePlane[ImagePixelIndex(s.x, s.y)] & kFrameInside) &&
+                        (!g_TransparencyOn || v != 0xFFu))
+                        expected = v;
+                }
+                const uint8_t* shown =
+                    b.bits + (size_t(r.bottom - y) * size_t(b.stride) + size_t(x - r.left)) * 3;
+                wrong += (uint32_t(shown[0]) | uint32_t(shown[1]) << 8 |
+                          uint32_t(shown[2]) << 16) != expected;
+            }
+        return wrong;
     }
     // The upright copy picked up at `define`, turned by `degrees`, the pattern placed at point.
     void Prepare(Rect define, double degrees, Point place) {
@@ -145,34 +172,47 @@ TEST_F(RotateFill, ThePlacingPreviewShowsTheTurnedFrameWhereItsSourceIsFramedAnd
     g_TransparentColour = MakeColour(0, 0, 0xFF);
     g_GridState = 0;
     g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+    const Rect whole = {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
     for (double degrees : {0.0, 30.0, 90.0, 135.0, 263.7}) {
         Prepare({20, 16, 43, 33}, degrees, {31, 23});
-        DrawRotateFillPlaced(nullptr, {0, 0, g_ImageWidth - 1, g_ImageHeight - 1});
-        const ToolPreviewBuffer& b = g_ToolPreviewBuffer;
-        ASSERT_EQ(b.width, g_ImageWidth);
-        ASSERT_EQ(b.height, g_ImageHeight);
+        DrawRotateFillPlaced(nullptr, whole);
         Point last = Params().lastSource;
-        int wrong = 0;
-        for (int32_t y = 0; y < g_ImageHeight; ++y)
-            for (int32_t x = 0; x < g_ImageWidth; ++x) {
-                uint32_t expected = Before(x, y);
-                if (RotateFillSourcePointPlaced(x, y)) {
-                    Point s = Params().lastSource;
-                    uint32_t v = Before(s.x, s.y);
-                    if ((g_FramePlane[ImagePixelIndex(s.x, s.y)] & kFrameInside) && v != 0xFFu)
-                        expected = v;
-                }
-                const uint8_t* shown =
-                    b.bits + (size_t(g_ImageHeight - 1 - y) * size_t(b.stride) + size_t(x)) * 3;
-                wrong += (uint32_t(shown[0]) | uint32_t(shown[1]) << 8 |
-                          uint32_t(shown[2]) << 16) != expected;
-            }
-        EXPECT_EQ(wrong, 0) << degrees;
+        EXPECT_EQ(WrongPlacedPixels(whole), 0) << degrees;
         RotateFillSourcePointPlaced(g_ImageWidth - 1, 0);
         EXPECT_EQ(last.x, Params().lastSource.x) << degrees;
         EXPECT_EQ(last.y, Params().lastSource.y) << degrees;
     }
     g_TransparencyOn = 0;
+}
+
+// The copy kept between moves: each move, whichever columns and rows of the turned frame it
+// newly reaches, equals the copy turned afresh at the new centre.
+TEST_F(RotateFill, EveryMoveOfThePlacedCopyEqualsTheCopyTurnedAtTheNewCentre) {
+    SetFrame({20, 16, 44, 34});
+    for (int32_t y = 16; y < 34; ++y)
+        for (int32_t x = 20; x < 44; ++x)
+            Put(x, y, 0x400000u + uint32_t(x * 256 + y));
+    g_FramePlane[ImagePixelIndex(30, 20)] = 0;
+    Put(25, 25, 0x0000FFu);
+    g_TransparencyOn = 1;
+    g_TransparentColour = MakeColour(0, 0, 0xFF);
+    g_GridState = 0;
+    g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+    // A part of the view smaller than the copy: each centre asks for other columns and rows.
+    const Rect part = {18, 12, 42, 32};
+    for (double degrees : {30.0, 90.0}) {
+        Prepare({20, 16, 43, 33}, degrees, {31, 23});
+        for (Point c : {Point{31, 23}, Point{40, 23}, Point{20, 23}, Point{31, 32}, Point{31, 12},
+                        Point{60, 45}, Point{31, 23}}) {
+            Params().placeCentre = c;
+            DrawRotateFillPlaced(nullptr, part);
+            EXPECT_EQ(WrongPlacedPixels(part), 0) << degrees << " at " << c.x << "," << c.y;
+        }
+    }
+    // Transparency switched off between moves shows the blue pixel.
+    g_TransparencyOn = 0;
+    DrawRotateFillPlaced(nullptr, part);
+    EXPECT_EQ(WrongPlacedPixels(part), 0);
 }
 
 TEST_F(RotateFill, TheTileRectangleWrapsIntoThePatternFromEverySide) {
@@ -351,6 +391,27 @@ TEST_F(RotateFill, CentreAngleFillAndPositionThroughTheWindow) {
     EXPECT_EQ(Params().sinAngle, -1.0);
     SendMessage(main, UM_COMMAND_END, 0, 0);
     EXPECT_EQ(g_FillMaskPlane, nullptr);
+}
+
+// The preview shows the frame's present content: a fill that paints part of the frame shows in
+// the next move, and so does its undo.
+TEST_F(RotateFill, AFillOverTheFrameShowsInTheNextPlacingPreview) {
+    SetFrame({2, 2, 8, 6}); // the motif and a strip of the border
+    StartTool(RotateFillCmdProc);
+    Click({41, 9});
+    Click({50, 9});
+    ASSERT_EQ(g_ToolState, 3);
+    Move({33, 30});
+    ASSERT_EQ(WrongPlacedPixels(Params().previewRect), 0);
+    Click({10, 40}); // the border, the frame's strip with it
+    ASSERT_NE(Image(), before);
+    Move({34, 30});
+    EXPECT_EQ(WrongPlacedPixels(Params().previewRect), 0);
+    SendMessage(main, UM_UNDO, 0, 0);
+    ASSERT_EQ(Image(), before);
+    Move({33, 30});
+    EXPECT_EQ(WrongPlacedPixels(Params().previewRect), 0);
+    SendMessage(main, UM_COMMAND_END, 0, 0);
 }
 
 TEST_F(RotateFill, LastAngleBeforeThePointerCameCentresTheCopyInTheView) {
