@@ -169,13 +169,13 @@ int32_t RunLength(const uint8_t* f, int32_t n) {
 }
 
 void FindShownSpan(CopyRow& row) {
-    const uint8_t* shown = g_Copy.shown + row.at - size_t(row.lo);
-    int32_t a = row.first, b = row.last;
+    const uint8_t* shown = g_Copy.shown + row.at;
+    int32_t a = row.first - row.lo, b = row.last - row.lo;
     while (a < b && !shown[a])
         ++a;
     while (b > a && !shown[b - 1])
         --b;
-    row.shownLo = a, row.shownHi = b;
+    row.shownLo = row.lo + a, row.shownHi = row.lo + b;
     row.solid = a == b || RunLength(shown + a, b - a) == b - a;
 }
 
