@@ -1,0 +1,124 @@
+#include "layer/canvas_rows.h"
+
+#include <cstring>
+
+#include <emmintrin.h>
+#include <immintrin.h>
+
+namespace {
+
+// Sixteen pixels go out as 48 bytes: each group of four is shuffled down to twelve bytes and
+// stored whole, the next group's store overwriting the four spare bytes; the last group of a
+// run of sixteen stores exactly its twelve.
+__attribute__((target("ssse3"))) int32_t PackSixteensSsse3(const uint32_t* src, uint8_t* dst,
+                                                           int32_t width) {
+    const __m128i drop = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16, dst += 48) {
+        __m128i a =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), drop);
+        __m128i b =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 4)), drop);
+        __m128i c =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 8)), drop);
+        __m128i d =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 12)), drop);
+        // Three full words: a and the first four bytes of b; the rest of b and eight of c;
+        // the last four of c and d.
+        __m128i w0 = _mm_or_si128(a, _mm_slli_si128(b, 12));
+        __m128i w1 = _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8));
+        __m128i w2 = _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), w0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), w1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), w2);
+    }
+    return x;
+}
+
+using SixteensKernel = int32_t (*)(const uint32_t*, uint8_t*, int32_t);
+
+int32_t NoSixteens(const uint32_t*, uint8_t*, int32_t) {
+    return 0;
+}
+
+SixteensKernel ChosenSixteens() {
+    static const SixteensKernel kernel =
+        __builtin_cpu_supports("ssse3") ? PackSixteensSsse3 : NoSixteens;
+    return kernel;
+}
+
+// Four pixels go out as three words.
+void PackFrom(const uint32_t* src, uint8_t* dst, int32_t x, int32_t width) {
+    dst += size_t(x) * 3;
+    for (; x + 4 <= width; x += 4, dst += 12) {
+        uint32_t p0 = src[x] & 0xFFFFFFu, p1 = src[x + 1] & 0xFFFFFFu;
+        uint32_t p2 = src[x + 2] & 0xFFFFFFu, p3 = src[x + 3] & 0xFFFFFFu;
+        uint64_t low = uint64_t(p0 | p1 << 24) | uint64_t(p1 >> 8 | p2 << 16) << 32;
+        uint32_t high = p2 >> 16 | p3 << 8;
+        std::memcpy(dst, &low, 8);
+        std::memcpy(dst + 8, &high, 4);
+    }
+    for (; x < width; ++x, dst += 3)
+        std::memcpy(dst, src + x, 3);
+}
+
+constexpr uint64_t kTwoColours = 0x00FFFFFF00FFFFFFull;
+
+// Per pixel of the four at p: all ones where it is black.
+inline __m128i BlackOfFour(const uint32_t* p) {
+    const __m128i colours = _mm_set1_epi32(0xFFFFFF);
+    __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), colours);
+    return _mm_cmpeq_epi32(v, _mm_setzero_si128());
+}
+
+// The first black pixel of src[from, to), or `to`; sixteen pixels a step through long runs.
+int32_t FirstBlack(const uint32_t* src, int32_t from, int32_t to) {
+    int32_t x = from;
+    for (; x + 16 <= to; x += 16) {
+        __m128i any =
+            _mm_or_si128(_mm_or_si128(BlackOfFour(src + x), BlackOfFour(src + x + 4)),
+                         _mm_or_si128(BlackOfFour(src + x + 8), BlackOfFour(src + x + 12)));
+        if (_mm_movemask_epi8(any)) break;
+    }
+    for (; x + 4 <= to && !_mm_movemask_epi8(BlackOfFour(src + x)); x += 4) {
+    }
+    while (x < to && (src[x] & 0xFFFFFFu))
+        ++x;
+    return x;
+}
+
+} // namespace
+
+int32_t FirstLitPixel(const uint32_t* src, int32_t from, int32_t to) {
+    int32_t x = from;
+    for (; x + 16 <= to; x += 16) {
+        uint64_t w[8];
+        std::memcpy(w, src + x, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & kTwoColours) break;
+    }
+    for (; x + 4 <= to; x += 4) {
+        uint64_t a, b;
+        std::memcpy(&a, src + x, 8);
+        std::memcpy(&b, src + x + 2, 8);
+        if ((a | b) & kTwoColours) break;
+    }
+    while (x < to && !(src[x] & 0xFFFFFFu))
+        ++x;
+    return x;
+}
+
+void OverlayCanvasRow(const uint32_t* src, uint8_t* dst, int32_t width) {
+    for (int32_t x = FirstLitPixel(src, 0, width); x < width;) {
+        int32_t end = FirstBlack(src, x + 1, width);
+        PackCanvasRow(src + x, dst + size_t(x) * 3, end - x);
+        x = FirstLitPixel(src, end, width);
+    }
+}
+
+void PackCanvasRowPlain(const uint32_t* src, uint8_t* dst, int32_t width) {
+    PackFrom(src, dst, 0, width);
+}
+
+void PackCanvasRow(const uint32_t* src, uint8_t* dst, int32_t width) {
+    PackFrom(src, dst, ChosenSixteens()(src, dst, width), width);
+}
