@@ -64,27 +64,16 @@ void PackFrom(const uint32_t* src, uint8_t* dst, int32_t x, int32_t width) {
 
 constexpr uint64_t kTwoColours = 0x00FFFFFF00FFFFFFull;
 
-// Per pixel of the four at p: all ones where it is black.
-inline __m128i BlackOfFour(const uint32_t* p) {
-    const __m128i colours = _mm_set1_epi32(0xFFFFFF);
-    __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), colours);
-    return _mm_cmpeq_epi32(v, _mm_setzero_si128());
-}
-
-// The first black pixel of src[from, to), or `to`; sixteen pixels a step through long runs.
-int32_t FirstBlack(const uint32_t* src, int32_t from, int32_t to) {
-    int32_t x = from;
-    for (; x + 16 <= to; x += 16) {
-        __m128i any =
-            _mm_or_si128(_mm_or_si128(BlackOfFour(src + x), BlackOfFour(src + x + 4)),
-                         _mm_or_si128(BlackOfFour(src + x + 8), BlackOfFour(src + x + 12)));
-        if (_mm_movemask_epi8(any)) break;
+// Bit i set where pixel i of the sixteen at p has any colour.
+inline uint32_t LitOfSixteen(const uint32_t* p) {
+    const __m128i colours = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
+    uint32_t black = 0;
+    for (int k = 0; k < 4; ++k) {
+        __m128i v =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)), colours);
+        black |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, zero)))) << (4 * k);
     }
-    for (; x + 4 <= to && !_mm_movemask_epi8(BlackOfFour(src + x)); x += 4) {
-    }
-    while (x < to && (src[x] & 0xFFFFFFu))
-        ++x;
-    return x;
+    return ~black & 0xFFFFu;
 }
 
 } // namespace
@@ -107,12 +96,26 @@ int32_t FirstLitPixel(const uint32_t* src, int32_t from, int32_t to) {
     return x;
 }
 
+// Sixteen pixels a step: all lit ones join the run packed at once, mixed ones go pixel by
+// pixel, black ones are passed over.
 void OverlayCanvasRow(const uint32_t* src, uint8_t* dst, int32_t width) {
-    for (int32_t x = FirstLitPixel(src, 0, width); x < width;) {
-        int32_t end = FirstBlack(src, x + 1, width);
-        PackCanvasRow(src + x, dst + size_t(x) * 3, end - x);
-        x = FirstLitPixel(src, end, width);
+    int32_t run = -1; // start of the pending run of lit sixteens
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        uint32_t lit = LitOfSixteen(src + x);
+        if (lit == 0xFFFFu) {
+            if (run < 0) run = x;
+            continue;
+        }
+        if (run >= 0) PackCanvasRow(src + run, dst + size_t(run) * 3, x - run), run = -1;
+        for (; lit; lit &= lit - 1) {
+            int32_t at = x + __builtin_ctz(lit);
+            std::memcpy(dst + size_t(at) * 3, src + at, 3);
+        }
     }
+    if (run >= 0) PackCanvasRow(src + run, dst + size_t(run) * 3, x - run);
+    for (; x < width; ++x)
+        if (src[x] & 0xFFFFFFu) std::memcpy(dst + size_t(x) * 3, src + x, 3);
 }
 
 void PackCanvasRowPlain(const uint32_t* src, uint8_t* dst, int32_t width) {
