@@ -97,8 +97,12 @@ int32_t FirstLitPixel(const uint32_t* src, int32_t from, int32_t to) {
 }
 
 // Sixteen pixels a step: all lit ones join the run packed at once, mixed ones go pixel by
-// pixel, black ones are passed over.
-void OverlayCanvasRow(const uint32_t* src, uint8_t* dst, int32_t width) {
+// pixel, black ones are passed over. What was read lit is cleared while it is in the cache.
+void OverlayCanvasRow(uint32_t* src, uint8_t* dst, int32_t width) {
+    auto packRun = [&](int32_t from, int32_t to) {
+        PackCanvasRow(src + from, dst + size_t(from) * 3, to - from);
+        std::memset(src + from, 0, size_t(to - from) * 4);
+    };
     int32_t run = -1; // start of the pending run of lit sixteens
     int32_t x = 0;
     for (; x + 16 <= width; x += 16) {
@@ -107,15 +111,20 @@ void OverlayCanvasRow(const uint32_t* src, uint8_t* dst, int32_t width) {
             if (run < 0) run = x;
             continue;
         }
-        if (run >= 0) PackCanvasRow(src + run, dst + size_t(run) * 3, x - run), run = -1;
+        if (run >= 0) packRun(run, x), run = -1;
+        if (!lit) continue;
         for (; lit; lit &= lit - 1) {
             int32_t at = x + __builtin_ctz(lit);
             std::memcpy(dst + size_t(at) * 3, src + at, 3);
         }
+        std::memset(src + x, 0, 16 * 4);
     }
-    if (run >= 0) PackCanvasRow(src + run, dst + size_t(run) * 3, x - run);
-    for (; x < width; ++x)
-        if (src[x] & 0xFFFFFFu) std::memcpy(dst + size_t(x) * 3, src + x, 3);
+    if (run >= 0) packRun(run, x);
+    for (; x < width; ++x) {
+        if (!(src[x] & 0xFFFFFFu)) continue;
+        std::memcpy(dst + size_t(x) * 3, src + x, 3);
+        src[x] = 0;
+    }
 }
 
 void PackCanvasRowPlain(const uint32_t* src, uint8_t* dst, int32_t width) {

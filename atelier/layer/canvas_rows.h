@@ -10,7 +10,7 @@ void PackCanvasRow(const uint32_t* src, uint8_t* dst, int32_t width);
 // The portable form, kept beside the chosen one for tests.
 void PackCanvasRowPlain(const uint32_t* src, uint8_t* dst, int32_t width);
 // The lit pixels (any colour byte not 0) of `width` canvas pixels at src into the 24-bit row
-// at dst; black ones leave dst as it is.
-void OverlayCanvasRow(const uint32_t* src, uint8_t* dst, int32_t width);
+// at dst; black ones leave dst as it is. The canvas row is left black.
+void OverlayCanvasRow(uint32_t* src, uint8_t* dst, int32_t width);
 // The first pixel of src[from, to) with any colour, or `to`.
 int32_t FirstLitPixel(const uint32_t* src, int32_t from, int32_t to);

@@ -227,8 +227,8 @@ int GrowKeptCanvas(int32_t width, int32_t height) {
     return 1;
 }
 
-// The view overlay draws a view-sized canvas on every refresh: one is kept and cleared rather
-// than a new one made and faulted in each time.
+// The view overlay draws a view-sized canvas on every refresh: one is kept rather than a new
+// one made and faulted in each time, and the overlay leaves it black as it reads it.
 Canvas g_ViewCanvas;
 int32_t g_ViewCanvasWidth = 0, g_ViewCanvasHeight = 0;
 
@@ -240,7 +240,6 @@ int OpenViewCanvas(Canvas* c, int32_t width, int32_t height) {
         g_ViewCanvasWidth = width, g_ViewCanvasHeight = height;
     }
     *c = g_ViewCanvas;
-    std::memset(c->bits, 0, size_t(c->stride) * size_t(height));
     return 1;
 }
 
@@ -453,8 +452,8 @@ void OverlayObjectsAtZoom(uint8_t* target, const ObjectViewMapping& m, int32_t s
     SetViewportOrigin(c.dc, -m.offsetX, -m.offsetY, nullptr);
     DrawLayerObjects(&layer, c.dc, 0, nullptr);
     for (int32_t row = 0; row < m.targetHeight; ++row) {
-        const auto* src = reinterpret_cast<const uint32_t*>(
-            c.bits + size_t(m.targetHeight - 1 - row) * size_t(c.stride));
+        auto* src = reinterpret_cast<uint32_t*>(c.bits + size_t(m.targetHeight - 1 - row) *
+                                                             size_t(c.stride));
         uint8_t* dst = target + size_t(row) * size_t(m.bufferWidth) * kBytesPerPixel;
         OverlayCanvasRow(src, dst, m.bufferWidth);
     }

@@ -47,9 +47,14 @@ TEST(CanvasRows, OverlayCopiesOnlyTheLitPixels) {
         for (int32_t x = width / 3; x < width / 3 + 40 && x < width; ++x)
             src[size_t(x)] |= 0x10u;
         std::vector<uint8_t> got(size_t(width) * 3 + 16, kGuard), want = got;
-        OverlayCanvasRow(src.data(), got.data(), width);
-        for (int32_t x = 0; x < width; ++x)
+        std::vector<uint32_t> canvas = src;
+        canvas[size_t(width)] = 0x123456u;
+        OverlayCanvasRow(canvas.data(), got.data(), width);
+        for (int32_t x = 0; x < width; ++x) {
             if (src[size_t(x)] & 0xFFFFFFu) std::memcpy(&want[size_t(x) * 3], &src[size_t(x)], 3);
+            ASSERT_EQ(canvas[size_t(x)] & 0xFFFFFFu, 0u) << "left lit at " << x;
+        }
+        EXPECT_EQ(canvas[size_t(width)], 0x123456u) << "cleared past the row";
         EXPECT_EQ(got, want);
         for (int32_t from : {0, width / 2, width})
             for (int32_t x = from; x <= width; ++x)
