@@ -1,5 +1,7 @@
 #include "layer/vector_render.h"
 
+#include "layer/canvas_rows.h"
+
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
@@ -23,19 +25,23 @@ struct PaintFlags {
     int32_t current;
 };
 
-// A pen and brush selected for one painter; both are deleted when it ends.
+constexpr int32_t kNoPen = -1;
+
+// A pen and brush selected for one painter; both are deleted when it ends. A pen width of
+// kNoPen selects the null pen.
 class PaintTools {
   public:
     PaintTools(DcHandle dc, int32_t penWidth, Colour pen, Colour brush, int hollow)
-        : dc_(dc), pen_(CreatePen(PS_SOLID, std::max(penWidth, 1), pen)),
+        : dc_(dc),
+          pen_(penWidth == kNoPen ? nullptr : CreatePen(PS_SOLID, std::max(penWidth, 1), pen)),
           brush_(hollow ? nullptr : CreateSolidBrush(brush)) {
-        oldPen_ = SelectObject(dc, pen_);
+        oldPen_ = SelectObject(dc, pen_ ? GdiHandle(pen_) : GetStockObject(NULL_PEN));
         oldBrush_ = SelectObject(dc, brush_ ? GdiHandle(brush_) : GetStockObject(NULL_BRUSH));
     }
     ~PaintTools() {
         SelectObject(dc_, oldPen_);
         SelectObject(dc_, oldBrush_);
-        DeleteObject(pen_);
+        if (pen_) DeleteObject(pen_);
         if (brush_) DeleteObject(brush_);
     }
     PaintTools(const PaintTools&) = delete;
@@ -110,10 +116,8 @@ void PaintRectObject(DcHandle dc, const BoxData* d, const PaintFlags& f) {
 void PaintEllipseObject(DcHandle dc, const BoxData* d, const PaintFlags& f) {
     const Rect& b = d->box;
     if (d->solid) {
-        PaintTools tools(dc, 1, d->colour, d->colour, 0);
-        GdiHandle pen = SelectObject(dc, GetStockObject(NULL_PEN));
+        PaintTools tools(dc, kNoPen, 0, d->colour, 0);
         Ellipse(dc, b.left, b.top, b.right, b.bottom);
-        SelectObject(dc, pen);
     } else {
         PaintTools tools(dc, d->penWidth, d->colour, 0, 1);
         Ellipse(dc, b.left, b.top, b.right, b.bottom);
@@ -178,7 +182,8 @@ void PaintObject(DcHandle dc, const VectorObject* o, const PaintFlags& f) {
     }
 }
 
-// A memory context on a 32-bit top-down section; the caller reads the section's rows.
+// A memory context on a top-down section; the caller reads the section's rows. A 32-bit
+// one's fourth bytes are left as drawing leaves them: every reader here masks them off.
 struct Canvas {
     BitmapHandle bitmap = nullptr;
     DcHandle dc = nullptr;
@@ -188,7 +193,8 @@ struct Canvas {
 };
 
 int OpenCanvas(Canvas* c, int32_t width, int32_t height, int32_t bitsPerPixel) {
-    c->bitmap = CreateDibSection(width, -height, bitsPerPixel, &c->bits);
+    c->bitmap = bitsPerPixel == 32 ? CreateDrawingSection(width, height, &c->bits)
+                                   : CreateDibSection(width, -height, bitsPerPixel, &c->bits);
     if (!c->bitmap) return 0;
     c->dc = CreateMemoryDc(nullptr);
     c->oldBitmap = SelectObject(c->dc, c->bitmap);
@@ -221,8 +227,8 @@ int GrowKeptCanvas(int32_t width, int32_t height) {
     return 1;
 }
 
-// The view overlay draws a view-sized canvas on every refresh: one is kept and cleared rather
-// than a new one made and faulted in each time.
+// The view overlay draws a view-sized canvas on every refresh: one is kept rather than a new
+// one made and faulted in each time, and the overlay leaves it black as it reads it.
 Canvas g_ViewCanvas;
 int32_t g_ViewCanvasWidth = 0, g_ViewCanvasHeight = 0;
 
@@ -234,7 +240,6 @@ int OpenViewCanvas(Canvas* c, int32_t width, int32_t height) {
         g_ViewCanvasWidth = width, g_ViewCanvasHeight = height;
     }
     *c = g_ViewCanvas;
-    std::memset(c->bits, 0, size_t(c->stride) * size_t(height));
     return 1;
 }
 
@@ -292,21 +297,6 @@ int IsEmptyRect(const Rect& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
 
-// Blue, Green, Red of each canvas pixel; four pixels go out as three words.
-void PackCanvasRow(const uint32_t* src, uint8_t* dst, int32_t width) {
-    int32_t x = 0;
-    for (; x + 4 <= width; x += 4, dst += 12) {
-        uint32_t p0 = src[x] & 0xFFFFFFu, p1 = src[x + 1] & 0xFFFFFFu;
-        uint32_t p2 = src[x + 2] & 0xFFFFFFu, p3 = src[x + 3] & 0xFFFFFFu;
-        uint64_t low = uint64_t(p0 | p1 << 24) | uint64_t(p1 >> 8 | p2 << 16) << 32;
-        uint32_t high = p2 >> 16 | p3 << 8;
-        std::memcpy(dst, &low, 8);
-        std::memcpy(dst + 8, &high, 4);
-    }
-    for (; x < width; ++x, dst += 3)
-        std::memcpy(dst, src + x, 3);
-}
-
 void CopyCanvasRowsToLayer(const Canvas& c, const Rect& r, uint8_t* layerBits) {
     for (int32_t i = 0; i < r.bottom - r.top; ++i) {
         const auto* src = reinterpret_cast<const uint32_t*>(c.bits + size_t(i) * size_t(c.stride));
@@ -343,31 +333,6 @@ int BoxMayTouch(const VectorObject* o, const Rect& r) {
            b.top <= r.bottom + 1;
 }
 
-constexpr uint64_t kTwoColours = 0x00FFFFFF00FFFFFFull;
-
-// 1 when the sixteen pixels at p are all black.
-inline int SixteenBlack(const uint32_t* p) {
-    uint64_t w[8];
-    std::memcpy(w, p, sizeof w);
-    return !((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & kTwoColours);
-}
-
-// The first pixel of row[from, to) with any colour, or `to`; sixteen, then four pixels a step.
-int32_t FirstLit(const uint32_t* row, int32_t from, int32_t to) {
-    int32_t x = from;
-    while (x + 16 <= to && SixteenBlack(row + x))
-        x += 16;
-    for (; x + 4 <= to; x += 4) {
-        uint64_t a, b;
-        std::memcpy(&a, row + x, 8);
-        std::memcpy(&b, row + x + 2, 8);
-        if ((a | b) & kTwoColours) break;
-    }
-    while (x < to && !(row[x] & 0xFFFFFF))
-        ++x;
-    return x;
-}
-
 // The last pixel of row[from, to) with any colour, or from - 1.
 int32_t LastLit(const uint32_t* row, int32_t from, int32_t to) {
     int32_t x = to;
@@ -375,7 +340,7 @@ int32_t LastLit(const uint32_t* row, int32_t from, int32_t to) {
         uint64_t a, b;
         std::memcpy(&a, row + x - 4, 8);
         std::memcpy(&b, row + x - 2, 8);
-        if ((a | b) & kTwoColours) break;
+        if ((a | b) & 0x00FFFFFF00FFFFFFull) break;
     }
     while (x > from && !(row[x - 1] & 0xFFFFFF))
         --x;
@@ -390,14 +355,14 @@ int LitBox(const Canvas& c, int32_t width, int32_t height, Rect* box) {
         return reinterpret_cast<const uint32_t*>(c.bits + size_t(y) * c.stride);
     };
     int32_t top = 0, bottom = height - 1;
-    while (top < height && FirstLit(row(top), 0, width) == width)
+    while (top < height && FirstLitPixel(row(top), 0, width) == width)
         ++top;
     if (top == height) return 0;
-    while (FirstLit(row(bottom), 0, width) == width)
+    while (FirstLitPixel(row(bottom), 0, width) == width)
         --bottom;
     int32_t left = width, right = -1;
     for (int32_t y = top; y <= bottom; ++y) {
-        left = std::min(left, FirstLit(row(y), 0, left));
+        left = std::min(left, FirstLitPixel(row(y), 0, left));
         right = std::max(right, LastLit(row(y), right + 1, width));
     }
     *box = {left, top, right + 1, bottom + 1};
@@ -487,17 +452,10 @@ void OverlayObjectsAtZoom(uint8_t* target, const ObjectViewMapping& m, int32_t s
     SetViewportOrigin(c.dc, -m.offsetX, -m.offsetY, nullptr);
     DrawLayerObjects(&layer, c.dc, 0, nullptr);
     for (int32_t row = 0; row < m.targetHeight; ++row) {
-        const auto* src = reinterpret_cast<const uint32_t*>(
-            c.bits + size_t(m.targetHeight - 1 - row) * size_t(c.stride));
+        auto* src = reinterpret_cast<uint32_t*>(c.bits + size_t(m.targetHeight - 1 - row) *
+                                                             size_t(c.stride));
         uint8_t* dst = target + size_t(row) * size_t(m.bufferWidth) * kBytesPerPixel;
-        // Each run of lit pixels goes over whole; black ones leave the target as it is.
-        for (int32_t x = FirstLit(src, 0, m.bufferWidth); x < m.bufferWidth;) {
-            int32_t end = x + 1;
-            while (end < m.bufferWidth && (src[end] & 0xFFFFFFu))
-                ++end;
-            PackCanvasRow(src + x, dst + size_t(x) * kBytesPerPixel, end - x);
-            x = FirstLit(src, end, m.bufferWidth);
-        }
+        OverlayCanvasRow(src, dst, m.bufferWidth);
     }
 }
 

@@ -209,6 +209,18 @@ BitmapHandle CreateDibSection(int width, int height, int bitsPerPixel, uint8_t**
     return bitmap;
 }
 
+BitmapHandle CreateDrawingSection(int width, int height, uint8_t** bits) {
+    if (!bits) return nullptr;
+    *bits = nullptr;
+    BitmapObject* bitmap = NewWrappedSection(width, height);
+    if (!bitmap) return nullptr;
+    bitmap->section = true;
+    bitmap->shadowed = true;
+    bitmap->fourthBytesFree = true;
+    *bits = bitmap->bits;
+    return bitmap;
+}
+
 bool GetBitmapInfo(BitmapHandle handle, BitmapInfo* info) {
     BitmapObject* bitmap = LiveBitmap(handle);
     if (!bitmap || !info) return false;
@@ -244,7 +256,8 @@ void PushSectionPixels(BitmapObject* bitmap, const QRect& area, bool fourthBytes
     if (r.isEmpty()) return;
     if (bitmap->wrapped) {
         KeepImageOnBits(bitmap);
-        if (!fourthBytesKept) ClearFourthBytes(bitmap->surface.image, r);
+        if (!fourthBytesKept && !bitmap->fourthBytesFree)
+            ClearFourthBytes(bitmap->surface.image, r);
         return;
     }
     const QImage& image = bitmap->surface.image;

@@ -71,6 +71,7 @@ struct BitmapObject : GdiObject {
     bool bottomUp = false;
     bool shadowed = false; // section bits synchronised with the image around drawing
     bool wrapped = false;  // the image lies on the section bits
+    bool fourthBytesFree = false; // a wrapped section whose caller never reads its fourth bytes
     uint8_t* bits = nullptr;
     int stride = 0;
     DrawContext* selectedIn = nullptr;

@@ -23,6 +23,12 @@ void StrokeLogicalPath(DrawContext* dc, const QPainterPath& path) {
     });
 }
 
+QPainterPath SegmentPath(Point a, Point b) {
+    QPainterPath path(QPointF(a.x, a.y));
+    path.lineTo(b.x, b.y);
+    return path;
+}
+
 // One segment from a to b (logical), its end point excluded for one-pixel pens.
 void DrawSegment(DrawContext* dc, Point a, Point b, int* dotPhase) {
     const PenObject* pen = dc->state.pen;
@@ -33,9 +39,35 @@ void DrawSegment(DrawContext* dc, Point a, Point b, int* dotPhase) {
                         dotPhase);
         return;
     }
-    QPainterPath path(QPointF(a.x, a.y));
-    path.lineTo(b.x, b.y);
-    StrokeLogicalPath(dc, path);
+    StrokeLogicalPath(dc, SegmentPath(a, b));
+}
+
+// A wide pen's segments under the copy operation through one painter, each stroked as
+// DrawSegment strokes it: the same pixels without a painter per segment. Only where the
+// segments' joint box is not much larger than their own boxes (a long outline keeps its
+// painter per side, so its inside is not synchronised), and never under another raster
+// operation, which meets each segment with the target on its own.
+bool StrokeSegmentsTogether(DrawContext* dc, const Point* points, int count) {
+    const PenObject* pen = dc->state.pen;
+    if (count < 3 || !pen || pen->style == PS_NULL || dc->state.rop2 != R2_COPYPEN) return false;
+    if (IsThinPen(dc)) return false;
+    QTransform toSurface = LogicalToSurface(dc);
+    QRect joint;
+    int64_t ownArea = 0;
+    for (int i = 1; i < count; ++i) {
+        QRect r =
+            PenMargin(dc, toSurface.map(SegmentPath(points[i - 1], points[i])).boundingRect());
+        joint |= r;
+        ownArea += int64_t(r.width()) * r.height();
+    }
+    if (int64_t(joint.width()) * joint.height() > 2 * ownArea) return false;
+    PaintShape(dc, joint, PaintSpace::Logical, [&](QPainter& p) {
+        ConfigurePen(dc, p, PaintSpace::Logical);
+        p.setBrush(Qt::NoBrush);
+        for (int i = 1; i < count; ++i)
+            p.drawPath(SegmentPath(points[i - 1], points[i]));
+    });
+    return true;
 }
 
 void StartPathAtPosition(DrawContext* dc) {
@@ -106,6 +138,7 @@ bool Polyline(DcHandle dc, const Point* points, int count) {
             dc->path.lineTo(points[i].x, points[i].y);
         return true;
     }
+    if (StrokeSegmentsTogether(dc, points, count)) return true;
     int phase = 0;
     for (int i = 1; i < count; ++i)
         DrawSegment(dc, points[i - 1], points[i], &phase);

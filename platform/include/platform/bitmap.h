@@ -21,6 +21,10 @@ BitmapHandle CreateMonochromeBitmap(int width, int height);
 // bytes; 32-bit ones Blue, Green, Red, unused; 1-bit ones have 0 for black, 1 for white,
 // most significant bit first. Filled black (0).
 BitmapHandle CreateDibSection(int width, int height, int bitsPerPixel, uint8_t** bits);
+// A 32-bit top-down section like CreateDibSection's, for a caller that reads only the
+// three colour bytes of each pixel: drawing leaves the fourth bytes as it happens to,
+// instead of clearing them after every operation.
+BitmapHandle CreateDrawingSection(int width, int height, uint8_t** bits);
 
 struct BitmapInfo {
     int width = 0;

@@ -1,0 +1,136 @@
+#include "layer/canvas_rows.h"
+
+#include <cstring>
+
+#include <emmintrin.h>
+#include <immintrin.h>
+
+namespace {
+
+// Sixteen pixels go out as 48 bytes: each group of four is shuffled down to twelve bytes and
+// stored whole, the next group's store overwriting the four spare bytes; the last group of a
+// run of sixteen stores exactly its twelve.
+__attribute__((target("ssse3"))) int32_t PackSixteensSsse3(const uint32_t* src, uint8_t* dst,
+                                                           int32_t width) {
+    const __m128i drop = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16, dst += 48) {
+        __m128i a =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), drop);
+        __m128i b =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 4)), drop);
+        __m128i c =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 8)), drop);
+        __m128i d =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 12)), drop);
+        // Three full words: a and the first four bytes of b; the rest of b and eight of c;
+        // the last four of c and d.
+        __m128i w0 = _mm_or_si128(a, _mm_slli_si128(b, 12));
+        __m128i w1 = _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8));
+        __m128i w2 = _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), w0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), w1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), w2);
+    }
+    return x;
+}
+
+using SixteensKernel = int32_t (*)(const uint32_t*, uint8_t*, int32_t);
+
+int32_t NoSixteens(const uint32_t*, uint8_t*, int32_t) {
+    return 0;
+}
+
+SixteensKernel ChosenSixteens() {
+    static const SixteensKernel kernel =
+        __builtin_cpu_supports("ssse3") ? PackSixteensSsse3 : NoSixteens;
+    return kernel;
+}
+
+// Four pixels go out as three words.
+void PackFrom(const uint32_t* src, uint8_t* dst, int32_t x, int32_t width) {
+    dst += size_t(x) * 3;
+    for (; x + 4 <= width; x += 4, dst += 12) {
+        uint32_t p0 = src[x] & 0xFFFFFFu, p1 = src[x + 1] & 0xFFFFFFu;
+        uint32_t p2 = src[x + 2] & 0xFFFFFFu, p3 = src[x + 3] & 0xFFFFFFu;
+        uint64_t low = uint64_t(p0 | p1 << 24) | uint64_t(p1 >> 8 | p2 << 16) << 32;
+        uint32_t high = p2 >> 16 | p3 << 8;
+        std::memcpy(dst, &low, 8);
+        std::memcpy(dst + 8, &high, 4);
+    }
+    for (; x < width; ++x, dst += 3)
+        std::memcpy(dst, src + x, 3);
+}
+
+constexpr uint64_t kTwoColours = 0x00FFFFFF00FFFFFFull;
+
+// Bit i set where pixel i of the sixteen at p has any colour.
+inline uint32_t LitOfSixteen(const uint32_t* p) {
+    const __m128i colours = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
+    uint32_t black = 0;
+    for (int k = 0; k < 4; ++k) {
+        __m128i v =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)), colours);
+        black |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, zero)))) << (4 * k);
+    }
+    return ~black & 0xFFFFu;
+}
+
+} // namespace
+
+int32_t FirstLitPixel(const uint32_t* src, int32_t from, int32_t to) {
+    int32_t x = from;
+    for (; x + 16 <= to; x += 16) {
+        uint64_t w[8];
+        std::memcpy(w, src + x, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & kTwoColours) break;
+    }
+    for (; x + 4 <= to; x += 4) {
+        uint64_t a, b;
+        std::memcpy(&a, src + x, 8);
+        std::memcpy(&b, src + x + 2, 8);
+        if ((a | b) & kTwoColours) break;
+    }
+    while (x < to && !(src[x] & 0xFFFFFFu))
+        ++x;
+    return x;
+}
+
+// Sixteen pixels a step: all lit ones join the run packed at once, mixed ones go pixel by
+// pixel, black ones are passed over. What was read lit is cleared while it is in the cache.
+void OverlayCanvasRow(uint32_t* src, uint8_t* dst, int32_t width) {
+    auto packRun = [&](int32_t from, int32_t to) {
+        PackCanvasRow(src + from, dst + size_t(from) * 3, to - from);
+        std::memset(src + from, 0, size_t(to - from) * 4);
+    };
+    int32_t run = -1; // start of the pending run of lit sixteens
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        uint32_t lit = LitOfSixteen(src + x);
+        if (lit == 0xFFFFu) {
+            if (run < 0) run = x;
+            continue;
+        }
+        if (run >= 0) packRun(run, x), run = -1;
+        if (!lit) continue;
+        for (; lit; lit &= lit - 1) {
+            int32_t at = x + __builtin_ctz(lit);
+            std::memcpy(dst + size_t(at) * 3, src + at, 3);
+        }
+        std::memset(src + x, 0, 16 * 4);
+    }
+    if (run >= 0) packRun(run, x);
+    for (; x < width; ++x) {
+        if (!(src[x] & 0xFFFFFFu)) continue;
+        std::memcpy(dst + size_t(x) * 3, src + x, 3);
+        src[x] = 0;
+    }
+}
+
+void PackCanvasRowPlain(const uint32_t* src, uint8_t* dst, int32_t width) {
+    PackFrom(src, dst, 0, width);
+}
+
+void PackCanvasRow(const uint32_t* src, uint8_t* dst, int32_t width) {
+    PackFrom(src, dst, ChosenSixteens()(src, dst, width), width);
+}
