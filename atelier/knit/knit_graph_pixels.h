@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-// A 24-bit bottom-up picture (Blue, Green, Red) and the logical point at its top-left.
+// A 24-bit bottom-up picture (Blue, Green, Red) and the logical point at its top-left. Device
+// rows skipTop .. skipBottom - 1 take no pixels (none when skipBottom <= skipTop): rows that
+// will be copies of another are drawn once.
 struct GraphPixels {
     uint8_t* bits;
     int32_t width, height, stride;
     Point origin;
+    int32_t skipTop = 0, skipBottom = 0;
 };
 
 // The pixels a solid pen wider than one covers along an axial segment from its lower end
