@@ -10,6 +10,7 @@
 #include "platform/font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -249,13 +250,24 @@ void SetCopyColumns(GraphWalk& w, const ColumnSpan& c, const Rect& tile, double 
     w.copyRight = std::clamp(int32_t(std::ceil(right)) - tile.left, w.copyLeft, w.pixels->width);
 }
 
+// How far the pen's pixels reach from its segment, across it or past its ends.
+int32_t PenReach(const GraphPen& pen) {
+    if (pen.width <= 1) return 0;
+    const PenFootprint& f = pen.footprint;
+    int32_t reach = std::max(f.reach, f.reachDown);
+    for (const std::vector<int32_t>* ends : {&f.first, &f.last, &f.firstDown, &f.lastDown})
+        for (int32_t e : *ends)
+            if (e != INT32_MIN) reach = std::max(reach, std::abs(e));
+    return reach;
+}
+
 // Rows of cell row j (device, the last exclusive) that only its vertical strokes and fills
-// reach, each alike across the copy columns: clear of its horizontal strokes and of the
-// neighbouring rows' by pad, and inside the fills.
-void MiddleRows(const GraphWalk& w, int32_t j, const Rect& tile, int32_t pad, int32_t* from,
+// reach, each alike across the copy columns: beyond the reach of the horizontal strokes and
+// of the vertical ones' ends on its edges, and inside the fills.
+void MiddleRows(const GraphWalk& w, int32_t j, const Rect& tile, int32_t reach, int32_t* from,
                 int32_t* to) {
     int top = int(w.ys[size_t(j)]), bottom = int(w.ys[size_t(j)] + w.g->ch);
-    int32_t a = top + pad, b = bottom - pad;
+    int32_t a = top + reach + 1, b = bottom - reach;
     if (w.s->colour) {
         Rect fill = CellFillRect(*w.g, 0, top);
         a = std::max(a, fill.top), b = std::min(b, fill.bottom);
@@ -266,9 +278,9 @@ void MiddleRows(const GraphWalk& w, int32_t j, const Rect& tile, int32_t pad, in
 
 // Cell row j drawn on its first middle row only, which the others then copy.
 void DrawRowOnce(DcHandle dc, GraphWalk& w, int32_t j, const ColumnSpan& c, const Rect& tile,
-                 int32_t pad) {
+                 int32_t reach) {
     int32_t from = 0, to = 0;
-    if (w.pixels) MiddleRows(w, j, tile, pad, &from, &to);
+    if (w.pixels) MiddleRows(w, j, tile, reach, &from, &to);
     if (to - from < 2 || w.copyRight <= w.copyLeft) return DrawRow(dc, w, j, c);
     GraphPixels& p = *w.pixels;
     p.skipTop = from + 1, p.skipBottom = to;
@@ -281,12 +293,13 @@ void DrawRowOnce(DcHandle dc, GraphWalk& w, int32_t j, const ColumnSpan& c, cons
 }
 
 // Marks the middle rows, but the first, of the cell rows walked as copies.
-void MarkCopiedRows(GraphWalk& w, const std::vector<int32_t>& rows, const Rect& tile, int32_t pad) {
+void MarkCopiedRows(GraphWalk& w, const std::vector<int32_t>& rows, const Rect& tile,
+                    int32_t reach) {
     w.copied.assign(size_t(w.pixels->height), 0);
     if (w.copyRight <= w.copyLeft) return;
     for (int32_t j : rows) {
         int32_t from = 0, to = 0;
-        MiddleRows(w, j, tile, pad, &from, &to);
+        MiddleRows(w, j, tile, reach, &from, &to);
         for (int32_t y = from + 1; y < to; ++y)
             w.copied[size_t(y)] = 1;
     }
@@ -317,13 +330,14 @@ void WalkCells(DcHandle dc, GraphWalk& w, const Rect& tile, int fontHeight, int 
     for (int32_t j = std::max(first, 0); j <= last; ++j)
         rows.push_back(j);
     if (bottom) rows.push_back(H - 1);
+    int32_t reach = std::max({PenReach(w.thin), PenReach(w.thick), PenReach(w.outline)});
     if (w.pixels) {
         SetCopyColumns(w, columns, tile, pad);
-        MarkCopiedRows(w, rows, tile, int32_t(pad));
+        MarkCopiedRows(w, rows, tile, reach);
     }
     for (int32_t j : rows) {
         WhitenForRow(w, j, tile);
-        DrawRowOnce(dc, w, j, columns, tile, int32_t(pad));
+        DrawRowOnce(dc, w, j, columns, tile, reach);
     }
 }
 
