@@ -10,6 +10,7 @@
 #include "platform/font.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -261,48 +262,59 @@ int32_t PenReach(const GraphPen& pen) {
     return reach;
 }
 
-// Rows of cell row j (device, the last exclusive) that only its vertical strokes and fills
-// reach, each alike across the copy columns: beyond the reach of the horizontal strokes and
-// of the vertical ones' ends on its edges, and inside the fills.
-void MiddleRows(const GraphWalk& w, int32_t j, const Rect& tile, int32_t reach, int32_t* from,
-                int32_t* to) {
+// Runs of rows of cell row j (device) that only its vertical strokes and fills reach, each
+// row of a run alike across the copy columns: beyond the reach of the horizontal strokes and
+// of the vertical ones' ends on its edges, and above, inside or below the fills. Runs of
+// fewer than two rows are left empty.
+std::array<RowRange, kSkippedRanges> MiddleRows(const GraphWalk& w, int32_t j, const Rect& tile,
+                                                int32_t reach) {
     int top = int(w.ys[size_t(j)]), bottom = int(w.ys[size_t(j)] + w.g->ch);
     int32_t a = top + reach + 1, b = bottom - reach;
+    std::array<RowRange, kSkippedRanges> runs = {RowRange{a, b}};
     if (w.s->colour) {
         Rect fill = CellFillRect(*w.g, 0, top);
-        a = std::max(a, fill.top), b = std::min(b, fill.bottom);
+        int32_t inside = std::max(a, fill.top), below = std::max(inside, fill.bottom);
+        runs = {RowRange{a, std::min(b, inside)}, RowRange{inside, std::min(b, below)},
+                RowRange{below, b}};
     }
-    *from = std::max(a - tile.top, 0);
-    *to = std::min(b - tile.top, w.pixels->height);
+    for (RowRange& r : runs) {
+        r = {std::max(r.from - tile.top, 0), std::min(r.to - tile.top, w.pixels->height)};
+        if (r.to - r.from < 2) r = {};
+    }
+    return runs;
 }
 
-// Cell row j drawn on its first middle row only, which the others then copy.
+// Cell row j drawn on the first row of each run of its middle rows only, which the run's
+// other rows then copy.
 void DrawRowOnce(DcHandle dc, GraphWalk& w, int32_t j, const ColumnSpan& c, const Rect& tile,
                  int32_t reach) {
-    int32_t from = 0, to = 0;
-    if (w.pixels) MiddleRows(w, j, tile, reach, &from, &to);
-    if (to - from < 2 || w.copyRight <= w.copyLeft) return DrawRow(dc, w, j, c);
+    if (!w.pixels || w.copyRight <= w.copyLeft) return DrawRow(dc, w, j, c);
     GraphPixels& p = *w.pixels;
-    p.skipTop = from + 1, p.skipBottom = to;
+    std::array<RowRange, kSkippedRanges> runs = MiddleRows(w, j, tile, reach);
+    for (size_t k = 0; k < runs.size(); ++k)
+        p.skipped[k] =
+            runs[k].to > runs[k].from ? RowRange{runs[k].from + 1, runs[k].to} : RowRange{};
     DrawRow(dc, w, j, c);
-    p.skipTop = p.skipBottom = 0;
-    const uint8_t* source = PictureRow(p, from) + size_t(w.copyLeft) * 3;
+    for (RowRange& s : p.skipped)
+        s = {};
     size_t bytes = size_t(w.copyRight - w.copyLeft) * 3;
-    for (int32_t y = from + 1; y < to; ++y)
-        std::memcpy(PictureRow(p, y) + size_t(w.copyLeft) * 3, source, bytes);
+    for (const RowRange& r : runs) {
+        if (r.to <= r.from) continue;
+        const uint8_t* source = PictureRow(p, r.from) + size_t(w.copyLeft) * 3;
+        for (int32_t y = r.from + 1; y < r.to; ++y)
+            std::memcpy(PictureRow(p, y) + size_t(w.copyLeft) * 3, source, bytes);
+    }
 }
 
-// Marks the middle rows, but the first, of the cell rows walked as copies.
+// Marks the middle rows, but the first of each run, of the cell rows walked as copies.
 void MarkCopiedRows(GraphWalk& w, const std::vector<int32_t>& rows, const Rect& tile,
                     int32_t reach) {
     w.copied.assign(size_t(w.pixels->height), 0);
     if (w.copyRight <= w.copyLeft) return;
-    for (int32_t j : rows) {
-        int32_t from = 0, to = 0;
-        MiddleRows(w, j, tile, reach, &from, &to);
-        for (int32_t y = from + 1; y < to; ++y)
-            w.copied[size_t(y)] = 1;
-    }
+    for (int32_t j : rows)
+        for (const RowRange& r : MiddleRows(w, j, tile, reach))
+            for (int32_t y = r.from + 1; y < r.to; ++y)
+                w.copied[size_t(y)] = 1;
 }
 
 // Whitens the picture before any cell row that can draw on rows not yet white.

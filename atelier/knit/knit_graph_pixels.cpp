@@ -20,14 +20,19 @@ uint8_t* RowOf(const GraphPixels& page, int32_t y) {
 
 // Calls rows(from, to) for the parts of rows y0..y1 outside the skipped rows.
 template <typename F> void OutsideSkip(const GraphPixels& page, int32_t y0, int32_t y1, F rows) {
-    if (page.skipBottom <= page.skipTop || y1 < page.skipTop || y0 >= page.skipBottom)
-        return rows(y0, y1);
-    if (y0 < page.skipTop) rows(y0, page.skipTop - 1);
-    if (y1 >= page.skipBottom) rows(page.skipBottom, y1);
+    for (const RowRange& s : page.skipped) {
+        if (s.to <= s.from || s.to <= y0) continue;
+        if (s.from > y1) break;
+        if (y0 < s.from) rows(y0, s.from - 1);
+        y0 = s.to;
+    }
+    if (y0 <= y1) rows(y0, y1);
 }
 
 bool Skipped(const GraphPixels& page, int32_t y) {
-    return y >= page.skipTop && y < page.skipBottom;
+    for (const RowRange& s : page.skipped)
+        if (y >= s.from && y < s.to) return true;
+    return false;
 }
 
 // Pixels x0..x1 of device row y, clipped to the picture.
