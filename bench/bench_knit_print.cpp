@@ -82,6 +82,7 @@ void BM_RenderOneOf16GraphPages(benchmark::State& state) {
     UseFrame(200);
     GraphLayout g = GraphToInches(kA4, 200, 200, 4 * 2409 / 300.0 - 1, 4 * 3306 / 300.0 - 1);
     Rect tile = {2409, 3306, 2 * 2409, 2 * 3306};
+    g_GraphFilledSquares = 1;
     for (auto _ : state) {
         KnitPagePicture page;
         if (!RenderGraphTile(&page, tile, g, kStyle)) return state.SkipWithError("no page");

@@ -10,6 +10,7 @@
 #include "platform/font.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +41,19 @@ struct GraphWalk {
     GraphPen thin, thick, outline, black;
     BrushHandle brush = nullptr;
     uint32_t brushColour = 0;
-    const GraphPixels* pixels = nullptr; // null: through the drawing calls
-    int32_t whiteRows = 0;               // picture rows from the top already white
-    int32_t whiteAhead = 0;              // rows below a cell row that its drawing reaches
+    GraphPixels* pixels = nullptr; // null: through the drawing calls
+    int32_t whiteRows = 0;         // picture rows from the top already white
+    int32_t whiteAhead = 0;        // rows below a cell row that its drawing reaches
+    // Picture rows that become copies of a row above them between copyLeft and copyRight
+    // (device columns, right exclusive): only the rest of such a row is whitened.
+    std::vector<uint8_t> copied;
+    int32_t copyLeft = 0, copyRight = 0;
+};
+
+// The cells of every row that are drawn: first..last, and the end cells for their numbers.
+struct ColumnSpan {
+    int32_t first, last;
+    bool left, right;
 };
 
 uint32_t SourceColour(int32_t column, int32_t j) {
@@ -74,14 +85,16 @@ void Line(DcHandle dc, const GraphWalk& w, const GraphPen& pen, int x0, int y0, 
     LineTo(dc, x1, y1);
 }
 
-void FillCell(DcHandle dc, GraphWalk& w, uint32_t colour, int tx, int ty) {
-    const GraphLayout& g = *w.g;
+// The part of the cell at tx, ty that its colour fills.
+Rect CellFillRect(const GraphLayout& g, int tx, int ty) {
     int cw = int(g.cw), ch = int(g.ch);
-    Rect r = {tx, ty, tx + cw, ty + ch};
-    if (!g_GraphNoGrid && !g_GraphFilledSquares) {
-        int ix = int(g.cw * 0.25), iy = int(g.ch * 0.25);
-        r = {tx + ix, ty + iy, tx + cw - ix, ty + ch - iy};
-    }
+    if (g_GraphNoGrid || g_GraphFilledSquares) return {tx, ty, tx + cw, ty + ch};
+    int ix = int(g.cw * 0.25), iy = int(g.ch * 0.25);
+    return {tx + ix, ty + iy, tx + cw - ix, ty + ch - iy};
+}
+
+void FillCell(DcHandle dc, GraphWalk& w, uint32_t colour, int tx, int ty) {
+    Rect r = CellFillRect(*w.g, tx, ty);
     if (w.pixels) return GraphFillRect(*w.pixels, r, colour);
     if (!w.brush || w.brushColour != colour) {
         if (w.brush) DeleteObject(w.brush);
@@ -188,17 +201,26 @@ bool Reaches(double from, double to, int low, int high) {
     return to >= low && from < high;
 }
 
-// The cells of one row that reach the tile, the end cells also by their numbers.
-void DrawRow(DcHandle dc, GraphWalk& w, int32_t j, const Rect& tile, double pad, double labelPad) {
-    int32_t first, last, W = w.W;
-    CellRange(w.xs, pad, tile.left, tile.right, &first, &last);
-    bool left = first > 0 && Reaches(w.xs[0] - labelPad, w.xs[1], tile.left, tile.right);
-    bool right = last < W - 1 &&
-                 Reaches(w.xs[size_t(W) - 1], w.xs[size_t(W)] + labelPad, tile.left, tile.right);
-    if (left) DrawCell(dc, w, 0, j);
-    for (int32_t i = std::max(first, 0); i <= last; ++i)
+// The cells that reach the tile, the end cells also by their numbers.
+ColumnSpan DrawnColumns(const GraphWalk& w, const Rect& tile, double pad, double labelPad) {
+    ColumnSpan c;
+    int32_t W = w.W;
+    CellRange(w.xs, pad, tile.left, tile.right, &c.first, &c.last);
+    c.left = c.first > 0 && Reaches(w.xs[0] - labelPad, w.xs[1], tile.left, tile.right);
+    c.right = c.last < W - 1 &&
+              Reaches(w.xs[size_t(W) - 1], w.xs[size_t(W)] + labelPad, tile.left, tile.right);
+    return c;
+}
+
+void DrawRow(DcHandle dc, GraphWalk& w, int32_t j, const ColumnSpan& c) {
+    if (c.left) DrawCell(dc, w, 0, j);
+    for (int32_t i = std::max(c.first, 0); i <= c.last; ++i)
         DrawCell(dc, w, i, j);
-    if (right) DrawCell(dc, w, W - 1, j);
+    if (c.right) DrawCell(dc, w, w.W - 1, j);
+}
+
+uint8_t* PictureRow(const GraphPixels& p, int32_t y) {
+    return p.bits + size_t(p.height - 1 - y) * size_t(p.stride);
 }
 
 // The picture's rows down to `rows` turn white, each once: the pixel path whitens rows just
@@ -206,9 +228,92 @@ void DrawRow(DcHandle dc, GraphWalk& w, int32_t j, const Rect& tile, double pad,
 void WhitenTo(GraphWalk& w, int32_t rows) {
     const GraphPixels& p = *w.pixels;
     rows = std::min(rows, p.height);
-    for (int32_t y = w.whiteRows; y < rows; ++y)
-        std::memset(p.bits + size_t(p.height - 1 - y) * size_t(p.stride), 255, size_t(p.width) * 3);
+    for (int32_t y = w.whiteRows; y < rows; ++y) {
+        uint8_t* row = PictureRow(p, y);
+        if (size_t(y) >= w.copied.size() || !w.copied[size_t(y)]) {
+            std::memset(row, 255, size_t(p.width) * 3);
+            continue;
+        }
+        std::memset(row, 255, size_t(w.copyLeft) * 3);
+        std::memset(row + size_t(w.copyRight) * 3, 255, size_t(p.width - w.copyRight) * 3);
+    }
     w.whiteRows = std::max(w.whiteRows, rows);
+}
+
+// Device columns that the drawn cells' strokes and fills can reach: the numbers lie further
+// out, beyond their ticks.
+void SetCopyColumns(GraphWalk& w, const ColumnSpan& c, const Rect& tile, double pad) {
+    int32_t from = c.left ? 0 : std::max(c.first, 0);
+    int32_t to = c.right ? w.W - 1 : c.last;
+    double left = w.xs[size_t(from)] - pad - 1, right = w.xs[size_t(to) + 1] + pad + 2;
+    w.copyLeft = std::clamp(int32_t(std::floor(left)) - tile.left, 0, w.pixels->width);
+    w.copyRight = std::clamp(int32_t(std::ceil(right)) - tile.left, w.copyLeft, w.pixels->width);
+}
+
+// How far the pen's pixels reach from its segment, across it or past its ends.
+int32_t PenReach(const GraphPen& pen) {
+    if (pen.width <= 1) return 0;
+    const PenFootprint& f = pen.footprint;
+    int32_t reach = std::max(f.reach, f.reachDown);
+    for (const std::vector<int32_t>* ends : {&f.first, &f.last, &f.firstDown, &f.lastDown})
+        for (int32_t e : *ends)
+            if (e != INT32_MIN) reach = std::max(reach, std::abs(e));
+    return reach;
+}
+
+// Runs of rows of cell row j (device) that only its vertical strokes and fills reach, each
+// row of a run alike across the copy columns: beyond the reach of the horizontal strokes and
+// of the vertical ones' ends on its edges, and above, inside or below the fills. Runs of
+// fewer than two rows are left empty.
+std::array<RowRange, kSkippedRanges> MiddleRows(const GraphWalk& w, int32_t j, const Rect& tile,
+                                                int32_t reach) {
+    int top = int(w.ys[size_t(j)]), bottom = int(w.ys[size_t(j)] + w.g->ch);
+    int32_t a = top + reach + 1, b = bottom - reach;
+    std::array<RowRange, kSkippedRanges> runs = {RowRange{a, b}};
+    if (w.s->colour) {
+        Rect fill = CellFillRect(*w.g, 0, top);
+        int32_t inside = std::max(a, fill.top), below = std::max(inside, fill.bottom);
+        runs = {RowRange{a, std::min(b, inside)}, RowRange{inside, std::min(b, below)},
+                RowRange{below, b}};
+    }
+    for (RowRange& r : runs) {
+        r = {std::max(r.from - tile.top, 0), std::min(r.to - tile.top, w.pixels->height)};
+        if (r.to - r.from < 2) r = {};
+    }
+    return runs;
+}
+
+// Cell row j drawn on the first row of each run of its middle rows only, which the run's
+// other rows then copy.
+void DrawRowOnce(DcHandle dc, GraphWalk& w, int32_t j, const ColumnSpan& c, const Rect& tile,
+                 int32_t reach) {
+    if (!w.pixels || w.copyRight <= w.copyLeft) return DrawRow(dc, w, j, c);
+    GraphPixels& p = *w.pixels;
+    std::array<RowRange, kSkippedRanges> runs = MiddleRows(w, j, tile, reach);
+    for (size_t k = 0; k < runs.size(); ++k)
+        p.skipped[k] =
+            runs[k].to > runs[k].from ? RowRange{runs[k].from + 1, runs[k].to} : RowRange{};
+    DrawRow(dc, w, j, c);
+    for (RowRange& s : p.skipped)
+        s = {};
+    size_t bytes = size_t(w.copyRight - w.copyLeft) * 3;
+    for (const RowRange& r : runs) {
+        if (r.to <= r.from) continue;
+        const uint8_t* source = PictureRow(p, r.from) + size_t(w.copyLeft) * 3;
+        for (int32_t y = r.from + 1; y < r.to; ++y)
+            std::memcpy(PictureRow(p, y) + size_t(w.copyLeft) * 3, source, bytes);
+    }
+}
+
+// Marks the middle rows, but the first of each run, of the cell rows walked as copies.
+void MarkCopiedRows(GraphWalk& w, const std::vector<int32_t>& rows, const Rect& tile,
+                    int32_t reach) {
+    w.copied.assign(size_t(w.pixels->height), 0);
+    if (w.copyRight <= w.copyLeft) return;
+    for (int32_t j : rows)
+        for (const RowRange& r : MiddleRows(w, j, tile, reach))
+            for (int32_t y = r.from + 1; y < r.to; ++y)
+                w.copied[size_t(y)] = 1;
 }
 
 // Whitens the picture before any cell row that can draw on rows not yet white.
@@ -228,16 +333,23 @@ void WalkCells(DcHandle dc, GraphWalk& w, const Rect& tile, int fontHeight, int 
     bool bottom = last < H - 1 &&
                   Reaches(w.ys[size_t(H) - 1], w.ys[size_t(H)] + endPad, tile.top, tile.bottom);
     double columnPad = std::max(pad, labelWidth / 2.0 + pad);
+    ColumnSpan columns = DrawnColumns(w, tile, columnPad, labelPad);
     // Below its cells a row draws its pens' widths, ticks and numbers at most: twice that.
     w.whiteAhead = 2 * (kTick + fontHeight + maxPen + 2);
-    auto drawRow = [&](int32_t j) {
-        WhitenForRow(w, j, tile);
-        DrawRow(dc, w, j, tile, columnPad, labelPad);
-    };
-    if (top) drawRow(0);
+    std::vector<int32_t> rows;
+    if (top) rows.push_back(0);
     for (int32_t j = std::max(first, 0); j <= last; ++j)
-        drawRow(j);
-    if (bottom) drawRow(H - 1);
+        rows.push_back(j);
+    if (bottom) rows.push_back(H - 1);
+    int32_t reach = std::max({PenReach(w.thin), PenReach(w.thick), PenReach(w.outline)});
+    if (w.pixels) {
+        SetCopyColumns(w, columns, tile, pad);
+        MarkCopiedRows(w, rows, tile, reach);
+    }
+    for (int32_t j : rows) {
+        WhitenForRow(w, j, tile);
+        DrawRowOnce(dc, w, j, columns, tile, reach);
+    }
 }
 
 int WidestLabel(DcHandle dc, int32_t W, int32_t H) {
@@ -310,7 +422,7 @@ void RenderGraphPage(DcHandle dc, const ImageBuffer* picture, const Rect& tile,
     w.thick = MakePen(s.thick, grid);
     w.outline = MakePen(s.outline, grid);
     w.black = {GetStockObject(BLACK_PEN), 1, 0, {}};
-    GraphPixels pixels;
+    GraphPixels pixels = {};
     if (picture && PixelsReady(*picture, w)) {
         pixels = {
             picture->bits, picture->width, picture->height, picture->stride, {tile.left, tile.top}};

@@ -18,9 +18,26 @@ uint8_t* RowOf(const GraphPixels& page, int32_t y) {
     return page.bits + size_t(page.height - 1 - y) * size_t(page.stride);
 }
 
+// Calls rows(from, to) for the parts of rows y0..y1 outside the skipped rows.
+template <typename F> void OutsideSkip(const GraphPixels& page, int32_t y0, int32_t y1, F rows) {
+    for (const RowRange& s : page.skipped) {
+        if (s.to <= s.from || s.to <= y0) continue;
+        if (s.from > y1) break;
+        if (y0 < s.from) rows(y0, s.from - 1);
+        y0 = s.to;
+    }
+    if (y0 <= y1) rows(y0, y1);
+}
+
+bool Skipped(const GraphPixels& page, int32_t y) {
+    for (const RowRange& s : page.skipped)
+        if (y >= s.from && y < s.to) return true;
+    return false;
+}
+
 // Pixels x0..x1 of device row y, clipped to the picture.
 void FillRun(const GraphPixels& page, int32_t y, int32_t x0, int32_t x1, uint32_t colour) {
-    if (y < 0 || y >= page.height) return;
+    if (y < 0 || y >= page.height || Skipped(page, y)) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, page.width - 1);
     if (x0 > x1) return;
@@ -46,9 +63,11 @@ void FillColumn(const GraphPixels& page, int32_t x, int32_t y0, int32_t y1, uint
     y0 = std::max(y0, 0);
     y1 = std::min(y1, page.height - 1);
     if (y0 > y1) return;
-    uint8_t* p = RowOf(page, y0) + size_t(x) * 3;
-    for (int32_t y = y0; y <= y1; ++y, p -= page.stride)
-        p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
+    OutsideSkip(page, y0, y1, [&](int32_t from, int32_t to) {
+        uint8_t* p = RowOf(page, from) + size_t(x) * 3;
+        for (int32_t y = from; y <= to; ++y, p -= page.stride)
+            p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
+    });
 }
 
 // Pixels x0..x1 of device rows y0..y1, clipped to the picture: a narrow run, as across a wide
@@ -69,11 +88,13 @@ void FillRowRuns(const GraphPixels& page, int32_t x0, int32_t x1, int32_t y0, in
     uint64_t head, tail;
     std::memcpy(&head, pattern, 8);
     std::memcpy(&tail, pattern + bytes - 8, 8);
-    uint8_t* p = RowOf(page, y0) + size_t(x0) * 3;
-    for (int32_t y = y0; y <= y1; ++y, p -= page.stride) {
-        std::memcpy(p, &head, 8);
-        std::memcpy(p + bytes - 8, &tail, 8);
-    }
+    OutsideSkip(page, y0, y1, [&](int32_t from, int32_t to) {
+        uint8_t* p = RowOf(page, from) + size_t(x0) * 3;
+        for (int32_t y = from; y <= to; ++y, p -= page.stride) {
+            std::memcpy(p, &head, 8);
+            std::memcpy(p + bytes - 8, &tail, 8);
+        }
+    });
 }
 
 // A one-pixel segment from a to b (device), b excluded.
@@ -233,15 +254,17 @@ void GraphFillRect(const GraphPixels& page, const Rect& r, uint32_t colour) {
     if (x0 > x1 || y0 > y1) return;
     constexpr int32_t kPatternPixels = 512;
     size_t n = size_t(x1 - x0 + 1);
-    if (n > size_t(kPatternPixels)) {
-        for (int32_t y = y0; y <= y1; ++y)
-            FillPixels24(RowOf(page, y) + size_t(x0) * 3, n, colour);
-        return;
-    }
-    uint8_t* first = RowOf(page, y0) + size_t(x0) * 3;
-    FillPixels24(first, n, colour);
-    for (int32_t y = y0 + 1; y <= y1; ++y)
-        std::memcpy(RowOf(page, y) + size_t(x0) * 3, first, n * 3);
+    OutsideSkip(page, y0, y1, [&](int32_t from, int32_t to) {
+        if (n > size_t(kPatternPixels)) {
+            for (int32_t y = from; y <= to; ++y)
+                FillPixels24(RowOf(page, y) + size_t(x0) * 3, n, colour);
+            return;
+        }
+        uint8_t* first = RowOf(page, from) + size_t(x0) * 3;
+        FillPixels24(first, n, colour);
+        for (int32_t y = from + 1; y <= to; ++y)
+            std::memcpy(RowOf(page, y) + size_t(x0) * 3, first, n * 3);
+    });
 }
 
 void GraphThinRectangle(const GraphPixels& page, int left, int top, int right, int bottom,

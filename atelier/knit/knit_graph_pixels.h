@@ -8,11 +8,20 @@
 #include <cstdint>
 #include <vector>
 
-// A 24-bit bottom-up picture (Blue, Green, Red) and the logical point at its top-left.
+// Device rows from .. to - 1; none when to <= from.
+struct RowRange {
+    int32_t from = 0, to = 0;
+};
+constexpr int kSkippedRanges = 3;
+
+// A 24-bit bottom-up picture (Blue, Green, Red) and the logical point at its top-left. The
+// skipped rows, ranges in ascending order, take no pixels: rows that will be copies of
+// another are drawn once.
 struct GraphPixels {
     uint8_t* bits;
     int32_t width, height, stride;
     Point origin;
+    RowRange skipped[kSkippedRanges] = {};
 };
 
 // The pixels a solid pen wider than one covers along an axial segment from its lower end

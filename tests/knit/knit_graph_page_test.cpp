@@ -216,3 +216,38 @@ TEST_F(GraphPage, PixelsDrawnStraightEqualTheDrawingCalls) {
 }
 
 } // namespace
+
+namespace {
+
+// Cells tall enough that their middle rows are drawn once and copied: rows through the
+// numbers on both sides, each kind of fill and the widest pens equal the drawing calls.
+TEST_F(GraphPage, CopiedMiddleRowsEqualTheDrawingCalls) {
+    std::mt19937 random(5);
+    for (int32_t x = 0; x < 20; ++x)
+        for (int32_t y = 0; y < 16; ++y)
+            SetPixel(x, y, random() % 3 == 0 ? 0x2040C0 : random() % 2 ? 0xC0C0C0 : 0x10E010);
+    g_FramePlane[ImagePixelIndex(3, 4)] &= uint8_t(~0x01);
+    const GraphLayout layout = GraphToInches({300, 300, 2409, 3306}, 20, 16, 6.5, 9.5);
+    struct Case {
+        int filled, noGrid;
+        GraphPageStyle style;
+    } cases[] = {{1, 0, {1, 300, 1, 2, 5}},
+                 {0, 0, {1, 300, 1, 6, 3}},
+                 {0, 1, {1, 300, 1, 4, 6}},
+                 {1, 0, {0, 300, 1, 3, 4}}};
+    for (const Case& c : cases) {
+        g_GraphFilledSquares = c.filled, g_GraphNoGrid = c.noGrid;
+        for (const Rect& tile : {Rect{0, 1200, layout.width, 1700}, Rect{0, 0, 900, 420}}) {
+            std::vector<uint8_t> direct = RenderSection(tile, layout, c.style, true);
+            std::vector<uint8_t> calls = RenderSection(tile, layout, c.style, false);
+            ASSERT_EQ(direct.size(), calls.size());
+            size_t mismatches = 0;
+            for (size_t i = 0; i < direct.size(); ++i)
+                mismatches += direct[i] != calls[i];
+            EXPECT_EQ(mismatches, 0u)
+                << "filled " << c.filled << ", no grid " << c.noGrid << ", tile " << tile.top;
+        }
+    }
+}
+
+} // namespace
