@@ -50,8 +50,7 @@ int SameSource() {
     const RotateFillParams& p = g_RotateFillParams;
     const Rect& f = g_FrameRect;
     return c.sin == p.sinAngle && c.cos == p.cosAngle && c.sourceCentre.x == p.sourceCentre.x &&
-           c.sourceCentre.y == p.sourceCentre.y && c.frame.left == f.left && c.frame.top == f.top &&
-           c.frame.right == f.right && c.frame.bottom == f.bottom && c.keyed == g_TransparencyOn &&
+           c.sourceCentre.y == p.sourceCentre.y && c.frame == f && c.keyed == g_TransparencyOn &&
            (!c.keyed || c.key == g_TransparentColour) && c.image == g_ImageBits &&
            c.plane == g_FramePlane && c.width == g_ImageWidth && c.height == g_ImageHeight;
 }
@@ -224,7 +223,10 @@ void PlacedCopyRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     // Within [a, b) only [shownLo, shownHi) can show the copy.
     if (row->solid) {
         a = std::max(a, row->shownLo), b = std::min(b, row->shownHi);
-        if (a >= b) a = b = r;
+        if (a >= b) {
+            std::memcpy(out, image, size_t(count) * kBytesPerPixel);
+            return;
+        }
     }
     size_t at = row->at + size_t(a - row->lo);
     std::memcpy(out, image, size_t(a - l) * kBytesPerPixel);
