@@ -77,6 +77,15 @@ void CopyRemappedRow(uint8_t* out, const uint8_t* in, const RemapLookup& r, int3
     }
 }
 
+// Stripes and repeats have runs of equal rows: as far as a row agrees with the one above (none
+// when above is null), it prints as that one did (done), without a filter pass.
+void PrintRemappedRow(uint8_t* out, const uint8_t* done, const uint8_t* in, const uint8_t* above,
+                      const RemapLookup& r, int32_t width, int32_t* candidates) {
+    int32_t same = above ? CopyAgreeingPixels(out, done, in, above, width) : 0;
+    size_t skip = size_t(same) * kBytesPerPixel;
+    if (same < width) CopyRemappedRow(out + skip, in + skip, r, width - same, candidates);
+}
+
 // The pairs in pixel order and their filter; 0 when memory is short.
 int BuildRemapLookup(RemapLookup* r) {
     r->count = g_ColourRemapCount;
@@ -154,17 +163,12 @@ int CopyPieceRows(uint8_t* bits, int32_t stride, int32_t left, int32_t top, int3
         uint8_t* out = bits + size_t(i) * size_t(stride);
         int32_t y = top + height - 1 - i;
         const uint8_t* in = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
-        // Stripes and repeats have runs of equal rows: such a row prints as the one before,
-        // without a second filter pass.
-        if (remapping && above && std::memcmp(in, above, rowBytes) == 0) {
-            std::memcpy(out, out - stride, size_t(stride));
-        } else {
-            if (remapping)
-                CopyRemappedRow(out, in, remap, width, candidates);
-            else
-                std::memcpy(out, in, rowBytes);
-            std::memset(out + rowBytes, 0, size_t(stride) - rowBytes);
-        }
+        if (remapping)
+            PrintRemappedRow(out, above ? out - stride : nullptr, in, above, remap, width,
+                             candidates);
+        else
+            std::memcpy(out, in, rowBytes);
+        std::memset(out + rowBytes, 0, size_t(stride) - rowBytes);
         above = in;
     }
     if (remapping) {

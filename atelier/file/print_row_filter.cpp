@@ -4,6 +4,7 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -41,6 +42,14 @@ int32_t CopyRowFindingCandidatesPlain(uint8_t* out, const uint8_t* in, int32_t w
         if ((x == 0 || std::memcmp(p, p - 3, 3) != 0) && InSets(sets, p)) candidates[found++] = x;
     }
     return found;
+}
+
+int32_t CopyAgreeingPixelsPlain(uint8_t* out, const uint8_t* done, const uint8_t* in,
+                                const uint8_t* above, int32_t width) {
+    const size_t bytes = size_t(std::max(width, 0)) * 3;
+    const int32_t same = int32_t(size_t(std::mismatch(in, in + bytes, above).first - in) / 3);
+    std::memcpy(out, done, size_t(same) * 3);
+    return same;
 }
 
 #if defined(__x86_64__)
@@ -141,18 +150,41 @@ WIDE_TARGET int32_t CopyRowFindingCandidatesAvx512(uint8_t* out, const uint8_t* 
     return found;
 }
 
+// 64 bytes a step, each step's bytes of done stored before the rows are compared: the input
+// rows are read once, together with the output's writes.
+WIDE_TARGET int32_t CopyAgreeingPixelsAvx512(uint8_t* out, const uint8_t* done, const uint8_t* in,
+                                             const uint8_t* above, int32_t width) {
+    const size_t bytes = size_t(std::max(width, 0)) * 3;
+    for (size_t at = 0; at < bytes; at += 64) {
+        uint64_t differ;
+        if (bytes - at >= 64) {
+            _mm512_storeu_si512(out + at, _mm512_loadu_si512(done + at));
+            differ = _mm512_cmpneq_epu8_mask(_mm512_loadu_si512(in + at),
+                                             _mm512_loadu_si512(above + at));
+        } else {
+            const __mmask64 mask = ~uint64_t(0) >> (64 - (bytes - at));
+            _mm512_mask_storeu_epi8(out + at, mask, _mm512_maskz_loadu_epi8(mask, done + at));
+            differ = _mm512_mask_cmpneq_epu8_mask(mask, _mm512_maskz_loadu_epi8(mask, in + at),
+                                                  _mm512_maskz_loadu_epi8(mask, above + at));
+        }
+        if (differ) return int32_t((at + size_t(std::countr_zero(differ))) / 3);
+    }
+    return width;
+}
+
 #endif
 
 struct KernelList {
     RowFilterKernelInfo kernels[2];
     int count = 0;
     KernelList() {
-        kernels[count++] = {"plain", CopyRowFindingCandidatesPlain};
+        kernels[count++] = {"plain", CopyRowFindingCandidatesPlain, CopyAgreeingPixelsPlain};
 #if defined(__x86_64__)
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
             __builtin_cpu_supports("bmi2"))
-            kernels[count++] = {"avx512vbmi+bmi2", CopyRowFindingCandidatesAvx512};
+            kernels[count++] = {"avx512vbmi+bmi2", CopyRowFindingCandidatesAvx512,
+                                CopyAgreeingPixelsAvx512};
 #endif
     }
 };
@@ -160,6 +192,10 @@ struct KernelList {
 const KernelList& Kernels() {
     static const KernelList list;
     return list;
+}
+
+const RowFilterKernelInfo& Widest() {
+    return Kernels().kernels[Kernels().count - 1];
 }
 
 } // namespace
@@ -191,7 +227,12 @@ const RowFilterKernelInfo* AvailableRowFilterKernels(int* count) {
 
 int32_t CopyRowFindingCandidates(uint8_t* out, const uint8_t* in, int32_t width,
                                  const RemapByteSets& sets, int32_t* candidates) {
-    static const CopyRowFindingCandidatesKernel chosen =
-        Kernels().kernels[Kernels().count - 1].copy;
+    static const CopyRowFindingCandidatesKernel chosen = Widest().copy;
     return chosen(out, in, width, sets, candidates);
+}
+
+int32_t CopyAgreeingPixels(uint8_t* out, const uint8_t* done, const uint8_t* in,
+                           const uint8_t* above, int32_t width) {
+    static const CopyAgreeingPixelsKernel chosen = Widest().copyAgreeing;
+    return chosen(out, done, in, above, width);
 }

@@ -91,4 +91,29 @@ TEST(RowFilterKernels, FindALonePixelAnywhereInTheRow) {
         }
 }
 
+// Rows that first differ at every byte of widths around the kernels' 64-byte steps: the
+// pixel of that byte is returned and the pixels before it are the printed row's; bytes past
+// the row are not written.
+TEST(RowFilterKernels, CopyThePrintedRowAsFarAsTheImageRowsAgree) {
+    int count = 0;
+    const RowFilterKernelInfo* kernels = AvailableRowFilterKernels(&count);
+    for (int k = 0; k < count; ++k)
+        for (int32_t width : {1, 21, 22, 43, 64, 65, 129}) {
+            const size_t bytes = size_t(width) * 3;
+            std::vector<uint8_t> above(bytes, 7), in(bytes, 7), done(bytes), out(bytes + 3, 55);
+            for (size_t b = 0; b < bytes; ++b)
+                done[b] = uint8_t(b);
+            for (size_t differ = 0; differ <= bytes; ++differ) {
+                if (differ < bytes) in[differ] = 9;
+                int32_t same = kernels[k].copyAgreeing(out.data(), done.data(), in.data(),
+                                                       above.data(), width);
+                EXPECT_EQ(same, int32_t(differ / 3)) << kernels[k].name << " width " << width;
+                EXPECT_EQ(std::memcmp(out.data(), done.data(), size_t(same) * 3), 0)
+                    << kernels[k].name << " width " << width << " byte " << differ;
+                EXPECT_EQ(out[bytes], 55) << kernels[k].name << " width " << width;
+                if (differ < bytes) in[differ] = 7;
+            }
+        }
+}
+
 } // namespace
