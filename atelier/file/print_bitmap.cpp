@@ -3,7 +3,7 @@
 #include "colour/colour_cards.h"
 #include "drawarea/image_buffers.h"
 #include "file/print_job.h"
-#include "file/print_row_runs.h"
+#include "file/print_row_filter.h"
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
 
@@ -15,8 +15,7 @@ namespace {
 
 // A remap pair keyed the way a pixel's three bytes read as one little-endian number.
 struct PixelRemap {
-    uint32_t key;
-    uint8_t to[3];
+    uint32_t key, to;
 };
 
 uint32_t PixelKeyOfColourValue(uint32_t value) {
@@ -27,12 +26,14 @@ uint32_t PixelKey(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
 }
 
-// The sorted pairs and a filter of hashed keys: a key whose filter bit is clear has no pair.
-// The filter stays in the first-level cache however the keys spread.
+// The sorted pairs, the byte sets that pass a row's pixels that may have a pair, and a filter
+// of hashed keys: a key whose filter bit is clear has no pair. The filter stays in the
+// first-level cache however the keys spread.
 constexpr int kFilterBits = 16;
 struct RemapLookup {
     PixelRemap* table;
     int32_t count;
+    RemapByteSets bytes;
     uint64_t filter[(1 << kFilterBits) / 64];
 };
 
@@ -52,28 +53,37 @@ const PixelRemap* FindRemap(const PixelRemap* table, int32_t count, uint32_t key
     return at != end && at->key == key ? at : nullptr;
 }
 
-// The printer colour of a pixel key; null when the key keeps its colour.
-const uint8_t* RemapOf(const RemapLookup& r, uint32_t key) {
-    if (!MayRemap(r, key)) return nullptr;
-    const PixelRemap* pair = FindRemap(r.table, r.count, key);
-    return pair ? pair->to : nullptr;
+// The pair of a pixel key; null when the key keeps its colour.
+const PixelRemap* RemapOf(const RemapLookup& r, uint32_t key) {
+    return MayRemap(r, key) ? FindRemap(r.table, r.count, key) : nullptr;
 }
 
-void RemapRun(uint8_t* out, const uint8_t* in, const RemapLookup& r, int32_t from, int32_t to) {
-    const uint8_t* colour = RemapOf(r, PixelKey(in + size_t(from) * 3));
-    for (int32_t i = from; colour && i < to; ++i)
-        std::memcpy(out + size_t(i) * 3, colour, 3);
-}
-
-// A print design is mostly runs of one colour: the row is copied while its runs are found,
-// and each run is looked up once, from the image's row, and a remapped one written over the
-// copy. starts holds width + 1 entries.
+// The row is copied while the few runs of one colour whose pixels' bytes pass the byte sets
+// are found; those are looked up, from the image's row, and a remapped one written over the
+// copy. candidates holds width entries.
 void CopyRemappedRow(uint8_t* out, const uint8_t* in, const RemapLookup& r, int32_t width,
-                     int32_t* starts) {
-    int32_t runs = CopyRowFindingRuns(out, in, width, starts);
-    starts[runs] = width;
-    for (int32_t i = 0; i < runs; ++i)
-        RemapRun(out, in, r, starts[i], starts[i + 1]);
+                     int32_t* candidates) {
+    int32_t found = CopyRowFindingCandidates(out, in, width, r.bytes, candidates);
+    uint32_t lastKey = ~uint32_t(0); // no pixel's key
+    const PixelRemap* pair = nullptr;
+    for (int32_t i = 0; i < found; ++i) {
+        int32_t x = candidates[i];
+        uint32_t key = PixelKey(in + size_t(x) * 3);
+        if (key != lastKey) pair = RemapOf(r, lastKey = key);
+        if (!pair) continue;
+        // A run ends at the next one found, or before when a kept colour follows it.
+        int32_t end = i + 1 < found && candidates[i + 1] == x + 1 ? x + 1 : RowRunEnd(in, x, width);
+        FillPixels24(out + size_t(x) * 3, size_t(end - x), pair->to);
+    }
+}
+
+// Stripes and repeats have runs of equal rows: as far as a row agrees with the one above (none
+// when above is null), it prints as that one did (done), without a filter pass.
+void PrintRemappedRow(uint8_t* out, const uint8_t* done, const uint8_t* in, const uint8_t* above,
+                      const RemapLookup& r, int32_t width, int32_t* candidates) {
+    int32_t same = above ? CopyAgreeingPixels(out, done, in, above, width) : 0;
+    size_t skip = size_t(same) * kBytesPerPixel;
+    if (same < width) CopyRemappedRow(out + skip, in + skip, r, width - same, candidates);
 }
 
 // The pairs in pixel order and their filter; 0 when memory is short.
@@ -85,10 +95,12 @@ int BuildRemapLookup(RemapLookup* r) {
         std::qsort(g_ColourRemapPairs, size_t(r->count), sizeof(ColourRemapPair),
                    CompareRemapPairs);
     std::memset(r->filter, 0, sizeof r->filter);
+    std::memset(&r->bytes, 0, sizeof r->bytes);
     for (int32_t i = 0; i < r->count; ++i) {
         uint32_t key = PixelKeyOfColourValue(g_ColourRemapPairs[i].from);
-        uint32_t to = PixelKeyOfColourValue(g_ColourRemapPairs[i].to);
-        r->table[i] = {key, {uint8_t(to), uint8_t(to >> 8), uint8_t(to >> 16)}};
+        r->table[i] = {key, PixelKeyOfColourValue(g_ColourRemapPairs[i].to)};
+        const uint8_t from[3] = {uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16)};
+        AddToRemapByteSets(&r->bytes, from);
         uint32_t slot = FilterSlot(key);
         r->filter[slot / 64] |= uint64_t(1) << (slot % 64);
     }
@@ -137,11 +149,11 @@ int CompareRemapPairs(const void* a, const void* b) {
 int CopyPieceRows(uint8_t* bits, int32_t stride, int32_t left, int32_t top, int32_t width,
                   int32_t height) {
     RemapLookup remap;
-    int32_t* starts = nullptr;
+    int32_t* candidates = nullptr;
     int remapping = g_ColourRemapCount > 0;
     if (remapping && !BuildRemapLookup(&remap)) return 0;
     if (remapping &&
-        !(starts = static_cast<int32_t*>(AllocQuiet((size_t(width) + 1) * sizeof *starts, 0)))) {
+        !(candidates = static_cast<int32_t*>(AllocQuiet(size_t(width) * sizeof *candidates, 0)))) {
         FreeBlock(remap.table);
         return 0;
     }
@@ -151,21 +163,16 @@ int CopyPieceRows(uint8_t* bits, int32_t stride, int32_t left, int32_t top, int3
         uint8_t* out = bits + size_t(i) * size_t(stride);
         int32_t y = top + height - 1 - i;
         const uint8_t* in = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
-        // Stripes and repeats have runs of equal rows: such a row prints as the one before,
-        // without a second run scan.
-        if (remapping && above && std::memcmp(in, above, rowBytes) == 0) {
-            std::memcpy(out, out - stride, size_t(stride));
-        } else {
-            if (remapping)
-                CopyRemappedRow(out, in, remap, width, starts);
-            else
-                std::memcpy(out, in, rowBytes);
-            std::memset(out + rowBytes, 0, size_t(stride) - rowBytes);
-        }
+        if (remapping)
+            PrintRemappedRow(out, above ? out - stride : nullptr, in, above, remap, width,
+                             candidates);
+        else
+            std::memcpy(out, in, rowBytes);
+        std::memset(out + rowBytes, 0, size_t(stride) - rowBytes);
         above = in;
     }
     if (remapping) {
-        FreeBlock(starts);
+        FreeBlock(candidates);
         FreeBlock(remap.table);
     }
     return 1;
