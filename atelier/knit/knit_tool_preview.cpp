@@ -89,12 +89,12 @@ struct ShownPictureCache {
 };
 
 // One row of cells outside work mode 3: DrawStitchCell and KnitDrawFloatingImageCell with the
-// picture looked up once a run and the split kernel called straight.
-void DrawPictureRow(uint8_t* cell, const uint8_t* end, int32_t rowBytes, int32_t maskOffset,
-                    const KnitShownPixel* shown, int32_t n, int32_t cw, ShownPictureCache& pictures,
-                    const SplitCellDrawer& drawer) {
+// picture looked up once a run, a cell over one of its own picture shaded whole in both colours.
+void DrawPictureRow(uint8_t* cell, const KnitShownPixel* shown, int32_t n, int32_t cw,
+                    ShownPictureCache& pictures, SplitCellRows& cells) {
     for (int32_t i = 0; i < n; ++i, cell += cw * 3)
-        drawer.Draw(pictures.Of(shown[i]), cell, end, rowBytes, maskOffset, shown[i].colour);
+        cells.Draw(i, pictures.Of(shown[i]), cell, shown[i].colour);
+    cells.EndRow();
 }
 
 } // namespace
@@ -144,7 +144,7 @@ void RenderKnitCells(uint8_t* block, int32_t stride, const Rect& visible, int32_
     if (!flat) DrawRowBelow(block, end, rowBytes, visible, cw, ch);
     KnitShownPixel* shown = ShownRow(n);
     ShownPictureCache pictures;
-    const SplitCellDrawer drawer;
+    SplitCellRows cells(n, cw, rowBytes, maskOffset, end);
     for (int32_t k = 0; k < rows; ++k) {
         rule(visible.left, visible.bottom - 1 - k, n, shown);
         uint8_t* cell = block + int64_t(k) * maskOffset;
@@ -153,7 +153,7 @@ void RenderKnitCells(uint8_t* block, int32_t stride, const Rect& visible, int32_
             continue;
         }
         if (g_WorkMode != 3) {
-            DrawPictureRow(cell, end, rowBytes, maskOffset, shown, n, cw, pictures, drawer);
+            DrawPictureRow(cell, shown, n, cw, pictures, cells);
             continue;
         }
         for (int32_t i = 0; i < n; ++i, cell += cw * 3) {
