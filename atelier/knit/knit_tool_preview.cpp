@@ -7,6 +7,7 @@
 #include "frame/frame_settings.h"
 #include "knit/knit_pattern_file.h"
 #include "knit/knit_planes.h"
+#include "knit/shaded_rows.h"
 #include "knit/split_cell_drawer.h"
 #include "knit/stitch_cell.h"
 #include "knit/stitch_table.h"
@@ -19,17 +20,20 @@
 #include "platform/paint.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The rule's row and zoom 3's colour row, kept between mouse moves.
-std::vector<KnitShownPixel> g_ShownRow;
+// The rule's rows (the one drawn and the one below it) and zoom 3's colour row, kept between
+// mouse moves.
+std::vector<KnitShownPixel> g_ShownRows[2];
 std::vector<uint8_t> g_ColourRow;
 
-KnitShownPixel* ShownRow(int32_t count) {
-    if (g_ShownRow.size() < size_t(count)) g_ShownRow.resize(size_t(count));
-    return g_ShownRow.data();
+KnitShownPixel* ShownRow(int which, int32_t count) {
+    std::vector<KnitShownPixel>& row = g_ShownRows[which];
+    if (row.size() < size_t(count)) row.resize(size_t(count));
+    return row.data();
 }
 
 void DrawBlocks(uint8_t* row0, int32_t rowBytes, const KnitShownPixel* shown, int32_t n) {
@@ -88,14 +92,109 @@ struct ShownPictureCache {
     }
 };
 
-// One row of cells outside work mode 3: DrawStitchCell and KnitDrawFloatingImageCell with the
-// picture looked up once a run and the split kernel called straight.
-void DrawPictureRow(uint8_t* cell, const uint8_t* end, int32_t rowBytes, int32_t maskOffset,
-                    const KnitShownPixel* shown, int32_t n, int32_t cw, ShownPictureCache& pictures,
-                    const SplitCellDrawer& drawer) {
-    for (int32_t i = 0; i < n; ++i, cell += cw * 3)
-        drawer.Draw(pictures.Of(shown[i]), cell, end, rowBytes, maskOffset, shown[i].colour);
-}
+// The cells of an unbordered grid outside work mode 3, a row at a time from the bottom up, as
+// the split drawer draws them one by one. A cell over a cell of its own picture shows that
+// picture in its colour over the colour below, and one without see-through pixels shows only
+// its colour, so both are written whole, a run of such at once.
+// A cell written whole lays no see-through pixels into the cell above, so where that one is
+// split, the split of the cell below comes first. From a row with a cell of another size on,
+// whose pixels may reach into its neighbours, every cell is split in order.
+class CellRowsDrawer {
+  public:
+    CellRowsDrawer(int32_t n, int32_t cw, int32_t rowBytes, int32_t maskOffset, const uint8_t* end)
+        : below_(size_t(n)), pics_(size_t(n)), n_(n), cellBytes_(cw * 3), rowBytes_(rowBytes),
+          maskOffset_(maskOffset), end_(end), regular_(drawer_.unbordered) {}
+
+    void Row(uint8_t* cell, const KnitShownPixel* shown, const KnitShownPixel* below,
+             ShownPictureCache& pictures) {
+        for (int32_t i = 0; i < n_; ++i)
+            pics_[size_t(i)] = pictures.Of(shown[i]);
+        if (regular_ && !RowFits()) Settle(cell, below);
+        if (!regular_) {
+            for (int32_t i = 0; i < n_; ++i)
+                drawer_.Draw(pics_[size_t(i)], cell + int64_t(i) * cellBytes_, end_, rowBytes_,
+                             maskOffset_, shown[i].colour);
+            return;
+        }
+        for (int32_t i = 0; i < n_;) {
+            const StitchPicture* pic = pics_[size_t(i)];
+            const Kept& kept = Prepared(*pic);
+            int32_t j = i;
+            while (j < n_ && pics_[size_t(j)] == pic &&
+                   (kept.solid || below_[size_t(j)].pic == pic))
+                below_[size_t(j++)] = {pic, !kept.solid};
+            if (j > i) {
+                const CellRow run = {&kept.rows,       cell + int64_t(i) * cellBytes_,
+                                     &shown[i].colour, &below[i].colour,
+                                     kColourStep,      j - i};
+                ShadeCellRow(run, rowBytes_);
+                i = j;
+                continue;
+            }
+            uint8_t* at = cell + int64_t(i) * cellBytes_;
+            Below& b = below_[size_t(i)];
+            if (b.owes) Split(b.pic, at - maskOffset_, below[i].colour);
+            Split(pic, at, shown[i].colour);
+            b = {pic, 0};
+            ++i;
+        }
+    }
+
+  private:
+    static constexpr int32_t kColourStep = sizeof(KnitShownPixel) / sizeof(uint32_t);
+    static_assert(sizeof(KnitShownPixel) == kColourStep * sizeof(uint32_t));
+    struct Below {
+        const StitchPicture* pic = nullptr; // none under the bottom row
+        int owes = 0; // written whole, its see-through pixels not laid into the cell above
+    };
+    struct Kept {
+        PreparedShadeRows rows;
+        int solid = 0; // no see-through pixels
+    };
+
+    void Split(const StitchPicture* pic, uint8_t* cell, uint32_t colour) const {
+        drawer_.Draw(pic, cell, end_, rowBytes_, maskOffset_, colour);
+    }
+    int RowFits() const {
+        for (const StitchPicture* pic : pics_)
+            if (!pic || pic->width * 3 != cellBytes_ ||
+                int64_t(pic->height) * rowBytes_ != maskOffset_)
+                return 0;
+        return 1;
+    }
+    // The see-through pixels the cells below written whole still owe this row, before the
+    // cells are split in order.
+    void Settle(uint8_t* cell, const KnitShownPixel* below) {
+        regular_ = 0;
+        for (int32_t i = 0; i < n_; ++i)
+            if (below_[size_t(i)].owes)
+                Split(below_[size_t(i)].pic, cell + int64_t(i) * cellBytes_ - maskOffset_,
+                      below[i].colour);
+    }
+    const Kept& Prepared(const StitchPicture& pic) {
+        if (last_->rows.picture == &pic) return *last_;
+        for (Kept& k : kept_)
+            if (k.rows.picture == &pic) return *(last_ = &k);
+        last_ = &kept_[next_];
+        next_ = (next_ + 1) % kKept;
+        PrepareShadeRows(pic, &last_->rows);
+        const size_t pixels = size_t(pic.width) * size_t(pic.height);
+        last_->solid =
+            std::all_of(pic.mask, pic.mask + pixels, [](uint8_t m) { return m == kMaskStitch; });
+        return *last_;
+    }
+
+    const SplitCellDrawer drawer_;
+    std::vector<Below> below_;
+    std::vector<const StitchPicture*> pics_;
+    static constexpr int kKept = 8;
+    Kept kept_[kKept];
+    Kept* last_ = kept_;
+    int next_ = 0;
+    int32_t n_, cellBytes_, rowBytes_, maskOffset_;
+    const uint8_t* end_;
+    int regular_;
+};
 
 } // namespace
 
@@ -142,9 +241,10 @@ void RenderKnitCells(uint8_t* block, int32_t stride, const Rect& visible, int32_
     const int32_t rowBytes = stride * 3, maskOffset = ch * rowBytes;
     const uint8_t* end = block + int64_t(rows) * maskOffset;
     if (!flat) DrawRowBelow(block, end, rowBytes, visible, cw, ch);
-    KnitShownPixel* shown = ShownRow(n);
+    KnitShownPixel* shown = ShownRow(0, n);
+    KnitShownPixel* below = ShownRow(1, n);
     ShownPictureCache pictures;
-    const SplitCellDrawer drawer;
+    CellRowsDrawer cells(n, cw, rowBytes, maskOffset, end);
     for (int32_t k = 0; k < rows; ++k) {
         rule(visible.left, visible.bottom - 1 - k, n, shown);
         uint8_t* cell = block + int64_t(k) * maskOffset;
@@ -153,7 +253,8 @@ void RenderKnitCells(uint8_t* block, int32_t stride, const Rect& visible, int32_
             continue;
         }
         if (g_WorkMode != 3) {
-            DrawPictureRow(cell, end, rowBytes, maskOffset, shown, n, cw, pictures, drawer);
+            cells.Row(cell, shown, below, pictures);
+            std::swap(shown, below);
             continue;
         }
         for (int32_t i = 0; i < n; ++i, cell += cw * 3) {

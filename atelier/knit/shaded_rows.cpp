@@ -111,6 +111,14 @@ void ShadeRowRunsWith(const RowRuns& row, int32_t stride, ShadeRowsKernel shade)
         ShadeRunPlain(run, stride, shade);
 }
 
+void ShadeCellRowWith(const CellRow& row, int32_t stride, ShadeRowsKernel shade) {
+    const StitchPicture& pic = *row.picture->picture;
+    const size_t cellBytes = size_t(pic.width) * 3;
+    for (int32_t i = 0; i < row.count; ++i)
+        shade(pic, row.cell + size_t(i) * cellBytes, stride, row.colours[size_t(i) * row.step],
+              row.belows[size_t(i) * row.step]);
+}
+
 #if defined(__x86_64__)
 
 // The three channel levels of a colour laid over 24 byte lanes, Blue first.
@@ -194,6 +202,10 @@ void ShadeRunsSse2(const ShadeRun* runs, int32_t count, int32_t stride) {
 
 void ShadeRowRunsSse2(const RowRuns& row, int32_t stride) {
     ShadeRowRunsWith(row, stride, ShadeRowsSse2);
+}
+
+void ShadeCellRowSse2(const CellRow& row, int32_t stride) {
+    ShadeCellRowWith(row, stride, ShadeRowsSse2);
 }
 
 // Eight pixels shaded in one colour, each written to `out` or `above` by its class; the other
@@ -434,6 +446,59 @@ WideForm WideFormOf(const PreparedShadeRows& prepared) {
     return {registers, words, reinterpret_cast<const uint32_t*>(words + count)};
 }
 
+// A picture of 12 to 32 bytes a row is also prepared for a row of cells in their own colours:
+// as many whole cells as fit in 96 byte lanes make a group, each picture row's group in three
+// registers of words with their stitch lanes, and for each lane the word of the group's
+// widened colours its level comes from (four words a cell, Blue first).
+constexpr int32_t kGroupRegisters = 3, kGroupLanes = 32 * kGroupRegisters;
+
+struct GroupForm {
+    int32_t cells; // a group's; 0 without a group form
+    const __m512i* words;
+    const uint32_t* stitchLanes;
+    const __m512i* levelIndex;
+};
+
+size_t WideFormBytes(const StitchPicture& pic, int32_t registers) {
+    return size_t(registers) * size_t(pic.height) * (64 + 4);
+}
+
+int32_t GroupCells(const StitchPicture& pic, int32_t registers) {
+    return registers == 1 && pic.width * 3 >= 12 ? kGroupLanes / (pic.width * 3) : 0;
+}
+
+size_t GroupFormBytes(const StitchPicture& pic) {
+    return size_t(pic.height) * kGroupRegisters * (64 + 4) + kGroupRegisters * 64;
+}
+
+GroupForm GroupFormOf(const PreparedShadeRows& prepared) {
+    const StitchPicture& pic = *prepared.picture;
+    const int32_t cells = GroupCells(pic, prepared.registers);
+    if (!cells) return {0, nullptr, nullptr, nullptr};
+    const uint8_t* at = prepared.rows.data() + WideFormBytes(pic, 1);
+    const size_t registers = size_t(pic.height) * kGroupRegisters;
+    return {cells, reinterpret_cast<const __m512i*>(at),
+            reinterpret_cast<const uint32_t*>(at + registers * 64),
+            reinterpret_cast<const __m512i*>(at + registers * (64 + 4))};
+}
+
+void PrepareGroupForm(const StitchPicture& pic, int32_t cells, uint8_t* at) {
+    const int32_t cellBytes = pic.width * 3, used = cells * cellBytes;
+    const size_t registers = size_t(pic.height) * kGroupRegisters;
+    auto* words = reinterpret_cast<uint16_t*>(at);
+    auto* lanes = reinterpret_cast<uint32_t*>(at + registers * 64);
+    auto* index = reinterpret_cast<uint16_t*>(at + registers * (64 + 4));
+    for (int32_t l = 0; l < used; ++l) {
+        index[l] = uint16_t(l / cellBytes * 4 + l % 3);
+        for (int32_t r = 0; r < pic.height; ++r) {
+            size_t pixel = size_t(r) * size_t(pic.width) + size_t(l % cellBytes / 3);
+            words[r * kGroupLanes + l] = pic.pixels[pixel * 3 + size_t(l % 3)];
+            if (pic.mask[pixel] == kMaskStitch)
+                lanes[r * kGroupRegisters + l / 32] |= 1u << (l % 32);
+        }
+    }
+}
+
 // Which channel each of the 32 lanes of register k of a row holds: lane i is byte 32k + i.
 struct RegisterChannels {
     __m512i of[kWideRegisters];
@@ -567,13 +632,93 @@ WIDE_TARGET void ShadeRowRunsAvx512(const RowRuns& row, int32_t stride) {
     }
 }
 
+// A cell at a time, for pictures without a group form.
+WIDE_TARGET void ShadeCellRowLone(const CellRow& row, int32_t stride) {
+    const size_t cellBytes = size_t(row.picture->picture->width) * 3;
+    for (int32_t i = 0; i < row.count; ++i) {
+        const size_t c = size_t(i) * size_t(row.step);
+        const ShadeRun run = {row.picture, row.cell + size_t(i) * cellBytes, row.colours[c],
+                              row.belows[c], 0};
+        ShadeRunsAvx512(&run, 1, stride);
+    }
+}
+
+// The byte lanes of each register that the group's first `cells` cells cover.
+WIDE_TARGET inline void GroupStoreMasks(int32_t bytes, __mmask32* masks) {
+    for (int32_t j = 0; j < kGroupRegisters; ++j) {
+        int32_t n = std::clamp(bytes - 32 * j, 0, 32);
+        masks[j] = n == 32 ? ~__mmask32(0) : __mmask32((1u << n) - 1);
+    }
+}
+
+// The colours `take` picks of eight a step apart; the others 0. Words a record of two apart
+// are the low halves of eight quadwords.
+WIDE_TARGET inline __m256i GatherColours(const uint32_t* colours, int32_t step, __m256i offsets,
+                                         __mmask8 take) {
+    if (step == 2)
+        return _mm512_maskz_cvtepi64_epi32(__mmask8(0xFF), _mm512_maskz_loadu_epi64(take, colours));
+    return _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), take, offsets, colours, 4);
+}
+
+// A group of cells a step, their colours gathered and spread over the lanes once for all rows;
+// a short last group reads and stores only its own cells.
+WIDE_TARGET void ShadeCellRowAvx512(const CellRow& row, int32_t stride) {
+    const GroupForm g = GroupFormOf(*row.picture);
+    if (!g.cells) return ShadeCellRowLone(row, stride);
+    const StitchPicture& pic = *row.picture->picture;
+    const int32_t cellBytes = pic.width * 3;
+    const __m256i offsets =
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(row.step));
+    __mmask32 full[kGroupRegisters];
+    GroupStoreMasks(g.cells * cellBytes, full);
+    for (int32_t i = 0; i < row.count; i += g.cells) {
+        const int32_t cells = std::min(g.cells, row.count - i);
+        const __mmask8 take = __mmask8((1u << cells) - 1);
+        const size_t c = size_t(i) * size_t(row.step);
+        const __m512i ownWords =
+            _mm512_cvtepu8_epi16(GatherColours(row.colours + c, row.step, offsets, take));
+        const __m512i underWords =
+            _mm512_cvtepu8_epi16(GatherColours(row.belows + c, row.step, offsets, take));
+        __m512i own[kGroupRegisters], under[kGroupRegisters];
+        for (int32_t j = 0; j < kGroupRegisters; ++j) {
+            const __m512i index = _mm512_loadu_si512(g.levelIndex + j);
+            own[j] = _mm512_permutexvar_epi16(index, ownWords);
+            under[j] = _mm512_permutexvar_epi16(index, underWords);
+        }
+        __mmask32 store[kGroupRegisters];
+        if (cells == g.cells)
+            std::copy(full, full + kGroupRegisters, store);
+        else
+            GroupStoreMasks(cells * cellBytes, store);
+        uint8_t* out = row.cell + size_t(i) * size_t(cellBytes);
+        const __m512i* words = g.words;
+        const uint32_t* lanes = g.stitchLanes;
+        // A group filling all 96 lanes (zoom 4's cells) is stored without masks.
+        if (cells * cellBytes == kGroupLanes) {
+            for (int32_t r = 0; r < pic.height; ++r, out += stride)
+                for (int32_t j = 0; j < kGroupRegisters; ++j, ++words, ++lanes)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * j),
+                                        ShadeRegister(words, *lanes, own[j], under[j]));
+            continue;
+        }
+        for (int32_t r = 0; r < pic.height; ++r, out += stride) {
+            for (int32_t j = 0; j < kGroupRegisters; ++j, ++words, ++lanes)
+                if (store[j])
+                    _mm256_mask_storeu_epi8(out + 32 * j, store[j],
+                                            ShadeRegister(words, *lanes, own[j], under[j]));
+        }
+    }
+}
+
 WIDE_TARGET void PrepareAvx512(const StitchPicture& pic, PreparedShadeRows* out) {
     out->picture = &pic;
     int32_t registers = (pic.width * 3 + 31) / 32;
     out->registers = registers > kWideRegisters ? 0 : registers;
     if (!out->registers) return out->rows.clear();
     size_t count = size_t(registers) * size_t(pic.height);
-    out->rows.assign(count * (64 + 4), 0);
+    const int32_t groupCells = GroupCells(pic, registers);
+    out->rows.assign(WideFormBytes(pic, registers) + (groupCells ? GroupFormBytes(pic) : 0), 0);
+    if (groupCells) PrepareGroupForm(pic, groupCells, out->rows.data() + WideFormBytes(pic, 1));
     auto* words = reinterpret_cast<uint16_t*>(out->rows.data());
     auto* lanes = reinterpret_cast<uint32_t*>(out->rows.data() + count * 64);
     int32_t cellBytes = pic.width * 3;
@@ -613,6 +758,10 @@ void ShadeRowRunsPortable(const RowRuns& row, int32_t stride) {
     ShadeRowRunsWith(row, stride, ShadeRowsPortable);
 }
 
+void ShadeCellRowPortable(const CellRow& row, int32_t stride) {
+    ShadeCellRowWith(row, stride, ShadeRowsPortable);
+}
+
 #endif
 
 struct KernelList {
@@ -620,16 +769,18 @@ struct KernelList {
     int count = 0;
     KernelList() {
 #if defined(__x86_64__)
-        kernels[count++] = {"sse2",        ShadeRowsSse2,   ShadeSplitSse2,  PreparePlain,
-                            ShadeRunsSse2, RepeatCellPlain, ShadeRowRunsSse2};
+        kernels[count++] = {"sse2",        ShadeRowsSse2,   ShadeSplitSse2,   PreparePlain,
+                            ShadeRunsSse2, RepeatCellPlain, ShadeRowRunsSse2, ShadeCellRowSse2};
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
             __builtin_cpu_supports("bmi2"))
-            kernels[count++] = {"avx512bw",      ShadeRowsAvx512,  ShadeSplitAvx512,  PrepareAvx512,
-                                ShadeRunsAvx512, RepeatCellAvx512, ShadeRowRunsAvx512};
+            kernels[count++] = {"avx512bw",         ShadeRowsAvx512,   ShadeSplitAvx512,
+                                PrepareAvx512,      ShadeRunsAvx512,   RepeatCellAvx512,
+                                ShadeRowRunsAvx512, ShadeCellRowAvx512};
 #else
-        kernels[count++] = {"portable",        ShadeRowsPortable, ShadeSplitPortable,  PreparePlain,
-                            ShadeRunsPortable, RepeatCellPlain,   ShadeRowRunsPortable};
+        kernels[count++] = {"portable",           ShadeRowsPortable,   ShadeSplitPortable,
+                            PreparePlain,         ShadeRunsPortable,   RepeatCellPlain,
+                            ShadeRowRunsPortable, ShadeCellRowPortable};
 #endif
     }
 };
@@ -670,6 +821,11 @@ void ShadeRuns(const ShadeRun* runs, int32_t count, int32_t stride) {
 
 void ShadeRowRuns(const RowRuns& row, int32_t stride) {
     static const ShadeRowRunsKernel chosen = Kernels().kernels[Kernels().count - 1].shadeRowRuns;
+    chosen(row, stride);
+}
+
+void ShadeCellRow(const CellRow& row, int32_t stride) {
+    static const ShadeCellRowKernel chosen = Kernels().kernels[Kernels().count - 1].shadeCellRow;
     chosen(row, stride);
 }
 

@@ -61,6 +61,18 @@ struct RowRuns {
 // Writes what ShadeRuns would for those runs, and nothing else.
 void ShadeRowRuns(const RowRuns& row, int32_t stride);
 
+// A row of `count` cells of one prepared picture side by side from `cell`, each in its own
+// colours: cell i in colours[i x step] over belows[i x step].
+struct CellRow {
+    const PreparedShadeRows* picture;
+    uint8_t* cell;
+    const uint32_t* colours;
+    const uint32_t* belows;
+    int32_t step, count;
+};
+// Writes what ShadeTwoColourRows would for each cell, and nothing else.
+void ShadeCellRow(const CellRow& row, int32_t stride);
+
 using ShadeRowsKernel = void (*)(const StitchPicture& picture, uint8_t* cell, int32_t stride,
                                  uint32_t colour, uint32_t below);
 using ShadeSplitKernel = void (*)(const StitchPicture& picture, uint8_t* cell, int32_t stride,
@@ -70,6 +82,7 @@ using RepeatCellKernel = void (*)(uint8_t* cell, int32_t cellBytes, int32_t heig
 using PrepareKernel = void (*)(const StitchPicture& picture, PreparedShadeRows* out);
 using ShadeRunsKernel = void (*)(const ShadeRun* runs, int32_t count, int32_t stride);
 using ShadeRowRunsKernel = void (*)(const RowRuns& row, int32_t stride);
+using ShadeCellRowKernel = void (*)(const CellRow& row, int32_t stride);
 struct ShadeRowsKernelInfo {
     const char* name;
     ShadeRowsKernel shade;
@@ -78,6 +91,7 @@ struct ShadeRowsKernelInfo {
     ShadeRunsKernel shadeRuns;
     RepeatCellKernel repeat;
     ShadeRowRunsKernel shadeRowRuns;
+    ShadeCellRowKernel shadeCellRow;
 };
 // The kernels this CPU can run, the baseline first; count receives their number.
 const ShadeRowsKernelInfo* AvailableShadeRowsKernels(int* count);

@@ -231,6 +231,43 @@ TEST(ShadeRowsKernels, RowOfLoneCellsEqualsEachCellShaded) {
             }
 }
 
+// A row of cells of one picture in their own colours, read a word apart from interleaved
+// records, by every kernel against each cell shaded by the baseline kernel: widths with and
+// without groups of cells, rows of one cell to beyond three groups, short last groups.
+TEST(ShadeRowsKernels, CellRowEqualsEachCellShaded) {
+    BuildShadeTable();
+    int count = 0;
+    const ShadeRowsKernelInfo* kernels = AvailableShadeRowsKernels(&count);
+    const int32_t step = 2, most = 29;
+    std::vector<uint32_t> words(size_t(most) * step * 2);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = uint32_t(i * 0x35A7C1u + 0x1234u) & 0xFFFFFFu;
+    const uint32_t* colours = words.data();
+    const uint32_t* belows = words.data() + 1;
+    for (int k = 0; k < count; ++k)
+        for (int32_t w : {3, 4, 6, 8, 10, 11})
+            for (int32_t h : {3, 5})
+                for (int32_t cells : {1, 2, 3, 4, 5, 7, 9, 13, most}) {
+                    std::vector<uint8_t> pixels(size_t(w) * h * 3), mask(size_t(w) * h);
+                    for (size_t i = 0; i < pixels.size(); ++i)
+                        pixels[i] = uint8_t(i * 29 + w + h);
+                    for (size_t i = 0; i < mask.size(); ++i)
+                        mask[i] = uint8_t((i * 5 + h) % 3);
+                    StitchPicture picture = {pixels.data(), mask.data(), w, h, {}};
+                    PreparedShadeRows prepared;
+                    kernels[k].prepare(picture, &prepared);
+                    const int32_t cellBytes = w * 3, stride = cellBytes * (cells + 1) + 3;
+                    std::vector<uint8_t> got(size_t(stride) * h, kGuard), want(got.size(), kGuard);
+                    for (int32_t i = 0; i < cells; ++i)
+                        kernels[0].shade(picture, want.data() + i * cellBytes, stride,
+                                         colours[i * step], belows[i * step]);
+                    CellRow row = {&prepared, got.data(), colours, belows, step, cells};
+                    kernels[k].shadeCellRow(row, stride);
+                    EXPECT_EQ(got, want)
+                        << kernels[k].name << " " << w << " x " << h << ", " << cells << " cells";
+                }
+}
+
 // Every kernel's copy of a cell across a run writes exactly the copies.
 TEST(ShadeRowsKernels, RepeatCellWritesOnlyTheCopies) {
     int count = 0;
