@@ -8,11 +8,7 @@ SplitCellRows::SplitCellRows(int32_t columns, int32_t cellWidth, int32_t stride,
       maskOffset_(maskOffset), lastOffset_(int64_t(maskOffset - stride) + int64_t(cellWidth) * 3),
       end_(end), regular_(drawer_.unbordered) {}
 
-const SplitCellRows::Kept& SplitCellRows::Find(const StitchPicture& pic) {
-    for (Kept& k : kept_)
-        if (k.rows.picture == &pic) return *(last_ = &k);
-    // The queued runs may point at the entry given up.
-    Flush();
+const KeptShadeRows::Kept& KeptShadeRows::Add(const StitchPicture& pic) {
     last_ = &kept_[next_];
     next_ = (next_ + 1) % kKept;
     PrepareShadeRows(pic, &last_->rows);
@@ -67,4 +63,74 @@ void SplitCellRows::DrawOther(Below& b, const StitchPicture* pic, uint8_t* cell,
         drawer_.Draw(pic, cell, end_, stride_, maskOffset_, colour);
     }
     b = {Fits(pic) ? pic : nullptr, cell, colour, queue};
+}
+
+WholeCellRows::WholeCellRows(int32_t columns, int32_t cellWidth, int32_t stride, int32_t maskOffset)
+    : below_(size_t(std::max(columns, 0))), cellWidth_(cellWidth), stride_(stride),
+      maskOffset_(maskOffset) {}
+
+void WholeCellRows::Flush() {
+    ShadeRuns(runs_.data(), int32_t(runs_.size()), stride_);
+    runs_.clear();
+}
+
+int WholeCellRows::LayBelow(int32_t column, Laid laid, const StitchPicture* pic, uint32_t colour) {
+    if ((laid == kSeeThrough || laid == kStitch) && !Fits(pic)) return 0;
+    below_[size_t(column)] = {laid, pic, colour};
+    return 1;
+}
+
+int WholeCellRows::Draw(int32_t column, const StitchPicture* pic, uint8_t* cell, uint32_t colour) {
+    if (!Fits(pic)) return 0;
+    Below& b = below_[size_t(column)];
+    const Kept& own = Prepared(*pic);
+    if (own.solid || b.laid == kNothing) {
+        Queue(own.rows, cell, colour, 0);
+    } else if (b.laid == kSeeThrough && b.pic == pic) {
+        Queue(own.rows, cell, colour, b.colour);
+    } else {
+        const Paired& p = Pair(*pic, b);
+        if (p.black)
+            Queue(own.rows, cell, colour, 0);
+        else
+            Queue(p.rows, cell, colour, b.colour);
+    }
+    b = {kSeeThrough, pic, colour};
+    return 1;
+}
+
+void WholeCellRows::DrawFlat(int32_t column, uint8_t* cell, uint32_t colour) {
+    DrawFlatCell(cellWidth_, maskOffset_ / stride_, cell, nullptr, stride_, colour, 0);
+    below_[size_t(column)] = {};
+}
+
+// The picture value a see-through pixel shows in the colour below; 0 shades to black, 255 to
+// the colour itself.
+const WholeCellRows::Paired& WholeCellRows::Pair(const StitchPicture& own, const Below& b) {
+    for (const Paired& p : paired_)
+        if (p.own == &own && p.below == b.pic && p.laid == b.laid) return p;
+    // The queued runs may point at the entry given up.
+    Flush();
+    Paired& p = paired_[nextPair_];
+    nextPair_ = (nextPair_ + 1) % kPairs;
+    p.own = &own, p.below = b.pic, p.laid = b.laid, p.black = 1;
+    size_t count = size_t(own.width) * size_t(own.height);
+    p.bytes.resize(count * 4);
+    uint8_t *pixels = p.bytes.data(), *mask = pixels + count * 3;
+    std::copy(own.mask, own.mask + count, mask);
+    static const uint8_t kNone[3] = {0, 0, 0}, kWhole[3] = {255, 255, 255};
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* from = own.pixels + i * 3;
+        if (own.mask[i] != kMaskStitch) {
+            int shows = b.laid == kColour ||
+                        (b.laid == kSeeThrough && b.pic->mask[i] != kMaskStitch) ||
+                        (b.laid == kStitch && b.pic->mask[i] == kMaskStitch);
+            from = !shows ? kNone : b.laid == kColour ? kWhole : b.pic->pixels + i * 3;
+            p.black &= !from[0] && !from[1] && !from[2];
+        }
+        std::copy(from, from + 3, pixels + i * 3);
+    }
+    p.picture = {pixels, mask, own.width, own.height, own.greyTable};
+    PrepareShadeRows(p.picture, &p.rows);
+    return p;
 }

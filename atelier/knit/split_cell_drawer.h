@@ -33,6 +33,30 @@ struct SplitCellDrawer {
     }
 };
 
+// The pictures of one render in the shading kernel's form, the last few kept: a grid shades the
+// same few pictures in every cell.
+class KeptShadeRows {
+  public:
+    struct Kept {
+        PreparedShadeRows rows;
+        int solid = 0; // no see-through pixels
+    };
+    const Kept* Find(const StitchPicture& pic) {
+        if (last_->rows.picture == &pic) return last_;
+        for (Kept& k : kept_)
+            if (k.rows.picture == &pic) return last_ = &k;
+        return nullptr;
+    }
+    // Gives up the entry kept longest.
+    const Kept& Add(const StitchPicture& pic);
+
+  private:
+    static constexpr int kKept = 8;
+    Kept kept_[kKept];
+    Kept* last_ = kept_;
+    int next_ = 0;
+};
+
 // SplitCellDrawer over a grid of cells drawn a row at a time from the bottom up: Draw each cell
 // of a row by its column, then EndRow. A split cell's see-through pixels show the cell below's
 // picture in that cell's colour; where both cells have one picture, that is the two-colour cell
@@ -75,18 +99,17 @@ class SplitCellRows {
         uint32_t colour = 0;
         int queued = 0; // its see-through pixels not yet laid into the cell above
     };
-    struct Kept {
-        PreparedShadeRows rows;
-        int solid = 0; // no see-through pixels
-    };
+    using Kept = KeptShadeRows::Kept;
 
     int Fits(const StitchPicture* pic) const {
         return pic && pic->width == cellWidth_ && int64_t(pic->height) * stride_ == maskOffset_;
     }
     const Kept& Prepared(const StitchPicture& pic) {
-        return last_->rows.picture == &pic ? *last_ : Find(pic);
+        if (const Kept* k = kept_.Find(pic)) return *k;
+        // The queued runs may point at the entry given up.
+        Flush();
+        return kept_.Add(pic);
     }
-    const Kept& Find(const StitchPicture& pic);
     void Queue(const PreparedShadeRows& rows, uint8_t* cell, uint32_t colour, uint32_t below) {
         if (!runs_.empty()) {
             ShadeRun& run = runs_.back();
@@ -101,10 +124,7 @@ class SplitCellRows {
     void DrawOther(Below& b, const StitchPicture* pic, uint8_t* cell, uint32_t colour);
 
     SplitCellDrawer drawer_;
-    static constexpr int kKept = 8;
-    Kept kept_[kKept];
-    Kept* last_ = kept_;
-    int next_ = 0;
+    KeptShadeRows kept_;
     std::vector<ShadeRun> runs_;
     std::vector<Below> below_;
     int32_t cellWidth_, stride_, maskOffset_;
@@ -112,4 +132,72 @@ class SplitCellRows {
     const uint8_t* end_;
     // 0 from the first cell of another size on, and on a bordered grid.
     int regular_;
+};
+
+// The cells SplitCellRows leaves over a block cleared to black, each written whole and once
+// by the two-colour kernel, so that the block needs no clearing: a cell's see-through pixels
+// show what the cell below laid into them (its picture's see-through pixels in its colour, or
+// nothing, which stays black), and that is the two-colour cell of a picture whose see-through
+// pixels are those, over the colour below. Such pictures are made once for each pair of
+// pictures met. For an unbordered grid whose pictures all fit it: Draw answers 0 for one that
+// does not, and the caller draws the block another way. Cells are drawn a row at a time from
+// the bottom up, each row ended by EndRow.
+class WholeCellRows {
+  public:
+    // What the row under the block laid into a cell of its first row: nothing, its picture's
+    // see-through or stitch pixels, or its whole colour (a flat cell).
+    enum Laid { kNothing, kSeeThrough, kStitch, kColour };
+
+    WholeCellRows(int32_t columns, int32_t cellWidth, int32_t stride, int32_t maskOffset);
+    // What the first row's cell in `column` lies over; 0 when the picture does not fit.
+    int LayBelow(int32_t column, Laid laid, const StitchPicture* pic, uint32_t colour);
+    int Draw(int32_t column, const StitchPicture* pic, uint8_t* cell, uint32_t colour);
+    // A flat cell, which lays nothing into the cell above.
+    void DrawFlat(int32_t column, uint8_t* cell, uint32_t colour);
+    void EndRow() { Flush(); }
+
+  private:
+    struct Below {
+        Laid laid = kNothing;
+        const StitchPicture* pic = nullptr;
+        uint32_t colour = 0;
+    };
+    using Kept = KeptShadeRows::Kept;
+    // A picture's stitch pixels with what a picture below laid into its see-through ones.
+    struct Paired {
+        const StitchPicture *own = nullptr, *below = nullptr;
+        Laid laid = kNothing;
+        int black = 0; // the picture below laid nothing: the own picture over black
+        StitchPicture picture = {};
+        std::vector<uint8_t> bytes;
+        PreparedShadeRows rows;
+    };
+
+    int Fits(const StitchPicture* pic) const {
+        return pic && pic->width == cellWidth_ && int64_t(pic->height) * stride_ == maskOffset_;
+    }
+    const Kept& Prepared(const StitchPicture& pic) {
+        if (const Kept* k = kept_.Find(pic)) return *k;
+        Flush();
+        return kept_.Add(pic);
+    }
+    const Paired& Pair(const StitchPicture& own, const Below& b);
+    void Queue(const PreparedShadeRows& rows, uint8_t* cell, uint32_t colour, uint32_t below) {
+        if (!runs_.empty()) {
+            ShadeRun& run = runs_.back();
+            uint8_t* next = run.cell + int64_t(run.copies + 1) * cellWidth_ * 3;
+            if (run.picture == &rows && run.colour == colour && run.below == below && next == cell)
+                return void(++run.copies);
+        }
+        runs_.push_back({&rows, cell, colour, below, 0});
+    }
+    void Flush();
+
+    static constexpr int kPairs = 8;
+    KeptShadeRows kept_;
+    Paired paired_[kPairs];
+    int nextPair_ = 0;
+    std::vector<ShadeRun> runs_;
+    std::vector<Below> below_;
+    int32_t cellWidth_, stride_, maskOffset_;
 };

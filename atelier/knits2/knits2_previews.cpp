@@ -34,14 +34,6 @@ int MakeCells(uint8_t* block, int32_t stride, const Rect& visible, Cells* c) {
     return 1;
 }
 
-// Cell row k (from the bottom) cleared just before the row below draws into it: what no cell
-// covers stays black, and the row is still cached when its own cells are drawn.
-void ClearCellRow(uint8_t* block, const Cells& c, int32_t k, int32_t columns) {
-    uint8_t* row = block + int64_t(k) * c.maskOffset;
-    for (int32_t r = 0; r < c.h && row < c.end; ++r, row += c.rowBytes)
-        std::memset(row, 0, size_t(columns) * size_t(c.w) * 3);
-}
-
 uint32_t PixelWord(size_t i) {
     const uint8_t* p = g_ImageBits + i * kBytesPerPixel;
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
@@ -53,55 +45,113 @@ int Framed(size_t i) {
 
 // The image row under the area shows through its see-through pixels into the bottom cells;
 // overlay kind 3 shows the frame's pixels there black.
-void DrawFrameRowBelow(uint8_t* block, const Cells& c, const Rect& visible, int blackFrame) {
-    if (visible.bottom >= g_ImageHeight) return;
-    size_t i = ImagePixelIndex(visible.left, visible.bottom);
-    for (int32_t x = 0; x < visible.right - visible.left; ++x, ++i) {
-        const uint8_t* v = g_KnitValuePlane + i * 2;
-        uint32_t colour = blackFrame && Framed(i) ? 0 : PixelWord(i);
-        KnitS2DrawStitchCellMasked(g_KnitStitchPlane[i], block + int64_t(x) * c.w * 3, c.end,
-                                   c.rowBytes, c.maskOffset, colour, v[0], v[1]);
-    }
+uint32_t ColourBelow(size_t i, int blackFrame) {
+    return blackFrame && Framed(i) ? 0 : PixelWord(i);
 }
 
-// KnitS2DrawStitchCell for each cell of the composition, with runs of like cells over cells of
-// their picture shaded once.
-struct FrameCellSink {
+int IsBuiltInStitch(int32_t stitch) {
+    const StitchRecord* record =
+        stitch >= 0 && stitch < kStitchSlots ? g_StitchTable[stitch] : nullptr;
+    return record && (record->state == kStitchJersey || record->state == kStitchReverseJersey);
+}
+
+// KnitS2DrawStitchCell for each cell of the composition in split order over a block cleared a
+// cell row at a time, with runs of like cells over cells of their picture shaded once.
+struct SplitSink {
+    uint8_t* block;
     const Cells& c;
+    int32_t columns;
     StitchPictureCache pictures;
     SplitCellRows cells;
 
-    FrameCellSink(const Cells& cells_, int32_t columns)
-        : c(cells_), cells(columns, cells_.w, cells_.rowBytes, cells_.maskOffset, cells_.end) {
+    SplitSink(uint8_t* block_, const Cells& cells_, int32_t columns_)
+        : block(block_), c(cells_), columns(columns_),
+          cells(columns_, cells_.w, cells_.rowBytes, cells_.maskOffset, cells_.end) {
         pictures.step = KnitS2CurrentStep();
     }
-    void Draw(int32_t column, uint8_t* cell, int32_t stitch, uint32_t colour, int32_t stitchColumn,
-              int32_t stitchRow) {
+    // Cell row k (from the bottom) cleared just before the row below draws into it: what no
+    // cell covers stays black, and the row is still cached when its own cells are drawn.
+    void ClearCellRow(int32_t k) {
+        uint8_t* row = block + int64_t(k) * c.maskOffset;
+        for (int32_t r = 0; r < c.h && row < c.end; ++r, row += c.rowBytes)
+            std::memset(row, 0, size_t(columns) * size_t(c.w) * 3);
+    }
+    int Begin(const Rect& visible, int blackFrame) {
+        ClearCellRow(0);
+        if (visible.bottom >= g_ImageHeight) return 1;
+        size_t i = ImagePixelIndex(visible.left, visible.bottom);
+        for (int32_t x = 0; x < columns; ++x, ++i) {
+            const uint8_t* v = g_KnitValuePlane + i * 2;
+            KnitS2DrawStitchCellMasked(g_KnitStitchPlane[i], block + int64_t(x) * c.w * 3, c.end,
+                                       c.rowBytes, c.maskOffset, ColourBelow(i, blackFrame), v[0],
+                                       v[1]);
+        }
+        return 1;
+    }
+    void StartRow(int32_t k) { ClearCellRow(k + 1); }
+    int Draw(int32_t column, uint8_t* cell, int32_t stitch, uint32_t colour, int32_t stitchColumn,
+             int32_t stitchRow) {
         const StitchPicture* pic = pictures.Of(stitch, stitchColumn, stitchRow);
-        if (pic) return cells.Draw(column, pic, cell, colour);
+        if (pic) return cells.Draw(column, pic, cell, colour), 1;
         cells.DrawApart(column, cell, colour,
                         [&] { DrawFlatCell(c.w, c.h, cell, c.end, c.rowBytes, colour, 1); });
-    }
-    void DrawPlane(int32_t column, uint8_t* cell, size_t i) {
-        const uint8_t* v = g_KnitValuePlane + i * 2;
-        Draw(column, cell, g_KnitStitchPlane[i], PixelWord(i), v[0], v[1]);
+        return 1;
     }
     void EndRow() { cells.EndRow(); }
 };
 
-template <int Mirrored, int UpsideDown>
-void ComposeFrameCells(uint8_t* block, int32_t stride, const Rect& visible, const Rect& whole) {
-    Cells c;
-    if (!g_ImageBits || !g_FramePlane || !g_KnitStitchPlane || !g_KnitValuePlane) return;
-    if (g_FrameRect.left == -1 || !MakeCells(block, stride, visible, &c)) return;
+// The same cells, each written whole once: for an unbordered grid whose pictures fit it.
+struct WholeSink {
+    const Cells& c;
+    int32_t columns;
+    StitchPictureCache pictures;
+    WholeCellRows cells;
+
+    WholeSink(const Cells& cells_, int32_t columns_)
+        : c(cells_), columns(columns_),
+          cells(columns_, cells_.w, cells_.rowBytes, cells_.maskOffset) {
+        pictures.step = KnitS2CurrentStep();
+    }
+    // What the masked cells of the row below lay into the bottom cells.
+    int Begin(const Rect& visible, int blackFrame) {
+        if (visible.bottom >= g_ImageHeight) return 1;
+        size_t i = ImagePixelIndex(visible.left, visible.bottom);
+        for (int32_t x = 0; x < columns; ++x, ++i) {
+            const uint8_t* v = g_KnitValuePlane + i * 2;
+            int32_t stitch = g_KnitStitchPlane[i];
+            const StitchPicture* pic = pictures.Of(stitch, v[0], v[1]);
+            WholeCellRows::Laid laid = !pic                      ? WholeCellRows::kColour
+                                       : IsBuiltInStitch(stitch) ? WholeCellRows::kSeeThrough
+                                                                 : WholeCellRows::kStitch;
+            if (!cells.LayBelow(x, laid, pic, ColourBelow(i, blackFrame))) return 0;
+        }
+        return 1;
+    }
+    void StartRow(int32_t) {}
+    int Draw(int32_t column, uint8_t* cell, int32_t stitch, uint32_t colour, int32_t stitchColumn,
+             int32_t stitchRow) {
+        const StitchPicture* pic = pictures.Of(stitch, stitchColumn, stitchRow);
+        if (pic) return cells.Draw(column, pic, cell, colour);
+        cells.DrawFlat(column, cell, colour);
+        return 1;
+    }
+    void EndRow() { cells.EndRow(); }
+};
+
+template <class Sink> int DrawPlane(Sink& sink, int32_t column, uint8_t* cell, size_t i) {
+    const uint8_t* v = g_KnitValuePlane + i * 2;
+    return sink.Draw(column, cell, g_KnitStitchPlane[i], PixelWord(i), v[0], v[1]);
+}
+
+// Answers 0 when the sink refuses a cell, having drawn part of the block.
+template <int Mirrored, int UpsideDown, class Sink>
+int ComposeInto(Sink& sink, uint8_t* block, const Cells& c, const Rect& visible, const Rect& whole,
+                int blackFrame) {
     const Rect& f = g_FrameRect;
-    const int blackFrame = g_OverlayMode == 3;
     const int32_t n = visible.right - visible.left, di = visible.left - whole.left;
-    ClearCellRow(block, c, 0, n);
-    DrawFrameRowBelow(block, c, visible, blackFrame);
-    FrameCellSink sink(c, n);
+    if (!sink.Begin(visible, blackFrame)) return 0;
     for (int32_t k = 0; k < visible.bottom - visible.top; ++k) {
-        ClearCellRow(block, c, k + 1, n);
+        sink.StartRow(k);
         int32_t y = visible.bottom - 1 - k, j = y - whole.top;
         int32_t sy = UpsideDown ? f.bottom - 1 - j : f.top + j;
         uint8_t* cell = block + int64_t(k) * c.maskOffset;
@@ -111,15 +161,36 @@ void ComposeFrameCells(uint8_t* block, int32_t stride, const Rect& visible, cons
             // A target larger than the frame shows the image beyond the frame's edges.
             int inFrame = sx >= f.left && sx < f.right && sy >= f.top && sy < f.bottom;
             size_t s = inFrame ? ImagePixelIndex(sx, sy) : at;
+            int drawn;
             if (inFrame && Framed(s) && !KnitSkipsTransparent(g_ImageBits + s * kBytesPerPixel))
-                sink.DrawPlane(i, cell, s);
+                drawn = DrawPlane(sink, i, cell, s);
             else if (blackFrame && Framed(at))
-                sink.Draw(i, cell, kStitchJersey, 0, 0, 0);
+                drawn = sink.Draw(i, cell, kStitchJersey, 0, 0, 0);
             else
-                sink.DrawPlane(i, cell, at);
+                drawn = DrawPlane(sink, i, cell, at);
+            if (!drawn) return 0;
         }
         sink.EndRow();
     }
+    return 1;
+}
+
+template <int Mirrored, int UpsideDown>
+void ComposeFrameCells(uint8_t* block, int32_t stride, const Rect& visible, const Rect& whole) {
+    Cells c;
+    if (!MakeCells(block, stride, visible, &c)) return;
+    const int32_t n = visible.right - visible.left;
+    // The caller leaves the block as it was, so nothing to compose still shows black.
+    if (!g_ImageBits || !g_FramePlane || !g_KnitStitchPlane || !g_KnitValuePlane ||
+        g_FrameRect.left == -1)
+        return ClearKnitS2PreviewBlock(block, stride, n, visible.bottom - visible.top);
+    const int blackFrame = g_OverlayMode == 3;
+    if (g_GridState == 0) {
+        WholeSink sink(c, n);
+        if (ComposeInto<Mirrored, UpsideDown>(sink, block, c, visible, whole, blackFrame)) return;
+    }
+    SplitSink sink(block, c, n);
+    ComposeInto<Mirrored, UpsideDown>(sink, block, c, visible, whole, blackFrame);
 }
 
 // The record and picture set a floating pixel's stitch draws with.
