@@ -80,9 +80,19 @@ int WholeCellRows::LayBelow(int32_t column, Laid laid, const StitchPicture* pic,
     return 1;
 }
 
-int WholeCellRows::Draw(int32_t column, const StitchPicture* pic, uint8_t* cell, uint32_t colour) {
+int WholeCellRows::DrawRun(int32_t column, int32_t count, const StitchPicture* pic, uint8_t* cell,
+                           uint32_t colour) {
+    const int64_t step = int64_t(cellWidth_) * 3;
+    if (!pic) {
+        for (int32_t k = 0; k < count; ++k) {
+            DrawFlatCell(cellWidth_, maskOffset_ / stride_, cell + k * step, nullptr, stride_,
+                         colour, 0);
+            below_[size_t(column + k)] = {};
+        }
+        return 1;
+    }
     if (!Fits(pic)) return 0;
-    Below& b = below_[size_t(column)];
+    const Below& b = below_[size_t(column)];
     const Kept& own = Prepared(*pic);
     if (own.solid || b.laid == kNothing) {
         Queue(own.rows, cell, colour, 0);
@@ -95,13 +105,10 @@ int WholeCellRows::Draw(int32_t column, const StitchPicture* pic, uint8_t* cell,
         else
             Queue(p.rows, cell, colour, b.colour);
     }
-    b = {kSeeThrough, pic, colour};
+    runs_.back().copies += count - 1;
+    std::fill(below_.begin() + column, below_.begin() + column + count,
+              Below{kSeeThrough, pic, colour});
     return 1;
-}
-
-void WholeCellRows::DrawFlat(int32_t column, uint8_t* cell, uint32_t colour) {
-    DrawFlatCell(cellWidth_, maskOffset_ / stride_, cell, nullptr, stride_, colour, 0);
-    below_[size_t(column)] = {};
 }
 
 // The picture value a see-through pixel shows in the colour below; 0 shades to black, 255 to

@@ -139,9 +139,9 @@ class SplitCellRows {
 // show what the cell below laid into them (its picture's see-through pixels in its colour, or
 // nothing, which stays black), and that is the two-colour cell of a picture whose see-through
 // pixels are those, over the colour below. Such pictures are made once for each pair of
-// pictures met. For an unbordered grid whose pictures all fit it: Draw answers 0 for one that
-// does not, and the caller draws the block another way. Cells are drawn a row at a time from
-// the bottom up, each row ended by EndRow.
+// pictures met. For an unbordered grid whose pictures all fit it: DrawRun answers 0 for one
+// that does not, and the caller draws the block another way. Cells are drawn a row at a time
+// from the bottom up, each row ended by EndRow.
 class WholeCellRows {
   public:
     // What the row under the block laid into a cell of its first row: nothing, its picture's
@@ -151,9 +151,11 @@ class WholeCellRows {
     WholeCellRows(int32_t columns, int32_t cellWidth, int32_t stride, int32_t maskOffset);
     // What the first row's cell in `column` lies over; 0 when the picture does not fit.
     int LayBelow(int32_t column, Laid laid, const StitchPicture* pic, uint32_t colour);
-    int Draw(int32_t column, const StitchPicture* pic, uint8_t* cell, uint32_t colour);
-    // A flat cell, which lays nothing into the cell above.
-    void DrawFlat(int32_t column, uint8_t* cell, uint32_t colour);
+    // The `count` cells from `column` on, rightwards from `cell`, of one picture and colour
+    // over cells below of one picture, colour and kind; a null picture draws them flat, and
+    // a flat cell lays nothing into the cell above.
+    int DrawRun(int32_t column, int32_t count, const StitchPicture* pic, uint8_t* cell,
+                uint32_t colour);
     void EndRow() { Flush(); }
 
   private:
