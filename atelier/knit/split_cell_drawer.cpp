@@ -1,6 +1,9 @@
 #include "knit/split_cell_drawer.h"
 
+#include "knit/split_cell_drawer_copy.h"
+
 #include <algorithm>
+#include <iterator>
 
 SplitCellRows::SplitCellRows(int32_t columns, int32_t cellWidth, int32_t stride, int32_t maskOffset,
                              const uint8_t* end)
@@ -8,7 +11,11 @@ SplitCellRows::SplitCellRows(int32_t columns, int32_t cellWidth, int32_t stride,
       maskOffset_(maskOffset), lastOffset_(int64_t(maskOffset - stride) + int64_t(cellWidth) * 3),
       end_(end), regular_(drawer_.unbordered) {}
 
-const KeptShadeRows::Kept& KeptShadeRows::Add(const StitchPicture& pic) {
+const SplitCellRows::Kept& SplitCellRows::Find(const StitchPicture& pic) {
+    for (Kept& k : kept_)
+        if (k.rows.picture == &pic) return *(last_ = &k);
+    // The queued runs may point at the entry given up.
+    Flush();
     last_ = &kept_[next_];
     next_ = (next_ + 1) % kKept;
     PrepareShadeRows(pic, &last_->rows);
@@ -65,14 +72,19 @@ void SplitCellRows::DrawOther(Below& b, const StitchPicture* pic, uint8_t* cell,
     b = {Fits(pic) ? pic : nullptr, cell, colour, queue};
 }
 
+namespace {
+
+std::vector<uint8_t>& ShadedCellStore() {
+    static std::vector<uint8_t> cells;
+    return cells;
+}
+
+} // namespace
+
 WholeCellRows::WholeCellRows(int32_t columns, int32_t cellWidth, int32_t stride, int32_t maskOffset)
     : below_(size_t(std::max(columns, 0))), cellWidth_(cellWidth), stride_(stride),
-      maskOffset_(maskOffset) {}
-
-void WholeCellRows::Flush() {
-    ShadeRuns(runs_.data(), int32_t(runs_.size()), stride_);
-    runs_.clear();
-}
+      maskOffset_(maskOffset), cellBytes_(cellWidth * 3), cellHeight_(maskOffset / stride),
+      shadedCells_(ShadedCellStore()) {}
 
 int WholeCellRows::LayBelow(int32_t column, Laid laid, const StitchPicture* pic, uint32_t colour) {
     if ((laid == kSeeThrough || laid == kStitch) && !Fits(pic)) return 0;
@@ -82,33 +94,42 @@ int WholeCellRows::LayBelow(int32_t column, Laid laid, const StitchPicture* pic,
 
 int WholeCellRows::DrawRun(int32_t column, int32_t count, const StitchPicture* pic, uint8_t* cell,
                            uint32_t colour) {
-    const int64_t step = int64_t(cellWidth_) * 3;
     if (!pic) {
-        for (int32_t k = 0; k < count; ++k) {
-            DrawFlatCell(cellWidth_, maskOffset_ / stride_, cell + k * step, nullptr, stride_,
-                         colour, 0);
+        for (int32_t k = 0; k < count; ++k, cell += cellBytes_) {
+            DrawFlatCell(cellWidth_, cellHeight_, cell, nullptr, stride_, colour, 0);
             below_[size_t(column + k)] = {};
         }
         return 1;
     }
     if (!Fits(pic)) return 0;
     const Below& b = below_[size_t(column)];
-    const Kept& own = Prepared(*pic);
-    if (own.solid || b.laid == kNothing) {
-        Queue(own.rows, cell, colour, 0);
-    } else if (b.laid == kSeeThrough && b.pic == pic) {
-        Queue(own.rows, cell, colour, b.colour);
-    } else {
-        const Paired& p = Pair(*pic, b);
-        if (p.black)
-            Queue(own.rows, cell, colour, 0);
-        else
-            Queue(p.rows, cell, colour, b.colour);
+    const StitchPicture* shown = pic;
+    uint32_t under = 0;
+    if (b.laid != kNothing && !Solid(*pic)) {
+        const Paired* p = b.laid == kSeeThrough && b.pic == pic ? nullptr : &Pair(*pic, b);
+        if (!p || !p->black) shown = p ? &p->picture : pic, under = b.colour;
     }
-    runs_.back().copies += count - 1;
+    if (const uint8_t* shaded = ShadedCell(*shown, colour, under)) {
+        CopyCellAcross(shaded, cellBytes_, cellHeight_, cell, stride_, count);
+    } else {
+        ShadeTwoColourRows(*shown, cell, stride_, colour, under);
+        RepeatCellAcross(cell, cellBytes_, cellHeight_, stride_, count - 1);
+    }
     std::fill(below_.begin() + column, below_.begin() + column + count,
               Below{kSeeThrough, pic, colour});
     return 1;
+}
+
+int WholeCellRows::Solid(const StitchPicture& pic) {
+    for (const auto& s : solids_)
+        if (s.pic == &pic) return s.solid;
+    auto& s = solids_[nextSolid_];
+    nextSolid_ = (nextSolid_ + 1) % kSolids;
+    s.pic = &pic, s.solid = 1;
+    size_t pixels = size_t(pic.width) * size_t(pic.height);
+    for (size_t i = 0; i < pixels && s.solid; ++i)
+        s.solid = pic.mask[i] == kMaskStitch;
+    return s.solid;
 }
 
 // The picture value a see-through pixel shows in the colour below; 0 shades to black, 255 to
@@ -116,10 +137,10 @@ int WholeCellRows::DrawRun(int32_t column, int32_t count, const StitchPicture* p
 const WholeCellRows::Paired& WholeCellRows::Pair(const StitchPicture& own, const Below& b) {
     for (const Paired& p : paired_)
         if (p.own == &own && p.below == b.pic && p.laid == b.laid) return p;
-    // The queued runs may point at the entry given up.
-    Flush();
     Paired& p = paired_[nextPair_];
     nextPair_ = (nextPair_ + 1) % kPairs;
+    // The cells shaded from the picture given up would be taken for the new one's.
+    if (p.own) std::fill(std::begin(shaded_), std::end(shaded_), Shaded{}), shadedCount_ = 0;
     p.own = &own, p.below = b.pic, p.laid = b.laid, p.black = 1;
     size_t count = size_t(own.width) * size_t(own.height);
     p.bytes.resize(count * 4);
@@ -138,6 +159,28 @@ const WholeCellRows::Paired& WholeCellRows::Pair(const StitchPicture& own, const
         std::copy(from, from + 3, pixels + i * 3);
     }
     p.picture = {pixels, mask, own.width, own.height, own.greyTable};
-    PrepareShadeRows(p.picture, &p.rows);
     return p;
+}
+
+const uint8_t* WholeCellRows::ShadedCell(const StitchPicture& pic, uint32_t colour,
+                                         uint32_t below) {
+    uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(&pic)) ^ uint64_t(colour) * 0x9E3779B1u ^
+                   uint64_t(below) * 0x85EBCA77u;
+    uint32_t slot = uint32_t(key ^ key >> 17) & (kShadedSlots - 1);
+    for (;; slot = (slot + 1) & (kShadedSlots - 1)) {
+        const Shaded& s = shaded_[slot];
+        if (s.at < 0) break;
+        if (s.picture == &pic && s.colour == colour && s.below == below)
+            return shadedCells_.data() + s.at;
+    }
+    // Half the slots stay free, so that every search ends soon.
+    if (shadedCount_ >= kMostShaded) return nullptr;
+    const int32_t tiledBytes = TiledRowBytes(cellBytes_);
+    int32_t at = shadedCount_++ * tiledBytes * cellHeight_;
+    size_t needed = size_t(at) + size_t(tiledBytes) * size_t(cellHeight_);
+    if (shadedCells_.size() < needed) shadedCells_.resize(needed);
+    ShadeTwoColourRows(pic, shadedCells_.data() + at, tiledBytes, colour, below);
+    TileCellRows(shadedCells_.data() + at, cellBytes_, cellHeight_);
+    shaded_[slot] = {&pic, colour, below, at};
+    return shadedCells_.data() + at;
 }

@@ -33,30 +33,6 @@ struct SplitCellDrawer {
     }
 };
 
-// The pictures of one render in the shading kernel's form, the last few kept: a grid shades the
-// same few pictures in every cell.
-class KeptShadeRows {
-  public:
-    struct Kept {
-        PreparedShadeRows rows;
-        int solid = 0; // no see-through pixels
-    };
-    const Kept* Find(const StitchPicture& pic) {
-        if (last_->rows.picture == &pic) return last_;
-        for (Kept& k : kept_)
-            if (k.rows.picture == &pic) return last_ = &k;
-        return nullptr;
-    }
-    // Gives up the entry kept longest.
-    const Kept& Add(const StitchPicture& pic);
-
-  private:
-    static constexpr int kKept = 8;
-    Kept kept_[kKept];
-    Kept* last_ = kept_;
-    int next_ = 0;
-};
-
 // SplitCellDrawer over a grid of cells drawn a row at a time from the bottom up: Draw each cell
 // of a row by its column, then EndRow. A split cell's see-through pixels show the cell below's
 // picture in that cell's colour; where both cells have one picture, that is the two-colour cell
@@ -99,17 +75,18 @@ class SplitCellRows {
         uint32_t colour = 0;
         int queued = 0; // its see-through pixels not yet laid into the cell above
     };
-    using Kept = KeptShadeRows::Kept;
+    struct Kept {
+        PreparedShadeRows rows;
+        int solid = 0; // no see-through pixels
+    };
 
     int Fits(const StitchPicture* pic) const {
         return pic && pic->width == cellWidth_ && int64_t(pic->height) * stride_ == maskOffset_;
     }
     const Kept& Prepared(const StitchPicture& pic) {
-        if (const Kept* k = kept_.Find(pic)) return *k;
-        // The queued runs may point at the entry given up.
-        Flush();
-        return kept_.Add(pic);
+        return last_->rows.picture == &pic ? *last_ : Find(pic);
     }
+    const Kept& Find(const StitchPicture& pic);
     void Queue(const PreparedShadeRows& rows, uint8_t* cell, uint32_t colour, uint32_t below) {
         if (!runs_.empty()) {
             ShadeRun& run = runs_.back();
@@ -124,7 +101,10 @@ class SplitCellRows {
     void DrawOther(Below& b, const StitchPicture* pic, uint8_t* cell, uint32_t colour);
 
     SplitCellDrawer drawer_;
-    KeptShadeRows kept_;
+    static constexpr int kKept = 8;
+    Kept kept_[kKept];
+    Kept* last_ = kept_;
+    int next_ = 0;
     std::vector<ShadeRun> runs_;
     std::vector<Below> below_;
     int32_t cellWidth_, stride_, maskOffset_;
@@ -134,14 +114,15 @@ class SplitCellRows {
     int regular_;
 };
 
-// The cells SplitCellRows leaves over a block cleared to black, each written whole and once
-// by the two-colour kernel, so that the block needs no clearing: a cell's see-through pixels
-// show what the cell below laid into them (its picture's see-through pixels in its colour, or
-// nothing, which stays black), and that is the two-colour cell of a picture whose see-through
-// pixels are those, over the colour below. Such pictures are made once for each pair of
-// pictures met. For an unbordered grid whose pictures all fit it: DrawRun answers 0 for one
-// that does not, and the caller draws the block another way. Cells are drawn a row at a time
-// from the bottom up, each row ended by EndRow.
+// The cells SplitCellRows leaves over a block cleared to black, each written whole and once, so
+// that the block needs no clearing: a cell's see-through pixels show what the cell below laid
+// into them (its picture's see-through pixels in its colour, or nothing, which stays black),
+// and that is the two-colour cell of a picture whose see-through pixels are those, over the
+// colour below. Such pictures are made once for each pair of pictures met. A cell of one
+// picture and colours is shaded once and copied from then on: a grid shows few yarns, and
+// copying a cell is quicker than shading it. For an unbordered grid whose pictures all fit it:
+// DrawRun answers 0 for one that does not, and the caller draws the block another way. Cells
+// are drawn a row at a time from the bottom up.
 class WholeCellRows {
   public:
     // What the row under the block laid into a cell of its first row: nothing, its picture's
@@ -156,7 +137,6 @@ class WholeCellRows {
     // a flat cell lays nothing into the cell above.
     int DrawRun(int32_t column, int32_t count, const StitchPicture* pic, uint8_t* cell,
                 uint32_t colour);
-    void EndRow() { Flush(); }
 
   private:
     struct Below {
@@ -164,7 +144,6 @@ class WholeCellRows {
         const StitchPicture* pic = nullptr;
         uint32_t colour = 0;
     };
-    using Kept = KeptShadeRows::Kept;
     // A picture's stitch pixels with what a picture below laid into its see-through ones.
     struct Paired {
         const StitchPicture *own = nullptr, *below = nullptr;
@@ -172,34 +151,35 @@ class WholeCellRows {
         int black = 0; // the picture below laid nothing: the own picture over black
         StitchPicture picture = {};
         std::vector<uint8_t> bytes;
-        PreparedShadeRows rows;
+    };
+    struct Shaded {
+        const StitchPicture* picture = nullptr;
+        uint32_t colour = 0, below = 0;
+        int32_t at = -1; // its offset in shadedCells_; -1 for a free slot
     };
 
     int Fits(const StitchPicture* pic) const {
         return pic && pic->width == cellWidth_ && int64_t(pic->height) * stride_ == maskOffset_;
     }
-    const Kept& Prepared(const StitchPicture& pic) {
-        if (const Kept* k = kept_.Find(pic)) return *k;
-        Flush();
-        return kept_.Add(pic);
-    }
+    int Solid(const StitchPicture& pic);
     const Paired& Pair(const StitchPicture& own, const Below& b);
-    void Queue(const PreparedShadeRows& rows, uint8_t* cell, uint32_t colour, uint32_t below) {
-        if (!runs_.empty()) {
-            ShadeRun& run = runs_.back();
-            uint8_t* next = run.cell + int64_t(run.copies + 1) * cellWidth_ * 3;
-            if (run.picture == &rows && run.colour == colour && run.below == below && next == cell)
-                return void(++run.copies);
-        }
-        runs_.push_back({&rows, cell, colour, below, 0});
-    }
-    void Flush();
+    // The cell shaded in its colours, kept; null when no more are kept.
+    const uint8_t* ShadedCell(const StitchPicture& pic, uint32_t colour, uint32_t below);
 
-    static constexpr int kPairs = 8;
-    KeptShadeRows kept_;
+    static constexpr int kPairs = 8, kSolids = 8;
+    static constexpr int32_t kShadedSlots = 256, kMostShaded = 128;
     Paired paired_[kPairs];
     int nextPair_ = 0;
-    std::vector<ShadeRun> runs_;
+    struct {
+        const StitchPicture* pic = nullptr;
+        int solid = 0;
+    } solids_[kSolids];
+    int nextSolid_ = 0;
     std::vector<Below> below_;
     int32_t cellWidth_, stride_, maskOffset_;
+    int32_t cellBytes_, cellHeight_;
+    Shaded shaded_[kShadedSlots];
+    int32_t shadedCount_ = 0;
+    // Cells of cellHeight_ tiled rows, kept from render to render: one grid is drawn at a time.
+    std::vector<uint8_t>& shadedCells_;
 };

@@ -209,7 +209,6 @@ struct WholeSink {
                 return 0;
             i = next;
         }
-        cells.EndRow();
         return 1;
     }
 };
