@@ -7,6 +7,7 @@
 #include "file/floating_image.h"
 #include "frame/frame_settings.h"
 #include "knit/knit_floating_image.h"
+#include "knit/knit_frame_preview.h"
 #include "knits2/knits2_geometry.h"
 #include "knits2/knits2_previews.h"
 #include "shell/view_toggles.h"
@@ -117,12 +118,19 @@ void DrawFit(WindowHandle window, const Rect& visible, const Rect& whole, int32_
     ShowBlock(window, at.x, at.y, width, height);
 }
 
+// Knit S2's frame composers write every byte of their block; the other cell renderers leave
+// what no cell covers as the block held it.
+int WritesWholeKnitS2Block(FloatingBlockRenderer render) {
+    return render == KnitDrawFloatingFrameCells || render == KnitDrawMirroredFrameCells ||
+           render == KnitDrawUpsideDownFrameCells || render == KnitDrawUpsideDownMirroredFrameCells;
+}
+
 void DrawCells(WindowHandle window, const Rect& visible, const Rect& whole, int32_t sx, int32_t sy,
                int32_t grid, FloatingBlockRenderer render) {
     int32_t width = (visible.right - visible.left) * sx;
     int32_t height = (visible.bottom - visible.top) * sy;
     uint8_t* block = ReserveDisplayBuffer(width, height);
-    if (g_WorkMode == 3)
+    if (g_WorkMode == 3 && !WritesWholeKnitS2Block(render))
         ClearKnitS2PreviewBlock(block, g_DisplayBuffer.stride, visible.right - visible.left,
                                 visible.bottom - visible.top);
     render(block, g_DisplayBuffer.stride, visible, whole, sx, sy, grid);

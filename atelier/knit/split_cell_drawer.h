@@ -113,3 +113,73 @@ class SplitCellRows {
     // 0 from the first cell of another size on, and on a bordered grid.
     int regular_;
 };
+
+// The cells SplitCellRows leaves over a block cleared to black, each written whole and once, so
+// that the block needs no clearing: a cell's see-through pixels show what the cell below laid
+// into them (its picture's see-through pixels in its colour, or nothing, which stays black),
+// and that is the two-colour cell of a picture whose see-through pixels are those, over the
+// colour below. Such pictures are made once for each pair of pictures met. A cell of one
+// picture and colours is shaded once and copied from then on: a grid shows few yarns, and
+// copying a cell is quicker than shading it. For an unbordered grid whose pictures all fit it:
+// DrawRun answers 0 for one that does not, and the caller draws the block another way. Cells
+// are drawn a row at a time from the bottom up.
+class WholeCellRows {
+  public:
+    // What the row under the block laid into a cell of its first row: nothing, its picture's
+    // see-through or stitch pixels, or its whole colour (a flat cell).
+    enum Laid { kNothing, kSeeThrough, kStitch, kColour };
+
+    WholeCellRows(int32_t columns, int32_t cellWidth, int32_t stride, int32_t maskOffset);
+    // What the first row's cell in `column` lies over; 0 when the picture does not fit.
+    int LayBelow(int32_t column, Laid laid, const StitchPicture* pic, uint32_t colour);
+    // The `count` cells from `column` on, rightwards from `cell`, of one picture and colour
+    // over cells below of one picture, colour and kind; a null picture draws them flat, and
+    // a flat cell lays nothing into the cell above.
+    int DrawRun(int32_t column, int32_t count, const StitchPicture* pic, uint8_t* cell,
+                uint32_t colour);
+
+  private:
+    struct Below {
+        Laid laid = kNothing;
+        const StitchPicture* pic = nullptr;
+        uint32_t colour = 0;
+    };
+    // A picture's stitch pixels with what a picture below laid into its see-through ones.
+    struct Paired {
+        const StitchPicture *own = nullptr, *below = nullptr;
+        Laid laid = kNothing;
+        int black = 0; // the picture below laid nothing: the own picture over black
+        StitchPicture picture = {};
+        std::vector<uint8_t> bytes;
+    };
+    struct Shaded {
+        const StitchPicture* picture = nullptr;
+        uint32_t colour = 0, below = 0;
+        int32_t at = -1; // its offset in shadedCells_; -1 for a free slot
+    };
+
+    int Fits(const StitchPicture* pic) const {
+        return pic && pic->width == cellWidth_ && int64_t(pic->height) * stride_ == maskOffset_;
+    }
+    int Solid(const StitchPicture& pic);
+    const Paired& Pair(const StitchPicture& own, const Below& b);
+    // The cell shaded in its colours, kept; null when no more are kept.
+    const uint8_t* ShadedCell(const StitchPicture& pic, uint32_t colour, uint32_t below);
+
+    static constexpr int kPairs = 8, kSolids = 8;
+    static constexpr int32_t kShadedSlots = 256, kMostShaded = 128;
+    Paired paired_[kPairs];
+    int nextPair_ = 0;
+    struct {
+        const StitchPicture* pic = nullptr;
+        int solid = 0;
+    } solids_[kSolids];
+    int nextSolid_ = 0;
+    std::vector<Below> below_;
+    int32_t cellWidth_, stride_, maskOffset_;
+    int32_t cellBytes_, cellHeight_;
+    Shaded shaded_[kShadedSlots];
+    int32_t shadedCount_ = 0;
+    // Cells of cellHeight_ tiled rows, kept from render to render: one grid is drawn at a time.
+    std::vector<uint8_t>& shadedCells_;
+};

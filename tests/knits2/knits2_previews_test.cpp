@@ -233,6 +233,34 @@ TEST_F(KnitS2PreviewTest, FloatingFrameOfLikeCellsWithAFlatCellAmongThem) {
     ExpectSameCells(block, want, stride, stride, columns, rows);
 }
 
+// Cells over cells of another picture, and over what each kind of cell in the row below lays
+// into them: the same as the split order over a black block, bordered or not.
+TEST_F(KnitS2PreviewTest, FloatingFrameOverOtherPicturesAndEachKindOfCellBelow) {
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 12; ++x) {
+            uint8_t& stitch = g_KnitStitchPlane[ImagePixelIndex(x, y)];
+            if (stitch != 2) stitch = uint8_t((x + 2 * y) % 3 == 0);
+        }
+    // Free slots, flat cells: one in the target, one in the row below it beside the library
+    // stitch and the built-ins.
+    g_KnitStitchPlane[ImagePixelIndex(4, 5)] = 9;
+    g_KnitStitchPlane[ImagePixelIndex(5, 7)] = 9;
+    FrameIt();
+    const Rect whole = {1, 1, 7, 7};
+    auto source = [&](int32_t x, int32_t y) {
+        return Framed({g_FrameRect.left + x - whole.left, g_FrameRect.top + y - whole.top});
+    };
+    for (int32_t grid : {0, 1}) {
+        SCOPED_TRACE(grid);
+        g_GridState = grid;
+        int32_t stride;
+        std::vector<uint8_t> block = Block(whole, &stride);
+        KnitS2DrawFloatingFrameCells(block.data(), stride, whole, whole, 0, 0, 0);
+        ExpectSameCells(block, Expected(whole, source, 6 * kW), stride, 6 * kW, 6, 6);
+    }
+    g_GridState = 0;
+}
+
 TEST_F(KnitS2PreviewTest, OverlayKindThreeShowsTheFramesPlaceAsBlackJersey) {
     FrameIt();
     g_OverlayMode = 3;
