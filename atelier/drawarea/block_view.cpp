@@ -456,6 +456,12 @@ int FrameEdgesInRow(int32_t x0, int32_t count, int32_t y) {
     return found;
 }
 
+void PrefetchFrameRow(int32_t x0, int32_t count, int32_t y) {
+    const uint8_t* f = g_FramePlane + ImagePixelIndex(x0, y);
+    for (int32_t i = 0; i < count; i += 64)
+        __builtin_prefetch(f + i);
+}
+
 void PaintFrameEdgesOfRow(uint8_t* row, int32_t x0, int32_t count, int32_t y) {
     const uint8_t* f = g_FramePlane + ImagePixelIndex(x0, y);
     Word colour = ToWord(g_FrameColour);

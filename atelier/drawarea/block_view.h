@@ -23,3 +23,6 @@ int BlockViewCopiesImageRowsUnderEdges();
 int FrameEdgesInRow(int32_t x0, int32_t count, int32_t y);
 // Gives those edge pixels the frame colour in `row` (Blue-Green-Red pixels from column x0).
 void PaintFrameEdgesOfRow(uint8_t* row, int32_t x0, int32_t count, int32_t y);
+// Asks for the plane bytes FrameEdgesInRow reads: the rows are far apart in the plane, and the
+// scan would otherwise wait for each row's first lines.
+void PrefetchFrameRow(int32_t x0, int32_t count, int32_t y);

@@ -319,6 +319,7 @@ void ConvertImageRowsUnderEdges(const PixelRows& surface, const Rect& r) {
         g_EdgedRow.resize(rowBytes + kDisplaySpareBytes);
     for (int32_t y = r.top; y < r.bottom; ++y) {
         const uint8_t* source = g_ImageBits + ImagePixelIndex(r.left, y) * kBytesPerPixel;
+        if (y + 1 < r.bottom) PrefetchFrameRow(r.left, width, y + 1);
         if (FrameEdgesInRow(r.left, width, y)) {
             std::memcpy(g_EdgedRow.data(), source, rowBytes);
             PaintFrameEdgesOfRow(g_EdgedRow.data(), r.left, width, y);

@@ -5,11 +5,14 @@
 #include "platform/loop.h"
 #include "platform/messages.h"
 #include "platform/paint.h"
+#include "screen_put.h"
 #include "window_caption.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,9 +66,18 @@ QImage NewSurfaceImage(int width, int height, QRgb fill) {
     return image;
 }
 
+// Windows whose surfaces have areas due on the screen.
+std::vector<WindowRecord*> g_ScreenDue;
+
+void MarkScreenDue(WindowRecord* w, const QRegion& area) {
+    if (area.isEmpty()) return;
+    if (w->screenDue.isEmpty()) g_ScreenDue.push_back(w);
+    w->screenDue += area;
+}
+
 void OnClientDrawn(void* owner, const QRect& area) {
     auto* w = static_cast<WindowRecord*>(owner);
-    if (w->alive && w->surfaceWidget) w->surfaceWidget->update(area);
+    if (w->alive && w->surfaceWidget) MarkScreenDue(w, area);
 }
 
 void OnCaptionDrawn(void* owner, const QRect& area) {
@@ -173,6 +185,8 @@ void ResizeSurfaces(WindowRecord* w, Size oldClient, int oldWidth) {
 }
 
 void FreeSurfaces(WindowRecord* w) {
+    std::erase(g_ScreenDue, w);
+    w->screenDue = QRegion();
     w->surface.onDrawn = nullptr;
     w->captionSurface.onDrawn = nullptr;
     std::vector<DcHandle> open = w->openDcs;
@@ -195,12 +209,24 @@ bool FindWindowToPaint(const MessageFilter& filter, Message* out) {
     return false;
 }
 
+// Put on the screen at once: an update() posts a request that wakes the toolkit's loop through
+// its pipe, which costs more than putting a small rectangle on the screen.
+void PutDueSurfacesOnScreen() {
+    std::vector<WindowRecord*> due;
+    due.swap(g_ScreenDue);
+    for (WindowRecord* w : due) {
+        QRegion area = std::exchange(w->screenDue, QRegion());
+        if (w->alive && w->surfaceWidget)
+            PutSurfaceOnScreen(w->surfaceWidget, w->surface.image, area);
+    }
+}
+
 void EraseBackground(WindowRecord* w) {
     if (!w->surfaceWidget || w->cls->info.background == kNoBackground) return;
     QRegion area = w->paintRegion.isEmpty() ? QRegion(ClientQRect(w)) : w->paintRegion;
     SyncMirroredArea(&w->surface, area.boundingRect());
     FillRegion(w->surface.image, area, BackgroundOf(w));
-    w->surfaceWidget->update(area);
+    MarkScreenDue(w, area);
 }
 
 void PaintDefaultCaption(WindowRecord* w, const QRegion* limit) {
@@ -351,7 +377,7 @@ bool ScrollWindowSurface(WindowHandle window, int dx, int dy, const Rect* scroll
     if (!target.isEmpty()) {
         SyncMirroredArea(&window->surface, source | target);
         CopyPixels(window->surface.image, target.translated(-dx, -dy), target.topLeft());
-        window->surfaceWidget->update(target);
+        MarkScreenDue(window, target);
     }
     if (exposed) FillExposed(QRegion(source & limit) - QRegion(target), exposed);
     return true;

@@ -81,6 +81,7 @@ bool TakeAny(const MessageFilter& filter, bool remove, Message* out) {
 
 void ProcessToolkitEvents() {
     ReportAllDrawnBounds();
+    PutDueSurfacesOnScreen();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -93,6 +94,7 @@ void WaitForToolkitEvents(int timeoutMs) {
     wake.setTimerType(Qt::PreciseTimer);
     if (timeoutMs >= 0) wake.start(timeoutMs);
     ReportAllDrawnBounds();
+    PutDueSurfacesOnScreen();
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -48,12 +48,13 @@ struct WindowRecord {
     Surface surface;                        // client area
     Surface captionSurface;
 
-    QRegion invalid; // client coordinates
+    QRegion invalid;   // client coordinates
+    QRegion screenDue; // surface pixels drawn since the toolkit last ran, for the screen
     bool eraseNeeded = false;
     bool captionInvalid = false;
     bool paintedHidden = false; // PaintBeforeShowing: the next show keeps the surface
-    QRegion paintRegion; // during BeginPaint..EndPaint, for the default erase
-    bool active = false; // top-level windows
+    QRegion paintRegion;        // during BeginPaint..EndPaint, for the default erase
+    bool active = false;        // top-level windows
     DcHandle ownDc = nullptr;
     std::vector<DcHandle> openDcs;
 };
@@ -98,6 +99,8 @@ void CreateSurfaces(WindowRecord* window);
 void ResizeSurfaces(WindowRecord* window, Size oldClient, int oldWidth);
 void FreeSurfaces(WindowRecord* window);
 bool FindWindowToPaint(const MessageFilter& filter, Message* out);
+// Before the toolkit runs: every surface's drawn areas go to the screen.
+void PutDueSurfacesOnScreen();
 void EraseBackground(WindowRecord* window);
 // Within `limit` (window coordinates) when given.
 void PaintDefaultCaption(WindowRecord* window, const QRegion* limit);
