@@ -241,8 +241,12 @@ void WhitenTo(GraphWalk& w, int32_t rows) {
 }
 
 // Device columns that the drawn cells' strokes and fills can reach: the numbers lie further
-// out, beyond their ticks.
+// out, beyond their ticks. Pens that reach the numbers copy nothing (copies would cover them).
 void SetCopyColumns(GraphWalk& w, const ColumnSpan& c, const Rect& tile, double pad) {
+    if (pad + 3 >= kTick) {
+        w.copyLeft = w.copyRight = 0;
+        return;
+    }
     int32_t from = c.left ? 0 : std::max(c.first, 0);
     int32_t to = c.right ? w.W - 1 : c.last;
     double left = w.xs[size_t(from)] - pad - 1, right = w.xs[size_t(to) + 1] + pad + 2;

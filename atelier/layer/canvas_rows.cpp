@@ -8,8 +8,7 @@
 namespace {
 
 // Sixteen pixels go out as 48 bytes: each group of four is shuffled down to twelve bytes and
-// stored whole, the next group's store overwriting the four spare bytes; the last group of a
-// run of sixteen stores exactly its twelve.
+// the four groups are merged into three full 16-byte stores.
 __attribute__((target("ssse3"))) int32_t PackSixteensSsse3(const uint32_t* src, uint8_t* dst,
                                                            int32_t width) {
     const __m128i drop = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);

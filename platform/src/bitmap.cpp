@@ -210,15 +210,10 @@ BitmapHandle CreateDibSection(int width, int height, int bitsPerPixel, uint8_t**
 }
 
 BitmapHandle CreateDrawingSection(int width, int height, uint8_t** bits) {
-    if (!bits) return nullptr;
-    *bits = nullptr;
-    BitmapObject* bitmap = NewWrappedSection(width, height);
-    if (!bitmap) return nullptr;
-    bitmap->section = true;
-    bitmap->shadowed = true;
-    bitmap->fourthBytesFree = true;
-    *bits = bitmap->bits;
-    return bitmap;
+    // Top-down only: a negative height would ask for a bottom-up section.
+    BitmapHandle handle = CreateDibSection(width, -std::max(height, 0), 32, bits);
+    if (BitmapObject* bitmap = LiveBitmap(handle)) bitmap->fourthBytesFree = true;
+    return handle;
 }
 
 bool GetBitmapInfo(BitmapHandle handle, BitmapInfo* info) {

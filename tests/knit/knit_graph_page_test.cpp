@@ -231,10 +231,10 @@ TEST_F(GraphPage, CopiedMiddleRowsEqualTheDrawingCalls) {
     struct Case {
         int filled, noGrid;
         GraphPageStyle style;
-    } cases[] = {{1, 0, {1, 300, 1, 2, 5}},
-                 {0, 0, {1, 300, 1, 6, 3}},
-                 {0, 1, {1, 300, 1, 4, 6}},
-                 {1, 0, {0, 300, 1, 3, 4}}};
+    } cases[] = {
+        {1, 0, {1, 300, 1, 2, 5}},  {0, 0, {1, 300, 1, 6, 3}},
+        {0, 1, {1, 300, 1, 4, 6}},  {1, 0, {0, 300, 1, 3, 4}},
+        {1, 0, {1, 300, 1, 2, 18}}, {0, 0, {1, 300, 1, 30, 3}}}; // pens reaching the numbers
     for (const Case& c : cases) {
         g_GraphFilledSquares = c.filled, g_GraphNoGrid = c.noGrid;
         for (const Rect& tile : {Rect{0, 1200, layout.width, 1700}, Rect{0, 0, 900, 420}}) {
