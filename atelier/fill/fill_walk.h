@@ -5,6 +5,7 @@
 
 #include "drawarea/image_buffers.h"
 #include "fill/fill_engine.h"
+#include "fill/fill_walk_marks.h"
 #include "shell/shared_services.h"
 #include "tools/tool_protocol.h"
 
@@ -15,10 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // Polling pumps the toolkit, so an operation polls once every this many steps (a row counts
 // as many steps as it has pixels), and after its first poll no more often than every
@@ -79,28 +76,6 @@ template <typename Test> struct FillArea {
     }
 };
 
-// The first x in from..to whose mark has `bit`, else to + 1; sixteen, then eight marks a step.
-inline int32_t FindMarkedPixel(const uint8_t* marks, int32_t from, int32_t to, uint8_t bit) {
-    const uint64_t bits = bit * 0x0101010101010101ull;
-    int32_t x = from;
-#if defined(__SSE2__)
-    const __m128i bits16 = _mm_set1_epi8(char(bit));
-    for (; x + 16 <= to + 1; x += 16) {
-        __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + x));
-        __m128i unmarked = _mm_cmpeq_epi8(_mm_and_si128(word, bits16), _mm_setzero_si128());
-        if (_mm_movemask_epi8(unmarked) != 0xFFFF) break;
-    }
-#endif
-    for (; x + 8 <= to + 1; x += 8) {
-        uint64_t word;
-        std::memcpy(&word, marks + x, 8);
-        if (word & bits) break;
-    }
-    while (x <= to && !(marks[x] & bit))
-        ++x;
-    return x;
-}
-
 // The first x in from..to of the row outside the area, else to + 1. An area may answer it
 // faster than pixel by pixel with a FirstOutside(row, from, to) of its own.
 template <typename Area>
@@ -112,6 +87,18 @@ int32_t FirstOutsidePixel(const Area& a, int32_t row, int32_t from, int32_t to) 
         while (x <= to && a.In(x, row))
             ++x;
         return x;
+    }
+}
+
+// The first x in from..to of the row outside the area or with `bit` in its mark, else to + 1;
+// an area may answer it in one sweep with a FirstOutsideOrMarked of its own.
+template <typename Area>
+int32_t FirstOutsideOrMarked(const Area& a, int32_t row, int32_t from, int32_t to,
+                             const uint8_t* marks, uint8_t bit) {
+    if constexpr (requires { a.FirstOutsideOrMarked(row, from, to, marks, bit); }) {
+        return a.FirstOutsideOrMarked(row, from, to, marks, bit);
+    } else {
+        return FirstOutsidePixel(a, row, from, FindMarkedPixel(marks, from, to, bit) - 1);
     }
 }
 
@@ -184,55 +171,70 @@ template <int Side, bool Diagonals, typename Area>
 int WalkFillOutline(uint8_t* plane, const Area& a, int32_t x, int32_t row, Rect* fillRect) {
     constexpr uint8_t kDownMark = Side > 0 ? kRunBeginMark : kRunEndMark;
     constexpr uint8_t kUpMark = Side > 0 ? kRunEndMark : kRunBeginMark;
+    // Local copies, which the mark stores (bytes, that may alias anything) cannot touch, stay in
+    // registers; the rectangle is handed back as the walk ends.
+    const Area area = a;
     if (Side > 0) {
-        while (a.In(x - 1, row))
+        while (area.In(x - 1, row))
             --x;
-        *fillRect = {x, row, x, row};
     }
+    Rect box = {x, row, x, row};
+    const auto handBack = [&](int done) {
+        if (Side > 0) *fillRect = box;
+        return done;
+    };
     const int32_t startX = x, startRow = row;
-    const size_t width = size_t(a.width);
+    const size_t width = size_t(area.width);
     FillPoll poll;
     int state = 1;
     for (;;) {
-        if (FillEscPressed(&poll)) return 0;
+        if (FillEscPressed(&poll)) return handBack(0);
         if (Side > 0) {
-            fillRect->left = std::min(fillRect->left, x);
-            fillRect->right = std::max(fillRect->right, x);
-            fillRect->top = std::min(fillRect->top, row);
-            fillRect->bottom = std::max(fillRect->bottom, row);
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, row);
+            box.bottom = std::max(box.bottom, row);
         }
         if (state == 1) plane[size_t(row) * width + size_t(x)] |= kDownMark;
         if (state == 3) plane[size_t(row) * width + size_t(x)] |= kUpMark;
-        state = Diagonals ? StepAllNeighbours<Side>(a, state, x, row)
-                          : StepEdgeNeighbours<Side>(a, state, x, row);
-        if (state == 1 && x == startX && row == startRow) return 1;
+        state = Diagonals ? StepAllNeighbours<Side>(area, state, x, row)
+                          : StepEdgeNeighbours<Side>(area, state, x, row);
+        if (state == 1 && x == startX && row == startRow) return handBack(1);
     }
 }
 
-// In every run that begins with 0x80 (and is longer than one pixel), walks right: an area
-// pixel is passed, a pixel outside the area is an island, ringed from the pixel before it,
+// In every run of the row that begins with 0x80 (and is longer than one pixel), walks right: an
+// area pixel is passed, a pixel outside the area is an island, ringed from the pixel before it,
 // whose new 0x40 ends the walk; an existing 0x40 ends it too. Scanning resumes after the end,
-// crosses the island and meets the ring's 0x80. Walks stop at the rectangle's right edge.
+// crosses the island and meets the ring's 0x80. Walks stop at the rectangle's right edge, which
+// must lie in the image. An island first met in a row has no pixel in an earlier row, so its
+// ring marks no earlier row and reads none before the previous one.
+template <bool Diagonals, typename Area>
+int ScanRowForIslands(uint8_t* plane, const Area& a, const Rect& r, int32_t row) {
+    uint8_t* marks = plane + size_t(row) * size_t(a.width);
+    for (int32_t x = r.left; x <= r.right; ++x) {
+        if ((marks[x] & kRunMarks) != kRunBeginMark) continue;
+        if (x >= r.right) continue;
+        // The first pixel right of x with an end mark or outside the area; the mark wins.
+        int32_t out = FirstOutsideOrMarked(a, row, x + 1, r.right, marks, kRunEndMark);
+        if (out > r.right || (marks[out] & kRunEndMark)) {
+            x = std::min(out, r.right);
+            continue;
+        }
+        if (!WalkFillOutline<-1, Diagonals>(plane, a, out - 1, row, nullptr)) return 0;
+        x = out - 1;
+    }
+    return 1;
+}
+
+// The islands of every row of the rectangle, top to bottom.
 template <bool Diagonals, typename Area>
 int ScanFillIslands(uint8_t* plane, const Area& a, Rect r) {
     if (!ClampFillRect(&r)) return 1;
     FillPoll poll;
     for (int32_t row = r.top; row <= r.bottom; ++row) {
         if (FillEscPressed(&poll, r.right - r.left + 1)) return 0;
-        uint8_t* marks = plane + size_t(row) * size_t(a.width);
-        for (int32_t x = r.left; x <= r.right; ++x) {
-            if ((marks[x] & kRunMarks) != kRunBeginMark) continue;
-            if (x >= r.right) continue;
-            // The first pixel right of x with an end mark or outside the area; the mark wins.
-            int32_t end = FindMarkedPixel(marks, x + 1, r.right, kRunEndMark);
-            int32_t out = FirstOutsidePixel(a, row, x + 1, end - 1);
-            if (out >= end) {
-                x = std::min(end, r.right);
-                continue;
-            }
-            if (!WalkFillOutline<-1, Diagonals>(plane, a, out - 1, row, nullptr)) return 0;
-            x = out - 1;
-        }
+        if (!ScanRowForIslands<Diagonals>(plane, a, r, row)) return 0;
     }
     return 1;
 }
@@ -255,10 +257,33 @@ int TraceUntilOuterOutline(uint8_t* plane, int32_t x, int32_t row, Rect* fillRec
     }
 }
 
-// Saves each row of the rectangle into `undoSpans` (indexed by image row; null saves nothing),
-// hands every run from a begin mark to its end mark to paint(row, first, last) and clears the
-// marks it passes. No run passes the rectangle's right edge; a begin mark left unpaired there
-// would paint beyond its run, so only its marks go. 1 done, 0 Esc.
+// Saves the row into `undoSpans` (indexed by image row; null saves nothing), hands every run from
+// a begin mark to its end mark to paint(row, first, last) and clears the marks it passes. No run
+// passes the clamped rectangle's right edge; a begin mark left unpaired there would paint beyond
+// its run, so only its marks go. ClearsFirst, for a painter that reads no run marks, clears them
+// on the way to the run's end, before the run is painted: the same marks in one sweep.
+template <bool ClearsFirst = false, typename Paint>
+void PaintMarkedRow(uint8_t* plane, const Rect& r, int32_t row, RowSpanPair* undoSpans,
+                    Paint& paint) {
+    int32_t y = g_ImageHeight - 1 - row;
+    if (undoSpans) SaveUndoRowSpan(&undoSpans[y], r.left, r.right, y);
+    uint8_t* marks = plane + size_t(row) * size_t(g_ImageWidth);
+    for (int32_t x = r.left; x <= r.right; ++x) {
+        x = FindMarkedPixel(marks, x, r.right, kRunBeginMark);
+        if (x > r.right) break;
+        int32_t end = ClearsFirst ? ClearToEndMark(marks, x, r.right)
+                                  : FindMarkedPixel(marks, x, r.right, kRunEndMark);
+        end = std::min(end, r.right);
+        if (marks[end] & kRunEndMark) paint(row, x, end);
+        if (ClearsFirst)
+            marks[end] &= uint8_t(~kRunMarks);
+        else
+            ClearRunMarks(marks, x, end);
+        x = end;
+    }
+}
+
+// Every row of the rectangle painted as PaintMarkedRow paints it. 1 done, 0 Esc.
 template <typename Paint>
 int PaintMarkedRuns(uint8_t* plane, const Rect& rect, RowSpanPair* undoSpans, Paint paint) {
     Rect r = rect;
@@ -266,18 +291,25 @@ int PaintMarkedRuns(uint8_t* plane, const Rect& rect, RowSpanPair* undoSpans, Pa
     FillPoll poll;
     for (int32_t row = r.top; row <= r.bottom; ++row) {
         if (FillEscPressed(&poll, r.right - r.left + 1)) return 0;
-        int32_t y = g_ImageHeight - 1 - row;
-        if (undoSpans) SaveUndoRowSpan(&undoSpans[y], r.left, r.right, y);
-        uint8_t* marks = plane + size_t(row) * size_t(g_ImageWidth);
-        for (int32_t x = r.left; x <= r.right; ++x) {
-            x = FindMarkedPixel(marks, x, r.right, kRunBeginMark);
-            if (x > r.right) break;
-            int32_t end = std::min(FindMarkedPixel(marks, x, r.right, kRunEndMark), r.right);
-            if (marks[end] & kRunEndMark) paint(row, x, end);
-            for (int32_t i = x; i <= end; ++i)
-                marks[i] &= uint8_t(~kRunMarks);
-            x = end;
-        }
+        PaintMarkedRow(plane, r, row, undoSpans, paint);
     }
+    return 1;
+}
+
+// ScanFillIslands and PaintMarkedRuns in one sweep for a painter that reads no run marks: each
+// row is painted once the scan of the next is done, as no ring begun later marks or reads it. The
+// same planes as the two passes, while the rows are still in the cache.
+template <bool Diagonals, typename Area, typename Paint>
+int ScanAndPaintMarkedRuns(uint8_t* plane, const Area& a, const Rect& rect, RowSpanPair* undoSpans,
+                           Paint paint) {
+    Rect r = rect;
+    if (!ClampFillRect(&r)) return 1;
+    FillPoll poll;
+    for (int32_t row = r.top; row <= r.bottom; ++row) {
+        if (FillEscPressed(&poll, 2 * (r.right - r.left + 1))) return 0;
+        if (!ScanRowForIslands<Diagonals>(plane, a, r, row)) return 0;
+        if (row > r.top) PaintMarkedRow<true>(plane, r, row - 1, undoSpans, paint);
+    }
+    PaintMarkedRow<true>(plane, r, r.bottom, undoSpans, paint);
     return 1;
 }

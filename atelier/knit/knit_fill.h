@@ -40,8 +40,15 @@ int KnitScanFillHoles(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t
 // the current colour and the default stitch, and clears the marks.
 int KnitPaintFillSpans(uint8_t* image, uint8_t* stitchPlane, uint8_t* plane, const Rect& rect,
                        RowSpanPair* undoSpans);
+// The holes of the region (`colour`, `stitch`) marked and its runs painted in one sweep: the
+// same planes as KnitScanFillHoles then KnitPaintFillSpans.
+int KnitScanAndPaintFillSpans(uint8_t* image, uint8_t* stitchPlane, uint8_t* plane,
+                              const Rect& rect, uint32_t colour, uint8_t stitch,
+                              RowSpanPair* undoSpans);
 // The same over planes that just traded buffers with their undo copies
-// (KnitSaveEveryRowForRewrite(0)): the marked runs are painted and every other pixel of the colour
-// and stitch planes is copied from the old buffers, also after Esc.
+// (KnitSaveEveryRowForRewrite(0)): the region is read from the old buffers, the marked runs are
+// painted and every other pixel of the colour and stitch planes is copied from the old buffers,
+// also after Esc.
 int KnitRepaintTradedPlanes(const uint8_t* oldImage, const uint8_t* oldStitches, uint8_t* image,
-                            uint8_t* stitchPlane, uint8_t* plane, const Rect& rect);
+                            uint8_t* stitchPlane, uint8_t* plane, const Rect& rect, uint32_t colour,
+                            uint8_t stitch);

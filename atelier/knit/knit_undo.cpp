@@ -81,6 +81,31 @@ int ImageBitsSolelyOwned() {
     return g_LayerCount == 0 && !g_LayerBaseBits && !g_SavedImageBits;
 }
 
+// A rewrite that keeps every value saves the value plane without copying it: its undo copy is
+// taken only when something of the level is about to change a value or read the copy. That holds
+// for these buffers while every row stays saved whole, so until the next snapshot.
+struct DeferredValueCopy {
+    const uint8_t* value;
+    const uint8_t* undo;
+};
+DeferredValueCopy s_DeferredValueCopy = {nullptr, nullptr};
+
+int ValueCopyDeferred() {
+    const DeferredValueCopy& d = s_DeferredValueCopy;
+    if (!d.value) return 0;
+    if (d.value == g_KnitValuePlane && d.undo == g_KnitValuePlaneUndo && EveryRowSavedWhole())
+        return 1;
+    s_DeferredValueCopy = {nullptr, nullptr};
+    return 0;
+}
+
+void TakeDeferredValueCopy() {
+    if (ValueCopyDeferred())
+        std::memcpy(g_KnitValuePlaneUndo, g_KnitValuePlane,
+                    size_t(g_ImageWidth) * size_t(g_ImageHeight) * kValueBytes);
+    s_DeferredValueCopy = {nullptr, nullptr};
+}
+
 int NoRowSaved() {
     if (!g_UndoRowSpans) return 0;
     for (int32_t y = 0; y < g_ImageHeight; ++y)
@@ -106,7 +131,7 @@ int ExchangeWholePlanes() {
     UndoLevel* level = LevelHoldingUndoBits();
     if (!level || !ImageBitsSolelyOwned() || !EveryRowSavedWhole()) return 0;
     TradeColourAndStitchBuffers(level);
-    std::swap(g_KnitValuePlane, g_KnitValuePlaneUndo);
+    if (!ValueCopyDeferred()) std::swap(g_KnitValuePlane, g_KnitValuePlaneUndo);
     return 1;
 }
 
@@ -115,6 +140,7 @@ int ExchangeWholePlanes() {
 void KnitSaveUndoRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_t y) {
     if (!entry || !KnitPlanesReady()) return;
     if (!ClampSpanToImage(&left, &right, y)) return;
+    TakeDeferredValueCopy();
     WidenRowSpans(entry, left, right, y, CopyKnitColumns);
 }
 
@@ -123,13 +149,11 @@ int KnitSaveEveryRowForRewrite(int rewritesValues) {
     UndoLevel* level = LevelHoldingUndoBits();
     if (!level) return 0;
     TradeColourAndStitchBuffers(level);
-    size_t pixels = size_t(g_ImageWidth) * size_t(g_ImageHeight);
-    if (rewritesValues)
-        std::swap(g_KnitValuePlane, g_KnitValuePlaneUndo);
-    else
-        std::memcpy(g_KnitValuePlaneUndo, g_KnitValuePlane, pixels * kValueBytes);
+    s_DeferredValueCopy = {nullptr, nullptr};
+    if (rewritesValues) std::swap(g_KnitValuePlane, g_KnitValuePlaneUndo);
     const RowSpanPair whole = {0, g_ImageWidth - 1, g_ImageWidth + 1, -1};
     std::fill(g_UndoRowSpans, g_UndoRowSpans + g_ImageHeight, whole);
+    if (!rewritesValues) s_DeferredValueCopy = {g_KnitValuePlane, g_KnitValuePlaneUndo};
     return 1;
 }
 
@@ -147,8 +171,10 @@ void KnitRestoreSpanFromUndo(uint8_t* colour, const uint8_t* colourSource, uint8
 
 void KnitSwapUndo() {
     CursorHandle previous = SetCursor(LoadSystemCursor(IDC_WAIT));
-    if (g_UndoSavedImage && KnitPlanesReady() && !ExchangeWholePlanes())
+    if (g_UndoSavedImage && KnitPlanesReady() && !ExchangeWholePlanes()) {
+        TakeDeferredValueCopy();
         ForEachRecordedSpan(SwapKnitColumns);
+    }
     if (g_UndoSavedFrame) SwapFramePlaneUndo();
     if (g_ImageInfo && g_ImageInfoCopy) std::swap(*g_ImageInfo, *g_ImageInfoCopy);
     RefreshImageRect(g_hDrawArea, g_VisibleRect);
@@ -156,7 +182,10 @@ void KnitSwapUndo() {
 }
 
 void KnitRevertToUndo() {
-    if (g_UndoSavedImage) ForEachRecordedSpan(RestoreKnitColumns);
+    if (g_UndoSavedImage) {
+        TakeDeferredValueCopy();
+        ForEachRecordedSpan(RestoreKnitColumns);
+    }
     if (g_UndoSavedFrame) RestoreFramePlaneFromUndo();
     if (g_ImageInfo && g_ImageInfoCopy) *g_ImageInfo = *g_ImageInfoCopy;
 }

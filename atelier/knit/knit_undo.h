@@ -21,8 +21,9 @@ void KnitSaveUndoRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_
 // Saves every row of the three planes whole before a change that writes every colour and stitch
 // pixel anew (and every value with rewritesValues 1): those planes trade buffers with their undo
 // copies instead of being copied, so the caller then writes each of their pixels, copying from
-// the undo copy what stays; the value plane is copied otherwise. Only while this level holds
-// nothing yet and no layer shares the colour buffer; 0, saving nothing, otherwise.
+// the undo copy what stays. With rewritesValues 0 the caller leaves the value plane alone, and
+// its copy waits until a later save of the level or a revert needs it. Only while this level
+// holds nothing yet and no layer shares the colour buffer; 0, saving nothing, otherwise.
 int KnitSaveEveryRowForRewrite(int rewritesValues);
 // Columns left..right of image row y copied from each source into its plane.
 void KnitRestoreSpanFromUndo(uint8_t* colour, const uint8_t* colourSource, uint8_t* stitch,

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,87 @@ TEST_F(KnitFill, AFillAfterAnotherChangeInTheLevelUndoesBoth) {
     EXPECT_EQ(Result(kWidePicture)[4].substr(0, 4), "r*.*"); // the wall pixel stays unpainted
     EXPECT_EQ(std::memcmp(Pixel(2, 4), kWall, 3), 0);
     UndoRedo(0);
+    EXPECT_TRUE(CurrentPlanes() == before);
+}
+
+// Pictures of scattered islands of every kind, wide enough for the 32-pixel steps.
+Picture RandomPicture(std::mt19937& random, int32_t width, int32_t height) {
+    const char kinds[] = {'r', '#', 'p', 'q'};
+    Picture picture(size_t(height), std::string(size_t(width), '.'));
+    int32_t islands = int32_t(random() % 40);
+    for (int32_t i = 0; i < islands; ++i) {
+        int32_t x = int32_t(random() % uint32_t(width)), y = int32_t(random() % uint32_t(height));
+        int32_t length = 1 + int32_t(random() % 4);
+        char kind = kinds[random() % 4];
+        for (int32_t k = 0; k < length && x + k < width; ++k)
+            picture[size_t(y)][size_t(x + k)] = kind;
+    }
+    return picture;
+}
+
+// The one sweep that marks the holes and paints the runs, in place or over traded planes, leaves
+// the planes and the marks as the two passes do.
+TEST_F(KnitFill, TheOneSweepEqualsTheHoleScanThenThePaint) {
+    std::mt19937 random(37);
+    for (int c = 0; c < 150; ++c) {
+        const Picture picture = RandomPicture(random, 70 + int32_t(random() % 60), 12);
+        const int32_t sx = int32_t(random() % picture[0].size()), sy = int32_t(random() % 12);
+        if (picture[size_t(sy)][size_t(sx)] == 'p') continue; // nothing to fill
+        const int diagonals = c % 2;
+        SCOPED_TRACE(testing::Message() << "case " << c << (diagonals ? " (diagonals)" : ""));
+        CFillSubCommands[kCFillDiagonalsRecord].state = diagonals;
+        g_FillDiagonals = diagonals;
+        Load(picture);
+        const int32_t row = g_ImageHeight - 1 - sy;
+        uint32_t colour = FillPixelValue(g_ImageBits, sx, row);
+        uint8_t stitch = g_KnitStitchPlane[size_t(row) * size_t(g_ImageWidth) + size_t(sx)];
+        Rect fill;
+        ASSERT_EQ(KnitTraceFillOutline(g_ImageBits, g_FramePlane, sx, row, &fill), 1);
+        ASSERT_EQ(KnitTraceFillHoles(g_ImageBits, g_FramePlane, fill, colour, stitch), 1);
+        ASSERT_EQ(KnitPaintFillSpans(g_ImageBits, g_KnitStitchPlane, g_FramePlane, fill, nullptr),
+                  1);
+        const KnitPlanes plain = CurrentPlanes();
+        ASSERT_TRUE(PlaneClean());
+
+        Load(picture);
+        ASSERT_EQ(KnitTraceFillOutline(g_ImageBits, g_FramePlane, sx, row, &fill), 1);
+        ASSERT_EQ(KnitScanAndPaintFillSpans(g_ImageBits, g_KnitStitchPlane, g_FramePlane, fill,
+                                            colour, stitch, g_UndoRowSpans),
+                  1);
+        EXPECT_TRUE(CurrentPlanes() == plain) << "in place";
+        EXPECT_TRUE(PlaneClean());
+
+        Load(picture);
+        ASSERT_EQ(KnitTraceFillOutline(g_ImageBits, g_FramePlane, sx, row, &fill), 1);
+        ASSERT_EQ(KnitSaveEveryRowForRewrite(0), 1);
+        ASSERT_EQ(KnitRepaintTradedPlanes(g_UndoBits, g_KnitStitchPlaneUndo, g_ImageBits,
+                                          g_KnitStitchPlane, g_FramePlane, fill, colour, stitch),
+                  1);
+        EXPECT_TRUE(CurrentPlanes() == plain) << "traded";
+        EXPECT_TRUE(PlaneClean());
+    }
+}
+
+// The fill over traded planes leaves the value plane alone and takes no copy of it; a later
+// change of values in the same level, and a revert, must still find them saved.
+TEST_F(KnitFill, ValuesChangedAfterAFillOverMostOfTheImageAreUndoneWithIt) {
+    Load(kWidePicture);
+    const KnitPlanes before = CurrentPlanes();
+    Rect fill;
+    ASSERT_EQ(FloodFillAtPoint(0, 0, &fill), 1);
+    const int32_t y = 2;
+    KnitSaveUndoRowSpan(&g_UndoRowSpans[y], 5, 9, y);
+    g_KnitValuePlane[ImagePixelIndex(6, y) * 2] ^= 0x5A;
+    UndoRedo(0);
+    EXPECT_TRUE(CurrentPlanes() == before);
+
+    Load(kWidePicture);
+    ASSERT_EQ(FloodFillAtPoint(0, 0, &fill), 1);
+    const KnitPlanes filled = CurrentPlanes();
+    UndoRedo(0);
+    UndoRedo(1);
+    EXPECT_TRUE(CurrentPlanes() == filled);
+    RestoreImageFromUndo();
     EXPECT_TRUE(CurrentPlanes() == before);
 }
 
