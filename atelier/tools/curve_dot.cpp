@@ -14,6 +14,7 @@
 #include <vector>
 
 Rect g_CurveDotBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+const int32_t* g_CurveNextShownRow = nullptr;
 
 namespace {
 
@@ -27,16 +28,28 @@ struct DotRow {
 struct DotShape {
     int32_t width = 0;
     std::vector<ChordOffsets> pairs;
+    // By row, each row's runs in stamping order; rowStarts[i] is where row extent.top + i begins.
     std::vector<DotRow> rows;
+    std::vector<size_t> rowStarts;
     // The rows' box, relative to the dot point: a dot whose rows all lie in the clip widens
     // the bounds by it at once.
     Rect extent;
 };
 DotShape g_DotShape;
 
+// Where each row's runs begin, so that a dot can stamp just the rows a view shows.
+void IndexDotRows(DotShape* d) {
+    d->rowStarts.assign(size_t(d->extent.bottom - d->extent.top + 2), d->rows.size());
+    for (size_t i = d->rows.size(); i-- > 0;)
+        d->rowStarts[size_t(d->rows[i].row - d->extent.top)] = i;
+    for (size_t i = d->rowStarts.size() - 1; i-- > 0;)
+        d->rowStarts[i] = std::min(d->rowStarts[i], d->rowStarts[i + 1]);
+}
+
 // The pairs' rows in stamping order (each pair's top row, then its bottom row), leaving out a
 // run equal to the one stamped last on its row: stamping that again changes neither the span
-// table, the undo spans nor the pixels, and the chord pairs of a small dot mostly repeat.
+// table, the undo spans nor the pixels, and the chord pairs of a small dot mostly repeat. Rows
+// are then put in order: a row's result depends only on the order of its own runs.
 void MakeDotRows(DotShape* d) {
     d->rows.clear();
     for (const ChordOffsets& c : d->pairs) {
@@ -52,6 +65,9 @@ void MakeDotRows(DotShape* d) {
     for (const DotRow& r : d->rows)
         d->extent = {std::min(d->extent.left, r.left), std::min(d->extent.top, r.row),
                      std::max(d->extent.right, r.right), std::max(d->extent.bottom, r.row)};
+    std::stable_sort(d->rows.begin(), d->rows.end(),
+                     [](const DotRow& a, const DotRow& b) { return a.row < b.row; });
+    IndexDotRows(d);
 }
 
 const DotShape& PenDot(int32_t width) {
@@ -133,8 +149,30 @@ inline void MergeOutsideFirstSpan(RowSpanPair& s, int32_t a, int32_t b, int32_t 
 void AddChordRowToSpans(RowSpanPair* spans, int32_t a, int32_t b, int32_t row, RowRange rows,
                         Rect* bounds) {
     if (row < rows.first || row > rows.last) return;
+    if (g_CurveNextShownRow && g_CurveNextShownRow[row] != row) return;
     MergeSpanIntoRow(spans, a, b, row);
     WidenDotBounds(bounds, a, b, row);
+}
+
+void AddDotRuns(RowSpanPair* spans, const DotRow* first, const DotRow* end, int32_t px,
+                int32_t py) {
+    int32_t imageWidth = g_ImageWidth;
+    for (const DotRow* r = first; r != end; ++r) {
+        int32_t a = px + r->left, b = px + r->right;
+        RowSpanPair& s = spans[py + r->row];
+        if (!InsideFirstSpan(s, a, b, imageWidth)) MergeOutsideFirstSpan(s, a, b, imageWidth);
+    }
+}
+
+// A dot whose rows all lie in the clip, only on the rows the view shows: at fit a few of them.
+void AddShownDotRows(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t py) {
+    const int32_t* next = g_CurveNextShownRow;
+    int32_t top = py + dot.extent.top, bottom = py + dot.extent.bottom;
+    const DotRow* rows = dot.rows.data();
+    for (int32_t y = next[top]; y <= bottom; y = next[y + 1]) {
+        size_t i = size_t(y - top);
+        AddDotRuns(spans, rows + dot.rowStarts[i], rows + dot.rowStarts[i + 1], px, py);
+    }
 }
 
 void AddDotToSpans(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t py, Rect clip,
@@ -146,11 +184,10 @@ void AddDotToSpans(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t 
             AddChordRowToSpans(spans, px + r.left, px + r.right, py + r.row, rows, bounds);
         return;
     }
-    int32_t imageWidth = g_ImageWidth;
-    for (const DotRow& r : dot.rows) {
-        int32_t a = px + r.left, b = px + r.right, row = py + r.row;
-        RowSpanPair& s = spans[row];
-        if (!InsideFirstSpan(s, a, b, imageWidth)) MergeOutsideFirstSpan(s, a, b, imageWidth);
+    if (g_CurveNextShownRow) {
+        AddShownDotRows(spans, dot, px, py);
+    } else {
+        AddDotRuns(spans, dot.rows.data(), dot.rows.data() + dot.rows.size(), px, py);
     }
     WidenByDotBox(bounds, e, px, py);
 }

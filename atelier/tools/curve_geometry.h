@@ -16,6 +16,9 @@ extern int32_t g_CurveSpanMode;
 extern int32_t g_CurveRestoreMode;
 // The stroke table the spline and the three-point curves draw into (the shape spans).
 extern RowSpanPair* g_CurveStrokeSpans;
+// In span mode, row y gets runs only when entry y is y: entry y is the first row at or below y
+// that the view shows (the image height for none; one entry more than rows). Null: every row.
+extern const int32_t* g_CurveNextShownRow;
 
 // An x of -1 marks a missing neighbour point.
 constexpr int32_t kNoPoint = -1;

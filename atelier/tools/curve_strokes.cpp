@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,37 @@ Rect StraightCurve(RowSpanPair* spans, Point a, Point b, Point c, const Rect& cl
     RasterisePenSegment(&second, spans, b.x, b.y, c.x, c.y, clip.left, clip.top, clip.right,
                         clip.bottom);
     return UniteRects(first, second);
+}
+
+// The rows of the last fit or percentage view asked for: the view, and so the rows, only change
+// when one of these does.
+struct ShownRowsKey {
+    int32_t level, vy, imageWidth, imageHeight;
+    Rect extent;
+    const uint32_t* reverseRows;
+    bool operator==(const ShownRowsKey&) const = default;
+};
+ShownRowsKey g_ShownRowsKey = {};
+std::vector<int32_t> g_NextShownRow;
+
+// The fit and percentage views sample image rows: a span on a row they never show draws and
+// erases nothing, so the preview builds none. Null where every row in the clip shows (the cell
+// levels) or the knit modes map rows their own way.
+const int32_t* NextShownPreviewRows(WindowHandle window) {
+    if (KnitWorkMode()) return nullptr;
+    SpanView view = MakeSpanView(window);
+    if (view.level > 0) return nullptr;
+    ShownRowsKey key = {view.level,    view.vy,     g_ImageWidth,
+                        g_ImageHeight, view.extent, view.reverseRows};
+    if (key == g_ShownRowsKey && g_NextShownRow.size() == size_t(g_ImageHeight) + 1)
+        return g_NextShownRow.data();
+    g_NextShownRow.assign(size_t(g_ImageHeight) + 1, g_ImageHeight);
+    for (int32_t y = g_ImageHeight - 1; y >= 0; --y) {
+        Rect r = SpanRowArea(view, 0, g_ImageWidth - 1, y);
+        g_NextShownRow[size_t(y)] = r.bottom > r.top ? y : g_NextShownRow[size_t(y) + 1];
+    }
+    g_ShownRowsKey = key;
+    return g_NextShownRow.data();
 }
 
 void ShowSpans(WindowHandle window, const RowSpanPair* spans) {
@@ -107,10 +139,12 @@ void CurveStrokeOp(WindowHandle window, const CurveStroke& s, StrokeNeighbours n
     Point middle = StrokeMiddlePoint(s), end = StrokeEndPoint(s);
     RowSpanPair* undo =
         use == CurveUse::Paint || use == CurveUse::Restore ? nullptr : g_UndoRowSpans;
+    if (preview) g_CurveNextShownRow = NextShownPreviewRows(window);
     RasteriseSplineSegmentInto(n.prev.x, n.prev.y, start.x, start.y, middle.x, middle.y, end.x,
                                end.y, clip, undo, spans);
     RasteriseSplineSegmentInto(start.x, start.y, middle.x, middle.y, end.x, end.y, n.next.x,
                                n.next.y, clip, undo, spans);
+    g_CurveNextShownRow = nullptr;
     const Rect& v = g_VisibleRect;
     if (preview) {
         // Elsewhere the preview draws these spans again after its erase, over the rubber band.

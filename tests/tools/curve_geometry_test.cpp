@@ -287,6 +287,37 @@ TEST_F(CurveGeometry, DotsInsideAndAcrossTheEdgesMatchMergingEveryChordPair) {
     }
 }
 
+// A fit view shows some rows only: the dots fill just those, each as it fills without the list.
+TEST_F(CurveGeometry, SpanDotsOnShownRowsOnlyMatchTheRowsOfEveryRowDots) {
+    const Rect clip = {0, 6, 99, 70};
+    const double path[][2] = {{50, 40}, {51.4, 40.6}, {52, 41}, {53, 44}, {20, 7},
+                              {1, 40},  {-2, 41},     {98, 69}, {60, 30}, {59, 31}};
+    std::vector<int32_t> next(size_t(g_ImageHeight) + 1, g_ImageHeight);
+    for (int32_t y = g_ImageHeight - 1; y >= 0; --y)
+        next[size_t(y)] = y % 3 == 1 || (y >= 38 && y <= 42) ? y : next[size_t(y) + 1];
+    for (int32_t width : {1, 4, 7, 20}) {
+        g_PenWidth = width;
+        ResetShapeSpans();
+        for (const auto& p : path)
+            StampPenDot(g_CurveStrokeSpans, p[0], p[1], clip, nullptr);
+        std::vector<RowSpanPair> everyRow(g_CurveStrokeSpans, g_CurveStrokeSpans + g_ImageHeight);
+        ResetShapeSpans();
+        g_CurveNextShownRow = next.data();
+        for (const auto& p : path)
+            StampPenDot(g_CurveStrokeSpans, p[0], p[1], clip, nullptr);
+        g_CurveNextShownRow = nullptr;
+        int32_t e = g_ImageWidth + 1;
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            RowSpanPair want =
+                next[size_t(y)] == y ? everyRow[size_t(y)] : RowSpanPair{e, -1, e, -1};
+            const RowSpanPair& got = g_CurveStrokeSpans[y];
+            EXPECT_EQ((Rect{got.left1, got.right1, got.left2, got.right2}),
+                      (Rect{want.left1, want.right1, want.left2, want.right2}))
+                << width << " row " << y;
+        }
+    }
+}
+
 TEST_F(CurveGeometry, MergeSpanIntoRow) {
     int32_t e = g_ImageWidth + 1;
     struct Case {
