@@ -152,8 +152,8 @@ int CopyPieceRows(uint8_t* bits, int32_t stride, int32_t left, int32_t top, int3
     int32_t* candidates = nullptr;
     int remapping = g_ColourRemapCount > 0;
     if (remapping && !BuildRemapLookup(&remap)) return 0;
-    if (remapping &&
-        !(candidates = static_cast<int32_t*>(AllocQuiet(size_t(width) * sizeof *candidates, 0)))) {
+    if (remapping && !(candidates = static_cast<int32_t*>(
+                           AllocQuiet(size_t(std::max(width, 1)) * sizeof *candidates, 0)))) {
         FreeBlock(remap.table);
         return 0;
     }

@@ -66,18 +66,28 @@ struct WideSets {
     __m512i offsets[3];
 };
 
+struct SetOffsets {
+    alignas(64) uint8_t at[3][64];
+};
+
+constexpr SetOffsets MakeSetOffsets() {
+    SetOffsets s = {};
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 64; ++j)
+            s.at[k][j] = uint8_t((64 * k + j) % 3 * 32);
+    return s;
+}
+
+constexpr SetOffsets kSetOffsets = MakeSetOffsets();
+
 WIDE_TARGET WideSets LoadWideSets(const RemapByteSets& sets) {
     WideSets wide;
     wide.low = _mm512_load_si512(sets.bits);
     wide.high = _mm512_load_si512(sets.bits + 64);
     wide.bitOf =
         _mm512_broadcast_i32x4(_mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0));
-    alignas(64) uint8_t offsets[3][64];
     for (int k = 0; k < 3; ++k)
-        for (int j = 0; j < 64; ++j)
-            offsets[k][j] = uint8_t((64 * k + j) % 3 * 32);
-    for (int k = 0; k < 3; ++k)
-        wide.offsets[k] = _mm512_load_si512(offsets[k]);
+        wide.offsets[k] = _mm512_load_si512(kSetOffsets.at[k]);
     return wide;
 }
 
