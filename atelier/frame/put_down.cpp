@@ -17,6 +17,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 int32_t g_CopyBlendPercent = 0;
 int32_t g_PutDownSavesUndo = 1;
 
@@ -74,8 +78,10 @@ void LiftFrame(int clearToBackground, int keepPixels) {
 void WriteRun(uint8_t* t, const uint8_t* s, int32_t first, int32_t count, const FloatingRule& r) {
     // At 100 % the pixel under the copy is kept exactly.
     if (r.percent == 100) return;
-    const uint8_t* from = RunPixels(s, first, count, r);
     uint8_t* to = t + first * 3;
+    if (r.step < 0 && r.percent != 0)
+        return BlendReversedInto(to, s - first * 3, to, count, r.percent);
+    const uint8_t* from = RunPixels(s, first, count, r);
     if (r.percent == 0)
         std::memcpy(to, from, size_t(count) * 3);
     else
@@ -171,6 +177,62 @@ void BlendInto(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8
         out[i] = DivideBy100(uint16_t(a[i] * wa + b[i] * wb));
 }
 
+namespace {
+
+void BlendReversedOneByOne(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t count,
+                           int32_t percent) {
+    for (int32_t i = 0; i < count; ++i, out += 3, a -= 3, b += 3)
+        for (int c = 0; c < 3; ++c)
+            out[c] = BlendChannel(a[c], b[c], percent);
+}
+
+#if defined(__x86_64__)
+// Five pixels a step: sixteen bytes ending at the step's first floating pixel hold its five,
+// read from the byte before them (the next pixel's, inside the run), turned into target order
+// by one shuffle. The sixteenth byte written is b's own, so that out may be b.
+__attribute__((target("ssse3"))) int32_t BlendReversedSsse3(uint8_t* out, const uint8_t* a,
+                                                            const uint8_t* b, int32_t count,
+                                                            int32_t percent) {
+    const __m128i turn = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, -1);
+    const __m128i lastByte = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
+    const __m128i wa = _mm_set1_epi16(short(100 - percent)), wb = _mm_set1_epi16(short(percent));
+    const __m128i byInverse = _mm_set1_epi16(short(41944)), zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 6 <= count; i += 5) {
+        __m128i f = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a - 3 * (i + 4) - 1)), turn);
+        __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 3 * i));
+        __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(f, zero), wa),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), wb));
+        __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(f, zero), wa),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), wb));
+        low = _mm_srli_epi16(_mm_mulhi_epu16(low, byInverse), 6);
+        high = _mm_srli_epi16(_mm_mulhi_epu16(high, byInverse), 6);
+        __m128i blended = _mm_packus_epi16(low, high);
+        blended = _mm_or_si128(_mm_andnot_si128(lastByte, blended), _mm_and_si128(lastByte, u));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), blended);
+    }
+    return i;
+}
+
+int32_t NoReversedSteps(uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t) {
+    return 0;
+}
+#endif
+
+} // namespace
+
+void BlendReversedInto(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t count,
+                       int32_t percent) {
+    int32_t done = 0;
+#if defined(__x86_64__)
+    static const auto steps =
+        __builtin_cpu_supports("ssse3") ? BlendReversedSsse3 : NoReversedSteps;
+    done = steps(out, a, b, count, percent);
+#endif
+    BlendReversedOneByOne(out + 3 * done, a - 3 * done, b + 3 * done, count - done, percent);
+}
+
 FloatingRule CurrentFloatingRule(int mirrored) {
     return {mirrored ? -1 : 1,
             g_CopyBlendPercent,
@@ -185,9 +247,16 @@ const uint8_t* RunPixels(const uint8_t* s, int32_t first, int32_t count, const F
     if (r.step > 0) return from;
     static std::vector<uint8_t> room;
     if (room.size() < size_t(count) * 3) room.resize(size_t(count) * 3);
-    const uint8_t* p = from;
-    for (uint8_t* t = room.data(); t < room.data() + size_t(count) * 3; t += 3, p -= 3)
-        t[0] = p[0], t[1] = p[1], t[2] = p[2];
+    uint8_t* t = room.data();
+    // A pixel a step as one word read from the byte before it (the next pixel's, inside the
+    // run), so nothing outside the run is read; the word's spare byte is overwritten next.
+    int32_t i = 0;
+    for (uint32_t v; i + 1 < count; ++i) {
+        std::memcpy(&v, from - 3 * i - 1, 4);
+        v >>= 8;
+        std::memcpy(t + 3 * i, &v, 4);
+    }
+    if (i < count) std::memcpy(t + 3 * i, from - 3 * i, 3);
     return room.data();
 }
 
