@@ -3,6 +3,8 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
+#include "fill/texture_blend.h"
+#include "frame/frame_changes.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
@@ -46,9 +48,23 @@ void ClearInsideToBackground(uint8_t* pixels, const uint8_t* plane, int32_t w) {
     }
 }
 
-void TakeFrameOffPlane(uint8_t* plane, int32_t w) {
-    for (int32_t i = 0; i < w; ++i)
-        plane[i] = (plane[i] & kFrameInside) ? 0 : plane[i];
+// The plane row into its undo copy whole, the frame taken off the plane in the same pass.
+void LiftPlaneRow(uint8_t* saved, uint8_t* plane, int32_t w) {
+    for (int32_t i = 0; i < w; ++i) {
+        uint8_t m = plane[i];
+        saved[i] = m;
+        plane[i] = (m & kFrameInside) ? 0 : m;
+    }
+}
+
+void SpanCopiedByCaller(int32_t, int32_t, int32_t) {}
+
+// The row's frame-plane span joins the undo record without its marks being copied: the
+// caller saves the whole bytes there itself.
+void CoverFrameRowSpan(int32_t left, int32_t right, int32_t y) {
+    if (!ClampSpanToImage(&left, &right, y)) return;
+    NoteFrameRowsTouched({left, y, right + 1, y + 1});
+    WidenRowSpans(&g_UndoFrameRowSpans[y], left, right, y, SpanCopiedByCaller);
 }
 
 // keepPixels (only while put-downs save undo): the frame's pixels stay where they are and are
@@ -57,21 +73,41 @@ void LiftFrame(int clearToBackground, int keepPixels) {
     const Rect& f = g_FrameRect;
     int32_t w = f.right - f.left;
     for (int32_t y = f.bottom - 1; y >= f.top; --y) {
-        if (keepPixels)
-            SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[y], f.left, f.right - 1, y);
-        else
-            SaveRowForUndo(f.left, f.right - 1, y);
+        if (g_PutDownSavesUndo) {
+            if (!keepPixels) SaveUndoRowSpan(&g_UndoRowSpans[y], f.left, f.right - 1, y);
+            CoverFrameRowSpan(f.left, f.right - 1, y);
+        }
         size_t at = ImagePixelIndex(f.left, y);
         uint8_t* pixels = g_ImageBits + at * kBytesPerPixel;
         uint8_t* plane = g_FramePlane + at;
-        // The undo span has just saved the pixels; only the plane's saved marks lack the
-        // other bits that the writer carries along.
         if (!g_PutDownSavesUndo)
             std::memcpy(g_UndoBits + at * kBytesPerPixel, pixels, size_t(w) * kBytesPerPixel);
-        std::memcpy(g_UndoFramePlane + at, plane, size_t(w));
+        // The writer carries the other bits along, so the plane's bytes are kept whole.
         if (clearToBackground) ClearInsideToBackground(pixels, plane, w);
-        TakeFrameOffPlane(plane, w);
+        LiftPlaneRow(g_UndoFramePlane + at, plane, w);
     }
+}
+
+// A target row with nothing saved yet whose pixels all float (a copy beside its frame): each
+// byte is saved as it is blended or written, so the row comes from memory once. 0 when the
+// caller must save and write it.
+int SaveAndWriteWholeRow(const uint8_t* s, const uint8_t* sm, const Rect& target, int32_t y,
+                         const FloatingRule& rule, int upsideDown) {
+    RowSpanPair* pixels = &g_UndoRowSpans[y];
+    int32_t n = target.right - target.left, left = target.left, right = target.right - 1;
+    if (!g_PutDownSavesUndo || KnitWorkMode() || rule.step < 0 || rule.percent == 0 ||
+        rule.percent == 100 || pixels->right1 != -1 || g_UndoFrameRowSpans[y].right1 != -1 ||
+        !ClampSpanToImage(&left, &right, y) || left != target.left || n != right - left + 1 ||
+        FloatingRunEnd(s, sm, 0, n, 1, rule) != n)
+        return 0;
+    WidenRowSpans(pixels, left, right, y, SpanCopiedByCaller);
+    CoverFrameRowSpan(left, right, y);
+    size_t at = ImagePixelIndex(left, y);
+    SaveAndBlendSourceBytes(g_ImageBits + at * kBytesPerPixel, g_UndoBits + at * kBytesPerPixel, s,
+                            size_t(n) * kBytesPerPixel, rule.percent);
+    CopyFrameMarkBits(g_UndoFramePlane + at, g_FramePlane + at, size_t(n));
+    WritePlaneRow(g_FramePlane + at, sm, n, 0, upsideDown);
+    return 1;
 }
 
 // Pixels first .. first + count - 1 of the source row over the target's.
@@ -97,11 +133,12 @@ void WriteRowsFrom(const uint8_t* bits, int32_t srcX, int32_t srcY, const Rect& 
     for (int32_t y = target.bottom - 1; y >= target.top; --y) {
         int32_t j = y - target.top;
         int32_t sy = upsideDown ? srcY - j : srcY + j;
-        SaveRowForUndo(target.left, target.right - 1, y);
         size_t at = ImagePixelIndex(target.left, y), from = ImagePixelIndex(srcX, sy);
         uint8_t* t = g_ImageBits + at * kBytesPerPixel;
         const uint8_t* s = bits + from * kBytesPerPixel;
         const uint8_t* sm = g_UndoFramePlane + from;
+        if (SaveAndWriteWholeRow(s, sm, target, y, rule, upsideDown)) continue;
+        SaveRowForUndo(target.left, target.right - 1, y);
         ForEachFloatingRun(s, sm, n, rule, [&](int32_t first, int32_t count) {
             WriteRun(t, s, first, count, rule);
         });
