@@ -28,16 +28,23 @@ void SaveAndBlendOneByOne(uint8_t* pixel, uint8_t* saved, const uint8_t* raise,
     }
 }
 
+void SaveAndBlendSourceOneByOne(uint8_t* pixel, uint8_t* saved, const uint8_t* source, size_t count,
+                                int32_t keep) {
+    for (size_t i = 0; i < count; ++i) {
+        saved[i] = pixel[i];
+        pixel[i] = uint8_t(uint32_t((100 - keep) * source[i] + keep * pixel[i]) / 100u);
+    }
+}
+
 #if defined(__x86_64__)
 // Both halves of the blend stay below 25500, and (x × 0x51EC) >> 21 is x / 100 for every such
 // x; the clamp is a saturating add of `raise` and subtract of `lower`, exact since one of
 // them is 0.
-inline __m128i BlendVectorSse2(__m128i p, __m128i up, __m128i down, int32_t keep) {
+inline __m128i BlendMovedSse2(__m128i p, __m128i moved, int32_t keep) {
     const __m128i keepShare = _mm_set1_epi16(short(keep));
     const __m128i textureShare = _mm_set1_epi16(short(100 - keep));
     const __m128i byInverse = _mm_set1_epi16(short(0x51EC));
     const __m128i zero = _mm_setzero_si128();
-    __m128i moved = _mm_subs_epu8(_mm_adds_epu8(p, up), down);
     __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(moved, zero), textureShare),
                                 _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), keepShare));
     __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(moved, zero), textureShare),
@@ -45,6 +52,10 @@ inline __m128i BlendVectorSse2(__m128i p, __m128i up, __m128i down, int32_t keep
     low = _mm_srli_epi16(_mm_mulhi_epu16(low, byInverse), 5);
     high = _mm_srli_epi16(_mm_mulhi_epu16(high, byInverse), 5);
     return _mm_packus_epi16(low, high);
+}
+
+inline __m128i BlendVectorSse2(__m128i p, __m128i up, __m128i down, int32_t keep) {
+    return BlendMovedSse2(p, _mm_subs_epu8(_mm_adds_epu8(p, up), down), keep);
 }
 
 inline __m128i Load16(const uint8_t* at) {
@@ -64,17 +75,21 @@ void BlendBytesSse2(uint8_t* pixel, const uint8_t* raise, const uint8_t* lower, 
 
 // Each moved byte is paired with its pixel byte, so that one multiply-add of unsigned bytes by
 // the two shares gives the 16-bit sum (at most 25500, no saturation).
-__attribute__((target("avx2"))) inline __m256i BlendVectorAvx2(__m256i p, __m256i up, __m256i down,
-                                                               int32_t keep) {
+__attribute__((target("avx2"))) inline __m256i BlendMovedAvx2(__m256i p, __m256i moved,
+                                                              int32_t keep) {
     const __m256i shares = _mm256_set1_epi16(short(keep << 8 | (100 - keep)));
     const __m256i byInverse = _mm256_set1_epi16(short(0x51EC));
-    __m256i moved = _mm256_subs_epu8(_mm256_adds_epu8(p, up), down);
     // Unpacking within each 128-bit half and packing back keeps the byte order.
     __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(moved, p), shares);
     __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(moved, p), shares);
     low = _mm256_srli_epi16(_mm256_mulhi_epu16(low, byInverse), 5);
     high = _mm256_srli_epi16(_mm256_mulhi_epu16(high, byInverse), 5);
     return _mm256_packus_epi16(low, high);
+}
+
+__attribute__((target("avx2"))) inline __m256i BlendVectorAvx2(__m256i p, __m256i up, __m256i down,
+                                                               int32_t keep) {
+    return BlendMovedAvx2(p, _mm256_subs_epu8(_mm256_adds_epu8(p, up), down), keep);
 }
 
 __attribute__((target("avx2"))) inline __m256i Load32(const uint8_t* at) {
@@ -134,6 +149,34 @@ __attribute__((target("avx2"))) void SaveAndBlendAvx2(uint8_t* pixel, uint8_t* s
     SaveAndBlendOneByOne(pixel + i, saved + i, raise, lower, period, phase, count - i, keep);
     _mm_sfence();
 }
+void SaveAndBlendSourceSse2(uint8_t* pixel, uint8_t* saved, const uint8_t* source, size_t count,
+                            int32_t keep) {
+    size_t i = BytesToAlignment(saved, 16, count);
+    SaveAndBlendSourceOneByOne(pixel, saved, source, i, keep);
+    for (; i + 16 <= count; i += 16) {
+        __m128i p = Load16(pixel + i);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(saved + i), p);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + i),
+                         BlendMovedSse2(p, Load16(source + i), keep));
+    }
+    SaveAndBlendSourceOneByOne(pixel + i, saved + i, source + i, count - i, keep);
+    _mm_sfence();
+}
+
+__attribute__((target("avx2"))) void SaveAndBlendSourceAvx2(uint8_t* pixel, uint8_t* saved,
+                                                            const uint8_t* source, size_t count,
+                                                            int32_t keep) {
+    size_t i = BytesToAlignment(saved, 32, count);
+    SaveAndBlendSourceOneByOne(pixel, saved, source, i, keep);
+    for (; i + 32 <= count; i += 32) {
+        __m256i p = Load32(pixel + i);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(saved + i), p);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixel + i),
+                            BlendMovedAvx2(p, Load32(source + i), keep));
+    }
+    SaveAndBlendSourceOneByOne(pixel + i, saved + i, source + i, count - i, keep);
+    _mm_sfence();
+}
 #else
 void SaveAndBlendPortable(uint8_t* pixel, uint8_t* saved, const uint8_t* raise,
                           const uint8_t* lower, size_t period, size_t count, int32_t keep) {
@@ -146,12 +189,13 @@ struct KernelList {
     int count = 0;
     KernelList() {
 #if defined(__x86_64__)
-        kernels[count++] = {"sse2", BlendBytesSse2, SaveAndBlendSse2};
+        kernels[count++] = {"sse2", BlendBytesSse2, SaveAndBlendSse2, SaveAndBlendSourceSse2};
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx2"))
-            kernels[count++] = {"avx2", BlendBytesAvx2, SaveAndBlendAvx2};
+            kernels[count++] = {"avx2", BlendBytesAvx2, SaveAndBlendAvx2, SaveAndBlendSourceAvx2};
 #else
-        kernels[count++] = {"portable", BlendBytesOneByOne, SaveAndBlendPortable};
+        kernels[count++] = {"portable", BlendBytesOneByOne, SaveAndBlendPortable,
+                            SaveAndBlendSourceOneByOne};
 #endif
     }
 };
@@ -179,4 +223,11 @@ void SaveAndBlendTextureBytes(uint8_t* pixel, uint8_t* saved, const uint8_t* rai
     static const TextureSaveAndBlendKernel chosen =
         Kernels().kernels[Kernels().count - 1].saveAndBlend;
     chosen(pixel, saved, raise, lower, period, count, keep);
+}
+
+void SaveAndBlendSourceBytes(uint8_t* pixel, uint8_t* saved, const uint8_t* source, size_t count,
+                             int32_t keep) {
+    static const SourceSaveAndBlendKernel chosen =
+        Kernels().kernels[Kernels().count - 1].saveAndBlendSource;
+    chosen(pixel, saved, source, count, keep);
 }

@@ -19,15 +19,23 @@ void SaveAndBlendTextureBytes(uint8_t* pixel, uint8_t* saved, const uint8_t* rai
                               const uint8_t* lower, size_t period, size_t count, int32_t keep);
 constexpr size_t kTextureDeviationOverrun = 32;
 
+// The same one pass with the moved bytes given whole (the put-down's floating row): each
+// pixel byte P, first copied to saved, becomes ((100 - keep) x source + keep x P) / 100.
+void SaveAndBlendSourceBytes(uint8_t* pixel, uint8_t* saved, const uint8_t* source, size_t count,
+                             int32_t keep);
+
 using TextureBlendKernel = void (*)(uint8_t* pixel, const uint8_t* raise, const uint8_t* lower,
                                     size_t count, int32_t keep);
 using TextureSaveAndBlendKernel = void (*)(uint8_t* pixel, uint8_t* saved, const uint8_t* raise,
                                            const uint8_t* lower, size_t period, size_t count,
                                            int32_t keep);
+using SourceSaveAndBlendKernel = void (*)(uint8_t* pixel, uint8_t* saved, const uint8_t* source,
+                                          size_t count, int32_t keep);
 struct TextureBlendKernelInfo {
     const char* name;
     TextureBlendKernel blend;
     TextureSaveAndBlendKernel saveAndBlend;
+    SourceSaveAndBlendKernel saveAndBlendSource;
 };
 // The kernels this CPU can run, the baseline first; count receives their number.
 const TextureBlendKernelInfo* AvailableTextureBlendKernels(int* count);

@@ -62,6 +62,8 @@ void ShowRun(uint8_t* out, const uint8_t* s, const uint8_t* d, int32_t first, in
         std::memcpy(out + at, d + at, bytes);
         return;
     }
+    if (r.step < 0 && r.percent != 0)
+        return BlendReversedInto(out + at, s - at, d + at, count, r.percent);
     const uint8_t* from = RunPixels(s, first, count, r);
     if (r.percent == 0)
         std::memcpy(out + at, from, bytes);
@@ -75,10 +77,15 @@ void ComposeFrameRow(uint8_t* out, int32_t y, int32_t x0, int32_t n, const Rect&
     size_t at = ImagePixelIndex(x0, y);
     const uint8_t* s = g_ImageBits + from * kBytesPerPixel;
     const uint8_t* d = g_ImageBits + at * kBytesPerPixel;
-    ShowUnder(out, d, g_FramePlane + at, n, rule.blackUnderFrame);
+    const uint8_t* md = g_FramePlane + at;
+    // Only the gaps between the runs show what lies under them, so each byte is written once.
+    int32_t shown = 0;
     ForEachFloatingRun(s, g_FramePlane + from, n, rule.floating, [&](int32_t first, int32_t count) {
+        ShowUnder(out + shown * 3, d + shown * 3, md + shown, first - shown, rule.blackUnderFrame);
         ShowRun(out, s, d, first, count, rule.floating);
+        shown = first + count;
     });
+    ShowUnder(out + shown * 3, d + shown * 3, md + shown, n - shown, rule.blackUnderFrame);
 }
 
 void RenderFrameBlock(uint8_t* block, int32_t stride, const Rect& visible, const Rect& whole,
@@ -96,18 +103,35 @@ void RenderFrameBlock(uint8_t* block, int32_t stride, const Rect& visible, const
     }
 }
 
-// One sampled pixel of the fit view: s and ms the source pixel and plane byte, d and md the
-// target's.
-void ShowPixel(uint8_t* out, const uint8_t* s, uint8_t ms, const uint8_t* d, uint8_t md,
-               const FramePixelRule& rule) {
+inline uint32_t LoadPixelWord(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline void StorePixelWord(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+
+// One sampled row of the fit view, as two rows the blend takes whole: `under` what lies under
+// each pixel, `over` the floating pixel, or the one under it where nothing floats (a pixel
+// blended with itself stays as it is). Pixels move as 4-byte words: the fourth byte is the
+// next pixel's, written after it, or the spare pixel past the row.
+void GatherFitRow(uint8_t* under, uint8_t* over, const uint8_t* s, const uint8_t* ms,
+                  const uint8_t* d, const uint8_t* md, const uint32_t* columns, int32_t width,
+                  int64_t columnShift, int32_t sign, const FramePixelRule& rule) {
     const FloatingRule& r = rule.floating;
-    if (FloatsAt(s, &ms, 0, r)) {
-        for (int c = 0; c < 3; ++c)
-            out[c] = BlendChannel(s[c], d[c], r.percent);
-    } else if (rule.blackUnderFrame && (md & kFrameInside)) {
-        out[0] = out[1] = out[2] = 0;
-    } else {
-        out[0] = d[0], out[1] = d[1], out[2] = d[2];
+    uint32_t key = r.blue | uint32_t(r.green) << 8 | uint32_t(r.red) << 16;
+    for (int32_t j = 0; j < width; ++j) {
+        int64_t c = columns[j];
+        size_t from = size_t(columnShift + sign * c);
+        uint32_t below = LoadPixelWord(d + c * kBytesPerPixel);
+        uint32_t floating = LoadPixelWord(s + from * kBytesPerPixel);
+        bool floats =
+            (ms[from] & kFrameInside) && !(r.transparency && (floating & 0xFFFFFFu) == key);
+        if (!floats && rule.blackUnderFrame && (md[c] & kFrameInside)) below = 0;
+        StorePixelWord(under + size_t(j) * 3, below);
+        StorePixelWord(over + size_t(j) * 3, floats ? floating : below);
     }
 }
 
@@ -119,20 +143,15 @@ void RenderFrameFit(uint8_t* block, int32_t width, int32_t height, int32_t strid
     const uint8_t* plane = g_FramePlane;
     int32_t sign = g_PreviewTurn.mirrored ? -1 : 1;
     int64_t columnShift = int64_t(SourceColumn(whole.left, whole)) - int64_t(sign) * whole.left;
+    uint8_t* over = ShownRowBuffer(width + 1);
     for (int32_t k = 0; k < height; ++k) {
         int32_t y = g_ImageHeight - 1 - int32_t(rows[k] / uint32_t(g_ImageWidth));
         size_t sourceRow = ImagePixelIndex(0, SourceRow(y, whole));
-        const uint8_t* s = image + sourceRow * kBytesPerPixel;
-        const uint8_t* ms = plane + sourceRow;
-        const uint8_t* d = image + size_t(rows[k]) * kBytesPerPixel;
-        const uint8_t* md = plane + rows[k];
         uint8_t* out = block + size_t(k) * size_t(stride) * 3;
-        for (int32_t j = 0; j < width; ++j, out += 3) {
-            int64_t c = columns[j];
-            size_t from = size_t(columnShift + sign * c);
-            ShowPixel(out, s + from * kBytesPerPixel, ms[from], d + c * kBytesPerPixel, md[c],
-                      rule);
-        }
+        GatherFitRow(out, over, image + sourceRow * kBytesPerPixel, plane + sourceRow,
+                     image + size_t(rows[k]) * kBytesPerPixel, plane + rows[k], columns, width,
+                     columnShift, sign, rule);
+        BlendOver(out, over, size_t(width) * 3, rule.floating.percent);
     }
 }
 

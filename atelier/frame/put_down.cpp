@@ -3,6 +3,8 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
+#include "fill/texture_blend.h"
+#include "frame/frame_changes.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
@@ -16,6 +18,10 @@
 
 #include <cstring>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 int32_t g_CopyBlendPercent = 0;
 int32_t g_PutDownSavesUndo = 1;
@@ -42,9 +48,23 @@ void ClearInsideToBackground(uint8_t* pixels, const uint8_t* plane, int32_t w) {
     }
 }
 
-void TakeFrameOffPlane(uint8_t* plane, int32_t w) {
-    for (int32_t i = 0; i < w; ++i)
-        plane[i] = (plane[i] & kFrameInside) ? 0 : plane[i];
+// The plane row into its undo copy whole, the frame taken off the plane in the same pass.
+void LiftPlaneRow(uint8_t* saved, uint8_t* plane, int32_t w) {
+    for (int32_t i = 0; i < w; ++i) {
+        uint8_t m = plane[i];
+        saved[i] = m;
+        plane[i] = (m & kFrameInside) ? 0 : m;
+    }
+}
+
+void SpanCopiedByCaller(int32_t, int32_t, int32_t) {}
+
+// The row's frame-plane span joins the undo record without its marks being copied: the
+// caller saves the whole bytes there itself.
+void CoverFrameRowSpan(int32_t left, int32_t right, int32_t y) {
+    if (!ClampSpanToImage(&left, &right, y)) return;
+    NoteFrameRowsTouched({left, y, right + 1, y + 1});
+    WidenRowSpans(&g_UndoFrameRowSpans[y], left, right, y, SpanCopiedByCaller);
 }
 
 // keepPixels (only while put-downs save undo): the frame's pixels stay where they are and are
@@ -53,29 +73,51 @@ void LiftFrame(int clearToBackground, int keepPixels) {
     const Rect& f = g_FrameRect;
     int32_t w = f.right - f.left;
     for (int32_t y = f.bottom - 1; y >= f.top; --y) {
-        if (keepPixels)
-            SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[y], f.left, f.right - 1, y);
-        else
-            SaveRowForUndo(f.left, f.right - 1, y);
+        if (g_PutDownSavesUndo) {
+            if (!keepPixels) SaveUndoRowSpan(&g_UndoRowSpans[y], f.left, f.right - 1, y);
+            CoverFrameRowSpan(f.left, f.right - 1, y);
+        }
         size_t at = ImagePixelIndex(f.left, y);
         uint8_t* pixels = g_ImageBits + at * kBytesPerPixel;
         uint8_t* plane = g_FramePlane + at;
-        // The undo span has just saved the pixels; only the plane's saved marks lack the
-        // other bits that the writer carries along.
         if (!g_PutDownSavesUndo)
             std::memcpy(g_UndoBits + at * kBytesPerPixel, pixels, size_t(w) * kBytesPerPixel);
-        std::memcpy(g_UndoFramePlane + at, plane, size_t(w));
+        // The writer carries the other bits along, so the plane's bytes are kept whole.
         if (clearToBackground) ClearInsideToBackground(pixels, plane, w);
-        TakeFrameOffPlane(plane, w);
+        LiftPlaneRow(g_UndoFramePlane + at, plane, w);
     }
+}
+
+// A target row with nothing saved yet whose pixels all float (a copy beside its frame): each
+// byte is saved as it is blended or written, so the row comes from memory once. 0 when the
+// caller must save and write it.
+int SaveAndWriteWholeRow(const uint8_t* s, const uint8_t* sm, const Rect& target, int32_t y,
+                         const FloatingRule& rule, int upsideDown) {
+    RowSpanPair* pixels = &g_UndoRowSpans[y];
+    int32_t n = target.right - target.left, left = target.left, right = target.right - 1;
+    if (!g_PutDownSavesUndo || KnitWorkMode() || rule.step < 0 || rule.percent == 0 ||
+        rule.percent == 100 || pixels->right1 != -1 || g_UndoFrameRowSpans[y].right1 != -1 ||
+        !ClampSpanToImage(&left, &right, y) || left != target.left || n != right - left + 1 ||
+        FloatingRunEnd(s, sm, 0, n, 1, rule) != n)
+        return 0;
+    WidenRowSpans(pixels, left, right, y, SpanCopiedByCaller);
+    CoverFrameRowSpan(left, right, y);
+    size_t at = ImagePixelIndex(left, y);
+    SaveAndBlendSourceBytes(g_ImageBits + at * kBytesPerPixel, g_UndoBits + at * kBytesPerPixel, s,
+                            size_t(n) * kBytesPerPixel, rule.percent);
+    CopyFrameMarkBits(g_UndoFramePlane + at, g_FramePlane + at, size_t(n));
+    WritePlaneRow(g_FramePlane + at, sm, n, 0, upsideDown);
+    return 1;
 }
 
 // Pixels first .. first + count - 1 of the source row over the target's.
 void WriteRun(uint8_t* t, const uint8_t* s, int32_t first, int32_t count, const FloatingRule& r) {
     // At 100 % the pixel under the copy is kept exactly.
     if (r.percent == 100) return;
-    const uint8_t* from = RunPixels(s, first, count, r);
     uint8_t* to = t + first * 3;
+    if (r.step < 0 && r.percent != 0)
+        return BlendReversedInto(to, s - first * 3, to, count, r.percent);
+    const uint8_t* from = RunPixels(s, first, count, r);
     if (r.percent == 0)
         std::memcpy(to, from, size_t(count) * 3);
     else
@@ -91,11 +133,12 @@ void WriteRowsFrom(const uint8_t* bits, int32_t srcX, int32_t srcY, const Rect& 
     for (int32_t y = target.bottom - 1; y >= target.top; --y) {
         int32_t j = y - target.top;
         int32_t sy = upsideDown ? srcY - j : srcY + j;
-        SaveRowForUndo(target.left, target.right - 1, y);
         size_t at = ImagePixelIndex(target.left, y), from = ImagePixelIndex(srcX, sy);
         uint8_t* t = g_ImageBits + at * kBytesPerPixel;
         const uint8_t* s = bits + from * kBytesPerPixel;
         const uint8_t* sm = g_UndoFramePlane + from;
+        if (SaveAndWriteWholeRow(s, sm, target, y, rule, upsideDown)) continue;
+        SaveRowForUndo(target.left, target.right - 1, y);
         ForEachFloatingRun(s, sm, n, rule, [&](int32_t first, int32_t count) {
             WriteRun(t, s, first, count, rule);
         });
@@ -171,6 +214,62 @@ void BlendInto(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8
         out[i] = DivideBy100(uint16_t(a[i] * wa + b[i] * wb));
 }
 
+namespace {
+
+void BlendReversedOneByOne(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t count,
+                           int32_t percent) {
+    for (int32_t i = 0; i < count; ++i, out += 3, a -= 3, b += 3)
+        for (int c = 0; c < 3; ++c)
+            out[c] = BlendChannel(a[c], b[c], percent);
+}
+
+#if defined(__x86_64__)
+// Five pixels a step: sixteen bytes ending at the step's first floating pixel hold its five,
+// read from the byte before them (the next pixel's, inside the run), turned into target order
+// by one shuffle. The sixteenth byte written is b's own, so that out may be b.
+__attribute__((target("ssse3"))) int32_t BlendReversedSsse3(uint8_t* out, const uint8_t* a,
+                                                            const uint8_t* b, int32_t count,
+                                                            int32_t percent) {
+    const __m128i turn = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, -1);
+    const __m128i lastByte = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
+    const __m128i wa = _mm_set1_epi16(short(100 - percent)), wb = _mm_set1_epi16(short(percent));
+    const __m128i byInverse = _mm_set1_epi16(short(41944)), zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 6 <= count; i += 5) {
+        __m128i f = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a - 3 * (i + 4) - 1)), turn);
+        __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 3 * i));
+        __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(f, zero), wa),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), wb));
+        __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(f, zero), wa),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), wb));
+        low = _mm_srli_epi16(_mm_mulhi_epu16(low, byInverse), 6);
+        high = _mm_srli_epi16(_mm_mulhi_epu16(high, byInverse), 6);
+        __m128i blended = _mm_packus_epi16(low, high);
+        blended = _mm_or_si128(_mm_andnot_si128(lastByte, blended), _mm_and_si128(lastByte, u));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), blended);
+    }
+    return i;
+}
+
+int32_t NoReversedSteps(uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t) {
+    return 0;
+}
+#endif
+
+} // namespace
+
+void BlendReversedInto(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t count,
+                       int32_t percent) {
+    int32_t done = 0;
+#if defined(__x86_64__)
+    static const auto steps =
+        __builtin_cpu_supports("ssse3") ? BlendReversedSsse3 : NoReversedSteps;
+    done = steps(out, a, b, count, percent);
+#endif
+    BlendReversedOneByOne(out + 3 * done, a - 3 * done, b + 3 * done, count - done, percent);
+}
+
 FloatingRule CurrentFloatingRule(int mirrored) {
     return {mirrored ? -1 : 1,
             g_CopyBlendPercent,
@@ -185,9 +284,16 @@ const uint8_t* RunPixels(const uint8_t* s, int32_t first, int32_t count, const F
     if (r.step > 0) return from;
     static std::vector<uint8_t> room;
     if (room.size() < size_t(count) * 3) room.resize(size_t(count) * 3);
-    const uint8_t* p = from;
-    for (uint8_t* t = room.data(); t < room.data() + size_t(count) * 3; t += 3, p -= 3)
-        t[0] = p[0], t[1] = p[1], t[2] = p[2];
+    uint8_t* t = room.data();
+    // A pixel a step as one word read from the byte before it (the next pixel's, inside the
+    // run), so nothing outside the run is read; the word's spare byte is overwritten next.
+    int32_t i = 0;
+    for (uint32_t v; i + 1 < count; ++i) {
+        std::memcpy(&v, from - 3 * i - 1, 4);
+        v >>= 8;
+        std::memcpy(t + 3 * i, &v, 4);
+    }
+    if (i < count) std::memcpy(t + 3 * i, from - 3 * i, 3);
     return room.data();
 }
 

@@ -25,6 +25,10 @@ inline uint8_t BlendChannel(uint8_t a, uint8_t b, int32_t percent) {
 // b[i]. The buffers of one call do not overlap.
 void BlendOver(uint8_t* t, const uint8_t* s, size_t count, int32_t percent);
 void BlendInto(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count, int32_t percent);
+// BlendInto over count pixels whose floating pixels are read leftwards from a (a mirrored
+// run); out may be b itself.
+void BlendReversedInto(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t count,
+                       int32_t percent);
 
 // Which pixels of a source row float, walked leftwards (step -1) for a mirrored copy: framed,
 // and with transparency on not of the transparent colour.

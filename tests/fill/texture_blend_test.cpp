@@ -78,4 +78,32 @@ TEST(TextureBlendKernels, SaveAndBlendEqualsCopyThenBlend) {
     }
 }
 
+// The save and blend of a given source row, every kernel: every pair of bytes at keeps that
+// include both ends, the undo copy at every alignment class, the bytes past the row untouched.
+TEST(TextureBlendKernels, SaveAndBlendSourceEqualsCopyThenBlend) {
+    int count = 0;
+    const TextureBlendKernelInfo* kernels = AvailableTextureBlendKernels(&count);
+    const size_t total = 65536 - 13;
+    std::vector<uint8_t> source(65536), before(65536);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = uint8_t(i >> 8), before[i] = uint8_t(i);
+    for (int k = 0; k < count; ++k)
+        for (int32_t keep : {0, 1, 50, 99, 100})
+            for (size_t misalign : {0u, 1u, 31u}) {
+                std::vector<uint8_t> pixels = before, saved(total + 64, 0xA5);
+                uint8_t* copy = saved.data() +
+                                (32 - reinterpret_cast<uintptr_t>(saved.data()) % 32) % 32 +
+                                misalign;
+                kernels[k].saveAndBlendSource(pixels.data(), copy, source.data(), total, keep);
+                int wrong = 0;
+                for (size_t i = 0; i < total; ++i)
+                    wrong +=
+                        pixels[i] != uint8_t(((100 - keep) * source[i] + keep * before[i]) / 100) ||
+                        copy[i] != before[i];
+                EXPECT_EQ(wrong, 0) << kernels[k].name << " keep " << keep << " " << misalign;
+                EXPECT_EQ(pixels[total], before[total]);
+                EXPECT_EQ(copy[total], 0xA5);
+            }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "frame/frame_settings.h"
 #include "frame/put_down.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -148,6 +149,29 @@ TEST(BlendRuns, EqualTheDividingRuleForEveryPairAndPercent) {
         ASSERT_EQ(over, rule) << percent;
         ASSERT_EQ(into, rule) << percent;
     }
+}
+
+// The mirrored blend reads its floating pixels leftwards five at a time: every run length
+// around the step, apart and in place, against the rule pixel by pixel; nothing outside the
+// run is read or written.
+TEST(BlendRuns, ReversedBlendEqualsTheRuleForEveryRunLength) {
+    for (int32_t percent : {1, 50, 99})
+        for (int32_t count = 0; count <= 23; ++count)
+            for (int inPlace : {0, 1}) {
+                std::vector<uint8_t> a(size_t(count) * 3), b(a.size()), out(a.size() + 3, 7);
+                for (size_t i = 0; i < a.size(); ++i)
+                    a[i] = uint8_t(i * 37 + 11), b[i] = uint8_t(i * 91 + 5);
+                std::vector<uint8_t> rule(out);
+                for (int32_t p = 0; p < count; ++p)
+                    for (int c = 0; c < 3; ++c)
+                        rule[3 * p + c] =
+                            BlendChannel(a[3 * (count - 1 - p) + c], b[3 * p + c], percent);
+                if (inPlace) std::copy(b.begin(), b.end(), out.begin());
+                const uint8_t* first = count ? a.data() + 3 * (count - 1) : a.data();
+                BlendReversedInto(out.data(), first, inPlace ? out.data() : b.data(), count,
+                                  percent);
+                ASSERT_EQ(out, rule) << percent << " " << count << " " << inPlace;
+            }
 }
 
 // The runs, found eight plane bytes at a time where they can be, cover exactly the pixels that
