@@ -59,8 +59,8 @@ void LiftPlaneRow(uint8_t* saved, uint8_t* plane, int32_t w) {
 
 void SpanCopiedByCaller(int32_t, int32_t, int32_t) {}
 
-// The row's frame-plane span joins the undo record without its marks being copied: the
-// caller saves the whole bytes there itself.
+// The frame-plane span of a row with none yet joins the undo record without its marks being
+// copied: the caller saves the whole bytes there itself.
 void CoverFrameRowSpan(int32_t left, int32_t right, int32_t y) {
     if (!ClampSpanToImage(&left, &right, y)) return;
     NoteFrameRowsTouched({left, y, right + 1, y + 1});
@@ -73,10 +73,12 @@ void LiftFrame(int clearToBackground, int keepPixels) {
     const Rect& f = g_FrameRect;
     int32_t w = f.right - f.left;
     for (int32_t y = f.bottom - 1; y >= f.top; --y) {
-        if (g_PutDownSavesUndo) {
-            if (!keepPixels) SaveUndoRowSpan(&g_UndoRowSpans[y], f.left, f.right - 1, y);
-            CoverFrameRowSpan(f.left, f.right - 1, y);
-        }
+        // The plane's marks saved, not only covered: widening between two spans can take in
+        // columns beyond the frame, which the whole-row lift below does not save.
+        if (!keepPixels)
+            SaveRowForUndo(f.left, f.right - 1, y);
+        else if (g_PutDownSavesUndo)
+            SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[y], f.left, f.right - 1, y);
         size_t at = ImagePixelIndex(f.left, y);
         uint8_t* pixels = g_ImageBits + at * kBytesPerPixel;
         uint8_t* plane = g_FramePlane + at;
