@@ -118,13 +118,12 @@ class CellRowsDrawer {
         }
         for (int32_t i = 0; i < n_;) {
             const StitchPicture* pic = pics_[size_t(i)];
-            const Kept& kept = Prepared(*pic);
-            int32_t j = i;
-            while (j < n_ && pics_[size_t(j)] == pic &&
-                   (kept.solid || below_[size_t(j)].pic == pic))
-                below_[size_t(j++)] = {pic, !kept.solid};
-            if (j > i) {
-                const CellRow run = {&kept.rows,       cell + int64_t(i) * cellBytes_,
+            const int solid = solids_.Of(*pic);
+            if (solid || below_[size_t(i)].pic == pic) {
+                int32_t j = i;
+                while (j < n_ && pics_[size_t(j)] == pic && (solid || below_[size_t(j)].pic == pic))
+                    below_[size_t(j++)] = {pic, !solid};
+                const CellRow run = {&Prepared(*pic),  cell + int64_t(i) * cellBytes_,
                                      &shown[i].colour, &below[i].colour,
                                      kColourStep,      j - i};
                 ShadeCellRow(run, rowBytes_);
@@ -147,10 +146,6 @@ class CellRowsDrawer {
         const StitchPicture* pic = nullptr; // none under the bottom row
         int owes = 0; // written whole, its see-through pixels not laid into the cell above
     };
-    struct Kept {
-        PreparedShadeRows rows;
-        int solid = 0; // no see-through pixels
-    };
 
     void Split(const StitchPicture* pic, uint8_t* cell, uint32_t colour) const {
         drawer_.Draw(pic, cell, end_, rowBytes_, maskOffset_, colour);
@@ -171,16 +166,13 @@ class CellRowsDrawer {
                 Split(below_[size_t(i)].pic, cell + int64_t(i) * cellBytes_ - maskOffset_,
                       below[i].colour);
     }
-    const Kept& Prepared(const StitchPicture& pic) {
-        if (last_->rows.picture == &pic) return *last_;
-        for (Kept& k : kept_)
-            if (k.rows.picture == &pic) return *(last_ = &k);
+    const PreparedShadeRows& Prepared(const StitchPicture& pic) {
+        if (last_->picture == &pic) return *last_;
+        for (PreparedShadeRows& k : kept_)
+            if (k.picture == &pic) return *(last_ = &k);
         last_ = &kept_[next_];
         next_ = (next_ + 1) % kKept;
-        PrepareShadeRows(pic, &last_->rows);
-        const size_t pixels = size_t(pic.width) * size_t(pic.height);
-        last_->solid =
-            std::all_of(pic.mask, pic.mask + pixels, [](uint8_t m) { return m == kMaskStitch; });
+        PrepareShadeRows(pic, last_);
         return *last_;
     }
 
@@ -188,8 +180,9 @@ class CellRowsDrawer {
     std::vector<Below> below_;
     std::vector<const StitchPicture*> pics_;
     static constexpr int kKept = 8;
-    Kept kept_[kKept];
-    Kept* last_ = kept_;
+    PreparedShadeRows kept_[kKept];
+    PreparedShadeRows* last_ = kept_;
+    SolidPictures solids_;
     int next_ = 0;
     int32_t n_, cellBytes_, rowBytes_, maskOffset_;
     const uint8_t* end_;

@@ -128,3 +128,15 @@ void FreeStitchPicture(StitchPicture* picture) {
     FreeBlock(picture->mask);
     *picture = {};
 }
+
+int SolidPictures::Of(const StitchPicture& picture) {
+    for (const Entry& e : entries_)
+        if (e.picture == &picture) return e.solid;
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kEntries;
+    e = {&picture, 1};
+    size_t pixels = size_t(picture.width) * size_t(picture.height);
+    for (size_t i = 0; i < pixels && e.solid; ++i)
+        e.solid = picture.mask[i] == kMaskStitch;
+    return e.solid;
+}

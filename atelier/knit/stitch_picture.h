@@ -44,6 +44,22 @@ StitchPicture BuildStitchPictureOfRowsIn(uint8_t* memory, const uint8_t* pixels,
                                          int32_t height, int32_t twoClass);
 void FreeStitchPicture(StitchPicture* picture);
 
+// Whether pictures are all stitch (no see-through pixel), remembered for the last few asked:
+// a renderer asks per cell.
+class SolidPictures {
+  public:
+    int Of(const StitchPicture& picture);
+
+  private:
+    struct Entry {
+        const StitchPicture* picture = nullptr;
+        int solid = 0;
+    };
+    static constexpr int kEntries = 16;
+    Entry entries_[kEntries];
+    int next_ = 0;
+};
+
 // Picture value `value` of one channel shaded to the colour level `level`.
 inline uint8_t ShadeValue(uint8_t level, uint8_t value) {
     return g_ShadeTable[level][value];
