@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 // Polling pumps the toolkit, so an operation polls once every this many steps (a row counts
 // as many steps as it has pixels), and after its first poll no more often than every
@@ -203,25 +204,57 @@ int WalkFillOutline(uint8_t* plane, const Area& a, int32_t x, int32_t row, Rect*
     }
 }
 
+// A row's runs as its hole scan found them, from begin mark to end mark (or a begin mark alone,
+// whose run is not painted), in plane order, so that painting them needs no sweep over the marks.
+// A run marked inside (none are, when the marks come from this area's walks) leaves the row to be
+// painted by its marks.
+struct FoundRuns {
+    struct Run {
+        int32_t first, last;
+        bool painted;
+    };
+    std::vector<Run> runs;
+    bool markedInside = false;
+};
+
 // In every run of the row that begins with 0x80 (and is longer than one pixel), walks right: an
 // area pixel is passed, a pixel outside the area is an island, ringed from the pixel before it,
 // whose new 0x40 ends the walk; an existing 0x40 ends it too. Scanning resumes after the end,
 // crosses the island and meets the ring's 0x80. Walks stop at the rectangle's right edge, which
 // must lie in the image. An island first met in a row has no pixel in an earlier row, so its
-// ring marks no earlier row and reads none before the previous one.
+// ring marks no earlier row and reads none before the previous one; marks behind the scan are
+// final, so `found` (if given) takes the row's runs as the scan passes them.
 template <bool Diagonals, typename Area>
-int ScanRowForIslands(uint8_t* plane, const Area& a, const Rect& r, int32_t row) {
+int ScanRowForIslands(uint8_t* plane, const Area& a, const Rect& r, int32_t row,
+                      FoundRuns* found = nullptr) {
     uint8_t* marks = plane + size_t(row) * size_t(a.width);
+    const auto take = [&](int32_t first, int32_t last, bool painted) {
+        if (found) found->runs.push_back({first, last, painted});
+    };
+    // With runs to take, the walk stops at either mark to see that a run is marked only at its
+    // ends; a begin mark inside is passed as the walk to the end mark alone would pass it.
+    const uint8_t stops = found ? kRunMarks : kRunEndMark;
     for (int32_t x = r.left; x <= r.right; ++x) {
-        if ((marks[x] & kRunMarks) != kRunBeginMark) continue;
-        if (x >= r.right) continue;
-        // The first pixel right of x with an end mark or outside the area; the mark wins.
-        int32_t out = FirstOutsideOrMarked(a, row, x + 1, r.right, marks, kRunEndMark);
+        if ((marks[x] & kRunMarks) != kRunBeginMark) {
+            if ((marks[x] & kRunMarks) == kRunMarks) take(x, x, true);
+            continue;
+        }
+        if (x >= r.right) {
+            take(x, x, false);
+            continue;
+        }
+        int32_t out = FirstOutsideOrMarked(a, row, x + 1, r.right, marks, stops);
+        while (found && out <= r.right && !(marks[out] & kRunEndMark) && a.In(out, row)) {
+            found->markedInside = true;
+            out = FirstOutsideOrMarked(a, row, out + 1, r.right, marks, stops);
+        }
         if (out > r.right || (marks[out] & kRunEndMark)) {
+            take(x, std::min(out, r.right), out <= r.right);
             x = std::min(out, r.right);
             continue;
         }
         if (!WalkFillOutline<-1, Diagonals>(plane, a, out - 1, row, nullptr)) return 0;
+        take(x, out - 1, true);
         x = out - 1;
     }
     return 1;
@@ -296,20 +329,41 @@ int PaintMarkedRuns(uint8_t* plane, const Rect& rect, RowSpanPair* undoSpans, Pa
     return 1;
 }
 
+// Paints the runs the row's scan found and clears their marks, which lie only at their ends: the
+// marks and pixels PaintMarkedRow<true> leaves, without its sweep.
+template <typename Paint>
+void PaintFoundRuns(uint8_t* plane, const Rect& r, int32_t row, const FoundRuns& found,
+                    RowSpanPair* undoSpans, Paint& paint) {
+    if (found.markedInside) return PaintMarkedRow<true>(plane, r, row, undoSpans, paint);
+    int32_t y = g_ImageHeight - 1 - row;
+    if (undoSpans) SaveUndoRowSpan(&undoSpans[y], r.left, r.right, y);
+    uint8_t* marks = plane + size_t(row) * size_t(g_ImageWidth);
+    for (const FoundRuns::Run& run : found.runs) {
+        marks[run.first] &= uint8_t(~kRunMarks);
+        marks[run.last] &= uint8_t(~kRunMarks);
+        if (run.painted) paint(row, run.first, run.last);
+    }
+}
+
 // ScanFillIslands and PaintMarkedRuns in one sweep for a painter that reads no run marks: each
 // row is painted once the scan of the next is done, as no ring begun later marks or reads it. The
-// same planes as the two passes, while the rows are still in the cache.
+// same planes as the two passes, while the rows are still in the cache, the runs painted as the
+// scan found them.
 template <bool Diagonals, typename Area, typename Paint>
 int ScanAndPaintMarkedRuns(uint8_t* plane, const Area& a, const Rect& rect, RowSpanPair* undoSpans,
                            Paint paint) {
     Rect r = rect;
     if (!ClampFillRect(&r)) return 1;
+    FoundRuns rows[2];
     FillPoll poll;
     for (int32_t row = r.top; row <= r.bottom; ++row) {
         if (FillEscPressed(&poll, 2 * (r.right - r.left + 1))) return 0;
-        if (!ScanRowForIslands<Diagonals>(plane, a, r, row)) return 0;
-        if (row > r.top) PaintMarkedRow<true>(plane, r, row - 1, undoSpans, paint);
+        FoundRuns& found = rows[row & 1];
+        found.runs.clear();
+        found.markedInside = false;
+        if (!ScanRowForIslands<Diagonals>(plane, a, r, row, &found)) return 0;
+        if (row > r.top) PaintFoundRuns(plane, r, row - 1, rows[(row - 1) & 1], undoSpans, paint);
     }
-    PaintMarkedRow<true>(plane, r, r.bottom, undoSpans, paint);
+    PaintFoundRuns(plane, r, r.bottom, rows[r.bottom & 1], undoSpans, paint);
     return 1;
 }

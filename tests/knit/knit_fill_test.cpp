@@ -383,4 +383,42 @@ TEST_F(KnitFill, ValuesChangedAfterAFillOverMostOfTheImageAreUndoneWithIt) {
     EXPECT_TRUE(CurrentPlanes() == before);
 }
 
+// A begin mark inside a run, which no walk of the region leaves, sends its row back to the paint
+// by the marks: the one sweep still leaves what the two passes leave.
+TEST_F(KnitFill, TheOneSweepPaintsARowMarkedInsideARunByItsMarks) {
+    std::mt19937 random(38);
+    const Picture picture = RandomPicture(random, 100, 12);
+    const auto traceWithInnerMark = [&](Rect* fill) {
+        Load(picture);
+        ASSERT_EQ(KnitTraceFillOutline(g_ImageBits, g_FramePlane, 0, 0, fill), 1);
+        uint8_t* marks = g_FramePlane + size_t(g_ImageHeight - 1) * size_t(g_ImageWidth);
+        for (int32_t x = 40; x < g_ImageWidth; ++x)
+            if (picture[0][size_t(x - 1)] == picture[0][0] &&
+                picture[0][size_t(x)] == picture[0][0] && !(marks[x - 1] & kRunMarks) &&
+                !(marks[x] & kRunMarks)) {
+                marks[x] |= kRunBeginMark;
+                return;
+            }
+        FAIL() << "no run to mark inside";
+    };
+    ASSERT_NE(picture[0][0], 'p');
+    g_FillDiagonals = 0;
+    uint32_t colour = 0;
+    uint8_t stitch = 0;
+    Rect fill;
+    traceWithInnerMark(&fill);
+    colour = FillPixelValue(g_ImageBits, 0, g_ImageHeight - 1);
+    stitch = g_KnitStitchPlane[size_t(g_ImageHeight - 1) * size_t(g_ImageWidth)];
+    ASSERT_EQ(KnitTraceFillHoles(g_ImageBits, g_FramePlane, fill, colour, stitch), 1);
+    ASSERT_EQ(KnitPaintFillSpans(g_ImageBits, g_KnitStitchPlane, g_FramePlane, fill, nullptr), 1);
+    const KnitPlanes plain = CurrentPlanes();
+
+    traceWithInnerMark(&fill);
+    ASSERT_EQ(KnitScanAndPaintFillSpans(g_ImageBits, g_KnitStitchPlane, g_FramePlane, fill, colour,
+                                        stitch, g_UndoRowSpans),
+              1);
+    EXPECT_TRUE(CurrentPlanes() == plain);
+    EXPECT_TRUE(PlaneClean());
+}
+
 } // namespace
