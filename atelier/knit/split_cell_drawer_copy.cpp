@@ -32,7 +32,7 @@ WIDE_TARGET void CopyCellAvx512(const uint8_t* tiled, int32_t cellBytes, int32_t
                                 uint8_t* cell, int32_t stride, int32_t count) {
     const int32_t tiledBytes = TiledRowBytes(cellBytes);
     const int64_t length = int64_t(cellBytes) * count;
-    const int32_t step = 64 % cellBytes;
+    const int32_t step = cellBytes > 64 ? 64 : 64 % cellBytes;
     for (int32_t r = 0; r < height; ++r, tiled += tiledBytes) {
         uint8_t* out = cell + int64_t(r) * stride;
         const uint8_t* end = out + length;
@@ -78,6 +78,8 @@ const KernelList& Kernels() {
 } // namespace
 
 int32_t TiledRowBytes(int32_t cellBytes) {
+    // A cell of 64 bytes or more repeats once: no division per run.
+    if (cellBytes >= 64) return cellBytes * 2;
     return (cellBytes + 64 + cellBytes - 1) / cellBytes * cellBytes;
 }
 

@@ -46,6 +46,27 @@ int IsBuiltInStitch(int32_t stitch) {
     return record && (record->state == kStitchJersey || record->state == kStitchReverseJersey);
 }
 
+// The pictures of one render by stitch: a stitch that is not a library stitch shows one picture
+// (or none) whatever its values, found once; a library stitch's picture is found by its values.
+struct CellPictures {
+    uint8_t known[kStitchSlots] = {}, byValues[kStitchSlots] = {};
+    const StitchPicture* fixed[kStitchSlots] = {};
+    StitchPictureCache library;
+
+    CellPictures() { library.step = KnitS2CurrentStep(); }
+    const StitchPicture* Of(uint8_t s, int32_t c, int32_t r) {
+        if (!known[s]) Learn(s);
+        return byValues[s] ? library.Of(s, c, r) : fixed[s];
+    }
+    void Learn(uint8_t s) {
+        const StitchRecord* record = g_StitchTable[s];
+        known[s] = 1;
+        // Without a step of its own the cache draws the mode's other cells.
+        byValues[s] = library.step < 0 || (record && record->state == kStitchLibrary);
+        fixed[s] = byValues[s] ? nullptr : KnitS2CellPicture(s, 0, 0, library.step);
+    }
+};
+
 // One row of the composition as its cells draw it: colours (Blue first), stitches and values,
 // and where they change (bit `columns` past the last cell).
 struct ComposedRow {
@@ -60,6 +81,13 @@ struct ComposedRow {
         std::memcpy(&colours[size_t(i) * 3], g_ImageBits + pixel * kBytesPerPixel, 3);
         stitches[size_t(i)] = g_KnitStitchPlane[pixel];
         std::memcpy(&values[size_t(i) * 2], g_KnitValuePlane + pixel * 2, 2);
+    }
+    // Pixels from..from + count - 1 of the image into cells i on.
+    void TakeSpan(int32_t i, size_t from, int32_t count) {
+        std::memcpy(&colours[size_t(i) * 3], g_ImageBits + from * kBytesPerPixel,
+                    size_t(count) * 3);
+        std::memcpy(&stitches[size_t(i)], g_KnitStitchPlane + from, size_t(count));
+        std::memcpy(&values[size_t(i) * 2], g_KnitValuePlane + from * 2, size_t(count) * 2);
     }
     void TakeBlackJersey(int32_t i) {
         std::memset(&colours[size_t(i) * 3], 0, 3);
@@ -102,16 +130,16 @@ void TakeRow(ComposedRow* row, const Rect& visible, const Rect& whole, int32_t k
     const size_t at = ImagePixelIndex(visible.left, y);
     const size_t frameRow = rowInFrame ? ImagePixelIndex(0, sy) : 0;
     const int transparency = g_TransparencyOn;
-    for (int32_t i = 0; i < row->columns; ++i) {
-        int32_t sx = Mirrored ? f.right - 1 - (di + i) : f.left + di + i;
-        size_t s = frameRow + size_t(sx);
-        if (rowInFrame && sx >= f.left && sx < f.right && Framed(s) &&
-            !(transparency && KnitSkipsTransparent(g_ImageBits + s * kBytesPerPixel)))
+    // The image's row first, then what overrides it: the frame's place black, the frame over all.
+    row->TakeSpan(0, at, row->columns);
+    for (int32_t i = 0; blackFrame && i < row->columns; ++i)
+        if (Framed(at + size_t(i))) row->TakeBlackJersey(i);
+    if (!rowInFrame) return;
+    const int32_t first = std::max(0, -di), last = std::min(row->columns, f.right - f.left - di);
+    for (int32_t i = first; i < last; ++i) {
+        size_t s = frameRow + size_t(Mirrored ? f.right - 1 - (di + i) : f.left + di + i);
+        if (Framed(s) && !(transparency && KnitSkipsTransparent(g_ImageBits + s * kBytesPerPixel)))
             row->Take(i, s);
-        else if (blackFrame && Framed(at + size_t(i)))
-            row->TakeBlackJersey(i);
-        else
-            row->Take(i, at + size_t(i));
     }
 }
 
@@ -120,14 +148,12 @@ void TakeRow(ComposedRow* row, const Rect& visible, const Rect& whole, int32_t k
 struct SplitSink {
     uint8_t* block;
     const Cells& c;
-    StitchPictureCache pictures;
+    CellPictures pictures;
     SplitCellRows cells;
 
     SplitSink(uint8_t* block_, const Cells& cells_, int32_t columns)
         : block(block_), c(cells_),
-          cells(columns, cells_.w, cells_.rowBytes, cells_.maskOffset, cells_.end) {
-        pictures.step = KnitS2CurrentStep();
-    }
+          cells(columns, cells_.w, cells_.rowBytes, cells_.maskOffset, cells_.end) {}
     // Cell row k (from the bottom) cleared just before the row below draws into it: what no
     // cell covers stays black, and the row is still cached when its own cells are drawn.
     void ClearCellRow(int32_t k, int32_t columns) {
@@ -168,15 +194,13 @@ struct SplitSink {
 struct WholeSink {
     uint8_t* block;
     const Cells& c;
-    StitchPictureCache pictures;
+    CellPictures pictures;
     WholeCellRows cells;
     std::vector<uint64_t> breaks;
 
     WholeSink(uint8_t* block_, const Cells& cells_, int32_t columns)
         : block(block_), c(cells_), cells(columns, cells_.w, cells_.rowBytes, cells_.maskOffset),
-          breaks(size_t(columns) / 64 + 1) {
-        pictures.step = KnitS2CurrentStep();
-    }
+          breaks(size_t(columns) / 64 + 1) {}
     // What the masked cells of the row below lay into the bottom cells.
     int Begin(ComposedRow* below, int32_t columns) {
         if (!below) return 1;
