@@ -105,7 +105,7 @@ int WholeCellRows::DrawRun(int32_t column, int32_t count, const StitchPicture* p
     const Below& b = below_[size_t(column)];
     const StitchPicture* shown = pic;
     uint32_t under = 0;
-    if (b.laid != kNothing && !Solid(*pic)) {
+    if (b.laid != kNothing && !solids_.Of(*pic)) {
         const Paired* p = b.laid == kSeeThrough && b.pic == pic ? nullptr : &Pair(*pic, b);
         if (!p || !p->black) shown = p ? &p->picture : pic, under = b.colour;
     }
@@ -118,18 +118,6 @@ int WholeCellRows::DrawRun(int32_t column, int32_t count, const StitchPicture* p
     std::fill(below_.begin() + column, below_.begin() + column + count,
               Below{kSeeThrough, pic, colour});
     return 1;
-}
-
-int WholeCellRows::Solid(const StitchPicture& pic) {
-    for (const auto& s : solids_)
-        if (s.pic == &pic) return s.solid;
-    auto& s = solids_[nextSolid_];
-    nextSolid_ = (nextSolid_ + 1) % kSolids;
-    s.pic = &pic, s.solid = 1;
-    size_t pixels = size_t(pic.width) * size_t(pic.height);
-    for (size_t i = 0; i < pixels && s.solid; ++i)
-        s.solid = pic.mask[i] == kMaskStitch;
-    return s.solid;
 }
 
 // The picture value a see-through pixel shows in the colour below; 0 shades to black, 255 to

@@ -161,20 +161,15 @@ class WholeCellRows {
     int Fits(const StitchPicture* pic) const {
         return pic && pic->width == cellWidth_ && int64_t(pic->height) * stride_ == maskOffset_;
     }
-    int Solid(const StitchPicture& pic);
     const Paired& Pair(const StitchPicture& own, const Below& b);
     // The cell shaded in its colours, kept; null when no more are kept.
     const uint8_t* ShadedCell(const StitchPicture& pic, uint32_t colour, uint32_t below);
 
-    static constexpr int kPairs = 8, kSolids = 8;
+    static constexpr int kPairs = 8;
     static constexpr int32_t kShadedSlots = 256, kMostShaded = 128;
     Paired paired_[kPairs];
     int nextPair_ = 0;
-    struct {
-        const StitchPicture* pic = nullptr;
-        int solid = 0;
-    } solids_[kSolids];
-    int nextSolid_ = 0;
+    SolidPictures solids_;
     std::vector<Below> below_;
     int32_t cellWidth_, stride_, maskOffset_;
     int32_t cellBytes_, cellHeight_;
