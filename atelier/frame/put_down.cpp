@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
+#include "fill/blend_lanes.h"
 #include "fill/texture_blend.h"
 #include "frame/frame_changes.h"
 #include "frame/frame_messages.h"
@@ -234,20 +235,12 @@ __attribute__((target("ssse3"))) int32_t BlendReversedSsse3(uint8_t* out, const 
                                                             int32_t percent) {
     const __m128i turn = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, -1);
     const __m128i lastByte = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
-    const __m128i wa = _mm_set1_epi16(short(100 - percent)), wb = _mm_set1_epi16(short(percent));
-    const __m128i byInverse = _mm_set1_epi16(short(41944)), zero = _mm_setzero_si128();
     int32_t i = 0;
     for (; i + 6 <= count; i += 5) {
         __m128i f = _mm_shuffle_epi8(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(a - 3 * (i + 4) - 1)), turn);
         __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 3 * i));
-        __m128i low = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(f, zero), wa),
-                                    _mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), wb));
-        __m128i high = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(f, zero), wa),
-                                     _mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), wb));
-        low = _mm_srli_epi16(_mm_mulhi_epu16(low, byInverse), 6);
-        high = _mm_srli_epi16(_mm_mulhi_epu16(high, byInverse), 6);
-        __m128i blended = _mm_packus_epi16(low, high);
+        __m128i blended = BlendMovedSse2(u, f, percent);
         blended = _mm_or_si128(_mm_andnot_si128(lastByte, blended), _mm_and_si128(lastByte, u));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), blended);
     }
