@@ -4,6 +4,7 @@
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
+#include "drawarea/shape_spans.h"
 #include "knit/knit_painters.h"
 #include "tools/pen_state.h"
 #include "tools/stitch_dash.h"
@@ -150,7 +151,8 @@ void AddChordRowToSpans(RowSpanPair* spans, int32_t a, int32_t b, int32_t row, R
                         Rect* bounds) {
     if (row < rows.first || row > rows.last) return;
     if (g_CurveNextShownRow && g_CurveNextShownRow[row] != row) return;
-    MergeSpanIntoRow(spans, a, b, row);
+    RowSpanPair& s = spans[row];
+    if (!InsideFirstSpan(s, a, b, g_ImageWidth)) MergeOutsideFirstSpan(s, a, b, g_ImageWidth);
     WidenDotBounds(bounds, a, b, row);
 }
 
@@ -179,6 +181,7 @@ void AddDotToSpans(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t 
                    Rect* bounds) {
     RowRange rows = SpanRows(clip);
     const Rect& e = dot.extent;
+    NoteSpanRows(spans, std::max(py + e.top, rows.first), std::min(py + e.bottom, rows.last) + 1);
     if (py + e.top < rows.first || py + e.bottom > rows.last) {
         for (const DotRow& r : dot.rows)
             AddChordRowToSpans(spans, px + r.left, px + r.right, py + r.row, rows, bounds);
@@ -296,6 +299,7 @@ void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpa
 }
 
 void MergeSpanIntoRow(RowSpanPair* spans, int32_t a, int32_t b, int32_t row) {
+    NoteSpanRows(spans, row, row + 1);
     RowSpanPair& s = spans[row];
     if (!InsideFirstSpan(s, a, b, g_ImageWidth)) MergeOutsideFirstSpan(s, a, b, g_ImageWidth);
 }
