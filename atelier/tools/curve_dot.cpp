@@ -177,11 +177,24 @@ void AddShownDotRows(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_
     }
 }
 
+// A dot of one run, as a narrow pen's: the same rules without the loops.
+void AddOneRunDot(RowSpanPair* spans, const DotRow& r, int32_t px, int32_t py, Rect clip,
+                  Rect* bounds) {
+    int32_t row = py + r.row, a = px + r.left, b = px + r.right;
+    RowRange rows = SpanRows(clip);
+    if (row < rows.first || row > rows.last) return;
+    if (!g_CurveNextShownRow || g_CurveNextShownRow[row] == row) {
+        RowSpanPair& s = spans[row];
+        if (!InsideFirstSpan(s, a, b, g_ImageWidth)) MergeOutsideFirstSpan(s, a, b, g_ImageWidth);
+    }
+    WidenDotBounds(bounds, a, b, row);
+}
+
 void AddDotToSpans(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t py, Rect clip,
                    Rect* bounds) {
+    if (dot.rows.size() == 1) return AddOneRunDot(spans, dot.rows[0], px, py, clip, bounds);
     RowRange rows = SpanRows(clip);
     const Rect& e = dot.extent;
-    NoteSpanRows(spans, std::max(py + e.top, rows.first), std::min(py + e.bottom, rows.last) + 1);
     if (py + e.top < rows.first || py + e.bottom > rows.last) {
         for (const DotRow& r : dot.rows)
             AddChordRowToSpans(spans, px + r.left, px + r.right, py + r.row, rows, bounds);
@@ -264,6 +277,19 @@ const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width) {
 
 void ClearCurveDotBounds() {
     g_CurveDotBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+}
+
+Rect BeginDotWalk() {
+    Rect outer = g_CurveDotBounds;
+    ClearCurveDotBounds();
+    return outer;
+}
+
+void EndDotWalk(const RowSpanPair* spans, const Rect& outer) {
+    const Rect& b = g_CurveDotBounds;
+    if (g_CurveSpanMode && b.top <= b.bottom) NoteSpanRows(spans, b.top, b.bottom + 1);
+    g_CurveDotBounds = {std::min(outer.left, b.left), std::min(outer.top, b.top),
+                        std::max(outer.right, b.right), std::max(outer.bottom, b.bottom)};
 }
 
 void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo) {

@@ -42,6 +42,7 @@ double At(double s, double b, double a, double u) {
 void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rect clip,
                RowSpanPair* undo, DotStamp stamp) {
     BeginStitchDashPiece();
+    Rect outer = BeginDotWalk();
     CurveVector p = q.s;
     double u = 0;
     // Painting the same pixel again changes nothing, so a direct unmetered walk stamps a dot
@@ -62,6 +63,7 @@ void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rec
         break;
     }
     stamp(spans, end.x, end.y, clip, undo, 1);
+    EndDotWalk(spans, outer);
     EndStitchDashPiece();
 }
 
