@@ -71,6 +71,11 @@ struct OpenBrowser {
     // Each slot's caption as last set, so that a repaint sets only a changed one.
     std::vector<std::string> captions = std::vector<std::string>(kSlots);
     std::vector<int> captionSet = std::vector<int>(kSlots);
+    // The list index and listing each slot's caption was made from: a repaint of the same
+    // picture makes it again only after the list is read anew.
+    std::vector<int32_t> captionIndex = std::vector<int32_t>(kSlots, -1);
+    std::vector<int32_t> captionListing = std::vector<int32_t>(kSlots);
+    int32_t listing = 0;
     DcHandle buttonDc = nullptr;
     int32_t scrollRow = 0;
 };
@@ -176,6 +181,7 @@ void ListGalleryFiles(WindowHandle dialog) {
     SendDialogItemMessage(dialog, kFileList, LB_RESETCONTENT, 0, 0);
     FreeThumbnails();
     s_open.names.clear();
+    ++s_open.listing;
     if (s_open.subFolder.empty()) return;
     ListFolder(s_open.subFolder.c_str(), LIST_FILES, s_open.names);
     std::stable_sort(s_open.names.begin(), s_open.names.end(), LessIgnoringCase);
@@ -187,11 +193,17 @@ void ListGalleryFiles(WindowHandle dialog) {
 
 // The caption of a slot: its name without a leading number.
 void ShowCaption(WindowHandle dialog, int slot) {
-    std::string name = WindowTextFromFileName(ListedName(SlotIndex(slot)).c_str());
+    size_t i = size_t(slot);
+    int32_t index = SlotIndex(slot);
+    if (s_open.captionSet[i] && s_open.captionIndex[i] == index &&
+        s_open.captionListing[i] == s_open.listing)
+        return;
+    s_open.captionIndex[i] = index;
+    s_open.captionListing[i] = s_open.listing;
+    std::string name = WindowTextFromFileName(ListedName(index).c_str());
     std::vector<char> caption(name.size() + 1, '\0');
     StripLeadingNumber(name.c_str(), caption.data());
-    // Setting an equal text again would repaint the caption for nothing at every draw.
-    size_t i = size_t(slot);
+    // Setting an equal text again would repaint the caption for nothing.
     if (s_open.captionSet[i] && s_open.captions[i] == caption.data()) return;
     SetDialogItemText(dialog, kFirstCaption + slot, caption.data());
     s_open.captions[i] = caption.data();

@@ -1,5 +1,6 @@
 #include "lines/fancy_commit.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "frame/frame_messages.h"
@@ -8,6 +9,11 @@
 #include "platform/cursor.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -43,6 +49,94 @@ template <typename PaintRow> void PaintRows(const Rect* strips, int count, Paint
     SetCursor(previous);
 }
 
+void SpanCopiedByCaller(int32_t, int32_t, int32_t) {}
+
+// Each pixel byte first copied to saved, then replaced by the source's: one pass over the row.
+void SaveAndCopyBytes(uint8_t* pixels, uint8_t* saved, const uint8_t* source, size_t bytes) {
+    size_t i = 0;
+#if defined(__x86_64__)
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(saved + i), p);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), s);
+    }
+#endif
+    std::memcpy(saved + i, pixels + i, bytes - i);
+    std::memcpy(pixels + i, source + i, bytes - i);
+}
+
+// One side's piece of the rows between the top and bottom bands: columns left .. left + w - 1,
+// its phase stepped down with the rows.
+struct SidePiece {
+    int32_t left;
+    int32_t u;
+    PatternSideLines lines;
+};
+
+// Paints a side piece of row y, saving its columns first. Where the row has nothing saved yet
+// (its span entry empty) a plain copy saves and writes each byte at once.
+void CommitSidePiece(const PatternLineCommand& c, Rect r, const SidePiece& p, int32_t y,
+                     int unsaved) {
+    int32_t w = c.picture->width, right = p.left + w - 1;
+    size_t at = ImagePixelIndex(p.left, y) * 3, bytes = size_t(w) * 3;
+    uint8_t* row = g_ImageBits + at;
+    if (!unsaved) SaveUndoRowSpan(&g_UndoRowSpans[y], p.left, right, y);
+    if (!p.lines.opaque[p.u]) {
+        if (unsaved) std::memcpy(g_UndoBits + at, row, bytes);
+        RenderPatternFrameRow(c, r, y, p.left, w, row, row);
+        return;
+    }
+    const uint8_t* colours = p.lines.colours + size_t(p.u) * p.lines.lineBytes;
+    if (unsaved) {
+        SaveAndCopyBytes(row, g_UndoBits + at, colours, bytes);
+    } else {
+        std::memcpy(row, colours, bytes);
+    }
+}
+
+void StepPhaseDown(int32_t* u, int32_t period) {
+    if (--*u < 0) *u = period - 1;
+}
+
+// A frame with an interior wholly inside the image, outside the knit modes: its rows from the
+// bottom up, the band rows whole and the side rows as their two pieces, each row saved for undo
+// as it is painted. Answers 0 (nothing done) when a side's layout is missing.
+int CommitFrameBand(const PatternLineCommand& c, Rect r) {
+    int32_t w = c.picture->width, h = c.picture->height;
+    SidePiece left = {r.left, PatternFrameSidePhase(c, r, 4, r.bottom - w), {}};
+    SidePiece right = {r.right - w + 1, PatternFrameSidePhase(c, r, 2, r.bottom - w), {}};
+    if (!GetPatternFrameSideLines(c, 4, &left.lines) ||
+        !GetPatternFrameSideLines(c, 2, &right.lines))
+        return 0;
+    CursorHandle previous = ShowWaitCursor();
+    for (int32_t y = r.bottom; y >= r.top; --y) {
+        RowSpanPair* entry = &g_UndoRowSpans[y];
+        if (y < r.top + w || y > r.bottom - w) {
+            SaveUndoRowSpan(entry, r.left, r.right, y);
+            uint8_t* row = g_ImageBits + ImagePixelIndex(r.left, y) * 3;
+            RenderPatternFrameRow(c, r, y, r.left, r.right - r.left + 1, row, row);
+            continue;
+        }
+        int unsaved = entry->right1 == -1;
+        if (unsaved) {
+            WidenRowSpans(entry, left.left, left.left + w - 1, y, SpanCopiedByCaller);
+            WidenRowSpans(entry, right.left, r.right, y, SpanCopiedByCaller);
+        }
+        CommitSidePiece(c, r, left, y, unsaved);
+        CommitSidePiece(c, r, right, y, unsaved);
+        StepPhaseDown(&left.u, h);
+        StepPhaseDown(&right.u, h);
+    }
+    SetCursor(previous);
+    return 1;
+}
+
+int FrameBandFitsTheFastPath(const PatternLineCommand& c, Rect r, int strips) {
+    return strips == 4 && !KnitWorkMode() && r.left >= 0 && r.top >= 0 && r.right < g_ImageWidth &&
+           r.bottom < g_ImageHeight && c.picture->height > 0;
+}
+
 } // namespace
 
 void CommitPatternLine(const PatternLineCommand& c, Rect rect) {
@@ -58,6 +152,10 @@ void CommitPatternFrame(const PatternLineCommand& c, Rect rect) {
     Rect strips[4];
     int count = PatternFrameStrips(c, rect, strips);
     BeginPatternRuns(c, 1);
+    if (FrameBandFitsTheFastPath(c, rect, count) && CommitFrameBand(c, rect)) {
+        EndPatternRuns();
+        return;
+    }
     PaintRows(strips, count, [&](int32_t y, int32_t left, int32_t count, uint8_t* row) {
         RenderPatternFrameRow(c, rect, y, left, count, row, row);
     });

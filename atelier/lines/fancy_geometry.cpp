@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -269,6 +270,74 @@ int StripsUniform(const PatternLineCommand& c, Rect r, int32_t w, int32_t y) {
     return Square(c) || (y >= r.top + w && y <= r.bottom - w);
 }
 
+// The cut corners' mitres as ClassifyPatternFramePixel meets them: for each column of the left
+// and right sides the rows a side pixel lies between, kept while the frame and W are unchanged,
+// and for a row the columns of the top and bottom bands.
+struct MitreBounds {
+    Rect r = {-1, 0, 0, 0};
+    int32_t w = 0;
+    std::vector<int32_t> leftLow, leftHigh, rightLow, rightHigh;
+};
+MitreBounds g_Mitres;
+
+const MitreBounds& MitresFor(Rect r, int32_t w) {
+    MitreBounds& m = g_Mitres;
+    if (m.w == w && m.r == r) return m;
+    m.r = r, m.w = w;
+    m.leftLow.resize(size_t(w)), m.leftHigh.resize(size_t(w));
+    m.rightLow.resize(size_t(w)), m.rightHigh.resize(size_t(w));
+    int32_t L = r.left, T = r.top, R = r.right, B = r.bottom;
+    for (int32_t i = 0; i < w; ++i) {
+        int32_t xl = L + i, xr = R - w + 1 + i;
+        m.leftLow[size_t(i)] = MitreYAtX(L + w, T + w - 1, L, T, xl);
+        m.leftHigh[size_t(i)] = MitreYAtX(L + w, B - w + 1, L, B, xl);
+        m.rightLow[size_t(i)] = MitreYAtX(R - w, T + w - 1, R, T, xr);
+        m.rightHigh[size_t(i)] = MitreYAtX(R - w, B - w + 1, R, B, xr);
+    }
+    return m;
+}
+
+// The side of corner pixel x of row y: top, right, bottom, left in that order, else -1.
+int CornerSide(const MitreBounds& m, int32_t y, int32_t x, const int32_t* top,
+               const int32_t* bottom) {
+    const Rect& r = m.r;
+    if (top && top[0] <= x && x <= top[1]) return kTop;
+    int32_t i = x - (r.right - m.w + 1);
+    if (i >= 0 && i < m.w && m.rightLow[size_t(i)] <= y && y <= m.rightHigh[size_t(i)])
+        return kRight;
+    if (bottom && bottom[0] <= x && x <= bottom[1]) return kBottom;
+    i = x - r.left;
+    if (i >= 0 && i < m.w && m.leftLow[size_t(i)] <= y && y <= m.leftHigh[size_t(i)]) return kLeft;
+    return -1;
+}
+
+// Columns from .. to of a corner strip of row y (cut corners, the frame at least 2 W wide),
+// classed pixel by pixel without division and painted in runs of one side.
+void PaintCornerPixels(const PatternLineCommand& c, Rect r, int32_t y, int32_t from, int32_t to,
+                       const uint8_t* in, uint8_t* out) {
+    int32_t w = c.picture->width, L = r.left, T = r.top, R = r.right, B = r.bottom;
+    const MitreBounds& m = MitresFor(r, w);
+    int32_t topSpan[2], bottomSpan[2];
+    int inTop = T <= y && y <= T + w - 1, inBottom = B - w + 1 <= y && y <= B;
+    if (inTop)
+        topSpan[0] = MitreXAtY(L, T, L + w, T + w - 1, y),
+        topSpan[1] = MitreXAtY(R - w, T + w - 1, R, T, y);
+    if (inBottom)
+        bottomSpan[0] = MitreXAtY(L + w, B - w + 1, L, B, y),
+        bottomSpan[1] = MitreXAtY(R - w, B - w + 1, R, B, y);
+    const int32_t* top = inTop ? topSpan : nullptr;
+    const int32_t* bottom = inBottom ? bottomSpan : nullptr;
+    for (int32_t x = from; x <= to;) {
+        int side = CornerSide(m, y, x, top, bottom);
+        int32_t end = x;
+        while (end < to && CornerSide(m, y, end + 1, top, bottom) == side)
+            ++end;
+        size_t at = size_t(x - from) * 3;
+        PaintFrameSide(c, r, side, y, x, end, in + at, out + at);
+        x = end + 1;
+    }
+}
+
 } // namespace
 
 int32_t PositiveRemainder(int32_t d, int32_t size) {
@@ -385,6 +454,17 @@ void EndPatternRuns() {
     g_RunTileCount = 0;
 }
 
+int GetPatternFrameSideLines(const PatternLineCommand& c, int side, PatternSideLines* lines) {
+    const RunTile* t = TileFor(FrameArrangement(c, side), 0);
+    if (!t) return 0;
+    *lines = {t->colours, t->opaque, size_t(t->length) * 3};
+    return 1;
+}
+
+int32_t PatternFrameSidePhase(const PatternLineCommand& c, Rect r, int side, int32_t y) {
+    return FrameRunAt(c, r, side, side == kLeft ? r.left : r.right - c.picture->width + 1, y).u;
+}
+
 int PatternFrameStrips(const PatternLineCommand& c, Rect r, Rect* strips) {
     int64_t w = c.picture->width;
     if (int64_t(r.right) - r.left + 1 <= 2 * w || int64_t(r.bottom) - r.top + 1 <= 2 * w) {
@@ -451,7 +531,7 @@ void RenderPatternFrameRow(const PatternLineCommand& c, Rect r, int32_t y, int32
         const uint8_t* i = in + size_t(from - left) * 3;
         uint8_t* o = out + size_t(from - left) * 3;
         if (p.side == -2) {
-            PaintFramePixels(c, r, y, from, to, i, o);
+            PaintCornerPixels(c, r, y, from, to, i, o);
         } else {
             PaintFrameSide(c, r, p.side, y, from, to, i, o);
         }

@@ -4,6 +4,7 @@
 
 #include "lines/fancy_state.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Remainder in 0 .. size - 1 for any sign of d; size must be positive.
@@ -43,6 +44,19 @@ void GetPatternFramePixel(const PatternLineCommand& command, Rect rect, int32_t 
 // Taken at each commit or preview, since the current colour and the toggles may change.
 void BeginPatternRuns(const PatternLineCommand& command, int frame);
 void EndPatternRuns();
+
+// A frame side's colours laid out for its runs (between BeginPatternRuns and EndPatternRuns), as
+// a side row walks them: the colours of phase u start at colours + u * lineBytes; opaque[u] is
+// 0 where that line lets image pixels through, so the pixel rules decide there.
+struct PatternSideLines {
+    const uint8_t* colours;
+    const uint8_t* opaque;
+    size_t lineBytes;
+};
+// For the left (4) and right (2) sides; 0 when their layout could not be built.
+int GetPatternFrameSideLines(const PatternLineCommand& command, int side, PatternSideLines* lines);
+// The phase u of side row y of that side (a row between the top and bottom bands).
+int32_t PatternFrameSidePhase(const PatternLineCommand& command, Rect rect, int side, int32_t y);
 
 // `count` pixels of image row y from column left: in holds the image's colours, out gets the
 // band's (in == out paints in place). The line band fills every column of the row.

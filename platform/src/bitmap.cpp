@@ -267,6 +267,25 @@ void PushSectionPixels(BitmapObject* bitmap, const QRect& area, bool fourthBytes
     }
 }
 
+bool CopyIntoSectionBits(BitmapObject* bitmap, const QRect& area, const QImage& source,
+                         QPoint from) {
+    if (!bitmap->shadowed || bitmap->wrapped || bitmap->mono || bitmap->bitsPerPixel != 32)
+        return false;
+    QRect r = area & bitmap->surface.image.rect();
+    const int height = bitmap->surface.image.height(), dx = from.x() - area.left(),
+              dy = from.y() - area.top();
+    const uchar* rows = source.constBits();
+    const qsizetype rowBytes = source.bytesPerLine();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(rows + (y + dy) * rowBytes) + dx;
+        auto* dst = reinterpret_cast<uint32_t*>(
+            bitmap->bits + size_t(bitmap->stride) * MemoryRow(y, height, bitmap->bottomUp));
+        for (int x = r.left(); x <= r.right(); ++x)
+            dst[x] = src[x] & 0xFFFFFFu;
+    }
+    return true;
+}
+
 void SetOpaque(uint32_t* pixels, int count) {
     for (int x = 0; x < count; ++x)
         pixels[x] |= kBlack;

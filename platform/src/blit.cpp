@@ -94,16 +94,31 @@ void ApplyRow(const DrawContext* dest, uint8_t rop, uint32_t* dst, const uint32_
     }
 }
 
+// A plain copy onto a section that keeps its own bits writes them directly, its image skipped
+// both ways; false when the section is not of that kind.
+bool CopyIntoSection(DrawContext* dest, const QRegion& drawable, const QRect& target,
+                     const BlitSource& src) {
+    BitmapObject* section = ShadowedBitmap(dest);
+    if (!section || dest->surface->onDrawn) return false;
+    PrepareOverwrite(dest, drawable.boundingRect());
+    for (const QRect& r : drawable) {
+        QPoint from = src.rect.topLeft() + (r.topLeft() - target.topLeft());
+        if (!CopyIntoSectionBits(section, r, *src.image, from)) return false;
+    }
+    return true;
+}
+
 void BlitPixels(DrawContext* dest, const QRect& target, const BlitSource& src, uint8_t rop) {
     QRegion drawable = DrawableRegion(dest) & target;
     if (drawable.isEmpty()) return;
+    bool direct = rop == 0xCC && src.rect.size() == target.size() && !src.mirrorX && !src.mirrorY &&
+                  src.mono == IsMonoTarget(dest);
+    if (direct && CopyIntoSection(dest, drawable, target, src)) return;
     QRect bounds = drawable.boundingRect();
     PrepareSurface(dest, bounds);
     QImage& image = dest->surface->image;
     std::vector<uint32_t> row(size_t(target.width()));
     int sh = src.rect.height(), dh = target.height();
-    bool direct = rop == 0xCC && src.rect.size() == target.size() && !src.mirrorX && !src.mirrorY &&
-                  src.mono == IsMonoTarget(dest);
     for (const QRect& r : drawable) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             int offset = int((int64_t(y - target.top()) * sh) / dh);

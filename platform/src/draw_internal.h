@@ -197,6 +197,11 @@ QRegion RegionOfPath(const QPainterPath& path); // pixels a fill covers
 // ---- Bitmaps (bitmap.cpp) ----
 void PullSectionPixels(BitmapObject* bitmap, const QRect& area);
 void PushSectionPixels(BitmapObject* bitmap, const QRect& area, bool fourthBytesKept = false);
+// An unscaled copy onto a 32-bit colour section that keeps its own bits: `area`'s pixels come
+// from `source` at `from` straight into the bits, fourth bytes 0, without passing through the
+// image (every read pulls from the bits). False, with nothing done, for any other bitmap.
+bool CopyIntoSectionBits(BitmapObject* bitmap, const QRect& area, const QImage& source,
+                         QPoint from);
 // Sets the alpha byte of count pixels, which a wrapped section's pixels leave 0.
 void SetOpaque(uint32_t* pixels, int count);
 // A copy of the bitmap's image with every pixel opaque.

@@ -99,4 +99,31 @@ TEST_F(FancyPreviewTest, ACommitPartlyOutsideTheImagePaintsTheInsideAndUndoes) {
     EXPECT_EQ(ImageBytes(), before);
 }
 
+// The band of frames inside the image as the pixel rule paints it, a second frame over rows the
+// first one saved in the same snapshot included; one undo takes both back.
+TEST_F(FancyPreviewTest, FramesInsideTheImageFollowThePixelRuleAndUndoTogether) {
+    const uint8_t shape[20] = {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1};
+    const Rect frames[] = {{20, 10, 90, 70}, {40, 30, 150, 120}};
+    for (int withShape = 0; withShape < 2; ++withShape)
+        for (int32_t corners = 1; corners <= 2; ++corners) {
+            SetTestPicture(g_RibbonCommand, 5, 4, withShape ? shape : nullptr);
+            g_RibbonTool.cornerMode = corners;
+            g_RibbonTool.mirror = 2;
+            std::vector<uint8_t> before = ImageBytes(), expected = before;
+            for (const Rect& r : frames)
+                for (int32_t y = r.top; y <= r.bottom; ++y)
+                    for (int32_t x = r.left; x <= r.right; ++x) {
+                        uint8_t* p = expected.data() + ImagePixelIndex(x, y) * 3;
+                        uint8_t q[3] = {p[0], p[1], p[2]};
+                        GetPatternFramePixel(g_RibbonCommand, r, x, y, q, p);
+                    }
+            TakeUndoSnapshot(1);
+            for (const Rect& r : frames)
+                CommitPatternFrame(g_RibbonCommand, r);
+            ASSERT_EQ(ImageBytes(), expected) << withShape << " " << corners;
+            UndoRedo(0);
+            ASSERT_EQ(ImageBytes(), before) << withShape << " " << corners;
+        }
+}
+
 } // namespace

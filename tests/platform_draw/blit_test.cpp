@@ -1,4 +1,5 @@
 #include "canvas.h"
+#include "platform/region.h"
 
 TEST(Blit, TernaryOperationsCombineSourcePatternAndDestination) {
     const Colour s = MakeColour(0xF0, 0x0F, 0x3C), d = MakeColour(0xAA, 0x55, 0x0F),
@@ -163,6 +164,47 @@ TEST(Sections, TwentyFourBitBitsStayBottomUpBgrWhileDrawnOn) {
     Canvas copy(3, 2);
     BitBlt(copy.dc, 0, 0, 3, 2, dc, 0, 0, SRCCOPY);
     EXPECT_EQ(copy.At(0, 1), MakeColour(0, 0, 200));
+    SelectObject(dc, old);
+    DeleteDc(dc);
+    DeleteObject(bitmap);
+}
+
+// A plain copy onto a bottom-up 32-bit section writes its bits directly: the same pixels as the
+// copy onto a top-down one, inside the clip only, fourth bytes 0, and drawing after it keeps them.
+TEST(Sections, PlainCopiesOntoABottomUpSectionLandInItsBits) {
+    Canvas source(12, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x)
+            SetPixelColour(source.dc, x, y, MakeColour(x * 20, y * 25, 7));
+    uint8_t* bits = nullptr;
+    BitmapHandle bitmap = CreateDibSection(10, 8, 32, &bits);
+    ASSERT_TRUE(bitmap);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle old = SelectObject(dc, bitmap);
+    Canvas plain(10, 8);
+    const Rect clips[] = {{0, 0, 4, 8}, {6, 2, 10, 5}};
+    RegionHandle clip = CreateRegionFromRects(clips, 2);
+    BrushHandle red = CreateSolidBrush(kRed), blue = CreateSolidBrush(kBlue);
+    for (DcHandle target : {dc, plain.dc}) {
+        FillRect(target, {0, 0, 10, 8}, red);
+        SelectClipRegion(target, clip);
+        EXPECT_TRUE(BitBlt(target, 1, 1, 8, 6, source.dc, 3, 2, SRCCOPY));
+        SelectClipRegion(target, nullptr);
+        FillRect(target, {0, 7, 10, 8}, blue);
+    }
+    int wrong = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const uint8_t* p = bits + size_t(7 - y) * 40 + size_t(x) * 4;
+            wrong += MakeColour(p[2], p[1], p[0]) != plain.At(x, y) || p[3] != 0;
+            wrong += GetPixelColour(dc, x, y) != plain.At(x, y);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(plain.At(2, 3), MakeColour(80, 100, 7));
+    EXPECT_EQ(plain.At(5, 3), kRed);
+    DeleteObject(clip);
+    DeleteObject(red);
+    DeleteObject(blue);
     SelectObject(dc, old);
     DeleteDc(dc);
     DeleteObject(bitmap);
