@@ -34,6 +34,43 @@ __attribute__((target("ssse3"))) int32_t PackSixteensSsse3(const uint32_t* src, 
     return x;
 }
 
+// Byte k of the three output words of 64 pixels: colour byte k % 3 of pixel k / 3, counted
+// from the first of the two input words each output word takes its bytes from.
+struct WideIndex {
+    uint8_t word[3][64];
+};
+
+constexpr WideIndex MakeWideIndex() {
+    WideIndex t = {};
+    for (int w = 0; w < 3; ++w)
+        for (int k = 0; k < 64; ++k) {
+            int out = 64 * w + k;
+            t.word[w][k] = uint8_t((out / 3 - 16 * w) * 4 + out % 3);
+        }
+    return t;
+}
+
+alignas(64) constexpr WideIndex kWideIndex = MakeWideIndex();
+
+// Sixty-four pixels go out as 192 bytes: each output word gathers its bytes from two
+// neighbouring input words in one permute, so the row costs one load and under one store per
+// sixteen pixels.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t
+PackSixtyFoursVbmi(const uint32_t* src, uint8_t* dst, int32_t width) {
+    const __m512i i0 = _mm512_load_si512(kWideIndex.word[0]);
+    const __m512i i1 = _mm512_load_si512(kWideIndex.word[1]);
+    const __m512i i2 = _mm512_load_si512(kWideIndex.word[2]);
+    int32_t x = 0;
+    for (; x + 64 <= width; x += 64, dst += 192) {
+        __m512i a = _mm512_loadu_si512(src + x), b = _mm512_loadu_si512(src + x + 16);
+        __m512i c = _mm512_loadu_si512(src + x + 32), d = _mm512_loadu_si512(src + x + 48);
+        _mm512_storeu_si512(dst, _mm512_permutex2var_epi8(a, i0, b));
+        _mm512_storeu_si512(dst + 64, _mm512_permutex2var_epi8(b, i1, c));
+        _mm512_storeu_si512(dst + 128, _mm512_permutex2var_epi8(c, i2, d));
+    }
+    return x + PackSixteensSsse3(src + x, dst, width - x);
+}
+
 using SixteensKernel = int32_t (*)(const uint32_t*, uint8_t*, int32_t);
 
 int32_t NoSixteens(const uint32_t*, uint8_t*, int32_t) {
@@ -42,7 +79,10 @@ int32_t NoSixteens(const uint32_t*, uint8_t*, int32_t) {
 
 SixteensKernel ChosenSixteens() {
     static const SixteensKernel kernel =
-        __builtin_cpu_supports("ssse3") ? PackSixteensSsse3 : NoSixteens;
+        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw")
+            ? PackSixtyFoursVbmi
+        : __builtin_cpu_supports("ssse3") ? PackSixteensSsse3
+                                          : NoSixteens;
     return kernel;
 }
 
