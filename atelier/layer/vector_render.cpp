@@ -322,8 +322,11 @@ void CopyCanvasRowsToLayer(const Canvas& c, const Rect& r, uint8_t* layerBits, i
     int32_t width = r.right - r.left;
     for (int32_t i = r.bottom - r.top - 1; i >= 0; --i) {
         auto* src = reinterpret_cast<uint32_t*>(c.bits + size_t(i) * size_t(c.stride));
-        PackCanvasRow(src, layerBits + ImagePixelIndex(r.left, r.top + i) * kBytesPerPixel, width);
-        if (clear) std::memset(src, 0, size_t(width) * 4);
+        uint8_t* dst = layerBits + ImagePixelIndex(r.left, r.top + i) * kBytesPerPixel;
+        if (clear)
+            PackAndClearCanvasRow(src, dst, width);
+        else
+            PackCanvasRow(src, dst, width);
     }
 }
 

@@ -51,6 +51,21 @@ TEST(CanvasRows, WidePackMatchesThePlainFormAndStaysInItsRow) {
     }
 }
 
+TEST(CanvasRows, PackAndClearPacksAsThePlainFormAndLeavesOnlyTheRowBlack) {
+    for (int32_t width : {0, 1, 15, 16, 63, 64, 65, 128, 200, 1021}) {
+        SCOPED_TRACE(width);
+        std::vector<uint32_t> src = CanvasRow(width, 5u * uint32_t(width));
+        src[size_t(width)] = 0x123456u;
+        std::vector<uint8_t> got(size_t(width) * 3 + 64, kGuard), plain = got;
+        PackCanvasRowPlain(src.data(), plain.data(), width);
+        PackAndClearCanvasRow(src.data(), got.data(), width);
+        EXPECT_EQ(got, plain);
+        for (int32_t x = 0; x < width; ++x)
+            ASSERT_EQ(src[size_t(x)], 0u) << x;
+        EXPECT_EQ(src[size_t(width)], 0x123456u) << "cleared past the row";
+    }
+}
+
 TEST(CanvasRows, OverlayCopiesOnlyTheLitPixels) {
     for (int32_t width : {0, 1, 3, 4, 15, 16, 17, 33, 64, 100, 257}) {
         SCOPED_TRACE(width);
