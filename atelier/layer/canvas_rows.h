@@ -7,6 +7,8 @@
 // Blue, Green, Red of `width` canvas pixels at src into 3 x width bytes at dst; no byte past
 // them is written.
 void PackCanvasRow(const uint32_t* src, uint8_t* dst, int32_t width);
+// The same, leaving the `width` canvas pixels black.
+void PackAndClearCanvasRow(uint32_t* src, uint8_t* dst, int32_t width);
 // The portable form, kept beside the chosen one for tests.
 void PackCanvasRowPlain(const uint32_t* src, uint8_t* dst, int32_t width);
 // The lit pixels (any colour byte not 0) of `width` canvas pixels at src into the 24-bit row

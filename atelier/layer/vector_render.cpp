@@ -8,6 +8,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/draw.h"
+#include "platform/region.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,7 +212,9 @@ void CloseCanvas(Canvas* c) {
 }
 
 // Renders of up to this many pixels (the shape under the cursor, an Edit Object drag) reuse
-// one kept canvas instead of making one per mouse move; larger ones get their own.
+// one kept canvas instead of making one per mouse move; larger ones get their own. The kept
+// canvas stays black between uses: each use draws only inside the area it reads back and
+// clears what it read, so no use pays for clearing the whole canvas first.
 constexpr int64_t kKeptCanvasPixels = 1024 * 1024;
 Canvas g_KeptCanvas;
 int32_t g_KeptWidth = 0, g_KeptHeight = 0;
@@ -243,14 +246,30 @@ int OpenViewCanvas(Canvas* c, int32_t width, int32_t height) {
     return 1;
 }
 
-// A black canvas of at least width x height; *kept says whether it is the kept one.
+// A black canvas of at least width x height; *kept says whether it is the kept one. Its
+// context draws only inside width x height, so the kept canvas's pixels beyond stay black.
 int OpenRenderCanvas(Canvas* c, int32_t width, int32_t height, int* kept) {
     *kept = int64_t(width) * height <= kKeptCanvasPixels;
     if (!*kept) return OpenCanvas(c, width, height, 32);
     if (!GrowKeptCanvas(width, height)) return 0;
     *c = g_KeptCanvas;
-    std::memset(c->bits, 0, size_t(c->stride) * size_t(height));
+    SaveDc(c->dc);
+    IntersectClipRect(c->dc, 0, 0, width, height);
     return 1;
+}
+
+void CloseRenderCanvas(Canvas* c, int kept) {
+    if (kept)
+        RestoreDc(c->dc, -1);
+    else
+        CloseCanvas(c);
+}
+
+// Leaves the kept canvas black again once a box of it has been read.
+void ClearCanvasBox(const Canvas& c, const Rect& box) {
+    for (int32_t y = box.top; y < box.bottom; ++y)
+        std::memset(c.bits + size_t(y) * size_t(c.stride) + size_t(box.left) * 4, 0,
+                    size_t(box.right - box.left) * 4);
 }
 
 int32_t RoundToPixel(double v) {
@@ -297,11 +316,17 @@ int IsEmptyRect(const Rect& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
 
-void CopyCanvasRowsToLayer(const Canvas& c, const Rect& r, uint8_t* layerBits) {
-    for (int32_t i = 0; i < r.bottom - r.top; ++i) {
-        const auto* src = reinterpret_cast<const uint32_t*>(c.bits + size_t(i) * size_t(c.stride));
-        PackCanvasRow(src, layerBits + ImagePixelIndex(r.left, r.top + i) * kBytesPerPixel,
-                      r.right - r.left);
+// The last rows drawn are still in the cache: they are read first, and the kept canvas's
+// rows are cleared as they are read, while they are in the cache too.
+void CopyCanvasRowsToLayer(const Canvas& c, const Rect& r, uint8_t* layerBits, int clear) {
+    int32_t width = r.right - r.left;
+    for (int32_t i = r.bottom - r.top - 1; i >= 0; --i) {
+        auto* src = reinterpret_cast<uint32_t*>(c.bits + size_t(i) * size_t(c.stride));
+        uint8_t* dst = layerBits + ImagePixelIndex(r.left, r.top + i) * kBytesPerPixel;
+        if (clear)
+            PackAndClearCanvasRow(src, dst, width);
+        else
+            PackCanvasRow(src, dst, width);
     }
 }
 
@@ -431,10 +456,12 @@ void RenderObjectsIntoLayer(int32_t left, int32_t top, int32_t right, int32_t bo
     int kept = 0;
     if (!OpenRenderCanvas(&c, w8, r.bottom - r.top, &kept)) return;
     SetWindowOrigin(c.dc, r.left, r.top, nullptr);
+    // The padding columns are never read, so nothing may be left there either.
+    IntersectClipRect(c.dc, r.left, r.top, r.right, r.bottom);
     // Objects that cannot reach the rectangle are not drawn at all.
     DrawLayerObjects(&layer, c.dc, 0, &r);
-    CopyCanvasRowsToLayer(c, r, layer.bits);
-    if (!kept) CloseCanvas(&c);
+    CopyCanvasRowsToLayer(c, r, layer.bits, kept);
+    CloseRenderCanvas(&c, kept);
     if (g_hDrawArea) RefreshImageRect(g_hDrawArea, r);
 }
 
@@ -527,7 +554,8 @@ int DrawnObjectBox(VectorObject* object, const Rect& outer, Rect* box) {
     DrawObjectIntoMask(object, &target, MakeColour(255, 255, 255));
     Rect lit;
     int found = LitBox(c, width, height, &lit);
-    if (!kept) CloseCanvas(&c);
+    if (found && kept) ClearCanvasBox(c, lit);
+    CloseRenderCanvas(&c, kept);
     if (!found) return 0;
     *box = {outer.left + lit.left, outer.top + lit.top, outer.left + lit.right,
             outer.top + lit.bottom};

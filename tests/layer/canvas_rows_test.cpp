@@ -39,6 +39,33 @@ TEST(CanvasRows, PackMatchesThePlainFormAndStaysInItsRow) {
     }
 }
 
+// Rows of several sixty-four pixel steps with every remainder the narrower steps take.
+TEST(CanvasRows, WidePackMatchesThePlainFormAndStaysInItsRow) {
+    for (int32_t width : {127, 128, 129, 143, 191, 192, 207, 255, 1000, 1021}) {
+        SCOPED_TRACE(width);
+        std::vector<uint32_t> src = CanvasRow(width, 3u * uint32_t(width));
+        std::vector<uint8_t> wide(size_t(width) * 3 + 64, kGuard), plain = wide;
+        PackCanvasRow(src.data(), wide.data(), width);
+        PackCanvasRowPlain(src.data(), plain.data(), width);
+        EXPECT_EQ(wide, plain);
+    }
+}
+
+TEST(CanvasRows, PackAndClearPacksAsThePlainFormAndLeavesOnlyTheRowBlack) {
+    for (int32_t width : {0, 1, 15, 16, 63, 64, 65, 128, 200, 1021}) {
+        SCOPED_TRACE(width);
+        std::vector<uint32_t> src = CanvasRow(width, 5u * uint32_t(width));
+        src[size_t(width)] = 0x123456u;
+        std::vector<uint8_t> got(size_t(width) * 3 + 64, kGuard), plain = got;
+        PackCanvasRowPlain(src.data(), plain.data(), width);
+        PackAndClearCanvasRow(src.data(), got.data(), width);
+        EXPECT_EQ(got, plain);
+        for (int32_t x = 0; x < width; ++x)
+            ASSERT_EQ(src[size_t(x)], 0u) << x;
+        EXPECT_EQ(src[size_t(width)], 0x123456u) << "cleared past the row";
+    }
+}
+
 TEST(CanvasRows, OverlayCopiesOnlyTheLitPixels) {
     for (int32_t width : {0, 1, 3, 4, 15, 16, 17, 33, 64, 100, 257}) {
         SCOPED_TRACE(width);

@@ -6,6 +6,7 @@
 #include "platform/bitmap.h"
 #include "platform/draw.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -54,6 +55,33 @@ TEST_F(VectorRenderTest, OnlyTheRectanglesColumnsAreWrittenAndBlackWhereNoObject
     RenderObjectsIntoLayer(0, 0, 10, 10, kObjectLayerSlot);
     EXPECT_EQ(At(3, 3), kRedBgr);
     EXPECT_EQ(At(8, 8), kBlack);
+}
+
+// Renders and box searches share one kept canvas: whatever one drew, beyond its rectangle
+// too, never shows in the next.
+TEST_F(VectorRenderTest, NothingDrawnBeforeShowsInALaterRenderOrBox) {
+    VectorObject* small = AddBox(&Layer(), kObjectRect, {10, 10, 14, 13}, kRed, 1);
+    Rect first;
+    ASSERT_EQ(DrawnObjectBox(small, {0, 0, 40, 30}, &first), 1);
+    AddBox(&Layer(), kObjectRect, {-5, -5, 45, 35}, kRed, 0, 9);
+    VectorObject* wide = AddBox(&Layer(), kObjectEllipse, {-30, -20, 70, 50}, kRed, 1);
+    // The widest use first, so that the canvas is not made anew after it.
+    Rect box;
+    ASSERT_EQ(DrawnObjectBox(wide, {-40, -30, 80, 60}, &box), 1);
+    ASSERT_EQ(DrawnObjectBox(small, {0, 0, 40, 30}, &box), 1);
+    EXPECT_EQ(box, first);
+    RenderObjectsIntoLayer(3, 2, 9, 20, kObjectLayerSlot);
+    RenderObjectsIntoLayer(0, 0, 40, 30, kObjectLayerSlot);
+    RenderObjectsIntoLayer(3, 2, 9, 20, kObjectLayerSlot);
+    while (Layer().head->next)
+        DeleteVectorObject(Layer().tail, &Layer());
+    for (Rect r : {Rect{0, 0, 40, 30}, Rect{5, 3, 17, 29}, Rect{30, 0, 40, 30}}) {
+        std::fill(layerBits.begin(), layerBits.end(), 0x55);
+        RenderObjectsIntoLayer(r.left, r.top, r.right, r.bottom, kObjectLayerSlot);
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                ASSERT_EQ(At(x, y), kBlack) << x << ", " << y;
+    }
 }
 
 TEST_F(VectorRenderTest, EmptyAndOffImageRectanglesAndSingularTransformsDrawNothing) {
