@@ -54,8 +54,9 @@ WIDE_TARGET void CopyWideCells(const uint8_t* tiled, int32_t cellBytes, int32_t 
 }
 
 // The run's rows stored alike, so that each row's stores are as many and as far apart as the
-// last row's and its branches go as they went: cells of up to 64 bytes as many whole cells a
-// store as fit and the last masked, wider ones a cell at a time.
+// last row's and its branches go as they went, and masks only where a run is shorter than a
+// store: cells of up to 64 bytes as many whole cells a store as fit, the last store ending with
+// the run, wider ones a cell at a time.
 WIDE_TARGET void CopyCellAvx512(const uint8_t* tiled, int32_t cellBytes, int32_t height,
                                 uint8_t* cell, int32_t stride, int32_t count) {
     if (cellBytes > 64) {
@@ -67,14 +68,21 @@ WIDE_TARGET void CopyCellAvx512(const uint8_t* tiled, int32_t cellBytes, int32_t
     }
     const int32_t tiledBytes = TiledRowBytes(cellBytes);
     const int64_t length = int64_t(cellBytes) * count;
-    const int32_t step = 64 / cellBytes * cellBytes;
+    if (length < 64) {
+        const __mmask64 lanes = _bzhi_u64(~uint64_t(0), uint32_t(length));
+        for (int32_t r = 0; r < height; ++r, tiled += tiledBytes)
+            _mm512_mask_storeu_epi8(cell + int64_t(r) * stride, lanes, _mm512_loadu_si512(tiled));
+        return;
+    }
+    // The run's last 64 bytes start where the period stands 64 bytes before a cell's end.
+    const int32_t step = 64 / cellBytes * cellBytes, beyond = 64 - step;
+    const int32_t endPhase = beyond ? cellBytes - beyond : 0;
     for (int32_t r = 0; r < height; ++r, tiled += tiledBytes) {
         const __m512i bytes = _mm512_loadu_si512(tiled);
         uint8_t* out = cell + int64_t(r) * stride;
-        int64_t left = length;
-        for (; left > 64; left -= step, out += step)
-            _mm512_storeu_si512(out, bytes);
-        _mm512_mask_storeu_epi8(out, _bzhi_u64(~uint64_t(0), uint32_t(left)), bytes);
+        for (int64_t at = 0; at < length - 64; at += step)
+            _mm512_storeu_si512(out + at, bytes);
+        _mm512_storeu_si512(out + length - 64, _mm512_loadu_si512(tiled + endPhase));
     }
 }
 #endif
