@@ -45,6 +45,15 @@ WIDE_TARGET void CopyWideCells(const uint8_t* tiled, int32_t cellBytes, int32_t 
     const int32_t whole = (cellBytes - 1) / 64 * 64, tail = cellBytes - kTail;
     for (int32_t r = 0; r < height; ++r, tiled += tiledBytes) {
         uint8_t* out = cell + int64_t(r) * stride;
+        // The one whole piece of a cell of up to 128 bytes stays in a register.
+        if (whole == 64) {
+            const __m512i head = _mm512_loadu_si512(tiled);
+            for (int32_t k = 0; k < count; ++k, out += cellBytes) {
+                _mm512_storeu_si512(out, head);
+                StoreTail<kTail>(out + tail, tiled + tail);
+            }
+            continue;
+        }
         for (int32_t k = 0; k < count; ++k, out += cellBytes) {
             for (int32_t at = 0; at < whole; at += 64)
                 _mm512_storeu_si512(out + at, _mm512_loadu_si512(tiled + at));
