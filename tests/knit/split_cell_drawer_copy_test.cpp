@@ -8,14 +8,14 @@
 
 namespace {
 
-// Cell widths below, at and past one and two registers, and a run's copies; the bytes around
-// each run stay as they were.
+// Cell widths below, at and past one and two registers, with tails of each store width past a
+// whole register, and a run's copies; the bytes around each run stay as they were.
 TEST(CopyCellKernels, CopyExactlyTheRunsCells) {
     int count = 0;
     const CopyCellKernelInfo* kernels = AvailableCopyCellKernels(&count);
     ASSERT_GE(count, 1);
     constexpr int32_t kHeight = 3, kStride = 1400; // wider than any run
-    for (int32_t cellBytes : {18, 64, 72, 120, 150})
+    for (int32_t cellBytes : {18, 64, 66, 72, 80, 120, 150})
         for (int32_t copies : {1, 2, 5, 9}) {
             int32_t tiledBytes = TiledRowBytes(cellBytes);
             std::vector<uint8_t> tiled(size_t(tiledBytes) * kHeight);
