@@ -298,12 +298,23 @@ void ConvertBand(const PixelRows& surface, const Rect& area, const Rect& place) 
     }
 }
 
+// The image's rows lie an image width apart: the hardware's prefetch ends with each row, so
+// that every row would begin by waiting for its first lines. The next row is asked for while
+// this one is converted.
+void PrefetchImageRow(int32_t x0, int32_t count, int32_t y) {
+    const uint8_t* p = g_ImageBits + ImagePixelIndex(x0, y) * kBytesPerPixel;
+    for (size_t i = 0; i < size_t(count) * kBytesPerPixel; i += 64)
+        __builtin_prefetch(p + i);
+}
+
 // At 1:1 with nothing drawn over the image, its rows go to the window as they are, without the
 // display buffer between.
 void ConvertImageRows(const PixelRows& surface, const Rect& r) {
-    for (int32_t y = r.top; y < r.bottom; ++y)
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        if (y + 1 < r.bottom) PrefetchImageRow(r.left, r.right - r.left, y + 1);
         ConvertBgrRow(surface, y - r.top,
                       g_ImageBits + ImagePixelIndex(r.left, y) * kBytesPerPixel);
+    }
 }
 
 // A row with frame edges taken through here first, so that the window's row is written once.
@@ -319,7 +330,10 @@ void ConvertImageRowsUnderEdges(const PixelRows& surface, const Rect& r) {
         g_EdgedRow.resize(rowBytes + kDisplaySpareBytes);
     for (int32_t y = r.top; y < r.bottom; ++y) {
         const uint8_t* source = g_ImageBits + ImagePixelIndex(r.left, y) * kBytesPerPixel;
-        if (y + 1 < r.bottom) PrefetchFrameRow(r.left, width, y + 1);
+        if (y + 1 < r.bottom) {
+            PrefetchFrameRow(r.left, width, y + 1);
+            PrefetchImageRow(r.left, width, y + 1);
+        }
         if (FrameEdgesInRow(r.left, width, y)) {
             std::memcpy(g_EdgedRow.data(), source, rowBytes);
             PaintFrameEdgesOfRow(g_EdgedRow.data(), r.left, width, y);

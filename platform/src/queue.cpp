@@ -10,6 +10,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 
 namespace {
@@ -79,10 +80,29 @@ bool TakeAny(const MessageFilter& filter, bool remove, Message* out) {
     return FindWindowToPaint(filter, out);
 }
 
+// The toolkit's zero-timeout poll is a system call that costs more than a small preview's
+// pixels. After a poll that found nothing, fetches within the same slice deliver only the
+// events posted inside the process, which need no poll; the system's input then waits at most
+// one slice, below what the eye or the hand can tell.
+constexpr auto kQuietPollSlice = std::chrono::microseconds(500);
+std::chrono::steady_clock::time_point g_QuietPollTime;
+bool g_LastPollQuiet = false;
+
+void PumpToolkit() {
+    auto now = std::chrono::steady_clock::now();
+    if (g_LastPollQuiet && now - g_QuietPollTime < kQuietPollSlice) {
+        QCoreApplication::sendPostedEvents();
+        return;
+    }
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    g_LastPollQuiet = dispatcher && !dispatcher->processEvents(QEventLoop::AllEvents);
+    g_QuietPollTime = now;
+}
+
 void ProcessToolkitEvents() {
     ReportAllDrawnBounds();
     PutDueSurfacesOnScreen();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    PumpToolkit();
 }
 
 // Lets Qt wait for events, waking at the next timer's deadline or after timeoutMs.
@@ -96,6 +116,7 @@ void WaitForToolkitEvents(int timeoutMs) {
     ReportAllDrawnBounds();
     PutDueSurfacesOnScreen();
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    g_LastPollQuiet = false;
 }
 
 } // namespace
@@ -128,12 +149,18 @@ void ClearQueue() {
     g_QuitPosted = false;
 }
 
+void ExpectToolkitEvents() {
+    g_LastPollQuiet = false;
+}
+
 void WakeMessageWait() {
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
 }
 
 LRESULT SendMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (!IsLiveWindow(window) || !window->proc) return 0;
+    // A control is a toolkit widget, which may answer through toolkit timers and events.
+    if (window->cls->info.control) ExpectToolkitEvents();
     return window->proc(window, message, wParam, lParam);
 }
 

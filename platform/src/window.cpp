@@ -166,6 +166,7 @@ bool ApplyRect(WindowHandle w, const Rect& r) {
     Size oldClient = ClientSizeOf(w);
     w->rect = r;
     PlaceWidgets(w);
+    if (!w->parent) ExpectToolkitEvents();
     bool sized = Width(old) != Width(r) || Height(old) != Height(r);
     if (sized) ResizeSurfaces(w, oldClient, Width(old));
     if (old.left != r.left || old.top != r.top) {
@@ -459,7 +460,9 @@ bool ShowWindow(WindowHandle window, int command) {
         if (!was) return false;
         window->style &= ~WS_VISIBLE;
         SendMessage(window, WM_SHOWWINDOW, 0, 0);
-        if (IsLiveWindow(window)) window->frame->hide();
+        if (!IsLiveWindow(window)) return true;
+        window->frame->hide();
+        if (IsTopLevel(window)) ExpectToolkitEvents();
         return true;
     }
     window->style |= WS_VISIBLE;
@@ -469,10 +472,12 @@ bool ShowWindow(WindowHandle window, int command) {
         // Shown windows paint afresh, as their pixels were never on the screen.
         InvalidateShownTree(window);
     }
-    if (IsTopLevel(window))
+    if (IsTopLevel(window)) {
         ShowTopLevel(window, command);
-    else
+        ExpectToolkitEvents();
+    } else {
         window->frame->show();
+    }
     return was;
 }
 

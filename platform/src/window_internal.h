@@ -81,6 +81,9 @@ void QueueInputMessage(const Message& message, uint32_t character);
 void DropQueuedMessagesFor(WindowHandle window);
 void ClearQueue();
 void WakeMessageWait();
+// A top-level window shown, hidden or placed, or a control given a message, may answer through
+// the toolkit's own events (exposure, geometry, timers): the next fetch polls for them at once.
+void ExpectToolkitEvents();
 
 // timer.cpp
 struct MessageFilter {
