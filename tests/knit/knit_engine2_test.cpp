@@ -274,6 +274,34 @@ TEST_F(KnitEngine2, ARepeatOverMostOfTheImageLaysWhatItsRuleShowedAndUndoesExact
     }
 }
 
+// A value plane of one value over the frame and the target is left alone by a repeat over most
+// of the image: the values stay, the colours are what the rule showed, and one Undo and Redo
+// exchange them exactly. One other value in the target makes the repeat write the plane.
+TEST_F(KnitEngine2, ARepeatOverValuesOfOneValueKeepsThemAndUndoesExactly) {
+    const Rect t = {2, 1, kW - 2, kH - 1};              // inclusive, most of the image
+    const size_t odd = ImagePixelIndex(20, 18) * 2 + 1; // its tile pixel (5, 6) is usable
+    for (int oneOther : {0, 1}) {
+        SCOPED_TRACE(oneOther ? "one other value" : "one value");
+        std::memset(g_KnitValuePlane, 7, size_t(kW) * kH * 2);
+        if (oneOther) g_KnitValuePlane[odd] = 1;
+        g_FrameRect = kFrame;
+        TakeUndoSnapshot(1);
+        const Planes before = Current();
+        std::vector<KnitShownPixel> shown(size_t(t.right - t.left + 1));
+        KnitRepeatRule(t.left, 18, int32_t(shown.size()), shown.data());
+        KnitCommitRepeat(t.left, t.top, t.right, t.bottom);
+        const Planes after = Current();
+        EXPECT_EQ(after.value, std::vector<uint8_t>(size_t(kW) * kH * 2, 7));
+        for (size_t x = 0; x < shown.size(); ++x)
+            EXPECT_TRUE(KnitImagePixel(ImagePixelIndex(t.left + int32_t(x), 18)) == shown[x]) << x;
+        UndoRedo(0);
+        EXPECT_EQ(Current(), before);
+        UndoRedo(1);
+        EXPECT_EQ(Current(), after);
+        UndoRedo(0);
+    }
+}
+
 TEST_F(KnitEngine2, ResizingToTwiceTheWidthRepeatsStitchesAndSmoothingChangesColoursOnly) {
     g_TransparencyOn = 0;
     const Rect t = {10, 4, 19, 7}; // twice the frame's 5 columns, its 4 rows
