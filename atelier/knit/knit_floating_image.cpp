@@ -8,6 +8,8 @@
 #include "knit/knit_tool_preview.h"
 #include "shell/view_toggles.h"
 
+#include <algorithm>
+
 namespace {
 
 // The target's top-left, which the floating image's top-left pixel lies on.
@@ -39,12 +41,29 @@ KnitShownPixel FloatingPixel(const uint8_t* bgr, const ReadRow& row, int32_t c) 
     return p;
 }
 
+// A run of pixels all inside: their colours as jersey, then the stitches and places of those
+// the read planes reach, each loop simple enough to be vectorised.
+void AllFloating(const uint8_t* colour, const ReadRow& row, int32_t c0, int32_t count,
+                 KnitShownPixel* out) {
+    for (int32_t j = 0; j < count; ++j, colour += 3)
+        out[j] = {uint32_t(colour[0]) | uint32_t(colour[1]) << 8 | uint32_t(colour[2]) << 16, 0, 0,
+                  0, 1};
+    const int32_t from = std::max(c0, 0), to = std::min(c0 + count, row.width);
+    for (int32_t c = from; c < to; ++c) {
+        KnitShownPixel& p = out[c - c0];
+        p.stitch = row.stitches[c];
+        p.column = row.values[2 * c];
+        p.row = row.values[2 * c + 1];
+    }
+}
+
 void FloatingImageRule(int32_t left, int32_t y, int32_t count, KnitShownPixel* out) {
     int32_t r = y - g_Anchor.y, c0 = left - g_Anchor.x;
     const uint8_t* colour = FloatRow(r) + size_t(c0) * 3;
     const uint8_t* shape = FloatShapeRow(r);
     const ReadRow row = ReadPlanesRow(r);
     const int keyed = g_TransparencyOn; // the per-pixel test only while transparency is on
+    if (!shape && !keyed) return AllFloating(colour, row, c0, count, out);
     size_t own = ImagePixelIndex(left, y);
     for (int32_t j = 0; j < count; ++j, colour += 3) {
         int32_t c = c0 + j;

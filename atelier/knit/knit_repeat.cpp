@@ -13,6 +13,10 @@
 
 #include "platform/cursor.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -63,13 +67,14 @@ struct KnitPlaneSet {
     uint8_t* value;
 };
 
+// writesValues 0: the repeat cannot change a value byte, so the value plane is left alone.
 struct RepeatWrite {
     KnitPlaneSet from, to;
-    int traded;
+    int traded, writesValues;
     TileTest usable;
 };
 
-RepeatWrite MakeRepeatWrite(int traded) {
+RepeatWrite MakeRepeatWrite(int traded, int writesValues) {
     const KnitPlaneSet image = {g_ImageBits, g_KnitStitchPlane, g_KnitValuePlane};
     const KnitPlaneSet undo = {g_UndoBits, g_KnitStitchPlaneUndo, g_KnitValuePlaneUndo};
     const KnitPlaneSet& from = traded ? undo : image;
@@ -77,16 +82,17 @@ RepeatWrite MakeRepeatWrite(int traded) {
     return {from,
             image,
             traded,
+            writesValues,
             {from.colour, g_TransparencyOn, {ColourBlue(t), ColourGreen(t), ColourRed(t)}}};
 }
 
-// n pixels of all three planes from plane index s to at; a frame row written onto itself is
+// n pixels of the planes written from plane index s to at; a frame row written onto itself is
 // its own source.
 void CopyKnitPixels(const RepeatWrite& w, size_t at, size_t s, size_t n) {
     if (at == s && !w.traded) return;
     std::memmove(w.to.colour + at * kBytesPerPixel, w.from.colour + s * kBytesPerPixel, n * 3);
     std::memmove(w.to.stitch + at, w.from.stitch + s, n);
-    std::memmove(w.to.value + at * 2, w.from.value + s * 2, n * 2);
+    if (w.writesValues) std::memmove(w.to.value + at * 2, w.from.value + s * 2, n * 2);
 }
 
 // n target pixels from n consecutive tile pixels, in runs of the usable ones; the others keep
@@ -128,11 +134,12 @@ class FullTileRows {
     std::vector<int8_t> full_;
 };
 
-// n written pixels of the target planes copied to a later, disjoint place in them.
-void CopyWrittenPixels(const KnitPlaneSet& to, size_t at, size_t s, size_t n) {
+// n written pixels of the target planes copied to another, disjoint place in them.
+void CopyWrittenPixels(const RepeatWrite& w, size_t at, size_t s, size_t n) {
+    const KnitPlaneSet& to = w.to;
     std::memcpy(to.colour + at * kBytesPerPixel, to.colour + s * kBytesPerPixel, n * 3);
     std::memcpy(to.stitch + at, to.stitch + s, n);
-    std::memcpy(to.value + at * 2, to.value + s * 2, n * 2);
+    if (w.writesValues) std::memcpy(to.value + at * 2, to.value + s * 2, n * 2);
 }
 
 // A target row of the regular repeat over a full tile row repeats with the frame's width: up to
@@ -151,39 +158,39 @@ void WritePeriodicRow(const RepeatWrite& w, const Rect& t, int32_t y, Point tile
     // done stays a whole number of periods until the last copy, so each copy keeps the phase.
     for (int32_t k; done < rest; done += k) {
         k = std::min(done, rest - done);
-        CopyWrittenPixels(w.to, start + size_t(done), start, size_t(k));
-    }
-}
-
-// After a trade every pixel outside the target keeps its old pixel: the rows above and below
-// it whole, and the target rows' pixels left and right of it.
-void CopyAroundTarget(const RepeatWrite& w, const Rect& t) {
-    const size_t width = size_t(g_ImageWidth);
-    const size_t top = ImagePixelIndex(0, t.top) + width, bottom = ImagePixelIndex(0, t.bottom);
-    CopyKnitPixels(w, 0, 0, bottom);
-    CopyKnitPixels(w, top, top, width * size_t(g_ImageHeight) - top);
-    for (int32_t y = t.top; y <= t.bottom; ++y) {
-        size_t row = ImagePixelIndex(0, y);
-        CopyKnitPixels(w, row, row, size_t(t.left));
-        size_t after = row + size_t(t.right) + 1;
-        CopyKnitPixels(w, after, after, width - size_t(t.right) - 1);
+        CopyWrittenPixels(w, start + size_t(done), start, size_t(k));
     }
 }
 
 // Rows bottom up, each saved for undo just before it is written unless the planes traded.
+// After a trade every pixel outside the target keeps its old pixel: with rows bottom up in
+// memory, those are the spans from one target row's right edge to the next one's left edge and
+// the rows below and above the target, each copied as the rows reach it, so that the new planes
+// are written in one sweep.
 // Along a row both mappings step the tile column by one until it wraps at the frame's right
 // edge, so one mapping serves a run. Every pixel of the frame is its own tile pixel, so no
 // tile pixel is read after the write changed it, and a row over its own frame row rewrites
-// that row's pixels unchanged.
+// that row's pixels unchanged. The regular repeat's rows repeat with the frame's height: a row
+// over a full tile row is the one written that many rows below it, copied whole.
 template <bool Periodic, typename Map>
 void WriteRepeatRows(const RepeatWrite& w, const Rect& t, Map map) {
     FullTileRows full(w.usable);
+    const int32_t period = g_FrameRect.bottom - g_FrameRect.top;
+    const size_t columns = size_t(t.right - t.left + 1);
+    size_t kept = 0; // after a trade, the old pixels are copied up to this plane index
     for (int32_t y = t.bottom; y >= t.top; --y) {
-        if (!w.traded) KnitSaveUndoRowSpan(&g_UndoRowSpans[y], t.left, t.right, y);
+        const size_t row = ImagePixelIndex(t.left, y);
+        if (w.traded)
+            CopyKnitPixels(w, kept, kept, row - kept), kept = row + columns;
+        else
+            KnitSaveUndoRowSpan(&g_UndoRowSpans[y], t.left, t.right, y);
         if (Periodic) {
             Point tile = map(t.left, y);
             if (full(tile.y)) {
-                WritePeriodicRow(w, t, y, tile);
+                if (y + period <= t.bottom)
+                    CopyWrittenPixels(w, row, ImagePixelIndex(t.left, y + period), columns);
+                else
+                    WritePeriodicRow(w, t, y, tile);
                 continue;
             }
         }
@@ -198,22 +205,62 @@ void WriteRepeatRows(const RepeatWrite& w, const Rect& t, Map map) {
             x += n;
         }
     }
-    if (w.traded) CopyAroundTarget(w, t);
+    if (w.traded) CopyKnitPixels(w, kept, kept, size_t(g_ImageWidth) * g_ImageHeight - kept);
+}
+
+// 1 when `count` bytes from p all hold b. Four sums of differences a step, so that the loop
+// is not held up by one chain of them.
+int BytesAre(const uint8_t* p, size_t count, uint8_t b) {
+    size_t i = 0;
+#if defined(__x86_64__)
+    const __m128i all = _mm_set1_epi8(char(b)), none = _mm_setzero_si128();
+    __m128i d[4] = {none, none, none, none};
+    for (; i + 64 <= count; i += 64)
+        for (int k = 0; k < 4; ++k) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+            d[k] = _mm_or_si128(d[k], _mm_xor_si128(v, all));
+        }
+    __m128i any = _mm_or_si128(_mm_or_si128(d[0], d[1]), _mm_or_si128(d[2], d[3]));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, none)) != 0xFFFF) return 0;
+#endif
+    uint8_t differ = 0;
+    for (; i < count; ++i)
+        differ |= uint8_t(p[i] ^ b);
+    return !differ;
+}
+
+// 1 when every byte of a plane over the frame and over the target (inclusive) is one value:
+// then the repeat writes each of its bytes as it was.
+int PlaneKeptByRepeat(const uint8_t* plane, size_t bytesPerPixel, const Rect& t) {
+    const Rect& f = g_FrameRect;
+    const uint8_t b = plane[ImagePixelIndex(f.left, f.top) * bytesPerPixel];
+    auto rowsAre = [&](int32_t left, int32_t right, int32_t top, int32_t bottom) {
+        for (int32_t y = top; y < bottom; ++y)
+            if (!BytesAre(plane + ImagePixelIndex(left, y) * bytesPerPixel,
+                          size_t(right - left) * bytesPerPixel, b))
+                return 0;
+        return 1;
+    };
+    return rowsAre(f.left, f.right, f.top, f.bottom) &&
+           rowsAre(t.left, t.right + 1, t.top, t.bottom + 1);
 }
 
 // Over most of the image, trading the planes with the undo level and writing each pixel once
-// beats copying the target's rows into the level and writing over them.
-int TradeForTarget(const Rect& t) {
+// beats copying the target's rows into the level and writing over them. A value plane the
+// repeat cannot change then stays as it is, its undo copy taken only when needed.
+RepeatWrite PrepareRepeatWrite(const Rect& t) {
     int64_t area = int64_t(t.right - t.left + 1) * (t.bottom - t.top + 1);
     int64_t image = int64_t(g_ImageWidth) * g_ImageHeight;
-    return 3 * area >= 2 * image && KnitSaveEveryRowForRewrite(1);
+    if (3 * area < 2 * image) return MakeRepeatWrite(0, 1);
+    const int writesValues = !PlaneKeptByRepeat(g_KnitValuePlane, 2, t);
+    return MakeRepeatWrite(KnitSaveEveryRowForRewrite(writesValues), writesValues);
 }
 
 template <bool Periodic, typename Map> void CommitWith(const Rect& t, Map map) {
     if (!g_ImageBits || !g_KnitStitchPlane || g_FrameRect.left == -1) return;
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(3);
-    WriteRepeatRows<Periodic>(MakeRepeatWrite(TradeForTarget(t)), t, map);
+    WriteRepeatRows<Periodic>(PrepareRepeatWrite(t), t, map);
     const Rect& f = g_FrameRect;
     ClearFrameBorderMarks(f.left, f.top, f.right, f.bottom);
     SetFrameRect(t.left, t.top, t.right + 1, t.bottom + 1);

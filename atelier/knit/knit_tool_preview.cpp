@@ -20,6 +20,8 @@
 #include "platform/paint.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -75,41 +77,70 @@ void DrawRowBelow(uint8_t* block, const uint8_t* end, int32_t rowBytes, const Re
 }
 
 // The picture of the last shown pixel asked for: neighbours mostly share stitch, place and
-// table, so a row looks each picture up once for a run of like cells.
-struct ShownPictureCache {
-    uint32_t key = ~0u;
-    const StitchPicture* picture = nullptr;
+// table, so a row looks each picture up once for a run of like cells. It notes whether every
+// picture it found since asked has the grid's cell size.
+class ShownPictureCache {
+  public:
+    ShownPictureCache(int32_t cellBytes, int32_t rowBytes, int32_t maskOffset)
+        : cellBytes_(cellBytes), rowBytes_(rowBytes), maskOffset_(maskOffset) {}
 
     const StitchPicture* Of(const KnitShownPixel& p) {
-        uint32_t k = uint32_t(p.readTable) << 24 | uint32_t(p.stitch) << 16 |
-                     uint32_t(p.column) << 8 | p.row;
-        if (k != key) {
-            key = k;
-            picture = p.readTable ? KnitFloatingImagePicture(p.stitch, p.column, p.row)
-                                  : StitchCellPicture(p.stitch, p.column, p.row);
-        }
-        return picture;
+        static_assert(offsetof(KnitShownPixel, readTable) == offsetof(KnitShownPixel, stitch) + 3);
+        uint32_t k; // stitch, column, row and table
+        std::memcpy(&k, &p.stitch, sizeof k);
+        if (k != key_) key_ = k, Find(p);
+        return picture_;
     }
+    // 1 when every picture found since the last call fits, and the current one too.
+    int AllFit() {
+        int all = allFit_;
+        allFit_ = fits_;
+        return all;
+    }
+    int Solid(const StitchPicture& pic) {
+        if (&pic != solidOf_) solidOf_ = &pic, solid_ = solids_.Of(pic);
+        return solid_;
+    }
+
+  private:
+    void Find(const KnitShownPixel& p) {
+        picture_ = p.readTable ? KnitFloatingImagePicture(p.stitch, p.column, p.row)
+                               : StitchCellPicture(p.stitch, p.column, p.row);
+        fits_ = picture_ && picture_->width * 3 == cellBytes_ &&
+                int64_t(picture_->height) * rowBytes_ == maskOffset_;
+        allFit_ &= fits_;
+    }
+
+    uint32_t key_ = ~0u;
+    const StitchPicture* picture_ = nullptr;
+    int fits_ = 0, allFit_ = 1;
+    const StitchPicture* solidOf_ = nullptr;
+    int solid_ = 0;
+    SolidPictures solids_;
+    int32_t cellBytes_, rowBytes_, maskOffset_;
 };
 
 // The cells of an unbordered grid outside work mode 3, a row at a time from the bottom up, as
-// the split drawer draws them one by one. A cell over a cell of its own picture shows that
-// picture in its colour over the colour below, and one without see-through pixels shows only
-// its colour, so both are written whole, a run of such at once.
-// A cell written whole lays no see-through pixels into the cell above, so where that one is
-// split, the split of the cell below comes first. From a row with a cell of another size on,
-// whose pixels may reach into its neighbours, every cell is split in order.
+// the split drawer draws them one by one: a cell's stitch pixels in its colour, and its
+// see-through pixels as the cell below laid them, that cell's picture in its colour where it
+// has see-through pixels too and as they were elsewhere. So a cell over a cell of its own
+// picture shows that picture in its colour over the colour below, and one without see-through
+// pixels shows only its colour: both are written whole. Any other cell is written at its stitch
+// pixels only, after the cell below has laid its see-through pixels where it still owes them,
+// and owes its own to the cell above. A row's cells of one picture make one run, written when
+// the row ends. From a row with a cell of another size on, whose pixels may reach into its
+// neighbours, every cell is split in order.
 class CellRowsDrawer {
   public:
     CellRowsDrawer(int32_t n, int32_t cw, int32_t rowBytes, int32_t maskOffset, const uint8_t* end)
-        : below_(size_t(n)), pics_(size_t(n)), n_(n), cellBytes_(cw * 3), rowBytes_(rowBytes),
+        : pictures_(cw * 3, rowBytes, maskOffset), below_(size_t(n)), pics_(size_t(n)),
+          stitchOnly_(size_t(n) / 64 + 1), n_(n), cellBytes_(cw * 3), rowBytes_(rowBytes),
           maskOffset_(maskOffset), end_(end), regular_(drawer_.unbordered) {}
 
-    void Row(uint8_t* cell, const KnitShownPixel* shown, const KnitShownPixel* below,
-             ShownPictureCache& pictures) {
+    void Row(uint8_t* cell, const KnitShownPixel* shown, const KnitShownPixel* below) {
         for (int32_t i = 0; i < n_; ++i)
-            pics_[size_t(i)] = pictures.Of(shown[i]);
-        if (regular_ && !RowFits()) Settle(cell, below);
+            pics_[size_t(i)] = pictures_.Of(shown[i]);
+        if (regular_ && !pictures_.AllFit()) Settle(cell, below);
         if (!regular_) {
             for (int32_t i = 0; i < n_; ++i)
                 drawer_.Draw(pics_[size_t(i)], cell + int64_t(i) * cellBytes_, end_, rowBytes_,
@@ -118,25 +149,26 @@ class CellRowsDrawer {
         }
         for (int32_t i = 0; i < n_;) {
             const StitchPicture* pic = pics_[size_t(i)];
-            const int solid = solids_.Of(*pic);
-            if (solid || below_[size_t(i)].pic == pic) {
-                int32_t j = i;
-                while (j < n_ && pics_[size_t(j)] == pic && (solid || below_[size_t(j)].pic == pic))
-                    below_[size_t(j++)] = {pic, !solid};
-                const CellRow run = {&Prepared(*pic),  cell + int64_t(i) * cellBytes_,
-                                     &shown[i].colour, &below[i].colour,
-                                     kColourStep,      j - i};
-                ShadeCellRow(run, rowBytes_);
-                i = j;
-                continue;
+            const int solid = pictures_.Solid(*pic);
+            int32_t j = i;
+            for (; j < n_ && pics_[size_t(j)] == pic; ++j) {
+                Below& b = below_[size_t(j)];
+                if (!solid && b.pic != pic) {
+                    if (b.owes)
+                        Split(b.pic, cell + int64_t(j) * cellBytes_ - maskOffset_, below[j].colour);
+                    stitchOnly_[size_t(j) / 64] |= uint64_t(1) << (j % 64);
+                }
+                b = {pic, !solid};
             }
-            uint8_t* at = cell + int64_t(i) * cellBytes_;
-            Below& b = below_[size_t(i)];
-            if (b.owes) Split(b.pic, at - maskOffset_, below[i].colour);
-            Split(pic, at, shown[i].colour);
-            b = {pic, 0};
-            ++i;
+            const PreparedShadeRows& prepared = Prepared(*pic);
+            runs_.push_back({{&prepared, cell + int64_t(i) * cellBytes_, &shown[i].colour,
+                              &below[i].colour, kColourStep, j - i},
+                             stitchOnly_.data(),
+                             i});
+            i = j;
         }
+        Flush();
+        std::fill(stitchOnly_.begin(), stitchOnly_.end(), 0);
     }
 
   private:
@@ -144,21 +176,18 @@ class CellRowsDrawer {
     static_assert(sizeof(KnitShownPixel) == kColourStep * sizeof(uint32_t));
     struct Below {
         const StitchPicture* pic = nullptr; // none under the bottom row
-        int owes = 0; // written whole, its see-through pixels not laid into the cell above
+        int owes = 0;                       // its see-through pixels not laid into the cell above
     };
 
     void Split(const StitchPicture* pic, uint8_t* cell, uint32_t colour) const {
         drawer_.Draw(pic, cell, end_, rowBytes_, maskOffset_, colour);
     }
-    int RowFits() const {
-        for (const StitchPicture* pic : pics_)
-            if (!pic || pic->width * 3 != cellBytes_ ||
-                int64_t(pic->height) * rowBytes_ != maskOffset_)
-                return 0;
-        return 1;
+    void Flush() {
+        ShadeMaskedCellRows(runs_.data(), int32_t(runs_.size()), rowBytes_);
+        runs_.clear();
     }
-    // The see-through pixels the cells below written whole still owe this row, before the
-    // cells are split in order.
+    // The see-through pixels the cells below still owe this row, before the cells are split in
+    // order.
     void Settle(uint8_t* cell, const KnitShownPixel* below) {
         regular_ = 0;
         for (int32_t i = 0; i < n_; ++i)
@@ -170,6 +199,8 @@ class CellRowsDrawer {
         if (last_->picture == &pic) return *last_;
         for (PreparedShadeRows& k : kept_)
             if (k.picture == &pic) return *(last_ = &k);
+        // The runs not yet written may point at the entry given up.
+        Flush();
         last_ = &kept_[next_];
         next_ = (next_ + 1) % kKept;
         PrepareShadeRows(pic, last_);
@@ -177,12 +208,14 @@ class CellRowsDrawer {
     }
 
     const SplitCellDrawer drawer_;
+    ShownPictureCache pictures_;
     std::vector<Below> below_;
     std::vector<const StitchPicture*> pics_;
+    std::vector<uint64_t> stitchOnly_;
+    std::vector<MaskedCellRow> runs_;
     static constexpr int kKept = 8;
     PreparedShadeRows kept_[kKept];
     PreparedShadeRows* last_ = kept_;
-    SolidPictures solids_;
     int next_ = 0;
     int32_t n_, cellBytes_, rowBytes_, maskOffset_;
     const uint8_t* end_;
@@ -236,7 +269,6 @@ void RenderKnitCells(uint8_t* block, int32_t stride, const Rect& visible, int32_
     if (!flat) DrawRowBelow(block, end, rowBytes, visible, cw, ch);
     KnitShownPixel* shown = ShownRow(0, n);
     KnitShownPixel* below = ShownRow(1, n);
-    ShownPictureCache pictures;
     CellRowsDrawer cells(n, cw, rowBytes, maskOffset, end);
     for (int32_t k = 0; k < rows; ++k) {
         rule(visible.left, visible.bottom - 1 - k, n, shown);
@@ -246,7 +278,7 @@ void RenderKnitCells(uint8_t* block, int32_t stride, const Rect& visible, int32_
             continue;
         }
         if (g_WorkMode != 3) {
-            cells.Row(cell, shown, below, pictures);
+            cells.Row(cell, shown, below);
             std::swap(shown, below);
             continue;
         }

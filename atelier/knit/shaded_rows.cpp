@@ -31,6 +31,30 @@ void ShadeSplitPixels(const uint8_t* pixel, const uint8_t* mask, uint8_t* out, u
     }
 }
 
+// The stitch pixels of a row shaded in `colour`; the others left as they are.
+void ShadeStitchPixels(const uint8_t* pixel, const uint8_t* mask, uint8_t* out, int32_t count,
+                       uint32_t colour) {
+    for (int32_t x = 0; x < count; ++x, pixel += 3, out += 3) {
+        if (mask[x] != kMaskStitch) continue;
+        out[0] = ShadeValue(uint8_t(colour), pixel[0]);
+        out[1] = ShadeValue(uint8_t(colour >> 8), pixel[1]);
+        out[2] = ShadeValue(uint8_t(colour >> 16), pixel[2]);
+    }
+}
+
+void ShadeStitchRows(const StitchPicture& pic, uint8_t* cell, int32_t stride, uint32_t colour) {
+    for (int32_t r = 0; r < pic.height; ++r)
+        ShadeStitchPixels(pic.pixels + int64_t(r) * pic.width * 3,
+                          pic.mask + int64_t(r) * pic.width, cell + int64_t(r) * stride, pic.width,
+                          colour);
+}
+
+inline int StitchOnlyCell(const MaskedCellRow& m, int32_t k) {
+    if (!m.stitchOnly) return 0;
+    const int32_t at = m.first + k;
+    return int(m.stitchOnly[at / 64] >> (at % 64) & 1);
+}
+
 // A cell row of kBytes copied `count` times to its right, a move of known size each.
 template <size_t kBytes>
 void RepeatRowsOf(uint8_t* cell, int32_t height, int32_t stride, int32_t count) {
@@ -117,6 +141,23 @@ void ShadeCellRowWith(const CellRow& row, int32_t stride, ShadeRowsKernel shade)
     for (int32_t i = 0; i < row.count; ++i)
         shade(pic, row.cell + size_t(i) * cellBytes, stride, row.colours[size_t(i) * row.step],
               row.belows[size_t(i) * row.step]);
+}
+
+void ShadeMaskedCellRowsWith(const MaskedCellRow* rows, int32_t count, int32_t stride,
+                             ShadeRowsKernel shade) {
+    for (const MaskedCellRow* m = rows; m < rows + count; ++m) {
+        const CellRow& row = m->row;
+        const StitchPicture& pic = *row.picture->picture;
+        const size_t cellBytes = size_t(pic.width) * 3;
+        for (int32_t i = 0; i < row.count; ++i) {
+            uint8_t* cell = row.cell + size_t(i) * cellBytes;
+            const size_t c = size_t(i) * size_t(row.step);
+            if (StitchOnlyCell(*m, i))
+                ShadeStitchRows(pic, cell, stride, row.colours[c]);
+            else
+                shade(pic, cell, stride, row.colours[c], row.belows[c]);
+        }
+    }
 }
 
 #if defined(__x86_64__)
@@ -208,6 +249,10 @@ void ShadeCellRowSse2(const CellRow& row, int32_t stride) {
     ShadeCellRowWith(row, stride, ShadeRowsSse2);
 }
 
+void ShadeMaskedCellRowsSse2(const MaskedCellRow* rows, int32_t count, int32_t stride) {
+    ShadeMaskedCellRowsWith(rows, count, stride, ShadeRowsSse2);
+}
+
 // Eight pixels shaded in one colour, each written to `out` or `above` by its class; the other
 // destination's bytes are loaded and stored back unchanged.
 inline void ShadeEightSplit(const uint8_t* pixel, const uint8_t* mask, uint8_t* out, uint8_t* above,
@@ -291,9 +336,9 @@ WIDE_TARGET inline WideRow ShadeWideRow(const uint8_t* pixel, const uint8_t* mas
 
 // Ten pixels a step (30 lanes), the last step masked to what is left of the row, so that
 // nothing beyond the row is read or written; each step down all rows, its masks made once.
-// Split stores the stitch lanes at the cell and the others maskOffset on; FixedWidth names
-// the width of zoom 4's pictures, one step a row.
-template <bool Split, int32_t FixedWidth>
+// Split stores the stitch lanes at the cell and, with Above, the others maskOffset on;
+// FixedWidth names the width of zoom 4's pictures, one step a row.
+template <bool Split, int32_t FixedWidth, bool Above = true>
 WIDE_TARGET inline void ShadeWide(const StitchPicture& pic, uint8_t* cell, int32_t stride,
                                   int32_t maskOffset, __m512i own, __m512i under) {
     const int32_t width = FixedWidth ? FixedWidth : pic.width;
@@ -312,7 +357,7 @@ WIDE_TARGET inline void ShadeWide(const StitchPicture& pic, uint8_t* cell, int32
                 continue;
             }
             _mm256_mask_storeu_epi8(row, bytes & w.stitch, w.shaded);
-            _mm256_mask_storeu_epi8(row + maskOffset, bytes & ~w.stitch, w.shaded);
+            if (Above) _mm256_mask_storeu_epi8(row + maskOffset, bytes & ~w.stitch, w.shaded);
         }
     }
 }
@@ -632,13 +677,26 @@ WIDE_TARGET void ShadeRowRunsAvx512(const RowRuns& row, int32_t stride) {
     }
 }
 
+// The stitch pixels of a cell shaded in `colour`, nothing else written.
+WIDE_TARGET void ShadeStitchAvx512(const StitchPicture& pic, uint8_t* cell, int32_t stride,
+                                   uint32_t colour) {
+    const __m512i own = WideLevelsOf(colour);
+    if (pic.width == 8) return ShadeWide<true, 8, false>(pic, cell, stride, 0, own, own);
+    ShadeWide<true, 0, false>(pic, cell, stride, 0, own, own);
+}
+
 // A cell at a time, for pictures without a group form.
-WIDE_TARGET void ShadeCellRowLone(const CellRow& row, int32_t stride) {
+WIDE_TARGET void ShadeCellRowLone(const MaskedCellRow& m, int32_t stride) {
+    const CellRow& row = m.row;
     const size_t cellBytes = size_t(row.picture->picture->width) * 3;
     for (int32_t i = 0; i < row.count; ++i) {
         const size_t c = size_t(i) * size_t(row.step);
-        const ShadeRun run = {row.picture, row.cell + size_t(i) * cellBytes, row.colours[c],
-                              row.belows[c], 0};
+        uint8_t* cell = row.cell + size_t(i) * cellBytes;
+        if (StitchOnlyCell(m, i)) {
+            ShadeStitchAvx512(*row.picture->picture, cell, stride, row.colours[c]);
+            continue;
+        }
+        const ShadeRun run = {row.picture, cell, row.colours[c], row.belows[c], 0};
         ShadeRunsAvx512(&run, 1, stride);
     }
 }
@@ -660,17 +718,52 @@ WIDE_TARGET inline __m256i GatherColours(const uint32_t* colours, int32_t step, 
     return _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), take, offsets, colours, 4);
 }
 
+// The byte lanes of each register that each cell of a group covers.
+struct GroupCellLanes {
+    __mmask32 of[kGroupLanes / 12][kGroupRegisters];
+};
+
+WIDE_TARGET inline GroupCellLanes CellLanesOf(int32_t cellBytes, int32_t cells) {
+    GroupCellLanes lanes;
+    __mmask32 before[kGroupRegisters] = {0, 0, 0};
+    for (int32_t c = 0; c < cells; ++c) {
+        __mmask32 upTo[kGroupRegisters];
+        GroupStoreMasks((c + 1) * cellBytes, upTo);
+        for (int32_t j = 0; j < kGroupRegisters; ++j)
+            lanes.of[c][j] = upTo[j] & ~before[j], before[j] = upTo[j];
+    }
+    return lanes;
+}
+
+// The lanes of the group's stitch-only cells, of the `cells` from cell k of the row on.
+WIDE_TARGET inline int StitchOnlyLanes(const MaskedCellRow& m, int32_t k, int32_t cells,
+                                       const GroupCellLanes& lanes, __mmask32* out) {
+    out[0] = out[1] = out[2] = 0;
+    if (!m.stitchOnly) return 0;
+    int any = 0;
+    for (int32_t c = 0; c < cells; ++c) {
+        if (!StitchOnlyCell(m, k + c)) continue;
+        any = 1;
+        for (int32_t j = 0; j < kGroupRegisters; ++j)
+            out[j] |= lanes.of[c][j];
+    }
+    return any;
+}
+
 // A group of cells a step, their colours gathered and spread over the lanes once for all rows;
-// a short last group reads and stores only its own cells.
-WIDE_TARGET void ShadeCellRowAvx512(const CellRow& row, int32_t stride) {
+// a short last group reads and stores only its own cells, and a stitch-only cell's see-through
+// lanes are left out of the stores.
+WIDE_TARGET void ShadeGroupsAvx512(const MaskedCellRow& m, int32_t stride) {
+    const CellRow& row = m.row;
     const GroupForm g = GroupFormOf(*row.picture);
-    if (!g.cells) return ShadeCellRowLone(row, stride);
+    if (!g.cells) return ShadeCellRowLone(m, stride);
     const StitchPicture& pic = *row.picture->picture;
     const int32_t cellBytes = pic.width * 3;
     const __m256i offsets =
         _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(row.step));
     __mmask32 full[kGroupRegisters];
     GroupStoreMasks(g.cells * cellBytes, full);
+    const GroupCellLanes cellLanes = CellLanesOf(cellBytes, m.stitchOnly ? g.cells : 0);
     for (int32_t i = 0; i < row.count; i += g.cells) {
         const int32_t cells = std::min(g.cells, row.count - i);
         const __mmask8 take = __mmask8((1u << cells) - 1);
@@ -685,16 +778,17 @@ WIDE_TARGET void ShadeCellRowAvx512(const CellRow& row, int32_t stride) {
             own[j] = _mm512_permutexvar_epi16(index, ownWords);
             under[j] = _mm512_permutexvar_epi16(index, underWords);
         }
-        __mmask32 store[kGroupRegisters];
+        __mmask32 store[kGroupRegisters], kept[kGroupRegisters];
         if (cells == g.cells)
             std::copy(full, full + kGroupRegisters, store);
         else
             GroupStoreMasks(cells * cellBytes, store);
+        const int masked = StitchOnlyLanes(m, i, cells, cellLanes, kept);
         uint8_t* out = row.cell + size_t(i) * size_t(cellBytes);
         const __m512i* words = g.words;
         const uint32_t* lanes = g.stitchLanes;
         // A group filling all 96 lanes (zoom 4's cells) is stored without masks.
-        if (cells * cellBytes == kGroupLanes) {
+        if (!masked && cells * cellBytes == kGroupLanes) {
             for (int32_t r = 0; r < pic.height; ++r, out += stride)
                 for (int32_t j = 0; j < kGroupRegisters; ++j, ++words, ++lanes)
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * j),
@@ -702,12 +796,24 @@ WIDE_TARGET void ShadeCellRowAvx512(const CellRow& row, int32_t stride) {
             continue;
         }
         for (int32_t r = 0; r < pic.height; ++r, out += stride) {
-            for (int32_t j = 0; j < kGroupRegisters; ++j, ++words, ++lanes)
-                if (store[j])
-                    _mm256_mask_storeu_epi8(out + 32 * j, store[j],
+            for (int32_t j = 0; j < kGroupRegisters; ++j, ++words, ++lanes) {
+                const __mmask32 lanesStored = store[j] & ~(kept[j] & ~*lanes);
+                if (lanesStored)
+                    _mm256_mask_storeu_epi8(out + 32 * j, lanesStored,
                                             ShadeRegister(words, *lanes, own[j], under[j]));
+            }
         }
     }
+}
+
+WIDE_TARGET void ShadeCellRowAvx512(const CellRow& row, int32_t stride) {
+    ShadeGroupsAvx512({row, nullptr, 0}, stride);
+}
+
+WIDE_TARGET void ShadeMaskedCellRowsAvx512(const MaskedCellRow* rows, int32_t count,
+                                           int32_t stride) {
+    for (int32_t k = 0; k < count; ++k)
+        ShadeGroupsAvx512(rows[k], stride);
 }
 
 WIDE_TARGET void PrepareAvx512(const StitchPicture& pic, PreparedShadeRows* out) {
@@ -762,6 +868,10 @@ void ShadeCellRowPortable(const CellRow& row, int32_t stride) {
     ShadeCellRowWith(row, stride, ShadeRowsPortable);
 }
 
+void ShadeMaskedCellRowsPortable(const MaskedCellRow* rows, int32_t count, int32_t stride) {
+    ShadeMaskedCellRowsWith(rows, count, stride, ShadeRowsPortable);
+}
+
 #endif
 
 struct KernelList {
@@ -769,18 +879,20 @@ struct KernelList {
     int count = 0;
     KernelList() {
 #if defined(__x86_64__)
-        kernels[count++] = {"sse2",        ShadeRowsSse2,   ShadeSplitSse2,   PreparePlain,
-                            ShadeRunsSse2, RepeatCellPlain, ShadeRowRunsSse2, ShadeCellRowSse2};
+        kernels[count++] = {"sse2",           ShadeRowsSse2,    ShadeSplitSse2,
+                            PreparePlain,     ShadeRunsSse2,    RepeatCellPlain,
+                            ShadeRowRunsSse2, ShadeCellRowSse2, ShadeMaskedCellRowsSse2};
         __builtin_cpu_init();
         if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
             __builtin_cpu_supports("bmi2"))
-            kernels[count++] = {"avx512bw",         ShadeRowsAvx512,   ShadeSplitAvx512,
-                                PrepareAvx512,      ShadeRunsAvx512,   RepeatCellAvx512,
-                                ShadeRowRunsAvx512, ShadeCellRowAvx512};
+            kernels[count++] = {"avx512bw",         ShadeRowsAvx512,    ShadeSplitAvx512,
+                                PrepareAvx512,      ShadeRunsAvx512,    RepeatCellAvx512,
+                                ShadeRowRunsAvx512, ShadeCellRowAvx512, ShadeMaskedCellRowsAvx512};
 #else
-        kernels[count++] = {"portable",           ShadeRowsPortable,   ShadeSplitPortable,
-                            PreparePlain,         ShadeRunsPortable,   RepeatCellPlain,
-                            ShadeRowRunsPortable, ShadeCellRowPortable};
+        kernels[count++] = {
+            "portable",           ShadeRowsPortable,    ShadeSplitPortable,
+            PreparePlain,         ShadeRunsPortable,    RepeatCellPlain,
+            ShadeRowRunsPortable, ShadeCellRowPortable, ShadeMaskedCellRowsPortable};
 #endif
     }
 };
@@ -827,6 +939,12 @@ void ShadeRowRuns(const RowRuns& row, int32_t stride) {
 void ShadeCellRow(const CellRow& row, int32_t stride) {
     static const ShadeCellRowKernel chosen = Kernels().kernels[Kernels().count - 1].shadeCellRow;
     chosen(row, stride);
+}
+
+void ShadeMaskedCellRows(const MaskedCellRow* rows, int32_t count, int32_t stride) {
+    static const ShadeMaskedCellRowsKernel chosen =
+        Kernels().kernels[Kernels().count - 1].shadeMaskedCellRows;
+    chosen(rows, count, stride);
 }
 
 void RepeatCellAcross(uint8_t* cell, int32_t cellBytes, int32_t height, int32_t stride,

@@ -73,6 +73,17 @@ struct CellRow {
 // Writes what ShadeTwoColourRows would for each cell, and nothing else.
 void ShadeCellRow(const CellRow& row, int32_t stride);
 
+// A CellRow whose cell k, when bit first + k of `stitchOnly` is set, is written at its stitch
+// pixels only: its see-through pixels keep what lies there.
+struct MaskedCellRow {
+    CellRow row;
+    const uint64_t* stitchOnly;
+    int32_t first;
+};
+// Writes each row as ShadeCellRow would, except the see-through pixels of its stitch-only cells,
+// and nothing else.
+void ShadeMaskedCellRows(const MaskedCellRow* rows, int32_t count, int32_t stride);
+
 using ShadeRowsKernel = void (*)(const StitchPicture& picture, uint8_t* cell, int32_t stride,
                                  uint32_t colour, uint32_t below);
 using ShadeSplitKernel = void (*)(const StitchPicture& picture, uint8_t* cell, int32_t stride,
@@ -83,6 +94,8 @@ using PrepareKernel = void (*)(const StitchPicture& picture, PreparedShadeRows* 
 using ShadeRunsKernel = void (*)(const ShadeRun* runs, int32_t count, int32_t stride);
 using ShadeRowRunsKernel = void (*)(const RowRuns& row, int32_t stride);
 using ShadeCellRowKernel = void (*)(const CellRow& row, int32_t stride);
+using ShadeMaskedCellRowsKernel = void (*)(const MaskedCellRow* rows, int32_t count,
+                                           int32_t stride);
 struct ShadeRowsKernelInfo {
     const char* name;
     ShadeRowsKernel shade;
@@ -92,6 +105,7 @@ struct ShadeRowsKernelInfo {
     RepeatCellKernel repeat;
     ShadeRowRunsKernel shadeRowRuns;
     ShadeCellRowKernel shadeCellRow;
+    ShadeMaskedCellRowsKernel shadeMaskedCellRows;
 };
 // The kernels this CPU can run, the baseline first; count receives their number.
 const ShadeRowsKernelInfo* AvailableShadeRowsKernels(int* count);

@@ -131,6 +131,34 @@ std::vector<uint8_t> Render(int32_t level, const Rect& area, KnitPixelRule rule)
     return block;
 }
 
+// The cells of an area drawn one by one as the split drawer draws them: the row below the area
+// through its see-through pixels, then each row from the bottom up, left to right, over a block
+// holding other pixels, which a see-through pixel with nothing laid on it keeps.
+std::vector<uint8_t> StaleBlock(const Rect& area, int32_t ch, int32_t stride) {
+    std::vector<uint8_t> block(size_t(stride) * 3 * size_t((area.bottom - area.top) * ch));
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = uint8_t(i * 13 + 5);
+    return block;
+}
+
+std::vector<uint8_t> SplitOneByOne(const Rect& area, int32_t cw, int32_t ch, int32_t stride) {
+    const int32_t rowBytes = stride * 3, maskOffset = ch * rowBytes;
+    const int32_t columns = area.right - area.left, rows = area.bottom - area.top;
+    std::vector<uint8_t> block = StaleBlock(area, ch, stride);
+    const uint8_t* end = block.data() + block.size();
+    auto draw = [&](int32_t y, int32_t k, auto drawCell) {
+        for (int32_t i = 0; i < columns; ++i) {
+            KnitShownPixel p = KnitImagePixel(ImagePixelIndex(area.left + i, y));
+            drawCell(p.stitch, block.data() + int64_t(k) * maskOffset + i * cw * 3, end, rowBytes,
+                     maskOffset, p.colour, p.column, p.row);
+        }
+    };
+    if (area.bottom < kH) draw(area.bottom, 0, DrawStitchCellMasked);
+    for (int32_t k = 0; k < rows; ++k)
+        draw(area.bottom - 1 - k, k, DrawStitchCell);
+    return block;
+}
+
 struct PreviewCase {
     std::string name;
     Rect target; // inclusive
@@ -197,6 +225,40 @@ TEST_F(KnitEngine2, EachPreviewShowsWhatItsCommitWritesAtLevels3To5) {
             c.commit();
             EXPECT_NE(Current(), before);
             EXPECT_EQ(preview, Render(level, area, ImageRule));
+        }
+}
+
+// The engine writes cells whole or at their stitch pixels only, in runs, yet shows what the
+// split drawer shows drawing them one by one: over jersey, stitches without see-through pixels
+// and two with see-through rows (one of two pictures a column), cells over their own picture,
+// another one and the image's edge.
+TEST_F(KnitEngine2, CellsShowWhatTheSplitDrawerShowsOneByOne) {
+    constexpr int32_t kTwoPictures = 10, kOnePicture = 11;
+    AddLibraryStitch(kTwoPictures, 1, 2, "float", 2);
+    AddLibraryStitch(kOnePicture, 1, 1, "tuck", 2);
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) {
+            size_t i = ImagePixelIndex(x, y);
+            if (g_KnitStitchPlane[i] == kLibrarySlot) continue;
+            int32_t stitch = (x * 7 + y * 3) % 11 == 0;
+            if (x >= 10 && x < 14) stitch = kTwoPictures;
+            if (x >= 15 && x < 17) stitch = y % 6 == 5 ? kTwoPictures : kOnePicture;
+            g_KnitStitchPlane[i] = uint8_t(stitch);
+            g_KnitValuePlane[i * 2] = 0;
+            g_KnitValuePlane[i * 2 + 1] = uint8_t(stitch == kTwoPictures ? y % 2 : 0);
+        }
+    const Rect areas[] = {{0, 0, kW, kH}, {3, 2, 17, 11}, {5, 9, 6, 20}};
+    for (int32_t level : {4, 5})
+        for (const Rect& area : areas) {
+            SCOPED_TRACE("level " + std::to_string(level) + " area " + std::to_string(area.left) +
+                         "," + std::to_string(area.top));
+            g_ZoomLevel = level;
+            const StitchPicture* jersey = StitchCellPicture(kStitchJersey, 0, 0);
+            const int32_t cw = jersey->width, ch = jersey->height;
+            const int32_t stride = (area.right - area.left) * cw + 1;
+            std::vector<uint8_t> block = StaleBlock(area, ch, stride);
+            RenderKnitCells(block.data(), stride, area, cw, ch, 0, ImageRule);
+            EXPECT_EQ(block, SplitOneByOne(area, cw, ch, stride));
         }
 }
 
@@ -271,6 +333,34 @@ TEST_F(KnitEngine2, ARepeatOverMostOfTheImageLaysWhatItsRuleShowedAndUndoesExact
         UndoRedo(0);
         Restore(before);
         TakeUndoSnapshot(1);
+    }
+}
+
+// A value plane of one value over the frame and the target is left alone by a repeat over most
+// of the image: the values stay, the colours are what the rule showed, and one Undo and Redo
+// exchange them exactly. One other value in the target makes the repeat write the plane.
+TEST_F(KnitEngine2, ARepeatOverValuesOfOneValueKeepsThemAndUndoesExactly) {
+    const Rect t = {2, 1, kW - 2, kH - 1};              // inclusive, most of the image
+    const size_t odd = ImagePixelIndex(20, 18) * 2 + 1; // its tile pixel (5, 6) is usable
+    for (int oneOther : {0, 1}) {
+        SCOPED_TRACE(oneOther ? "one other value" : "one value");
+        std::memset(g_KnitValuePlane, 7, size_t(kW) * kH * 2);
+        if (oneOther) g_KnitValuePlane[odd] = 1;
+        g_FrameRect = kFrame;
+        TakeUndoSnapshot(1);
+        const Planes before = Current();
+        std::vector<KnitShownPixel> shown(size_t(t.right - t.left + 1));
+        KnitRepeatRule(t.left, 18, int32_t(shown.size()), shown.data());
+        KnitCommitRepeat(t.left, t.top, t.right, t.bottom);
+        const Planes after = Current();
+        EXPECT_EQ(after.value, std::vector<uint8_t>(size_t(kW) * kH * 2, 7));
+        for (size_t x = 0; x < shown.size(); ++x)
+            EXPECT_TRUE(KnitImagePixel(ImagePixelIndex(t.left + int32_t(x), 18)) == shown[x]) << x;
+        UndoRedo(0);
+        EXPECT_EQ(Current(), before);
+        UndoRedo(1);
+        EXPECT_EQ(Current(), after);
+        UndoRedo(0);
     }
 }
 

@@ -268,6 +268,67 @@ TEST(ShadeRowsKernels, CellRowEqualsEachCellShaded) {
                 }
 }
 
+// Words of colours, as the cell-row test lays them.
+std::vector<uint32_t> RecordColours(int32_t count) {
+    std::vector<uint32_t> words(static_cast<size_t>(count));
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = uint32_t(i * 0x35A7C1u + 0x1234u) & 0xFFFFFFu;
+    return words;
+}
+
+// Rows of cells where some cells keep their see-through pixels, several rows a call, by every
+// kernel against each cell shaded whole or at its stitch pixels by the baseline kernel.
+TEST(ShadeRowsKernels, MaskedCellRowsWriteStitchOnlyCellsAtTheirStitchPixels) {
+    BuildShadeTable();
+    int count = 0;
+    const ShadeRowsKernelInfo* kernels = AvailableShadeRowsKernels(&count);
+    const int32_t step = 2, most = 70;
+    const std::vector<uint32_t> words = RecordColours(most * step * 2);
+    const uint64_t stitchOnly[2] = {0x9C5A0000F0F1ull, 0x2Dull}; // across a word's end too
+    for (int k = 0; k < count; ++k)
+        for (int32_t w : {3, 4, 8, 11})
+            for (int32_t cells : {1, 5, 9, most / 2}) {
+                const int32_t h = 5;
+                std::vector<uint8_t> pixels(size_t(w) * h * 3), mask(size_t(w) * h);
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = uint8_t(i * 29 + w);
+                for (size_t i = 0; i < mask.size(); ++i)
+                    mask[i] = uint8_t((i * 5 + 1) % 3);
+                StitchPicture picture = {pixels.data(), mask.data(), w, h, {}};
+                PreparedShadeRows prepared;
+                kernels[k].prepare(picture, &prepared);
+                // Two rows of `cells` side by side, the second's cells from bit `cells` on.
+                const int32_t cellBytes = w * 3, stride = cellBytes * (2 * cells + 1) + 3;
+                std::vector<uint8_t> got(size_t(stride) * h);
+                for (size_t i = 0; i < got.size(); ++i)
+                    got[i] = uint8_t(i * 3 + 1);
+                std::vector<uint8_t> want = got, whole(got.size());
+                for (int32_t i = 0; i < 2 * cells; ++i) {
+                    const uint32_t colour = words[size_t(i) * step];
+                    const uint32_t below = words[size_t(i) * step + 1];
+                    kernels[0].shade(picture, whole.data() + i * cellBytes, stride, colour, below);
+                    const int only = int(stitchOnly[i / 64] >> (i % 64) & 1);
+                    for (int32_t r = 0; r < h; ++r)
+                        for (int32_t x = 0; x < cellBytes; ++x) {
+                            size_t at = size_t(r) * stride + size_t(i * cellBytes + x);
+                            if (!only || mask[size_t(r * w + x / 3)] == kMaskStitch)
+                                want[at] = whole[at];
+                        }
+                }
+                MaskedCellRow rows[2];
+                for (int32_t n = 0; n < 2; ++n) {
+                    const size_t first = size_t(n * cells);
+                    rows[n] = {{&prepared, got.data() + first * cellBytes, &words[first * step],
+                                &words[first * step + 1], step, cells},
+                               stitchOnly,
+                               n * cells};
+                }
+                kernels[k].shadeMaskedCellRows(rows, 2, stride);
+                EXPECT_EQ(got, want)
+                    << kernels[k].name << " width " << w << ", " << cells << " cells";
+            }
+}
+
 // Every kernel's copy of a cell across a run writes exactly the copies.
 TEST(ShadeRowsKernels, RepeatCellWritesOnlyTheCopies) {
     int count = 0;
