@@ -18,18 +18,51 @@ int32_t* g_CurveRowFlags = nullptr;
 
 namespace {
 
+// The flags are only set on rows that get a span, so the table's range covers them too.
+// filled holds only while reported is 1; savedFilled always holds.
 struct SpanSet {
     RowSpanPair*& table;
     RowSpanPair*& saved;
     int32_t*& flags;
+    SpanRowRange filled;
+    int reported;
+    SpanRowRange savedFilled;
 };
 
-SpanSet g_ShapeSet = {g_ShapeSpans, g_ShapeSpansSaved, g_ShapeRowFlags};
-SpanSet g_CurveSet = {g_CurveSpans, g_CurveSpansSaved, g_CurveRowFlags};
+constexpr SpanRowRange kNoRows = {INT32_MAX, INT32_MIN};
 
-void EmptySpans(RowSpanPair* table) {
-    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
-    std::fill(table, table + g_ImageHeight, empty);
+SpanSet g_ShapeSet = {g_ShapeSpans, g_ShapeSpansSaved, g_ShapeRowFlags, kNoRows, 0, kNoRows};
+SpanSet g_CurveSet = {g_CurveSpans, g_CurveSpansSaved, g_CurveRowFlags, kNoRows, 0, kNoRows};
+
+// The range within the image; an empty one as top == bottom.
+SpanRowRange InImage(SpanRowRange r) {
+    int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, g_ImageHeight);
+    return bottom > top ? SpanRowRange{top, bottom} : SpanRowRange{0, 0};
+}
+
+RowSpanPair EmptySpan() {
+    return {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+}
+
+int IsEmptySpan(const RowSpanPair& s, const RowSpanPair& empty) {
+    return s.left1 == empty.left1 && s.right1 == empty.right1 && s.left2 == empty.left2 &&
+           s.right2 == empty.right2;
+}
+
+void EmptySpans(RowSpanPair* table, SpanRowRange rows) {
+    rows = InImage(rows);
+    std::fill(table + rows.top, table + rows.bottom, EmptySpan());
+}
+
+// The rows from the first to the last that differ from an empty row.
+SpanRowRange ScanFilledRows(const RowSpanPair* table) {
+    RowSpanPair empty = EmptySpan();
+    int32_t top = 0, bottom = g_ImageHeight;
+    while (top < bottom && IsEmptySpan(table[top], empty))
+        ++top;
+    while (bottom > top && IsEmptySpan(table[bottom - 1], empty))
+        --bottom;
+    return {top, bottom};
 }
 
 void FreeSet(SpanSet& s) {
@@ -50,16 +83,32 @@ RowSpanPair* AllocSet(SpanSet& s) {
         FreeSet(s);
         return nullptr;
     }
-    EmptySpans(s.table);
+    EmptySpans(s.table, {0, g_ImageHeight});
+    EmptySpans(s.saved, {0, g_ImageHeight});
+    s.filled = s.savedFilled = kNoRows;
+    s.reported = 0;
     return s.table;
 }
 
+// What a copy of the whole table into the saved copy and an emptying of every row leave.
 void ResetSet(SpanSet& s) {
     if (!s.table) return;
-    size_t rows = size_t(g_ImageHeight);
-    std::memcpy(s.saved, s.table, rows * sizeof(RowSpanPair));
-    EmptySpans(s.table);
-    std::memset(s.flags, 0, rows * sizeof(int32_t));
+    SpanRowRange rows = InImage(s.reported ? s.filled : ScanFilledRows(s.table));
+    EmptySpans(s.saved, s.savedFilled);
+    size_t count = size_t(rows.bottom - rows.top);
+    std::memcpy(s.saved + rows.top, s.table + rows.top, count * sizeof(RowSpanPair));
+    EmptySpans(s.table, rows);
+    std::memset(s.flags + rows.top, 0, count * sizeof(int32_t));
+    s.savedFilled = rows;
+    s.filled = kNoRows;
+    s.reported = 0;
+}
+
+SpanSet* SetOf(const RowSpanPair* table) {
+    if (!table) return nullptr;
+    for (SpanSet* s : {&g_ShapeSet, &g_CurveSet})
+        if (table == s->table || table == s->saved) return s;
+    return nullptr;
 }
 
 uint8_t* RowPixel(uint8_t* buffer, int32_t x, int32_t y) {
@@ -85,6 +134,20 @@ void FillSpan(int32_t left, int32_t right, int32_t y, uint32_t colour, RowSpanPa
 }
 
 } // namespace
+
+void NoteSpanRows(const RowSpanPair* table, int32_t top, int32_t bottom) {
+    SpanSet* s = SetOf(table);
+    if (!s || table != s->table || bottom <= top) return;
+    s->filled = {std::min(s->filled.top, top), std::max(s->filled.bottom, bottom)};
+    s->reported = 1;
+}
+
+SpanRowRange FilledSpanRows(const RowSpanPair* table) {
+    SpanSet* s = SetOf(table);
+    if (!s) return {0, g_ImageHeight};
+    if (table == s->saved) return InImage(s->savedFilled);
+    return s->reported ? InImage(s->filled) : SpanRowRange{0, g_ImageHeight};
+}
 
 RowSpanPair* AllocShapeSpans() {
     return AllocSet(g_ShapeSet);
@@ -118,8 +181,9 @@ void FillShapeSpansWithCurrentColour(WindowHandle window, int32_t left, int32_t 
                                                    undoSpans);
     }
     uint32_t colour = PackedCurrentColour();
-    top = std::max(top, 0);
-    bottom = std::min(bottom, g_ImageHeight);
+    SpanRowRange rows = FilledSpanRows(spans);
+    top = std::max(top, rows.top);
+    bottom = std::min(bottom, rows.bottom);
     for (int32_t y = top; y < bottom; ++y) {
         FillSpan(spans[y].left1, spans[y].right1, y, colour, undoSpans);
         FillSpan(spans[y].left2, spans[y].right2, y, colour, undoSpans);
@@ -132,8 +196,9 @@ void RestoreShapeSpansFromUndo(WindowHandle window, int32_t left, int32_t top, i
         return KnitRestoreShapeSpansFromUndo(window, left, top, right, bottom, spans);
     }
     if (!g_UndoBits) return;
-    top = std::max(top, 0);
-    bottom = std::min(bottom, g_ImageHeight);
+    SpanRowRange rows = FilledSpanRows(spans);
+    top = std::max(top, rows.top);
+    bottom = std::min(bottom, rows.bottom);
     for (int32_t y = top; y < bottom; ++y) {
         CopyImageRowSpan(g_ImageBits, g_UndoBits, spans[y].left1, spans[y].right1, y);
         CopyImageRowSpan(g_ImageBits, g_UndoBits, spans[y].left2, spans[y].right2, y);

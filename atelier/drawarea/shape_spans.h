@@ -17,6 +17,17 @@ extern RowSpanPair* g_CurveSpans;
 extern RowSpanPair* g_CurveSpansSaved;
 extern int32_t* g_CurveRowFlags;
 
+// Rows top .. bottom - 1 of a table: where spans may lie.
+struct SpanRowRange {
+    int32_t top, bottom;
+};
+// The writers of the two sets' tables widen the table's range by the rows they wrote, so that
+// the resets empty and the passes walk only those. A table that no writer reported on since its
+// last reset counts as filled on every row (a reset then looks for its filled rows itself); so
+// does any other table. A saved copy keeps the rows it got at the reset.
+void NoteSpanRows(const RowSpanPair* table, int32_t top, int32_t bottom);
+SpanRowRange FilledSpanRows(const RowSpanPair* table);
+
 // Allocate the set with every span empty, the saved copy zeroed and the flags 0; answer the
 // table (null when memory ran out).
 RowSpanPair* AllocShapeSpans();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "drawarea/image_buffers.h"
+#include "drawarea/shape_spans.h"
 #include "drawarea/undo.h"
 #include "platform/types.h"
 
@@ -50,12 +51,14 @@ struct SpanSurface {
 int OpenSpanSurface(WindowHandle window, int withBackBuffer, SpanSurface* s);
 void CloseSpanSurface(SpanSurface* s);
 
-// Rows top .. bottom - 1 (clamped to the image) of `spans`: f(slot, left, right, y) per non-empty
-// span, span 1 (slot 0) before span 2 (slot 1); ForEachSpan without the slot.
+// Rows top .. bottom - 1 (clamped to the rows the table may fill) of `spans`: f(slot, left,
+// right, y) per non-empty span, span 1 (slot 0) before span 2 (slot 1); ForEachSpan without the
+// slot.
 template <typename F>
 void ForEachSpanSlot(int32_t top, int32_t bottom, const RowSpanPair* spans, F f) {
     if (!spans) return;
-    int32_t first = std::max(top, 0), end = std::min(bottom, g_ImageHeight);
+    SpanRowRange rows = FilledSpanRows(spans);
+    int32_t first = std::max(top, rows.top), end = std::min(bottom, rows.bottom);
     for (int32_t y = first; y < end; ++y) {
         const RowSpanPair& s = spans[y];
         if (s.left1 <= s.right1) f(0, s.left1, s.right1, y);

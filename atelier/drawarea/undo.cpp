@@ -5,6 +5,7 @@
 #include "drawarea/refresh.h"
 #include "drawarea/stream_copy.h"
 #include "frame/frame_state.h"
+#include "knit/knit_insert_undo.h"
 #include "knit/knit_undo.h"
 #include "layer/layer_table.h"
 #include "shell/alloc.h"
@@ -240,6 +241,7 @@ void SetUndoCountSetting(int32_t count) {
 }
 
 void AllocUndoLevels() {
+    DropShiftRecord();
     if (g_ImageInfo) WriteImageHeader(g_ImageInfo);
     g_UndoLevels = ClampUndoCount(g_UndoLevels);
     size_t pixels = ImagePixelCount();
@@ -261,6 +263,7 @@ void AllocUndoLevels() {
 }
 
 void FreeUndoLevels() {
+    DropShiftRecord();
     for (UndoLevel& level : g_UndoLevelTable) {
         if (!level.imageCopy) continue;
         Release(level.rowSpans);
@@ -295,6 +298,11 @@ void SetUndoCount(int32_t count) {
 }
 
 void TakeUndoSnapshot(int32_t kind) {
+    // An insertion's record dies with the image spans it stands for; kept ones are written out.
+    if (!UsesMultiLevelUndo() && (kind == 1 || kind == 3))
+        DropShiftRecord();
+    else
+        ExpandShiftRecord();
     if (UsesMultiLevelUndo()) {
         TakeMultiLevelUndoSnapshot(kind);
         return;

@@ -7,6 +7,7 @@
 #include "drawarea/undo.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "knit/knit_insert_undo.h"
 #include "knit/knit_planes.h"
 #include "knit/knit_spans.h"
 #include "knit/knit_undo.h"
@@ -95,6 +96,17 @@ void SaveForUndo(int32_t left, int32_t top) {
     TakeUndoSnapshot(1);
     for (int32_t y = top; y < g_FrameRect.bottom; ++y)
         SaveRowForUndo(left, y);
+}
+
+// Without memory for the shift record, the ordinary spans: each row is saved just before it
+// moves, so the move works on bytes the save has just brought into the cache.
+void InsertColumnsSavingRows(int32_t x, int32_t n, int32_t fresh, uint8_t stitch) {
+    const Rect& f = g_FrameRect;
+    for (int32_t y = f.top; y < f.bottom; ++y) {
+        SaveRowForUndo(x, y);
+        MoveCells(x + n, y, x, y, f.right - (x + n));
+        NewCells(x, y, fresh, stitch);
+    }
 }
 
 void RefreshFrame() {
@@ -241,13 +253,8 @@ void InsertStitchColumns(int32_t x) {
     int32_t fresh = std::min(x + n, f.right) - x;
     uint8_t stitch = KnitDefaultStitch();
     TakeUndoSnapshot(1);
-    // Each row is saved just before it moves, so the move works on bytes the save has just
-    // brought into the cache; rows never take cells from each other here.
-    for (int32_t y = f.top; y < f.bottom; ++y) {
-        SaveRowForUndo(x, y);
-        MoveCells(x + n, y, x, y, f.right - (x + n));
-        NewCells(x, y, fresh, stitch);
-    }
+    if (!InsertColumnsWithShiftRecord(x, f.right, f.top, f.bottom, fresh, stitch))
+        InsertColumnsSavingRows(x, n, fresh, stitch);
     RefreshFrame();
 }
 

@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
+#include "knit/knit_insert_undo.h"
 #include "knit/knit_planes.h"
 #include "layer/layer_table.h"
 #include "shell/alloc.h"
@@ -139,12 +140,14 @@ int ExchangeWholePlanes() {
 
 void KnitSaveUndoRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_t y) {
     if (!entry || !KnitPlanesReady()) return;
+    ExpandShiftRecord();
     if (!ClampSpanToImage(&left, &right, y)) return;
     TakeDeferredValueCopy();
     WidenRowSpans(entry, left, right, y, CopyKnitColumns);
 }
 
 int KnitSaveEveryRowForRewrite(int rewritesValues) {
+    ExpandShiftRecord();
     if (!KnitPlanesReady() || !NoRowSaved() || !ImageBitsSolelyOwned()) return 0;
     UndoLevel* level = LevelHoldingUndoBits();
     if (!level) return 0;
@@ -171,7 +174,7 @@ void KnitRestoreSpanFromUndo(uint8_t* colour, const uint8_t* colourSource, uint8
 
 void KnitSwapUndo() {
     CursorHandle previous = SetCursor(LoadSystemCursor(IDC_WAIT));
-    if (g_UndoSavedImage && KnitPlanesReady() && !ExchangeWholePlanes()) {
+    if (g_UndoSavedImage && KnitPlanesReady() && !ExchangeShiftRecord() && !ExchangeWholePlanes()) {
         TakeDeferredValueCopy();
         ForEachRecordedSpan(SwapKnitColumns);
     }
@@ -182,6 +185,7 @@ void KnitSwapUndo() {
 }
 
 void KnitRevertToUndo() {
+    ExpandShiftRecord();
     if (g_UndoSavedImage) {
         TakeDeferredValueCopy();
         ForEachRecordedSpan(RestoreKnitColumns);

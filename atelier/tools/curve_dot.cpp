@@ -4,6 +4,7 @@
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
+#include "drawarea/shape_spans.h"
 #include "knit/knit_painters.h"
 #include "tools/pen_state.h"
 #include "tools/stitch_dash.h"
@@ -150,7 +151,8 @@ void AddChordRowToSpans(RowSpanPair* spans, int32_t a, int32_t b, int32_t row, R
                         Rect* bounds) {
     if (row < rows.first || row > rows.last) return;
     if (g_CurveNextShownRow && g_CurveNextShownRow[row] != row) return;
-    MergeSpanIntoRow(spans, a, b, row);
+    RowSpanPair& s = spans[row];
+    if (!InsideFirstSpan(s, a, b, g_ImageWidth)) MergeOutsideFirstSpan(s, a, b, g_ImageWidth);
     WidenDotBounds(bounds, a, b, row);
 }
 
@@ -175,8 +177,22 @@ void AddShownDotRows(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_
     }
 }
 
+// A dot of one run, as a narrow pen's: the same rules without the loops.
+void AddOneRunDot(RowSpanPair* spans, const DotRow& r, int32_t px, int32_t py, Rect clip,
+                  Rect* bounds) {
+    int32_t row = py + r.row, a = px + r.left, b = px + r.right;
+    RowRange rows = SpanRows(clip);
+    if (row < rows.first || row > rows.last) return;
+    if (!g_CurveNextShownRow || g_CurveNextShownRow[row] == row) {
+        RowSpanPair& s = spans[row];
+        if (!InsideFirstSpan(s, a, b, g_ImageWidth)) MergeOutsideFirstSpan(s, a, b, g_ImageWidth);
+    }
+    WidenDotBounds(bounds, a, b, row);
+}
+
 void AddDotToSpans(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t py, Rect clip,
                    Rect* bounds) {
+    if (dot.rows.size() == 1) return AddOneRunDot(spans, dot.rows[0], px, py, clip, bounds);
     RowRange rows = SpanRows(clip);
     const Rect& e = dot.extent;
     if (py + e.top < rows.first || py + e.bottom > rows.last) {
@@ -263,6 +279,19 @@ void ClearCurveDotBounds() {
     g_CurveDotBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 }
 
+Rect BeginDotWalk() {
+    Rect outer = g_CurveDotBounds;
+    ClearCurveDotBounds();
+    return outer;
+}
+
+void EndDotWalk(const RowSpanPair* spans, const Rect& outer) {
+    const Rect& b = g_CurveDotBounds;
+    if (g_CurveSpanMode && b.top <= b.bottom) NoteSpanRows(spans, b.top, b.bottom + 1);
+    g_CurveDotBounds = {std::min(outer.left, b.left), std::min(outer.top, b.top),
+                        std::max(outer.right, b.right), std::max(outer.bottom, b.bottom)};
+}
+
 void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo) {
     if (!g_CurveSpanMode && KnitWorkMode()) {
         Rect painted = KnitStampPenDot(x, y, undo);
@@ -296,6 +325,7 @@ void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpa
 }
 
 void MergeSpanIntoRow(RowSpanPair* spans, int32_t a, int32_t b, int32_t row) {
+    NoteSpanRows(spans, row, row + 1);
     RowSpanPair& s = spans[row];
     if (!InsideFirstSpan(s, a, b, g_ImageWidth)) MergeOutsideFirstSpan(s, a, b, g_ImageWidth);
 }

@@ -42,6 +42,7 @@ double At(double s, double b, double a, double u) {
 void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rect clip,
                RowSpanPair* undo, DotStamp stamp) {
     BeginStitchDashPiece();
+    Rect outer = BeginDotWalk();
     CurveVector p = q.s;
     double u = 0;
     // Painting the same pixel again changes nothing, so a direct unmetered walk stamps a dot
@@ -62,6 +63,7 @@ void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rec
         break;
     }
     stamp(spans, end.x, end.y, clip, undo, 1);
+    EndDotWalk(spans, outer);
     EndStitchDashPiece();
 }
 
@@ -90,25 +92,27 @@ int AcceptStep(double candidate, double u, double os, double ob, double oa, doub
 // Solves s + b u + a u² = target for the step along one axis.
 int StepAlong(double s, double b, double a, double os, double ob, double oa, double target,
               double otherNow, double* u, double* otherOut) {
-    double first, second;
+    double first, root = 0;
     if (a == 0) {
-        first = second = (target - s) / b;
+        first = (target - s) / b;
     } else {
         double d = b * b - 4 * a * (s - target);
         if (d < 0) return 0;
-        double root = std::sqrt(d);
+        root = std::sqrt(d);
         first = (root - b) / (2 * a);
-        second = (-b - root) / (2 * a);
     }
-    for (double c : {first, second}) {
-        double other;
-        if (AcceptStep(c, *u, os, ob, oa, otherNow, &other)) {
-            *u = c;
-            *otherOut = other;
-            return 1;
-        }
+    double other;
+    if (AcceptStep(first, *u, os, ob, oa, otherNow, &other)) {
+        *u = first;
+        *otherOut = other;
+        return 1;
     }
-    return 0;
+    // The second root only when the first is refused: most steps take the first.
+    double second = a == 0 ? first : (-b - root) / (2 * a);
+    if (!AcceptStep(second, *u, os, ob, oa, otherNow, &other)) return 0;
+    *u = second;
+    *otherOut = other;
+    return 1;
 }
 
 struct SegmentPoints {

@@ -86,6 +86,11 @@ const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width);
 extern Rect g_CurveDotBounds;
 void ClearCurveDotBounds();
 
+// Around a walk of dots: the bounds of its own dots report the rows it put into a table, then
+// join the bounds from before.
+Rect BeginDotWalk();
+void EndDotWalk(const RowSpanPair* spans, const Rect& outer);
+
 void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo);
 // A dot subject to the stitch dash state; u is the dot's parameter along its piece.
 void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo,

@@ -101,8 +101,10 @@ Rect AddEllipse(RowSpanPair* spans, int32_t cx, int32_t cy, int32_t px, int32_t 
             ForBothRows(cy, dy, [&](int64_t y) { Cut(spans, marks, rows, y, cx - dx, cx + dx); });
         });
     }
-    return {int32_t(b.left), int32_t(std::max<int64_t>(b.top, minY)), int32_t(b.right + 1),
-            int32_t(std::min<int64_t>(b.bottom, maxY) + 1)};
+    Rect changed = {int32_t(b.left), int32_t(std::max<int64_t>(b.top, minY)), int32_t(b.right + 1),
+                    int32_t(std::min<int64_t>(b.bottom, maxY) + 1)};
+    NoteSpanRows(spans, changed.top, changed.bottom);
+    return changed;
 }
 
 void EmptyTable(RowSpanPair* spans) {

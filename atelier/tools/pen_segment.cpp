@@ -1,6 +1,7 @@
 #include "tools/pen_segment.h"
 
 #include "drawarea/image_buffers.h"
+#include "drawarea/shape_spans.h"
 #include "tools/pen_state.h"
 
 #include <climits>
@@ -30,8 +31,18 @@ inline void AddPoint(RowSpanPair* spans, int span, double x, double y, RowWindow
     right = std::max(right, column);
 }
 
+// The rows between ya and yb with a row of slack either side for the rounding, within the
+// window; a NaN leaves the whole window.
+void NoteRowsBetween(const RowSpanPair* spans, double ya, double yb, RowWindow rows) {
+    double low = std::min(ya, yb) - 1.5, high = std::max(ya, yb) + 1.5;
+    int64_t top = low > double(rows.first) ? int64_t(low) : rows.first;
+    int64_t last = high < double(rows.last) ? int64_t(high) : rows.last;
+    if (last >= top) NoteSpanRows(spans, int32_t(top), int32_t(last) + 1);
+}
+
 void AddEdge(RowSpanPair* spans, int span, double x1, double y1, double x2, double y2,
              RowWindow rows) {
+    NoteRowsBetween(spans, y1, y2, rows);
     ForEachLinePoint(x1, y1, x2, y2,
                      [&](double x, double y) { AddPoint(spans, span, x, y, rows); });
 }
@@ -89,6 +100,8 @@ void AddCap(RowSpanPair* spans, double ax, double ay, double bx, double by, RowW
     int halfX = int(sumX & 1), halfY = int(sumY & 1);
     const DiscRows& d = DiscRowsFor(std::hypot(ax - bx, ay - by) / 2, halfX, halfY);
     int64_t baseX = (sumX - halfX) / 2, baseY = (sumY - halfY) / 2;
+    double firstRow = double(baseY + d.firstRow);
+    NoteRowsBetween(spans, firstRow, firstRow + double(d.left.size()), rows);
     for (size_t i = 0; i < d.left.size(); ++i) {
         int64_t row = baseY + d.firstRow + int64_t(i);
         if (d.left[i] > d.right[i] || row < rows.first || row > rows.last) continue;
@@ -148,6 +161,7 @@ void AddSegment(RowSpanPair* spans, int32_t x1, int32_t y1, int32_t x2, int32_t 
 } // namespace
 
 void AddSpanPoint(RowSpanPair* spans, int span, double x, double y, const Rect& clip) {
+    NoteRowsBetween(spans, y, y, RowsOf(clip));
     AddPoint(spans, span, x, y, RowsOf(clip));
 }
 
@@ -159,6 +173,7 @@ void AddSpanEdge(RowSpanPair* spans, int span, double x1, double y1, double x2, 
 void AddDiscSymmetricPoints(double cx, double cy, RowSpanPair* spans, double dx, double dy,
                             const Rect& clip) {
     RowWindow rows = RowsOf(clip);
+    NoteRowsBetween(spans, cy - dy, cy + dy, rows);
     for (double y : {cy - dy, cy + dy}) {
         AddPoint(spans, kFirstSpan, cx - dx, y, rows);
         AddPoint(spans, kFirstSpan, cx + dx, y, rows);

@@ -142,6 +142,7 @@ Rect RasteriseRectangleOutline(RowSpanPair* spans, int32_t x0, int32_t y0, int32
             SetSides(spans, y, minY, maxY, b, p);
         }
     }
+    NoteSpanRows(spans, int32_t(first), int32_t(last + 1));
     return BoxRect(b, minY, maxY);
 }
 
@@ -152,6 +153,7 @@ Rect RasteriseSolidRectangle(RowSpanPair* spans, int32_t x0, int32_t y0, int32_t
     int64_t last = std::min<int64_t>(b.bottom, std::min(maxY, g_ImageHeight - 1));
     for (int64_t y = first; y <= last; ++y)
         SetRow(spans, y, minY, maxY, b.left, b.right);
+    NoteSpanRows(spans, int32_t(first), int32_t(last + 1));
     return BoxRect(b, minY, maxY);
 }
 

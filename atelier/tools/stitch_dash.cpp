@@ -163,7 +163,9 @@ void FlushStitchDash() {
     g_DashTop = g_DashBottom = 0;
     if (!g_CurveSpanMode || !g_CurveStrokeSpans || top >= bottom) return;
     // Only the dash's rows hold spans, so only they are put out and emptied: a whole-table pass
-    // per dash would walk every image row thousands of times on a fine curve.
+    // per dash would walk every image row thousands of times on a fine curve. The walk reports
+    // its rows when it ends, so the dash reports its own first.
+    NoteSpanRows(g_CurveStrokeSpans, top, bottom);
     PutOutDash(top, bottom);
     EmptySpanRows(g_CurveStrokeSpans, {0, top, 0, bottom});
 }

@@ -4,7 +4,13 @@
 #include "stitch_fixture.h"
 
 #include "knit/knit_insert.h"
+#include "knit/knit_insert_undo.h"
+#include "knit/knit_spans.h"
 #include "knit/knit_undo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -113,6 +119,127 @@ TEST_F(InsertStitch, UndoBringsBackEveryPlane) {
     EXPECT_NE(Planes(), before);
     KnitSwapUndo();
     EXPECT_EQ(Planes(), before);
+}
+
+// The level with its undo copies and spans, as Undo, revert or a later save would find it.
+struct LevelCopy {
+    PlaneCopy image, undo;
+    std::vector<int32_t> spans;
+    bool operator==(const LevelCopy&) const = default;
+};
+
+LevelCopy Level() {
+    ExpandShiftRecord();
+    size_t n = size_t(g_ImageWidth) * size_t(g_ImageHeight);
+    LevelCopy c = {Planes(),
+                   {{g_UndoBits, g_UndoBits + n * 3},
+                    {g_KnitStitchPlaneUndo, g_KnitStitchPlaneUndo + n},
+                    {g_KnitValuePlaneUndo, g_KnitValuePlaneUndo + n * 2}},
+                   {}};
+    for (int32_t y = 0; y < g_ImageHeight; ++y) {
+        const RowSpanPair& e = g_UndoRowSpans[y];
+        c.spans.insert(c.spans.end(), {e.left1, e.right1, e.left2, e.right2});
+    }
+    return c;
+}
+
+void MoveCell(int32_t to, int32_t from, int32_t y) {
+    std::memcpy(g_ImageBits + ImagePixelIndex(to, y) * 3,
+                g_ImageBits + ImagePixelIndex(from, y) * 3, 3);
+    g_KnitStitchPlane[KnitPlaneIndex(to, y)] = g_KnitStitchPlane[KnitPlaneIndex(from, y)];
+    std::memcpy(g_KnitValuePlane + 2 * KnitPlaneIndex(to, y),
+                g_KnitValuePlane + 2 * KnitPlaneIndex(from, y), 2);
+}
+
+void NewCell(int32_t x, int32_t y, uint8_t stitch) {
+    std::memset(g_ImageBits + ImagePixelIndex(x, y) * 3, 0, 3);
+    g_KnitStitchPlane[KnitPlaneIndex(x, y)] = stitch;
+    std::memset(g_KnitValuePlane + 2 * KnitPlaneIndex(x, y), 0, 2);
+}
+
+// The insertion with the full record: every row saved from the guide to the frame's edge.
+void InsertSavingWholeRows(int32_t x) {
+    const Rect& f = g_FrameRect;
+    int32_t fresh = std::min({g_InsertStitchCount, f.right - f.left, f.right - x});
+    TakeUndoSnapshot(1);
+    for (int32_t y = f.top; y < f.bottom; ++y) {
+        KnitSaveUndoRowSpan(&g_UndoRowSpans[y], x, f.right - 1, y);
+        for (int32_t i = f.right - 1; i >= x; --i)
+            i - x >= fresh ? MoveCell(i, i - fresh, y) : NewCell(i, y, KnitDefaultStitch());
+    }
+}
+
+enum class Step { Undo, Revert, Edit, FrameSnapshot, Rewrite };
+
+// A pencil-like change in the same level, with no snapshot of its own.
+void EditRow() {
+    KnitSaveUndoRowSpan(&g_UndoRowSpans[3], 0, 15, 3);
+    for (int32_t x = 0; x <= 15; x += 3)
+        NewCell(x, 3, 1);
+}
+
+void Apply(Step s) {
+    switch (s) {
+    case Step::Undo:
+        return KnitSwapUndo();
+    case Step::Revert:
+        return KnitRevertToUndo();
+    case Step::Edit:
+        return EditRow();
+    case Step::FrameSnapshot:
+        return TakeUndoSnapshot(2);
+    case Step::Rewrite:
+        EXPECT_EQ(KnitSaveEveryRowForRewrite(1), 0) << "the level holds rows";
+        return;
+    }
+}
+
+TEST_F(InsertStitch, TheShiftRecordActsAsTheFullRecord) {
+    struct Insertion {
+        Rect frame;
+        int32_t count, at;
+    } insertions[] = {{{2, 1, 12, 6}, 3, 7},
+                      {{2, 1, 12, 6}, 20, 2},
+                      {{2, 1, 12, 6}, 2, 5},
+                      {{1, 0, 20, 16}, 5, 9},
+                      {{3, 4, 20, 16}, 99, 19}};
+    const std::vector<std::vector<Step>> sequences = {
+        {Step::Undo},
+        {Step::Undo, Step::Undo, Step::Undo},
+        {Step::Revert},
+        {Step::Undo, Step::Revert},
+        {Step::Edit, Step::Undo, Step::Undo},
+        {Step::Undo, Step::Edit, Step::Revert},
+        {Step::FrameSnapshot, Step::Edit, Step::Undo},
+        {Step::Rewrite, Step::Undo},
+    };
+    for (const Insertion& c : insertions)
+        for (size_t k = 0; k < sequences.size(); ++k) {
+            const std::vector<Step>& steps = sequences[k];
+            std::vector<PlaneCopy> seen[2];
+            LevelCopy last[2];
+            for (int full = 0; full < 2; ++full) {
+                Fill();
+                Stitch(4, 4) = 1;
+                size_t n = size_t(g_ImageWidth) * size_t(g_ImageHeight);
+                std::memset(g_UndoBits, 0xEE, n * 3);
+                std::memset(g_KnitStitchPlaneUndo, 0xEE, n);
+                std::memset(g_KnitValuePlaneUndo, 0xEE, n * 2);
+                Frame(c.frame.left, c.frame.top, c.frame.right, c.frame.bottom);
+                g_InsertStitchCount = c.count;
+                full ? InsertSavingWholeRows(c.at) : InsertStitchColumns(c.at);
+                seen[full].push_back(Planes());
+                for (Step s : steps) {
+                    Apply(s);
+                    seen[full].push_back(Planes());
+                }
+                last[full] = Level();
+            }
+            std::string where = std::to_string(c.count) + " at " + std::to_string(c.at) +
+                                ", sequence " + std::to_string(k);
+            EXPECT_EQ(seen[0], seen[1]) << where;
+            EXPECT_EQ(last[0], last[1]) << where;
+        }
 }
 
 } // namespace
