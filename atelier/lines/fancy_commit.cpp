@@ -38,7 +38,7 @@ template <typename PaintRow> void PaintRows(const Rect* strips, int count, Paint
         const Rect& r = strips[i];
         int32_t left = std::max(r.left, 0), right = std::min(r.right, g_ImageWidth - 1);
         int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, g_ImageHeight - 1);
-        if (r.left == -1 || left > right || top > bottom) continue;
+        if (left > right || top > bottom) continue;
         for (int32_t y = bottom; y >= top; --y) {
             if (y - kFetchAheadRows >= top) FetchRowSpan(left, right, y - kFetchAheadRows);
             SaveUndoRowSpan(&g_UndoRowSpans[y], left, right, y);
@@ -140,6 +140,7 @@ int FrameBandFitsTheFastPath(const PatternLineCommand& c, Rect r, int strips) {
 } // namespace
 
 void CommitPatternLine(const PatternLineCommand& c, Rect rect) {
+    if (rect.left == -1) return;
     BeginPatternRuns(c, 0);
     PaintRows(&rect, 1, [&](int32_t y, int32_t left, int32_t count, uint8_t* row) {
         RenderPatternLineRow(c, y, left, count, row, row);

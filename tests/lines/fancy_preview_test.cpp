@@ -126,4 +126,24 @@ TEST_F(FancyPreviewTest, FramesInsideTheImageFollowThePixelRuleAndUndoTogether) 
         }
 }
 
+// A frame running off the left edge whose right strip starts at column -1: the strip is clipped
+// to the image, not taken for an empty rectangle.
+TEST_F(FancyPreviewTest, ARightStripStartingAtMinusOneIsClippedNotSkipped) {
+    SetTestPicture(g_RibbonCommand, 5, 4);
+    const Rect r = {-20, 10, 3, 60};
+    std::vector<uint8_t> before = ImageBytes(), expected = before;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = 0; x <= r.right; ++x) {
+            uint8_t* p = expected.data() + ImagePixelIndex(x, y) * 3;
+            uint8_t q[3] = {p[0], p[1], p[2]};
+            GetPatternFramePixel(g_RibbonCommand, r, x, y, q, p);
+        }
+    ASSERT_NE(expected, before);
+    TakeUndoSnapshot(1);
+    CommitPatternFrame(g_RibbonCommand, r);
+    EXPECT_EQ(ImageBytes(), expected);
+    UndoRedo(0);
+    EXPECT_EQ(ImageBytes(), before);
+}
+
 } // namespace
