@@ -459,6 +459,13 @@ LRESULT FloatColourCheckProc(WindowHandle window, uint32_t message, WPARAM wPara
     case WM_LBUTTONUP:
         s_Tool.drawing = 0;
         return 0;
+    case UM_UNDO:
+    case UM_REDO:
+        // The row is put back before the exchange, as a click puts it back before a
+        // correction: the undo copy never takes its inverted colours, and its saved pixels
+        // never go back over the row the exchange brought in.
+        StopBlink();
+        return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
 }

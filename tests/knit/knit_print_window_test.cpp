@@ -4,6 +4,7 @@
 #include "knit_window_fixture.h"
 #include "print_pages.h"
 
+#include "colour/colour_state.h"
 #include "drawarea/undo.h"
 #include "file/file_dialog_hook.h"
 #include "file/print_job.h"
@@ -19,6 +20,7 @@
 #include "shell/command_records.h"
 #include "shell/settings_sections.h"
 #include "shell/ui_metrics.h"
+#include "tools/pen_state.h"
 
 #include "platform/controls.h"
 #include "platform/imaging.h"
@@ -296,6 +298,72 @@ TEST_F(KnitPrintWindow, ClosingTheProgramEndsACheckFirst) {
     EXPECT_EQ(g_ImageBits[ImagePixelIndex(2, 4) * 3], own);
     EXPECT_EQ(blinkDuringQuestion, 0) << "the row was put back before the question";
     g_ImageChanged = 0;
+}
+
+// The knit undo copy of the three planes.
+PlaneCopy UndoPlanes() {
+    size_t n = size_t(g_ImageWidth) * size_t(g_ImageHeight);
+    return {{g_UndoBits, g_UndoBits + n * 3},
+            {g_KnitStitchPlaneUndo, g_KnitStitchPlaneUndo + n},
+            {g_KnitValuePlaneUndo, g_KnitValuePlaneUndo + n * 2}};
+}
+
+// Undo and Redo while a corrected row blinks inverted: the row and the undo copy come out as
+// an Undo done with nothing blinking leaves them.
+TEST_F(KnitPrintWindow, UndoAndRedoWhileARowBlinksLeaveWhatTheyLeaveWithoutACheck) {
+    FramedDesign();
+    g_ImageBits[ImagePixelIndex(3, 4) * 3 + 2] = 7; // frame row 2 gets a third colour
+    g_MaxNumberOfColours = 2;
+    g_PenWidth = 1;
+    g_CurrentColour[0] = g_CurrentColour[1] = g_CurrentColour[2] = 0x33;
+    auto startCheck = [&] {
+        ClickCard2(5);
+        ASSERT_EQ(g_ToolProc, FloatColourCheckProc);
+        SendMessage(g_hFunctionStatusArea, WM_COMMAND, 102 | BN_CLICKED << 16, 0);
+        ASSERT_EQ(g_CheckBlinkOn, 1);
+        ASSERT_EQ(g_CheckRowIndex, 2);
+    };
+    auto blinkInverted = [] {
+        SendMessage(g_hCheckDialog, WM_COMMAND, 40049, 0);
+        SendMessage(g_hDrawArea, WM_TIMER, 101, 0);
+        ASSERT_EQ(g_CheckBlinkOn, 1);
+        ASSERT_EQ(g_CheckRowIndex, 2);
+    };
+    auto endCheck = [] {
+        PressButton(g_hCheckDialog, IDCANCEL);
+        DispatchPendingMessages(100);
+        ASSERT_EQ(g_hCheckDialog, nullptr);
+    };
+    auto ctrlZ = [&] {
+        SendMessage(main, WM_COMMAND, WPARAM(40045 | 1 << 16), 0);
+        DispatchPendingMessages(100);
+    };
+
+    PlaneCopy uncorrected = Planes();
+    startCheck();
+    for (int click = 0; click < 2; ++click) { // the first stops the blink, the second draws
+        MouseAt(WM_LBUTTONDOWN, CellCentre(8, 4), MK_LBUTTON);
+        MouseAt(WM_LBUTTONUP, CellCentre(8, 4));
+    }
+    PlaneCopy corrected = Planes(), correctedUndo = UndoPlanes();
+    ASSERT_NE(corrected, uncorrected);
+    blinkInverted();
+    ctrlZ();
+    endCheck();
+    EXPECT_EQ(Planes(), uncorrected) << "Undo during the blink";
+    PlaneCopy undoneUndo = UndoPlanes();
+
+    startCheck();
+    SendMessage(g_hDrawArea, WM_TIMER, 101, 0);
+    SendMessage(main, UM_REDO, 0, 0);
+    DispatchPendingMessages(100);
+    endCheck();
+    EXPECT_EQ(Planes(), corrected) << "Redo during the blink";
+    EXPECT_EQ(UndoPlanes(), correctedUndo);
+
+    ctrlZ(); // the same Undo without a check
+    EXPECT_EQ(Planes(), uncorrected);
+    EXPECT_EQ(UndoPlanes(), undoneUndo);
 }
 
 // The limit as the settings file holds it; the limits in memory stay as they are.
