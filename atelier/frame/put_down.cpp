@@ -17,6 +17,7 @@
 
 #include "platform/cursor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -60,12 +61,27 @@ void LiftPlaneRow(uint8_t* saved, uint8_t* plane, int32_t w) {
 
 void SpanCopiedByCaller(int32_t, int32_t, int32_t) {}
 
-// The frame-plane span of a row with none yet joins the undo record without its marks being
-// copied: the caller saves the whole bytes there itself.
-void CoverFrameRowSpan(int32_t left, int32_t right, int32_t y) {
+// The frame-plane span of a row joins the undo record, with copy saving the newly covered
+// columns the caller does not save itself.
+void CoverFrameRowSpan(int32_t left, int32_t right, int32_t y, SpanCopy copy) {
     if (!ClampSpanToImage(&left, &right, y)) return;
+    BeforeUndoFramePlaneWrite();
     NoteFrameRowsTouched({left, y, right + 1, y + 1});
-    WidenRowSpans(&g_UndoFrameRowSpans[y], left, right, y, SpanCopiedByCaller);
+    WidenRowSpans(&g_UndoFrameRowSpans[y], left, right, y, copy);
+}
+
+void SaveMarkColumns(int32_t left, int32_t right, int32_t y) {
+    if (right < left) return;
+    size_t at = ImagePixelIndex(left, y);
+    CopyFrameMarkBits(g_UndoFramePlane + at, g_FramePlane + at, size_t(right - left + 1));
+}
+
+// The lift saves the frame's own columns whole; widening between two spans can take in
+// columns beyond them, whose marks are saved here.
+void SaveMarksBesideFrame(int32_t left, int32_t right, int32_t y) {
+    const Rect& f = g_FrameRect;
+    SaveMarkColumns(left, std::min(right, f.left - 1), y);
+    SaveMarkColumns(std::max(left, f.right), right, y);
 }
 
 // keepPixels (only while put-downs save undo): the frame's pixels stay where they are and are
@@ -73,13 +89,12 @@ void CoverFrameRowSpan(int32_t left, int32_t right, int32_t y) {
 void LiftFrame(int clearToBackground, int keepPixels) {
     const Rect& f = g_FrameRect;
     int32_t w = f.right - f.left;
+    BeforeUndoFramePlaneWrite();
     for (int32_t y = f.bottom - 1; y >= f.top; --y) {
-        // The plane's marks saved, not only covered: widening between two spans can take in
-        // columns beyond the frame, which the whole-row lift below does not save.
-        if (!keepPixels)
-            SaveRowForUndo(f.left, f.right - 1, y);
-        else if (g_PutDownSavesUndo)
-            SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[y], f.left, f.right - 1, y);
+        if (g_PutDownSavesUndo) {
+            if (!keepPixels) SaveUndoRowSpan(&g_UndoRowSpans[y], f.left, f.right - 1, y);
+            CoverFrameRowSpan(f.left, f.right - 1, y, SaveMarksBesideFrame);
+        }
         size_t at = ImagePixelIndex(f.left, y);
         uint8_t* pixels = g_ImageBits + at * kBytesPerPixel;
         uint8_t* plane = g_FramePlane + at;
@@ -104,7 +119,7 @@ int SaveAndWriteWholeRow(const uint8_t* s, const uint8_t* sm, const Rect& target
         FloatingRunEnd(s, sm, 0, n, 1, rule) != n)
         return 0;
     WidenRowSpans(pixels, left, right, y, SpanCopiedByCaller);
-    CoverFrameRowSpan(left, right, y);
+    CoverFrameRowSpan(left, right, y, SpanCopiedByCaller);
     size_t at = ImagePixelIndex(left, y);
     SaveAndBlendSourceBytes(g_ImageBits + at * kBytesPerPixel, g_UndoBits + at * kBytesPerPixel, s,
                             size_t(n) * kBytesPerPixel, rule.percent);
