@@ -33,6 +33,7 @@ int32_t g_UndoSavedFrame = 0;
 uint8_t* g_PrevFramePlane = nullptr;
 RowSpanPair* g_PrevFrameRowSpans = nullptr;
 Rect g_PrevFrameRect = {-1, 0, 0, 0};
+uint8_t* g_PrevFramePlaneSource = nullptr;
 
 namespace {
 
@@ -233,7 +234,32 @@ void WidenTwoSpans(RowSpanPair* e, int32_t a, int32_t b, int32_t y, SpanCopy cop
     ExtendSpan1(e, b, y, copy);
 }
 
+// A level whose frame record is about to be emptied hands its copy to the Previous Frame copy
+// that stands for it, and takes the old Previous Frame buffer in its place.
+void HandOverPrevFramePlane(UndoLevel& level) {
+    if (!g_PrevFramePlaneSource || g_PrevFramePlaneSource != level.framePlaneCopy) return;
+    std::swap(level.framePlaneCopy, g_PrevFramePlane);
+    g_PrevFramePlaneSource = nullptr;
+}
+
+// The one-level path's record is the level holding the current copy.
+void HandOverCurrentPrevFramePlane() {
+    for (int32_t i = 0; i < g_UndoLevels; ++i) {
+        UndoLevel& level = g_UndoLevelTable[i];
+        if (level.framePlaneCopy != g_UndoFramePlane) continue;
+        HandOverPrevFramePlane(level);
+        g_UndoFramePlane = level.framePlaneCopy;
+        return;
+    }
+}
+
 } // namespace
+
+void SettlePrevFramePlane() {
+    if (!g_PrevFramePlaneSource) return;
+    std::memcpy(g_PrevFramePlane, g_PrevFramePlaneSource, ImagePixelCount());
+    g_PrevFramePlaneSource = nullptr;
+}
 
 void SetUndoCountSetting(int32_t count) {
     g_UndoCountSetting = ClampUndoCount(count);
@@ -257,6 +283,7 @@ void AllocUndoLevels() {
     g_PrevFramePlane = static_cast<uint8_t*>(AllocOrWarn(pixels, 1));
     g_PrevFrameRowSpans = AllocSpanTable();
     g_PrevFrameRect = {-1, 0, 0, 0};
+    g_PrevFramePlaneSource = nullptr;
     g_UndoCurrent = -1;
     g_UndoNewest = -1;
     MakeLevelCurrent(0);
@@ -273,6 +300,7 @@ void FreeUndoLevels() {
     }
     Release(g_PrevFramePlane);
     Release(g_PrevFrameRowSpans);
+    g_PrevFramePlaneSource = nullptr;
     g_UndoBits = nullptr;
     g_UndoRowSpans = nullptr;
     g_UndoFramePlane = nullptr;
@@ -308,7 +336,12 @@ void TakeUndoSnapshot(int32_t kind) {
         return;
     }
     if (kind == 1 || kind == 3) EmptySpans(g_UndoRowSpans);
-    if (kind == 2 || kind == 3) EmptySpans(g_UndoFrameRowSpans);
+    if (kind == 2 || kind == 3) {
+        HandOverCurrentPrevFramePlane();
+        EmptySpans(g_UndoFrameRowSpans);
+    }
+    // A record kept on may still be written by this edit.
+    BeforeUndoFramePlaneWrite();
     if (kind >= 1 && kind <= 3) {
         g_UndoSavedImage = kind != 2;
         g_UndoSavedFrame = kind != 1;
@@ -346,6 +379,7 @@ int StepUndoLevel(int32_t op) {
     }
     UndoLevel& level = g_UndoLevelTable[g_UndoCurrent];
     EmptySpans(level.rowSpans);
+    HandOverPrevFramePlane(level);
     EmptySpans(level.frameRowSpans);
     level.frameRect = g_FrameRect;
     level.kind = op - 2;
@@ -452,6 +486,7 @@ void SaveFrameAreaForUndo(int32_t copyImage, int32_t copyFrame, int32_t clearIma
     int32_t bottom = std::min(r.bottom, g_ImageHeight);
     if (right < left) return;
     size_t count = size_t(right - left + 1);
+    if (copyFrame) BeforeUndoFramePlaneWrite();
     for (int32_t y = bottom - 1; y >= top; --y) {
         size_t at = ImagePixelIndex(left, y);
         uint8_t* pixels = g_ImageBits + at * kBytesPerPixel;

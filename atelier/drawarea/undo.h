@@ -51,6 +51,18 @@ extern int32_t g_UndoSavedFrame;
 extern uint8_t* g_PrevFramePlane;
 extern RowSpanPair* g_PrevFrameRowSpans;
 extern Rect g_PrevFrameRect;
+// While set, g_PrevFramePlane stands for this undo plane copy as it is now: a frame change
+// names the copy rather than copying it. The level takes the old Previous Frame buffer when its
+// record is next emptied, so nothing is copied then; a write into the copy before that, or a
+// read of the Previous Frame copy, copies it first.
+extern uint8_t* g_PrevFramePlaneSource;
+// Copies the named undo plane copy into g_PrevFramePlane now, if one is named.
+void SettlePrevFramePlane();
+// Before a write into the current level's frame plane copy outside a fresh record.
+inline void BeforeUndoFramePlaneWrite() {
+    if (g_PrevFramePlaneSource && g_PrevFramePlaneSource == g_UndoFramePlane)
+        SettlePrevFramePlane();
+}
 
 // Validated entry of the UndoCount setting: sets both counts, kept within 1 .. kMaxUndoLevels.
 void SetUndoCountSetting(int32_t count);

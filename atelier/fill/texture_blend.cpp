@@ -59,20 +59,6 @@ void BlendBytesSse2(uint8_t* pixel, const uint8_t* raise, const uint8_t* lower, 
     BlendBytesOneByOne(pixel + i, raise + i, lower + i, count - i, keep);
 }
 
-// Each moved byte is paired with its pixel byte, so that one multiply-add of unsigned bytes by
-// the two shares gives the 16-bit sum (at most 25500, no saturation).
-__attribute__((target("avx2"))) inline __m256i BlendMovedAvx2(__m256i p, __m256i moved,
-                                                              int32_t keep) {
-    const __m256i shares = _mm256_set1_epi16(short(keep << 8 | (100 - keep)));
-    const __m256i byInverse = _mm256_set1_epi16(short(0x51EC));
-    // Unpacking within each 128-bit half and packing back keeps the byte order.
-    __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(moved, p), shares);
-    __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(moved, p), shares);
-    low = _mm256_srli_epi16(_mm256_mulhi_epu16(low, byInverse), 5);
-    high = _mm256_srli_epi16(_mm256_mulhi_epu16(high, byInverse), 5);
-    return _mm256_packus_epi16(low, high);
-}
-
 __attribute__((target("avx2"))) inline __m256i BlendVectorAvx2(__m256i p, __m256i up, __m256i down,
                                                                int32_t keep) {
     return BlendMovedAvx2(p, _mm256_subs_epu8(_mm256_adds_epu8(p, up), down), keep);

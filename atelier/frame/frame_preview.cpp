@@ -116,23 +116,39 @@ inline void StorePixelWord(uint8_t* p, uint32_t v) {
 // One sampled row of the fit view, as two rows the blend takes whole: `under` what lies under
 // each pixel, `over` the floating pixel, or the one under it where nothing floats (a pixel
 // blended with itself stays as it is). Pixels move as 4-byte words: the fourth byte is the
-// next pixel's, written after it, or the spare pixel past the row.
+// next pixel's, written after it, or the spare pixel past the row. kSign -1 walks the source
+// leftwards (mirrored); as a constant it costs no multiply per pixel. kAllFloat: every sampled
+// pixel floats, so no plane byte or colour is looked at.
+template <int kSign, bool kAllFloat>
 void GatherFitRow(uint8_t* under, uint8_t* over, const uint8_t* s, const uint8_t* ms,
                   const uint8_t* d, const uint8_t* md, const uint32_t* columns, int32_t width,
-                  int64_t columnShift, int32_t sign, const FramePixelRule& rule) {
+                  int64_t columnShift, const FramePixelRule& rule) {
     const FloatingRule& r = rule.floating;
     uint32_t key = r.blue | uint32_t(r.green) << 8 | uint32_t(r.red) << 16;
     for (int32_t j = 0; j < width; ++j) {
         int64_t c = columns[j];
-        size_t from = size_t(columnShift + sign * c);
+        size_t from = size_t(columnShift + kSign * c);
         uint32_t below = LoadPixelWord(d + c * kBytesPerPixel);
         uint32_t floating = LoadPixelWord(s + from * kBytesPerPixel);
-        bool floats =
-            (ms[from] & kFrameInside) && !(r.transparency && (floating & 0xFFFFFFu) == key);
+        bool floats = kAllFloat || ((ms[from] & kFrameInside) &&
+                                    !(r.transparency && (floating & 0xFFFFFFu) == key));
         if (!floats && rule.blackUnderFrame && (md[c] & kFrameInside)) below = 0;
         StorePixelWord(under + size_t(j) * 3, below);
         StorePixelWord(over + size_t(j) * 3, floats ? floating : below);
     }
+}
+
+using FitRowGather = void (*)(uint8_t* under, uint8_t* over, const uint8_t* s, const uint8_t* ms,
+                              const uint8_t* d, const uint8_t* md, const uint32_t* columns,
+                              int32_t width, int64_t columnShift, const FramePixelRule& rule);
+
+// Whether all count plane bytes from p are inside the frame: one sequential pass the compiler
+// widens, cheaper than a plane byte looked up per sampled pixel.
+int AllInsideFrame(const uint8_t* p, int32_t count) {
+    uint8_t all = kFrameInside;
+    for (int32_t i = 0; i < count; ++i)
+        all &= p[i];
+    return all != 0;
 }
 
 void RenderFrameFit(uint8_t* block, int32_t width, int32_t height, int32_t stride,
@@ -142,15 +158,22 @@ void RenderFrameFit(uint8_t* block, int32_t width, int32_t height, int32_t strid
     const uint8_t* image = g_ImageBits;
     const uint8_t* plane = g_FramePlane;
     int32_t sign = g_PreviewTurn.mirrored ? -1 : 1;
+    FitRowGather sampled = sign < 0 ? GatherFitRow<-1, false> : GatherFitRow<1, false>;
+    FitRowGather floating = sign < 0 ? GatherFitRow<-1, true> : GatherFitRow<1, true>;
     int64_t columnShift = int64_t(SourceColumn(whole.left, whole)) - int64_t(sign) * whole.left;
+    // The source columns the rows sample, leftmost first (the column table rises).
+    int64_t first = columnShift + sign * int64_t(sign < 0 ? columns[width - 1] : columns[0]);
+    int32_t span = int32_t(columns[width - 1] - columns[0] + 1);
     uint8_t* over = ShownRowBuffer(width + 1);
     for (int32_t k = 0; k < height; ++k) {
         int32_t y = g_ImageHeight - 1 - int32_t(rows[k] / uint32_t(g_ImageWidth));
         size_t sourceRow = ImagePixelIndex(0, SourceRow(y, whole));
+        const uint8_t* ms = plane + sourceRow;
+        int allFloat = !rule.floating.transparency && AllInsideFrame(ms + first, span);
         uint8_t* out = block + size_t(k) * size_t(stride) * 3;
-        GatherFitRow(out, over, image + sourceRow * kBytesPerPixel, plane + sourceRow,
-                     image + size_t(rows[k]) * kBytesPerPixel, plane + rows[k], columns, width,
-                     columnShift, sign, rule);
+        (allFloat ? floating : sampled)(out, over, image + sourceRow * kBytesPerPixel, ms,
+                                        image + size_t(rows[k]) * kBytesPerPixel, plane + rows[k],
+                                        columns, width, columnShift, rule);
         BlendOver(out, over, size_t(width) * 3, rule.floating.percent);
     }
 }

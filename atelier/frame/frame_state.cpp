@@ -36,6 +36,7 @@ void MaskBytes(uint8_t* p, size_t count, uint8_t andMask, uint8_t orMask) {
 }
 
 void SaveMarks(int32_t left, int32_t right, int32_t y) {
+    BeforeUndoFramePlaneWrite();
     size_t at = ImagePixelIndex(left, y);
     CopyFrameMarkBits(g_UndoFramePlane + at, g_FramePlane + at, size_t(right - left + 1));
 }
@@ -70,7 +71,8 @@ void SetFrameRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (g_FrameRestoreActive || !g_UndoFrameRowSpans || !g_PrevFrameRowSpans) return;
     std::memcpy(g_PrevFrameRowSpans, g_UndoFrameRowSpans,
                 (size_t(g_ImageHeight) + 1) * sizeof(RowSpanPair));
-    std::memcpy(g_PrevFramePlane, g_UndoFramePlane, size_t(g_ImageWidth) * size_t(g_ImageHeight));
+    // The plane copy is large: it is handed over when its level is next emptied.
+    g_PrevFramePlaneSource = g_UndoFramePlane;
 }
 
 void SaveFrameMaskRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_t y) {
@@ -110,6 +112,7 @@ int SaveAndMarkFreshRow(int32_t left, int32_t right, int32_t y, uint8_t bits) {
     if (!g_UndoFrameRowSpans || !g_UndoFramePlane) return 0;
     RowSpanPair& e = g_UndoFrameRowSpans[y];
     if (e.right1 != -1) return 0;
+    BeforeUndoFramePlaneWrite();
     int32_t last = std::min(right, g_ImageWidth - 1);
     e.left1 = left;
     e.right1 = last;

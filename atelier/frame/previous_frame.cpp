@@ -33,12 +33,14 @@ void CopySpanTable(RowSpanPair* to, const RowSpanPair* from) {
 } // namespace
 
 void SplitFrameRowSpanToHistory(RowSpanPair* entry, int32_t left, int32_t right, int32_t y) {
+    SettlePrevFramePlane();
     if (!ClampSpanToImage(&left, &right, y)) return;
     NoteFrameRowsTouched({left, y, right + 1, y + 1});
     WidenRowSpans(entry, left, right, y, SplitMarks);
 }
 
 void SwapFramePlaneWithHistory(const RowSpanPair* spans) {
+    SettlePrevFramePlane();
     for (int32_t y = 0; y < g_ImageHeight; ++y) {
         const RowSpanPair& s = spans[y];
         g_UndoFrameRowSpans[y] = s;

@@ -17,6 +17,8 @@
 
 #include "platform/cursor.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -60,12 +62,27 @@ void LiftPlaneRow(uint8_t* saved, uint8_t* plane, int32_t w) {
 
 void SpanCopiedByCaller(int32_t, int32_t, int32_t) {}
 
-// The frame-plane span of a row with none yet joins the undo record without its marks being
-// copied: the caller saves the whole bytes there itself.
-void CoverFrameRowSpan(int32_t left, int32_t right, int32_t y) {
+// The frame-plane span of a row joins the undo record, with copy saving the newly covered
+// columns the caller does not save itself.
+void CoverFrameRowSpan(int32_t left, int32_t right, int32_t y, SpanCopy copy) {
     if (!ClampSpanToImage(&left, &right, y)) return;
+    BeforeUndoFramePlaneWrite();
     NoteFrameRowsTouched({left, y, right + 1, y + 1});
-    WidenRowSpans(&g_UndoFrameRowSpans[y], left, right, y, SpanCopiedByCaller);
+    WidenRowSpans(&g_UndoFrameRowSpans[y], left, right, y, copy);
+}
+
+void SaveMarkColumns(int32_t left, int32_t right, int32_t y) {
+    if (right < left) return;
+    size_t at = ImagePixelIndex(left, y);
+    CopyFrameMarkBits(g_UndoFramePlane + at, g_FramePlane + at, size_t(right - left + 1));
+}
+
+// The lift saves the frame's own columns whole; widening between two spans can take in
+// columns beyond them, whose marks are saved here.
+void SaveMarksBesideFrame(int32_t left, int32_t right, int32_t y) {
+    const Rect& f = g_FrameRect;
+    SaveMarkColumns(left, std::min(right, f.left - 1), y);
+    SaveMarkColumns(std::max(left, f.right), right, y);
 }
 
 // keepPixels (only while put-downs save undo): the frame's pixels stay where they are and are
@@ -73,13 +90,12 @@ void CoverFrameRowSpan(int32_t left, int32_t right, int32_t y) {
 void LiftFrame(int clearToBackground, int keepPixels) {
     const Rect& f = g_FrameRect;
     int32_t w = f.right - f.left;
+    BeforeUndoFramePlaneWrite();
     for (int32_t y = f.bottom - 1; y >= f.top; --y) {
-        // The plane's marks saved, not only covered: widening between two spans can take in
-        // columns beyond the frame, which the whole-row lift below does not save.
-        if (!keepPixels)
-            SaveRowForUndo(f.left, f.right - 1, y);
-        else if (g_PutDownSavesUndo)
-            SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[y], f.left, f.right - 1, y);
+        if (g_PutDownSavesUndo) {
+            if (!keepPixels) SaveUndoRowSpan(&g_UndoRowSpans[y], f.left, f.right - 1, y);
+            CoverFrameRowSpan(f.left, f.right - 1, y, SaveMarksBesideFrame);
+        }
         size_t at = ImagePixelIndex(f.left, y);
         uint8_t* pixels = g_ImageBits + at * kBytesPerPixel;
         uint8_t* plane = g_FramePlane + at;
@@ -104,7 +120,7 @@ int SaveAndWriteWholeRow(const uint8_t* s, const uint8_t* sm, const Rect& target
         FloatingRunEnd(s, sm, 0, n, 1, rule) != n)
         return 0;
     WidenRowSpans(pixels, left, right, y, SpanCopiedByCaller);
-    CoverFrameRowSpan(left, right, y);
+    CoverFrameRowSpan(left, right, y, SpanCopiedByCaller);
     size_t at = ImagePixelIndex(left, y);
     SaveAndBlendSourceBytes(g_ImageBits + at * kBytesPerPixel, g_UndoBits + at * kBytesPerPixel, s,
                             size_t(n) * kBytesPerPixel, rule.percent);
@@ -204,16 +220,59 @@ void WritePlaneRow(uint8_t* tm, const uint8_t* sm, int32_t n, int mirrored, int 
         tm[i] = TurnedMarks(sm[i * step], mirrored, upsideDown);
 }
 
-void BlendOver(uint8_t* __restrict t, const uint8_t* __restrict s, size_t count, int32_t percent) {
+namespace {
+
+// Steps of a blend kernel: the bytes blended from the start, the rest left to the caller.
+using BlendSteps = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count,
+                              int32_t percent);
+
+size_t NoBlendSteps(uint8_t*, const uint8_t*, const uint8_t*, size_t, int32_t) {
+    return 0;
+}
+
+#if defined(__x86_64__)
+// out may be b itself: each step reads its bytes before writing them.
+__attribute__((target("avx2"))) size_t
+BlendStepsAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count, int32_t percent) {
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m256i moved = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            BlendMovedAvx2(under, moved, percent));
+    }
+    return i;
+}
+#endif
+
+BlendSteps WidestBlendSteps() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return BlendStepsAvx2;
+#endif
+    return NoBlendSteps;
+}
+
+size_t BlendByWidestSteps(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count,
+                          int32_t percent) {
+    static const BlendSteps chosen = WidestBlendSteps();
+    return chosen(out, a, b, count, percent);
+}
+
+} // namespace
+
+void BlendOver(uint8_t* t, const uint8_t* s, size_t count, int32_t percent) {
+    size_t done = BlendByWidestSteps(t, s, t, count, percent);
     uint16_t wa = uint16_t(100 - percent), wb = uint16_t(percent);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = done; i < count; ++i)
         t[i] = DivideBy100(uint16_t(s[i] * wa + t[i] * wb));
 }
 
 void BlendInto(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
                size_t count, int32_t percent) {
+    size_t done = BlendByWidestSteps(out, a, b, count, percent);
     uint16_t wa = uint16_t(100 - percent), wb = uint16_t(percent);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = done; i < count; ++i)
         out[i] = DivideBy100(uint16_t(a[i] * wa + b[i] * wb));
 }
 
@@ -224,6 +283,13 @@ void BlendReversedOneByOne(uint8_t* out, const uint8_t* a, const uint8_t* b, int
     for (int32_t i = 0; i < count; ++i, out += 3, a -= 3, b += 3)
         for (int c = 0; c < 3; ++c)
             out[c] = BlendChannel(a[c], b[c], percent);
+}
+
+using ReversedSteps = int32_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t count,
+                                  int32_t percent);
+
+int32_t NoReversedSteps(uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t) {
+    return 0;
 }
 
 #if defined(__x86_64__)
@@ -240,28 +306,64 @@ __attribute__((target("ssse3"))) int32_t BlendReversedSsse3(uint8_t* out, const 
         __m128i f = _mm_shuffle_epi8(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(a - 3 * (i + 4) - 1)), turn);
         __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 3 * i));
-        __m128i blended = BlendMovedSse2(u, f, percent);
+        __m128i blended = BlendMovedSsse3(u, f, percent);
         blended = _mm_or_si128(_mm_andnot_si128(lastByte, blended), _mm_and_si128(lastByte, u));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), blended);
     }
     return i;
 }
 
-int32_t NoReversedSteps(uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t) {
-    return 0;
+// Target byte k (pixel k / 3, channel k % 3) of a 21-pixel step, as the byte of the 64 read
+// from the byte before the step's last floating pixel.
+constexpr std::array<uint8_t, 64> kTurn21 = [] {
+    std::array<uint8_t, 64> t{};
+    for (int k = 0; k < 63; ++k)
+        t[size_t(k)] = uint8_t(61 - 3 * (k / 3) + k % 3);
+    return t;
+}();
+
+// The same by twenty-one pixels a step, turned by one byte permutation; the 64th byte is not
+// written.
+__attribute__((target("avx512bw,avx512vbmi"))) int32_t
+BlendReversedAvx512(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t count,
+                    int32_t percent) {
+    const __m512i turn = _mm512_loadu_si512(kTurn21.data());
+    const __mmask64 written = ~0ull >> 1;
+    int32_t i = 0;
+    for (; i + 22 <= count; i += 21) {
+        __m512i f = _mm512_permutexvar_epi8(turn, _mm512_loadu_si512(a - 3 * (i + 20) - 1));
+        __m512i u = _mm512_loadu_si512(b + 3 * i);
+        _mm512_mask_storeu_epi8(out + 3 * i, written, BlendMovedAvx512(u, f, percent));
+    }
+    return i;
 }
 #endif
 
+ReversedSteps WidestReversedSteps() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"))
+        return BlendReversedAvx512;
+#endif
+    return NoReversedSteps;
+}
+
+ReversedSteps NarrowReversedSteps() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("ssse3")) return BlendReversedSsse3;
+#endif
+    return NoReversedSteps;
+}
+
 } // namespace
 
+// The widest steps first, the five-pixel ones for what they leave, the last pixels one by one.
 void BlendReversedInto(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t count,
                        int32_t percent) {
-    int32_t done = 0;
-#if defined(__x86_64__)
-    static const auto steps =
-        __builtin_cpu_supports("ssse3") ? BlendReversedSsse3 : NoReversedSteps;
-    done = steps(out, a, b, count, percent);
-#endif
+    static const ReversedSteps wide = WidestReversedSteps();
+    static const ReversedSteps narrow = NarrowReversedSteps();
+    int32_t done = wide(out, a, b, count, percent);
+    done += narrow(out + 3 * done, a - 3 * done, b + 3 * done, count - done, percent);
     BlendReversedOneByOne(out + 3 * done, a - 3 * done, b + 3 * done, count - done, percent);
 }
 

@@ -3,7 +3,10 @@
 #include "frame/frame_band.h"
 #include "frame/frame_settings.h"
 #include "frame/previous_frame.h"
+#include "frame/put_down.h"
 
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -103,6 +106,67 @@ TEST_F(FrameState, PreviousFrameSwapsWithTheCurrentOneAndUndoTakesItBack) {
     ExpectFrame(a);
     UndoRedo(0);
     ExpectFrame(b);
+}
+
+// The Previous Frame copy is the undo plane copy as it was at the last frame change, byte for
+// byte, whatever follows: a write into the same record, fresh records on one level and round
+// the ring of three, an Undo.
+TEST_F(FrameState, PreviousFrameCopyIsTheUndoPlaneOfTheLastFrameChange) {
+    const Rect a = {10, 10, 40, 30}, b = {50, 60, 120, 140};
+    auto frameChange = [&] {
+        FrameRectangle(a.left, a.top, a.right, a.bottom);
+        PutDownCopy(100, 20, 129, 39);
+    };
+    auto saveRows = [](int32_t kind) {
+        TakeUndoSnapshot(kind);
+        SaveFrameRowsOfRect(0, 0, 200, 150);
+    };
+    // What follows the change, and whether it is an Undo, itself a frame change.
+    struct Case {
+        std::function<void()> afterwards;
+        int undoFirst;
+    };
+    const Case cases[] = {
+        {[] {}, 0},
+        {[&] { saveRows(1); }, 0},
+        {[&] { saveRows(3); }, 0},
+        {[&] {
+             for (int i = 0; i < 4; ++i)
+                 saveRows(2);
+         },
+         0},
+        {[&] { saveRows(3); }, 1},
+    };
+    const size_t pixels = ImagePixelCount();
+    for (int32_t levels : {1, 3})
+        for (const Case& c : cases) {
+            SetUndoCountSetting(levels);
+            ApplyUndoCount();
+            std::memset(g_FramePlane, 0, pixels);
+            g_FrameRect = {-1, 0, 0, 0};
+            frameChange();
+            if (c.undoFirst) UndoRedo(0);
+            // Undo exchanged the level it stepped back from.
+            uint8_t* copy = c.undoFirst && levels > 1
+                                ? g_UndoLevelTable[g_UndoCurrent + 1].framePlaneCopy
+                                : g_UndoFramePlane;
+            // Bytes no later save would write, so that any save into the copy shows.
+            std::memset(copy, 0x55, pixels);
+            std::vector<uint8_t> expected(copy, copy + pixels);
+            c.afterwards();
+            SettlePrevFramePlane();
+            ASSERT_EQ(std::memcmp(g_PrevFramePlane, expected.data(), pixels), 0)
+                << levels << " levels, case " << &c - cases;
+        }
+    // Marks saved after the change in the same record are not the previous frame's.
+    TakeUndoSnapshot(2);
+    ClearFrameBorderMarks(g_FrameRect.left, g_FrameRect.top, g_FrameRect.right, g_FrameRect.bottom);
+    SetFrameRect(b.left, b.top, b.right, b.bottom);
+    std::memset(g_UndoFramePlane, 0x55, pixels);
+    std::vector<uint8_t> expected(g_UndoFramePlane, g_UndoFramePlane + pixels);
+    MarkFrameBorder(b.left, b.top, b.right, b.bottom);
+    SettlePrevFramePlane();
+    EXPECT_EQ(std::memcmp(g_PrevFramePlane, expected.data(), pixels), 0);
 }
 
 TEST_F(FrameState, TheCommandEndsItselfEvenWithoutAPreviousFrame) {

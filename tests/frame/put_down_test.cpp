@@ -151,12 +151,12 @@ TEST(BlendRuns, EqualTheDividingRuleForEveryPairAndPercent) {
     }
 }
 
-// The mirrored blend reads its floating pixels leftwards five at a time: every run length
-// around the step, apart and in place, against the rule pixel by pixel; nothing outside the
-// run is read or written.
+// The mirrored blend reads its floating pixels leftwards twenty-one and five at a time: every
+// run length around both steps, apart and in place, against the rule pixel by pixel; nothing
+// outside the run is read or written.
 TEST(BlendRuns, ReversedBlendEqualsTheRuleForEveryRunLength) {
     for (int32_t percent : {1, 50, 99})
-        for (int32_t count = 0; count <= 23; ++count)
+        for (int32_t count = 0; count <= 70; ++count)
             for (int inPlace : {0, 1}) {
                 std::vector<uint8_t> a(size_t(count) * 3), b(a.size()), out(a.size() + 3, 7);
                 for (size_t i = 0; i < a.size(); ++i)
