@@ -28,7 +28,7 @@ struct SpanRowRange {
 void NoteSpanRows(const RowSpanPair* table, int32_t top, int32_t bottom);
 SpanRowRange FilledSpanRows(const RowSpanPair* table);
 
-// Allocate the set with every span empty, the saved copy zeroed and the flags 0; answer the
+// Allocate the set with every span empty, the saved copy too, and the flags 0; answer the
 // table (null when memory ran out).
 RowSpanPair* AllocShapeSpans();
 void FreeShapeSpans();

@@ -100,3 +100,5 @@ using SpanCopy = void (*)(int32_t left, int32_t right, int32_t y);
 int ClampSpanToImage(int32_t* left, int32_t* right, int32_t y);
 // Widens the entry to cover [a, b] (inside the image), calling copy for each newly covered range.
 void WidenRowSpans(RowSpanPair* entry, int32_t a, int32_t b, int32_t y, SpanCopy copy);
+// The copy for a caller that saves the newly covered bytes itself, in the pass that writes them.
+inline void SpanCopiedByCaller(int32_t, int32_t, int32_t) {}

@@ -55,8 +55,6 @@ void BlendInsidePixels(uint8_t* pixel, const uint8_t* inside, const Deviation& d
     });
 }
 
-void SpanCopiedByCaller(int32_t, int32_t, int32_t) {}
-
 // Saves a long row wholly inside the frame and blends it in one pass, when the row has no
 // saved span yet (outside the knit modes, whose saver also keeps the stitch planes); 0 when
 // the caller must save and blend it.

@@ -60,8 +60,6 @@ void LiftPlaneRow(uint8_t* saved, uint8_t* plane, int32_t w) {
     }
 }
 
-void SpanCopiedByCaller(int32_t, int32_t, int32_t) {}
-
 // The frame-plane span of a row joins the undo record, with copy saving the newly covered
 // columns the caller does not save itself.
 void CoverFrameRowSpan(int32_t left, int32_t right, int32_t y, SpanCopy copy) {

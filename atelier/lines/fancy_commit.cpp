@@ -49,8 +49,6 @@ template <typename PaintRow> void PaintRows(const Rect* strips, int count, Paint
     SetCursor(previous);
 }
 
-void SpanCopiedByCaller(int32_t, int32_t, int32_t) {}
-
 // Each pixel byte first copied to saved, then replaced by the source's: one pass over the row.
 void SaveAndCopyBytes(uint8_t* pixels, uint8_t* saved, const uint8_t* source, size_t bytes) {
     size_t i = 0;

@@ -13,7 +13,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -41,14 +45,23 @@ void FailAnAllocationWhileRunning(const fs::path& dir) {
 
 TEST(AllocFailureDeathTest, ShowsTheMessageShutsDownAndExitsWithOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // A fixed name: the death test's child runs in a process of its own.
-    fs::path dir = fs::temp_directory_path() / "atelier-alloc-failure";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // The death test's child runs this body again in a process of its own: it finds the folder
+    // through the environment; a folder of its own keeps concurrent runs apart.
+    const char* given = std::getenv("ATELIER_ALLOC_FAILURE_DIR");
+    fs::path dir;
+    if (given) {
+        dir = given;
+    } else {
+        std::string templ = (fs::temp_directory_path() / "atelier-alloc-failure-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir = templ;
+        setenv("ATELIER_ALLOC_FAILURE_DIR", templ.c_str(), 1);
+    }
     EXPECT_EXIT(FailAnAllocationWhileRunning(dir), testing::ExitedWithCode(1),
                 "memory error,please restart you PC!\n(.|\n)*box answered");
     // ShutDown ran: it writes the alignment-line masks.
     EXPECT_TRUE(fs::exists(dir / "linegridmask.idx"));
+    unsetenv("ATELIER_ALLOC_FAILURE_DIR");
     fs::remove_all(dir);
 }
 
