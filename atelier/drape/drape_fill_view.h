@@ -19,6 +19,24 @@ struct DrapeFillRow {
     const uint8_t* base; // the part's base colour
 };
 
+// The kept picture of what mode 10 shows (3 bytes a pixel, bottom-up, the overlay picture's
+// size), so that a render of a settled fill is a copy of its pixels. It is used only while
+// every setting and buffer it was made from is as it was; any writer of those drops it, and
+// without it the rows are worked out pixel by pixel.
+// Once per render: builds the kept picture when the state has stayed as it was at the last
+// render and the tile is the one the part's fill was made with (so that no held arrow, colour
+// bar or tile move pays for a whole picture).
+void PrepareKeptDrapeFillView();
+// The kept picture when it holds what the rows would show now with the mask's red marks on;
+// null otherwise.
+const uint8_t* KeptDrapeFillView();
+// Every change of a buffer the kept picture was made from calls this.
+void DropKeptDrapeFillView();
+// The tile settings the part's fill was just made with.
+void NoteDrapeFillMade();
+// The kept picture goes with the fill window.
+void ReleaseKeptDrapeFillView();
+
 // 0 when picture row y shows no fill.
 int PrepareDrapeFillRow(int32_t y, DrapeFillRow* row);
 // The composited colour (Blue low, then Green, Red) of flat-plane point (u, v) over `picture`:
