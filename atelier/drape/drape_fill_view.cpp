@@ -18,7 +18,8 @@ DrapeSampler s_ViewSampler = {};
 // Everything the shown pixels depend on besides buffer contents, whose writers drop the kept
 // picture (s_Drops) or note the parts changed (g_DrapePartsGeneration).
 constexpr int kTileFields = 14;
-constexpr int kKeyFields = kTileFields + 21;
+constexpr int kKeyFields = kDrapeViewKeyFields;
+static_assert(kKeyFields == kTileFields + 21);
 using ViewKey = int64_t[kKeyFields];
 
 int64_t s_Drops = 0;
@@ -122,6 +123,14 @@ int KeptViewPossible() {
 
 } // namespace
 
+void MakeDrapeViewKeyBesidesPosition(int64_t* key) {
+    ViewKey k;
+    MakeViewKey(k);
+    const Rect& t = g_DrapeTileRect;
+    k[0] = int64_t(t.right) - t.left, k[1] = int64_t(t.bottom) - t.top, k[2] = k[3] = 0;
+    std::copy(k, k + kKeyFields, key);
+}
+
 void PrepareKeptDrapeFillView() {
     if (!KeptViewPossible()) return;
     ViewKey key;
@@ -160,6 +169,7 @@ void ReleaseKeptDrapeFillView() {
     s_Kept = nullptr;
     s_KeptBytes = 0;
     s_FillNoted = 0;
+    DropShiftedDrapeView();
 }
 
 int PrepareDrapeFillRow(int32_t y, DrapeFillRow* row) {

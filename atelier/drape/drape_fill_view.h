@@ -37,6 +37,32 @@ void NoteDrapeFillMade();
 // The kept picture goes with the fill window.
 void ReleaseKeptDrapeFillView();
 
+// The fields of the state the kept pictures are made from, and that state with the tile
+// rectangle's size in place of its position.
+constexpr int kDrapeViewKeyFields = 35;
+void MakeDrapeViewKeyBesidesPosition(int64_t* key);
+// Mode 10 at fit from view pixels kept while only the tile's position changes; 0 when it cannot
+// serve this render (drop or shift on, a tile too large, or the state just changed), which
+// then goes pixel by pixel.
+int RenderShiftedDrapeView(uint8_t* buffer, int32_t width, int32_t height, int32_t stride,
+                           const uint32_t* columns, const uint32_t* rows);
+void DropShiftedDrapeView();
+
+// What one render asks of the kept view pixels: the tile's sides, how far its corner moved
+// (wrapped into it), and the composite settings.
+struct DrapeShiftStep {
+    int32_t width, height, dx, dy;
+    int32_t transparency;
+    int blackIsClear;
+    const uint8_t* base;
+};
+// A row of kept view pixels: colour (the picture's where point is a tile point x | y << 16, else
+// the shown one) composited with the texel of the point moved by the step.
+void ShiftedDrapeRow(const uint32_t* colour, const uint32_t* point, int32_t count,
+                     const uint32_t* texels, const DrapeShiftStep& step, uint32_t* out);
+void ShiftedDrapeRowPlain(const uint32_t* colour, const uint32_t* point, int32_t count,
+                          const uint32_t* texels, const DrapeShiftStep& step, uint32_t* out);
+
 // 0 when picture row y shows no fill.
 int PrepareDrapeFillRow(int32_t y, DrapeFillRow* row);
 // The composited colour (Blue low, then Green, Red) of flat-plane point (u, v) over `picture`:

@@ -79,6 +79,7 @@ void RenderFitView(const uint8_t* imageBits, uint8_t* buffer, int32_t windowLeft
         RenderFitImage(kept, buffer, width, height, stride, columns, rows);
         return;
     }
+    if (mode == 10 && RenderShiftedDrapeView(buffer, width, height, stride, columns, rows)) return;
     if (IsPictureMode(mode) || mode == 10) {
         RenderFitPicture(buffer, width, height, stride, columns, rows, 1);
         return;

@@ -73,6 +73,17 @@ class DrapeFillWindowTest : public DrapeFillTest {
         DispatchPendingMessages(1000);
         EXPECT_EQ(FinishDrapeAnswers(), 1) << text;
     }
+    // The picture refreshed and every other window pixel of its corner read back.
+    std::vector<Colour> RefreshedView() {
+        RefreshImageRect(g_hDrawArea, {0, 0, 60, 40});
+        std::vector<Colour> pixels;
+        DcHandle dc = GetWindowDc(g_hDrawArea);
+        for (int32_t wy = 0; wy < 200; wy += 2)
+            for (int32_t wx = 0; wx < 300; wx += 2)
+                pixels.push_back(GetPixelColour(dc, wx, wy));
+        ReleaseWindowDc(g_hDrawArea, dc);
+        return pixels;
+    }
     Point origin;
 };
 
@@ -287,16 +298,7 @@ TEST_F(DrapeFillWindowTest, ModeTenKeptPictureFollowsEveryChange) {
     static std::vector<uint8_t> pictureCopy;
     pictureCopy.assign(g_DrapePicture, g_DrapePicture + 60 * 40 * 3);
     auto render = [] { RefreshImageRect(g_hDrawArea, {0, 0, 60, 40}); };
-    auto shown = [&]() {
-        render();
-        std::vector<Colour> pixels;
-        DcHandle dc = GetWindowDc(g_hDrawArea);
-        for (int32_t wy = 0; wy < 200; wy += 2)
-            for (int32_t wx = 0; wx < 300; wx += 2)
-                pixels.push_back(GetPixelColour(dc, wx, wy));
-        ReleaseWindowDc(g_hDrawArea, dc);
-        return pixels;
-    };
+    auto shown = [this]() { return RefreshedView(); };
     auto pixelByPixel = [&]() {
         DropKeptDrapeFillView();
         return shown();
@@ -351,6 +353,39 @@ TEST_F(DrapeFillWindowTest, ModeTenKeptPictureFollowsEveryChange) {
     // Each change is one the view shows.
     for (const Change& c : changes)
         EXPECT_TRUE(seen[c.name]) << c.name;
+    g_ZoomLevel = 1;
+}
+
+// At fit a tile moved again and again (the shift under the cursor) is shown from the view
+// pixels kept at the first move; each render equals the one worked out pixel by pixel.
+TEST_F(DrapeFillWindowTest, ModeTenTileMovesAtFitEqualThePixelByPixelView) {
+    OpenFill();
+    Place({22, 17});
+    g_GridState = 0;
+    g_ZoomLevel = 0;
+    g_VisibleRect = GetVisibleImageRect(g_hDrawArea, 0, 0);
+    auto shown = [this]() { return RefreshedView(); };
+    const Rect start = g_DrapeTileRect;
+    const Point moves[] = {{1, 0}, {2, 1}, {-3, 4}, {-9, -7}, {17, 0}, {0, -13}};
+    for (int32_t transparency : {0, 45}) {
+        g_DrapeTransparency = transparency;
+        std::vector<std::vector<Colour>> views;
+        for (const Point& m : moves) {
+            g_DrapeTileRect = {start.left + m.x, start.top + m.y, start.right + m.x,
+                               start.bottom + m.y};
+            views.push_back(shown());
+        }
+        for (size_t k = 0; k < std::size(moves); ++k) {
+            const Point& m = moves[k];
+            g_DrapeTileRect = {start.left + m.x, start.top + m.y, start.right + m.x,
+                               start.bottom + m.y};
+            DropKeptDrapeFillView();
+            EXPECT_EQ(views[k], shown()) << k << " transparency " << transparency;
+        }
+        EXPECT_NE(views[0], views[1]);
+    }
+    g_DrapeTileRect = start;
+    g_DrapeTransparency = 0;
     g_ZoomLevel = 1;
 }
 
