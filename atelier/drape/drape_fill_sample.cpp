@@ -1,6 +1,7 @@
 #include "drape/drape_fill_sample.h"
 
 #include "drape/drape_fill_state.h"
+#include "drape/drape_fill_view.h"
 #include "drape/drape_state.h"
 #include "drawarea/geometry_helpers.h"
 #include "shell/view_toggles.h"
@@ -73,6 +74,7 @@ int PrepareDrapeTile(DrapeTile* tile) {
 }
 
 void ReleaseDrapeTile() {
+    ReleaseKeptDrapeFillView();
     FreeTextureMapBuffer();
     s_TexelWidth = s_TexelHeight = 0;
     std::vector<int32_t>().swap(s_PatternColumnOf);

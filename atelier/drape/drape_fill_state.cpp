@@ -1,5 +1,6 @@
 #include "drape/drape_fill_state.h"
 
+#include "drape/drape_fill_view.h"
 #include "drape/drape_state.h"
 #include "shell/alloc.h"
 
@@ -27,6 +28,7 @@ int AllocDrapeTextureMap() {
 }
 
 void FreeDrapeTextureMap() {
+    DropKeptDrapeFillView();
     FreeBlock(g_DrapeTextureMap);
     g_DrapeTextureMap = nullptr;
     g_DrapeTextureMapWidth = g_DrapeTextureMapHeight = 0;

@@ -19,6 +19,50 @@ struct DrapeFillRow {
     const uint8_t* base; // the part's base colour
 };
 
+// The kept picture of what mode 10 shows (3 bytes a pixel, bottom-up, the overlay picture's
+// size), so that a render of a settled fill is a copy of its pixels. It is used only while
+// every setting and buffer it was made from is as it was; any writer of those drops it, and
+// without it the rows are worked out pixel by pixel.
+// Once per render: builds the kept picture when the state has stayed as it was at the last
+// render and the tile is the one the part's fill was made with (so that no held arrow, colour
+// bar or tile move pays for a whole picture).
+void PrepareKeptDrapeFillView();
+// The kept picture when it holds what the rows would show now with the mask's red marks on;
+// null otherwise.
+const uint8_t* KeptDrapeFillView();
+// Every change of a buffer the kept picture was made from calls this.
+void DropKeptDrapeFillView();
+// The tile settings the part's fill was just made with.
+void NoteDrapeFillMade();
+// The kept picture goes with the fill window.
+void ReleaseKeptDrapeFillView();
+
+// The fields of the state the kept pictures are made from, and that state with the tile
+// rectangle's size in place of its position.
+constexpr int kDrapeViewKeyFields = 35;
+void MakeDrapeViewKeyBesidesPosition(int64_t* key);
+// Mode 10 at fit from view pixels kept while only the tile's position changes; 0 when it cannot
+// serve this render (drop or shift on, a tile too large, or the state just changed), which
+// then goes pixel by pixel.
+int RenderShiftedDrapeView(uint8_t* buffer, int32_t width, int32_t height, int32_t stride,
+                           const uint32_t* columns, const uint32_t* rows);
+void DropShiftedDrapeView();
+
+// What one render asks of the kept view pixels: the tile's sides, how far its corner moved
+// (wrapped into it), and the composite settings.
+struct DrapeShiftStep {
+    int32_t width, height, dx, dy;
+    int32_t transparency;
+    int blackIsClear;
+    const uint8_t* base;
+};
+// A row of kept view pixels: colour (the picture's where point is a tile point x | y << 16, else
+// the shown one) composited with the texel of the point moved by the step.
+void ShiftedDrapeRow(const uint32_t* colour, const uint32_t* point, int32_t count,
+                     const uint32_t* texels, const DrapeShiftStep& step, uint32_t* out);
+void ShiftedDrapeRowPlain(const uint32_t* colour, const uint32_t* point, int32_t count,
+                          const uint32_t* texels, const DrapeShiftStep& step, uint32_t* out);
+
 // 0 when picture row y shows no fill.
 int PrepareDrapeFillRow(int32_t y, DrapeFillRow* row);
 // The composited colour (Blue low, then Green, Red) of flat-plane point (u, v) over `picture`:

@@ -2,6 +2,7 @@
 
 #include "drape/drape_cell_map.h"
 #include "drape/drape_fill_state.h"
+#include "drape/drape_fill_view.h"
 #include "drape/drape_fill_window.h"
 #include "drape/drape_manager.h"
 #include "drape/drape_view.h"
@@ -175,6 +176,7 @@ int MapPart(Point cell, int32_t cx, int32_t cy, Rect anchor) {
         ForgetMappedPixels(box);
         MapEveryFlatCell(tile, flat, size, e, box);
         NoteDrapePartsChanged();
+        NoteDrapeFillMade();
     } else {
         g_DrapeTileRect = keptTile;
     }
@@ -245,6 +247,7 @@ void CompositeDrapePart(uint8_t* output, const uint8_t* fill, const uint8_t* mas
     if (!output || !fill || !mask || !g_DrapePicture || width != g_DrapePictureWidth ||
         height != g_DrapePictureHeight || left == -1)
         return;
+    DropKeptDrapeFillView();
     Rect b = {left, top, right, bottom};
     Rect on = {std::max(left, 0), std::max(top, 0), std::min(right, width - 1),
                std::min(bottom, height - 1)};
@@ -408,6 +411,7 @@ void RemapDrapeFill(Rect) {
                            g_DrapePicture + (first + size_t(x)) * 3, FillPixelAt(fill, box, x, y));
         }
     }
+    NoteDrapeFillMade();
 }
 
 double DirectionChordLength(double ax, double ay, double bx, double by, double cx, double cy) {

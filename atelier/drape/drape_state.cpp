@@ -1,5 +1,6 @@
 #include "drape/drape_state.h"
 
+#include "drape/drape_fill_view.h"
 #include "drape/drape_mask_draw.h"
 #include "drape/drape_pattern_fill.h"
 
@@ -157,6 +158,7 @@ int DeleteDrapePart() {
 }
 
 void FreeDrapeComposite() {
+    DropKeptDrapeFillView();
     FreeBlock(g_DrapeComposite);
     g_DrapeComposite = nullptr;
 }
@@ -227,6 +229,7 @@ void FreeDrapeThumb(DrapeThumb* thumb) {
 }
 
 void FreeDrapePattern() {
+    DropKeptDrapeFillView();
     FreeBlock(g_DrapePattern);
     g_DrapePattern = nullptr;
     FreeDrapeThumb(&g_DrapePatternThumb);

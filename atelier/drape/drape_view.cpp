@@ -1,5 +1,6 @@
 #include "drape/drape_view.h"
 
+#include "drape/drape_fill_view.h"
 #include "drape/drape_state.h"
 #include "drape/draping_tool.h"
 #include "drawarea/draw_area.h"
@@ -98,6 +99,7 @@ const uint8_t* PixelOfBottomUp(const uint8_t* bits, int32_t width, int32_t heigh
 
 void ShowDrapePicture(const uint8_t* picture, const uint8_t* mask, uint8_t highlightBits,
                       int32_t mode) {
+    DropKeptDrapeFillView();
     g_OverlayBits = const_cast<uint8_t*>(picture);
     g_OverlayWidth = g_DrapePictureWidth;
     g_OverlayHeight = g_DrapePictureHeight;

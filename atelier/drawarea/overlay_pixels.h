@@ -154,6 +154,16 @@ void TrueColourMaskedRow(const uint8_t* pixels, const uint8_t* mask, Column col,
     }
 }
 
+// Mode 10 from a row of its kept picture.
+template <class Column>
+void KeptPictureRow(const uint8_t* pixels, Column col, int32_t count, Word* out) {
+    const int32_t width = g_OverlayWidth;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t x = col(i);
+        out[i] = x < width ? LoadImagePixel(pixels + size_t(x) * 3) : kBlack;
+    }
+}
+
 // Modes 5 and 6: the picture at the image origin with its mask colours.
 template <class Column>
 void MaskedPictureRow(int32_t mode, int32_t y, Column col, int32_t count, Word* out, int showRed) {
@@ -162,6 +172,12 @@ void MaskedPictureRow(int32_t mode, int32_t y, Column col, int32_t count, Word* 
         return;
     }
     size_t memoryRow = size_t(g_OverlayHeight - 1 - y);
+    if (mode == 10 && showRed) {
+        if (const uint8_t* kept = KeptDrapeFillView()) {
+            KeptPictureRow(kept + memoryRow * size_t(g_OverlayWidth) * 3, col, count, out);
+            return;
+        }
+    }
     const uint8_t* mask =
         g_OverlayMask ? g_OverlayMask + memoryRow * size_t(g_OverlayWidth) : nullptr;
     int red = showRed && g_OverlayBytesPerPixel == 3;

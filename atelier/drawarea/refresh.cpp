@@ -1,5 +1,6 @@
 #include "drawarea/refresh.h"
 
+#include "drape/drape_fill_view.h"
 #include "drawarea/block_view.h"
 #include "drawarea/cell_renderers.h"
 #include "drawarea/draw_area.h"
@@ -343,8 +344,21 @@ void ConvertImageRowsUnderEdges(const PixelRows& surface, const Rect& r) {
     }
 }
 
+// Mode 10 at 1:1 over its kept picture: the picture's rows go to the window as the image's do.
+int ConvertKeptDrapeRows(const PixelRows& surface, const Rect& r) {
+    const uint8_t* kept = KeptDrapeFillView();
+    if (!kept || r.right > g_OverlayWidth || r.bottom > g_OverlayHeight) return 0;
+    size_t rowBytes = size_t(g_OverlayWidth) * kBytesPerPixel;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        ConvertBgrRow(surface, y - r.top,
+                      kept + size_t(g_OverlayHeight - 1 - y) * rowBytes +
+                          size_t(r.left) * kBytesPerPixel);
+    return 1;
+}
+
 void RenderBands(const PixelRows& surface, const Rect& r, const Rect& area) {
     int32_t level = EffectiveZoomLevel();
+    if (level == 1 && g_OverlayMode == 10 && ConvertKeptDrapeRows(surface, r)) return;
     if (level == 1 && BlockViewCopiesImageRows(1)) return ConvertImageRows(surface, r);
     if (level == 1 && BlockViewCopiesImageRowsUnderEdges())
         return ConvertImageRowsUnderEdges(surface, r);
@@ -401,6 +415,7 @@ void RefreshImageRect(WindowHandle window, Rect r) {
 
 void RefreshPlainImageRect(WindowHandle window, Rect r) {
     if (r.left == -1) return;
+    if (g_OverlayMode == 10) PrepareKeptDrapeFillView();
     Rect place;
     if (window && RefreshInBands(window, r)) {
     } else if (RenderImageRect(r, &place) && window) {

@@ -1,5 +1,6 @@
 #include "drawarea/renderers.h"
 
+#include "drape/drape_fill_view.h"
 #include "drawarea/block_view.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -70,6 +71,15 @@ void RenderFitView(const uint8_t* imageBits, uint8_t* buffer, int32_t windowLeft
     const uint32_t* columns = columnTable + windowLeft;
     const uint32_t* rows = rowTable + windowRow;
     // Mode 10 is mode 5 with the Draping fill shown over the part being filled.
+    const uint8_t* kept =
+        mode == 10 && g_OverlayWidth == g_ImageWidth && g_OverlayHeight == g_ImageHeight
+            ? KeptDrapeFillView()
+            : nullptr;
+    if (kept) {
+        RenderFitImage(kept, buffer, width, height, stride, columns, rows);
+        return;
+    }
+    if (mode == 10 && RenderShiftedDrapeView(buffer, width, height, stride, columns, rows)) return;
     if (IsPictureMode(mode) || mode == 10) {
         RenderFitPicture(buffer, width, height, stride, columns, rows, 1);
         return;

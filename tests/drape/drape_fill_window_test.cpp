@@ -4,9 +4,11 @@
 #include "drape_fill_fixture.h"
 
 #include "colour/colour_entry.h"
+#include "drape/drape_fill_view.h"
 #include "drape/drape_fill_window.h"
 #include "drape/drape_mask_draw.h"
 #include "drawarea/draw_area.h"
+#include "drawarea/refresh.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_messages.h"
@@ -17,6 +19,10 @@
 #include "platform/draw.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"
+
+#include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -66,6 +72,17 @@ class DrapeFillWindowTest : public DrapeFillTest {
         SendMessage(owner, WM_COMMAND, IDOK, 0);
         DispatchPendingMessages(1000);
         EXPECT_EQ(FinishDrapeAnswers(), 1) << text;
+    }
+    // The picture refreshed and every other window pixel of its corner read back.
+    std::vector<Colour> RefreshedView() {
+        RefreshImageRect(g_hDrawArea, {0, 0, 60, 40});
+        std::vector<Colour> pixels;
+        DcHandle dc = GetWindowDc(g_hDrawArea);
+        for (int32_t wy = 0; wy < 200; wy += 2)
+            for (int32_t wx = 0; wx < 300; wx += 2)
+                pixels.push_back(GetPixelColour(dc, wx, wy));
+        ReleaseWindowDc(g_hDrawArea, dc);
+        return pixels;
     }
     Point origin;
 };
@@ -270,6 +287,106 @@ TEST_F(DrapeFillWindowTest, ModeTenShowsTheCompositeAtEveryZoom) {
     g_ZoomLevel = 1;
     g_DrapeDropOn = 0;
     g_DrapeTransparency = 0;
+}
+
+// A settled fill is shown from its kept picture; every change that alters what mode 10 shows
+// shows in the next render, which then equals the one worked out pixel by pixel.
+TEST_F(DrapeFillWindowTest, ModeTenKeptPictureFollowsEveryChange) {
+    OpenFill();
+    Place({22, 17});
+    g_GridState = 0;
+    static std::vector<uint8_t> pictureCopy;
+    pictureCopy.assign(g_DrapePicture, g_DrapePicture + 60 * 40 * 3);
+    auto render = [] { RefreshImageRect(g_hDrawArea, {0, 0, 60, 40}); };
+    auto shown = [this]() { return RefreshedView(); };
+    auto pixelByPixel = [&]() {
+        DropKeptDrapeFillView();
+        return shown();
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> before, change;
+    };
+    auto none = [] {};
+    const Change changes[] = {
+        {"scale", none, [] { g_DrapeTileScaleX = 50; }},
+        {"transparency", none, [] { g_DrapeTransparency = 40; }},
+        {"half drop", none, [] { g_DrapeDropOn = 1; }},
+        {"shift", none, [] { g_DrapeShiftOn = 1, g_DrapeShiftPercent = 30; }},
+        {"smoothen", [] { g_DrapeTileScaleX = 50; }, [] { g_DrapeSmoothen = 1; }},
+        {"tile moved", none, [] { g_DrapeTileRect.left += 3, g_DrapeTileRect.right += 3; }},
+        {"base colour", none, [] { g_DrapePartBaseColour[0][1] ^= 0x40; }},
+        {"black clear", [] { std::memset(g_DrapePattern, 0, 8 * 3 * 3); },
+         [] { g_TransparencyOn = 1; }},
+        {"+90", none, [] { g_DrapeQuarterTurn = 2, RefillDrapePart(); }},
+        {"remap", none, [] { g_DrapeTileScaleY = 50, RemapDrapeFill(g_DrapePartBox[0]); }},
+        {"picture rebuilt",
+         [] { std::memcpy(g_DrapePicture, pictureCopy.data(), pictureCopy.size()); },
+         [] {
+             std::memset(g_DrapePicture, 0x55, 60 * 4 * 3);
+             BuildDrapeComposite(-1);
+         }},
+    };
+    std::map<std::string, int> seen;
+    for (int32_t level : {0, 1, 2}) {
+        g_ZoomLevel = level;
+        g_VisibleRect = GetVisibleImageRect(g_hDrawArea, 0, 0);
+        for (const Change& c : changes) {
+            c.before();
+            RefillDrapePart();
+            render();
+            std::vector<Colour> before = shown();
+            ASSERT_NE(KeptDrapeFillView(), nullptr) << c.name;
+            EXPECT_EQ(before, pixelByPixel()) << c.name << " level " << level;
+            render(), render();
+            ASSERT_NE(KeptDrapeFillView(), nullptr) << c.name;
+            c.change();
+            std::vector<Colour> after = shown();
+            seen[c.name] |= after != before;
+            EXPECT_EQ(after, pixelByPixel()) << c.name << " level " << level;
+            g_DrapeTileScaleX = g_DrapeTileScaleY = 100, g_DrapeTransparency = 0;
+            g_DrapeDropOn = g_DrapeShiftOn = 0, g_DrapeSmoothen = 0, g_TransparencyOn = 0;
+            g_DrapeQuarterTurn = 1;
+            LoadDrapePattern(pattern.buffer.bits, 8, 6, pattern.buffer.stride, 0);
+        }
+    }
+    // Each change is one the view shows.
+    for (const Change& c : changes)
+        EXPECT_TRUE(seen[c.name]) << c.name;
+    g_ZoomLevel = 1;
+}
+
+// At fit a tile moved again and again (the shift under the cursor) is shown from the view
+// pixels kept at the first move; each render equals the one worked out pixel by pixel.
+TEST_F(DrapeFillWindowTest, ModeTenTileMovesAtFitEqualThePixelByPixelView) {
+    OpenFill();
+    Place({22, 17});
+    g_GridState = 0;
+    g_ZoomLevel = 0;
+    g_VisibleRect = GetVisibleImageRect(g_hDrawArea, 0, 0);
+    auto shown = [this]() { return RefreshedView(); };
+    const Rect start = g_DrapeTileRect;
+    const Point moves[] = {{1, 0}, {2, 1}, {-3, 4}, {-9, -7}, {17, 0}, {0, -13}};
+    for (int32_t transparency : {0, 45}) {
+        g_DrapeTransparency = transparency;
+        std::vector<std::vector<Colour>> views;
+        for (const Point& m : moves) {
+            g_DrapeTileRect = {start.left + m.x, start.top + m.y, start.right + m.x,
+                               start.bottom + m.y};
+            views.push_back(shown());
+        }
+        for (size_t k = 0; k < std::size(moves); ++k) {
+            const Point& m = moves[k];
+            g_DrapeTileRect = {start.left + m.x, start.top + m.y, start.right + m.x,
+                               start.bottom + m.y};
+            DropKeptDrapeFillView();
+            EXPECT_EQ(views[k], shown()) << k << " transparency " << transparency;
+        }
+        EXPECT_NE(views[0], views[1]);
+    }
+    g_DrapeTileRect = start;
+    g_DrapeTransparency = 0;
+    g_ZoomLevel = 1;
 }
 
 } // namespace
