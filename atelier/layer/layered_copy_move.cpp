@@ -23,9 +23,12 @@
 #include "tools/tool_protocol.h"
 
 #include "platform/cursor.h"
+#include "platform/draw.h"
 #include "platform/input.h"
+#include "platform/paint.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <cstring>
 
 int32_t g_LayeredPlacementActive = 0;
@@ -34,20 +37,24 @@ namespace {
 
 constexpr int32_t kPlacing = 1;
 
-// The preview's target-to-frame offset and row room for the composite at the source.
+// The preview's target-to-frame offset, and row room for the composite at the source and for
+// a row on its way to the window's surface.
 int32_t g_PreviewDx = 0, g_PreviewDy = 0;
 int g_PreviewTransparency = 0;
-uint8_t* g_SourceRow = nullptr;
-size_t g_SourceRowCapacity = 0;
+struct RowRoom {
+    uint8_t* bits = nullptr;
+    size_t capacity = 0;
+};
+RowRoom g_SourceRoom, g_SurfaceRoom;
 
-uint8_t* SourceRow(int32_t count) {
+uint8_t* ReserveRow(RowRoom& room, int32_t count) {
     size_t bytes = size_t(count) * 3;
-    if (bytes > g_SourceRowCapacity) {
-        FreeBlock(g_SourceRow);
-        g_SourceRow = static_cast<uint8_t*>(AllocOrWarn(bytes, 0));
-        g_SourceRowCapacity = g_SourceRow ? bytes : 0;
+    if (bytes > room.capacity) {
+        FreeBlock(room.bits);
+        room.bits = static_cast<uint8_t*>(AllocOrWarn(bytes, 0));
+        room.capacity = room.bits ? bytes : 0;
     }
-    return g_SourceRow;
+    return room.bits;
 }
 
 // Transparency on: per layer its pixel at s, or at t where the one at s has the transparent
@@ -99,8 +106,9 @@ void PlainRowWithFramedRuns(int32_t left, int32_t y, int32_t count, const uint8_
 
 void CopyMovePreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     int32_t sy = y + g_PreviewDy, sx0 = left + g_PreviewDx;
-    const uint8_t* source =
-        g_PreviewTransparency ? nullptr : CompositeRow(sx0, sy, count, SourceRow(count));
+    const uint8_t* source = g_PreviewTransparency
+                                ? nullptr
+                                : CompositeRow(sx0, sy, count, ReserveRow(g_SourceRoom, count));
     const uint8_t* plane = g_FramePlane + ImagePixelIndex(sx0, sy);
     int outsideIsPlain = g_OverlayMode != 3;
     if (source && outsideIsPlain) {
@@ -125,6 +133,66 @@ void CopyMovePreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
             WriteBgr(d, LayeredPixelOutsideFloat(left + k, y));
         }
     }
+}
+
+// Pixels first..first+n of window row k converted from the Blue-Green-Red pixels at from.
+void ConvertRun(const PixelRows& rows, int32_t k, int32_t first, int32_t n, const uint8_t* from) {
+    if (n <= 0) return;
+    PixelRows run = rows;
+    run.first += first;
+    run.width = n;
+    ConvertBgrRow(run, k, from + size_t(first) * 3);
+}
+
+// One 1:1 row straight onto the surface: the kept view composite in the gaps, the frame's in
+// the framed runs, each pixel converted once; any other row through the row rule.
+void SurfacePreviewRow(const PixelRows& rows, int32_t k, int32_t left, int32_t y, int32_t count,
+                       uint8_t* room) {
+    int32_t sy = y + g_PreviewDy, sx0 = left + g_PreviewDx;
+    const uint8_t* plain = KeptLayeredRow(left, y, count);
+    const uint8_t* source =
+        g_PreviewTransparency || g_OverlayMode == 3 ? nullptr : KeptLayeredRow(sx0, sy, count);
+    if (!plain || !source) {
+        CopyMovePreviewRow(left, y, count, room);
+        ConvertBgrRow(rows, k, room);
+        return;
+    }
+    int32_t done = 0;
+    ForEachFramedRun(g_FramePlane + ImagePixelIndex(sx0, sy), count, [&](int32_t first, int32_t n) {
+        ConvertRun(rows, k, done, first - done, plain);
+        ConvertRun(rows, k, first, n, source);
+        done = first + n;
+    });
+    ConvertRun(rows, k, done, count - done, plain);
+}
+
+// At 1:1 with the target wholly drawable the rows go straight into the window's surface, without
+// the 24-bit buffer between; false where the ordinary preview must draw.
+bool DrawPreviewOnSurface(WindowHandle window, Rect target) {
+    int32_t level = EffectiveZoomLevel(), cw = 0, ch = 0;
+    if (level < 1 || !g_ImageBits) return false;
+    ZoomCellSize(level, &cw, &ch);
+    if (cw != 1 || ch != 1) return false;
+    const Rect& v = g_VisibleRect;
+    Rect r = {std::max({target.left, v.left, 0}), std::max({target.top, v.top, 0}),
+              std::min({target.right + 1, v.right, g_ImageWidth}),
+              std::min({target.bottom + 1, v.bottom, g_ImageHeight})};
+    if (r.right <= r.left || r.bottom <= r.top) return true;
+    int32_t count = r.right - r.left;
+    uint8_t* room = ReserveRow(g_SurfaceRoom, count);
+    if (!room) return false;
+    Rect area = {r.left - v.left, r.top - v.top, r.right - v.left, r.bottom - v.top};
+    DcHandle dc = GetWindowDc(window);
+    if (!dc) return false;
+    PixelRows rows;
+    bool opened = OpenPixelRows(dc, area, &rows);
+    if (opened) {
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            SurfacePreviewRow(rows, y - r.top, r.left, y, count, room);
+        ClosePixelRows(dc, area);
+    }
+    ReleaseWindowDc(window, dc);
+    return opened;
 }
 
 void HideAt(WindowHandle w, const Rect& next) {
@@ -279,7 +347,8 @@ void DrawLayeredCopyMovePreview(WindowHandle window, Rect target) {
     bool frameInView =
         f.left >= v.left && f.top >= v.top && f.right <= v.right && f.bottom <= v.bottom;
     KeepLayeredComposite(1, frameInView ? Rect{0, 0, 0, 0} : f);
-    DrawToolPreviewByRows(window, target, CopyMovePreviewRow);
+    if (!DrawPreviewOnSurface(window, target))
+        DrawToolPreviewByRows(window, target, CopyMovePreviewRow);
 }
 
 void CommitLayeredCopy(Rect target) {

@@ -58,12 +58,12 @@ TEST_F(LayeredCopyMoveTest, CopyPreviewsTheCompositeAndPutsEveryLayerDown) {
     MouseAt(WM_MOUSEMOVE, {45, 30}); // centre: target (38, 23) .. (52, 37)
     const Rect target = {38, 23, 52, 37};
     EXPECT_EQ(g_CopyTargetRect, target);
-    EXPECT_EQ(PreviewAt(38, 23, target), kRed);
-    EXPECT_EQ(PreviewAt(52, 37, target), kWhite); // only the hidden layer there
+    EXPECT_EQ(WindowPixelAt(39, 24), kRed);   // inside the rubber band
+    EXPECT_EQ(WindowPixelAt(51, 36), kWhite); // only the hidden layer there
     g_LayerTable[1].shown = 1;
     DrawLayeredCopyMovePreview(g_hDrawArea, target);
-    EXPECT_EQ(PreviewAt(52, 37, target), kBlue);
-    EXPECT_EQ(PreviewAt(44, 29, target), kRed); // both there: the lower number wins
+    EXPECT_EQ(WindowPixelAt(52, 37), kBlue);
+    EXPECT_EQ(WindowPixelAt(44, 29), kRed); // both there: the lower number wins
     g_LayerTable[1].shown = 0;
     MouseAt(WM_LBUTTONDOWN, {45, 30});
     EXPECT_EQ(LayerAt(0, 38, 23), kRed);
@@ -102,7 +102,7 @@ TEST_F(LayeredCopyMoveTest, TransparentSourcePixelsLeaveTheTargetAsItWas) {
     StartTool(LayeredCopyProc);
     MouseAt(WM_MOUSEMOVE, {32, 12});
     // Layer 0's transparent source shows its own pixel at the target.
-    EXPECT_EQ(PreviewAt(31, 11, {30, 10, 33, 13}), kBlue);
+    EXPECT_EQ(WindowPixelAt(31, 11), kBlue);
     MouseAt(WM_LBUTTONDOWN, {32, 12});
     EXPECT_EQ(LayerAt(0, 31, 11), kBlue);
     EXPECT_EQ(LayerAt(1, 31, 11), kEmpty); // layer 1's empty source is not transparent

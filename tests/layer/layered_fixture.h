@@ -16,8 +16,10 @@
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
 
+#include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/loop.h"
+#include "platform/paint.h"
 #include "platform/resource.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,14 @@ inline Bgr24 PreviewAt(int32_t x, int32_t y, Rect target) {
     int32_t row = b.height - 1 - (y - target.top);
     const uint8_t* p = b.bits + (size_t(row) * size_t(b.stride) + size_t(x - target.left)) * 3;
     return {p[0], p[1], p[2]};
+}
+
+// The pixel the view window shows at image point (x, y).
+inline Bgr24 WindowPixelAt(int32_t x, int32_t y) {
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    Colour c = GetPixelColour(dc, x - g_VisibleRect.left, y - g_VisibleRect.top);
+    ReleaseWindowDc(g_hDrawArea, dc);
+    return {ColourBlue(c), ColourGreen(c), ColourRed(c)};
 }
 
 inline uint32_t Value(Bgr24 c) {
