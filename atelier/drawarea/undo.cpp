@@ -290,7 +290,7 @@ void AllocUndoLevels() {
 }
 
 void FreeUndoLevels() {
-    DropShiftRecord();
+    FreeShiftRecord();
     for (UndoLevel& level : g_UndoLevelTable) {
         if (!level.imageCopy) continue;
         Release(level.rowSpans);
@@ -327,7 +327,9 @@ void SetUndoCount(int32_t count) {
 
 void TakeUndoSnapshot(int32_t kind) {
     // An insertion's record dies with the image spans it stands for; kept ones are written out.
-    if (!UsesMultiLevelUndo() && (kind == 1 || kind == 3))
+    // One level: after a frame-only snapshot Undo and revert leave the image alone, and the next
+    // image snapshot empties the spans, so nothing would read the written-out rows.
+    if (!UsesMultiLevelUndo() && kind >= 1 && kind <= 3)
         DropShiftRecord();
     else
         ExpandShiftRecord();

@@ -186,3 +186,10 @@ void ExpandShiftRecord() {
 void DropShiftRecord() {
     s_Record.kept = 0;
 }
+
+void FreeShiftRecord() {
+    s_Record.kept = 0;
+    std::free(s_Columns);
+    s_Columns = nullptr;
+    s_ColumnsCapacity = 0;
+}

@@ -16,5 +16,7 @@ int InsertColumnsWithShiftRecord(int32_t x, int32_t right, int32_t top, int32_t 
 int ExchangeShiftRecord();
 // Turns a kept record into the level's ordinary row spans and undo copies.
 void ExpandShiftRecord();
-// Forgets a kept record: its level is being emptied or freed.
+// Forgets a kept record: its level is being emptied.
 void DropShiftRecord();
+// Forgets a kept record and releases its buffer: the levels are being freed.
+void FreeShiftRecord();

@@ -121,7 +121,8 @@ TEST_F(InsertStitch, UndoBringsBackEveryPlane) {
     EXPECT_EQ(Planes(), before);
 }
 
-// The level with its undo copies and spans, as Undo, revert or a later save would find it.
+// The level with its undo copies and spans, as Undo, revert or a later save would find it; a
+// frame-only level's image rows are read by none of them.
 struct LevelCopy {
     PlaneCopy image, undo;
     std::vector<int32_t> spans;
@@ -131,11 +132,11 @@ struct LevelCopy {
 LevelCopy Level() {
     ExpandShiftRecord();
     size_t n = size_t(g_ImageWidth) * size_t(g_ImageHeight);
-    LevelCopy c = {Planes(),
-                   {{g_UndoBits, g_UndoBits + n * 3},
-                    {g_KnitStitchPlaneUndo, g_KnitStitchPlaneUndo + n},
-                    {g_KnitValuePlaneUndo, g_KnitValuePlaneUndo + n * 2}},
-                   {}};
+    LevelCopy c = {Planes(), {}, {}};
+    if (!g_UndoSavedImage) return c;
+    c.undo = {{g_UndoBits, g_UndoBits + n * 3},
+              {g_KnitStitchPlaneUndo, g_KnitStitchPlaneUndo + n},
+              {g_KnitValuePlaneUndo, g_KnitValuePlaneUndo + n * 2}};
     for (int32_t y = 0; y < g_ImageHeight; ++y) {
         const RowSpanPair& e = g_UndoRowSpans[y];
         c.spans.insert(c.spans.end(), {e.left1, e.right1, e.left2, e.right2});
@@ -240,6 +241,48 @@ TEST_F(InsertStitch, TheShiftRecordActsAsTheFullRecord) {
             EXPECT_EQ(seen[0], seen[1]) << where;
             EXPECT_EQ(last[0], last[1]) << where;
         }
+}
+
+// Knit S1 entered through the command area, its image filled cell by cell.
+struct InsertStitchTrip : KnitWindow {
+    void Fill() {
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x = 0; x < g_ImageWidth; ++x) {
+                uint8_t* p = g_ImageBits + ImagePixelIndex(x, y) * 3;
+                p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = 7;
+                g_KnitStitchPlane[KnitPlaneIndex(x, y)] = uint8_t(x % 3);
+                g_KnitValuePlane[2 * KnitPlaneIndex(x, y)] = uint8_t(y);
+            }
+    }
+    // An edit on the normal side with an undo level of its own.
+    static void EditNormalImage() {
+        TakeUndoSnapshot(1);
+        SaveUndoRowSpan(&g_UndoRowSpans[5], 0, 30, 5);
+        std::memset(g_ImageBits + ImagePixelIndex(0, 5) * 3, 0x55, 31 * 3);
+    }
+};
+
+TEST_F(InsertStitchTrip, UndoAfterATripToTheNormalSideActsAsTheFullRecord) {
+    PlaneCopy seen[2];
+    for (int full = 0; full < 2; ++full) {
+        SwitchWorkMode(g_hCommandArea, 2);
+        ASSERT_EQ(g_WorkMode, 2);
+        Fill();
+        g_FrameRect = {4, 3, 30, 20};
+        MarkFrameBorder(4, 3, 30, 20);
+        int32_t savedCount = g_InsertStitchCount;
+        g_InsertStitchCount = 6;
+        full ? InsertSavingWholeRows(10) : InsertStitchColumns(10);
+        g_InsertStitchCount = savedCount;
+        SwitchWorkMode(g_hCommandArea, 0);
+        ASSERT_EQ(g_WorkMode, 0);
+        EditNormalImage();
+        SwitchWorkMode(g_hCommandArea, 2);
+        KnitSwapUndo();
+        seen[full] = Planes();
+        SwitchWorkMode(g_hCommandArea, 0);
+    }
+    EXPECT_EQ(seen[0], seen[1]);
 }
 
 } // namespace
