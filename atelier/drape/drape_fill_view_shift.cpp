@@ -228,7 +228,8 @@ void ShiftedDrapeRow(const Word* colour, const uint32_t* point, int32_t count, c
 int RenderShiftedDrapeView(uint8_t* buffer, int32_t width, int32_t height, int32_t stride,
                            const uint32_t* columns, const uint32_t* rows) {
     if (width < 1 || height < 1 || !g_DrapeTextureMap || !g_OverlayBits ||
-        g_OverlayBytesPerPixel != 3 || !PrepareDrapeTile(&s_Tile))
+        g_OverlayBytesPerPixel != 3 || g_DrapeCurrentPart < 0 ||
+        g_DrapeCurrentPart >= DRAPE_MAX_PARTS || !PrepareDrapeTile(&s_Tile))
         return 0;
     PrepareDrapeSampler(s_Tile, &s_Sampler);
     if (!Shiftable()) return 0;

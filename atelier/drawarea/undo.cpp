@@ -437,6 +437,8 @@ void MultiLevelUndoRedo(int32_t direction) {
 }
 
 void SwapFramePlaneUndo() {
+    // Without a frame to restore, no SetFrameRect below names the copy again.
+    if (!g_UndoFrameRect) BeforeUndoFramePlaneWrite();
     ForEachSpan(g_UndoFrameRowSpans, g_FramePlane, g_UndoFramePlane, 1, ExchangeAction);
     NoteFrameSpansTouched(g_UndoFrameRowSpans);
     if (!g_UndoFrameRect) return;

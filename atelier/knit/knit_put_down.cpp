@@ -41,6 +41,7 @@ void ClearToBackgroundJersey(size_t at, int32_t w) {
 void LiftKnitFrame(int clearToBackground) {
     const Rect& f = g_FrameRect;
     int32_t w = f.right - f.left;
+    BeforeUndoFramePlaneWrite();
     for (int32_t y = f.bottom - 1; y >= f.top; --y) {
         SaveRowForUndo(f.left, f.right - 1, y);
         size_t at = ImagePixelIndex(f.left, y);
