@@ -8,6 +8,22 @@ namespace {
 // From about a megapixel on, a blit no longer fits the caches beside its source.
 constexpr int64_t kStreamingPixels = 1 << 20;
 
+// A system call switches the page tables, and a blit after it finds the hardware prefetchers
+// and the address translations of its rows cold: the source row after the current one is
+// fetched line by line, and the pages of both rows further on are touched in time.
+constexpr int kRowsToTouchAhead = 8;
+
+void PrefetchLines(const uint8_t* row, size_t bytes) {
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(row + offset);
+}
+
+void TouchPages(const uint8_t* row, size_t bytes) {
+    for (size_t offset = 0; offset < bytes; offset += 4096)
+        __builtin_prefetch(row + offset);
+    __builtin_prefetch(row + bytes - 1);
+}
+
 // Source column srcLeft + ⌊(targetOffset + i) × srcWidth / targetWidth⌋ for target pixel i,
 // stepped by quotient and remainder instead of a division per pixel.
 void ScaleRow(const uint8_t* src, uint32_t* dst, int count, int srcLeft, int srcWidth,
@@ -44,6 +60,31 @@ const uint8_t* PictureRow(const BgrBuffer& b, int y) {
     return b.bits + int64_t(b.stride) * (b.height - 1 - y);
 }
 
+// Where the rows of one unscaled rectangle come from and go to.
+struct RowCopy {
+    const BgrBuffer& buffer;
+    int firstPictureRow;
+    int column;
+    uint8_t* firstTarget;
+    qsizetype targetStride;
+};
+
+// Converts `height` rows of `width` pixels.
+void ConvertRows(const RowCopy& c, int width, int height, bool stream) {
+    BgrRowKernel convert = ChosenBgrRowKernel();
+    const size_t srcBytes = size_t(width) * 3, dstBytes = size_t(width) * 4;
+    auto source = [&](int i) { return PictureRow(c.buffer, c.firstPictureRow + i) + 3 * c.column; };
+    for (int i = 0; i < height; ++i) {
+        uint8_t* dst = c.firstTarget + i * c.targetStride;
+        if (i + 1 < height) PrefetchLines(source(i + 1), srcBytes);
+        if (i + kRowsToTouchAhead < height) {
+            TouchPages(source(i + kRowsToTouchAhead), srcBytes);
+            TouchPages(dst + kRowsToTouchAhead * c.targetStride, dstBytes);
+        }
+        convert(source(i), reinterpret_cast<uint32_t*>(dst), width, stream);
+    }
+}
+
 QRect SourceRect(const BgrBuffer& b, const Rect* source) {
     QRect all(0, 0, b.width, b.height);
     if (!source) return all;
@@ -64,18 +105,20 @@ void Draw(DrawContext* dc, const QRect& target, const BgrBuffer& b, const QRect&
     bool unscaled = target.size() == from.size();
     // Large blits write past the caches anyway; streaming stores spare reading the target.
     bool stream = int64_t(bounds.width()) * bounds.height() >= kStreamingPixels;
-    BgrRowKernel convert = ChosenBgrRowKernel();
     CleanVectorState();
+    uchar* rows = image.bits();
+    const qsizetype rowBytes = image.bytesPerLine();
     for (const QRect& r : drawable) {
+        if (unscaled) {
+            RowCopy c{b, from.top() + r.top() - target.top(),
+                      from.left() + r.left() - target.left(),
+                      rows + r.top() * rowBytes + 4 * r.left(), rowBytes};
+            ConvertRows(c, r.width(), r.height(), stream);
+            continue;
+        }
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* dst = reinterpret_cast<uint32_t*>(image.scanLine(y)) + r.left();
+            auto* dst = reinterpret_cast<uint32_t*>(rows + y * rowBytes) + r.left();
             int dy = y - target.top();
-            if (unscaled) {
-                const uint8_t* src =
-                    PictureRow(b, from.top() + dy) + 3 * (from.left() + r.left() - target.left());
-                convert(src, dst, r.width(), stream);
-                continue;
-            }
             int sy = from.top() + int((int64_t(dy) * from.height()) / target.height());
             ScaleRow(PictureRow(b, sy), dst, r.width(), from.left(), from.width(),
                      r.left() - target.left(), target.width());
