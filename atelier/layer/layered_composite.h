@@ -7,14 +7,18 @@
 #include "layer/layer_table.h"
 
 #include <cstdint>
+#include <cstring>
 
 // A Windows colour value as a 24-bit pixel value, Blue in the low byte.
 constexpr uint32_t BgrOfColour(Colour c) {
-    return uint32_t(ColourBlue(c)) | uint32_t(ColourGreen(c)) << 8 | uint32_t(ColourRed(c)) << 16;
+    return __builtin_bswap32(c) >> 8;
 }
 
+// Two loads: the lookups read one pixel a call.
 inline uint32_t ReadBgr(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    uint16_t low;
+    std::memcpy(&low, p, 2);
+    return uint32_t(low) | uint32_t(p[2]) << 16;
 }
 
 inline void WriteBgr(uint8_t* p, uint32_t v) {

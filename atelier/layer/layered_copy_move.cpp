@@ -17,6 +17,7 @@
 #include "layer/layer_table.h"
 #include "layer/layered_composite.h"
 #include "layer/layered_composite_cache.h"
+#include "layer/layered_frame_runs.h"
 #include "shell/alloc.h"
 #include "shell/private_messages.h"
 #include "shell/view_toggles.h"
@@ -81,6 +82,22 @@ const uint8_t* CompositeRow(int32_t left, int32_t y, int32_t count, uint8_t* roo
     return room;
 }
 
+// run(first, n) for the framed runs of the count plane bytes from (sx0, sy): from the kept runs
+// where they hold the row, else from the plane.
+template <typename Run> void ForEachSourceRun(int32_t sx0, int32_t sy, int32_t count, Run run) {
+    int32_t n = 0;
+    const FramedRun* runs = KeptFramedRunsOfRow(sy, sx0, count, &n);
+    if (!runs) {
+        ForEachFramedRun(g_FramePlane + ImagePixelIndex(sx0, sy), count, run);
+        return;
+    }
+    int32_t end = sx0 + count;
+    for (int32_t i = 0; i < n && runs[i].first < end; ++i) {
+        int32_t first = std::max(runs[i].first, sx0), last = std::min(runs[i].end, end);
+        if (first < last) run(first - sx0, last - first);
+    }
+}
+
 void CopyPixels(uint8_t* out, const uint8_t* from, int32_t first, int32_t end) {
     if (end > first && out != from)
         std::memcpy(out + size_t(first) * 3, from + size_t(first) * 3, size_t(end - first) * 3);
@@ -88,15 +105,15 @@ void CopyPixels(uint8_t* out, const uint8_t* from, int32_t first, int32_t end) {
 
 // The view's composite in the gaps between the framed runs, the frame's in the runs: each
 // pixel is copied once.
-void PlainRowWithFramedRuns(int32_t left, int32_t y, int32_t count, const uint8_t* plane,
-                            const uint8_t* source, uint8_t* out) {
+void PlainRowWithFramedRuns(int32_t left, int32_t y, int32_t count, const uint8_t* source,
+                            uint8_t* out) {
     const uint8_t* plain = KeptLayeredRow(left, y, count);
     if (!plain) {
         ComposeLayeredRow(left, y, count, out);
         plain = out;
     }
     int32_t done = 0;
-    ForEachFramedRun(plane, count, [&](int32_t first, int32_t n) {
+    ForEachSourceRun(left + g_PreviewDx, y + g_PreviewDy, count, [&](int32_t first, int32_t n) {
         CopyPixels(out, plain, done, first);
         std::memcpy(out + size_t(first) * 3, source + size_t(first) * 3, size_t(n) * 3);
         done = first + n;
@@ -109,12 +126,12 @@ void CopyMovePreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     const uint8_t* source = g_PreviewTransparency
                                 ? nullptr
                                 : CompositeRow(sx0, sy, count, ReserveRow(g_SourceRoom, count));
-    const uint8_t* plane = g_FramePlane + ImagePixelIndex(sx0, sy);
     int outsideIsPlain = g_OverlayMode != 3;
     if (source && outsideIsPlain) {
-        PlainRowWithFramedRuns(left, y, count, plane, source, out);
+        PlainRowWithFramedRuns(left, y, count, source, out);
         return;
     }
+    const uint8_t* plane = g_FramePlane + ImagePixelIndex(sx0, sy);
     if (outsideIsPlain) {
         const uint8_t* plain = KeptLayeredRow(left, y, count);
         if (plain)
@@ -158,7 +175,7 @@ void SurfacePreviewRow(const PixelRows& rows, int32_t k, int32_t left, int32_t y
         return;
     }
     int32_t done = 0;
-    ForEachFramedRun(g_FramePlane + ImagePixelIndex(sx0, sy), count, [&](int32_t first, int32_t n) {
+    ForEachSourceRun(sx0, sy, count, [&](int32_t first, int32_t n) {
         ConvertRun(rows, k, done, first - done, plain);
         ConvertRun(rows, k, first, n, source);
         done = first + n;
@@ -222,6 +239,7 @@ void OnStart(WindowHandle w, int move) {
     }
     if (!move) g_LayeredPlacementActive = 1;
     FreeKeptLayeredComposite();
+    FreeKeptFramedRuns();
     g_CopyDragPoint = 0;
     g_CopyTargetRect.left = -1;
     if (!move) SetFocus(w);
@@ -236,6 +254,7 @@ void OnEnd(int move) {
     }
     if (!move) g_LayeredPlacementActive = 0;
     FreeKeptLayeredComposite();
+    FreeKeptFramedRuns();
     SendToMain(UM_SET_TOOL_CURSOR, 0, 0);
 }
 
@@ -347,6 +366,7 @@ void DrawLayeredCopyMovePreview(WindowHandle window, Rect target) {
     bool frameInView =
         f.left >= v.left && f.top >= v.top && f.right <= v.right && f.bottom <= v.bottom;
     KeepLayeredComposite(1, frameInView ? Rect{0, 0, 0, 0} : f);
+    KeepFramedRuns();
     if (!DrawPreviewOnSurface(window, target))
         DrawToolPreviewByRows(window, target, CopyMovePreviewRow);
 }
@@ -367,6 +387,7 @@ void CommitLayeredCopyMove(int move) {
         (move ? CommitLayeredMove : CommitLayeredCopy)(g_CopyTargetRect);
     }
     FreeKeptLayeredComposite();
+    FreeKeptFramedRuns();
     TakeUndoSnapshot(2);
     const Rect f = g_FrameRect;
     ClearFrameBorderMarks(f.left, f.top, f.right, f.bottom);

@@ -108,6 +108,40 @@ TEST_F(LayeredCopyMoveTest, TransparentSourcePixelsLeaveTheTargetAsItWas) {
     EXPECT_EQ(LayerAt(1, 31, 11), kEmpty); // layer 1's empty source is not transparent
 }
 
+// The preview keeps the frame's runs while it floats: an irregular frame shows the composite
+// under its holes at every move, and a new frame of the same box in the next session is read
+// afresh.
+TEST_F(LayeredCopyMoveTest, PreviewFollowsTheFrameShapeAcrossMovesAndSessions) {
+    PaintLayer(0, {10, 10, 20, 20}, kRed);
+    PaintLayer(kLayeredBaseSlot, {0, 0, kWidth, kHeight}, kGreen);
+    auto frameWithHoleAt = [](int32_t hx) {
+        Frame({10, 10, 20, 20});
+        for (int32_t y = 12; y < 15; ++y)
+            g_FramePlane[ImagePixelIndex(hx, y)] &= uint8_t(~kFrameInside);
+    };
+    auto expectPreview = [](int32_t hx) {
+        const Rect& t = g_CopyTargetRect;
+        for (int32_t dy = 1; dy < 9; ++dy)
+            for (int32_t dx = 1; dx < 9; ++dx) {
+                bool hole = dx == hx - 10 && dy >= 2 && dy < 5;
+                EXPECT_EQ(WindowPixelAt(t.left + dx, t.top + dy), hole ? kGreen : kRed)
+                    << dx << "," << dy;
+            }
+    };
+    frameWithHoleAt(13);
+    StartTool(LayeredCopyProc);
+    for (Point p : {Point{40, 25}, Point{41, 26}, Point{43, 24}}) {
+        MouseAt(WM_MOUSEMOVE, p);
+        expectPreview(13);
+    }
+    SendMessage(g_hDrawArea, UM_COMMAND_END, 0, 0);
+    frameWithHoleAt(16);
+    StartTool(LayeredCopyProc);
+    MouseAt(WM_MOUSEMOVE, {40, 25});
+    expectPreview(16);
+    SendMessage(g_hDrawArea, UM_COMMAND_END, 0, 0);
+}
+
 TEST_F(LayeredCopyMoveTest, WithoutAFrameTheToolWarnsAndEnds) {
     g_FrameRect = {-1, 0, 0, 0};
     g_ToolState = 0;
