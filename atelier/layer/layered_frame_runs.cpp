@@ -18,6 +18,9 @@ struct KeptRuns {
     FramedRun* runs = nullptr;
     size_t rowCapacity = 0, runCapacity = 0;
     bool valid = false;
+    // The frame could not be kept (too many runs, no memory): scanned per preview, not
+    // counted again on every move.
+    bool refused = false;
 };
 
 KeptRuns g_Runs;
@@ -44,9 +47,12 @@ void Scan(KeptRuns& k, const Rect& f) {
     int64_t total = 0;
     ForEachRunOfFrame(f, [&](int32_t, int32_t, int32_t) { ++total; });
     size_t rows = size_t(f.bottom - f.top);
+    k.frame = f;
     if (total > kMaxKeptRuns || !Reserve(k.rowStart, k.rowCapacity, rows + 1) ||
-        !Reserve(k.runs, k.runCapacity, std::max<size_t>(size_t(total), 1)))
+        !Reserve(k.runs, k.runCapacity, std::max<size_t>(size_t(total), 1))) {
+        k.refused = true;
         return;
+    }
     int32_t next = 0, row = 0;
     k.rowStart[0] = 0;
     ForEachRunOfFrame(f, [&](int32_t y, int32_t first, int32_t n) {
@@ -56,7 +62,6 @@ void Scan(KeptRuns& k, const Rect& f) {
     });
     for (; size_t(row) < rows; ++row)
         k.rowStart[row + 1] = next;
-    k.frame = f;
     k.valid = true;
 }
 
@@ -65,8 +70,8 @@ void Scan(KeptRuns& k, const Rect& f) {
 void KeepFramedRuns() {
     KeptRuns& k = g_Runs;
     const Rect& f = g_FrameRect;
-    if (k.valid && SameRect(k.frame, f)) return;
-    k.valid = false;
+    if ((k.valid || k.refused) && SameRect(k.frame, f)) return;
+    k.valid = k.refused = false;
     if (!g_FramePlane || f.left < 0 || f.top < 0 || f.right > g_ImageWidth ||
         f.bottom > g_ImageHeight || f.right <= f.left || f.bottom <= f.top)
         return;
