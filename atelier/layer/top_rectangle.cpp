@@ -45,16 +45,22 @@ int PlainRectanglePixels(const VectorObject* o, Rect* pixels) {
 
 void FillLayerRows(uint8_t* bits, const Rect& area, const Rect& box, uint32_t colour,
                    int blackAround) {
-    int32_t width = area.right - area.left;
+    int32_t width = area.right - area.left, before = box.left - area.left;
+    size_t boxBytes = size_t(box.right - box.left) * kBytesPerPixel;
+    // The box's first row is filled once; the rest copy it while it is in the cache.
+    const uint8_t* first = nullptr;
     for (int32_t y = area.top; y < area.bottom; ++y) {
         uint8_t* row = bits + ImagePixelIndex(area.left, y) * kBytesPerPixel;
         if (y < box.top || y >= box.bottom) {
             if (blackAround) BlackPixels(row, width);
             continue;
         }
-        int32_t before = box.left - area.left;
         if (blackAround) BlackPixels(row, before);
-        FillPixels24(row + size_t(before) * kBytesPerPixel, size_t(box.right - box.left), colour);
+        uint8_t* inside = row + size_t(before) * kBytesPerPixel;
+        if (first)
+            std::memcpy(inside, first, boxBytes);
+        else
+            FillPixels24(inside, size_t(box.right - box.left), colour), first = inside;
         if (blackAround)
             BlackPixels(row + size_t(box.right - area.left) * kBytesPerPixel,
                         area.right - box.right);
