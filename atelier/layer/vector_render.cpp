@@ -1,6 +1,7 @@
 #include "layer/vector_render.h"
 
 #include "layer/canvas_rows.h"
+#include "layer/top_rectangle.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -394,6 +395,59 @@ int LitBox(const Canvas& c, int32_t width, int32_t height, Rect* box) {
     return 1;
 }
 
+Rect Intersection(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+// A colour reference as the layer's bytes hold it: Blue in the low byte.
+uint32_t LayerColour(Colour c) {
+    return uint32_t(ColourBlue(c)) | uint32_t(ColourGreen(c)) << 8 | uint32_t(ColourRed(c)) << 16;
+}
+
+// The layer's objects from the first up to `stop` (all without it). With `within`, only
+// those whose render box meets that image rectangle.
+void DrawObjectsBefore(const LayerRecord* layer, const VectorObject* stop, DcHandle dc,
+                       int32_t noMarks, const Rect* within) {
+    if (!layer->head) return;
+    int saved = SaveDc(dc);
+    for (const VectorObject* o = layer->head->next; o != stop; o = o->next) {
+        if (within && !BoxMayTouch(o, *within)) continue;
+        PaintFlags f = {o == g_SelectedObject, noMarks ? 0 : o->marked, o == layer->tail};
+        PaintObject(dc, o, f);
+    }
+    RestoreDc(dc, saved);
+}
+
+// The last object that may draw in r; *below says whether another one may too.
+const VectorObject* LastObjectMeeting(const LayerRecord& layer, const Rect& r, int* below) {
+    const VectorObject* last = nullptr;
+    *below = 0;
+    for (const VectorObject* o = layer.head ? layer.head->next : nullptr; o; o = o->next) {
+        if (!BoxMayTouch(o, r)) continue;
+        if (last) *below = 1;
+        last = o;
+    }
+    return last;
+}
+
+// Every pixel of r rewritten from the objects before `stop` (all without it) drawn on a
+// canvas; 0, with nothing written, when no canvas could be had.
+int RenderThroughCanvas(const LayerRecord& layer, const Rect& r, const VectorObject* stop) {
+    int32_t w8 = (r.right - r.left) / 8 * 8 + 8;
+    Canvas c;
+    int kept = 0;
+    if (!OpenRenderCanvas(&c, w8, r.bottom - r.top, &kept)) return 0;
+    SetWindowOrigin(c.dc, r.left, r.top, nullptr);
+    // The padding columns are never read, so nothing may be left there either.
+    IntersectClipRect(c.dc, r.left, r.top, r.right, r.bottom);
+    // Objects that cannot reach the rectangle are not drawn at all.
+    DrawObjectsBefore(&layer, stop, c.dc, 0, &r);
+    CopyCanvasRowsToLayer(c, r, layer.bits, kept);
+    CloseRenderCanvas(&c, kept);
+    return 1;
+}
+
 } // namespace
 
 Rect ObjectRenderBox(const VectorObject* o) {
@@ -436,14 +490,7 @@ void DrawTextPaths(DcHandle dc, const TextData* text, int32_t ownColours, Colour
 }
 
 void DrawLayerObjects(const LayerRecord* layer, DcHandle dc, int32_t noMarks, const Rect* within) {
-    if (!layer->head) return;
-    int saved = SaveDc(dc);
-    for (const VectorObject* o = layer->head->next; o; o = o->next) {
-        if (within && !BoxMayTouch(o, *within)) continue;
-        PaintFlags f = {o == g_SelectedObject, noMarks ? 0 : o->marked, o == layer->tail};
-        PaintObject(dc, o, f);
-    }
-    RestoreDc(dc, saved);
+    DrawObjectsBefore(layer, nullptr, dc, noMarks, within);
 }
 
 void RenderObjectsIntoLayer(int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -451,18 +498,22 @@ void RenderObjectsIntoLayer(int32_t left, int32_t top, int32_t right, int32_t bo
     LayerRecord& layer = g_LayerTable[slot];
     Rect r = ClipToImage(left, top, right, bottom);
     if (IsEmptyRect(r) || !layer.bits) return;
-    int32_t w8 = (r.right - r.left) / 8 * 8 + 8;
-    Canvas c;
-    int kept = 0;
-    if (!OpenRenderCanvas(&c, w8, r.bottom - r.top, &kept)) return;
-    SetWindowOrigin(c.dc, r.left, r.top, nullptr);
-    // The padding columns are never read, so nothing may be left there either.
-    IntersectClipRect(c.dc, r.left, r.top, r.right, r.bottom);
-    // Objects that cannot reach the rectangle are not drawn at all.
-    DrawLayerObjects(&layer, c.dc, 0, &r);
-    CopyCanvasRowsToLayer(c, r, layer.bits, kept);
-    CloseRenderCanvas(&c, kept);
-    if (g_hDrawArea) RefreshImageRect(g_hDrawArea, r);
+    int below = 0;
+    const VectorObject* last = LastObjectMeeting(layer, r, &below);
+    Rect box = {0, 0, 0, 0};
+    if (last && PlainRectanglePixels(last, &box)) box = Intersection(box, r);
+    int written = 0;
+    if (IsEmptyRect(box)) {
+        written = RenderThroughCanvas(layer, r, nullptr);
+    } else {
+        // Whatever lies under a rectangle that covers the area is hidden by it.
+        int alone = !below || (box.left == r.left && box.top == r.top && box.right == r.right &&
+                               box.bottom == r.bottom);
+        written = alone || RenderThroughCanvas(layer, r, last);
+        uint32_t colour = LayerColour(static_cast<const BoxData*>(last->data)->colour);
+        if (written) FillLayerRows(layer.bits, r, box, colour, alone);
+    }
+    if (written && g_hDrawArea) RefreshImageRect(g_hDrawArea, r);
 }
 
 void OverlayObjectsAtZoom(uint8_t* target, const ObjectViewMapping& m, int32_t slot) {

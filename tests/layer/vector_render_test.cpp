@@ -134,6 +134,104 @@ TEST_F(VectorRenderTest, TheMaskIsClearAfterAMissAndAfterAHit) {
     EXPECT_EQ(CreateObjectMaskBitmap(5, 5, 5, 9, &mask), 0);
 }
 
+// The layer's objects drawn over r by the toolkit, on a picture of r's size, as Bgr pixels.
+std::vector<Bgr> DrawnByTheToolkit(const LayerRecord& layer, const Rect& r) {
+    int32_t w = r.right - r.left, h = r.bottom - r.top;
+    uint8_t* bits = nullptr;
+    BitmapHandle bitmap = CreateDibSection(w, -h, 32, &bits);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle old = SelectObject(dc, bitmap);
+    SetWindowOrigin(dc, r.left, r.top, nullptr);
+    DrawLayerObjects(&layer, dc, 0, nullptr);
+    std::vector<Bgr> pixels;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) {
+            Colour c = GetPixelColour(dc, x, y);
+            pixels.push_back({ColourBlue(c), ColourGreen(c), ColourRed(c)});
+        }
+    SelectObject(dc, old);
+    DeleteDc(dc);
+    DeleteObject(bitmap);
+    return pixels;
+}
+
+struct RectangleOnTop {
+    const char* name;
+    Rect area;
+    Rect box;
+    ObjectTransform transform;
+    int32_t solid, marked, handles;
+    int32_t under; // 1: an ellipse and a line under it; 2: an ellipse over it
+};
+
+constexpr ObjectTransform kSame = {1, 0, 0, 1, 0, 0};
+
+// A solid rectangle drawn last is filled straight into the layer where its corners stay on
+// whole pixels; every pixel of the area is what the toolkit draws, the rest stays untouched.
+TEST_F(VectorRenderTest, ARectangleOnTopRendersAsTheToolkitDrawsIt) {
+    const RectangleOnTop cases[] = {
+        {"covers the area", {5, 5, 30, 20}, {5, 5, 30, 20}, kSame, 1, 0, 0, 0},
+        {"larger than the area", {3, 4, 17, 9}, {-10, -10, 60, 50}, kSame, 1, 0, 0, 1},
+        {"inside the area", {0, 0, 40, 30}, {10, 8, 20, 15}, kSame, 1, 0, 0, 0},
+        {"over the area's corner", {20, 10, 40, 30}, {30, 20, 50, 40}, kSame, 1, 0, 0, 0},
+        {"past the image's corner", {30, 20, 60, 45}, {25, 15, 70, 50}, kSame, 1, 0, 0, 1},
+        {"moved by whole pixels", {0, 0, 40, 30}, {2, 2, 12, 9}, {1, 0, 0, 1, 7, -1}, 1, 0, 0, 0},
+        {"mirrored and scaled", {0, 0, 40, 30}, {2, 2, 12, 9}, {-1, 0, 0, 2, 30, 3}, 1, 0, 0, 1},
+        {"moved by half a pixel",
+         {0, 0, 40, 30},
+         {2, 2, 12, 9},
+         {1, 0, 0, 1, 0.5f, 0.5f},
+         1,
+         0,
+         0,
+         0},
+        {"turned", {0, 0, 40, 30}, {8, 8, 20, 16}, {0, 1, -1, 0, 30, 0}, 1, 0, 0, 0},
+        {"corners swapped", {0, 0, 40, 30}, {20, 15, 5, 3}, kSame, 1, 0, 0, 0},
+        {"no width", {0, 0, 40, 30}, {10, 5, 10, 20}, kSame, 1, 0, 0, 0},
+        {"far beyond the image",
+         {0, 0, 40, 30},
+         {-100000, -100000, 100000, 100000},
+         kSame,
+         1,
+         0,
+         0,
+         1},
+        {"over other objects", {0, 0, 40, 30}, {12, 4, 33, 18}, kSame, 1, 0, 0, 1},
+        {"under an ellipse", {0, 0, 40, 30}, {12, 4, 33, 18}, kSame, 1, 0, 0, 2},
+        {"hollow", {0, 0, 40, 30}, {12, 4, 33, 18}, kSame, 0, 0, 0, 1},
+        {"marked", {0, 0, 40, 30}, {12, 4, 33, 18}, kSame, 1, 1, 0, 1},
+        {"handles shown", {0, 0, 40, 30}, {12, 4, 33, 18}, kSame, 1, 0, 1, 1},
+    };
+    for (const RectangleOnTop& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (Layer().head->next)
+            DeleteVectorObject(Layer().tail, &Layer());
+        g_ShowObjectHandles = c.handles;
+        if (c.under == 1) {
+            AddBox(&Layer(), kObjectEllipse, {4, 2, 36, 27}, 0x00FF00, 1);
+            AddLine(&Layer(), {0, 20}, {39, 20}, 0xFF0000);
+        }
+        VectorObject* o = AddBox(&Layer(), kObjectRect, c.box, 0x102030, c.solid);
+        o->transform = c.transform;
+        o->marked = c.marked;
+        if (c.under == 2) AddBox(&Layer(), kObjectEllipse, {4, 2, 36, 27}, 0x00FF00, 1);
+        std::fill(layerBits.begin(), layerBits.end(), 0x55);
+        RenderObjectsIntoLayer(c.area.left, c.area.top, c.area.right, c.area.bottom,
+                               kObjectLayerSlot);
+        Rect r = {c.area.left, c.area.top, std::min(c.area.right, g_ImageWidth),
+                  std::min(c.area.bottom, g_ImageHeight)};
+        std::vector<Bgr> expected = DrawnByTheToolkit(Layer(), r);
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x = 0; x < g_ImageWidth; ++x) {
+                int in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                Bgr want = in ? expected[size_t(y - r.top) * (r.right - r.left) + (x - r.left)]
+                              : Bgr{0x55, 0x55, 0x55};
+                ASSERT_EQ(At(x, y), want) << x << ", " << y;
+            }
+    }
+    g_ShowObjectHandles = 0;
+}
+
 // The handle's outline in a 32-bit memory picture: its width in pixels along row y.
 int HandleWidthAt(int32_t zoom, float scale) {
     uint8_t* bits = nullptr;
