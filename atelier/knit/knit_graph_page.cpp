@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 int32_t g_GraphNoGrid = 0;
@@ -212,6 +213,13 @@ ColumnSpan DrawnColumns(const GraphWalk& w, const Rect& tile, double pad, double
     return c;
 }
 
+// Only the end cells of the span, for rows that reach the tile by their numbers alone.
+ColumnSpan EndCells(const ColumnSpan& c, int32_t W) {
+    bool left = c.left || (c.first <= 0 && c.last >= 0);
+    bool right = W > 1 && (c.right || (c.first <= W - 1 && c.last >= W - 1));
+    return {0, -1, left, right};
+}
+
 void DrawRow(DcHandle dc, GraphWalk& w, int32_t j, const ColumnSpan& c) {
     if (c.left) DrawCell(dc, w, 0, j);
     for (int32_t i = std::max(c.first, 0); i <= c.last; ++i)
@@ -336,8 +344,13 @@ void WalkCells(DcHandle dc, GraphWalk& w, const Rect& tile, int fontHeight, int 
     bool top = first > 0 && Reaches(w.ys[0] - endPad, w.ys[1], tile.top, tile.bottom);
     bool bottom = last < H - 1 &&
                   Reaches(w.ys[size_t(H) - 1], w.ys[size_t(H)] + endPad, tile.top, tile.bottom);
+    // Only rows 0 and H-1 carry column numbers, only cells 0 and W-1 row numbers: the other
+    // cells are drawn where their pens reach the tile.
     double columnPad = std::max(pad, labelWidth / 2.0 + pad);
-    ColumnSpan columns = DrawnColumns(w, tile, columnPad, labelPad);
+    ColumnSpan numbered = DrawnColumns(w, tile, columnPad, labelPad);
+    ColumnSpan inner = DrawnColumns(w, tile, pad, labelPad);
+    int32_t innerFirst, innerLast;
+    CellRange(w.ys, pad, tile.top, tile.bottom, &innerFirst, &innerLast);
     // Below its cells a row draws its pens' widths, ticks and numbers at most: twice that.
     w.whiteAhead = 2 * (kTick + fontHeight + maxPen + 2);
     std::vector<int32_t> rows;
@@ -347,12 +360,15 @@ void WalkCells(DcHandle dc, GraphWalk& w, const Rect& tile, int fontHeight, int 
     if (bottom) rows.push_back(H - 1);
     int32_t reach = std::max({PenReach(w.thin), PenReach(w.thick), PenReach(w.outline)});
     if (w.pixels) {
-        SetCopyColumns(w, columns, tile, pad);
+        SetCopyColumns(w, numbered, tile, pad);
         MarkCopiedRows(w, rows, tile, reach);
     }
+    ColumnSpan ends = EndCells(inner, w.W);
     for (int32_t j : rows) {
         WhitenForRow(w, j, tile);
-        DrawRowOnce(dc, w, j, columns, tile, reach);
+        bool inside = j >= innerFirst && j <= innerLast;
+        const ColumnSpan& c = j == 0 || j == H - 1 ? numbered : inside ? inner : ends;
+        DrawRowOnce(dc, w, j, c, tile, reach);
     }
 }
 
@@ -368,13 +384,27 @@ GraphPen MakePen(int32_t width, uint32_t colour) {
     return {CreatePen(PS_SOLID, width, FromBgr(colour)), width, colour, {}};
 }
 
+// A pen's footprint depends on its width alone: measured once, not on every page. A failed
+// measurement (a context or bitmap short) is tried again next time.
+bool MeasuredFootprint(int32_t width, PenFootprint* out) {
+    static std::map<int32_t, PenFootprint> s_measured;
+    auto at = s_measured.find(width);
+    if (at != s_measured.end()) {
+        *out = at->second;
+        return true;
+    }
+    if (!MeasurePenFootprint(width, out)) return false;
+    s_measured.emplace(width, *out);
+    return true;
+}
+
 // The picture takes the strokes itself when it is the plain 24-bit bottom-up kind, the grid
 // pen is thin and each wider pen's pixels could be measured.
 bool PixelsReady(const ImageBuffer& picture, GraphWalk& w) {
     if (!picture.bits || picture.bitsPerPixel != 24 || !picture.bottomUp || w.thin.width > 1)
         return false;
     for (GraphPen* pen : {&w.thick, &w.outline})
-        if (pen->width > 1 && !MeasurePenFootprint(pen->width, &pen->footprint)) return false;
+        if (pen->width > 1 && !MeasuredFootprint(pen->width, &pen->footprint)) return false;
     return true;
 }
 
