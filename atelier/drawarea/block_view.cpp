@@ -449,11 +449,18 @@ int BlockViewCopiesImageRowsUnderEdges() {
            !p.edgesInPictureRows;
 }
 
+// Stops at the first edge pixel: the caller paints the row's edges in a second pass.
 int FrameEdgesInRow(int32_t x0, int32_t count, int32_t y) {
     const uint8_t* f = g_FramePlane + ImagePixelIndex(x0, y);
-    int found = 0;
-    ForEachMarked(f, count, kEdgeBits, 0, [&](int32_t) { found = 1; });
-    return found;
+    constexpr uint64_t kWordMask = uint64_t(kEdgeBits) * 0x0101010101010101ull;
+    int32_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        if (!ChunkIsEmpty(f + i, kWordMask)) return 1;
+    }
+    for (; i < count; ++i) {
+        if (f[i] & kEdgeBits) return 1;
+    }
+    return 0;
 }
 
 void PrefetchFrameRow(int32_t x0, int32_t count, int32_t y) {

@@ -240,12 +240,17 @@ TEST_F(DrawAreaWindow, FrameEdgesAtOneToOneReachTheWindowAsRendered) {
     for (int32_t y = 30; y < 70; ++y)
         g_FramePlane[ImagePixelIndex(40, y)] |= kLeft;
     g_FramePlane[ImagePixelIndex(60, 50)] = kRegionOnly;
+    // Rows whose only edge pixel lies past the first 64 shown, or in the last bytes of the row.
+    g_FramePlane[ImagePixelIndex(120, 80)] = kLeft;
+    g_FramePlane[ImagePixelIndex(185, 90)] = kTop;
     NoteFramePlaneChange();
     ShowLevel(1, {30, 20});
     ExpectShowsView();
     EXPECT_EQ(WindowPixelAt(40 - 30, 50 - 20), g_FrameColour);
     EXPECT_EQ(WindowPixelAt(125 - 30, 30 - 20), g_FrameColour);
     EXPECT_EQ(WindowPixelAt(60 - 30, 50 - 20), PointColour(60, 50));
+    EXPECT_EQ(WindowPixelAt(120 - 30, 80 - 20), g_FrameColour);
+    EXPECT_EQ(WindowPixelAt(185 - 30, 90 - 20), g_FrameColour);
 }
 
 TEST_F(DrawAreaWindow, EditUndoAndRedoReachTheScreen) {
