@@ -190,23 +190,29 @@ void WriteTargetPixels(const uint8_t* s, const uint8_t* sm, const Rect& target, 
                             rule.percent);
 }
 
-// An unturned copy, its pixels kept, to rows the frame does not cover: each row pair's plane
-// bytes in one pass, then the target's pixels. Every row's record is fresh and no row is both
-// source and target, so the spans and saved bytes are what lifting first and writing after
-// would leave; the rows touched are noted in that order too.
+// An unturned copy, its pixels kept, to rows the frame does not cover: the plane bytes of each
+// row pair in one pass, then the target's pixels in a pass of their own, each over fewer rows of
+// memory at a time. Every row's record is fresh and no row is both source and target, so the
+// spans and saved bytes are what lifting first and writing after would leave; the rows touched
+// are noted in that order too.
 void CopyToOtherRows(const Rect& t) {
     const Rect& f = g_FrameRect;
     FloatingRule rule = CurrentFloatingRule(0);
     BeforeUndoFramePlaneWrite();
+    std::vector<uint8_t> wholeRows(size_t(t.bottom - t.top));
     for (int32_t y = t.bottom - 1; y >= t.top; --y) {
         int32_t sy = f.top + (y - t.top);
         size_t from = ImagePixelIndex(f.left, sy), at = ImagePixelIndex(t.left, y);
         WidenRowSpans(&g_UndoFrameRowSpans[sy], f.left, f.right - 1, sy, SpanCopiedByCaller);
         WidenRowSpans(&g_UndoFrameRowSpans[y], t.left, t.right - 1, y, SpanCopiedByCaller);
-        int whole = CarryPlaneRow(g_FramePlane + from, g_UndoFramePlane + from, g_FramePlane + at,
-                                  g_UndoFramePlane + at, size_t(f.right - f.left));
-        WriteTargetPixels(g_ImageBits + from * kBytesPerPixel, g_UndoFramePlane + from, t, y, whole,
-                          rule);
+        wholeRows[size_t(y - t.top)] =
+            uint8_t(CarryPlaneRow(g_FramePlane + from, g_UndoFramePlane + from, g_FramePlane + at,
+                                  g_UndoFramePlane + at, size_t(f.right - f.left)));
+    }
+    for (int32_t y = t.bottom - 1; y >= t.top; --y) {
+        size_t from = ImagePixelIndex(f.left, f.top + (y - t.top));
+        WriteTargetPixels(g_ImageBits + from * kBytesPerPixel, g_UndoFramePlane + from, t, y,
+                          wholeRows[size_t(y - t.top)], rule);
     }
     NoteRowsTouched(f);
     NoteRowsTouched(t);
