@@ -9,6 +9,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
+#include "frame/put_down_plane_rows.h"
 #include "knit/knit_put_down.h"
 #include "layer/object_transforms.h"
 #include "repeat/repeat_neighbours.h"
@@ -163,6 +164,76 @@ void WriteRowsFrom(const uint8_t* bits, int32_t srcX, int32_t srcY, const Rect& 
     }
 }
 
+// Rows touched, noted as the row savers note them: bottom row first.
+void NoteRowsTouched(const Rect& r) {
+    for (int32_t y = r.bottom - 1; y >= r.top; --y)
+        NoteFrameRowsTouched({r.left, y, r.right, y + 1});
+}
+
+// The target row's pixels from source row s, whose plane bytes were sm: saved and blended in
+// one pass when every pixel floats (whole), else saved and written run by run.
+void WriteTargetPixels(const uint8_t* s, const uint8_t* sm, const Rect& target, int32_t y,
+                       int whole, const FloatingRule& rule) {
+    int32_t n = target.right - target.left;
+    uint8_t* t = g_ImageBits + ImagePixelIndex(target.left, y) * kBytesPerPixel;
+    whole = whole && rule.percent != 0 && rule.percent != 100 &&
+            (!rule.transparency || FloatingRunEnd(s, sm, 0, n, 1, rule) == n);
+    if (!whole) {
+        SaveUndoRowSpan(&g_UndoRowSpans[y], target.left, target.right - 1, y);
+        ForEachFloatingRun(s, sm, n, rule, [&](int32_t first, int32_t count) {
+            WriteRun(t, s, first, count, rule);
+        });
+        return;
+    }
+    WidenRowSpans(&g_UndoRowSpans[y], target.left, target.right - 1, y, SpanCopiedByCaller);
+    SaveAndBlendSourceBytes(t, g_UndoBits + (t - g_ImageBits), s, size_t(n) * kBytesPerPixel,
+                            rule.percent);
+}
+
+// An unturned copy, its pixels kept, to rows the frame does not cover: the plane bytes of each
+// row pair in one pass, then the target's pixels in a pass of their own, each over fewer rows of
+// memory at a time. Every row's record is fresh and no row is both source and target, so the
+// spans and saved bytes are what lifting first and writing after would leave; the rows touched
+// are noted in that order too.
+void CopyToOtherRows(const Rect& t) {
+    const Rect& f = g_FrameRect;
+    FloatingRule rule = CurrentFloatingRule(0);
+    BeforeUndoFramePlaneWrite();
+    std::vector<uint8_t> wholeRows(size_t(t.bottom - t.top));
+    for (int32_t y = t.bottom - 1; y >= t.top; --y) {
+        int32_t sy = f.top + (y - t.top);
+        size_t from = ImagePixelIndex(f.left, sy), at = ImagePixelIndex(t.left, y);
+        WidenRowSpans(&g_UndoFrameRowSpans[sy], f.left, f.right - 1, sy, SpanCopiedByCaller);
+        WidenRowSpans(&g_UndoFrameRowSpans[y], t.left, t.right - 1, y, SpanCopiedByCaller);
+        wholeRows[size_t(y - t.top)] =
+            uint8_t(CarryPlaneRow(g_FramePlane + from, g_UndoFramePlane + from, g_FramePlane + at,
+                                  g_UndoFramePlane + at, size_t(f.right - f.left)));
+    }
+    for (int32_t y = t.bottom - 1; y >= t.top; --y) {
+        size_t from = ImagePixelIndex(f.left, f.top + (y - t.top));
+        WriteTargetPixels(g_ImageBits + from * kBytesPerPixel, g_UndoFramePlane + from, t, y,
+                          wholeRows[size_t(y - t.top)], rule);
+    }
+    NoteRowsTouched(f);
+    NoteRowsTouched(t);
+}
+
+int FreshRows(const RowSpanPair* spans, const Rect& r) {
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        if (spans[y].right1 != -1) return 0;
+    return 1;
+}
+
+// The unturned copy above applies: the target inside the image on rows of its own, of the
+// frame's height, nothing of either recorded yet.
+int CopiesToOtherRows(const Rect& t, int keepPixels, int mirrored, int upsideDown) {
+    const Rect& f = g_FrameRect;
+    return keepPixels && !mirrored && !upsideDown && (t.bottom <= f.top || f.bottom <= t.top) &&
+           t.bottom - t.top == f.bottom - f.top && t.left >= 0 && t.top >= 0 &&
+           t.right <= g_ImageWidth && t.bottom <= g_ImageHeight && FreshRows(g_UndoRowSpans, t) &&
+           FreshRows(g_UndoFrameRowSpans, t) && FreshRows(g_UndoFrameRowSpans, f);
+}
+
 bool Overlap(const Rect& a, const Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -177,10 +248,14 @@ void PutDown(const Rect& inclusive, int move, int mirrored, int upsideDown) {
     // A copy beside its frame changes none of the frame's pixels: they are read where they are
     // rather than saved and read back from the undo copy.
     int keepPixels = g_PutDownSavesUndo && !move && !wrapIntoTile && !Overlap(f, t);
-    LiftFrame(move, keepPixels);
-    if (wrapIntoTile) CopyEditToNeighbours(f, t);
-    WriteRowsFrom(keepPixels ? g_ImageBits : g_UndoBits, mirrored ? f.right - 1 : f.left,
-                  upsideDown ? f.bottom - 1 : f.top, t, mirrored, upsideDown);
+    if (CopiesToOtherRows(t, keepPixels, mirrored, upsideDown)) {
+        CopyToOtherRows(t);
+    } else {
+        LiftFrame(move, keepPixels);
+        if (wrapIntoTile) CopyEditToNeighbours(f, t);
+        WriteRowsFrom(keepPixels ? g_ImageBits : g_UndoBits, mirrored ? f.right - 1 : f.left,
+                      upsideDown ? f.bottom - 1 : f.top, t, mirrored, upsideDown);
+    }
     if (g_WorkMode == 4) PutDownObjects(f, inclusive, move, mirrored, upsideDown, kObjectLayerSlot);
     if (wrapIntoTile) {
         RecopyNeighbours();

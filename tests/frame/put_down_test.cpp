@@ -2,9 +2,11 @@
 
 #include "frame/frame_settings.h"
 #include "frame/put_down.h"
+#include "frame/put_down_plane_rows.h"
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -127,6 +129,117 @@ TEST_F(PutDown, TurnedByHalfATurnTheTopLeftTakesTheBottomRightAndMarksFollow) {
     EXPECT_TRUE(Plane(10, 2) & kFrameRight);
     EXPECT_TRUE(Plane(8, 0) & kFrameTop);
     EXPECT_TRUE(Plane(8, 4) & kFrameBottom);
+}
+
+// A taller image, so that a target can lie on rows of its own below the frame.
+class PutDownToOtherRows : public FrameWindowTest {
+  public:
+    void SetUp() override { SetUpImage(12, 18, 3); }
+};
+
+// A copy whose target misses the frame's rows records each row once: the frame's rows with their
+// plane bytes whole, the target's with their pixels and marks; their changes in that order.
+void ExpectCopyRecord(const Model& before, Rect target) {
+    for (int32_t y = 0; y < g_ImageHeight; ++y) {
+        int inFrame = y >= kFrame.top && y < kFrame.bottom;
+        int inTarget = y >= target.top && y < target.bottom;
+        const Rect& r = inFrame ? kFrame : target;
+        RowSpanPair none = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+        RowSpanPair span = {r.left, r.right - 1, g_ImageWidth + 1, -1};
+        const RowSpanPair& frameRow = g_UndoFrameRowSpans[y];
+        const RowSpanPair& pixelRow = g_UndoRowSpans[y];
+        const RowSpanPair& wantFrame = inFrame || inTarget ? span : none;
+        const RowSpanPair& wantPixels = inTarget ? span : none;
+        SCOPED_TRACE(testing::Message() << "row " << y);
+        ASSERT_EQ(std::tie(frameRow.left1, frameRow.right1, frameRow.left2, frameRow.right2),
+                  std::tie(wantFrame.left1, wantFrame.right1, wantFrame.left2, wantFrame.right2));
+        ASSERT_EQ(
+            std::tie(pixelRow.left1, pixelRow.right1, pixelRow.left2, pixelRow.right2),
+            std::tie(wantPixels.left1, wantPixels.right1, wantPixels.left2, wantPixels.right2));
+        for (int32_t x = r.left; (inFrame || inTarget) && x < r.right; ++x) {
+            size_t at = ImagePixelIndex(x, y);
+            uint8_t plane = before.plane[at];
+            ASSERT_EQ(g_UndoFramePlane[at], inFrame ? plane : plane & kFrameMarkBits) << x;
+            for (int c = 0; inTarget && c < 3; ++c)
+                ASSERT_EQ(g_UndoBits[at * 3 + c], before.pixels[at * 3 + c]) << x;
+        }
+    }
+    ASSERT_EQ(g_FrameChanges.count, 2);
+    EXPECT_EQ(g_FrameChanges.changes[0].box, kFrame);
+    EXPECT_EQ(g_FrameChanges.changes[1].box, target);
+}
+
+TEST_F(PutDownToOtherRows, MatchesTheModelAndRecordsEachRowOnce) {
+    g_BackgroundColour = kBackground;
+    MakeIrregularFrame();
+    // Under each target a stray mark beside a bit that is not one: the undo record keeps the
+    // marks alone, so Undo gives back only those.
+    constexpr std::array<Point, 2> kStray = {Point{7, 12}, Point{1, 14}};
+    g_FramePlane[ImagePixelIndex(7, 12)] = 0x40 | kFrameTop;
+    g_FramePlane[ImagePixelIndex(1, 14)] = 0x20 | kFrameLeft;
+    Model before = Current();
+    auto marksAtStray = [&](std::vector<uint8_t> plane) {
+        for (Point p : kStray)
+            plane[ImagePixelIndex(p.x, p.y)] &= kFrameMarkBits;
+        return plane;
+    };
+    for (Rect target : {Rect{6, 10, 11, 15}, Rect{0, 13, 5, 18}})
+        for (int move = 0; move < 2; ++move)
+            for (int turn = 0; turn < 4; ++turn)
+                for (int transparency = 0; transparency < 2; ++transparency)
+                    for (int32_t percent : {0, 50, 100}) {
+                        g_TransparencyOn = transparency;
+                        g_CopyBlendPercent = percent;
+                        TakeFrameChanges();
+                        (move ? kMoves : kCopies)[turn](target.left, target.top, target.right - 1,
+                                                        target.bottom - 1);
+                        SCOPED_TRACE(testing::Message()
+                                     << "move " << move << " turn " << turn << " transparency "
+                                     << transparency << " percent " << percent);
+                        Model want = Expected(before, target, move, turn & 1, turn >> 1,
+                                              transparency, percent);
+                        ASSERT_EQ(Current().pixels, want.pixels);
+                        ASSERT_EQ(Current().plane, want.plane);
+                        if (!move) ExpectCopyRecord(before, target);
+                        SendMessage(parent, UM_UNDO, 0, 0);
+                        ASSERT_EQ(Current().pixels, before.pixels);
+                        ASSERT_EQ(marksAtStray(Current().plane), marksAtStray(before.plane));
+                        for (Point p : kStray)
+                            g_FramePlane[ImagePixelIndex(p.x, p.y)] =
+                                before.plane[ImagePixelIndex(p.x, p.y)];
+                        ASSERT_EQ(g_FrameRect, kFrame);
+                    }
+    g_TransparencyOn = 0;
+    g_CopyBlendPercent = 0;
+}
+
+// The one-pass plane kernel against the byte rule, for every length around its 16-byte steps,
+// with the frame whole and with one byte outside it at each place.
+TEST(CarryPlaneRow, EqualsTheByteRuleAndTellsAWholeRow) {
+    for (size_t count = 0; count <= 50; ++count)
+        for (size_t outside = 0; outside <= count; ++outside) {
+            std::vector<uint8_t> source(count), target(count), sourceSaved(count, 9),
+                targetSaved(count, 9);
+            for (size_t i = 0; i < count; ++i) {
+                source[i] = uint8_t((i * 37 + 11) | kFrameInside);
+                target[i] = uint8_t(i * 91 + 5);
+            }
+            if (outside < count) source[outside] &= uint8_t(~kFrameInside);
+            std::vector<uint8_t> wantSource(source), wantTarget(source), wantTargetSaved(target);
+            for (size_t i = 0; i < count; ++i) {
+                if (source[i] & kFrameInside) wantSource[i] = 0;
+                wantTargetSaved[i] &= kFrameMarkBits;
+            }
+            std::vector<uint8_t> wantSourceSaved(source);
+            int whole = CarryPlaneRow(source.data(), sourceSaved.data(), target.data(),
+                                      targetSaved.data(), count);
+            SCOPED_TRACE(testing::Message() << "count " << count << " outside " << outside);
+            ASSERT_EQ(whole, outside == count);
+            ASSERT_EQ(source, wantSource);
+            ASSERT_EQ(sourceSaved, wantSourceSaved);
+            ASSERT_EQ(target, wantTarget);
+            ASSERT_EQ(targetSaved, wantTargetSaved);
+        }
 }
 
 TEST(BlendRgbPercent, WeighsTheFloatingPixelAgainstTheOneUnder) {
