@@ -384,8 +384,9 @@ GraphPen MakePen(int32_t width, uint32_t colour) {
     return {CreatePen(PS_SOLID, width, FromBgr(colour)), width, colour, {}};
 }
 
-// A pen's footprint depends on its width alone: measured once, not on every page. A failed
-// measurement (a context or bitmap short) is tried again next time.
+// A pen's footprint depends on its width alone: measured once, not on every page. A width
+// that could not be measured (a context or bitmap short, or a footprint the walk cannot use)
+// is measured again next time.
 bool MeasuredFootprint(int32_t width, PenFootprint* out) {
     static std::map<int32_t, PenFootprint> s_measured;
     auto at = s_measured.find(width);

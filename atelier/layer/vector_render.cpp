@@ -1,6 +1,7 @@
 #include "layer/vector_render.h"
 
 #include "layer/canvas_rows.h"
+#include "layer/layered_composite.h"
 #include "layer/top_rectangle.h"
 
 #include "drawarea/draw_area.h"
@@ -400,11 +401,6 @@ Rect Intersection(const Rect& a, const Rect& b) {
             std::min(a.bottom, b.bottom)};
 }
 
-// A colour reference as the layer's bytes hold it: Blue in the low byte.
-uint32_t LayerColour(Colour c) {
-    return uint32_t(ColourBlue(c)) | uint32_t(ColourGreen(c)) << 8 | uint32_t(ColourRed(c)) << 16;
-}
-
 // The layer's objects from the first up to `stop` (all without it). With `within`, only
 // those whose render box meets that image rectangle.
 void DrawObjectsBefore(const LayerRecord* layer, const VectorObject* stop, DcHandle dc,
@@ -510,7 +506,7 @@ void RenderObjectsIntoLayer(int32_t left, int32_t top, int32_t right, int32_t bo
         int alone = !below || (box.left == r.left && box.top == r.top && box.right == r.right &&
                                box.bottom == r.bottom);
         written = alone || RenderThroughCanvas(layer, r, last);
-        uint32_t colour = LayerColour(static_cast<const BoxData*>(last->data)->colour);
+        uint32_t colour = BgrOfColour(static_cast<const BoxData*>(last->data)->colour);
         if (written) FillLayerRows(layer.bits, r, box, colour, alone);
     }
     if (written && g_hDrawArea) RefreshImageRect(g_hDrawArea, r);
