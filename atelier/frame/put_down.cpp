@@ -225,13 +225,14 @@ int FreshRows(const RowSpanPair* spans, const Rect& r) {
 }
 
 // The unturned copy above applies: the target inside the image on rows of its own, of the
-// frame's height, nothing of either recorded yet.
+// frame's size, nothing of either recorded yet.
 int CopiesToOtherRows(const Rect& t, int keepPixels, int mirrored, int upsideDown) {
     const Rect& f = g_FrameRect;
     return keepPixels && !mirrored && !upsideDown && (t.bottom <= f.top || f.bottom <= t.top) &&
-           t.bottom - t.top == f.bottom - f.top && t.left >= 0 && t.top >= 0 &&
-           t.right <= g_ImageWidth && t.bottom <= g_ImageHeight && FreshRows(g_UndoRowSpans, t) &&
-           FreshRows(g_UndoFrameRowSpans, t) && FreshRows(g_UndoFrameRowSpans, f);
+           t.bottom - t.top == f.bottom - f.top && t.right - t.left == f.right - f.left &&
+           t.left >= 0 && t.top >= 0 && t.right <= g_ImageWidth && t.bottom <= g_ImageHeight &&
+           FreshRows(g_UndoRowSpans, t) && FreshRows(g_UndoFrameRowSpans, t) &&
+           FreshRows(g_UndoFrameRowSpans, f);
 }
 
 bool Overlap(const Rect& a, const Rect& b) {
