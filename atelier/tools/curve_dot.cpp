@@ -51,10 +51,13 @@ int g_LastPaintedDotKept = 0;
 int g_InDotWalk = 0;
 
 void CoverDotRows(DotShape* d) {
-    d->rowCover.assign(size_t(d->extent.bottom - d->extent.top + 1), {0, INT32_MAX, INT32_MIN});
+    d->rowCover.clear();
+    for (int32_t row = d->extent.top; row <= d->extent.bottom; ++row)
+        d->rowCover.push_back({row, 0, -1});
     for (const DotRow& r : d->rows) {
         DotRow& c = d->rowCover[size_t(r.row - d->extent.top)];
-        c = {r.row, std::min(c.left, r.left), std::max(c.right, r.right)};
+        c = c.left > c.right ? r
+                             : DotRow{r.row, std::min(c.left, r.left), std::max(c.right, r.right)};
     }
 }
 
