@@ -95,6 +95,13 @@ void MakeDotRows(DotShape* d) {
     CoverDotRows(d);
 }
 
+// floor(v + 0.5) for |v| < 1e9, without the library call the baseline instruction set needs.
+int32_t RoundToPixel(double v) {
+    double h = v + 0.5;
+    auto t = int32_t(h);
+    return t - (h < t);
+}
+
 const DotShape& PenDot(int32_t width) {
     PenDotChordPairs(width);
     return g_DotShape;
@@ -288,7 +295,8 @@ int LastDotStillPainted(int32_t width, int32_t colour, const RowSpanPair* undo) 
 // A dot inside the image: no run needs clamping, and the bounds grow by the dot's box.
 void PaintDotInside(const DotShape& dot, int32_t px, int32_t py, int32_t colour, RowSpanPair* undo,
                     Rect* bounds) {
-    int besides = LastDotStillPainted(dot.width, colour, undo);
+    // Dots of one run seldom overlap the dot before.
+    int besides = dot.rows.size() > 1 && LastDotStillPainted(dot.width, colour, undo);
     for (const DotRow& r : dot.rows) {
         int32_t a = px + r.left, b = px + r.right, row = py + r.row;
         if (undo) SaveDotRunUndo(undo, a, b, row);

@@ -34,11 +34,6 @@ double Length(CurveVector a) {
     return std::sqrt(a.x * a.x + a.y * a.y);
 }
 
-// floor(v + 0.5), through the integer rounding where it holds.
-double RoundedCoordinate(double v) {
-    return std::fabs(v) < 1e9 ? double(RoundToPixel(v)) : std::floor(v + 0.5);
-}
-
 double At(double s, double b, double a, double u) {
     return s + b * u + a * u * u;
 }
@@ -58,7 +53,7 @@ void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rec
         if (!skipRepeats) {
             stamp(spans, p.x, p.y, clip, undo, u);
         } else {
-            CurveVector at = {RoundedCoordinate(p.x), RoundedCoordinate(p.y)};
+            CurveVector at = {std::floor(p.x + 0.5), std::floor(p.y + 0.5)};
             if (at.x != last.x || at.y != last.y) stamp(spans, p.x, p.y, clip, undo, u);
             last = at;
         }

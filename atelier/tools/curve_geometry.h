@@ -20,13 +20,6 @@ extern RowSpanPair* g_CurveStrokeSpans;
 // that the view shows (the image height for none; one entry more than rows). Null: every row.
 extern const int32_t* g_CurveNextShownRow;
 
-// floor(v + 0.5) for |v| < 1e9, without the library call the baseline instruction set needs.
-inline int32_t RoundToPixel(double v) {
-    double h = v + 0.5;
-    auto t = int32_t(h);
-    return t - (h < t);
-}
-
 // An x of -1 marks a missing neighbour point.
 constexpr int32_t kNoPoint = -1;
 
