@@ -35,8 +35,31 @@ struct DotShape {
     // The rows' box, relative to the dot point: a dot whose rows all lie in the clip widens
     // the bounds by it at once.
     Rect extent;
+    // Each row's columns, row extent.top + i at i: the runs of a row all hold its centre
+    // column, so together they cover one run.
+    std::vector<DotRow> rowCover;
 };
 DotShape g_DotShape;
+
+// The dot a direct walk painted last, inside the image: its rows still hold what it wrote
+// until the walk ends, so the next dot writes only the columns it adds to them.
+struct PaintedDot {
+    int32_t width, px, py, colour;
+};
+PaintedDot g_LastPaintedDot;
+int g_LastPaintedDotKept = 0;
+int g_InDotWalk = 0;
+
+void CoverDotRows(DotShape* d) {
+    d->rowCover.clear();
+    for (int32_t row = d->extent.top; row <= d->extent.bottom; ++row)
+        d->rowCover.push_back({row, 0, -1});
+    for (const DotRow& r : d->rows) {
+        DotRow& c = d->rowCover[size_t(r.row - d->extent.top)];
+        c = c.left > c.right ? r
+                             : DotRow{r.row, std::min(c.left, r.left), std::max(c.right, r.right)};
+    }
+}
 
 // Where each row's runs begin, so that a dot can stamp just the rows a view shows.
 void IndexDotRows(DotShape* d) {
@@ -69,11 +92,7 @@ void MakeDotRows(DotShape* d) {
     std::stable_sort(d->rows.begin(), d->rows.end(),
                      [](const DotRow& a, const DotRow& b) { return a.row < b.row; });
     IndexDotRows(d);
-}
-
-const DotShape& PenDot(int32_t width) {
-    PenDotChordPairs(width);
-    return g_DotShape;
+    CoverDotRows(d);
 }
 
 // floor(v + 0.5) for |v| < 1e9, without the library call the baseline instruction set needs.
@@ -81,6 +100,11 @@ int32_t RoundToPixel(double v) {
     double h = v + 0.5;
     auto t = int32_t(h);
     return t - (h < t);
+}
+
+const DotShape& PenDot(int32_t width) {
+    PenDotChordPairs(width);
+    return g_DotShape;
 }
 
 int32_t RoundHalfUp(double v) {
@@ -235,15 +259,56 @@ int32_t DotColour() {
            int32_t(g_CurrentColour[2]) << 16;
 }
 
+// Inside the image outside the knit modes a run inside the first undo span saves nothing, as
+// SaveUndoRowSpan's own first test finds.
+inline void SaveDotRunUndo(RowSpanPair* undo, int32_t a, int32_t b, int32_t row) {
+    const RowSpanPair& e = undo[row];
+    if (e.right1 != -1 && a >= e.left1 && b <= e.right1) return;
+    SaveUndoRowSpan(&undo[row], a, b, row);
+}
+
+// The run of the last painted dot on the row; left > right for none.
+DotRow LastDotCover(const DotShape& dot, int32_t row) {
+    const PaintedDot& last = g_LastPaintedDot;
+    int32_t i = row - last.py - dot.extent.top;
+    if (i < 0 || i >= int32_t(dot.rowCover.size())) return {row, 0, -1};
+    const DotRow& c = dot.rowCover[size_t(i)];
+    return {row, last.px + c.left, last.px + c.right};
+}
+
+// Run a .. b less what the last dot wrote on the row: the same pixels result.
+void WriteDotRunBesides(int32_t a, int32_t b, int32_t row, int32_t colour, const DotShape& dot) {
+    DotRow done = LastDotCover(dot, row);
+    if (done.right < a || done.left > b) return WriteDotRun(a, b, row, colour);
+    if (a < done.left) WriteDotRun(a, done.left - 1, row, colour);
+    if (b > done.right) WriteDotRun(done.right + 1, b, row, colour);
+}
+
+// Whether the last painted dot's rows hold what it wrote: the same walk, width and colour, and
+// a copy from an undo copy that no save changes.
+int LastDotStillPainted(int32_t width, int32_t colour, const RowSpanPair* undo) {
+    const PaintedDot& last = g_LastPaintedDot;
+    return g_InDotWalk && g_LastPaintedDotKept && last.width == width && last.colour == colour &&
+           (colour != -1 || !undo);
+}
+
 // A dot inside the image: no run needs clamping, and the bounds grow by the dot's box.
 void PaintDotInside(const DotShape& dot, int32_t px, int32_t py, int32_t colour, RowSpanPair* undo,
                     Rect* bounds) {
+    // Dots of one run seldom overlap the dot before.
+    int besides = dot.rows.size() > 1 && LastDotStillPainted(dot.width, colour, undo);
     for (const DotRow& r : dot.rows) {
         int32_t a = px + r.left, b = px + r.right, row = py + r.row;
-        if (undo) SaveUndoRowSpan(&undo[row], a, b, row);
-        WriteDotRun(a, b, row, colour);
+        if (undo) SaveDotRunUndo(undo, a, b, row);
+        if (besides) {
+            WriteDotRunBesides(a, b, row, colour, dot);
+        } else {
+            WriteDotRun(a, b, row, colour);
+        }
     }
     WidenByDotBox(bounds, dot.extent, px, py);
+    g_LastPaintedDot = {dot.width, px, py, colour};
+    g_LastPaintedDotKept = g_InDotWalk;
 }
 
 void PaintDot(const DotShape& dot, int32_t px, int32_t py, RowSpanPair* undo, Rect* bounds) {
@@ -252,6 +317,7 @@ void PaintDot(const DotShape& dot, int32_t px, int32_t py, RowSpanPair* undo, Re
     if (px + e.left >= 0 && px + e.right < g_ImageWidth && py + e.top >= 0 &&
         py + e.bottom < g_ImageHeight)
         return PaintDotInside(dot, px, py, colour, undo, bounds);
+    g_LastPaintedDotKept = 0;
     for (const DotRow& r : dot.rows)
         PaintChordRow(px + r.left, px + r.right, py + r.row, colour, undo, bounds);
 }
@@ -280,12 +346,16 @@ void ClearCurveDotBounds() {
 }
 
 Rect BeginDotWalk() {
+    g_InDotWalk = 1;
+    g_LastPaintedDotKept = 0;
     Rect outer = g_CurveDotBounds;
     ClearCurveDotBounds();
     return outer;
 }
 
 void EndDotWalk(const RowSpanPair* spans, const Rect& outer) {
+    g_InDotWalk = 0;
+    g_LastPaintedDotKept = 0;
     const Rect& b = g_CurveDotBounds;
     if (g_CurveSpanMode && b.top <= b.bottom) NoteSpanRows(spans, b.top, b.bottom + 1);
     g_CurveDotBounds = {std::min(outer.left, b.left), std::min(outer.top, b.top),

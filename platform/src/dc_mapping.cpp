@@ -90,13 +90,13 @@ QPoint MapPoint(const DrawContext* dc, int x, int y) {
     return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
 }
 
+bool SurfaceShift(const DrawContext* dc, QPoint* shift) {
+    return IntegerShift(dc, shift);
+}
+
 QRect MapRect(const DrawContext* dc, int left, int top, int right, int bottom) {
     QPoint shift;
-    if (IntegerShift(dc, &shift)) {
-        QRect r(QPoint(std::min(left, right), std::min(top, bottom)),
-                QSize(std::abs(right - left), std::abs(bottom - top)));
-        return r.translated(shift);
-    }
+    if (IntegerShift(dc, &shift)) return ShiftedRect(left, top, right, bottom, shift);
     QPoint a = MapPoint(dc, left, top);
     QPoint b = MapPoint(dc, right, bottom);
     if (a.x() > b.x()) std::swap(a.rx(), b.rx());

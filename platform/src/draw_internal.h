@@ -11,6 +11,8 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -144,6 +146,14 @@ QTransform LogicalToSurface(const DrawContext* dc); // includes world transform 
 bool IsAxisAligned(const QTransform& t);
 QPoint MapPoint(const DrawContext* dc, int x, int y); // to surface pixels, rounded
 QRect MapRect(const DrawContext* dc, int left, int top, int right, int bottom); // normalised
+// Whether the context's mapping is a shift by whole surface pixels, and which.
+bool SurfaceShift(const DrawContext* dc, QPoint* shift);
+// MapRect under such a shift.
+inline QRect ShiftedRect(int left, int top, int right, int bottom, QPoint shift) {
+    QRect r(QPoint(std::min(left, right), std::min(top, bottom)),
+            QSize(std::abs(right - left), std::abs(bottom - top)));
+    return r.translated(shift);
+}
 
 // ---- Surface access (dc_surface.cpp) ----
 bool IsMonoTarget(const DrawContext* dc);

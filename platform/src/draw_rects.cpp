@@ -54,6 +54,72 @@ void CopyRect(DrawContext* dest, const QRect& drawable, DrawContext* source, con
     FinishSurface(dest, drawn);
 }
 
+// Both contexts shifted by whole pixels and no section to keep in step: each rectangle is a
+// few sums and row copies, mirrors are synced only where they exist, and the drawn area is
+// gathered once for the call (the drawn bounds are one bounding rectangle either way).
+struct ShiftedCall {
+    QPoint shift;
+    QRect drawable, gathered;
+    bool syncs;
+};
+
+bool ShiftedUnshadowed(const DrawContext* dc, QPoint* shift) {
+    return !ShadowedBitmap(dc) && SurfaceShift(dc, shift);
+}
+
+void FinishShiftedCall(DrawContext* dc, const ShiftedCall& call) {
+    if (!call.gathered.isEmpty()) FinishSurface(dc, call.gathered);
+}
+
+// CopyRect's result under shifts: source rows read where a shifted rectangle lies in the
+// source image, written where it lies in the target's drawable rect.
+void CopyShiftedRect(DrawContext* dest, ShiftedCall* call, DrawContext* source, QPoint sourceShift,
+                     bool sourceSyncs, const Rect& r) {
+    QRect target = ShiftedRect(r.left, r.top, r.right, r.bottom, call->shift);
+    if (target.isEmpty()) return;
+    QRect from = ShiftedRect(r.left, r.top, r.right, r.bottom, sourceShift);
+    QRect inside = from & source->surface->image.rect();
+    if (inside.isEmpty()) return;
+    target = QRect(target.topLeft() + (inside.topLeft() - from.topLeft()), inside.size());
+    if (sourceSyncs) SyncMirroredArea(source->surface, inside);
+    QRect drawn = target & call->drawable;
+    if (drawn.isEmpty()) return;
+    if (call->syncs) SyncMirroredArea(dest->surface, drawn);
+    QPoint at = inside.topLeft() + (drawn.topLeft() - target.topLeft());
+    bool noAlpha = source->memory && source->state.bitmap && source->state.bitmap->wrapped;
+    CopyRows(dest, drawn, source->surface->image, at, noAlpha);
+    call->gathered |= drawn;
+}
+
+bool CopyShiftedRects(DrawContext* dest, const QRect& drawable, DrawContext* source,
+                      const Rect* rects, size_t count) {
+    ShiftedCall call = {{}, drawable, {}, HasSurfaceMirrors(dest->surface)};
+    QPoint sourceShift;
+    if (!ShiftedUnshadowed(dest, &call.shift) || !ShiftedUnshadowed(source, &sourceShift))
+        return false;
+    bool sourceSyncs = HasSurfaceMirrors(source->surface);
+    for (size_t i = 0; i < count; ++i)
+        CopyShiftedRect(dest, &call, source, sourceShift, sourceSyncs, rects[i]);
+    FinishShiftedCall(dest, call);
+    return true;
+}
+
+bool FillShiftedRects(DrawContext* dc, const QRect& drawable, const BrushObject* brush,
+                      const Rect* rects, size_t count) {
+    ShiftedCall call = {{}, drawable, {}, HasSurfaceMirrors(dc->surface)};
+    if (!ShiftedUnshadowed(dc, &call.shift)) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const Rect& r = rects[i];
+        QRect area = ShiftedRect(r.left, r.top, r.right, r.bottom, call.shift) & drawable;
+        if (area.isEmpty()) continue;
+        if (call.syncs) SyncMirroredArea(dc->surface, area);
+        FillRectPixels(dc, area, brush, R2_COPYPEN);
+        call.gathered |= area;
+    }
+    FinishShiftedCall(dc, call);
+    return true;
+}
+
 } // namespace
 
 bool FillRects(DcHandle dc, const Rect* rects, size_t count, BrushHandle brush) {
@@ -66,6 +132,7 @@ bool FillRects(DcHandle dc, const Rect* rects, size_t count, BrushHandle brush) 
         return true;
     }
     if (b->style == BrushStyle::Null) return true;
+    if (FillShiftedRects(dc, drawable, b, rects, count)) return true;
     for (size_t i = 0; i < count; ++i) {
         const Rect& r = rects[i];
         QRect area = MapRect(dc, r.left, r.top, r.right, r.bottom) & drawable;
@@ -88,6 +155,7 @@ bool CopyRects(DcHandle dest, DcHandle source, const Rect* rects, size_t count) 
         }
         return true;
     }
+    if (CopyShiftedRects(dest, drawable, source, rects, count)) return true;
     for (size_t i = 0; i < count; ++i)
         CopyRect(dest, drawable, source, rects[i]);
     return true;

@@ -361,6 +361,41 @@ TEST_F(CurveGeometry, DirectDotsPaintInsideTheImageSaveUndoAndRestore) {
     EXPECT_TRUE(std::equal(before, before + 3, Pixel(0, 79)));
 }
 
+// Within a walk a painted dot writes only the columns the dot before did not: the image, the
+// undo spans and the undo copy end as when every dot writes all its runs.
+TEST_F(CurveGeometry, WalkedDirectDotsMatchDotsPaintedWhole) {
+    const double path[][2] = {{50, 40}, {51, 40},   {52, 41},   {52, 42}, {51, 43}, {49, 43},
+                              {60, 30}, {61.4, 30}, {2, 40},    {1, 40},  {3, 41},  {98, 70},
+                              {97, 70}, {40, 20},   {40.6, 21}, {41, 21}, {20, 60}, {21, 59}};
+    size_t bytes = ImagePixelCount() * kBytesPerPixel;
+    auto paint = [&](int walked, int restore) {
+        for (size_t i = 0; i < bytes; ++i)
+            g_ImageBits[i] = uint8_t(i * 7 % 251);
+        TakeUndoSnapshot(1);
+        g_CurveRestoreMode = restore;
+        if (walked) BeginDotWalk();
+        for (const auto& p : path)
+            StampPenDot(nullptr, p[0], p[1], whole, restore ? nullptr : g_UndoRowSpans);
+        if (walked) EndDotWalk(nullptr, whole);
+        g_CurveRestoreMode = 0;
+        std::vector<uint8_t> image(g_ImageBits, g_ImageBits + bytes);
+        if (!restore) image.insert(image.end(), g_UndoBits, g_UndoBits + bytes);
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            const RowSpanPair& e = g_UndoRowSpans[y];
+            for (int32_t v : {e.left1, e.right1, e.left2, e.right2})
+                image.push_back(uint8_t(v));
+        }
+        return image;
+    };
+    g_CurveSpanMode = 0;
+    g_CurrentColour[0] = 9, g_CurrentColour[1] = 8, g_CurrentColour[2] = 7;
+    for (int32_t width : {1, 2, 5, 12, 30})
+        for (int restore : {0, 1}) {
+            g_PenWidth = width;
+            EXPECT_EQ(paint(1, restore), paint(0, restore)) << width << " restore " << restore;
+        }
+}
+
 // Dots at x = 0, 1, 2, ... in direct mode: which of them the dash state lets through.
 std::vector<int> StampedDots(int count, double (*parameter)(int)) {
     std::vector<int> stamped;
