@@ -60,7 +60,6 @@ void CopyRect(DrawContext* dest, const QRect& drawable, DrawContext* source, con
 struct ShiftedCall {
     QPoint shift;
     QRect drawable, gathered;
-    bool syncs;
 };
 
 bool ShiftedUnshadowed(const DrawContext* dc, QPoint* shift) {
@@ -74,17 +73,17 @@ void FinishShiftedCall(DrawContext* dc, const ShiftedCall& call) {
 // CopyRect's result under shifts: source rows read where a shifted rectangle lies in the
 // source image, written where it lies in the target's drawable rect.
 void CopyShiftedRect(DrawContext* dest, ShiftedCall* call, DrawContext* source, QPoint sourceShift,
-                     bool sourceSyncs, const Rect& r) {
+                     const Rect& r) {
     QRect target = ShiftedRect(r.left, r.top, r.right, r.bottom, call->shift);
     if (target.isEmpty()) return;
     QRect from = ShiftedRect(r.left, r.top, r.right, r.bottom, sourceShift);
     QRect inside = from & source->surface->image.rect();
     if (inside.isEmpty()) return;
     target = QRect(target.topLeft() + (inside.topLeft() - from.topLeft()), inside.size());
-    if (sourceSyncs) SyncMirroredArea(source->surface, inside);
+    SyncMirroredArea(source->surface, inside);
     QRect drawn = target & call->drawable;
     if (drawn.isEmpty()) return;
-    if (call->syncs) SyncMirroredArea(dest->surface, drawn);
+    SyncMirroredArea(dest->surface, drawn);
     QPoint at = inside.topLeft() + (drawn.topLeft() - target.topLeft());
     bool noAlpha = source->memory && source->state.bitmap && source->state.bitmap->wrapped;
     CopyRows(dest, drawn, source->surface->image, at, noAlpha);
@@ -93,26 +92,25 @@ void CopyShiftedRect(DrawContext* dest, ShiftedCall* call, DrawContext* source, 
 
 bool CopyShiftedRects(DrawContext* dest, const QRect& drawable, DrawContext* source,
                       const Rect* rects, size_t count) {
-    ShiftedCall call = {{}, drawable, {}, HasSurfaceMirrors(dest->surface)};
+    ShiftedCall call = {{}, drawable, {}};
     QPoint sourceShift;
     if (!ShiftedUnshadowed(dest, &call.shift) || !ShiftedUnshadowed(source, &sourceShift))
         return false;
-    bool sourceSyncs = HasSurfaceMirrors(source->surface);
     for (size_t i = 0; i < count; ++i)
-        CopyShiftedRect(dest, &call, source, sourceShift, sourceSyncs, rects[i]);
+        CopyShiftedRect(dest, &call, source, sourceShift, rects[i]);
     FinishShiftedCall(dest, call);
     return true;
 }
 
 bool FillShiftedRects(DrawContext* dc, const QRect& drawable, const BrushObject* brush,
                       const Rect* rects, size_t count) {
-    ShiftedCall call = {{}, drawable, {}, HasSurfaceMirrors(dc->surface)};
+    ShiftedCall call = {{}, drawable, {}};
     if (!ShiftedUnshadowed(dc, &call.shift)) return false;
     for (size_t i = 0; i < count; ++i) {
         const Rect& r = rects[i];
         QRect area = ShiftedRect(r.left, r.top, r.right, r.bottom, call.shift) & drawable;
         if (area.isEmpty()) continue;
-        if (call.syncs) SyncMirroredArea(dc->surface, area);
+        SyncMirroredArea(dc->surface, area);
         FillRectPixels(dc, area, brush, R2_COPYPEN);
         call.gathered |= area;
     }

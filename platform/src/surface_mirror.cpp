@@ -96,12 +96,6 @@ void SyncMirroredArea(Surface* surface, const QRect& area) {
     if (copied) DropEmpty();
 }
 
-bool HasSurfaceMirrors(const Surface* surface) {
-    return std::any_of(g_Mirrors.begin(), g_Mirrors.end(), [surface](const SurfaceMirror& m) {
-        return m.from == surface || m.to == surface;
-    });
-}
-
 void SyncMirroredSurface(Surface* surface) {
     if (g_Mirrors.empty()) return;
     for (SurfaceMirror& m : g_Mirrors) {

@@ -14,7 +14,5 @@ void ForgetMirroredSurfaceArea(Surface* from, Surface* to, const QRect& area);
 // Makes the copies due in `area` of every mirror that has `surface` as source or target.
 void SyncMirroredArea(Surface* surface, const QRect& area);
 void SyncMirroredSurface(Surface* surface);
-// Whether any mirror has `surface` as source or target: none has until MirrorSurfaceArea adds it.
-bool HasSurfaceMirrors(const Surface* surface);
 // A surface being freed leaves its mirrors.
 void DropSurfaceMirrors(const Surface* surface);
