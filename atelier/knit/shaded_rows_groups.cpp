@@ -11,22 +11,26 @@ namespace {
 
 constexpr int32_t kMostCells = 8, kMostPairs = 3, kPairBytes = 64;
 
-struct alignas(64) GroupHead {
+// Each part 64 bytes from the form's start, which the rows put on a 64-byte boundary.
+struct GroupHead {
     int32_t cells, pairs; // a group's cells, and its 64-byte parts of a row
+    int32_t unused[14];
 };
 
 // For each lane, the word of the group's colours (four words a cell, Blue first) its level is.
-struct alignas(64) PairLevels {
+struct PairLevels {
     uint16_t even[32], odd[32];
 };
 
 // 64 bytes of a picture row of the group: its even and its odd bytes as words, their lanes of
 // stitch pixels, and its bytes of stitch pixels.
-struct alignas(64) PairRow {
+struct PairRow {
     uint16_t even[32], odd[32];
     uint32_t evenStitch, oddStitch;
     uint64_t stitch;
+    uint8_t unused[48];
 };
+static_assert(sizeof(GroupHead) == 64 && sizeof(PairLevels) % 64 == 0 && sizeof(PairRow) % 64 == 0);
 
 int32_t CellsOf(const StitchPicture& pic) {
     const int32_t cellBytes = pic.width * 3;
@@ -38,11 +42,9 @@ int32_t PairsOf(const StitchPicture& pic, int32_t cells) {
     return (cells * pic.width * 3 + kPairBytes - 1) / kPairBytes;
 }
 
-// The form lies on the first 64-byte boundary from where it is put.
-template <class Byte> Byte* Aligned(Byte* at) {
-    const uintptr_t offset = (64 - reinterpret_cast<uintptr_t>(at) % 64) % 64;
-    return at + offset;
-}
+// The form starts on the first 64-byte boundary past its first byte, which says how far on:
+// a copy of the rows finds it as far on, where it is read as quickly but for the boundaries.
+constexpr size_t kFormSlack = 64;
 
 struct GroupParts {
     const GroupHead* head;
@@ -51,7 +53,7 @@ struct GroupParts {
 };
 
 GroupParts PartsAt(const uint8_t* at) {
-    const uint8_t* form = Aligned(at);
+    const uint8_t* form = at + *at;
     const auto* head = reinterpret_cast<const GroupHead*>(form);
     const auto* levels = reinterpret_cast<const PairLevels*>(form + sizeof(GroupHead));
     return {head, levels, reinterpret_cast<const PairRow*>(levels + head->pairs)};
@@ -63,7 +65,7 @@ size_t GroupFormBytes(const StitchPicture& pic) {
     const int32_t cells = CellsOf(pic);
     if (!cells) return 0;
     const size_t pairs = size_t(PairsOf(pic, cells));
-    return 63 + sizeof(GroupHead) +
+    return kFormSlack + sizeof(GroupHead) +
            pairs * (sizeof(PairLevels) + size_t(pic.height) * sizeof(PairRow));
 }
 
@@ -71,9 +73,12 @@ void PrepareGroupForm(const StitchPicture& pic, uint8_t* at) {
     const int32_t cells = CellsOf(pic);
     if (!cells) return;
     const int32_t pairs = PairsOf(pic, cells), cellBytes = pic.width * 3, used = cells * cellBytes;
-    uint8_t* form = Aligned(at);
-    std::memset(form, 0, GroupFormBytes(pic) - 63);
-    *reinterpret_cast<GroupHead*>(form) = {cells, pairs};
+    const uintptr_t past = reinterpret_cast<uintptr_t>(at + 1);
+    uint8_t* form = at + 1 + (kFormSlack - past % kFormSlack) % kFormSlack;
+    *at = uint8_t(form - at);
+    std::memset(form, 0, GroupFormBytes(pic) - kFormSlack);
+    auto* head = reinterpret_cast<GroupHead*>(form);
+    head->cells = cells, head->pairs = pairs;
     auto* levels = reinterpret_cast<PairLevels*>(form + sizeof(GroupHead));
     auto* rows = reinterpret_cast<PairRow*>(levels + pairs);
     for (int32_t l = 0; l < used; ++l) {
@@ -136,9 +141,9 @@ inline uint32_t StitchOnlyBits(const MaskedCellRow& m, int32_t k, int32_t cells)
 // its picture word, the even lanes' result bytes moved down and the odd lanes' blended in.
 WIDE_TARGET inline __m512i ShadePart(const PairRow& row, const __m512i* own, const __m512i* under) {
     const __m512i even = _mm512_mulhi_epu16(
-        _mm512_mask_blend_epi16(row.evenStitch, under[0], own[0]), _mm512_load_si512(row.even));
+        _mm512_mask_blend_epi16(row.evenStitch, under[0], own[0]), _mm512_loadu_si512(row.even));
     const __m512i odd = _mm512_mulhi_epu16(_mm512_mask_blend_epi16(row.oddStitch, under[1], own[1]),
-                                           _mm512_load_si512(row.odd));
+                                           _mm512_loadu_si512(row.odd));
     return _mm512_mask_blend_epi8(__mmask64(0xAAAAAAAAAAAAAAAAull), _mm512_srli_epi16(even, 8),
                                   odd);
 }
@@ -199,8 +204,8 @@ WIDE_TARGET void ShadeGroups(const MaskedCellRow& m, const GroupParts& g, int32_
         _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(row.step));
     __m512i index[kPairs][2];
     for (int32_t p = 0; p < kPairs; ++p) {
-        index[p][0] = _mm512_load_si512(g.levels[p].even);
-        index[p][1] = _mm512_load_si512(g.levels[p].odd);
+        index[p][0] = _mm512_loadu_si512(g.levels[p].even);
+        index[p][1] = _mm512_loadu_si512(g.levels[p].odd);
     }
     for (int32_t i = 0; i < row.count; i += groupCells) {
         const int32_t cells = std::min(groupCells, row.count - i);

@@ -290,8 +290,9 @@ TEST(ShadeRowsKernels, CellRowEqualsTheShadeTableForEveryLevelAndValue) {
     for (int k = 0; k < count; ++k) {
         PreparedShadeRows prepared;
         kernels[k].prepare(picture, &prepared);
+        const PreparedShadeRows copy = prepared; // a kernel's form holds in a copy too
         std::vector<uint8_t> got(size_t(stride) * h, kGuard);
-        CellRow row = {&prepared, got.data(), colours.data(), colours.data() + 1, 2, cells};
+        CellRow row = {&copy, got.data(), colours.data(), colours.data() + 1, 2, cells};
         kernels[k].shadeCellRow(row, stride);
         int wrong = 0;
         for (int32_t i = 0; i < cells; ++i)
