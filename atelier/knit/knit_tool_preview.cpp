@@ -7,6 +7,8 @@
 #include "frame/frame_settings.h"
 #include "knit/knit_pattern_file.h"
 #include "knit/knit_planes.h"
+#include "knit/knit_tool_preview_changes.h"
+#include "knit/run_breaks.h"
 #include "knit/shaded_rows.h"
 #include "knit/split_cell_drawer.h"
 #include "knit/stitch_cell.h"
@@ -20,6 +22,7 @@
 #include "platform/paint.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -128,72 +131,113 @@ class ShownPictureCache {
 // pixels shows only its colour: both are written whole. Any other cell is written at its stitch
 // pixels only, after the cell below has laid its see-through pixels where it still owes them,
 // and owes its own to the cell above. A row's cells of one picture make one run, written when
-// the row ends. From a row with a cell of another size on, whose pixels may reach into its
-// neighbours, every cell is split in order.
+// the row ends; pixels of one stitch, place and table have one picture, so only where those
+// change between neighbours or from the row below is a picture looked at. From a row with a
+// cell of another size on, whose pixels may reach into its neighbours, every cell is split in
+// order.
 class CellRowsDrawer {
   public:
     CellRowsDrawer(int32_t n, int32_t cw, int32_t rowBytes, int32_t maskOffset, const uint8_t* end)
-        : pictures_(cw * 3, rowBytes, maskOffset), below_(size_t(n)), pics_(size_t(n)),
-          stitchOnly_(size_t(n) / 64 + 1), n_(n), cellBytes_(cw * 3), rowBytes_(rowBytes),
-          maskOffset_(maskOffset), end_(end), regular_(drawer_.unbordered) {}
+        : pictures_(cw * 3, rowBytes, maskOffset), breaks_(size_t(n) / 64 + 1),
+          changed_(breaks_.size()), stitchOnly_(breaks_.size()), n_(n), cellBytes_(cw * 3),
+          rowBytes_(rowBytes), maskOffset_(maskOffset), end_(end), regular_(drawer_.unbordered) {}
 
     void Row(uint8_t* cell, const KnitShownPixel* shown, const KnitShownPixel* below) {
-        for (int32_t i = 0; i < n_; ++i)
-            pics_[size_t(i)] = pictures_.Of(shown[i]);
+        MarkShownChanges(shown, first_ ? nullptr : below, n_, breaks_.data(), changed_.data());
+        FindRuns(shown);
         if (regular_ && !pictures_.AllFit()) Settle(cell, below);
-        if (!regular_) {
-            for (int32_t i = 0; i < n_; ++i)
-                drawer_.Draw(pics_[size_t(i)], cell + int64_t(i) * cellBytes_, end_, rowBytes_,
-                             maskOffset_, shown[i].colour);
-            return;
-        }
-        for (int32_t i = 0; i < n_;) {
-            const StitchPicture* pic = pics_[size_t(i)];
-            const int solid = pictures_.Solid(*pic);
-            int32_t j = i;
-            for (; j < n_ && pics_[size_t(j)] == pic; ++j) {
-                Below& b = below_[size_t(j)];
-                if (!solid && b.pic != pic) {
-                    if (b.owes)
-                        Split(b.pic, cell + int64_t(j) * cellBytes_ - maskOffset_, below[j].colour);
-                    stitchOnly_[size_t(j) / 64] |= uint64_t(1) << (j % 64);
-                }
-                b = {pic, !solid};
-            }
-            const PreparedShadeRows& prepared = Prepared(*pic);
-            runs_.push_back({{&prepared, cell + int64_t(i) * cellBytes_, &shown[i].colour,
-                              &below[i].colour, kColourStep, j - i},
-                             stitchOnly_.data(),
-                             i});
-            i = j;
-        }
-        Flush();
-        std::fill(stitchOnly_.begin(), stitchOnly_.end(), 0);
+        if (regular_)
+            DrawRuns(cell, shown, below);
+        else
+            SplitInOrder(cell, shown);
+        std::swap(runs_, under_);
+        first_ = 0;
     }
 
   private:
     static constexpr int32_t kColourStep = sizeof(KnitShownPixel) / sizeof(uint32_t);
     static_assert(sizeof(KnitShownPixel) == kColourStep * sizeof(uint32_t));
-    struct Below {
-        const StitchPicture* pic = nullptr; // none under the bottom row
-        int owes = 0;                       // its see-through pixels not laid into the cell above
+    struct CellRun {
+        int32_t from, to;
+        const StitchPicture* pic; // null where neither table has a usable record
+        int solid;
     };
 
+    void FindRuns(const KnitShownPixel* shown) {
+        runs_.clear();
+        for (int32_t i = 0; i < n_;) {
+            const int32_t j = NextRunBreak(breaks_.data(), i);
+            const StitchPicture* pic = pictures_.Of(shown[i]);
+            if (!runs_.empty() && runs_.back().pic == pic)
+                runs_.back().to = j;
+            else
+                runs_.push_back({i, j, pic, pic && pictures_.Solid(*pic)});
+            i = j;
+        }
+    }
+    void DrawRuns(uint8_t* cell, const KnitShownPixel* shown, const KnitShownPixel* below) {
+        size_t under = 0;
+        for (const CellRun& run : runs_) {
+            if (!run.solid) MarkStitchOnly(run, cell, below, &under);
+            const PreparedShadeRows& prepared = Prepared(*run.pic);
+            shaded_.push_back(
+                {{&prepared, cell + int64_t(run.from) * cellBytes_, &shown[run.from].colour,
+                  &below[run.from].colour, kColourStep, run.to - run.from},
+                 stitchOnly_.data(),
+                 run.from});
+        }
+        Flush();
+        std::fill(stitchOnly_.begin(), stitchOnly_.end(), 0);
+    }
+    // The run's cells over a cell of another picture, which first lays its see-through pixels
+    // where it owes them. Runs come left to right, and `under` walks the row below's with them.
+    void MarkStitchOnly(const CellRun& run, uint8_t* cell, const KnitShownPixel* below,
+                        size_t* under) {
+        for (int32_t w = run.from / 64; w * 64 < run.to; ++w) {
+            uint64_t bits = changed_[size_t(w)] & RangeBits(run.from - w * 64, run.to - w * 64);
+            for (; bits; bits &= bits - 1) {
+                const int32_t x = w * 64 + std::countr_zero(bits);
+                const CellRun* u = first_ ? nullptr : UnderAt(x, under);
+                if (u && u->pic == run.pic) continue;
+                if (u && !u->solid)
+                    Split(u->pic, cell + int64_t(x) * cellBytes_ - maskOffset_, below[x].colour);
+                stitchOnly_[size_t(w)] |= uint64_t(1) << (x % 64);
+            }
+        }
+    }
+    // Bits from .. to - 1 of a word, each bound cut to 0 .. 64.
+    static uint64_t RangeBits(int32_t from, int32_t to) {
+        auto upTo = [](int32_t n) {
+            return n >= 64 ? ~uint64_t(0) : n <= 0 ? 0 : (uint64_t(1) << n) - 1;
+        };
+        return upTo(to) & ~upTo(from);
+    }
+    const CellRun* UnderAt(int32_t x, size_t* at) const {
+        while (under_[*at].to <= x)
+            ++*at;
+        return &under_[*at];
+    }
+    void SplitInOrder(uint8_t* cell, const KnitShownPixel* shown) const {
+        for (const CellRun& run : runs_)
+            for (int32_t i = run.from; i < run.to; ++i)
+                drawer_.Draw(run.pic, cell + int64_t(i) * cellBytes_, end_, rowBytes_, maskOffset_,
+                             shown[i].colour);
+    }
     void Split(const StitchPicture* pic, uint8_t* cell, uint32_t colour) const {
         drawer_.Draw(pic, cell, end_, rowBytes_, maskOffset_, colour);
     }
     void Flush() {
-        ShadeMaskedCellRows(runs_.data(), int32_t(runs_.size()), rowBytes_);
-        runs_.clear();
+        ShadeMaskedCellRows(shaded_.data(), int32_t(shaded_.size()), rowBytes_);
+        shaded_.clear();
     }
     // The see-through pixels the cells below still owe this row, before the cells are split in
     // order.
     void Settle(uint8_t* cell, const KnitShownPixel* below) {
         regular_ = 0;
-        for (int32_t i = 0; i < n_; ++i)
-            if (below_[size_t(i)].owes)
-                Split(below_[size_t(i)].pic, cell + int64_t(i) * cellBytes_ - maskOffset_,
-                      below[i].colour);
+        if (first_) return;
+        for (const CellRun& u : under_)
+            for (int32_t i = u.from; !u.solid && i < u.to; ++i)
+                Split(u.pic, cell + int64_t(i) * cellBytes_ - maskOffset_, below[i].colour);
     }
     const PreparedShadeRows& Prepared(const StitchPicture& pic) {
         if (last_->picture == &pic) return *last_;
@@ -209,10 +253,9 @@ class CellRowsDrawer {
 
     const SplitCellDrawer drawer_;
     ShownPictureCache pictures_;
-    std::vector<Below> below_;
-    std::vector<const StitchPicture*> pics_;
-    std::vector<uint64_t> stitchOnly_;
-    std::vector<MaskedCellRow> runs_;
+    std::vector<CellRun> runs_, under_; // this row's, and the row below's
+    std::vector<uint64_t> breaks_, changed_, stitchOnly_;
+    std::vector<MaskedCellRow> shaded_;
     static constexpr int kKept = 8;
     PreparedShadeRows kept_[kKept];
     PreparedShadeRows* last_ = kept_;
@@ -220,6 +263,7 @@ class CellRowsDrawer {
     int32_t n_, cellBytes_, rowBytes_, maskOffset_;
     const uint8_t* end_;
     int regular_;
+    int first_ = 1; // the bottom row, which nothing below owes anything
 };
 
 } // namespace

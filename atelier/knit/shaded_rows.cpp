@@ -1,6 +1,7 @@
 #include "knit/shaded_rows.h"
 
 #include "knit/run_breaks.h"
+#include "knit/shaded_rows_groups.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -491,57 +492,8 @@ WideForm WideFormOf(const PreparedShadeRows& prepared) {
     return {registers, words, reinterpret_cast<const uint32_t*>(words + count)};
 }
 
-// A picture of 12 to 32 bytes a row is also prepared for a row of cells in their own colours:
-// as many whole cells as fit in 96 byte lanes make a group, each picture row's group in three
-// registers of words with their stitch lanes, and for each lane the word of the group's
-// widened colours its level comes from (four words a cell, Blue first).
-constexpr int32_t kGroupRegisters = 3, kGroupLanes = 32 * kGroupRegisters;
-
-struct GroupForm {
-    int32_t cells; // a group's; 0 without a group form
-    const __m512i* words;
-    const uint32_t* stitchLanes;
-    const __m512i* levelIndex;
-};
-
 size_t WideFormBytes(const StitchPicture& pic, int32_t registers) {
     return size_t(registers) * size_t(pic.height) * (64 + 4);
-}
-
-int32_t GroupCells(const StitchPicture& pic, int32_t registers) {
-    return registers == 1 && pic.width * 3 >= 12 ? kGroupLanes / (pic.width * 3) : 0;
-}
-
-size_t GroupFormBytes(const StitchPicture& pic) {
-    return size_t(pic.height) * kGroupRegisters * (64 + 4) + kGroupRegisters * 64;
-}
-
-GroupForm GroupFormOf(const PreparedShadeRows& prepared) {
-    const StitchPicture& pic = *prepared.picture;
-    const int32_t cells = GroupCells(pic, prepared.registers);
-    if (!cells) return {0, nullptr, nullptr, nullptr};
-    const uint8_t* at = prepared.rows.data() + WideFormBytes(pic, 1);
-    const size_t registers = size_t(pic.height) * kGroupRegisters;
-    return {cells, reinterpret_cast<const __m512i*>(at),
-            reinterpret_cast<const uint32_t*>(at + registers * 64),
-            reinterpret_cast<const __m512i*>(at + registers * (64 + 4))};
-}
-
-void PrepareGroupForm(const StitchPicture& pic, int32_t cells, uint8_t* at) {
-    const int32_t cellBytes = pic.width * 3, used = cells * cellBytes;
-    const size_t registers = size_t(pic.height) * kGroupRegisters;
-    auto* words = reinterpret_cast<uint16_t*>(at);
-    auto* lanes = reinterpret_cast<uint32_t*>(at + registers * 64);
-    auto* index = reinterpret_cast<uint16_t*>(at + registers * (64 + 4));
-    for (int32_t l = 0; l < used; ++l) {
-        index[l] = uint16_t(l / cellBytes * 4 + l % 3);
-        for (int32_t r = 0; r < pic.height; ++r) {
-            size_t pixel = size_t(r) * size_t(pic.width) + size_t(l % cellBytes / 3);
-            words[r * kGroupLanes + l] = pic.pixels[pixel * 3 + size_t(l % 3)];
-            if (pic.mask[pixel] == kMaskStitch)
-                lanes[r * kGroupRegisters + l / 32] |= 1u << (l % 32);
-        }
-    }
 }
 
 // Which channel each of the 32 lanes of register k of a row holds: lane i is byte 32k + i.
@@ -701,119 +653,24 @@ WIDE_TARGET void ShadeCellRowLone(const MaskedCellRow& m, int32_t stride) {
     }
 }
 
-// The byte lanes of each register that the group's first `cells` cells cover.
-WIDE_TARGET inline void GroupStoreMasks(int32_t bytes, __mmask32* masks) {
-    for (int32_t j = 0; j < kGroupRegisters; ++j) {
-        int32_t n = std::clamp(bytes - 32 * j, 0, 32);
-        masks[j] = n == 32 ? ~__mmask32(0) : __mmask32((1u << n) - 1);
-    }
-}
-
-// The colours `take` picks of eight a step apart; the others 0. Words a record of two apart
-// are the low halves of eight quadwords.
-WIDE_TARGET inline __m256i GatherColours(const uint32_t* colours, int32_t step, __m256i offsets,
-                                         __mmask8 take) {
-    if (step == 2)
-        return _mm512_maskz_cvtepi64_epi32(__mmask8(0xFF), _mm512_maskz_loadu_epi64(take, colours));
-    return _mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), take, offsets, colours, 4);
-}
-
-// The byte lanes of each register that each cell of a group covers.
-struct GroupCellLanes {
-    __mmask32 of[kGroupLanes / 12][kGroupRegisters];
-};
-
-WIDE_TARGET inline GroupCellLanes CellLanesOf(int32_t cellBytes, int32_t cells) {
-    GroupCellLanes lanes;
-    __mmask32 before[kGroupRegisters] = {0, 0, 0};
-    for (int32_t c = 0; c < cells; ++c) {
-        __mmask32 upTo[kGroupRegisters];
-        GroupStoreMasks((c + 1) * cellBytes, upTo);
-        for (int32_t j = 0; j < kGroupRegisters; ++j)
-            lanes.of[c][j] = upTo[j] & ~before[j], before[j] = upTo[j];
-    }
-    return lanes;
-}
-
-// The lanes of the group's stitch-only cells, of the `cells` from cell k of the row on.
-WIDE_TARGET inline int StitchOnlyLanes(const MaskedCellRow& m, int32_t k, int32_t cells,
-                                       const GroupCellLanes& lanes, __mmask32* out) {
-    out[0] = out[1] = out[2] = 0;
-    if (!m.stitchOnly) return 0;
-    int any = 0;
-    for (int32_t c = 0; c < cells; ++c) {
-        if (!StitchOnlyCell(m, k + c)) continue;
-        any = 1;
-        for (int32_t j = 0; j < kGroupRegisters; ++j)
-            out[j] |= lanes.of[c][j];
-    }
-    return any;
-}
-
-// A group of cells a step, their colours gathered and spread over the lanes once for all rows;
-// a short last group reads and stores only its own cells, and a stitch-only cell's see-through
-// lanes are left out of the stores.
-WIDE_TARGET void ShadeGroupsAvx512(const MaskedCellRow& m, int32_t stride) {
-    const CellRow& row = m.row;
-    const GroupForm g = GroupFormOf(*row.picture);
-    if (!g.cells) return ShadeCellRowLone(m, stride);
-    const StitchPicture& pic = *row.picture->picture;
-    const int32_t cellBytes = pic.width * 3;
-    const __m256i offsets =
-        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(row.step));
-    __mmask32 full[kGroupRegisters];
-    GroupStoreMasks(g.cells * cellBytes, full);
-    const GroupCellLanes cellLanes = CellLanesOf(cellBytes, m.stitchOnly ? g.cells : 0);
-    for (int32_t i = 0; i < row.count; i += g.cells) {
-        const int32_t cells = std::min(g.cells, row.count - i);
-        const __mmask8 take = __mmask8((1u << cells) - 1);
-        const size_t c = size_t(i) * size_t(row.step);
-        const __m512i ownWords =
-            _mm512_cvtepu8_epi16(GatherColours(row.colours + c, row.step, offsets, take));
-        const __m512i underWords =
-            _mm512_cvtepu8_epi16(GatherColours(row.belows + c, row.step, offsets, take));
-        __m512i own[kGroupRegisters], under[kGroupRegisters];
-        for (int32_t j = 0; j < kGroupRegisters; ++j) {
-            const __m512i index = _mm512_loadu_si512(g.levelIndex + j);
-            own[j] = _mm512_permutexvar_epi16(index, ownWords);
-            under[j] = _mm512_permutexvar_epi16(index, underWords);
-        }
-        __mmask32 store[kGroupRegisters], kept[kGroupRegisters];
-        if (cells == g.cells)
-            std::copy(full, full + kGroupRegisters, store);
-        else
-            GroupStoreMasks(cells * cellBytes, store);
-        const int masked = StitchOnlyLanes(m, i, cells, cellLanes, kept);
-        uint8_t* out = row.cell + size_t(i) * size_t(cellBytes);
-        const __m512i* words = g.words;
-        const uint32_t* lanes = g.stitchLanes;
-        // A group filling all 96 lanes (zoom 4's cells) is stored without masks.
-        if (!masked && cells * cellBytes == kGroupLanes) {
-            for (int32_t r = 0; r < pic.height; ++r, out += stride)
-                for (int32_t j = 0; j < kGroupRegisters; ++j, ++words, ++lanes)
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * j),
-                                        ShadeRegister(words, *lanes, own[j], under[j]));
-            continue;
-        }
-        for (int32_t r = 0; r < pic.height; ++r, out += stride) {
-            for (int32_t j = 0; j < kGroupRegisters; ++j, ++words, ++lanes) {
-                const __mmask32 lanesStored = store[j] & ~(kept[j] & ~*lanes);
-                if (lanesStored)
-                    _mm256_mask_storeu_epi8(out + 32 * j, lanesStored,
-                                            ShadeRegister(words, *lanes, own[j], under[j]));
-            }
-        }
-    }
+// A row of cells from its picture's group form, a cell at a time without one.
+WIDE_TARGET void ShadeCellsAvx512(const MaskedCellRow& m, int32_t stride) {
+    const PreparedShadeRows& prepared = *m.row.picture;
+    const size_t wide = WideFormBytes(*prepared.picture, 1);
+    // Only a picture of one register a row has a group form, after its wide form.
+    if (prepared.registers != 1 || prepared.rows.size() <= wide)
+        return ShadeCellRowLone(m, stride);
+    ShadeGroupsAvx512(m, prepared.rows.data() + wide, stride);
 }
 
 WIDE_TARGET void ShadeCellRowAvx512(const CellRow& row, int32_t stride) {
-    ShadeGroupsAvx512({row, nullptr, 0}, stride);
+    ShadeCellsAvx512({row, nullptr, 0}, stride);
 }
 
 WIDE_TARGET void ShadeMaskedCellRowsAvx512(const MaskedCellRow* rows, int32_t count,
                                            int32_t stride) {
     for (int32_t k = 0; k < count; ++k)
-        ShadeGroupsAvx512(rows[k], stride);
+        ShadeCellsAvx512(rows[k], stride);
 }
 
 WIDE_TARGET void PrepareAvx512(const StitchPicture& pic, PreparedShadeRows* out) {
@@ -822,9 +679,9 @@ WIDE_TARGET void PrepareAvx512(const StitchPicture& pic, PreparedShadeRows* out)
     out->registers = registers > kWideRegisters ? 0 : registers;
     if (!out->registers) return out->rows.clear();
     size_t count = size_t(registers) * size_t(pic.height);
-    const int32_t groupCells = GroupCells(pic, registers);
-    out->rows.assign(WideFormBytes(pic, registers) + (groupCells ? GroupFormBytes(pic) : 0), 0);
-    if (groupCells) PrepareGroupForm(pic, groupCells, out->rows.data() + WideFormBytes(pic, 1));
+    const size_t group = registers == 1 ? GroupFormBytes(pic) : 0;
+    out->rows.assign(WideFormBytes(pic, registers) + group, 0);
+    if (group) PrepareGroupForm(pic, out->rows.data() + WideFormBytes(pic, 1));
     auto* words = reinterpret_cast<uint16_t*>(out->rows.data());
     auto* lanes = reinterpret_cast<uint32_t*>(out->rows.data() + count * 64);
     int32_t cellBytes = pic.width * 3;

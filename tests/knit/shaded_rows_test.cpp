@@ -268,6 +268,46 @@ TEST(ShadeRowsKernels, CellRowEqualsEachCellShaded) {
                 }
 }
 
+// A row of cells in each colour level against a picture of every value, by every kernel
+// against the shade table: a kernel's own form of the shading holds for each level and value.
+TEST(ShadeRowsKernels, CellRowEqualsTheShadeTableForEveryLevelAndValue) {
+    BuildShadeTable();
+    int count = 0;
+    const ShadeRowsKernelInfo* kernels = AvailableShadeRowsKernels(&count);
+    const int32_t w = 8, h = 11, cells = 256; // 264 picture bytes a cell
+    std::vector<uint8_t> pixels(size_t(w) * h * 3), mask(size_t(w) * h);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i);
+    for (size_t i = 0; i < mask.size(); ++i)
+        mask[i] = uint8_t(i * 7 / 3 % 3);
+    StitchPicture picture = {pixels.data(), mask.data(), w, h, {}};
+    std::vector<uint32_t> colours(size_t(cells) * 2);
+    for (uint32_t level = 0; level < uint32_t(cells); ++level) {
+        colours[level * 2] = level | (255 - level) << 8 | (level * 89 & 255) << 16;
+        colours[level * 2 + 1] = (level * 41 & 255) | level << 8 | (255 - level) << 16;
+    }
+    const int32_t cellBytes = w * 3, stride = cellBytes * cells;
+    for (int k = 0; k < count; ++k) {
+        PreparedShadeRows prepared;
+        kernels[k].prepare(picture, &prepared);
+        const PreparedShadeRows copy = prepared; // a kernel's form holds in a copy too
+        std::vector<uint8_t> got(size_t(stride) * h, kGuard);
+        CellRow row = {&copy, got.data(), colours.data(), colours.data() + 1, 2, cells};
+        kernels[k].shadeCellRow(row, stride);
+        int wrong = 0;
+        for (int32_t i = 0; i < cells; ++i)
+            for (int32_t r = 0; r < h; ++r)
+                for (int32_t x = 0; x < cellBytes; ++x) {
+                    const uint32_t c =
+                        colours[size_t(i) * 2 + (mask[size_t(r * w + x / 3)] != kMaskStitch)];
+                    const uint8_t value = pixels[size_t(r * cellBytes + x)];
+                    wrong += got[size_t(r) * stride + size_t(i * cellBytes + x)] !=
+                             ShadeValue(uint8_t(c >> (8 * (x % 3))), value);
+                }
+        EXPECT_EQ(wrong, 0) << kernels[k].name;
+    }
+}
+
 // Words of colours, as the cell-row test lays them.
 std::vector<uint32_t> RecordColours(int32_t count) {
     std::vector<uint32_t> words(static_cast<size_t>(count));
