@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -88,9 +87,7 @@ class ShownPictureCache {
         : cellBytes_(cellBytes), rowBytes_(rowBytes), maskOffset_(maskOffset) {}
 
     const StitchPicture* Of(const KnitShownPixel& p) {
-        static_assert(offsetof(KnitShownPixel, readTable) == offsetof(KnitShownPixel, stitch) + 3);
-        uint32_t k; // stitch, column, row and table
-        std::memcpy(&k, &p.stitch, sizeof k);
+        uint32_t k = ShownKey(p);
         if (k != key_) key_ = k, Find(p);
         return picture_;
     }

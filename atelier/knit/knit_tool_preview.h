@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // One shown pixel: colour Blue | Green << 8 | Red << 16, its stitch index and its column and row
 // inside the stitch; readTable 1 looks the stitch up in the read pattern's table first.
@@ -21,6 +22,14 @@ struct KnitShownPixel {
     uint8_t row;
     uint8_t readTable;
 };
+
+// A shown pixel's stitch, column, row and table as one word: what picks its picture.
+inline uint32_t ShownKey(const KnitShownPixel& p) {
+    static_assert(offsetof(KnitShownPixel, readTable) == offsetof(KnitShownPixel, stitch) + 3);
+    uint32_t key;
+    std::memcpy(&key, &p.stitch, sizeof key);
+    return key;
+}
 
 // Writes the shown pixels of image columns left .. left + count - 1 of image row y.
 using KnitPixelRule = void (*)(int32_t left, int32_t y, int32_t count, KnitShownPixel* out);

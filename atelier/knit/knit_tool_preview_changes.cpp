@@ -5,17 +5,9 @@
 #endif
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 
 namespace {
-
-inline uint32_t ShownKey(const KnitShownPixel& p) {
-    static_assert(offsetof(KnitShownPixel, readTable) == offsetof(KnitShownPixel, stitch) + 3);
-    uint32_t key;
-    std::memcpy(&key, &p.stitch, sizeof key);
-    return key;
-}
 
 void ClearWords(int32_t n, uint64_t* breaks, uint64_t* changed) {
     std::fill(breaks, breaks + n / 64 + 1, 0);

@@ -32,7 +32,9 @@ void CopyRows(DrawContext* dest, const QRect& target, const QImage& from, QPoint
 }
 
 // One rectangle of CopyRects: the source cut to its image, the target to the drawable rect.
-void CopyRect(DrawContext* dest, const QRect& drawable, DrawContext* source, const Rect& r) {
+// With `gathered`, the drawn area is added to it for one finish of the whole call.
+void CopyRect(DrawContext* dest, const QRect& drawable, DrawContext* source, const Rect& r,
+              QRect* gathered = nullptr) {
     QRect target = MapRect(dest, r.left, r.top, r.right, r.bottom);
     QRect from = MapRect(source, r.left, r.top, r.right, r.bottom);
     if (target.isEmpty()) return;
@@ -51,12 +53,16 @@ void CopyRect(DrawContext* dest, const QRect& drawable, DrawContext* source, con
     QPoint at = inside.topLeft() + (drawn.topLeft() - target.topLeft());
     bool noAlpha = source->memory && source->state.bitmap && source->state.bitmap->wrapped;
     CopyRows(dest, drawn, source->surface->image, at, noAlpha);
-    FinishSurface(dest, drawn);
+    if (gathered) {
+        *gathered |= drawn;
+    } else {
+        FinishSurface(dest, drawn);
+    }
 }
 
-// Both contexts shifted by whole pixels and no section to keep in step: each rectangle is a
-// few sums and row copies, mirrors are synced only where they exist, and the drawn area is
-// gathered once for the call (the drawn bounds are one bounding rectangle either way).
+// Both contexts shifted by whole pixels and no section to keep in step: the drawn area is
+// gathered over the call and finished once (the drawn bounds are one bounding rectangle either
+// way).
 struct ShiftedCall {
     QPoint shift;
     QRect drawable, gathered;
@@ -70,26 +76,6 @@ void FinishShiftedCall(DrawContext* dc, const ShiftedCall& call) {
     if (!call.gathered.isEmpty()) FinishSurface(dc, call.gathered);
 }
 
-// CopyRect's result under shifts: source rows read where a shifted rectangle lies in the
-// source image, written where it lies in the target's drawable rect.
-void CopyShiftedRect(DrawContext* dest, ShiftedCall* call, DrawContext* source, QPoint sourceShift,
-                     const Rect& r) {
-    QRect target = ShiftedRect(r.left, r.top, r.right, r.bottom, call->shift);
-    if (target.isEmpty()) return;
-    QRect from = ShiftedRect(r.left, r.top, r.right, r.bottom, sourceShift);
-    QRect inside = from & source->surface->image.rect();
-    if (inside.isEmpty()) return;
-    target = QRect(target.topLeft() + (inside.topLeft() - from.topLeft()), inside.size());
-    SyncMirroredArea(source->surface, inside);
-    QRect drawn = target & call->drawable;
-    if (drawn.isEmpty()) return;
-    SyncMirroredArea(dest->surface, drawn);
-    QPoint at = inside.topLeft() + (drawn.topLeft() - target.topLeft());
-    bool noAlpha = source->memory && source->state.bitmap && source->state.bitmap->wrapped;
-    CopyRows(dest, drawn, source->surface->image, at, noAlpha);
-    call->gathered |= drawn;
-}
-
 bool CopyShiftedRects(DrawContext* dest, const QRect& drawable, DrawContext* source,
                       const Rect* rects, size_t count) {
     ShiftedCall call = {{}, drawable, {}};
@@ -97,7 +83,7 @@ bool CopyShiftedRects(DrawContext* dest, const QRect& drawable, DrawContext* sou
     if (!ShiftedUnshadowed(dest, &call.shift) || !ShiftedUnshadowed(source, &sourceShift))
         return false;
     for (size_t i = 0; i < count; ++i)
-        CopyShiftedRect(dest, &call, source, sourceShift, rects[i]);
+        CopyRect(dest, drawable, source, rects[i], &call.gathered);
     FinishShiftedCall(dest, call);
     return true;
 }
