@@ -37,6 +37,7 @@ void OpenImage() {
 
 void CloseImage() {
     FreeToolPreviewBuffer();
+    FreeRotatePreviewCopy();
     FreeImageBuffers();
     SetUndoCountSetting(kDefaultUndoCount);
 }
@@ -113,6 +114,34 @@ void PreviewAtLevel(benchmark::State& state, int32_t level, int32_t cell, int pl
     CloseImage();
 }
 
+// The same while the pointer moves: the angle phase turns by a degree each draw, the placing
+// phase moves its centre 3 columns and 2 rows on, within 96 of the first.
+void MovingAtLevel(benchmark::State& state, int32_t level, int32_t cell, int placing) {
+    OpenImage();
+    int32_t vw = 1280 / cell, vh = 1024 / cell;
+    Rect frame = {200, 200, 200 + 2 * vw, 200 + 2 * vh};
+    FrameAndTurn(frame, {0, 0, 2 * vw - 1, 2 * vh - 1});
+    g_ZoomLevel = level;
+    g_GridState = 0;
+    g_VisibleRect = {0, 0, vw, vh};
+    Rect r = {0, 0, vw - 1, vh - 1};
+    RotationParams& p = g_RotationParams;
+    int32_t step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 32;
+        if (placing) {
+            PlaceRotatedRectAtDragPoint(vw / 2 - 48 + 3 * step, vh / 2 - 32 + 2 * step);
+            DrawRotatePlaced(nullptr, r);
+        } else {
+            p.sin = std::sin((30 + step) * kRotateRadiansPerDegree);
+            p.cos = std::cos((30 + step) * kRotateRadiansPerDegree);
+            DrawRotate(nullptr, r);
+        }
+        benchmark::DoNotOptimize(g_ToolPreviewBuffer.bits);
+    }
+    CloseImage();
+}
+
 void BM_RotatePreview1x(benchmark::State& state) {
     PreviewAtLevel(state, 1, 1, 0);
 }
@@ -122,6 +151,16 @@ void BM_RotatePlacedPreview1x(benchmark::State& state) {
     PreviewAtLevel(state, 1, 1, 1);
 }
 BENCHMARK(BM_RotatePlacedPreview1x)->Unit(benchmark::kMillisecond);
+
+void BM_RotatePreview1xTurning(benchmark::State& state) {
+    MovingAtLevel(state, 1, 1, 0);
+}
+BENCHMARK(BM_RotatePreview1xTurning)->Unit(benchmark::kMillisecond);
+
+void BM_RotatePlacedPreview1xMoving(benchmark::State& state) {
+    MovingAtLevel(state, 1, 1, 1);
+}
+BENCHMARK(BM_RotatePlacedPreview1xMoving)->Unit(benchmark::kMillisecond);
 
 void BM_RotatePreviewCells12(benchmark::State& state) {
     PreviewAtLevel(state, 4, 12, 0);
@@ -152,6 +191,8 @@ int main(int argc, char** argv) {
     RunWithRatios({{"BM_RotateWrite", "BM_MagickRotateReference"},
                    {"BM_RotatePreview1x", "BM_PreviewBitmapCopyReference"},
                    {"BM_RotatePlacedPreview1x", "BM_PreviewBitmapCopyReference"},
+                   {"BM_RotatePreview1xTurning", "BM_PreviewBitmapCopyReference"},
+                   {"BM_RotatePlacedPreview1xMoving", "BM_PreviewBitmapCopyReference"},
                    {"BM_RotatePreviewCells12", "BM_PreviewBitmapCopyReference"},
                    {"BM_RotatePlacedPreviewCells12", "BM_PreviewBitmapCopyReference"}});
     benchmark::Shutdown();

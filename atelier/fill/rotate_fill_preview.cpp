@@ -1,12 +1,12 @@
 #include "fill/rotate_fill_preview.h"
 
+#include "drawarea/framed_source.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/tool_preview.h"
 #include "drawarea/turned_row_walk.h"
 #include "drawarea/view_geometry.h"
 #include "fill/rotate_fill_copy.h"
 #include "fill/rotate_fill_geometry.h"
-#include "fill/rotate_fill_source.h"
 #include "knit/knit_pattern_fill.h"
 
 #include <cstring>

@@ -3,6 +3,8 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/tool_preview.h"
+#include "drawarea/turned_copy.h"
+#include "drawarea/view_geometry.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
 #include "knit/knit_transform.h"
@@ -15,6 +17,10 @@
 namespace {
 
 constexpr int32_t kVectorMode = 4;
+
+TurnedCopy g_Copy = {};
+// The angle of the angle phase's last draw.
+TurnTerms g_LastAngle = {};
 
 // Pixels of one layout (the image's, or a layer's over its bounds), read at rotated sources.
 struct RotationLayer {
@@ -92,6 +98,43 @@ void RotateRow(Point c, int32_t left, int32_t y, int32_t count, uint8_t* out) {
         DrawObjectsOver(*objects, c, left, y, count, out);
 }
 
+TurnTerms Terms() {
+    const RotationParams& p = g_RotationParams;
+    return {p.sin, p.cos, p.sourceCentre};
+}
+
+// The kept copy in place of turning each pixel of the row; the objects go over it as before.
+void KeptRow(Point c, int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    LayTurnedCopyRow(g_Copy, c, left, y, count, out);
+    if (const LayerRecord* objects = ObjectLayer())
+        DrawObjectsOver(*objects, c, left, y, count, out);
+}
+
+void KeptAngleRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    KeptRow(g_RotationParams.definingCentre, left, y, count, out);
+}
+
+void KeptPlacedRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    KeptRow(g_RotationParams.placingCentre, left, y, count, out);
+}
+
+// The zoomed views ask for whole rows, which the kept copy serves; the scaled ones sample
+// single pixels far apart.
+int UseKeptCopy() {
+    return EffectiveZoomLevel() >= 1 && KeepTurnedCopy(g_Copy, Terms());
+}
+
+// The angle phase turns the copy with nearly every move, and a new copy costs more than the
+// plain rows: it keeps one only for an angle drawn a second time (a held pointer, step mode's
+// steps, a repaint).
+int AngleHeld() {
+    const TurnTerms t = Terms();
+    const TurnTerms last = g_LastAngle;
+    g_LastAngle = t;
+    return t.sin == last.sin && t.cos == last.cos && t.origin.x == last.origin.x &&
+           t.origin.y == last.origin.y;
+}
+
 } // namespace
 
 void RotateAngleRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
@@ -105,10 +148,18 @@ void RotatePlacedRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
 void DrawRotate(WindowHandle window, Rect r) {
     // The knit preview engine draws Knit S1's cell levels and Knit S2's cell views.
     if (DrawKnitToolPreview(window, r, KnitRotateRule)) return;
-    DrawToolPreview(window, r, RotateAngleRowRule);
+    DrawToolPreview(window, r, AngleHeld() && UseKeptCopy() ? KeptAngleRow : RotateAngleRowRule);
 }
 
 void DrawRotatePlaced(WindowHandle window, Rect r) {
     if (DrawKnitToolPreview(window, r, KnitRotatePlacedRule)) return;
-    DrawToolPreview(window, r, RotatePlacedRowRule);
+    DrawToolPreview(window, r, UseKeptCopy() ? KeptPlacedRow : RotatePlacedRowRule);
+}
+
+void ForgetRotatePreviewCopy() {
+    ForgetTurnedCopy(g_Copy);
+}
+
+void FreeRotatePreviewCopy() {
+    FreeTurnedCopy(g_Copy);
 }

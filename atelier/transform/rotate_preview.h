@@ -10,6 +10,10 @@
 // Image rectangle r, inclusive, drawn over the Drawing Area window.
 void DrawRotate(WindowHandle window, Rect r);
 void DrawRotatePlaced(WindowHandle window, Rect r);
+// The zoomed previews lay a turned copy of the frame kept between moves: forgotten when the
+// image or the frame may have changed under it, freed when the tool ends.
+void ForgetRotatePreviewCopy();
+void FreeRotatePreviewCopy();
 
 // The colour rules of the two phases (PreviewRowRule): the rotated source pixel where it lies
 // in the frame's region and is not transparent, else the image pixel itself; in Vector Mode

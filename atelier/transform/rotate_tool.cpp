@@ -202,6 +202,7 @@ void OnStart() {
     g_RotationParams.dragPoint = 0;
     RotateCmdSubCommands[kRotateStepRecord].state = 0;
     g_RotationParams.previewRect = kNone;
+    ForgetRotatePreviewCopy();
     SendToolState(kChoosingPlace, 1);
 }
 
@@ -244,6 +245,7 @@ LRESULT RotateCmdProc(WindowHandle window, uint32_t message, WPARAM wParam, LPAR
         HidePreview(window);
         g_RotationParams.previewRect = kNone;
         FreeToolPreviewBuffer();
+        FreeRotatePreviewCopy();
         return 0;
     case WM_MOUSEMOVE:
         if (!running) return 0;

@@ -11,6 +11,7 @@
 #include "layer/object_transforms.h"
 #include "shell/view_toggles.h"
 #include "transform/rotate_geometry.h"
+#include "transform/rotate_preview.h"
 #include "transform/trace_marked_region.h"
 
 #include "platform/cursor.h"
@@ -91,6 +92,8 @@ int RenderRotatedImage(const uint8_t* sourcePixels, const uint8_t* sourcePlane, 
 }
 
 int PlaceRotatedImage(Rect placed) {
+    // The previews' kept copy was turned from the pixels and frame this changes.
+    ForgetRotatePreviewCopy();
     if (KnitWorkMode()) return KnitCommitRotate(placed);
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(3);

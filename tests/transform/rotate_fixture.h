@@ -3,6 +3,7 @@
 
 #include "../drawarea/fixture.h"
 #include "transform/rotate_geometry.h"
+#include "transform/rotate_preview.h"
 #include "transform/rotate_tool.h"
 
 #include "platform/loop.h"
@@ -52,6 +53,7 @@ class RotateImageTest : public SmallImage {
         RotateCmdSubCommands[kRotateStepRecord].state = 0;
     }
     void TearDown() override {
+        FreeRotatePreviewCopy();
         g_FrameRect = {-1, 0, 0, 0};
         SmallImage::TearDown();
     }

@@ -1,6 +1,6 @@
-// What one turned pixel of the Rotate Pattern Fill previews shows: the frame's pixel at its
-// source where that lies in the frame's shape and is not the transparent colour, else nothing
-// (the image beneath shows).
+// What one turned pixel of the turning tools' previews (Rotate, Rotate Pattern Fill) shows: the
+// frame's pixel at its source where that lies in the frame's shape and is not the transparent
+// colour, else nothing (the image beneath shows).
 #pragma once
 
 #include "drawarea/image_buffers.h"
