@@ -270,6 +270,11 @@ LRESULT RotateCmdProc(WindowHandle window, uint32_t message, WPARAM wParam, LPAR
     case UM_TOOL_NEXT_POINT:
         NextDragPoint(window);
         return 0;
+    case UM_UNDO:
+    case UM_REDO:
+        // Comes before the image changes back.
+        ForgetRotatePreviewCopy();
+        break;
     }
     return DefWindowProc(window, message, wParam, lParam);
 }

@@ -4,6 +4,7 @@
 #include "frame/frame_settings.h"
 #include "layer/layer_table.h"
 #include "rotate_fixture.h"
+#include "shell/private_messages.h"
 #include "shell/view_toggles.h"
 
 #include <cstring>
@@ -89,6 +90,17 @@ TEST_F(RotatePreviewTest, TheKeptCopyShowsWhatThePlainRowsShow) {
             }
         }
     }
+}
+
+// An undo while the tool runs changes the pixels under the kept copy; the tool hears of it
+// before the undo.
+TEST_F(RotatePreviewTest, AnUndoDuringTheToolTurnsTheRestoredPixels) {
+    Rect placed = PlaceAt({12, 8, 22, 15}, 30, 20, 15);
+    DrawRotatePlaced(nullptr, placed);
+    RotateCmdProc(nullptr, UM_UNDO, 0, 0);
+    for (int32_t x = 5; x < 15; ++x)
+        SetImagePixel(x, 9, {1, 2, 3});
+    ExpectPlainPixels(DrawRotatePlaced, RotatePlacedRowRule, placed, "after an undo");
 }
 
 } // namespace
