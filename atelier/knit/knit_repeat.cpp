@@ -67,11 +67,13 @@ struct KnitPlaneSet {
     uint8_t* value;
 };
 
-// writesValues 0: the repeat cannot change a value byte, so the value plane is left alone.
+// writesValues 0: every value byte of the frame is valueByte, so the value plane is left alone
+// as long as the target's are too; the rows tell as they are written.
 struct RepeatWrite {
     KnitPlaneSet from, to;
     int traded, writesValues;
     TileTest usable;
+    uint8_t valueByte;
 };
 
 RepeatWrite MakeRepeatWrite(int traded, int writesValues) {
@@ -83,7 +85,8 @@ RepeatWrite MakeRepeatWrite(int traded, int writesValues) {
             image,
             traded,
             writesValues,
-            {from.colour, g_TransparencyOn, {ColourBlue(t), ColourGreen(t), ColourRed(t)}}};
+            {from.colour, g_TransparencyOn, {ColourBlue(t), ColourGreen(t), ColourRed(t)}},
+            0};
 }
 
 // n pixels of the planes written from plane index s to at; a frame row written onto itself is
@@ -162,6 +165,27 @@ void WritePeriodicRow(const RepeatWrite& w, const Rect& t, int32_t y, Point tile
     }
 }
 
+// 1 when `count` bytes from p all hold b. Four sums of differences a step, so that the loop
+// is not held up by one chain of them.
+int BytesAre(const uint8_t* p, size_t count, uint8_t b) {
+    size_t i = 0;
+#if defined(__x86_64__)
+    const __m128i all = _mm_set1_epi8(char(b)), none = _mm_setzero_si128();
+    __m128i d[4] = {none, none, none, none};
+    for (; i + 64 <= count; i += 64)
+        for (int k = 0; k < 4; ++k) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+            d[k] = _mm_or_si128(d[k], _mm_xor_si128(v, all));
+        }
+    __m128i any = _mm_or_si128(_mm_or_si128(d[0], d[1]), _mm_or_si128(d[2], d[3]));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, none)) != 0xFFFF) return 0;
+#endif
+    uint8_t differ = 0;
+    for (; i < count; ++i)
+        differ |= uint8_t(p[i] ^ b);
+    return !differ;
+}
+
 // Rows bottom up, each saved for undo just before it is written unless the planes traded.
 // After a trade every pixel outside the target keeps its old pixel: with rows bottom up in
 // memory, those are the spans from one target row's right edge to the next one's left edge and
@@ -172,14 +196,17 @@ void WritePeriodicRow(const RepeatWrite& w, const Rect& t, int32_t y, Point tile
 // tile pixel is read after the write changed it, and a row over its own frame row rewrites
 // that row's pixels unchanged. The regular repeat's rows repeat with the frame's height: a row
 // over a full tile row is the one written that many rows below it, copied whole.
+// 1, stopping there, when the value plane is left alone but a target value differs from the
+// frame's: the rows must then be written again with the values.
 template <bool Periodic, typename Map>
-void WriteRepeatRows(const RepeatWrite& w, const Rect& t, Map map) {
+int WriteRepeatRows(const RepeatWrite& w, const Rect& t, Map map) {
     FullTileRows full(w.usable);
     const int32_t period = g_FrameRect.bottom - g_FrameRect.top;
     const size_t columns = size_t(t.right - t.left + 1);
     size_t kept = 0; // after a trade, the old pixels are copied up to this plane index
     for (int32_t y = t.bottom; y >= t.top; --y) {
         const size_t row = ImagePixelIndex(t.left, y);
+        if (!w.writesValues && !BytesAre(w.to.value + row * 2, columns * 2, w.valueByte)) return 1;
         if (w.traded)
             CopyKnitPixels(w, kept, kept, row - kept), kept = row + columns;
         else
@@ -206,61 +233,45 @@ void WriteRepeatRows(const RepeatWrite& w, const Rect& t, Map map) {
         }
     }
     if (w.traded) CopyKnitPixels(w, kept, kept, size_t(g_ImageWidth) * g_ImageHeight - kept);
+    return 0;
 }
 
-// 1 when `count` bytes from p all hold b. Four sums of differences a step, so that the loop
-// is not held up by one chain of them.
-int BytesAre(const uint8_t* p, size_t count, uint8_t b) {
-    size_t i = 0;
-#if defined(__x86_64__)
-    const __m128i all = _mm_set1_epi8(char(b)), none = _mm_setzero_si128();
-    __m128i d[4] = {none, none, none, none};
-    for (; i + 64 <= count; i += 64)
-        for (int k = 0; k < 4; ++k) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
-            d[k] = _mm_or_si128(d[k], _mm_xor_si128(v, all));
-        }
-    __m128i any = _mm_or_si128(_mm_or_si128(d[0], d[1]), _mm_or_si128(d[2], d[3]));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, none)) != 0xFFFF) return 0;
-#endif
-    uint8_t differ = 0;
-    for (; i < count; ++i)
-        differ |= uint8_t(p[i] ^ b);
-    return !differ;
-}
-
-// 1 when every byte of a plane over the frame and over the target (inclusive) is one value:
-// then the repeat writes each of its bytes as it was.
-int PlaneKeptByRepeat(const uint8_t* plane, size_t bytesPerPixel, const Rect& t) {
+// The value byte every value byte of the frame holds, or -1 when they differ.
+int FrameValueByte() {
     const Rect& f = g_FrameRect;
-    const uint8_t b = plane[ImagePixelIndex(f.left, f.top) * bytesPerPixel];
-    auto rowsAre = [&](int32_t left, int32_t right, int32_t top, int32_t bottom) {
-        for (int32_t y = top; y < bottom; ++y)
-            if (!BytesAre(plane + ImagePixelIndex(left, y) * bytesPerPixel,
-                          size_t(right - left) * bytesPerPixel, b))
-                return 0;
-        return 1;
-    };
-    return rowsAre(f.left, f.right, f.top, f.bottom) &&
-           rowsAre(t.left, t.right + 1, t.top, t.bottom + 1);
+    const uint8_t b = g_KnitValuePlane[ImagePixelIndex(f.left, f.top) * 2];
+    for (int32_t y = f.top; y < f.bottom; ++y)
+        if (!BytesAre(g_KnitValuePlane + ImagePixelIndex(f.left, y) * 2,
+                      size_t(f.right - f.left) * 2, b))
+            return -1;
+    return b;
 }
 
 // Over most of the image, trading the planes with the undo level and writing each pixel once
-// beats copying the target's rows into the level and writing over them. A value plane the
-// repeat cannot change then stays as it is, its undo copy taken only when needed.
+// beats copying the target's rows into the level and writing over them. A value plane of one
+// byte over the frame then stays as it is, its undo copy taken only when needed, unless the
+// target's values turn out to differ.
 RepeatWrite PrepareRepeatWrite(const Rect& t) {
     int64_t area = int64_t(t.right - t.left + 1) * (t.bottom - t.top + 1);
     int64_t image = int64_t(g_ImageWidth) * g_ImageHeight;
     if (3 * area < 2 * image) return MakeRepeatWrite(0, 1);
-    const int writesValues = !PlaneKeptByRepeat(g_KnitValuePlane, 2, t);
-    return MakeRepeatWrite(KnitSaveEveryRowForRewrite(writesValues), writesValues);
+    const int frameByte = FrameValueByte();
+    if (!KnitSaveEveryRowForRewrite(frameByte < 0)) return MakeRepeatWrite(0, 1);
+    RepeatWrite w = MakeRepeatWrite(1, frameByte < 0);
+    w.valueByte = uint8_t(frameByte);
+    return w;
 }
 
 template <bool Periodic, typename Map> void CommitWith(const Rect& t, Map map) {
     if (!g_ImageBits || !g_KnitStitchPlane || g_FrameRect.left == -1) return;
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(3);
-    WriteRepeatRows<Periodic>(PrepareRepeatWrite(t), t, map);
+    // The colours and stitches read only the old planes, so writing the rows again with the
+    // values as well lays the same bytes.
+    if (WriteRepeatRows<Periodic>(PrepareRepeatWrite(t), t, map)) {
+        KnitRewriteValuesToo();
+        WriteRepeatRows<Periodic>(MakeRepeatWrite(1, 1), t, map);
+    }
     const Rect& f = g_FrameRect;
     ClearFrameBorderMarks(f.left, f.top, f.right, f.bottom);
     SetFrameRect(t.left, t.top, t.right + 1, t.bottom + 1);

@@ -160,6 +160,11 @@ int KnitSaveEveryRowForRewrite(int rewritesValues) {
     return 1;
 }
 
+void KnitRewriteValuesToo() {
+    s_DeferredValueCopy = {nullptr, nullptr};
+    std::swap(g_KnitValuePlane, g_KnitValuePlaneUndo);
+}
+
 void KnitRestoreSpanFromUndo(uint8_t* colour, const uint8_t* colourSource, uint8_t* stitch,
                              const uint8_t* stitchSource, uint8_t* value,
                              const uint8_t* valueSource, int32_t left, int32_t right, int32_t y) {

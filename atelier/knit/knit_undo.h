@@ -25,6 +25,9 @@ void KnitSaveUndoRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_
 // its copy waits until a later save of the level or a revert needs it. Only while this level
 // holds nothing yet and no layer shares the colour buffer; 0, saving nothing, otherwise.
 int KnitSaveEveryRowForRewrite(int rewritesValues);
+// After KnitSaveEveryRowForRewrite(0) and before any value is written: the caller rewrites every
+// value after all, as if it had passed 1.
+void KnitRewriteValuesToo();
 // Columns left..right of image row y copied from each source into its plane.
 void KnitRestoreSpanFromUndo(uint8_t* colour, const uint8_t* colourSource, uint8_t* stitch,
                              const uint8_t* stitchSource, uint8_t* value,

@@ -338,14 +338,20 @@ TEST_F(KnitEngine2, ARepeatOverMostOfTheImageLaysWhatItsRuleShowedAndUndoesExact
 
 // A value plane of one value over the frame and the target is left alone by a repeat over most
 // of the image: the values stay, the colours are what the rule showed, and one Undo and Redo
-// exchange them exactly. One other value in the target makes the repeat write the plane.
+// exchange them exactly. One other value in the target makes the repeat write the plane, in
+// the first row it writes (the bottom) as in the last (the top).
 TEST_F(KnitEngine2, ARepeatOverValuesOfOneValueKeepsThemAndUndoesExactly) {
-    const Rect t = {2, 1, kW - 2, kH - 1};              // inclusive, most of the image
-    const size_t odd = ImagePixelIndex(20, 18) * 2 + 1; // its tile pixel (5, 6) is usable
-    for (int oneOther : {0, 1}) {
-        SCOPED_TRACE(oneOther ? "one other value" : "one value");
+    const Rect t = {2, 1, kW - 2, kH - 1}; // inclusive, most of the image
+    // Column 20's tile pixels in rows 18 and 1, (5, 6) and (5, 5), are usable.
+    const struct {
+        const char* name;
+        int32_t oddRow;
+    } cases[] = {
+        {"one value", -1}, {"another in the bottom row", 18}, {"another in the top row", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         std::memset(g_KnitValuePlane, 7, size_t(kW) * kH * 2);
-        if (oneOther) g_KnitValuePlane[odd] = 1;
+        if (c.oddRow >= 0) g_KnitValuePlane[ImagePixelIndex(20, c.oddRow) * 2 + 1] = 1;
         g_FrameRect = kFrame;
         TakeUndoSnapshot(1);
         const Planes before = Current();
