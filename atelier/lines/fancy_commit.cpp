@@ -50,18 +50,27 @@ template <typename PaintRow> void PaintRows(const Rect* strips, int count, Paint
 }
 
 // Each pixel byte first copied to saved, then replaced by the source's: one pass over the row.
+// The three buffers are apart, so a ragged end is done as one last 16 bytes read before any
+// store, overlapping the bytes before it, instead of byte copies.
 void SaveAndCopyBytes(uint8_t* pixels, uint8_t* saved, const uint8_t* source, size_t bytes) {
-    size_t i = 0;
 #if defined(__x86_64__)
-    for (; i + 16 <= bytes; i += 16) {
-        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(saved + i), p);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), s);
+    if (bytes >= 16) {
+        size_t last = bytes - 16;
+        __m128i lastPixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + last));
+        __m128i lastSource = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + last));
+        for (size_t i = 0; i < last; i += 16) {
+            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(saved + i), p);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), s);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(saved + last), lastPixels);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + last), lastSource);
+        return;
     }
 #endif
-    std::memcpy(saved + i, pixels + i, bytes - i);
-    std::memcpy(pixels + i, source + i, bytes - i);
+    std::memcpy(saved, pixels, bytes);
+    std::memcpy(pixels, source, bytes);
 }
 
 // One side's piece of the rows between the top and bottom bands: columns left .. left + w - 1,
@@ -93,6 +102,10 @@ void CommitSidePiece(const PatternLineCommand& c, Rect r, const SidePiece& p, in
     }
 }
 
+int SameSpans(const RowSpanPair& a, const RowSpanPair& b) {
+    return a.left1 == b.left1 && a.right1 == b.right1 && a.left2 == b.left2 && a.right2 == b.right2;
+}
+
 void StepPhaseDown(int32_t* u, int32_t period) {
     if (--*u < 0) *u = period - 1;
 }
@@ -107,6 +120,9 @@ int CommitFrameBand(const PatternLineCommand& c, Rect r) {
     if (!GetPatternFrameSideLines(c, 4, &left.lines) ||
         !GetPatternFrameSideLines(c, 2, &right.lines))
         return 0;
+    // Every side row with nothing saved yet ends with the same two spans: worked out once.
+    RowSpanPair sidesEmpty = {}, sidesSaved = {};
+    int sidesKnown = 0;
     CursorHandle previous = ShowWaitCursor();
     for (int32_t y = r.bottom; y >= r.top; --y) {
         RowSpanPair* entry = &g_UndoRowSpans[y];
@@ -117,9 +133,13 @@ int CommitFrameBand(const PatternLineCommand& c, Rect r) {
             continue;
         }
         int unsaved = entry->right1 == -1;
-        if (unsaved) {
+        if (unsaved && sidesKnown && SameSpans(*entry, sidesEmpty)) {
+            *entry = sidesSaved;
+        } else if (unsaved) {
+            sidesEmpty = *entry;
             WidenRowSpans(entry, left.left, left.left + w - 1, y, SpanCopiedByCaller);
             WidenRowSpans(entry, right.left, r.right, y, SpanCopiedByCaller);
+            sidesSaved = *entry, sidesKnown = 1;
         }
         CommitSidePiece(c, r, left, y, unsaved);
         CommitSidePiece(c, r, right, y, unsaved);

@@ -126,6 +126,33 @@ TEST_F(FancyPreviewTest, FramesInsideTheImageFollowThePixelRuleAndUndoTogether) 
         }
 }
 
+// Bands whose side pieces are 16 bytes or more, with and without a ragged end, the second frame
+// over rows the first one saved: the commit paints the pixel rule, undo and redo exchange it.
+TEST_F(FancyPreviewTest, WideFrameBandsCommitTheRuleAndUndoRedoExactly) {
+    const Rect frames[] = {{3, 2, 97, 80}, {40, 30, 150, 120}};
+    for (int32_t width : {6, 11, 16}) {
+        SetTestPicture(g_RibbonCommand, width, 7);
+        g_RibbonTool.cornerMode = 1;
+        g_RibbonTool.mirror = 1;
+        std::vector<uint8_t> before = ImageBytes(), expected = before;
+        for (const Rect& r : frames)
+            for (int32_t y = r.top; y <= r.bottom; ++y)
+                for (int32_t x = r.left; x <= r.right; ++x) {
+                    uint8_t* p = expected.data() + ImagePixelIndex(x, y) * 3;
+                    uint8_t q[3] = {p[0], p[1], p[2]};
+                    GetPatternFramePixel(g_RibbonCommand, r, x, y, q, p);
+                }
+        TakeUndoSnapshot(1);
+        for (const Rect& r : frames)
+            CommitPatternFrame(g_RibbonCommand, r);
+        ASSERT_EQ(ImageBytes(), expected) << width;
+        UndoRedo(0);
+        ASSERT_EQ(ImageBytes(), before) << width;
+        UndoRedo(1);
+        ASSERT_EQ(ImageBytes(), expected) << width;
+    }
+}
+
 // A frame running off the left edge whose right strip starts at column -1: the strip is clipped
 // to the image, not taken for an empty rectangle.
 TEST_F(FancyPreviewTest, ARightStripStartingAtMinusOneIsClippedNotSkipped) {
