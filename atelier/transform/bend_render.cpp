@@ -1,5 +1,6 @@
 #include "transform/bend_render.h"
 
+#include "transform/bend_circular_rows.h"
 #include "transform/bend_geometry.h"
 
 #include "drawarea/image_buffers.h"
@@ -36,18 +37,6 @@ struct SourceRule {
     const uint8_t* bits;
     int transparencyOn;
     uint8_t key[3];
-    const uint8_t* Pixel(int32_t sx, int32_t sy) const {
-        const Rect& f = g_FrameRect;
-        if (sx < f.left || sx >= f.right || sy < f.top || sy >= f.bottom) return nullptr;
-        return At(ImagePixelIndex(sx, sy));
-    }
-    // The frame pixel at a pixel index inside the frame rectangle.
-    const uint8_t* At(size_t at) const {
-        if (!(g_FramePlane[at] & kFrameInside)) return nullptr;
-        const uint8_t* p = bits + at * kBytesPerPixel;
-        if (transparencyOn && p[0] == key[0] && p[1] == key[1] && p[2] == key[2]) return nullptr;
-        return p;
-    }
 };
 
 SourceRule SourceRuleOver(const uint8_t* bits) {
@@ -55,41 +44,94 @@ SourceRule SourceRuleOver(const uint8_t* bits) {
     return {bits, g_TransparencyOn, {ColourBlue(t), ColourGreen(t), ColourRed(t)}};
 }
 
-// The frame pixel where there is one, else the row's own pixel, which in place (out == own) is
-// simply left alone.
-inline void PutPixel(uint8_t* out, const uint8_t* source, const uint8_t* own) {
-    if (source) {
-        std::memcpy(out, source, 3);
-    } else if (out != own) {
-        std::memcpy(out, own, 3);
+// One row's source points of the circular bend, kept between rows and moves.
+int32_t* g_CircularSources = nullptr;
+size_t g_CircularSourceCapacity = 0;
+
+// Row y of the circular bend from column left: the row's mapping first, then the pixels.
+template <int keyed, int inPlace>
+void CircularBendRowKernel(const SourceRule& rule, const int32_t* sx, const int32_t* sy,
+                           const uint8_t* own, int32_t count, uint8_t* out) {
+    const Rect f = g_FrameRect;
+    const int32_t width = g_ImageWidth, lastRow = g_ImageHeight - 1;
+    const uint8_t* plane = g_FramePlane;
+    const uint8_t* bits = rule.bits;
+    const uint8_t k0 = rule.key[0], k1 = rule.key[1], k2 = rule.key[2];
+    for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
+        int32_t x = sx[i], y = sy[i];
+        // kNoSource lies left of every frame.
+        if (x >= f.left && x < f.right && y >= f.top && y < f.bottom) {
+            size_t at = size_t(lastRow - y) * size_t(width) + size_t(x);
+            const uint8_t* p = bits + at * kBytesPerPixel;
+            if ((plane[at] & kFrameInside) && (!keyed || p[0] != k0 || p[1] != k1 || p[2] != k2)) {
+                std::memcpy(out, p, 3);
+                continue;
+            }
+        }
+        if (!inPlace) std::memcpy(out, own, 3);
     }
 }
 
-// Row y of the circular bend from column left.
 void CircularBendRow(const SourceRule& rule, int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
-    for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
-        const uint8_t* source = nullptr;
-        if (MapCircularBendPoint(left + i, y)) source = rule.Pixel(g_BendSourceX, g_BendSourceY);
-        PutPixel(out, source, own);
+    size_t bytes = size_t(count) * 2 * sizeof(int32_t);
+    if (bytes > g_CircularSourceCapacity) {
+        FreeBlock(g_CircularSources);
+        g_CircularSources = static_cast<int32_t*>(AllocOrWarn(bytes, 0));
+        g_CircularSourceCapacity = g_CircularSources ? bytes : 0;
     }
+    int32_t* sx = g_CircularSources;
+    if (!sx) return;
+    int32_t* sy = sx + count;
+    MapCircularBendRow(left, y, count, sx, sy);
+    const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
+    int inPlace = out == own;
+    if (rule.transparencyOn) {
+        if (inPlace) return CircularBendRowKernel<1, 1>(rule, sx, sy, own, count, out);
+        return CircularBendRowKernel<1, 0>(rule, sx, sy, own, count, out);
+    }
+    if (inPlace) return CircularBendRowKernel<0, 1>(rule, sx, sy, own, count, out);
+    CircularBendRowKernel<0, 0>(rule, sx, sy, own, count, out);
 }
 
 // Row y of the linear bend from the column table. Source row sy = FB - 1 + y - arcRow lies at
 // storage row H - 1 - sy, so its pixel index is (H - FB - y) * W plus the column's part; the
-// frame holds it when arcRow lies in y .. y + FB - FT - 1.
-void LinearBendRow(const SourceRule& rule, int32_t left, int32_t y, int32_t count, uint8_t* out) {
+// frame holds it when arcRow lies in y .. y + FB - FT - 1. Everything the loop reads is held in
+// locals: the stores through `out` could alias any global. `keyed` and `inPlace` are constant
+// per call, so the loop's branches on them are hoisted.
+template <int keyed, int inPlace>
+void LinearBendRowKernel(const SourceRule& rule, int32_t left, int32_t y, int32_t count,
+                         uint8_t* out) {
     const Rect& f = g_FrameRect;
     int64_t rowIndex = int64_t(g_ImageHeight - f.bottom - y) * g_ImageWidth;
-    int32_t lowest = y + (f.bottom - f.top - 1);
+    const uint32_t rows = uint32_t(f.bottom - f.top);
     const BendColumn* column = g_BendColumns + (left - g_BendArcLeft);
     const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
-    for (int32_t i = 0; i < count; ++i, ++column, out += 3, own += 3) {
-        const uint8_t* source = nullptr;
-        if (column->arcRow >= y && column->arcRow <= lowest)
-            source = rule.At(size_t(rowIndex + column->sourceIndex));
-        PutPixel(out, source, own);
+    const uint8_t* plane = g_FramePlane + rowIndex;
+    const uint8_t* bits = rule.bits + rowIndex * kBytesPerPixel;
+    const uint8_t k0 = rule.key[0], k1 = rule.key[1], k2 = rule.key[2];
+    const uint32_t top = uint32_t(y);
+    for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
+        const BendColumn c = column[i];
+        // Unsigned: a row above y and kNoArcRow both fall outside.
+        if (uint32_t(c.arcRow) - top < rows && (plane[c.sourceIndex] & kFrameInside)) {
+            const uint8_t* p = bits + c.sourceIndex * kBytesPerPixel;
+            if (!keyed || p[0] != k0 || p[1] != k1 || p[2] != k2) {
+                std::memcpy(out, p, 3);
+                continue;
+            }
+        }
+        if (!inPlace) std::memcpy(out, own, 3);
     }
+}
+
+void LinearBendRow(const SourceRule& rule, int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    int inPlace = out == g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
+    if (rule.transparencyOn) {
+        if (inPlace) return LinearBendRowKernel<1, 1>(rule, left, y, count, out);
+        return LinearBendRowKernel<1, 0>(rule, left, y, count, out);
+    }
+    if (inPlace) return LinearBendRowKernel<0, 1>(rule, left, y, count, out);
+    LinearBendRowKernel<0, 0>(rule, left, y, count, out);
 }
 
 void LinearBendWriteRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
@@ -147,6 +189,9 @@ void FreeBendBuffers() {
     FreeBlock(g_BendColumns);
     g_BendColumns = nullptr;
     g_BendColumnCapacity = 0;
+    FreeBlock(g_CircularSources);
+    g_CircularSources = nullptr;
+    g_CircularSourceCapacity = 0;
 }
 
 void LinearBendPreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
