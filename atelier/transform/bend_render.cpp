@@ -3,6 +3,7 @@
 #include "transform/bend_circular_rows.h"
 #include "transform/bend_geometry.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/shape_spans.h"
 #include "drawarea/tool_preview.h"
@@ -16,6 +17,7 @@
 
 #include "platform/cursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,13 +25,18 @@ namespace {
 // Per column of the linear bend's rectangle, from g_BendArcLeft: the floor of the arc's row,
 // and the pixel index of its source less the part that depends on the image row, so that a
 // source costs one addition.
+// `whole` when every source pixel the column can read lies in the frame's shape.
 struct BendColumn {
     int32_t arcRow;
+    int32_t whole;
     int64_t sourceIndex;
 };
 BendColumn* g_BendColumns = nullptr;
 size_t g_BendColumnCapacity = 0;
 int32_t g_BendArcLeft = 0;
+// The frame plane's bytes of each column ANDed together, a plane row at a time.
+uint8_t* g_BendColumnPlane = nullptr;
+size_t g_BendColumnPlaneCapacity = 0;
 
 // A frame pixel contributes when it lies in the frame's shape and is not the transparent
 // colour (a COLORREF, so red and blue change places against the image's bytes).
@@ -75,6 +82,9 @@ void CircularBendRowKernel(const SourceRule& rule, const int32_t* sx, const int3
 void CircularBendRow(const SourceRule& rule, int32_t left, int32_t y, int32_t count, uint8_t* out) {
     size_t bytes = size_t(count) * 2 * sizeof(int32_t);
     if (bytes > g_CircularSourceCapacity) {
+        FreeBlock(g_BendColumnPlane);
+        g_BendColumnPlane = nullptr;
+        g_BendColumnPlaneCapacity = 0;
         FreeBlock(g_CircularSources);
         g_CircularSources = static_cast<int32_t*>(AllocOrWarn(bytes, 0));
         g_CircularSourceCapacity = g_CircularSources ? bytes : 0;
@@ -113,7 +123,7 @@ void LinearBendRowKernel(const SourceRule& rule, int32_t left, int32_t y, int32_
     for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
         const BendColumn c = column[i];
         // Unsigned: a row above y and kNoArcRow both fall outside.
-        if (uint32_t(c.arcRow) - top < rows && (plane[c.sourceIndex] & kFrameInside)) {
+        if (uint32_t(c.arcRow) - top < rows && (c.whole || (plane[c.sourceIndex] & kFrameInside))) {
             const uint8_t* p = bits + c.sourceIndex * kBytesPerPixel;
             if (!keyed || p[0] != k0 || p[1] != k1 || p[2] != k2) {
                 std::memcpy(out, p, 3);
@@ -170,25 +180,73 @@ int32_t ApplyBend(Rect r, PreviewRowRule writeRow) {
 
 } // namespace
 
-void PrepareLinearBendRows(Rect r) {
+namespace {
+
+int BuildBendColumns(Rect r) {
     size_t bytes = size_t(r.right - r.left + 1) * sizeof(BendColumn);
     if (bytes > g_BendColumnCapacity) {
         FreeBlock(g_BendColumns);
         g_BendColumns = static_cast<BendColumn*>(AllocOrWarn(bytes, 0));
-        g_BendColumnCapacity = bytes;
+        g_BendColumnCapacity = g_BendColumns ? bytes : 0;
     }
+    if (!g_BendColumns) return 0;
     g_BendArcLeft = r.left;
     int32_t shift = g_FrameRect.left - g_BendPlacedRect.left;
     for (int32_t x = r.left; x <= r.right; ++x) {
         int32_t arcRow = LinearBendArcRow(x);
-        g_BendColumns[x - r.left] = {arcRow, int64_t(arcRow) * g_ImageWidth + x + shift};
+        g_BendColumns[x - r.left] = {arcRow, 0, int64_t(arcRow) * g_ImageWidth + x + shift};
     }
+    return 1;
+}
+
+// Marks the table's columns of `within` whose sources, over the frame rows that its rows read,
+// all lie in the frame's shape: a sequential pass over the plane saves a test per pixel.
+void MarkWholeColumns(Rect within) {
+    if (within.left > within.right || within.top > within.bottom) return;
+    int32_t count = within.right - within.left + 1;
+    BendColumn* c = g_BendColumns + (within.left - g_BendArcLeft);
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    for (int32_t i = 0; i < count; ++i) {
+        if (c[i].arcRow == kNoArcRow) continue;
+        low = std::min(low, c[i].arcRow);
+        high = std::max(high, c[i].arcRow);
+    }
+    if (high < low) return;
+    uint8_t* all = g_BendColumnPlane;
+    if (size_t(count) > g_BendColumnPlaneCapacity) {
+        FreeBlock(all);
+        all = g_BendColumnPlane = static_cast<uint8_t*>(AllocOrWarn(size_t(count), 0));
+        g_BendColumnPlaneCapacity = all ? size_t(count) : 0;
+    }
+    if (!all) return;
+    std::memset(all, kFrameInside, size_t(count));
+    // Source row FB - 1 + y - arcRow for the rows y of within.
+    const Rect& f = g_FrameRect;
+    int64_t first = std::max<int64_t>(f.top, int64_t(f.bottom) - 1 + within.top - high);
+    int64_t last = std::min<int64_t>(f.bottom - 1, int64_t(f.bottom) - 1 + within.bottom - low);
+    int32_t sourceLeft = within.left + g_FrameRect.left - g_BendPlacedRect.left;
+    for (int64_t y = first; y <= last; ++y) {
+        const uint8_t* p = g_FramePlane + ImagePixelIndex(sourceLeft, int32_t(y));
+        for (int32_t i = 0; i < count; ++i)
+            all[i] &= p[i];
+    }
+    for (int32_t i = 0; i < count; ++i)
+        c[i].whole = all[i] & kFrameInside;
+}
+
+} // namespace
+
+void PrepareLinearBendRows(Rect r) {
+    if (BuildBendColumns(r)) MarkWholeColumns(r);
 }
 
 void FreeBendBuffers() {
     FreeBlock(g_BendColumns);
     g_BendColumns = nullptr;
     g_BendColumnCapacity = 0;
+    FreeBlock(g_BendColumnPlane);
+    g_BendColumnPlane = nullptr;
+    g_BendColumnPlaneCapacity = 0;
     FreeBlock(g_CircularSources);
     g_CircularSources = nullptr;
     g_CircularSourceCapacity = 0;
@@ -203,7 +261,11 @@ void CircularBendPreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out
 }
 
 void RenderLinearBend(WindowHandle window, Rect r) {
-    PrepareLinearBendRows(r);
+    if (!BuildBendColumns(r)) return;
+    // Only the part in view is shown, so only its columns need their plane pass.
+    const Rect& v = g_VisibleRect;
+    MarkWholeColumns({std::max(r.left, v.left), std::max(r.top, v.top),
+                      std::min(r.right, v.right - 1), std::min(r.bottom, v.bottom - 1)});
     DrawToolPreview(window, r, LinearBendPreviewRow);
 }
 

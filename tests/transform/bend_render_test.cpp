@@ -240,15 +240,12 @@ TEST_F(BendRenderTest, PreviewKernelsMatchThePlainRuleAtEveryLevelAndClip) {
     g_FramePlane[ImagePixelIndex(12, 6)] = 0;
     for (const KernelCase& c : cases) {
         Rect r;
-        PreviewRowRule fast = LinearBendPreviewRow;
         if (c.circular) {
             FitCircular();
             r = FitCircularBendArc(c.a, c.b);
-            fast = CircularBendPreviewRow;
             g_PlainMap = MapCircularBendPoint;
         } else {
             r = FitLinear(c.a, c.b, c.c);
-            PrepareLinearBendRows(r);
             g_PlainMap = MapLinearBendPoint;
         }
         for (int transparent = 0; transparent < 2; ++transparent) {
@@ -257,14 +254,16 @@ TEST_F(BendRenderTest, PreviewKernelsMatchThePlainRuleAtEveryLevelAndClip) {
                 g_VisibleRect = v;
                 for (int32_t level = -1; level <= 5; ++level) {
                     g_ZoomLevel = level;
-                    Rect fastPlace, plainPlace;
-                    int shown = RenderToolPreview(r, fast, &fastPlace);
-                    std::vector<uint8_t> rows = ShownRows();
-                    ASSERT_EQ(RenderToolPreview(r, PlainBendRow, &plainPlace), shown);
-                    if (!shown) continue;
-                    EXPECT_EQ(fastPlace, plainPlace);
-                    ASSERT_EQ(rows, ShownRows()) << c.what << " transparency " << transparent
-                                                 << " view " << v.left << " level " << level;
+                    Rect place;
+                    if (!RenderToolPreview(r, PlainBendRow, &place)) continue;
+                    std::vector<uint8_t> plain = ShownRows();
+                    if (c.circular) {
+                        RenderCircularBend(nullptr, r);
+                    } else {
+                        RenderLinearBend(nullptr, r);
+                    }
+                    ASSERT_EQ(ShownRows(), plain) << c.what << " transparency " << transparent
+                                                  << " view " << v.left << " level " << level;
                 }
             }
         }
