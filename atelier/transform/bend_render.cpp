@@ -54,6 +54,22 @@ SourceRule SourceRuleOver(const uint8_t* bits) {
 // One row's source points of the circular bend, kept between rows and moves.
 int32_t* g_CircularSources = nullptr;
 size_t g_CircularSourceCapacity = 0;
+// Set for one render or write when the whole frame rectangle lies in the frame's shape: the
+// circular bend's sources are scattered, so a per-pixel plane test costs a second cache miss.
+int g_CircularFrameWhole = 0;
+
+int FrameRectIsWholeShape() {
+    const Rect& f = g_FrameRect;
+    size_t count = size_t(f.right - f.left);
+    for (int32_t y = f.top; y < f.bottom; ++y) {
+        const uint8_t* p = g_FramePlane + ImagePixelIndex(f.left, y);
+        uint8_t all = kFrameInside;
+        for (size_t i = 0; i < count; ++i)
+            all &= p[i];
+        if (!all) return 0;
+    }
+    return 1;
+}
 
 // Row y of the circular bend from column left: the row's mapping first, then the pixels.
 template <int keyed, int inPlace>
@@ -62,6 +78,7 @@ void CircularBendRowKernel(const SourceRule& rule, const int32_t* sx, const int3
     const Rect f = g_FrameRect;
     const int32_t width = g_ImageWidth, lastRow = g_ImageHeight - 1;
     const uint8_t* plane = g_FramePlane;
+    const int whole = g_CircularFrameWhole;
     const uint8_t* bits = rule.bits;
     const uint8_t k0 = rule.key[0], k1 = rule.key[1], k2 = rule.key[2];
     for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
@@ -70,7 +87,8 @@ void CircularBendRowKernel(const SourceRule& rule, const int32_t* sx, const int3
         if (x >= f.left && x < f.right && y >= f.top && y < f.bottom) {
             size_t at = size_t(lastRow - y) * size_t(width) + size_t(x);
             const uint8_t* p = bits + at * kBytesPerPixel;
-            if ((plane[at] & kFrameInside) && (!keyed || p[0] != k0 || p[1] != k1 || p[2] != k2)) {
+            if ((whole || (plane[at] & kFrameInside)) &&
+                (!keyed || p[0] != k0 || p[1] != k1 || p[2] != k2)) {
                 std::memcpy(out, p, 3);
                 continue;
             }
@@ -82,9 +100,6 @@ void CircularBendRowKernel(const SourceRule& rule, const int32_t* sx, const int3
 void CircularBendRow(const SourceRule& rule, int32_t left, int32_t y, int32_t count, uint8_t* out) {
     size_t bytes = size_t(count) * 2 * sizeof(int32_t);
     if (bytes > g_CircularSourceCapacity) {
-        FreeBlock(g_BendColumnPlane);
-        g_BendColumnPlane = nullptr;
-        g_BendColumnPlaneCapacity = 0;
         FreeBlock(g_CircularSources);
         g_CircularSources = static_cast<int32_t*>(AllocOrWarn(bytes, 0));
         g_CircularSourceCapacity = g_CircularSources ? bytes : 0;
@@ -270,7 +285,9 @@ void RenderLinearBend(WindowHandle window, Rect r) {
 }
 
 void RenderCircularBend(WindowHandle window, Rect box) {
+    g_CircularFrameWhole = FrameRectIsWholeShape();
     DrawToolPreview(window, box, CircularBendPreviewRow);
+    g_CircularFrameWhole = 0;
 }
 
 int32_t ApplyLinearBend(Rect r) {
@@ -279,5 +296,8 @@ int32_t ApplyLinearBend(Rect r) {
 }
 
 int32_t ApplyCircularBend(Rect box) {
-    return ApplyBend(box, CircularBendWriteRow);
+    g_CircularFrameWhole = FrameRectIsWholeShape();
+    int32_t done = ApplyBend(box, CircularBendWriteRow);
+    g_CircularFrameWhole = 0;
+    return done;
 }
