@@ -113,6 +113,7 @@ int HasAvx() {
 
 void MapCircularBendRow(int32_t left, int32_t y, int32_t count, int32_t* sx, int32_t* sy) {
     // An empty arc maps nothing.
-    if (g_BendArcChord < 1e-9 || !HasAvx()) return MapPointsOneByOne(left, y, count, sx, sy);
+    if (g_BendArcChord < kEmptyArcChord || !HasAvx())
+        return MapPointsOneByOne(left, y, count, sx, sy);
     MapRowAvx(left, y, count, sx, sy);
 }

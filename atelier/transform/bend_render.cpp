@@ -24,8 +24,8 @@ namespace {
 
 // Per column of the linear bend's rectangle, from g_BendArcLeft: the floor of the arc's row,
 // and the pixel index of its source less the part that depends on the image row, so that a
-// source costs one addition.
-// `whole` when every source pixel the column can read lies in the frame's shape.
+// source costs one addition; `whole` when every source pixel the column can read lies in the
+// frame's shape.
 struct BendColumn {
     int32_t arcRow;
     int32_t whole;
@@ -71,7 +71,7 @@ int FrameRectIsWholeShape() {
     return 1;
 }
 
-// Row y of the circular bend from column left: the row's mapping first, then the pixels.
+// The pixels of a mapped row of the circular bend.
 template <int keyed, int inPlace>
 void CircularBendRowKernel(const SourceRule& rule, const int32_t* sx, const int32_t* sy,
                            const uint8_t* own, int32_t count, uint8_t* out) {
@@ -97,6 +97,7 @@ void CircularBendRowKernel(const SourceRule& rule, const int32_t* sx, const int3
     }
 }
 
+// Row y of the circular bend from column left: the row's mapping first, then its pixels.
 void CircularBendRow(const SourceRule& rule, int32_t left, int32_t y, int32_t count, uint8_t* out) {
     size_t bytes = size_t(count) * 2 * sizeof(int32_t);
     if (bytes > g_CircularSourceCapacity) {
