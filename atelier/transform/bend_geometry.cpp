@@ -28,9 +28,6 @@ Rect g_CircularBendLastBox = {-1, 0, 0, 0};
 
 namespace {
 
-// Below this the arc's end coincides with its top: the arc is empty.
-constexpr double kEmptyChord = 1e-9;
-
 Rect ClipToImage(Rect r) {
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
@@ -109,7 +106,7 @@ int32_t MapCircularBendPoint(int32_t x, int32_t y) {
     double dx = x - cx, dy = y - cy;
     double d2 = dx * dx + dy * dy;
     if (d2 < r * r || d2 > g_BendOuterRadius * g_BendOuterRadius) return 0;
-    if (g_BendArcChord < kEmptyChord) return 0;
+    if (g_BendArcChord < kEmptyArcChord) return 0;
     double d = std::sqrt(d2);
     double ix = ((d - r) * cx + r * x) / d, iy = ((d - r) * cy + r * y) / d;
     double s = Distance(ix, iy, g_BendTopPoint[0], g_BendTopPoint[1]);

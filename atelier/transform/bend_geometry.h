@@ -30,6 +30,9 @@ extern double g_BendMirrorPoint[2]; // its other end
 extern double g_BendArcChord;
 extern Rect g_CircularBendLastBox;
 
+// Below this chord the arc's end coincides with its top: the arc is empty.
+constexpr double kEmptyArcChord = 1e-9;
+
 // Marks a column where the arc's circle does not reach.
 constexpr int32_t kNoArcRow = INT32_MIN;
 

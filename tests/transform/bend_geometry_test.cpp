@@ -1,8 +1,10 @@
+#include "transform/bend_circular_rows.h"
 #include "transform/bend_geometry.h"
 
 #include "../drawarea/fixture.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -134,6 +136,52 @@ TEST_F(BendGeometryTest, ATallFrameIsWrappedWithinTheOuterCircleOnEverySide) {
     FitCircularBendArc(100, 110);
     ExpectMaps(MapCircularBendPoint, {110, 100, 1, 2, 0});
     ExpectMaps(MapCircularBendPoint, {111, 100, 0, 0, 0});
+}
+
+// The row mapping takes four points a step: it must agree with the point mapping everywhere,
+// on the seam, at the ring's edges and the arc's ends, for rows of any length and start.
+TEST_F(BendGeometryTest, RowMappingAgreesWithThePointMappingEverywhere) {
+    struct RingCase {
+        const char* what;
+        Rect frame;
+        double cx, cy, r;
+        int32_t mouseX, mouseY;
+    };
+    const RingCase cases[] = {
+        {"half circle, odd width", {0, 0, 11, 5}, 100, 100, 20, 120, 100},
+        {"full circle, even width", {0, 0, 12, 9}, 100, 100, 20, 100, 130},
+        {"mouse left and above", {3, 2, 40, 30}, 120, 110, 17, 90, 80},
+        {"a sliver of arc", {0, 0, 30, 20}, 100, 100, 25, 101, 60},
+        {"mouse on the centre", {0, 0, 11, 5}, 100, 100, 20, 100, 100},
+        {"centre between pixels", {0, 0, 13, 7}, 100.5, 99.5, 14.5, 130, 104},
+        // The benchmark's rings: a 2000 x 1500 frame round (2550, 1650).
+        {"large full circle", {100, 100, 2100, 1600}, 2550, 1650, 140, 2550, 2650},
+        {"large half circle", {100, 100, 2100, 1600}, 2550, 1650, 140, 3550, 1650},
+    };
+    for (const RingCase& c : cases) {
+        g_FrameRect = c.frame;
+        g_BendCentreX = c.cx;
+        g_BendCentreY = c.cy;
+        g_BendInnerRadius = c.r;
+        g_BendOuterRadius = c.r + (c.frame.bottom - c.frame.top - 1);
+        FitCircularBendArc(c.mouseX, c.mouseY);
+        double outer = g_BendOuterRadius + 2;
+        int32_t left = int32_t(c.cx - outer), right = int32_t(c.cx + outer);
+        std::vector<int32_t> sx(size_t(right - left + 1)), sy(sx.size());
+        int32_t mismatches = 0;
+        for (int32_t y = int32_t(c.cy - outer); y <= int32_t(c.cy + outer); ++y) {
+            // A start and length that change from row to row leave every remainder of four.
+            int32_t start = left + (y & 3), count = right - start + 1 - (y >> 2 & 3);
+            MapCircularBendRow(start, y, count, sx.data(), sy.data());
+            for (int32_t i = 0; i < count; ++i) {
+                int mapped = MapCircularBendPoint(start + i, y);
+                if (mapped != (sx[size_t(i)] != kNoSource) ||
+                    (mapped && (g_BendSourceX != sx[size_t(i)] || g_BendSourceY != sy[size_t(i)])))
+                    ++mismatches;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << c.what;
+    }
 }
 
 } // namespace

@@ -12,6 +12,39 @@ namespace {
 
 using Map = int32_t (*)(int32_t, int32_t);
 
+// The rule the previews' row kernels must match: one point at a time through the mapping.
+Map g_PlainMap = nullptr;
+
+void PlainBendRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    Bgr key = {ColourBlue(g_TransparentColour), ColourGreen(g_TransparentColour),
+               ColourRed(g_TransparentColour)};
+    const Rect& f = g_FrameRect;
+    for (int32_t i = 0; i < count; ++i, out += 3) {
+        Bgr c = ImagePixel(left + i, y);
+        if (g_PlainMap(left + i, y)) {
+            int32_t sx = g_BendSourceX, sy = g_BendSourceY;
+            if (sx >= f.left && sx < f.right && sy >= f.top && sy < f.bottom &&
+                (g_FramePlane[ImagePixelIndex(sx, sy)] & 0x01) &&
+                !(g_TransparencyOn && ImagePixel(sx, sy) == key))
+                c = ImagePixel(sx, sy);
+        }
+        out[0] = c.b;
+        out[1] = c.g;
+        out[2] = c.r;
+    }
+}
+
+// The preview's rows as shown, without the stride's padding.
+std::vector<uint8_t> ShownRows() {
+    const ToolPreviewBuffer& p = g_ToolPreviewBuffer;
+    std::vector<uint8_t> rows;
+    for (int32_t k = 0; k < p.height; ++k) {
+        const uint8_t* row = p.bits + size_t(k) * size_t(p.stride) * 3;
+        rows.insert(rows.end(), row, row + size_t(p.width) * 3);
+    }
+    return rows;
+}
+
 class BendRenderTest : public SmallImage {
   protected:
     void SetUp() override {
@@ -184,6 +217,58 @@ TEST_F(BendRenderTest, PreviewsMatchTheWrittenResultAtEveryLevel) {
         }
     }
     g_GridState = 0;
+}
+
+// The row kernels against the plain rule: both bulges, the circle's half, other side and whole
+// ring, with transparency and a hole in the frame, at every level, the view cutting them.
+TEST_F(BendRenderTest, PreviewKernelsMatchThePlainRuleAtEveryLevelAndClip) {
+    struct KernelCase {
+        const char* what;
+        int circular;
+        int32_t a, b, c; // the linear copy and mouse row, or the circle's mouse
+    };
+    const KernelCase cases[] = {
+        {"upward", 0, 30, 20, 25},       {"downward", 0, 30, 20, 31},
+        {"over the frame", 0, 7, 6, 10}, {"half circle", 1, 40, 30, 0},
+        {"mouse left", 1, 18, 20, 0},    {"full circle", 1, 30, 25 + 16, 0},
+    };
+    const Rect views[] = {{0, 0, 60, 50}, {33, 22, 50, 40}, {0, 0, 35, 27}, {21, 13, 39, 38}};
+    g_ViewClient = {0, 0, 130, 110};
+    SetImagePixel(8, 11, {0x30, 0x20, 0x10});
+    g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
+    g_FramePlane[ImagePixelIndex(9, 11)] = 0;
+    g_FramePlane[ImagePixelIndex(12, 6)] = 0;
+    for (const KernelCase& c : cases) {
+        Rect r;
+        if (c.circular) {
+            FitCircular();
+            r = FitCircularBendArc(c.a, c.b);
+            g_PlainMap = MapCircularBendPoint;
+        } else {
+            r = FitLinear(c.a, c.b, c.c);
+            g_PlainMap = MapLinearBendPoint;
+        }
+        for (int transparent = 0; transparent < 2; ++transparent) {
+            g_TransparencyOn = transparent;
+            for (const Rect& v : views) {
+                g_VisibleRect = v;
+                for (int32_t level = -1; level <= 5; ++level) {
+                    g_ZoomLevel = level;
+                    Rect place;
+                    if (!RenderToolPreview(r, PlainBendRow, &place)) continue;
+                    std::vector<uint8_t> plain = ShownRows();
+                    if (c.circular) {
+                        RenderCircularBend(nullptr, r);
+                    } else {
+                        RenderLinearBend(nullptr, r);
+                    }
+                    ASSERT_EQ(ShownRows(), plain) << c.what << " transparency " << transparent
+                                                  << " view " << v.left << " level " << level;
+                }
+            }
+        }
+    }
+    g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
 }
 
 } // namespace
