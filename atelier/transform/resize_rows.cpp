@@ -45,8 +45,8 @@ constexpr int32_t kAhead = 8;
 // Per pixel count t: floor(n / 2t) is n * g_HalfReciprocals[t] >> 40 for every n below 2^21.
 uint64_t g_HalfReciprocals[kMaxUnitTotal + 1] = {};
 
-// The source row and footprint of the last target row: the fit view asks for one pixel at a
-// time along a row.
+// The source row and footprint of the last target row: callers may ask for a row in several
+// runs (the knit views one pixel at a time), and Vector Mode asks twice per row.
 struct ResizeRowCache {
     int32_t y; // -1: none
     int32_t sourceRow;
