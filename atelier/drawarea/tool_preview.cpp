@@ -139,9 +139,49 @@ void ScaledRow(int32_t y, const uint32_t* columns, int32_t width, const SampledS
         std::memcpy(d + size_t(i) * 3, runRow + size_t(int32_t(columns[i]) - run->first) * 3, 3);
 }
 
+// The rule's window rows: per pixel, or one run over the sampled span per row (`byRows`).
+int RuleRows(const ZoomTables& t, int32_t extentHeight, const Rect& w, PreviewRowRule rule,
+             int byRows, uint8_t* out, int32_t strideBytes) {
+    int32_t width = w.right - w.left;
+    const uint32_t* columns = t.columns + w.left;
+    SampledSpan span = SampledColumns(columns, width);
+    uint8_t* runRow = nullptr;
+    if (byRows) {
+        runRow = Reserve(&g_RuleRow, &g_RuleRowCapacity, size_t(span.count) * 3);
+        if (!runRow) return 0;
+    }
+    for (int32_t k = 0; k < w.bottom - w.top; ++k) {
+        uint32_t storageRow = t.rows[extentHeight - w.bottom + k] / uint32_t(g_ImageWidth);
+        int32_t y = g_ImageHeight - 1 - int32_t(storageRow);
+        uint8_t* d = out + size_t(k) * size_t(strideBytes);
+        ScaledRow(y, columns, width, byRows ? &span : nullptr, runRow, rule, d);
+    }
+    return 1;
+}
+
+// The sampled rule's window rows; one of the same image row as the row before it copies it.
+int SampledRows(const ZoomTables& t, int32_t extentHeight, const Rect& w,
+                const PreviewSampledRule& rule, uint8_t* out, int32_t strideBytes) {
+    int32_t width = w.right - w.left;
+    if (!rule.columns(t.columns + w.left, width)) return 0;
+    uint32_t previous = UINT32_MAX;
+    for (int32_t k = 0; k < w.bottom - w.top; ++k) {
+        uint32_t storageRow = t.rows[extentHeight - w.bottom + k] / uint32_t(g_ImageWidth);
+        uint8_t* d = out + size_t(k) * size_t(strideBytes);
+        if (storageRow == previous) {
+            std::memcpy(d, d - strideBytes, size_t(width) * 3);
+            continue;
+        }
+        previous = storageRow;
+        rule.row(g_ImageHeight - 1 - int32_t(storageRow), d);
+    }
+    return 1;
+}
+
 // Fit and percentage views: each window pixel takes the rule's colour of the image point it
 // samples.
-int RenderScaled(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place, int byRows) {
+int RenderScaled(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place, int byRows,
+                 const PreviewSampledRule* sampled) {
     Size extent = level == -1 ? ShownImageSize()
                               : Size{g_ViewClient.right - g_ViewClient.left,
                                      g_ViewClient.bottom - g_ViewClient.top};
@@ -154,19 +194,9 @@ int RenderScaled(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place,
     uint8_t* out = ReserveOutput(width, height);
     if (!out) return 0;
     int32_t strideBytes = g_ToolPreviewBuffer.stride * kBytesPerPixel;
-    const uint32_t* columns = t.columns + w.left;
-    SampledSpan span = SampledColumns(columns, width);
-    uint8_t* runRow = nullptr;
-    if (byRows) {
-        runRow = Reserve(&g_RuleRow, &g_RuleRowCapacity, size_t(span.count) * 3);
-        if (!runRow) return 0;
-    }
-    for (int32_t k = 0; k < height; ++k) {
-        uint32_t storageRow = t.rows[extent.cy - w.bottom + k] / uint32_t(g_ImageWidth);
-        int32_t y = g_ImageHeight - 1 - int32_t(storageRow);
-        uint8_t* d = out + size_t(k) * size_t(strideBytes);
-        ScaledRow(y, columns, width, byRows ? &span : nullptr, runRow, rule, d);
-    }
+    int rendered = sampled ? SampledRows(t, extent.cy, w, *sampled, out, strideBytes)
+                           : RuleRows(t, extent.cy, w, rule, byRows, out, strideBytes);
+    if (!rendered) return 0;
     *place = w;
     if (level == -1) {
         Rect o = ImageRectToWindowRect(whole, g_VisibleRect, t.reverseColumns, t.reverseRows);
@@ -175,7 +205,8 @@ int RenderScaled(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place,
     return 1;
 }
 
-int RenderPreview(Rect inclusive, PreviewRowRule rule, Rect* place, int byRows) {
+int RenderPreview(Rect inclusive, PreviewRowRule rule, Rect* place, int byRows,
+                  const PreviewSampledRule* sampled = nullptr) {
     if (inclusive.left == -1 || !g_ImageBits) return 0;
     const Rect& v = g_VisibleRect;
     Rect r = {std::max({inclusive.left, v.left, 0}), std::max({inclusive.top, v.top, 0}),
@@ -183,14 +214,15 @@ int RenderPreview(Rect inclusive, PreviewRowRule rule, Rect* place, int byRows) 
               std::min({inclusive.bottom + 1, v.bottom, g_ImageHeight})};
     if (r.right <= r.left || r.bottom <= r.top) return 0;
     int32_t level = EffectiveZoomLevel();
-    if (level == -1 || level == 0) return RenderScaled(r, level, rule, place, byRows);
+    if (level == -1 || level == 0) return RenderScaled(r, level, rule, place, byRows, sampled);
     return RenderZoomed(r, level, rule, place);
 }
 
-void DrawPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule, int byRows) {
+void DrawPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule, int byRows,
+                 const PreviewSampledRule* sampled = nullptr) {
     // The knit modes' cell views never come here: DrawKnitToolPreview draws them first.
     Rect place;
-    if (!RenderPreview(inclusive, rule, &place, byRows)) return;
+    if (!RenderPreview(inclusive, rule, &place, byRows, sampled)) return;
     DcHandle dc = GetWindowDc(window);
     if (!dc) return;
     const ToolPreviewBuffer& b = g_ToolPreviewBuffer;
@@ -207,6 +239,14 @@ int RenderToolPreview(Rect inclusive, PreviewRowRule rule, Rect* place) {
 
 int RenderToolPreviewByRows(Rect inclusive, PreviewRowRule rule, Rect* place) {
     return RenderPreview(inclusive, rule, place, 1);
+}
+
+int RenderToolPreviewSampled(Rect inclusive, const PreviewSampledRule& rule, Rect* place) {
+    return RenderPreview(inclusive, rule.run, place, 0, &rule);
+}
+
+void DrawToolPreviewSampled(WindowHandle window, Rect inclusive, const PreviewSampledRule& rule) {
+    DrawPreview(window, inclusive, rule.run, 0, &rule);
 }
 
 void DrawToolPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule) {

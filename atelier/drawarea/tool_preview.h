@@ -32,6 +32,17 @@ void DrawToolPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule);
 // instead of asking once per window pixel.
 int RenderToolPreviewByRows(Rect inclusive, PreviewRowRule rule, Rect* place);
 void DrawToolPreviewByRows(WindowHandle window, Rect inclusive, PreviewRowRule rule);
+// Rules that do per-column work once per render: at fit and in the percentage view `columns` is
+// called once with the image column of each window column, then `row` once per window row with
+// the colours of those columns in order (a window row repeating the image row above it is copied
+// instead). 0 from `columns` draws nothing. The zoomed levels ask `run` as above.
+struct PreviewSampledRule {
+    PreviewRowRule run;
+    int (*columns)(const uint32_t* imageColumns, int32_t width);
+    void (*row)(int32_t y, uint8_t* out);
+};
+int RenderToolPreviewSampled(Rect inclusive, const PreviewSampledRule& rule, Rect* place);
+void DrawToolPreviewSampled(WindowHandle window, Rect inclusive, const PreviewSampledRule& rule);
 void FreeToolPreviewBuffer();
 // The buffer for width x height pixels, kept between calls (a twin engine renders into it); null
 // when memory ran out.

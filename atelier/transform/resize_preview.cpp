@@ -35,16 +35,21 @@ uint8_t* ReserveObjectRow(int32_t count) {
     return g_ObjectRow;
 }
 
+// The objects' row laid over the raster's: black is no object.
+void LayObjects(const uint8_t* row, int32_t count, uint8_t* out) {
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* c = row + size_t(i) * 3;
+        if (c[0] | c[1] | c[2]) std::copy(c, c + 3, out + size_t(i) * 3);
+    }
+}
+
 // Vector Mode: the objects resized by the same rule over the raster; black is no object.
 void OverlayObjects(const uint8_t* objects, int32_t left, int32_t y, int32_t count, uint8_t* out) {
     uint8_t* row = ReserveObjectRow(count);
     if (!row) return;
     const uint8_t* own = objects + ImagePixelIndex(left, y) * kBytesPerPixel;
     ResizeRow({objects, g_PreviewSource.plane}, left, y, count, row, own);
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* c = row + size_t(i) * 3;
-        if (c[0] | c[1] | c[2]) std::copy(c, c + 3, out + size_t(i) * 3);
-    }
+    LayObjects(row, count, out);
 }
 
 void ResizeRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
@@ -52,6 +57,25 @@ void ResizeRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     ResizeRow(g_PreviewSource, left, y, count, out, own);
     if (const uint8_t* objects = ObjectLayerBits()) OverlayObjects(objects, left, y, count, out);
 }
+
+// The scaled views: only the shown columns, their tables built once per render.
+int32_t g_SampledCount = 0;
+
+int ResizeSampledColumns(const uint32_t* columns, int32_t width) {
+    g_SampledCount = width;
+    if (ObjectLayerBits() && !ReserveObjectRow(width)) return 0;
+    return PrepareResizeSampledColumns(columns, width);
+}
+
+void ResizeSampledRule(int32_t y, uint8_t* out) {
+    ResizeSampledRow(g_PreviewSource, y, out);
+    const uint8_t* objects = ObjectLayerBits();
+    if (!objects) return;
+    ResizeSampledRow({objects, g_PreviewSource.plane}, y, g_ObjectRow);
+    LayObjects(g_ObjectRow, g_SampledCount, out);
+}
+
+constexpr PreviewSampledRule kResizeRule = {ResizeRowRule, ResizeSampledColumns, ResizeSampledRule};
 
 // The target's columns inside the image: the preview draws no further.
 int PrepareFor(const Rect& target, const uint8_t* source, const uint8_t* sourcePlane) {
@@ -67,7 +91,7 @@ int PrepareFor(const Rect& target, const uint8_t* source, const uint8_t* sourceP
 
 int RenderResize(Rect target, const uint8_t* source, const uint8_t* sourcePlane, Rect* place) {
     if (!PrepareFor(target, source, sourcePlane)) return 0;
-    return RenderToolPreview(target, ResizeRowRule, place);
+    return RenderToolPreviewSampled(target, kResizeRule, place);
 }
 
 void DrawResize(WindowHandle window, Rect target, const uint8_t* source,
@@ -75,5 +99,5 @@ void DrawResize(WindowHandle window, Rect target, const uint8_t* source,
     if (!PrepareFor(target, source, sourcePlane)) return;
     SetKnitResizeSource(source, sourcePlane);
     if (DrawKnitToolPreview(window, target, KnitResizeRule)) return;
-    DrawToolPreview(window, target, ResizeRowRule);
+    DrawToolPreviewSampled(window, target, kResizeRule);
 }

@@ -6,6 +6,7 @@
 #include "shell/view_toggles.h"
 #include "transform/resize_geometry.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -20,23 +21,71 @@ struct ResizeColumns {
 };
 ResizeColumns g_Columns = {};
 
-// The source row and footprint of the last target row: the fit view asks for one pixel at a
-// time along a row.
+// Per shown column of the previews' sampled rows: its image column, the nearest source column,
+// the footprint and whether that footprint has only weights of 1 inside the image.
+struct SampledColumn {
+    int32_t x;
+    int32_t nearest;
+    FootprintSpan footprint;
+    int32_t unit;
+};
+struct SampledColumns {
+    int32_t count;
+    int32_t capacity;
+    SampledColumn* columns;
+};
+SampledColumns g_Sampled = {};
+
+// Unit footprints up to this many pixels a side are averaged in integers.
+constexpr int32_t kMaxUnitSide = 32;
+constexpr int32_t kMaxUnitTotal = kMaxUnitSide * kMaxUnitSide;
+constexpr int kReciprocalShift = 40;
+// How many shown columns ahead the smoothing prefetches.
+constexpr int32_t kAhead = 8;
+// Per pixel count t: floor(n / 2t) is n * g_HalfReciprocals[t] >> 40 for every n below 2^21.
+uint64_t g_HalfReciprocals[kMaxUnitTotal + 1] = {};
+
+// The source row and footprint of the last target row: callers may ask for a row in several
+// runs (the knit views one pixel at a time), and Vector Mode asks twice per row.
 struct ResizeRowCache {
     int32_t y; // -1: none
     int32_t sourceRow;
     FootprintSpan footprint;
+    int32_t unit;
 };
-ResizeRowCache g_RowCache = {-1, 0, {}};
+ResizeRowCache g_RowCache = {-1, 0, {}, 0};
+
+bool IsUnitSpan(const FootprintSpan& s, int32_t size) {
+    return s.firstWeight == 1.0 && s.lastWeight == 1.0 && s.first >= 0 && s.last < size &&
+           s.last - s.first < kMaxUnitSide;
+}
 
 const ResizeRowCache& RowOf(int32_t y) {
     ResizeRowCache& c = g_RowCache;
     if (c.y != y) {
         c.y = y;
         c.sourceRow = NearestSourceRow(y);
-        if (g_ResizeParams.smooth) c.footprint = RowFootprint(y);
+        if (g_ResizeParams.smooth) {
+            c.footprint = RowFootprint(y);
+            c.unit = IsUnitSpan(c.footprint, g_ImageHeight);
+        }
     }
     return c;
+}
+
+// Coverage and transparency look at the nearest source pixel, also when smoothing.
+struct CoverTest {
+    int transparency;
+    uint8_t key[3];
+    bool Covers(uint8_t planeBits, const uint8_t* s) const {
+        if (!(planeBits & 0x01)) return false;
+        return !transparency || s[0] != key[0] || s[1] != key[1] || s[2] != key[2];
+    }
+};
+
+CoverTest CurrentCoverTest() {
+    Colour t = g_TransparentColour;
+    return {g_TransparencyOn, {ColourBlue(t), ColourGreen(t), ColourRed(t)}};
 }
 
 int Reserve(int32_t count) {
@@ -59,6 +108,63 @@ void PutColour(uint8_t* out, uint32_t c) {
     out[2] = uint8_t(c >> 16);
 }
 
+int ReserveSampled(int32_t count) {
+    if (count <= g_Sampled.capacity) return 1;
+    FreeBlock(g_Sampled.columns);
+    g_Sampled.columns =
+        static_cast<SampledColumn*>(AllocOrWarn(size_t(count) * sizeof(SampledColumn), 0));
+    g_Sampled.capacity = g_Sampled.columns ? count : 0;
+    return g_Sampled.columns != nullptr;
+}
+
+void FillHalfReciprocals() {
+    if (g_HalfReciprocals[1]) return;
+    for (uint64_t t = 1; t <= kMaxUnitTotal; ++t)
+        g_HalfReciprocals[t] = (uint64_t(1) << kReciprocalShift) / (2 * t) + 1;
+}
+
+// The first pixels of a unit footprint's source rows, top first.
+struct UnitRows {
+    const uint8_t* starts[kMaxUnitSide];
+    int32_t count;
+};
+
+UnitRows UnitRowsOf(const uint8_t* source, const FootprintSpan& rows) {
+    UnitRows u = {{}, rows.last - rows.first + 1};
+    for (int32_t k = 0; k < u.count; ++k)
+        u.starts[k] = source + ImagePixelIndex(0, rows.first + k) * kBytesPerPixel;
+    return u;
+}
+
+// The mean of a footprint inside the image whose weights are all 1. AverageFootprint's double
+// sums are exact integers there and sum / total + 0.5 never crosses an integer by rounding, so
+// the integer mean rounded half up is the same colour.
+uint32_t UnitMean(const UnitRows& rows, const FootprintSpan& columns) {
+    uint32_t b = 0, g = 0, r = 0;
+    int32_t width = columns.last - columns.first + 1;
+    for (int32_t k = 0; k < rows.count; ++k) {
+        const uint8_t* px = rows.starts[k] + size_t(columns.first) * kBytesPerPixel;
+        for (int32_t i = 0; i < width; ++i, px += 3) {
+            b += px[0];
+            g += px[1];
+            r += px[2];
+        }
+    }
+    uint64_t total = uint64_t(width) * uint64_t(rows.count);
+    uint64_t m = g_HalfReciprocals[total];
+    auto channel = [&](uint32_t sum) {
+        return uint32_t(((2 * uint64_t(sum) + total) * m) >> kReciprocalShift);
+    };
+    return channel(b) | channel(g) << 8 | channel(r) << 16;
+}
+
+// The source pixels a few columns on: the sampled columns skip through the rows too fast for the
+// hardware's prefetch to keep up.
+void PrefetchUnitColumn(const UnitRows& rows, const SampledColumn& c) {
+    for (int32_t k = 0; k < rows.count; ++k)
+        __builtin_prefetch(rows.starts[k] + size_t(c.footprint.first) * kBytesPerPixel);
+}
+
 } // namespace
 
 int PrepareResizeColumns(int32_t left, int32_t right) {
@@ -79,6 +185,54 @@ void FreeResizeColumns() {
     FreeBlock(g_Columns.nearest);
     FreeBlock(g_Columns.footprints);
     g_Columns = {};
+    FreeBlock(g_Sampled.columns);
+    g_Sampled = {};
+}
+
+int PrepareResizeSampledColumns(const uint32_t* columns, int32_t count) {
+    if (count < 1 || !ReserveSampled(count)) return 0;
+    g_RowCache.y = -1;
+    g_Sampled.count = count;
+    int smooth = g_ResizeParams.smooth;
+    if (smooth) FillHalfReciprocals();
+    for (int32_t i = 0; i < count; ++i) {
+        SampledColumn& c = g_Sampled.columns[i];
+        c.x = int32_t(columns[i]);
+        c.nearest = NearestSourceColumn(c.x);
+        if (!smooth) continue;
+        c.footprint = ColumnFootprint(c.x);
+        c.unit = IsUnitSpan(c.footprint, g_ImageWidth);
+    }
+    return 1;
+}
+
+void ResizeSampledRow(const ResizeSource& source, int32_t y, uint8_t* out) {
+    const ResizeRowCache& cached = RowOf(y);
+    size_t sourceRow = ImagePixelIndex(0, cached.sourceRow);
+    const uint8_t* rowPixels = source.bits + sourceRow * kBytesPerPixel;
+    const uint8_t* rowPlane = source.plane + sourceRow;
+    const uint8_t* own = source.bits + ImagePixelIndex(0, y) * kBytesPerPixel;
+    CoverTest cover = CurrentCoverTest();
+    int smooth = g_ResizeParams.smooth;
+    const FootprintSpan& rows = cached.footprint;
+    int unitRows = smooth && cached.unit;
+    UnitRows starts = unitRows ? UnitRowsOf(source.bits, rows) : UnitRows{};
+    int32_t count = g_Sampled.count;
+    for (int32_t i = 0; i < count; ++i, out += 3) {
+        const SampledColumn& c = g_Sampled.columns[i];
+        if (unitRows)
+            PrefetchUnitColumn(starts, g_Sampled.columns[std::min(i + kAhead, count - 1)]);
+        const uint8_t* s = rowPixels + size_t(c.nearest) * kBytesPerPixel;
+        if (!cover.Covers(rowPlane[c.nearest], s)) {
+            std::memcpy(out, own + size_t(c.x) * kBytesPerPixel, 3);
+        } else if (!smooth) {
+            std::memcpy(out, s, 3);
+        } else if (c.unit && unitRows) {
+            PutColour(out, UnitMean(starts, c.footprint));
+        } else {
+            PutColour(out, AverageFootprint(source.bits, c.footprint, rows));
+        }
+    }
 }
 
 void ResizeRow(const ResizeSource& source, int32_t left, int32_t y, int32_t count, uint8_t* out,
@@ -89,17 +243,12 @@ void ResizeRow(const ResizeSource& source, int32_t left, int32_t y, int32_t coun
     const uint8_t* rowPlane = source.plane + sourceRow;
     int smooth = g_ResizeParams.smooth;
     const FootprintSpan& rows = cached.footprint;
-    int transparency = g_TransparencyOn;
-    Colour t = g_TransparentColour;
-    const uint8_t key[3] = {ColourBlue(t), ColourGreen(t), ColourRed(t)};
+    CoverTest cover = CurrentCoverTest();
     int32_t at = left - g_Columns.first;
     for (int32_t i = 0; i < count; ++i, out += 3) {
         int32_t sx = g_Columns.nearest[at + i];
         const uint8_t* s = rowPixels + size_t(sx) * kBytesPerPixel;
-        // Coverage and transparency look at the nearest source pixel, also when smoothing.
-        bool covered = rowPlane[sx] & 0x01;
-        if (covered && transparency) covered = s[0] != key[0] || s[1] != key[1] || s[2] != key[2];
-        if (!covered) {
+        if (!cover.Covers(rowPlane[sx], s)) {
             if (background) std::memcpy(out, background + size_t(i) * 3, 3);
             continue;
         }

@@ -22,3 +22,9 @@ void FreeResizeColumns();
 // without, they keep what out holds.
 void ResizeRow(const ResizeSource& source, int32_t left, int32_t y, int32_t count, uint8_t* out,
                const uint8_t* background);
+
+// The previews' sampled columns: the image column of each of `count` shown columns (inside the
+// target and the image), their tables built once per render; 0 when memory ran out.
+int PrepareResizeSampledColumns(const uint32_t* columns, int32_t count);
+// The prepared sampled columns of image row y into out; uncovered pixels take the source's own.
+void ResizeSampledRow(const ResizeSource& source, int32_t y, uint8_t* out);

@@ -121,7 +121,8 @@ TEST_F(ResizeRenderTest, VectorModeDrawsTheResizedObjectsExceptBlack) {
     const std::vector<uint8_t> drawn = objects;
     const Rect target = {20, 10, 31, 17}; // twice the frame
     std::vector<uint8_t> image = Image();
-    for (int32_t level : {1, 4}) {
+    g_ViewClient = {0, 0, 80, 60};
+    for (int32_t level : {0, -1, 1, 4}) {
         std::copy(drawn.begin(), drawn.end(), objects.begin());
         g_ZoomLevel = level, g_GridState = 1;
         g_WorkMode = 4;
