@@ -106,6 +106,7 @@ void RunDottedPass(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t
             StitchDash d;
             last = StitchDashAt(tracks[i].a, tracks[i].b, length, k, &d);
             if (!last) break;
+            if (!StitchPieceMayShow(out, StitchPieceBound(d.from, d.to, g_PenWidth + 2))) continue;
             Rect r = RasteriseDash(out, d, tracks[i]);
             if (r.left != -1 && r.bottom > r.top) PutStitchSpans(&out, r);
         }

@@ -6,6 +6,7 @@
 #include "drawarea/rubber_band.h"
 #include "drawarea/shape_spans.h"
 #include "drawarea/span_preview.h"
+#include "drawarea/view_geometry.h"
 #include "shell/view_toggles.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
@@ -16,8 +17,10 @@
 #include "tools/tool_protocol.h"
 
 #include "platform/draw.h"
+#include "platform/window.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -162,7 +165,7 @@ void FlushAreas(const SpanSurface& s, int erase) {
     }
 }
 
-// The row's areas (left to right) continue the open areas above them that have the same
+// The band's areas (left to right) continue the open areas above them that have the same
 // columns and end where they start; open areas not continued are put out.
 void JoinRowAreas() {
     size_t open = 0;
@@ -181,20 +184,49 @@ void JoinRowAreas() {
     std::swap(g_OpenAreas, g_RowAreas);
 }
 
-// Equal areas of consecutive rows make one fill or copy: the same pixels as one call per run,
+// The areas of one window band (equal top and bottom) left to right, overlapping or touching
+// ones as one: at fit several image rows share a window row, and one fill or copy of a union
+// leaves the pixels that one per area leaves.
+void MergeBandAreas() {
+    std::sort(g_RowAreas.begin(), g_RowAreas.end(),
+              [](const Rect& a, const Rect& b) { return a.left < b.left; });
+    size_t kept = 0;
+    for (size_t i = 1; i < g_RowAreas.size(); ++i) {
+        Rect& last = g_RowAreas[kept];
+        const Rect& a = g_RowAreas[i];
+        if (a.left <= last.right) {
+            last.right = std::max(last.right, a.right);
+        } else {
+            g_RowAreas[++kept] = a;
+        }
+    }
+    g_RowAreas.resize(kept + 1);
+}
+
+void PutBand() {
+    if (g_RowAreas.empty()) return;
+    MergeBandAreas();
+    JoinRowAreas();
+    g_RowAreas.clear();
+}
+
+int IsSameBand(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.bottom == b.bottom;
+}
+
+// Equal areas of consecutive bands make one fill or copy: the same pixels as one call per run,
 // with a fraction of the calls for the short stacked runs of dots and steep strokes.
 void PutOutJoinedAreas(const SpanSurface& s, int erase) {
     g_OpenAreas.clear();
     g_PassAreas.clear();
-    for (size_t i = 0; i < g_MergedRuns.size();) {
-        int32_t y = g_MergedRuns[i].y;
-        g_RowAreas.clear();
-        for (; i < g_MergedRuns.size() && g_MergedRuns[i].y == y; ++i) {
-            Rect r = RunArea(s.view, g_MergedRuns[i], erase);
-            if (r.right > r.left && r.bottom > r.top) g_RowAreas.push_back(r);
-        }
-        if (!g_RowAreas.empty()) JoinRowAreas();
+    g_RowAreas.clear();
+    for (const SpanRun& run : g_MergedRuns) {
+        Rect r = RunArea(s.view, run, erase);
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        if (!g_RowAreas.empty() && !IsSameBand(r, g_RowAreas[0])) PutBand();
+        g_RowAreas.push_back(r);
     }
+    PutBand();
     for (const Rect& r : g_OpenAreas)
         g_PassAreas.push_back(r);
     FlushAreas(s, erase);
@@ -223,6 +255,21 @@ void PutOutRuns(WindowHandle window, StitchPassKind pass) {
     CloseSpanSurface(&s);
 }
 
+// The rasterisers drop rows outside the clip; magnified, the columns left of the view or past
+// the window's last (partly) shown cell map off the window, so their pieces leave no pixel.
+Rect ShownArea(WindowHandle window, StitchPassKind pass, const Rect& clip) {
+    Rect shown = {INT32_MIN, clip.top, INT32_MAX, clip.bottom};
+    if (pass == StitchPassKind::Commit) return {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    SpanView view = MakeSpanView(window);
+    if (view.level <= 0 || view.cellWidth <= 0) return shown;
+    Rect client;
+    GetClientRect(window, &client);
+    int32_t width = std::max(client.right - client.left, 0);
+    shown.left = view.vx;
+    shown.right = view.vx + (width + view.cellWidth - 1) / view.cellWidth;
+    return shown;
+}
+
 void Redraw(const StitchOutput& out, StitchRedraw redraw) {
     if (out.changed.left != -1) {
         RefreshImageRect(out.window, out.changed);
@@ -233,8 +280,20 @@ void Redraw(const StitchOutput& out, StitchRedraw redraw) {
 
 } // namespace
 
+int StitchPieceMayShow(const StitchOutput& out, const Rect& bound) {
+    const Rect& s = out.shown;
+    return bound.right >= s.left && bound.left <= s.right && bound.bottom >= s.top &&
+           bound.top <= s.bottom;
+}
+
+Rect StitchPieceBound(Point a, Point b, int32_t reach) {
+    return {std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
+            std::max(a.y, b.y) + reach};
+}
+
 void PutStitchStroke(StitchOutput* out, Point from, Point to) {
     if (IsRecording(out, {StitchPiece::Stroke, {from, to, {}}, 0})) return;
+    if (!StitchPieceMayShow(*out, StitchPieceBound(from, to, g_PenWidth + 2))) return;
     const Rect& c = out->clip;
     Rect r;
     RasterisePenSegment(&r, out->spans, from.x, from.y, to.x, to.y, c.left, c.top, c.right,
@@ -256,6 +315,8 @@ void PutStitchCurve(StitchOutput* out, Point first, Point second, Point third) {
 
 void PutStitchCircle(StitchOutput* out, Point centre, int32_t radius) {
     if (IsRecording(out, {StitchPiece::Circle, {centre, {}, {}}, radius})) return;
+    if (!StitchPieceMayShow(*out, StitchPieceBound(centre, centre, radius + g_PenWidth + 2)))
+        return;
     const Rect& c = out->clip;
     int32_t px = centre.x + radius, py = centre.y + radius;
     Rect r = RasteriseEllipseOutline(out->spans, centre.x, centre.y, px, py, c.left, c.top, c.right,
@@ -270,7 +331,7 @@ StitchOutput BeginStitchPass(WindowHandle window, StitchPassKind pass, RowSpanPa
     Rect clip = pass == StitchPassKind::Commit ? Rect{0, 0, g_ImageWidth - 1, g_ImageHeight - 1}
                                                : g_VisibleRect;
     BeginRuns();
-    return {pass, window, spans, clip, kNothing, nullptr};
+    return {pass, window, spans, clip, kNothing, ShownArea(window, pass, clip), nullptr};
 }
 
 void PutStitchSpans(StitchOutput* out, const Rect& r) {
@@ -293,6 +354,6 @@ void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32
 }
 
 void RecordStitchFigure(StitchFigure figure, Point p1, Point p2, std::vector<StitchPiece>* pieces) {
-    StitchOutput out = {StitchPassKind::Record, nullptr, nullptr, {}, kNothing, pieces};
+    StitchOutput out = {StitchPassKind::Record, nullptr, nullptr, {}, kNothing, {}, pieces};
     figure(&out, p1, p2);
 }

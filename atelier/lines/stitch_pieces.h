@@ -24,6 +24,7 @@ struct StitchOutput {
     RowSpanPair* spans;
     Rect clip;    // rasteriser clip, inclusive
     Rect changed; // commit: what the pieces painted, right and bottom exclusive; left -1: none
+    Rect shown;   // inclusive: where a piece of a preview or erase can reach the window
     std::vector<StitchPiece>* record; // the Record pass only
 };
 
@@ -34,6 +35,12 @@ void PutStitchStroke(StitchOutput* out, Point from, Point to);
 void PutStitchCurve(StitchOutput* out, Point first, Point second, Point third);
 // The outline of the circle of that radius about centre.
 void PutStitchCircle(StitchOutput* out, Point centre, int32_t radius);
+
+// Whether a piece lying wholly within bound (inclusive) may change what the pass writes: a
+// preview or erase skips pieces beside the window's rows and, magnified, beside its columns.
+int StitchPieceMayShow(const StitchOutput& out, const Rect& bound);
+// The points' box widened by reach on every side.
+Rect StitchPieceBound(Point a, Point b, int32_t reach);
 
 // A figure walk: emits its pieces and answers the line's segment count.
 using StitchFigure = int32_t (*)(StitchOutput* out, Point p1, Point p2);

@@ -1,10 +1,12 @@
 #include "../tools/tools_window_fixture.h"
 
 #include "drawarea/image_buffers.h"
+#include "drawarea/span_preview.h"
 #include "lines/line_settings.h"
 #include "lines/stitch_styles.h"
 #include "lines/stitch_tool.h"
 #include "lines/stitch_zigzag.h"
+#include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
 #include "tools/curve_strokes.h"
 
@@ -12,6 +14,7 @@
 #include "platform/draw.h"
 #include "platform/paint.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -124,6 +127,89 @@ TEST_F(StitchStyleWindow, AtFitAndMagnifiedEveryStyleErasesItsPreview) {
             EXPECT_EQ(WindowPixels(), back);
         }
     }
+}
+
+struct ImageRun {
+    int32_t y, left, right;
+};
+
+// Per image row, the longest runs of pixels that differ from before.
+std::vector<ImageRun> ChangedRuns(const std::vector<uint8_t>& before) {
+    std::vector<ImageRun> runs;
+    for (int32_t y = 0; y < g_ImageHeight; ++y) {
+        for (int32_t x = 0; x < g_ImageWidth; ++x) {
+            size_t at = ImagePixelIndex(x, y) * kBytesPerPixel;
+            if (std::equal(before.begin() + long(at), before.begin() + long(at + kBytesPerPixel),
+                           g_ImageBits + at))
+                continue;
+            if (!runs.empty() && runs.back().y == y && runs.back().right == x - 1) {
+                runs.back().right = x;
+            } else {
+                runs.push_back({y, x, x});
+            }
+        }
+    }
+    return runs;
+}
+
+size_t Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+// Each run put on the window by itself, as a plain span preview does.
+void DrawRunsOneByOne(const std::vector<ImageRun>& runs) {
+    SpanSurface s;
+    ASSERT_TRUE(OpenSpanSurface(g_hDrawArea, 0, &s));
+    for (const ImageRun& r : runs)
+        DrawSpanRowAtZoom(s.dc, s.brush, r.left, r.right, r.y, s.view);
+    CloseSpanSurface(&s);
+}
+
+// A pass puts its pieces out together, merged per window row and without the pieces the window
+// cannot show: it must leave the pixels that the commit's runs put out one by one leave, at fit
+// and magnified with the line running off the window on both sides.
+TEST_F(StitchStyleWindow, APreviewShowsWhatItsRunsShowOneByOne) {
+    struct Case {
+        int32_t style, tracks, stitch, skip, width;
+    };
+    const Case cases[] = {{0, 5, 1, 1, 3}, {0, 3, 6, 4, 1}, {0, 1, 2, 2, 5},
+                          {1, 1, 6, 4, 3}, {7, 1, 6, 4, 3}, {9, 1, 6, 4, 1}};
+    // Past the image's left and right edges, and magnified past the window's.
+    const Point from = {-15, 160}, to = {415, 200};
+    for (int32_t level : {0, 1, 3, 4}) {
+        g_ZoomLevel = level;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
+        DispatchPendingMessages(1000);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", style " << c.style
+                                            << ", tracks " << c.tracks << ", pen " << c.width);
+            g_StitchStyle = c.style, g_StitchTracks = c.tracks, g_PenWidth = c.width;
+            g_StitchLength = c.stitch, g_SkipLength = c.skip;
+            std::vector<uint8_t> back = BackBufferPixels(), image = ImageCopy();
+            PreviewStitchLine(g_hDrawArea, from.x, from.y, to.x, to.y, g_ShapeSpans);
+            std::vector<uint8_t> shown = WindowPixels();
+            EraseStitchLinePreview(g_hDrawArea, from.x, from.y, to.x, to.y, g_ShapeSpans);
+            EXPECT_EQ(Differing(WindowPixels(), back), 0u) << "erase";
+            SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
+            DispatchPendingMessages(1000);
+
+            TakeUndoSnapshot(1);
+            CommitStitchLine(g_hDrawArea, from.x, from.y, to.x, to.y, g_ShapeSpans);
+            std::vector<ImageRun> runs = ChangedRuns(image);
+            SendMessage(main, UM_UNDO, 0, 0);
+            DispatchPendingMessages(1000);
+            ASSERT_EQ(ImageCopy(), image);
+            ASSERT_EQ(WindowPixels(), back);
+            DrawRunsOneByOne(runs);
+            EXPECT_EQ(Differing(WindowPixels(), shown), 0u);
+            SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
+            DispatchPendingMessages(1000);
+        }
+    }
+    g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4;
 }
 
 TEST_F(StitchStyleWindow, DragEndPointSwapsTheLastTwoPointsOfEveryLoopCurve) {
