@@ -235,10 +235,14 @@ void AddDotToSpans(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t 
 // Run a .. b of the row, inside the image, in the colour or (-1) from the undo copy.
 void WriteDotRun(int32_t a, int32_t b, int32_t row, int32_t colour) {
     size_t at = ImagePixelIndex(a, row) * kBytesPerPixel, n = size_t(b - a + 1);
+    uint8_t* p = g_ImageBits + at;
     if (colour == -1) {
-        std::memcpy(g_ImageBits + at, g_UndoBits + at, n * kBytesPerPixel);
+        std::memcpy(p, g_UndoBits + at, n * kBytesPerPixel);
+    } else if (n == 1) {
+        // A narrow pen's dot: one pixel, without the call.
+        p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
     } else {
-        FillPixels24(g_ImageBits + at, n, uint32_t(colour));
+        FillPixels24(p, n, uint32_t(colour));
     }
 }
 

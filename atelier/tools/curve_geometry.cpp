@@ -38,29 +38,121 @@ double At(double s, double b, double a, double u) {
     return s + b * u + a * u * u;
 }
 
+// Tries one root of the step's equation: later along the piece, within it, and at most one
+// pixel away on the other axis. A NaN fails every comparison, as a zero division must.
+int AcceptStep(double candidate, double u, double os, double ob, double oa, double otherNow,
+               double* other) {
+    if (!(candidate > u && candidate <= 1)) return 0;
+    *other = At(os, ob, oa, candidate);
+    return std::fabs(*other - otherNow) <= 1;
+}
+
+// The first root of s + b u + a u² = target; NaN where the discriminant is negative, so that
+// both roots are refused.
+double FirstRoot(double s, double b, double a, double target) {
+    if (a == 0) return (target - s) / b;
+    return (std::sqrt(b * b - 4 * a * (s - target)) - b) / (2 * a);
+}
+
+// Solves s + b u + a u² = target for the step along one axis.
+int StepAlong(double s, double b, double a, double os, double ob, double oa, double target,
+              double otherNow, double* u, double* otherOut) {
+    double first = FirstRoot(s, b, a, target), other;
+    if (AcceptStep(first, *u, os, ob, oa, otherNow, &other)) {
+        *u = first;
+        *otherOut = other;
+        return 1;
+    }
+    // The second root only when the first is refused: most steps take the first.
+    double second = a == 0 ? first : (-b - std::sqrt(b * b - 4 * a * (s - target))) / (2 * a);
+    if (!AcceptStep(second, *u, os, ob, oa, otherNow, &other)) return 0;
+    *u = second;
+    *otherOut = other;
+    return 1;
+}
+
+// One step along direction d (0: x + 1, 1: x - 1, 2: y + 1, 3: y - 1, the walk's order).
+int StepIn(const QuadraticPiece& q, int d, CurveVector* p, double* u) {
+    double step = d & 1 ? -1 : 1;
+    return d < 2 ? StepQuadraticInX(q, p, u, step) : StepQuadraticInY(q, p, u, step);
+}
+
+// The first direction that takes a step from p, u, with p and u advanced; -1 for none.
+int PlainStep(const QuadraticPiece& q, CurveVector* p, double* u) {
+    for (int d = 0; d < 4; ++d)
+        if (StepIn(q, d, p, u)) return d;
+    return -1;
+}
+
+// Whether a direction before d takes a step from p, u.
+int EarlierDirectionSteps(const QuadraticPiece& q, int d, CurveVector p, double u) {
+    for (int e = 0; e < d; ++e)
+        if (StepIn(q, e, &p, &u)) return 1;
+    return 0;
+}
+
+constexpr int kBatchSteps = 4;
+struct StepBatch {
+    CurveVector p[kBatchSteps];
+    double u[kBatchSteps];
+};
+
+// The steps the plain walk takes from p, u while it keeps to direction d with the first root:
+// the targets of such a run are known ahead, so their square roots do not wait on each other.
+// Each step is worked out as StepAlong does and stands only while every earlier direction is
+// refused before it; the first that does not ends the batch.
+int BatchSteps(const QuadraticPiece& q, int d, CurveVector p, double u, StepBatch* out) {
+    int inX = d < 2;
+    double step = d & 1 ? -1 : 1;
+    const CurveVector &s = q.s, &b = q.b, &a = q.a;
+    double along = inX ? p.x : p.y, other = inX ? p.y : p.x;
+    double target[kBatchSteps], root[kBatchSteps], at[kBatchSteps];
+    for (int i = 0; i < kBatchSteps; ++i)
+        target[i] = along = along + step;
+    for (int i = 0; i < kBatchSteps; ++i)
+        root[i] = inX ? FirstRoot(s.x, b.x, a.x, target[i]) : FirstRoot(s.y, b.y, a.y, target[i]);
+    for (int i = 0; i < kBatchSteps; ++i)
+        at[i] = inX ? At(s.y, b.y, a.y, root[i]) : At(s.x, b.x, a.x, root[i]);
+    int n = 0;
+    for (double lastU = u, lastOther = other; n < kBatchSteps; ++n) {
+        if (!(root[n] > lastU && root[n] <= 1 && std::fabs(at[n] - lastOther) <= 1)) break;
+        lastU = root[n], lastOther = at[n];
+        out->p[n] = inX ? CurveVector{target[n], at[n]} : CurveVector{at[n], target[n]};
+        out->u[n] = root[n];
+    }
+    for (int i = 0; i < n; ++i)
+        if (EarlierDirectionSteps(q, d, i ? out->p[i - 1] : p, i ? out->u[i - 1] : u)) return i;
+    return n;
+}
+
 // The walk from the piece's start: a dot at every unit step, then one at the end point.
 void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rect clip,
                RowSpanPair* undo, DotStamp stamp) {
     BeginStitchDashPiece();
     Rect outer = BeginDotWalk();
-    CurveVector p = q.s;
-    double u = 0;
     // Painting the same pixel again changes nothing, so a direct unmetered walk stamps a dot
     // only where its rounded point moved.
     int skipRepeats = !g_CurveSpanMode && !g_StitchDashOn;
     CurveVector last = {-1e300, -1e300};
-    for (;;) {
-        if (!skipRepeats) {
-            stamp(spans, p.x, p.y, clip, undo, u);
-        } else {
-            CurveVector at = {std::floor(p.x + 0.5), std::floor(p.y + 0.5)};
-            if (at.x != last.x || at.y != last.y) stamp(spans, p.x, p.y, clip, undo, u);
-            last = at;
-        }
-        if (StepQuadraticInX(q, &p, &u, 1) || StepQuadraticInX(q, &p, &u, -1) ||
-            StepQuadraticInY(q, &p, &u, 1) || StepQuadraticInY(q, &p, &u, -1))
+    auto visit = [&](CurveVector p, double u) {
+        if (!skipRepeats) return stamp(spans, p.x, p.y, clip, undo, u);
+        CurveVector at = {std::floor(p.x + 0.5), std::floor(p.y + 0.5)};
+        if (at.x != last.x || at.y != last.y) stamp(spans, p.x, p.y, clip, undo, u);
+        last = at;
+    };
+    CurveVector p = q.s;
+    double u = 0;
+    StepBatch batch;
+    for (int d = 0; d >= 0;) {
+        visit(p, u);
+        int n = BatchSteps(q, d, p, u, &batch);
+        if (n == 0) {
+            d = PlainStep(q, &p, &u);
             continue;
-        break;
+        }
+        for (int i = 0; i < n - 1; ++i)
+            visit(batch.p[i], batch.u[i]);
+        p = batch.p[n - 1], u = batch.u[n - 1];
     }
     stamp(spans, end.x, end.y, clip, undo, 1);
     EndDotWalk(spans, outer);
@@ -78,41 +170,6 @@ void WalkBackward(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector 
     QuadraticPiece q;
     if (!QuadraticFromTangents(s, e, t1, t2, &q)) return;
     WalkPiece(spans, ReversedPiece(q), s, clip, undo, stamp);
-}
-
-// Tries one root of the step's equation: later along the piece, within it, and at most one
-// pixel away on the other axis. A NaN fails every comparison, as a zero division must.
-int AcceptStep(double candidate, double u, double os, double ob, double oa, double otherNow,
-               double* other) {
-    if (!(candidate > u && candidate <= 1)) return 0;
-    *other = At(os, ob, oa, candidate);
-    return std::fabs(*other - otherNow) <= 1;
-}
-
-// Solves s + b u + a u² = target for the step along one axis.
-int StepAlong(double s, double b, double a, double os, double ob, double oa, double target,
-              double otherNow, double* u, double* otherOut) {
-    double first, root = 0;
-    if (a == 0) {
-        first = (target - s) / b;
-    } else {
-        double d = b * b - 4 * a * (s - target);
-        if (d < 0) return 0;
-        root = std::sqrt(d);
-        first = (root - b) / (2 * a);
-    }
-    double other;
-    if (AcceptStep(first, *u, os, ob, oa, otherNow, &other)) {
-        *u = first;
-        *otherOut = other;
-        return 1;
-    }
-    // The second root only when the first is refused: most steps take the first.
-    double second = a == 0 ? first : (-b - root) / (2 * a);
-    if (!AcceptStep(second, *u, os, ob, oa, otherNow, &other)) return 0;
-    *u = second;
-    *otherOut = other;
-    return 1;
 }
 
 struct SegmentPoints {

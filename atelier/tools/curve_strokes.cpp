@@ -10,6 +10,7 @@
 #include "tools/curve_geometry.h"
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
+#include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"
 
 #include <algorithm>
@@ -52,6 +53,8 @@ struct ShownRowsKey {
 };
 ShownRowsKey g_ShownRowsKey = {};
 std::vector<int32_t> g_NextShownRow;
+// Counts the times the rows were worked out, so that a kept segment knows which rows it holds.
+uint32_t g_NextShownRowMade = 0;
 
 // The fit and percentage views sample image rows: a span on a row they never show draws and
 // erases nothing, so the preview builds none. Null where every row in the clip shows (the cell
@@ -70,7 +73,95 @@ const int32_t* NextShownPreviewRows(WindowHandle window) {
         g_NextShownRow[size_t(y)] = r.bottom > r.top ? y : g_NextShownRow[size_t(y) + 1];
     }
     g_ShownRowsKey = key;
+    ++g_NextShownRowMade;
     return g_NextShownRow.data();
+}
+
+// The first segment of a joined stroke's preview as it fills empty rows, kept for the next
+// move: with the stroke after it still being dragged, that segment does not follow the mouse.
+struct KeptSegmentKey {
+    int32_t points[8];
+    int32_t penWidth, clipTop, clipBottom, imageWidth, imageHeight;
+    const int32_t* shownRows;
+    uint32_t shownRowsMade;
+    bool operator==(const KeptSegmentKey&) const = default;
+};
+struct KeptSegment {
+    KeptSegmentKey key;
+    int valid;
+    // The segment's dot bounds and its rows bounds.top .. bounds.bottom in a table of its own,
+    // empty elsewhere.
+    Rect bounds;
+    std::vector<RowSpanPair> table;
+};
+KeptSegment g_KeptSegment = {};
+
+int HasDots(const Rect& b) {
+    return b.top <= b.bottom;
+}
+
+int AreRowsEmpty(const RowSpanPair* spans, int32_t top, int32_t bottom) {
+    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+    for (int32_t y = top; y <= bottom; ++y) {
+        const RowSpanPair& r = spans[y];
+        if (r.left1 != empty.left1 || r.right1 != -1 || r.left2 != empty.left2 || r.right2 != -1)
+            return 0;
+    }
+    return 1;
+}
+
+// Walks the segment into the kept table, emptied of the last segment's rows first.
+void WalkKeptSegment(KeptSegment& k, const KeptSegmentKey& key, Rect clip, RowSpanPair* undo) {
+    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+    if (!k.valid || k.key.imageWidth != g_ImageWidth || k.table.size() != size_t(g_ImageHeight)) {
+        k.table.assign(size_t(g_ImageHeight), empty);
+    } else if (HasDots(k.bounds)) {
+        std::fill(k.table.begin() + k.bounds.top, k.table.begin() + k.bounds.bottom + 1, empty);
+    }
+    Rect outer = g_CurveDotBounds;
+    ClearCurveDotBounds();
+    const int32_t* p = key.points;
+    RasteriseSplineSegmentInto(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], clip, undo,
+                               k.table.data());
+    k.bounds = g_CurveDotBounds;
+    g_CurveDotBounds = outer;
+    k.key = key;
+    k.valid = 1;
+}
+
+// The first segment of a stroke with a next neighbour into spans: the kept rows copied where
+// the table is empty on them, as the walk would have filled them, with the rows noted and the
+// dot bounds widened as the walk does.
+void FirstSegmentOfJoinedStroke(Point p0, Point p1, Point p2, Point p3, Rect clip,
+                                RowSpanPair* undo, RowSpanPair* spans) {
+    KeptSegmentKey key = {{p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y},
+                          g_PenWidth,
+                          clip.top,
+                          clip.bottom,
+                          g_ImageWidth,
+                          g_ImageHeight,
+                          g_CurveNextShownRow,
+                          g_NextShownRowMade};
+    KeptSegment& k = g_KeptSegment;
+    // Metered dots depend on the stitches before them.
+    if (g_StitchDashOn == 1) {
+        RasteriseSplineSegmentInto(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, clip, undo,
+                                   spans);
+        return;
+    }
+    if (!k.valid || !(k.key == key)) WalkKeptSegment(k, key, clip, undo);
+    const Rect& b = k.bounds;
+    if (!HasDots(b)) return;
+    if (!AreRowsEmpty(spans, b.top, b.bottom)) {
+        RasteriseSplineSegmentInto(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, clip, undo,
+                                   spans);
+        return;
+    }
+    std::copy(k.table.begin() + b.top, k.table.begin() + b.bottom + 1, spans + b.top);
+    NoteSpanRows(spans, b.top, b.bottom + 1);
+    Rect& d = g_CurveDotBounds;
+    d = {std::min(d.left, b.left), std::min(d.top, b.top), std::max(d.right, b.right),
+         std::max(d.bottom, b.bottom)};
 }
 
 void ShowSpans(WindowHandle window, const RowSpanPair* spans) {
@@ -140,8 +231,12 @@ void CurveStrokeOp(WindowHandle window, const CurveStroke& s, StrokeNeighbours n
     RowSpanPair* undo =
         use == CurveUse::Paint || use == CurveUse::Restore ? nullptr : g_UndoRowSpans;
     if (preview) g_CurveNextShownRow = NextShownPreviewRows(window);
-    RasteriseSplineSegmentInto(n.prev.x, n.prev.y, start.x, start.y, middle.x, middle.y, end.x,
-                               end.y, clip, undo, spans);
+    if (preview && n.next.x != kNoPoint) {
+        FirstSegmentOfJoinedStroke(n.prev, start, middle, end, clip, undo, spans);
+    } else {
+        RasteriseSplineSegmentInto(n.prev.x, n.prev.y, start.x, start.y, middle.x, middle.y, end.x,
+                                   end.y, clip, undo, spans);
+    }
     RasteriseSplineSegmentInto(start.x, start.y, middle.x, middle.y, end.x, end.y, n.next.x,
                                n.next.y, clip, undo, spans);
     g_CurveNextShownRow = nullptr;

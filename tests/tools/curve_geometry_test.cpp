@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -394,6 +395,53 @@ TEST_F(CurveGeometry, WalkedDirectDotsMatchDotsPaintedWhole) {
             g_PenWidth = width;
             EXPECT_EQ(paint(1, restore), paint(0, restore)) << width << " restore " << restore;
         }
+}
+
+// The walk works several steps of a run out ahead; its dots must be those of one step at a
+// time, in the order x + 1, x - 1, y + 1, y - 1, on shallow and steep pieces both ways round.
+TEST_F(CurveGeometry, WalkedPiecesStampTheDotsOfSingleSteps) {
+    g_CurveSpanMode = 0;
+    g_CurrentColour[0] = 200, g_CurrentColour[1] = 0, g_CurrentColour[2] = 0;
+    size_t bytes = ImagePixelCount() * kBytesPerPixel;
+    auto painted = [&](auto walk) {
+        std::fill(g_ImageBits, g_ImageBits + bytes, 0);
+        walk();
+        return std::vector<uint8_t>(g_ImageBits, g_ImageBits + bytes);
+    };
+    auto singleSteps = [&](const QuadraticPiece& q, CurveVector end) {
+        CurveVector p = q.s;
+        double u = 0;
+        do
+            StampPenDot(nullptr, p.x, p.y, whole, nullptr);
+        while (StepQuadraticInX(q, &p, &u, 1) || StepQuadraticInX(q, &p, &u, -1) ||
+               StepQuadraticInY(q, &p, &u, 1) || StepQuadraticInY(q, &p, &u, -1));
+        StampPenDot(nullptr, end.x, end.y, whole, nullptr);
+    };
+    uint32_t seed = 12345;
+    auto next = [&](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return int32_t((seed >> 8) % uint32_t(n));
+    };
+    int walked = 0;
+    for (int i = 0; i < 400; ++i) {
+        CurveVector s = {double(next(100)), double(next(80))};
+        CurveVector e = {double(next(100)), double(next(80))};
+        CurveVector t1 = {double(next(21) - 10), double(next(41) - 20)};
+        CurveVector t2 = {double(next(21) - 10), double(next(41) - 20)};
+        QuadraticPiece q;
+        if (!QuadraticFromTangents(s, e, t1, t2, &q)) continue;
+        // Nearly equal slopes make parabolas that run far beside the image.
+        if (std::fabs(q.b.x) + std::fabs(q.a.x) + std::fabs(q.b.y) + std::fabs(q.a.y) > 800)
+            continue;
+        ++walked;
+        EXPECT_EQ(painted([&] { WalkQuadraticForward(nullptr, s, e, t1, t2, whole, nullptr); }),
+                  painted([&] { singleSteps(q, e); }))
+            << "forward " << i;
+        EXPECT_EQ(painted([&] { WalkQuadraticBackward(nullptr, s, e, t1, t2, whole, nullptr); }),
+                  painted([&] { singleSteps(ReversedPiece(q), s); }))
+            << "backward " << i;
+    }
+    EXPECT_GT(walked, 200);
 }
 
 // Dots at x = 0, 1, 2, ... in direct mode: which of them the dash state lets through.

@@ -3,6 +3,10 @@
 #include "platform/draw.h"
 #include "platform/paint.h"
 
+#include "drawarea/span_preview.h"
+#include "tools/curve_geometry.h"
+#include "tools/curve_strokes.h"
+
 namespace {
 
 // The Curve tool started from its card, on an image that differs from pixel to pixel, so that
@@ -115,6 +119,66 @@ TEST_F(CurveTool, ContinuousCurveTakesTheLastCurveBackExactlyAndJoinsTheNext) {
 
     CurveRedefineLastPointCmd(); // the joined curve goes, the first loses its join
     EXPECT_EQ(ImageCopy(), one);
+}
+
+// While a joined curve is dragged the previous one's preview keeps its first segment between
+// moves: its table must hold what walking both of its segments afresh gives, on the rows the
+// view shows, 1:1 and at fit, move after move.
+TEST_F(CurveTool, JoinedPreviewKeepsThePreviousCurveAsWalkedAfresh) {
+    auto expected = [](const CurveStroke& s, Point next) {
+        RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+        std::vector<RowSpanPair> table(size_t(g_ImageHeight), empty);
+        int32_t width = g_PenWidth;
+        g_PenWidth = s.penWidth;
+        g_CurveSpanMode = 1;
+        Point m = StrokeMiddlePoint(s), e = StrokeEndPoint(s);
+        RasteriseSplineSegmentInto(kNoPoint, 0, s.startX, s.startY, m.x, m.y, e.x, e.y,
+                                   g_VisibleRect, nullptr, table.data());
+        RasteriseSplineSegmentInto(s.startX, s.startY, m.x, m.y, e.x, e.y, next.x, next.y,
+                                   g_VisibleRect, nullptr, table.data());
+        g_PenWidth = width;
+        SpanView view = MakeSpanView(g_hDrawArea);
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            Rect r = SpanRowArea(view, 0, g_ImageWidth - 1, y);
+            if (r.bottom <= r.top) table[size_t(y)] = empty;
+        }
+        return table;
+    };
+    auto shown = [] {
+        std::vector<int32_t> v;
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x : {g_CurveStrokeSpans[y].left1, g_CurveStrokeSpans[y].right1,
+                              g_CurveStrokeSpans[y].left2, g_CurveStrokeSpans[y].right2})
+                v.push_back(x);
+        return v;
+    };
+    auto flat = [](const std::vector<RowSpanPair>& t) {
+        std::vector<int32_t> v;
+        for (const RowSpanPair& r : t)
+            for (int32_t x : {r.left1, r.right1, r.left2, r.right2})
+                v.push_back(x);
+        return v;
+    };
+    for (int32_t level : {1, 0}) {
+        g_ZoomLevel = level;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
+        DispatchPendingMessages(1000);
+        SendMessage(main, UM_UNDO, 0, 0);
+        g_ContinuousCurveState = 0;
+        g_PenWidth = 7;
+        Curve({40, 150}, {140, 150}, {90, 100});
+        ContinuousCurveCmd();
+        g_PenWidth = 4;
+        Click({240, 150});
+        for (Point p : {Point{190, 200}, Point{200, 230}, Point{190, 200}, Point{170, 60}}) {
+            Mouse(WM_MOUSEMOVE, p);
+            ASSERT_EQ(g_ToolState, 3);
+            EXPECT_EQ(shown(), flat(expected(g_CurveStrokes[0], g_CurveThirdPoint)))
+                << "level " << level << " at " << p.x << "," << p.y;
+        }
+        Mouse(WM_RBUTTONDOWN, {170, 60});
+        ContinuousCurveCmd();
+    }
 }
 
 TEST_F(CurveTool, EndingWhileTheLastCurveIsOffTheImagePaintsItBack) {
