@@ -79,16 +79,22 @@ Rect RasteriseDash(const StitchOutput& out, const StitchDash& d, const Track& t)
     const Rect& clip = out.clip;
     RowSpanPair* spans = out.spans;
     Rect r;
-    if (out.pass == StitchPassKind::Erase) {
-        RasterisePenSegment(&r, spans, d.from.x, d.from.y, d.to.x, d.to.y, clip.left, clip.top,
-                            clip.right, clip.bottom);
-    } else if (d.from.x == d.to.x && d.from.y == d.to.y && g_PenWidth > 1) {
+    if (d.from.x == d.to.x && d.from.y == d.to.y && g_PenWidth > 1)
         RasteriseDotBar(&r, spans, d, t, clip);
-    } else {
+    else
         RasterisePenSegmentFlatEnds(&r, spans, d.from.x, d.from.y, d.to.x, d.to.y, clip.left,
                                     clip.top, clip.right, clip.bottom);
-    }
-    return r;
+    if (out.pass != StitchPassKind::Erase) return r;
+    // On a slant an even pen's flat-ended dash reaches pixels its round-ended twin does not, so
+    // the round erase alone left some of them on the window: the erase takes both shapes.
+    Rect round;
+    RasterisePenSegment(&round, spans, d.from.x, d.from.y, d.to.x, d.to.y, clip.left, clip.top,
+                        clip.right, clip.bottom);
+    auto empty = [](const Rect& b) { return b.left == -1 || b.bottom <= b.top; };
+    if (empty(r)) return round;
+    if (empty(round)) return r;
+    return {std::min(r.left, round.left), std::min(r.top, round.top),
+            std::max(r.right, round.right), std::max(r.bottom, round.bottom)};
 }
 
 // The table holds one dash at a time; the pass empties only the rows each dash filled and puts

@@ -269,3 +269,24 @@ TEST_F(StitchStyleWindow, ZigzagAndFlatlockChainsTakeOneUndo) {
 }
 
 } // namespace
+
+// On a slant, pens 4 and 6 drew dashes whose pixels the round-ended erase alone missed.
+TEST_F(StitchStyleWindow, ADottedPreviewErasesWhollyAtEveryPenAndRhythm) {
+    struct Rhythm {
+        int32_t tracks, stitch, skip;
+    };
+    for (Rhythm r : {Rhythm{1, 1, 2}, Rhythm{1, 2, 2}, Rhythm{3, 6, 4}, Rhythm{5, 1, 1}}) {
+        for (int32_t width = 1; width <= 8; ++width) {
+            SCOPED_TRACE(testing::Message() << "tracks " << r.tracks << ", " << r.stitch << "/"
+                                            << r.skip << ", pen width " << width);
+            g_StitchStyle = 0, g_PenWidth = width;
+            g_StitchTracks = r.tracks, g_StitchLength = r.stitch, g_SkipLength = r.skip;
+            std::vector<uint8_t> back = BackBufferPixels();
+            PreviewStitchLine(g_hDrawArea, kFrom.x, kFrom.y, kTo.x, kTo.y, g_ShapeSpans);
+            EXPECT_NE(WindowPixels(), back);
+            EraseStitchLinePreview(g_hDrawArea, kFrom.x, kFrom.y, kTo.x, kTo.y, g_ShapeSpans);
+            EXPECT_EQ(WindowPixels(), back);
+        }
+    }
+    g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
+}
