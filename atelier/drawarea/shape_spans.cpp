@@ -44,11 +44,6 @@ RowSpanPair EmptySpan() {
     return {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
 }
 
-int IsEmptySpan(const RowSpanPair& s, const RowSpanPair& empty) {
-    return s.left1 == empty.left1 && s.right1 == empty.right1 && s.left2 == empty.left2 &&
-           s.right2 == empty.right2;
-}
-
 void EmptySpans(RowSpanPair* table, SpanRowRange rows) {
     rows = InImage(rows);
     std::fill(table + rows.top, table + rows.bottom, EmptySpan());
@@ -58,9 +53,9 @@ void EmptySpans(RowSpanPair* table, SpanRowRange rows) {
 SpanRowRange ScanFilledRows(const RowSpanPair* table) {
     RowSpanPair empty = EmptySpan();
     int32_t top = 0, bottom = g_ImageHeight;
-    while (top < bottom && IsEmptySpan(table[top], empty))
+    while (top < bottom && table[top] == empty)
         ++top;
-    while (bottom > top && IsEmptySpan(table[bottom - 1], empty))
+    while (bottom > top && table[bottom - 1] == empty)
         --bottom;
     return {top, bottom};
 }

@@ -15,6 +15,7 @@ struct RowSpanPair {
     int32_t right1;
     int32_t left2;
     int32_t right2;
+    bool operator==(const RowSpanPair&) const = default;
 };
 
 // Kinds of a level: what it holds.

@@ -102,10 +102,6 @@ void CommitSidePiece(const PatternLineCommand& c, Rect r, const SidePiece& p, in
     }
 }
 
-int SameSpans(const RowSpanPair& a, const RowSpanPair& b) {
-    return a.left1 == b.left1 && a.right1 == b.right1 && a.left2 == b.left2 && a.right2 == b.right2;
-}
-
 void StepPhaseDown(int32_t* u, int32_t period) {
     if (--*u < 0) *u = period - 1;
 }
@@ -133,7 +129,7 @@ int CommitFrameBand(const PatternLineCommand& c, Rect r) {
             continue;
         }
         int unsaved = entry->right1 == -1;
-        if (unsaved && sidesKnown && SameSpans(*entry, sidesEmpty)) {
+        if (unsaved && sidesKnown && *entry == sidesEmpty) {
             *entry = sidesSaved;
         } else if (unsaved) {
             sidesEmpty = *entry;

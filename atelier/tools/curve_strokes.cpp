@@ -100,19 +100,19 @@ int HasDots(const Rect& b) {
     return b.top <= b.bottom;
 }
 
+RowSpanPair EmptyRow() {
+    return {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+}
+
 int AreRowsEmpty(const RowSpanPair* spans, int32_t top, int32_t bottom) {
-    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
-    for (int32_t y = top; y <= bottom; ++y) {
-        const RowSpanPair& r = spans[y];
-        if (r.left1 != empty.left1 || r.right1 != -1 || r.left2 != empty.left2 || r.right2 != -1)
-            return 0;
-    }
-    return 1;
+    const RowSpanPair empty = EmptyRow();
+    return std::all_of(spans + top, spans + bottom + 1,
+                       [&](const RowSpanPair& r) { return r == empty; });
 }
 
 // Walks the segment into the kept table, emptied of the last segment's rows first.
 void WalkKeptSegment(KeptSegment& k, const KeptSegmentKey& key, Rect clip, RowSpanPair* undo) {
-    RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+    const RowSpanPair empty = EmptyRow();
     if (!k.valid || k.key.imageWidth != g_ImageWidth || k.table.size() != size_t(g_ImageHeight)) {
         k.table.assign(size_t(g_ImageHeight), empty);
     } else if (HasDots(k.bounds)) {

@@ -16,10 +16,6 @@
 #include <functional>
 #include <vector>
 
-bool operator==(const RowSpanPair& a, const RowSpanPair& b) {
-    return a.left1 == b.left1 && a.right1 == b.right1 && a.left2 == b.left2 && a.right2 == b.right2;
-}
-
 namespace {
 
 using Filler = std::function<void(RowSpanPair*)>;
