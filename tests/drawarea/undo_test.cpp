@@ -6,10 +6,6 @@
 
 namespace {
 
-bool SameSpans(const RowSpanPair& a, const RowSpanPair& b) {
-    return a.left1 == b.left1 && a.right1 == b.right1 && a.left2 == b.left2 && a.right2 == b.right2;
-}
-
 class Undo : public SmallImage {
   protected:
     void SetUp() override {
@@ -55,9 +51,8 @@ TEST_F(Undo, SaveUndoRowSpanMergeTable) {
     RowSpanPair* e = &g_UndoRowSpans[2];
     for (const auto& s : steps) {
         Paint(std::max(s.a, 0), std::min(s.b, 47), 2, {1, 2, 3});
-        EXPECT_TRUE(SameSpans(*e, s.after))
-            << "[" << s.a << ", " << s.b << "] gave " << e->left1 << "," << e->right1 << " "
-            << e->left2 << "," << e->right2;
+        EXPECT_TRUE(*e == s.after) << "[" << s.a << ", " << s.b << "] gave " << e->left1 << ","
+                                   << e->right1 << " " << e->left2 << "," << e->right2;
     }
     UndoRedo(0);
     EXPECT_EQ(Row(2), original);
@@ -68,7 +63,7 @@ TEST_F(Undo, SpanLeftOfSpan1MovesItToSpan2) {
     RowSpanPair* e = &g_UndoRowSpans[1];
     Paint(30, 40, 1, {9, 9, 9});
     Paint(5, 8, 1, {9, 9, 9});
-    EXPECT_TRUE(SameSpans(*e, {5, 8, 30, 40}));
+    EXPECT_TRUE(*e == RowSpanPair({5, 8, 30, 40}));
 }
 
 TEST_F(Undo, RangesOutsideTheImageSaveNothing) {
@@ -78,7 +73,7 @@ TEST_F(Undo, RangesOutsideTheImageSaveNothing) {
     SaveUndoRowSpan(e, 48, 60, 0);
     SaveUndoRowSpan(e, 20, 10, 0);
     const RowSpanPair empty = {49, -1, 49, -1};
-    EXPECT_TRUE(SameSpans(*e, empty));
+    EXPECT_TRUE(*e == empty);
 }
 
 TEST_F(Undo, RingOfThreeLevelsKeepsTheLastThreeSteps) {
