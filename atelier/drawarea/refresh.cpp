@@ -321,6 +321,15 @@ void ConvertImageRows(const PixelRows& surface, const Rect& r) {
 // A row with frame edges taken through here first, so that the window's row is written once.
 std::vector<uint8_t> g_EdgedRow;
 
+// Whether row y's columns of r hold an edge pixel; a row found without one is remembered, so
+// that the next refresh does not read its plane bytes again.
+int RowHasFrameEdges(const Rect& r, int32_t y) {
+    if (EdgeFreeColumnsKnown(y, r.left, r.right)) return 0;
+    if (FrameEdgesInRow(r.left, r.right - r.left, y)) return 1;
+    KeepEdgeFreeColumns(y, r.left, r.right);
+    return 0;
+}
+
 // At 1:1 with only the frame's edges over the image: rows without an edge pixel go to the window
 // as they are, the others with their edges painted over a copy.
 void ConvertImageRowsUnderEdges(const PixelRows& surface, const Rect& r) {
@@ -329,13 +338,15 @@ void ConvertImageRowsUnderEdges(const PixelRows& surface, const Rect& r) {
     // The row conversion may read a word at the last pixel.
     if (g_EdgedRow.size() < rowBytes + kDisplaySpareBytes)
         g_EdgedRow.resize(rowBytes + kDisplaySpareBytes);
+    BeginEdgeFreeRows(g_FramePlane, g_ImageWidth, g_ImageHeight);
     for (int32_t y = r.top; y < r.bottom; ++y) {
         const uint8_t* source = g_ImageBits + ImagePixelIndex(r.left, y) * kBytesPerPixel;
         if (y + 1 < r.bottom) {
-            PrefetchFrameRow(r.left, width, y + 1);
+            if (!EdgeFreeColumnsKnown(y + 1, r.left, r.right))
+                PrefetchFrameRow(r.left, width, y + 1);
             PrefetchImageRow(r.left, width, y + 1);
         }
-        if (FrameEdgesInRow(r.left, width, y)) {
+        if (RowHasFrameEdges(r, y)) {
             std::memcpy(g_EdgedRow.data(), source, rowBytes);
             PaintFrameEdgesOfRow(g_EdgedRow.data(), r.left, width, y);
             source = g_EdgedRow.data();

@@ -8,6 +8,25 @@ std::vector<Point> g_FrameChangePixels;
 
 namespace {
 
+// Per image row, the run of columns [left, right) known free of edge bits; empty when unknown.
+struct EdgeFreeRun {
+    int32_t left, right;
+};
+struct EdgeFreeRows {
+    const uint8_t* plane;
+    int32_t width, height;
+    std::vector<EdgeFreeRun> rows;
+};
+EdgeFreeRows g_EdgeFree = {nullptr, 0, 0, {}};
+
+void ForgetEdgeFreeRows(int32_t top, int32_t bottom) {
+    std::vector<EdgeFreeRun>& rows = g_EdgeFree.rows;
+    top = std::max(top, 0);
+    bottom = std::min(bottom, int32_t(rows.size()));
+    for (int32_t y = top; y < bottom; ++y)
+        rows[size_t(y)] = {0, 0};
+}
+
 Rect Union(const Rect& a, const Rect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
@@ -58,6 +77,7 @@ int GrowNewest(const Rect& box, int32_t kind) {
 
 void Add(const Rect& box, int32_t kind) {
     ++g_FramePlaneVersion;
+    ForgetEdgeFreeRows(box.top, box.bottom);
     FrameChangeSummary& s = g_FrameChanges;
     if (s.whole || box.right <= box.left || box.bottom <= box.top) return;
     if (GrowNewest(box, kind)) return;
@@ -78,6 +98,7 @@ void Add(const Rect& box, int32_t kind) {
 
 void NoteFramePlaneChange() {
     ++g_FramePlaneVersion;
+    g_EdgeFree.plane = nullptr;
     g_FrameChanges.whole = 1;
     g_FrameChanges.count = 0;
     g_FrameChangePixels.clear();
@@ -87,6 +108,7 @@ void NoteFramePlaneMoved(const uint8_t* from, const uint8_t* to) {
     ++g_FramePlaneVersion;
     FrameChangeSummary& s = g_FrameChanges;
     if (s.movedTo && s.movedTo != from) s.whole = 1;
+    g_EdgeFree.plane = g_EdgeFree.plane == from ? to : nullptr;
     if (!s.movedFrom) s.movedFrom = from;
     s.movedTo = to;
 }
@@ -116,4 +138,28 @@ void TakeFrameChanges() {
     g_FrameChanges.whole = 0;
     g_FrameChanges.count = 0;
     g_FrameChangePixels.clear();
+}
+
+void BeginEdgeFreeRows(const uint8_t* plane, int32_t width, int32_t height) {
+    EdgeFreeRows& e = g_EdgeFree;
+    if (e.plane == plane && e.width == width && e.height == height) return;
+    e.plane = plane;
+    e.width = width;
+    e.height = height;
+    e.rows.assign(size_t(std::max(height, 0)), {0, 0});
+}
+
+int EdgeFreeColumnsKnown(int32_t y, int32_t left, int32_t right) {
+    const EdgeFreeRun& run = g_EdgeFree.rows[size_t(y)];
+    return run.left <= left && right <= run.right;
+}
+
+void KeepEdgeFreeColumns(int32_t y, int32_t left, int32_t right) {
+    EdgeFreeRun& run = g_EdgeFree.rows[size_t(y)];
+    // Runs that meet join; otherwise the newer one is kept.
+    if (run.left < run.right && left <= run.right && run.left <= right) {
+        run = {std::min(run.left, left), std::max(run.right, right)};
+        return;
+    }
+    run = {left, right};
 }

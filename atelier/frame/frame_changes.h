@@ -53,3 +53,13 @@ void NoteFrameBorderMarked(const Rect& frame);
 void NoteFrameEdgePixel(int32_t x, int32_t y);
 // The edge list took every change up to the current version.
 void TakeFrameChanges();
+
+// The 1:1 view's memory of plane columns without edge bits, one run a row, so that a row is not
+// read again while no change is noted in it. Every note forgets the rows of its box, whatever
+// its kind; a new plane or a change without a box forgets them all.
+// Begins a pass of the view over `plane`: another plane or size forgets everything.
+void BeginEdgeFreeRows(const uint8_t* plane, int32_t width, int32_t height);
+// 1 when columns left .. right - 1 of image row y are known to hold no edge bit.
+int EdgeFreeColumnsKnown(int32_t y, int32_t left, int32_t right);
+// A scan found no edge bit in columns left .. right - 1 of image row y.
+void KeepEdgeFreeColumns(int32_t y, int32_t left, int32_t right);
