@@ -260,14 +260,12 @@ int OpenViewCanvas(Canvas* c, int32_t width, int32_t height) {
 // Marks the groups of the area's rows; the area lies on the canvas.
 void MarkViewCanvasDrawn(void*, const Rect& area) {
     int32_t first = area.left >> kGroupShift, last = (area.right - 1) >> kGroupShift;
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-        uint64_t* words = g_ViewCanvasDrawn.data() + size_t(y) * size_t(g_DrawnWordsPerRow);
-        for (int32_t g = first; g <= last;) {
-            int32_t end = std::min(last + 1, (g | 63) + 1);
-            uint64_t bits = end - g == 64 ? ~0ull : ((1ull << (end - g)) - 1) << (g & 63);
-            words[g >> 6] |= bits;
-            g = end;
-        }
+    for (int32_t w = first >> 6; w <= last >> 6; ++w) {
+        int32_t from = std::max(first, w * 64) & 63, to = std::min(last, w * 64 + 63) & 63;
+        uint64_t bits = (~0ull >> (63 - to)) & (~0ull << from);
+        uint64_t* word = g_ViewCanvasDrawn.data() + size_t(area.top) * g_DrawnWordsPerRow + w;
+        for (int32_t y = area.top; y < area.bottom; ++y, word += g_DrawnWordsPerRow)
+            *word |= bits;
     }
 }
 
