@@ -175,38 +175,50 @@ bool ConfigureBrush(const DrawContext* dc, QPainter& painter, PaintSpace space) 
     return true;
 }
 
+namespace {
+
+// Clip, transform and anti-aliasing as the shape needs them, then the shape, on a painter
+// whose pixel (0, 0) is surface pixel `origin`. Without clip regions on the context the clip
+// is the area alone, a rectangle, which the toolkit takes as the one-rectangle region.
+void PaintClipped(QPainter& p, const DrawContext* dc, const QRegion* drawable, const QRect& area,
+                  QPoint origin, const QTransform& toSurface,
+                  const std::function<void(QPainter&)>& draw) {
+    // A painter maps a new clip through its transform: a kept one goes back to identity.
+    p.resetTransform();
+    if (drawable)
+        p.setClipRegion((*drawable & area).translated(-origin));
+    else
+        p.setClipRect(area.translated(-origin));
+    p.setTransform(toSurface * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    p.setRenderHint(QPainter::Antialiasing, dc->state.antialias);
+    draw(p);
+}
+
+} // namespace
+
 void PaintShape(DrawContext* dc, const QRect& bounds, PaintSpace space,
                 const std::function<void(QPainter&)>& draw, bool useRop) {
-    QRegion drawable = DrawableRegion(dc);
-    QRect area = bounds & drawable.boundingRect();
+    bool clipped = dc->hasSurfaceClip || dc->state.hasClip;
+    QRegion drawable = clipped ? DrawableRegion(dc) : QRegion();
+    QRect area = bounds & (clipped ? drawable.boundingRect() : dc->surface->image.rect());
     if (area.isEmpty()) return;
     PrepareSurface(dc, area);
     int rop2 = useRop ? dc->state.rop2 : R2_COPYPEN;
     QTransform toSurface = space == PaintSpace::Logical ? LogicalToSurface(dc) : QTransform();
+    const QRegion* region = clipped ? &drawable : nullptr;
     QPainter* kept = rop2 == R2_COPYPEN && useRop ? BatchPainter(dc) : nullptr;
     if (kept) {
-        // A painter maps a new clip through its transform: back to a fresh one's identity.
-        kept->resetTransform();
-        kept->setClipRegion(drawable & area);
-        kept->setTransform(toSurface);
-        kept->setRenderHint(QPainter::Antialiasing, dc->state.antialias);
-        draw(*kept);
+        PaintClipped(*kept, dc, region, area, {}, toSurface, draw);
     } else if (rop2 == R2_COPYPEN) {
         CloseShapeBatchOn(dc->surface); // one painter at a time on an image
         QPainter painter(&dc->surface->image);
-        painter.setClipRegion(drawable & area);
-        painter.setTransform(toSurface);
-        painter.setRenderHint(QPainter::Antialiasing, dc->state.antialias);
-        draw(painter);
+        PaintClipped(painter, dc, region, area, {}, toSurface, draw);
     } else {
         QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
         layer.fill(0);
         {
             QPainter painter(&layer);
-            painter.setClipRegion((drawable & area).translated(-area.topLeft()));
-            painter.setTransform(toSurface * QTransform::fromTranslate(-area.x(), -area.y()));
-            painter.setRenderHint(QPainter::Antialiasing, dc->state.antialias);
-            draw(painter);
+            PaintClipped(painter, dc, region, area, area.topLeft(), toSurface, draw);
         }
         MergeLayer(dc->surface->image, layer, area.topLeft(), rop2);
     }
