@@ -161,6 +161,32 @@ TEST(ShapeBatch, DrawsThePixelsOfSeparatePainters) {
     }
 }
 
+// The raw bits of a section of the given layout after the scene, drawn in a batch or not.
+std::vector<uint8_t> SceneOnSection(int bitsPerPixel, int bottomUp, int batch) {
+    uint8_t* bits = nullptr;
+    BitmapHandle bitmap = CreateDibSection(kSize, bottomUp ? kSize : -kSize, bitsPerPixel, &bits);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle old = SelectObject(dc, bitmap);
+    if (batch) BeginShapeBatch(dc);
+    DrawScene(dc);
+    if (batch) EndShapeBatch(dc);
+    std::vector<uint8_t> drawn(bits, bits + size_t(BitmapRowBytes(kSize, bitsPerPixel)) * kSize);
+    SelectObject(dc, old);
+    DeleteDc(dc);
+    DeleteObject(bitmap);
+    return drawn;
+}
+
+// Sections that keep their own bits beside the toolkit's picture get the same bits too.
+TEST(ShapeBatch, DrawsTheSameBitsOnSectionsOfEveryLayout) {
+    for (int bitsPerPixel : {1, 24, 32})
+        for (int bottomUp : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << bitsPerPixel << " bits, bottom-up " << bottomUp);
+            EXPECT_EQ(SceneOnSection(bitsPerPixel, bottomUp, 1),
+                      SceneOnSection(bitsPerPixel, bottomUp, 0));
+        }
+}
+
 // The batch's painter follows its context to another bitmap, and a bitmap deleted while the
 // painter is open on it, or the context deleted inside the batch, leave nothing dangling.
 TEST(ShapeBatch, FollowsTheContextAcrossBitmapsAndOutlivesNone) {
