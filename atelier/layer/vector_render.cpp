@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -237,15 +238,53 @@ int GrowKeptCanvas(int32_t width, int32_t height) {
 Canvas g_ViewCanvas;
 int32_t g_ViewCanvasWidth = 0, g_ViewCanvasHeight = 0;
 
+// Objects cover a small part of the view: the overlay reads only the runs of sixteen canvas
+// pixels that some drawing operation reached, one bit each, a row's words side by side.
+constexpr int32_t kGroupShift = 4;
+std::vector<uint64_t> g_ViewCanvasDrawn;
+int32_t g_DrawnWordsPerRow = 0;
+
 int OpenViewCanvas(Canvas* c, int32_t width, int32_t height) {
     if (width != g_ViewCanvasWidth || height != g_ViewCanvasHeight) {
         CloseCanvas(&g_ViewCanvas);
         g_ViewCanvasWidth = g_ViewCanvasHeight = 0;
         if (!OpenCanvas(&g_ViewCanvas, width, height, 32)) return 0;
         g_ViewCanvasWidth = width, g_ViewCanvasHeight = height;
+        g_DrawnWordsPerRow = (((width - 1) >> kGroupShift) >> 6) + 1;
+        g_ViewCanvasDrawn.assign(size_t(g_DrawnWordsPerRow) * size_t(height), 0);
     }
     *c = g_ViewCanvas;
     return 1;
+}
+
+// Marks the groups of the area's rows; the area lies on the canvas.
+void MarkViewCanvasDrawn(void*, const Rect& area) {
+    int32_t first = area.left >> kGroupShift, last = (area.right - 1) >> kGroupShift;
+    for (int32_t w = first >> 6; w <= last >> 6; ++w) {
+        int32_t from = std::max(first, w * 64) & 63, to = std::min(last, w * 64 + 63) & 63;
+        uint64_t bits = (~0ull >> (63 - to)) & (~0ull << from);
+        uint64_t* word = g_ViewCanvasDrawn.data() + size_t(area.top) * g_DrawnWordsPerRow + w;
+        for (int32_t y = area.top; y < area.bottom; ++y, word += g_DrawnWordsPerRow)
+            *word |= bits;
+    }
+}
+
+// The drawn runs of one canvas row into the target row, each left black; the row's marks
+// are cleared.
+void OverlayDrawnRuns(uint32_t* src, uint8_t* dst, int32_t width, uint64_t* words) {
+    for (int32_t w = 0; w < g_DrawnWordsPerRow; ++w) {
+        uint64_t bits = words[w];
+        words[w] = 0;
+        while (bits) {
+            int32_t from = __builtin_ctzll(bits);
+            uint64_t rest = bits | (bits - 1); // the run's bits and all below it set
+            int32_t to = rest == ~0ull ? 64 : __builtin_ctzll(~rest);
+            bits &= to == 64 ? 0 : ~0ull << to;
+            int32_t left = (w * 64 + from) << kGroupShift;
+            int32_t right = std::min(width, (w * 64 + to) << kGroupShift);
+            OverlayCanvasRow(src + left, dst + size_t(left) * kBytesPerPixel, right - left);
+        }
+    }
 }
 
 // A black canvas of at least width x height; *kept says whether it is the kept one. Its
@@ -407,11 +446,13 @@ void DrawObjectsBefore(const LayerRecord* layer, const VectorObject* stop, DcHan
                        int32_t noMarks, const Rect* within) {
     if (!layer->head) return;
     int saved = SaveDc(dc);
+    BeginShapeBatch(dc);
     for (const VectorObject* o = layer->head->next; o != stop; o = o->next) {
         if (within && !BoxMayTouch(o, *within)) continue;
         PaintFlags f = {o == g_SelectedObject, noMarks ? 0 : o->marked, o == layer->tail};
         PaintObject(dc, o, f);
     }
+    EndShapeBatch(dc);
     RestoreDc(dc, saved);
 }
 
@@ -524,12 +565,15 @@ void OverlayObjectsAtZoom(uint8_t* target, const ObjectViewMapping& m, int32_t s
     SetViewportExtent(c.dc, m.viewWidth, m.viewHeight, nullptr);
     SetWindowOrigin(c.dc, m.imageLeft, m.imageTop, nullptr);
     SetViewportOrigin(c.dc, -m.offsetX, -m.offsetY, nullptr);
+    SetDrawnAreaProc(c.dc, MarkViewCanvasDrawn, nullptr);
     DrawLayerObjects(&layer, c.dc, 0, nullptr);
+    SetDrawnAreaProc(c.dc, nullptr, nullptr);
     for (int32_t row = 0; row < m.targetHeight; ++row) {
-        auto* src = reinterpret_cast<uint32_t*>(c.bits + size_t(m.targetHeight - 1 - row) *
-                                                             size_t(c.stride));
+        int32_t y = m.targetHeight - 1 - row;
+        auto* src = reinterpret_cast<uint32_t*>(c.bits + size_t(y) * size_t(c.stride));
         uint8_t* dst = target + size_t(row) * size_t(m.bufferWidth) * kBytesPerPixel;
-        OverlayCanvasRow(src, dst, m.bufferWidth);
+        OverlayDrawnRuns(src, dst, m.bufferWidth,
+                         g_ViewCanvasDrawn.data() + size_t(y) * size_t(g_DrawnWordsPerRow));
     }
 }
 

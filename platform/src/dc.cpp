@@ -17,6 +17,7 @@ DrawContext* NewDc(Surface* surface) {
 }
 
 void FreeDc(DrawContext* dc) {
+    EndShapeBatch(dc);
     ReportDrawnBounds(dc);
     for (const DcState& s : dc->saved)
         ReleaseState(s);

@@ -34,6 +34,27 @@ void MergeLayer(QImage& target, const QImage& layer, QPoint at, int rop2) {
     }
 }
 
+// The painter a batch keeps open on its memory context's surface between shapes.
+struct ShapeBatch {
+    DrawContext* dc = nullptr; // null outside a batch
+    Surface* open = nullptr;   // the surface the painter is open on, null when closed
+    QPainter* painter = nullptr;
+};
+ShapeBatch g_Batch;
+
+// The batch's painter on the context's surface, opened there if need be; null when the
+// context is not the batch's or its image is shared (drawing would detach it).
+QPainter* BatchPainter(DrawContext* dc) {
+    if (g_Batch.dc != dc || !dc->memory) return nullptr;
+    if (g_Batch.open == dc->surface) return g_Batch.painter;
+    CloseShapeBatchOn(g_Batch.open);
+    if (!dc->surface->image.isDetached()) return nullptr;
+    if (!g_Batch.painter) g_Batch.painter = new QPainter;
+    if (!g_Batch.painter->begin(&dc->surface->image)) return nullptr;
+    g_Batch.open = dc->surface;
+    return g_Batch.painter;
+}
+
 // Contexts holding drawn bounds not yet reported.
 std::vector<DrawContext*> g_DrawnDcs;
 
@@ -60,6 +81,12 @@ void ReportDrawnBounds(DrawContext* dc) {
 void ReportAllDrawnBounds() {
     while (!g_DrawnDcs.empty())
         ReportDrawnBounds(g_DrawnDcs.back());
+}
+
+void CloseShapeBatchOn(const Surface* surface) {
+    if (!surface || g_Batch.open != surface) return;
+    g_Batch.painter->end();
+    g_Batch.open = nullptr;
 }
 
 bool IsMonoTarget(const DrawContext* dc) {
@@ -94,6 +121,15 @@ void FinishSurface(DrawContext* dc, const QRect& area, bool fourthBytesKept) {
     if (drawn.isEmpty()) return;
     if (BitmapObject* b = ShadowedBitmap(dc)) PushSectionPixels(b, drawn, fourthBytesKept);
     if (dc->surface->onDrawn) GatherDrawnBounds(dc, drawn);
+    if (dc->drawnProc)
+        dc->drawnProc(dc->drawnOwner,
+                      {drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1});
+}
+
+void SetDrawnAreaProc(DcHandle dc, DrawnAreaProc proc, void* owner) {
+    if (!IsLiveDc(dc)) return;
+    dc->drawnProc = proc;
+    dc->drawnOwner = proc ? owner : nullptr;
 }
 
 bool ConfigurePen(const DrawContext* dc, QPainter& painter, PaintSpace space) {
@@ -139,31 +175,64 @@ bool ConfigureBrush(const DrawContext* dc, QPainter& painter, PaintSpace space) 
     return true;
 }
 
+namespace {
+
+// Clip, transform and anti-aliasing as the shape needs them, then the shape, on a painter
+// whose pixel (0, 0) is surface pixel `origin`. Without clip regions on the context the clip
+// is the area alone, a rectangle, which the toolkit takes as the one-rectangle region.
+void PaintClipped(QPainter& p, const DrawContext* dc, const QRegion* drawable, const QRect& area,
+                  QPoint origin, const QTransform& toSurface,
+                  const std::function<void(QPainter&)>& draw) {
+    // A painter maps a new clip through its transform: a kept one goes back to identity.
+    p.resetTransform();
+    if (drawable)
+        p.setClipRegion((*drawable & area).translated(-origin));
+    else
+        p.setClipRect(area.translated(-origin));
+    p.setTransform(toSurface * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    p.setRenderHint(QPainter::Antialiasing, dc->state.antialias);
+    draw(p);
+}
+
+} // namespace
+
 void PaintShape(DrawContext* dc, const QRect& bounds, PaintSpace space,
                 const std::function<void(QPainter&)>& draw, bool useRop) {
-    QRegion drawable = DrawableRegion(dc);
-    QRect area = bounds & drawable.boundingRect();
+    bool clipped = dc->hasSurfaceClip || dc->state.hasClip;
+    QRegion drawable = clipped ? DrawableRegion(dc) : QRegion();
+    QRect area = bounds & (clipped ? drawable.boundingRect() : dc->surface->image.rect());
     if (area.isEmpty()) return;
     PrepareSurface(dc, area);
     int rop2 = useRop ? dc->state.rop2 : R2_COPYPEN;
     QTransform toSurface = space == PaintSpace::Logical ? LogicalToSurface(dc) : QTransform();
-    if (rop2 == R2_COPYPEN) {
+    const QRegion* region = clipped ? &drawable : nullptr;
+    QPainter* kept = rop2 == R2_COPYPEN && useRop ? BatchPainter(dc) : nullptr;
+    if (kept) {
+        PaintClipped(*kept, dc, region, area, {}, toSurface, draw);
+    } else if (rop2 == R2_COPYPEN) {
+        CloseShapeBatchOn(dc->surface); // one painter at a time on an image
         QPainter painter(&dc->surface->image);
-        painter.setClipRegion(drawable & area);
-        painter.setTransform(toSurface);
-        painter.setRenderHint(QPainter::Antialiasing, dc->state.antialias);
-        draw(painter);
+        PaintClipped(painter, dc, region, area, {}, toSurface, draw);
     } else {
         QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
         layer.fill(0);
         {
             QPainter painter(&layer);
-            painter.setClipRegion((drawable & area).translated(-area.topLeft()));
-            painter.setTransform(toSurface * QTransform::fromTranslate(-area.x(), -area.y()));
-            painter.setRenderHint(QPainter::Antialiasing, dc->state.antialias);
-            draw(painter);
+            PaintClipped(painter, dc, region, area, area.topLeft(), toSurface, draw);
         }
         MergeLayer(dc->surface->image, layer, area.topLeft(), rop2);
     }
     FinishSurface(dc, area);
+}
+
+void BeginShapeBatch(DcHandle dc) {
+    if (!IsLiveDc(dc) || g_Batch.dc == dc) return;
+    CloseShapeBatchOn(g_Batch.open);
+    g_Batch.dc = dc;
+}
+
+void EndShapeBatch(DcHandle dc) {
+    if (!dc || g_Batch.dc != dc) return;
+    CloseShapeBatchOn(g_Batch.open);
+    g_Batch.dc = nullptr;
 }

@@ -71,8 +71,8 @@ struct BitmapObject : GdiObject {
     bool mono = false;
     bool section = false;
     bool bottomUp = false;
-    bool shadowed = false; // section bits synchronised with the image around drawing
-    bool wrapped = false;  // the image lies on the section bits
+    bool shadowed = false;        // section bits synchronised with the image around drawing
+    bool wrapped = false;         // the image lies on the section bits
     bool fourthBytesFree = false; // a wrapped section whose caller never reads its fourth bytes
     uint8_t* bits = nullptr;
     int stride = 0;
@@ -125,6 +125,8 @@ struct DrawContext {
     // when the context is released or the toolkit next runs, instead of one per operation.
     Surface* drawnSurface = nullptr;
     QRect drawnBounds;
+    DrawnAreaProc drawnProc = nullptr; // told of each operation's area at once
+    void* drawnOwner = nullptr;
 };
 
 // ---- Handle checks (draw_objects.cpp) ----
@@ -175,6 +177,9 @@ void FinishSurface(DrawContext* dc, const QRect& area, bool fourthBytesKept = fa
 // Reports the gathered area of one context, or of every context, to its surface's owner.
 void ReportDrawnBounds(DrawContext* dc);
 void ReportAllDrawnBounds();
+// Ends a shape batch's painter on the surface, if one is open there, before the surface
+// goes or another painter opens on it; the batch opens it again at its next shape.
+void CloseShapeBatchOn(const Surface* surface);
 // Where a painter's coordinates are: the context's logical units, or surface pixels.
 enum class PaintSpace { Logical, Surface };
 // Runs `draw` with a painter on the target, clipped, in `space` (anti-aliasing as the

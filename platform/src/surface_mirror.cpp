@@ -63,6 +63,7 @@ void DropEmpty() {
 } // namespace
 
 Surface::~Surface() {
+    CloseShapeBatchOn(this);
     DropSurfaceMirrors(this);
 }
 

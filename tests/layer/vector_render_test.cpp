@@ -7,6 +7,7 @@
 #include "platform/draw.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -304,6 +305,81 @@ TEST_F(VectorRenderTest, TheOverlayCopiesRunsOfAnyLengthAndPlace) {
             }
             EXPECT_TRUE(c == kRedBgr || c == ground) << x << ", " << y;
         }
+}
+
+// The overlay as it was before it read only the drawn runs: the objects drawn on a fresh
+// black canvas under the view's mapping, and every non-black pixel of it copied.
+std::vector<uint8_t> OverlaidPlainly(const LayerRecord& layer, const ObjectViewMapping& m,
+                                     std::vector<uint8_t> target) {
+    uint8_t* bits = nullptr;
+    BitmapHandle bitmap = CreateDibSection(m.bufferWidth, -m.targetHeight, 32, &bits);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle old = SelectObject(dc, bitmap);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtent(dc, m.shownWidth, m.shownHeight, nullptr);
+    SetViewportExtent(dc, m.viewWidth, m.viewHeight, nullptr);
+    SetWindowOrigin(dc, m.imageLeft, m.imageTop, nullptr);
+    SetViewportOrigin(dc, -m.offsetX, -m.offsetY, nullptr);
+    DrawLayerObjects(&layer, dc, 0, nullptr);
+    for (int32_t y = 0; y < m.targetHeight; ++y)
+        for (int32_t x = 0; x < m.bufferWidth; ++x) {
+            const uint8_t* p = bits + (size_t(y) * m.bufferWidth + x) * 4;
+            if (!(p[0] | p[1] | p[2])) continue;
+            std::memcpy(&target[(size_t(m.targetHeight - 1 - y) * m.bufferWidth + x) * 3], p, 3);
+        }
+    SelectObject(dc, old);
+    DeleteDc(dc);
+    DeleteObject(bitmap);
+    return target;
+}
+
+// Objects across every edge of the view, marked, selected, with handles shown, turned and
+// mirrored, a black one hiding part of another, under views that zoom out, in and unevenly
+// onto targets of odd widths, one past a thousand pixels: the overlay matches the plain copy,
+// one view after another on the kept canvas.
+TEST_F(VectorRenderTest, TheOverlayMatchesThePlainCopyOfTheWholeCanvas) {
+    const ObjectViewMapping views[] = {
+        {20, 15, 40, 30, 0, 0, 21, 15, 0, 0},     {40, 30, 40, 30, 0, 0, 40, 30, 0, 0},
+        {120, 90, 40, 30, 0, 0, 123, 90, 0, 0},   {200, 160, 25, 20, 10, 5, 131, 77, 30, 40},
+        {1030, 60, 40, 30, 0, 0, 1033, 60, 0, 0},
+    };
+    AddBox(&Layer(), kObjectRect, {-5, -5, 12, 10}, 0x3040C0, 1);
+    AddBox(&Layer(), kObjectEllipse, {30, 20, 50, 40}, 0x20A020, 0, 3);
+    AddLine(&Layer(), {-10, 25}, {50, 3}, 0xC08000);
+    AddBox(&Layer(), kObjectRect, {8, 6, 30, 22}, 0x804080, 0, 2)->marked = 1;
+    g_SelectedObject = AddBox(&Layer(), kObjectEllipse, {14, 2, 26, 12}, 0x00C0C0, 1);
+    AddBox(&Layer(), kObjectEllipse, {2, 14, 18, 24}, 0xA0A0FF, 1)->transform = {0, 1,  -1,
+                                                                                 0, 40, 2};
+    AddBox(&Layer(), kObjectRect, {1, 20, 15, 28}, 0xFF6040, 0, 2)->transform = {-1, 0,  0,
+                                                                                 1,  40, 0};
+    AddText(&Layer(), 3, 0x4080FF);
+    AddBox(&Layer(), kObjectRect, {10, 8, 16, 14}, 0, 1);
+    auto overlayEveryView = [&] {
+        for (const ObjectViewMapping& m : views)
+            for (int32_t handles : {1, 0, 0}) {
+                SCOPED_TRACE(testing::Message() << "handles " << handles << ", view " << m.viewWidth
+                                                << " x " << m.viewHeight);
+                g_ShowObjectHandles = handles;
+                std::vector<uint8_t> ground(size_t(m.bufferWidth) * m.targetHeight * 3);
+                for (size_t i = 0; i < ground.size(); ++i)
+                    ground[i] = uint8_t(i * 7 + 3);
+                std::vector<uint8_t> target = ground;
+                OverlayObjectsAtZoom(target.data(), m, kObjectLayerSlot);
+                std::vector<uint8_t> plain = OverlaidPlainly(Layer(), m, ground);
+                ASSERT_NE(plain, ground);
+                ASSERT_EQ(target, plain);
+            }
+    };
+    overlayEveryView();
+    // Bars one pixel wide in every column: drawn areas that end on every pixel of a run.
+    while (Layer().head->next)
+        DeleteVectorObject(Layer().tail, &Layer());
+    for (int32_t x = 0; x < 40; ++x)
+        AddBox(&Layer(), kObjectRect, {x, 3 + x % 5, x + 1, 9 + x % 7}, 0x101010u * (x % 15 + 1),
+               1);
+    overlayEveryView();
+    g_ShowObjectHandles = 0;
+    g_SelectedObject = nullptr;
 }
 
 } // namespace

@@ -14,6 +14,19 @@ DcHandle CreateMemoryDc(DcHandle like);
 // Memory and printer contexts; window contexts are released through the window interface.
 bool DeleteDc(DcHandle dc);
 
+// Between these, the memory context's shapes (lines, curves, paths, rectangles, ellipses,
+// polygons) share one toolkit painter instead of each opening its own: the same pixels for
+// less set-up. Only drawing on that context may come between; one batch at a time, a new
+// one ending the last.
+void BeginShapeBatch(DcHandle dc);
+void EndShapeBatch(DcHandle dc);
+
+// Until set null, each drawing operation on the context hands `proc` the rectangle of
+// surface pixels (right and bottom exclusive) it may have changed: every pixel it wrote lies
+// inside. Not part of the saved state.
+using DrawnAreaProc = void (*)(void* owner, const Rect& area);
+void SetDrawnAreaProc(DcHandle dc, DrawnAreaProc proc, void* owner);
+
 // Saves the state (selections, colours, modes, mapping, clip); answers its level, 0 on
 // failure. RestoreDc with a negative level counts back from the newest (-1: the last).
 int SaveDc(DcHandle dc);
