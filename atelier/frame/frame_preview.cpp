@@ -142,15 +142,6 @@ using FitRowGather = void (*)(uint8_t* under, uint8_t* over, const uint8_t* s, c
                               const uint8_t* d, const uint8_t* md, const uint32_t* columns,
                               int32_t width, int64_t columnShift, const FramePixelRule& rule);
 
-// Whether all count plane bytes from p are inside the frame: one sequential pass the compiler
-// widens, cheaper than a plane byte looked up per sampled pixel.
-int AllInsideFrame(const uint8_t* p, int32_t count) {
-    uint8_t all = kFrameInside;
-    for (int32_t i = 0; i < count; ++i)
-        all &= p[i];
-    return all != 0;
-}
-
 void RenderFrameFit(uint8_t* block, int32_t width, int32_t height, int32_t stride,
                     const uint32_t* columns, const uint32_t* rows, const Rect& whole) {
     FramePixelRule rule = CurrentFrameRule();
