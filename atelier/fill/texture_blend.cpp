@@ -149,6 +149,22 @@ __attribute__((target("avx2"))) void SaveAndBlendSourceAvx2(uint8_t* pixel, uint
     SaveAndBlendSourceOneByOne(pixel + i, saved + i, source + i, count - i, keep);
     _mm_sfence();
 }
+
+// Sixty-four bytes a step for the source blend alone: the texture's periodic loads would run
+// past their 32-byte overrun.
+__attribute__((target("avx512bw"))) void SaveAndBlendSourceAvx512(uint8_t* pixel, uint8_t* saved,
+                                                                  const uint8_t* source,
+                                                                  size_t count, int32_t keep) {
+    size_t i = BytesToAlignment(saved, 64, count);
+    SaveAndBlendSourceOneByOne(pixel, saved, source, i, keep);
+    for (; i + 64 <= count; i += 64) {
+        __m512i p = _mm512_loadu_si512(pixel + i);
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(saved + i), p);
+        _mm512_storeu_si512(pixel + i, BlendMovedAvx512(p, _mm512_loadu_si512(source + i), keep));
+    }
+    SaveAndBlendSourceOneByOne(pixel + i, saved + i, source + i, count - i, keep);
+    _mm_sfence();
+}
 #else
 void SaveAndBlendPortable(uint8_t* pixel, uint8_t* saved, const uint8_t* raise,
                           const uint8_t* lower, size_t period, size_t count, int32_t keep) {
@@ -197,9 +213,20 @@ void SaveAndBlendTextureBytes(uint8_t* pixel, uint8_t* saved, const uint8_t* rai
     chosen(pixel, saved, raise, lower, period, count, keep);
 }
 
+namespace {
+
+SourceSaveAndBlendKernel WidestSourceKernel() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw")) return SaveAndBlendSourceAvx512;
+#endif
+    return Kernels().kernels[Kernels().count - 1].saveAndBlendSource;
+}
+
+} // namespace
+
 void SaveAndBlendSourceBytes(uint8_t* pixel, uint8_t* saved, const uint8_t* source, size_t count,
                              int32_t keep) {
-    static const SourceSaveAndBlendKernel chosen =
-        Kernels().kernels[Kernels().count - 1].saveAndBlendSource;
+    static const SourceSaveAndBlendKernel chosen = WidestSourceKernel();
     chosen(pixel, saved, source, count, keep);
 }

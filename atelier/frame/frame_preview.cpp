@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay.h"
+#include "drawarea/view_geometry.h"
 #include "file/floating_render.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
@@ -10,6 +11,10 @@
 #include "knit/knit_frame_preview.h"
 #include "shell/view_toggles.h"
 
+#include "platform/draw.h"
+#include "platform/paint.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -142,15 +147,6 @@ using FitRowGather = void (*)(uint8_t* under, uint8_t* over, const uint8_t* s, c
                               const uint8_t* d, const uint8_t* md, const uint32_t* columns,
                               int32_t width, int64_t columnShift, const FramePixelRule& rule);
 
-// Whether all count plane bytes from p are inside the frame: one sequential pass the compiler
-// widens, cheaper than a plane byte looked up per sampled pixel.
-int AllInsideFrame(const uint8_t* p, int32_t count) {
-    uint8_t all = kFrameInside;
-    for (int32_t i = 0; i < count; ++i)
-        all &= p[i];
-    return all != 0;
-}
-
 void RenderFrameFit(uint8_t* block, int32_t width, int32_t height, int32_t stride,
                     const uint32_t* columns, const uint32_t* rows, const Rect& whole) {
     FramePixelRule rule = CurrentFrameRule();
@@ -178,16 +174,46 @@ void RenderFrameFit(uint8_t* block, int32_t width, int32_t height, int32_t strid
     }
 }
 
+// At one to one each row is composed into a row of its own and converted straight onto the
+// window's surface: the preview's block is neither written nor read back. False where the
+// surface cannot be opened there, and the caller draws the block.
+bool DrawOnSurfaceAt1x(WindowHandle window, const Rect& whole) {
+    const Rect& v = g_VisibleRect;
+    Rect r = {std::max({whole.left, v.left, 0}), std::max({whole.top, v.top, 0}),
+              std::min({whole.right, v.right, g_ImageWidth}),
+              std::min({whole.bottom, v.bottom, g_ImageHeight})};
+    if (r.right <= r.left || r.bottom <= r.top) return true;
+    DcHandle dc = GetWindowDc(window);
+    if (!dc) return false;
+    Rect area = {r.left - v.left, r.top - v.top, r.right - v.left, r.bottom - v.top};
+    PixelRows rows;
+    bool opened = OpenPixelRows(dc, area, &rows);
+    if (opened) {
+        int32_t n = r.right - r.left;
+        FramePixelRule rule = CurrentFrameRule();
+        uint8_t* shown = ShownRowBuffer(n);
+        for (int32_t y = r.top; y < r.bottom; ++y) {
+            ComposeFrameRow(shown, y, r.left, n, whole, rule);
+            ConvertBgrRow(rows, y - r.top, shown);
+        }
+        ClosePixelRows(dc, area);
+    }
+    ReleaseWindowDc(window, dc);
+    return opened;
+}
+
 void DrawTurned(WindowHandle window, int32_t left, int32_t top, int32_t right, int32_t bottom,
                 int mirrored, int upsideDown) {
     // Knit S2's cell views reach its composers through the knit renderers below.
     if (left == -1 || !window || !g_ImageBits || g_FrameRect.left == -1) return;
     g_PreviewTurn = {mirrored, upsideDown};
+    Rect whole = {left, top, right + 1, bottom + 1};
+    if (EffectiveZoomLevel() == 1 && g_WorkMode != 3 && DrawOnSurfaceAt1x(window, whole)) return;
     constexpr FloatingBlockRenderer kKnitCells[4] = {
         KnitDrawFloatingFrameCells, KnitDrawMirroredFrameCells, KnitDrawUpsideDownFrameCells,
         KnitDrawUpsideDownMirroredFrameCells};
-    DrawFloatingPreview(window, {left, top, right + 1, bottom + 1}, RenderFrameBlock,
-                        RenderFrameFit, kKnitCells[mirrored + 2 * upsideDown]);
+    DrawFloatingPreview(window, whole, RenderFrameBlock, RenderFrameFit,
+                        kKnitCells[mirrored + 2 * upsideDown]);
 }
 
 } // namespace

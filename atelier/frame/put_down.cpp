@@ -317,11 +317,29 @@ BlendStepsAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count, i
     }
     return i;
 }
+
+// Sixty-four bytes a step, the last part under a mask, so nothing is left to the caller.
+__attribute__((target("avx512bw"))) size_t
+BlendStepsAvx512(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count, int32_t percent) {
+    size_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        __m512i moved = _mm512_loadu_si512(a + i);
+        __m512i under = _mm512_loadu_si512(b + i);
+        _mm512_storeu_si512(out + i, BlendMovedAvx512(under, moved, percent));
+    }
+    if (i == count) return count;
+    __mmask64 rest = ~0ull >> (64 - (count - i));
+    __m512i moved = _mm512_maskz_loadu_epi8(rest, a + i);
+    __m512i under = _mm512_maskz_loadu_epi8(rest, b + i);
+    _mm512_mask_storeu_epi8(out + i, rest, BlendMovedAvx512(under, moved, percent));
+    return count;
+}
 #endif
 
 BlendSteps WidestBlendSteps() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw")) return BlendStepsAvx512;
     if (__builtin_cpu_supports("avx2")) return BlendStepsAvx2;
 #endif
     return NoBlendSteps;

@@ -64,10 +64,24 @@ inline int32_t FloatingRunEnd(const uint8_t* s, const uint8_t* sm, int32_t i, in
     return i;
 }
 
+// Whether all count plane bytes from p are inside the frame: one sequential pass the compiler
+// widens, cheaper than walking the bytes run by run.
+inline int AllInsideFrame(const uint8_t* p, int32_t count) {
+    uint8_t all = kFrameInside;
+    for (int32_t i = 0; i < count; ++i)
+        all &= p[i];
+    return all != 0;
+}
+
 // run(first, count) for each run of floating pixels among the n of source row s (plane sm).
 template <typename Run>
 void ForEachFloatingRun(const uint8_t* s, const uint8_t* sm, int32_t n, const FloatingRule& r,
                         Run run) {
+    // A row wholly inside the frame, as most are, is one run.
+    if (n > 0 && !r.transparency && AllInsideFrame(r.step > 0 ? sm : sm - (n - 1), n)) {
+        run(0, n);
+        return;
+    }
     int32_t i = 0;
     while (i < n) {
         int32_t first = FloatingRunEnd(s, sm, i, n, 0, r);

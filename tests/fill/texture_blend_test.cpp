@@ -106,4 +106,30 @@ TEST(TextureBlendKernels, SaveAndBlendSourceEqualsCopyThenBlend) {
             }
 }
 
+// The put-down's entry point takes a kernel of its own where the CPU has one wider than the
+// texture's: every length around its steps, the undo copy at alignments that leave each length
+// of head, the bytes past the row untouched.
+TEST(TextureBlendKernels, SaveAndBlendSourceBytesEqualsCopyThenBlendAtEveryLength) {
+    for (int32_t keep : {0, 37, 100})
+        for (size_t count = 0; count <= 200; ++count)
+            for (size_t misalign : {0u, 1u, 33u, 63u}) {
+                std::vector<uint8_t> source(count + 1), before(count + 1);
+                for (size_t i = 0; i <= count; ++i)
+                    source[i] = uint8_t(i * 37 + 11), before[i] = uint8_t(i * 91 + 5);
+                std::vector<uint8_t> pixels = before, saved(count + 128, 0xA5);
+                uint8_t* copy = saved.data() +
+                                (64 - reinterpret_cast<uintptr_t>(saved.data()) % 64) % 64 +
+                                misalign;
+                SaveAndBlendSourceBytes(pixels.data(), copy, source.data(), count, keep);
+                for (size_t i = 0; i < count; ++i) {
+                    ASSERT_EQ(pixels[i],
+                              uint8_t(((100 - keep) * source[i] + keep * before[i]) / 100))
+                        << keep << " " << count << " " << misalign << " " << i;
+                    ASSERT_EQ(copy[i], before[i]) << keep << " " << count << " " << misalign;
+                }
+                ASSERT_EQ(pixels[count], before[count]);
+                ASSERT_EQ(copy[count], 0xA5);
+            }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "frame/frame_preview.h"
 #include "frame/put_down.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -68,6 +69,48 @@ TEST_F(FramePreview, ShowsWhatThePutDownWritesAnchoredToTheWholeTarget) {
                     ASSERT_EQ(shown[i], ImageColour(x, y)) << x << "," << y;
                 }
             SendMessage(parent, UM_UNDO, 0, 0);
+        }
+    g_CopyBlendPercent = 0;
+}
+
+// At one to one the rows go straight onto the window's surface: a target cut by the image's
+// edges on either side, or whole, shows each pixel's floating colour blended over the drawing
+// where it floats, in every turn, and no other window pixel changes.
+TEST_F(FramePreview, AtOneToOneTheCutTargetShowsTheBlendAndNothingElseChanges) {
+    g_CopyBlendPercent = 37;
+    const Rect frame = {1, 1, 6, 6};
+    for (Rect target : {Rect{-3, -2, 2, 3}, Rect{8, 9, 13, 14}, Rect{4, 3, 9, 8}})
+        for (int turn = 0; turn < 4; ++turn) {
+            SCOPED_TRACE(testing::Message()
+                         << "target " << target.left << "," << target.top << " turn " << turn);
+            MarkFrameBorder(frame.left, frame.top, frame.right, frame.bottom);
+            g_FramePlane[ImagePixelIndex(2, 2)] = 0; // outside an irregular shape
+            g_FrameRect = frame;
+            ShowLevel(1, {0, 0});
+            // The image and a margin round it, in image coordinates.
+            auto shownAt = [&](int32_t ix, int32_t iy) {
+                return WindowPixel(ix - g_VisibleRect.left, iy - g_VisibleRect.top);
+            };
+            std::vector<Colour> before;
+            for (int32_t iy = -4; iy < 16; ++iy)
+                for (int32_t ix = -4; ix < 16; ++ix)
+                    before.push_back(shownAt(ix, iy));
+            kPreviews[turn](area, target.left, target.top, target.right - 1, target.bottom - 1);
+            size_t i = 0;
+            for (int32_t iy = -4; iy < 16; ++iy)
+                for (int32_t ix = -4; ix < 16; ++ix, ++i) {
+                    Colour want = before[i];
+                    if (ix >= std::max(target.left, 0) && ix < std::min(target.right, 12) &&
+                        iy >= std::max(target.top, 0) && iy < std::min(target.bottom, 12)) {
+                        int32_t dx = ix - target.left, dy = iy - target.top;
+                        int32_t sx = turn & 1 ? frame.right - 1 - dx : frame.left + dx;
+                        int32_t sy = turn & 2 ? frame.bottom - 1 - dy : frame.top + dy;
+                        want = ImageColour(ix, iy);
+                        if (g_FramePlane[ImagePixelIndex(sx, sy)] & kFrameInside)
+                            want = BlendRgbPercent(ImageColour(sx, sy), want, 37);
+                    }
+                    ASSERT_EQ(shownAt(ix, iy), want) << ix << "," << iy;
+                }
         }
     g_CopyBlendPercent = 0;
 }

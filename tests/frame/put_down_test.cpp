@@ -264,6 +264,30 @@ TEST(BlendRuns, EqualTheDividingRuleForEveryPairAndPercent) {
     }
 }
 
+// The widest steps leave a part shorter than a step, blended under a mask: every length around
+// the steps at every alignment, with the bytes past the end left alone.
+TEST(BlendRuns, EveryLengthAndAlignmentEqualsTheRuleAndStopsAtTheEnd) {
+    constexpr size_t kGuard = 70;
+    for (int32_t percent : {1, 50, 99})
+        for (size_t count = 0; count <= 140; ++count)
+            for (size_t shift = 0; shift < 4; ++shift) {
+                std::vector<uint8_t> a(shift + count + kGuard), b(a.size()), rule(a.size(), 7);
+                for (size_t i = 0; i < a.size(); ++i)
+                    a[i] = uint8_t(i * 37 + 11), b[i] = uint8_t(i * 91 + 5);
+                for (size_t i = shift; i < shift + count; ++i)
+                    rule[i] = BlendChannel(a[i], b[i], percent);
+                std::vector<uint8_t> into(a.size(), 7), over(b);
+                BlendInto(into.data() + shift, a.data() + shift, b.data() + shift, count, percent);
+                BlendOver(over.data() + shift, a.data() + shift, count, percent);
+                for (size_t i = 0; i < a.size(); ++i)
+                    if (i < shift || i >= shift + count) rule[i] = 7;
+                ASSERT_EQ(into, rule) << percent << " " << count << " " << shift;
+                for (size_t i = 0; i < a.size(); ++i)
+                    if (i < shift || i >= shift + count) rule[i] = b[i];
+                ASSERT_EQ(over, rule) << percent << " " << count << " " << shift;
+            }
+}
+
 // The mirrored blend reads its floating pixels leftwards twenty-one and five at a time: every
 // run length around both steps, apart and in place, against the rule pixel by pixel; nothing
 // outside the run is read or written.
@@ -311,6 +335,34 @@ TEST(FloatingRuns, CoverExactlyTheFloatingPixels) {
                 ASSERT_EQ(covered[i], FloatsAt(s, sm, i, r))
                     << "step " << step << " transparency " << transparency << " pixel " << i;
         }
+}
+
+// A row wholly inside the frame is one run; one byte outside it anywhere, at row lengths around
+// the plane's word and vector steps, splits it where it should, in both walking directions.
+TEST(FloatingRuns, AWholeRowIsOneRunAndOneByteOutsideSplitsIt) {
+    for (int32_t n : {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 65, 100})
+        for (int32_t outside = -1; outside < n; ++outside)
+            for (int32_t step : {1, -1}) {
+                std::vector<uint8_t> pixels(3 * size_t(n), 5), plane(pixels.size() / 3);
+                for (int32_t i = 0; i < n; ++i)
+                    plane[size_t(i)] = kFrameInside | (i % 3 ? kFrameTop : 0);
+                if (outside >= 0) plane[size_t(outside)] = kFrameLeft;
+                FloatingRule r = {step, 50, 0, 0, 0, 0};
+                const uint8_t* s = step > 0 ? pixels.data() : pixels.data() + 3 * (n - 1);
+                const uint8_t* sm = step > 0 ? plane.data() : plane.data() + n - 1;
+                std::vector<int> covered(size_t(n), 0);
+                int runs = 0;
+                ForEachFloatingRun(s, sm, n, r, [&](int32_t first, int32_t count) {
+                    ++runs;
+                    for (int32_t i = first; i < first + count; ++i)
+                        ++covered[size_t(i)];
+                });
+                SCOPED_TRACE(testing::Message()
+                             << "n " << n << " outside " << outside << " step " << step);
+                if (outside < 0) ASSERT_EQ(runs, 1);
+                for (int32_t i = 0; i < n; ++i)
+                    ASSERT_EQ(covered[size_t(i)], FloatsAt(s, sm, i, r)) << "pixel " << i;
+            }
 }
 
 } // namespace
