@@ -257,7 +257,9 @@ void HandOverCurrentPrevFramePlane() {
 
 void SettlePrevFramePlane() {
     if (!g_PrevFramePlaneSource) return;
-    std::memcpy(g_PrevFramePlane, g_PrevFramePlaneSource, ImagePixelCount());
+    // Read back only by Previous Frame: the whole plane goes past the caches, so that the
+    // edit that settles it keeps its own planes cached.
+    CopyBypassingCaches(g_PrevFramePlane, g_PrevFramePlaneSource, ImagePixelCount());
     g_PrevFramePlaneSource = nullptr;
 }
 

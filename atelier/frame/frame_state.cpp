@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 uint8_t* g_FramePlane = nullptr;
 Rect g_FrameRect = {-1, 0, 0, 0};
@@ -151,6 +152,15 @@ void MarkFrameBorder(int32_t left, int32_t top, int32_t right, int32_t bottom) {
         row[width - 1] |= kFrameRight;
     }
     NoteFrameBorderMarked({left, top, right, bottom});
+}
+
+void MoveFrameAndMark(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const bool names = !g_FrameRestoreActive && g_UndoFrameRowSpans && g_PrevFrameRowSpans;
+    std::vector<RowSpanPair> record;
+    if (names) record.assign(g_UndoFrameRowSpans, g_UndoFrameRowSpans + g_ImageHeight + 1);
+    MarkFrameBorder(left, top, right, bottom);
+    SetFrameRect(left, top, right, bottom);
+    if (names) std::copy(record.begin(), record.end(), g_PrevFrameRowSpans);
 }
 
 void ClearFrameBitsInRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -76,6 +76,10 @@ void SplitFrameMarkBits(uint8_t* destination, uint8_t* plane, size_t count);
 void ClearFrameBorderMarks(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Marks a rectangular frame of at least one pixel, saving the rows for undo first.
 void MarkFrameBorder(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// SetFrameRect and MarkFrameBorder of the same rectangle, the marks' saves taken before the
+// Previous Frame copy names the undo plane: its record is the one before those saves, which lie
+// outside it, so no copy of the plane is taken for them.
+void MoveFrameAndMark(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // ANDs every byte of the rectangle with 0xE0 without saving anything; left -1 does nothing.
 void ClearFrameBitsInRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Saves every row of the rectangle for undo; left -1 does nothing.

@@ -35,17 +35,9 @@ bool Skipped(const GraphPixels& page, int32_t y) {
     return false;
 }
 
-// Pixels x0..x1 of device row y, clipped to the picture.
-void FillRun(const GraphPixels& page, int32_t y, int32_t x0, int32_t x1, uint32_t colour) {
-    if (y < 0 || y >= page.height || Skipped(page, y)) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, page.width - 1);
-    if (x0 > x1) return;
-    uint8_t* p = RowOf(page, y) + size_t(x0) * 3;
-    size_t bytes = size_t(x1 - x0 + 1) * 3;
-    if (bytes < 24 || bytes > 3 * 512) return FillPixels24(p, bytes / 3, colour);
-    // Three words hold eight pixels; each starts on a pixel every 24 bytes, the last group
-    // ending on the run's end.
+// bytes (a whole number of pixels, 24 or more) from p in colour: three words hold eight pixels;
+// each group starts on a pixel every 24 bytes, the last one ending on the run's end.
+void FillPattern(uint8_t* p, size_t bytes, uint32_t colour) {
     uint64_t c = colour & 0xFFFFFF;
     uint64_t w0 = c | c << 24 | c << 48, w1 = c >> 16 | c << 8 | c << 32 | c << 56;
     uint64_t w2 = c >> 8 | c << 16 | c << 40;
@@ -55,6 +47,18 @@ void FillRun(const GraphPixels& page, int32_t y, int32_t x0, int32_t x1, uint32_
     for (size_t at = 0; at + 24 <= bytes; at += 24)
         group(p + at);
     group(p + bytes - 24);
+}
+
+// Pixels x0..x1 of device row y, clipped to the picture.
+void FillRun(const GraphPixels& page, int32_t y, int32_t x0, int32_t x1, uint32_t colour) {
+    if (y < 0 || y >= page.height || Skipped(page, y)) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, page.width - 1);
+    if (x0 > x1) return;
+    uint8_t* p = RowOf(page, y) + size_t(x0) * 3;
+    size_t bytes = size_t(x1 - x0 + 1) * 3;
+    if (bytes < 24 || bytes > 3 * 512) return FillPixels24(p, bytes / 3, colour);
+    FillPattern(p, bytes, colour);
 }
 
 // Pixels y0..y1 of device column x, clipped to the picture.
@@ -261,7 +265,10 @@ void GraphFillRect(const GraphPixels& page, const Rect& r, uint32_t colour) {
             return;
         }
         uint8_t* first = RowOf(page, from) + size_t(x0) * 3;
-        FillPixels24(first, n, colour);
+        if (n < 8)
+            FillPixels24(first, n, colour);
+        else
+            FillPattern(first, n * 3, colour);
         for (int32_t y = from + 1; y <= to; ++y)
             std::memcpy(RowOf(page, y) + size_t(x0) * 3, first, n * 3);
     });

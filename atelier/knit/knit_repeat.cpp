@@ -274,8 +274,7 @@ template <bool Periodic, typename Map> void CommitWith(const Rect& t, Map map) {
     }
     const Rect& f = g_FrameRect;
     ClearFrameBorderMarks(f.left, f.top, f.right, f.bottom);
-    SetFrameRect(t.left, t.top, t.right + 1, t.bottom + 1);
-    MarkFrameBorder(t.left, t.top, t.right + 1, t.bottom + 1);
+    MoveFrameAndMark(t.left, t.top, t.right + 1, t.bottom + 1);
     SetCursor(cursor);
 }
 

@@ -169,6 +169,82 @@ TEST_F(FrameState, PreviousFrameCopyIsTheUndoPlaneOfTheLastFrameChange) {
     EXPECT_EQ(std::memcmp(g_PrevFramePlane, expected.data(), pixels), 0);
 }
 
+// What a frame move leaves: the planes inside their records, the records, the frames, and what
+// Previous Frame and Undo then give.
+struct MoveOutcome {
+    std::vector<uint8_t> plane, saved, previous, restored, undone;
+    std::vector<int32_t> spans;
+    Rect frame, previousFrame, restoredFrame;
+};
+
+void AppendRecorded(std::vector<uint8_t>* out, const uint8_t* plane, const RowSpanPair* spans) {
+    for (int32_t y = 0; y < g_ImageHeight; ++y)
+        for (int32_t x = 0; x < g_ImageWidth; ++x) {
+            const RowSpanPair& s = spans[y];
+            bool in = (x >= s.left1 && x <= s.right1) || (x >= s.left2 && x <= s.right2);
+            out->push_back(in ? plane[ImagePixelIndex(x, y)] : 0);
+        }
+}
+
+MoveOutcome MoveFrame(int32_t levels, const Rect& a, const Rect& b, bool marksFirst) {
+    SetUndoCountSetting(levels);
+    ApplyUndoCount();
+    const size_t pixels = ImagePixelCount();
+    for (size_t i = 0; i < pixels; ++i)
+        g_FramePlane[i] = uint8_t((i * 37 % 7) << 5);
+    g_FrameRect = {-1, 0, 0, 0};
+    TakeUndoSnapshot(2);
+    SetFrameRect(a.left, a.top, a.right, a.bottom);
+    MarkFrameBorder(a.left, a.top, a.right, a.bottom);
+    TakeUndoSnapshot(3);
+    ClearFrameBorderMarks(a.left, a.top, a.right, a.bottom);
+    if (marksFirst) {
+        MoveFrameAndMark(b.left, b.top, b.right, b.bottom);
+    } else {
+        SetFrameRect(b.left, b.top, b.right, b.bottom);
+        MarkFrameBorder(b.left, b.top, b.right, b.bottom);
+    }
+    MoveOutcome o;
+    o.plane.assign(g_FramePlane, g_FramePlane + pixels);
+    AppendRecorded(&o.saved, g_UndoFramePlane, g_UndoFrameRowSpans);
+    SettlePrevFramePlane();
+    AppendRecorded(&o.previous, g_PrevFramePlane, g_PrevFrameRowSpans);
+    for (int32_t y = 0; y < g_ImageHeight; ++y)
+        for (const RowSpanPair* t : {g_UndoFrameRowSpans, g_PrevFrameRowSpans})
+            o.spans.insert(o.spans.end(), {t[y].left1, t[y].right1, t[y].left2, t[y].right2});
+    o.frame = g_FrameRect, o.previousFrame = g_PrevFrameRect;
+    RestorePreviousFrame();
+    o.restored.assign(g_FramePlane, g_FramePlane + pixels);
+    o.restoredFrame = g_FrameRect;
+    UndoRedo(0);
+    o.undone.assign(g_FramePlane, g_FramePlane + pixels);
+    return o;
+}
+
+// Saving the new frame's marks before the frame changes, as a commit moving the frame does,
+// leaves the same planes, records and frames as marking after the change.
+TEST_F(FrameState, MarksSavedBeforeTheMoveLeaveWhatMarksAfterItLeave) {
+    const Rect a = {10, 10, 40, 30};
+    for (int32_t levels : {1, 3})
+        for (const Rect& b : {Rect{20, 5, 120, 140}, Rect{0, 0, 200, 150}, Rect{12, 12, 30, 20}}) {
+            MoveOutcome plain = MoveFrame(levels, a, b, false);
+            MoveOutcome first = MoveFrame(levels, a, b, true);
+            const char* parts[] = {"plane", "saved", "previous", "restored", "undone"};
+            const std::vector<uint8_t>* p[] = {&plain.plane, &plain.saved, &plain.previous,
+                                               &plain.restored, &plain.undone};
+            const std::vector<uint8_t>* f[] = {&first.plane, &first.saved, &first.previous,
+                                               &first.restored, &first.undone};
+            for (int k = 0; k < 5; ++k)
+                EXPECT_EQ(*p[k], *f[k]) << parts[k] << ", " << levels << " levels, " << b.right;
+            EXPECT_EQ(plain.spans, first.spans);
+            for (auto [x, y] : {std::pair{plain.frame, first.frame},
+                                {plain.previousFrame, first.previousFrame},
+                                {plain.restoredFrame, first.restoredFrame}})
+                EXPECT_TRUE(x.left == y.left && x.top == y.top && x.right == y.right &&
+                            x.bottom == y.bottom);
+        }
+}
+
 TEST_F(FrameState, TheCommandEndsItselfEvenWithoutAPreviousFrame) {
     AnsweringBoxes([&] { StartTool(LastWindowProc); });
     EXPECT_EQ(g_FrameTestCommandEnds, 1);

@@ -10,6 +10,7 @@
 #include "platform/bitmap.h"
 #include "platform/draw.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -248,6 +249,38 @@ TEST_F(GraphPage, CopiedMiddleRowsEqualTheDrawingCalls) {
                 << "filled " << c.filled << ", no grid " << c.noGrid << ", tile " << tile.top;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Runs and blocks of every length from one pixel to past the widest pattern, starting at each
+// phase and cut by the picture's right edge: exactly their own pixels take the colour.
+TEST(GraphPixelsRuns, RunsAndBlocksCoverExactlyTheirPixels) {
+    constexpr int32_t kWidth = 130, kHeight = 4;
+    const int32_t stride = BitmapRowBytes(kWidth, 24);
+    std::vector<uint8_t> bits(size_t(stride) * kHeight), expected(bits.size());
+    GraphPixels page = {bits.data(), kWidth, kHeight, stride, {-2, 0}};
+    const uint32_t colour = 0x3A5C7E;
+    auto paint = [&](std::vector<uint8_t>& to, int32_t y, int32_t from, int32_t last) {
+        for (int32_t x = std::max(from, 0); x <= std::min(last, kWidth - 1); ++x) {
+            uint8_t* p = to.data() + size_t(kHeight - 1 - y) * size_t(stride) + size_t(x) * 3;
+            p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
+        }
+    };
+    for (int32_t length = 1; length <= 120; ++length)
+        for (int32_t start : {0, 1, 2, 130 - length}) {
+            std::fill(bits.begin(), bits.end(), uint8_t(0xA5));
+            expected = bits;
+            // Device columns start + 2 ..: the origin lies two to the left.
+            GraphThinLine(page, {start, 1}, {start + length, 1}, colour);
+            paint(expected, 1, start + 2, start + 1 + length);
+            GraphFillRect(page, {start, 2, start + length, 4}, colour);
+            paint(expected, 2, start + 2, start + 1 + length);
+            paint(expected, 3, start + 2, start + 1 + length);
+            ASSERT_EQ(bits, expected) << "length " << length << ", start " << start;
+        }
 }
 
 } // namespace
