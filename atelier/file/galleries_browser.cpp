@@ -360,7 +360,8 @@ int DrawCachedButton(const DrawItemInfo* item, int32_t index, BrushHandle behind
     if (width <= 0 || height <= 0) return 0;
     if (!s_open.buttonDc) s_open.buttonDc = CreateMemoryDc(nullptr);
     if (!s_open.buttonDc) return 0;
-    GdiHandle font = CurrentFont(item->dc);
+    // Only a missing thumbnail's text is drawn with the font: a picture never looks it up.
+    GdiHandle font = thumbnail ? nullptr : CurrentFont(item->dc);
     int fresh = !t.button || t.buttonWidth != width || t.buttonHeight != height ||
                 t.buttonBehind != behind || t.buttonFont != font;
     if (fresh) {

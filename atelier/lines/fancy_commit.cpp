@@ -137,6 +137,10 @@ int CommitFrameBand(const PatternLineCommand& c, Rect r) {
             WidenRowSpans(entry, right.left, r.right, y, SpanCopiedByCaller);
             sidesSaved = *entry, sidesKnown = 1;
         }
+        if (y - kFetchAheadRows >= r.top + w) {
+            FetchRowSpan(left.left, left.left + w - 1, y - kFetchAheadRows);
+            FetchRowSpan(right.left, r.right, y - kFetchAheadRows);
+        }
         CommitSidePiece(c, r, left, y, unsaved);
         CommitSidePiece(c, r, right, y, unsaved);
         StepPhaseDown(&left.u, h);

@@ -100,18 +100,28 @@ void CopyTileRun(const RunTile& t, int32_t line, int32_t at, int32_t count, uint
     }
 }
 
-// The colour a band pixel of picture index i gets; 0 where the image shows through.
-int TileColour(const PatternLineCommand& c, size_t i, uint8_t* out) {
+// One line of a tile: `length` pixels from picture index `index`, `step` apart, in walking
+// order, and whether all of them are painted. A fancy line paints every pixel but exact white
+// in the current colour; a ribbon paints its own colours inside its shape (all without one).
+int FillTileLine(const PatternLineCommand& c, size_t index, ptrdiff_t step, int32_t length,
+                 uint8_t* d) {
     const PatternLinePicture& p = *c.picture;
-    const uint8_t* colour = p.pixels + i * 3;
-    if (c.ribbon) {
-        std::memcpy(out, colour, 3);
-        return !p.shape || p.shape[i];
+    int opaque = 1;
+    for (int32_t k = 0; k < length; ++k, index += size_t(step), d += 3) {
+        const uint8_t* colour = p.pixels + index * 3;
+        if (c.ribbon) {
+            std::memcpy(d, colour, 3);
+            opaque &= !p.shape || p.shape[index];
+            continue;
+        }
+        std::memcpy(d, g_CurrentColour, 3);
+        opaque &= !(colour[0] == 255 && colour[1] == 255 && colour[2] == 255);
     }
-    std::memcpy(out, g_CurrentColour, 3);
-    return !(colour[0] == 255 && colour[1] == 255 && colour[2] == 255);
+    return opaque;
 }
 
+// Along a line walking u the picture row steps by one (its index by a picture width), walking
+// v the column does.
 int BuildRunTile(const PatternLineCommand& c, Arrangement a, int32_t walksU, RunTile* t) {
     int32_t w = c.picture->width, h = c.picture->height;
     size_t pixels = size_t(w) * size_t(h), bytes = pixels * 3 + size_t(std::max(w, h));
@@ -124,16 +134,16 @@ int BuildRunTile(const PatternLineCommand& c, Arrangement a, int32_t walksU, Run
     t->a = a, t->walksU = walksU;
     t->lines = walksU ? w : h, t->length = walksU ? h : w;
     t->opaque = t->colours + pixels * 3;
-    uint8_t* d = t->colours;
+    auto index = [&](int32_t u, int32_t v) {
+        int32_t row = a.rowReversed ? h - 1 - u : u;
+        int32_t column = a.columnReversed ? w - 1 - v : v;
+        return size_t(h - 1 - row) * size_t(w) + size_t(column);
+    };
+    ptrdiff_t step = walksU ? (a.rowReversed ? w : -ptrdiff_t(w)) : (a.columnReversed ? -1 : 1);
     for (int32_t line = 0; line < t->lines; ++line) {
-        t->opaque[line] = 1;
-        for (int32_t k = 0; k < t->length; ++k, d += 3) {
-            int32_t u = walksU ? k : line, v = walksU ? line : k;
-            int32_t row = a.rowReversed ? h - 1 - u : u;
-            int32_t column = a.columnReversed ? w - 1 - v : v;
-            if (!TileColour(c, size_t(h - 1 - row) * size_t(w) + size_t(column), d))
-                t->opaque[line] = 0;
-        }
+        size_t first = walksU ? index(0, line) : index(line, 0);
+        uint8_t* d = t->colours + size_t(line) * size_t(t->length) * 3;
+        t->opaque[line] = uint8_t(FillTileLine(c, first, step, t->length, d));
     }
     return 1;
 }

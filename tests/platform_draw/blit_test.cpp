@@ -1,6 +1,8 @@
 #include "canvas.h"
 #include "platform/region.h"
 
+#include <cstring>
+
 TEST(Blit, TernaryOperationsCombineSourcePatternAndDestination) {
     const Colour s = MakeColour(0xF0, 0x0F, 0x3C), d = MakeColour(0xAA, 0x55, 0x0F),
                  p = MakeColour(0x12, 0x34, 0xC8);
@@ -208,6 +210,44 @@ TEST(Sections, PlainCopiesOntoABottomUpSectionLandInItsBits) {
     SelectObject(dc, old);
     DeleteDc(dc);
     DeleteObject(bitmap);
+}
+
+// Plain copies onto a bottom-up section in spans of every length about the vector steps, from
+// opaque pixels: each copied pixel lands with its fourth byte 0, the bytes either side stay.
+TEST(Sections, PlainCopiesOfAnyWidthClearFourthBytesWithinTheirSpan) {
+    constexpr int kWidth = 40, kFromX = 3;
+    BitmapHandle picture = CreateCompatibleBitmap(nullptr, kWidth, 1);
+    DcHandle source = CreateMemoryDc(nullptr);
+    GdiHandle oldPicture = SelectObject(source, picture);
+    for (int x = 0; x < kWidth; ++x)
+        SetPixelColour(source, x, 0, MakeColour(x * 6, 255 - x, x ^ 0x5A));
+    uint8_t* bits = nullptr;
+    BitmapHandle section = CreateDibSection(kWidth, 2, 32, &bits);
+    ASSERT_TRUE(section);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle old = SelectObject(dc, section);
+    int wrong = 0;
+    for (int width : {1, 7, 8, 9, 15, 16, 17, 24, 31, 33})
+        for (int left : {0, 1, 5}) {
+            std::memset(bits, 0xEE, size_t(kWidth) * 2 * 4);
+            EXPECT_TRUE(BitBlt(dc, left, 1, width, 1, source, kFromX, 0, SRCCOPY));
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* p = bits + size_t(x) * 4; // top-down row 1 is the first in memory
+                const uint8_t* above = bits + size_t(kWidth + x) * 4;
+                bool copied = x >= left && x < left + width;
+                Colour expected = copied ? GetPixelColour(source, x - left + kFromX, 0)
+                                         : MakeColour(0xEE, 0xEE, 0xEE);
+                wrong += MakeColour(p[2], p[1], p[0]) != expected || p[3] != (copied ? 0 : 0xEE);
+                wrong += above[0] != 0xEE || above[3] != 0xEE;
+            }
+        }
+    EXPECT_EQ(wrong, 0);
+    SelectObject(dc, old);
+    DeleteDc(dc);
+    DeleteObject(section);
+    SelectObject(source, oldPicture);
+    DeleteDc(source);
+    DeleteObject(picture);
 }
 
 // A section's picture is never filled on its own: whatever reads it first takes the bits'
