@@ -180,21 +180,14 @@ Rect FilledSpanArea(const SpanView& view, int32_t a, int32_t b, int32_t y) {
     return r;
 }
 
-// Erase area r less the part `filled` covers on the same window rows, as up to two pieces;
-// answers how many.
-int SubtractFilled(const Rect& r, const Rect& filled, Rect* pieces) {
-    if (IsEmpty(filled) || filled.top != r.top || filled.bottom != r.bottom ||
-        filled.right <= r.left || filled.left >= r.right) {
-        pieces[0] = r;
-        return 1;
-    }
-    int n = 0;
-    if (r.left < filled.left) pieces[n++] = {r.left, r.top, filled.left, r.bottom};
-    if (filled.right < r.right) pieces[n++] = {filled.right, r.top, r.right, r.bottom};
-    return n;
+// Whether `filled` covers erase area r. Only a wholly covered area is left out: cutting the rest
+// in pieces would make more copies than it saves pixels.
+int CoversArea(const Rect& filled, const Rect& r) {
+    return filled.top <= r.top && filled.bottom >= r.bottom && filled.left <= r.left &&
+           filled.right >= r.right;
 }
 
-// The areas of the saved spans on row y less what the draw of the new spans fills over them.
+// The areas of the saved spans on row y that the draw of the new spans does not cover.
 template <typename F>
 void AreasBesideFill(const SpanView& view, const RowSpanPair& saved, const RowSpanPair& drawn,
                      int32_t y, F f) {
@@ -204,14 +197,8 @@ void AreasBesideFill(const SpanView& view, const RowSpanPair& saved, const RowSp
          {std::pair{saved.left1, saved.right1}, std::pair{saved.left2, saved.right2}}) {
         if (a > b) continue;
         Rect r = SpanRowArea(view, a, b, y);
-        if (IsEmpty(r)) continue;
-        Rect once[2], twice[2];
-        int n = SubtractFilled(r, fills[0], once);
-        for (int i = 0; i < n; ++i) {
-            int m = SubtractFilled(once[i], fills[1], twice);
-            for (int j = 0; j < m; ++j)
-                f(twice[j]);
-        }
+        if (IsEmpty(r) || CoversArea(fills[0], r) || CoversArea(fills[1], r)) continue;
+        f(r);
     }
 }
 
