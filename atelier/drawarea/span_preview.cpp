@@ -11,6 +11,7 @@
 #include "platform/paint.h"
 #include "platform/window.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -168,6 +169,61 @@ void EraseSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowS
     CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
 }
 
+namespace {
+
+// The window area the draw of span a .. b on row y fills: all of its row area but at fit, where
+// it fills the area's first window row; empty where the draw fills cells inset in the grid.
+Rect FilledSpanArea(const SpanView& view, int32_t a, int32_t b, int32_t y) {
+    if (a > b || view.gridCells) return {};
+    Rect r = SpanRowArea(view, a, b, y);
+    if (view.level <= 0) r.bottom = std::min(r.bottom, r.top + 1);
+    return r;
+}
+
+// Whether `filled` covers erase area r. Only a wholly covered area is left out: cutting the rest
+// in pieces would make more copies than it saves pixels.
+int CoversArea(const Rect& filled, const Rect& r) {
+    return filled.top <= r.top && filled.bottom >= r.bottom && filled.left <= r.left &&
+           filled.right >= r.right;
+}
+
+// The areas of the saved spans on row y that the draw of the new spans does not cover.
+template <typename F>
+void AreasBesideFill(const SpanView& view, const RowSpanPair& saved, const RowSpanPair& drawn,
+                     int32_t y, F f) {
+    Rect fills[2] = {FilledSpanArea(view, drawn.left1, drawn.right1, y),
+                     FilledSpanArea(view, drawn.left2, drawn.right2, y)};
+    for (auto [a, b] :
+         {std::pair{saved.left1, saved.right1}, std::pair{saved.left2, saved.right2}}) {
+        if (a > b) continue;
+        Rect r = SpanRowArea(view, a, b, y);
+        if (IsEmpty(r) || CoversArea(fills[0], r) || CoversArea(fills[1], r)) continue;
+        f(r);
+    }
+}
+
+} // namespace
+
+void EraseSpanRowsBesideDraw(const SpanSurface& s, int32_t top, int32_t bottom,
+                             const RowSpanPair* saved, const RowSpanPair* spans) {
+    if (!saved) return;
+    SpanRowRange rows = FilledSpanRows(saved);
+    // The draw walks only the rows its table may fill.
+    SpanRowRange drawn = spans ? FilledSpanRows(spans) : SpanRowRange{0, 0};
+    const RowSpanPair none = {1, 0, 1, 0};
+    g_PassAreas.clear();
+    AreaRun run = {};
+    auto add = [](const Rect& r) { g_PassAreas.push_back(r); };
+    for (int32_t y = std::max(top, rows.top), end = std::min(bottom, rows.bottom); y < end; ++y) {
+        const RowSpanPair& old = saved[y];
+        if (old.left1 > old.right1 && old.left2 > old.right2) continue;
+        const RowSpanPair& now = y >= drawn.top && y < drawn.bottom ? spans[y] : none;
+        AreasBesideFill(s.view, old, now, y, [&](const Rect& r) { AddArea(&run, r, add); });
+    }
+    if (run.open) add(run.area);
+    CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
+}
+
 void DrawSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans) {
     if (s.view.gridCells) {
         ForEachSpan(top, bottom, spans, [&](int32_t a, int32_t b, int32_t y) {
@@ -202,7 +258,7 @@ void PreviewShapeSpansAtZoom(WindowHandle window, int32_t, int32_t top, int32_t,
     const RowSpanPair* saved = spans == g_ShapeSpans ? g_ShapeSpansSaved : g_CurveSpansSaved;
     SpanSurface s;
     if (!OpenSpanSurface(window, 1, &s)) return;
-    EraseSpanRows(s, top, bottom, saved);
+    EraseSpanRowsBesideDraw(s, top, bottom, saved, spans);
     DrawSpanRows(s, top, bottom, spans);
     CloseSpanSurface(&s);
 }

@@ -3,6 +3,9 @@
 #include "drawarea/rubber_band.h"
 #include "drawarea/shape_spans.h"
 #include "drawarea/span_preview.h"
+#include "platform/draw.h"
+
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,14 @@ class SpanPreviewTest : public ToolWindowTest {
         g_ShapeSpans[y + 2].right2 = g_ImageWidth + 3;
     }
     void Preview() { PreviewShapeSpans(area, 0, 0, g_ImageWidth, g_ImageHeight, g_ShapeSpans); }
+    void UseImageSize(Size size) {
+        FreeShapeSpans();
+        FreeImageBuffers();
+        ASSERT_EQ(SetDrawingAreaSize(size.cx, size.cy), 1);
+        AllocImageBuffers();
+        AllocFramePlane();
+        ASSERT_NE(AllocShapeSpans(), nullptr);
+    }
 };
 
 TEST_F(SpanPreviewTest, LevelTwoDrawsTheSpanCellsAndTheNextPreviewErasesThem) {
@@ -146,6 +157,100 @@ TEST_F(SpanPreviewTest, OutlinesAreOneWindowPixelWideAndErasedExactly) {
     OutlineImageRect(area, -1, 3, 5, 7);
     OutlineImageRect(area, 2, 3, -1, 7);
     ExpectDifferences({0, 0, 0, 0});
+}
+
+// Each window pixel, row by row.
+std::vector<Colour> WindowPixels(WindowHandle area) {
+    Rect client;
+    GetClientRect(area, &client);
+    DcHandle dc = GetWindowDc(area);
+    std::vector<Colour> pixels;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            pixels.push_back(GetPixelColour(dc, x, y));
+    ReleaseWindowDc(area, dc);
+    return pixels;
+}
+
+void SetWindowPixels(WindowHandle area, const std::vector<Colour>& pixels) {
+    Rect client;
+    GetClientRect(area, &client);
+    DcHandle dc = GetWindowDc(area);
+    size_t i = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            SetPixelColour(dc, x, y, pixels[i++]);
+    ReleaseWindowDc(area, dc);
+}
+
+// From the window as it was, every saved span erased and then the table's spans drawn.
+std::vector<Colour> PlainPreviewPixels(WindowHandle area, const std::vector<Colour>& before) {
+    SetWindowPixels(area, before);
+    SpanSurface s;
+    if (!OpenSpanSurface(area, 1, &s)) return {};
+    EraseSpanRows(s, 0, g_ImageHeight, g_ShapeSpansSaved);
+    DrawSpanRows(s, 0, g_ImageHeight, g_ShapeSpans);
+    CloseSpanSurface(&s);
+    return WindowPixels(area);
+}
+
+// A preview leaves out of its erase what its draw fills: rows kept, moved, widened, narrowed,
+// split in two, beside the image and in a new colour must show as erasing everything would.
+TEST_F(SpanPreviewTest, PreviewsMatchErasingEveryOldSpanAtEveryLevel) {
+    auto row = [](int32_t step, int32_t y) -> RowSpanPair {
+        int32_t w = g_ImageWidth;
+        int32_t kind = (y * 7 + step * 3) % 9, a = (y * 13 + step * 5) % 70 - 4;
+        switch (kind) {
+        case 0:
+            return {w + 1, -1, w + 1, -1};
+        case 1:
+            return {10, 30, w + 1, -1};
+        case 2:
+            return {a, a + 9, a + 20, a + 22};
+        case 3:
+            return {a, a + step % 4, w + 1, -1};
+        case 4:
+            return {w - 3, w + 6, w + 1, -1};
+        case 5:
+            return {-6, a % 5, 40, 41 + step};
+        default:
+            return {a + step % 3, a + 12 - step % 2, w + 1, -1};
+        }
+    };
+    auto views = [](int32_t width) {
+        std::vector<std::pair<int32_t, int32_t>> v;
+        for (int32_t level : {-1, 0, 1, 2, 3, 4, 5})
+            for (int32_t grid : {0, 1})
+                v.push_back({level, grid});
+        return width == 200 ? v : decltype(v){{-1, 0}, {0, 0}};
+    };
+    // An image smaller than the window: the scaled views show each row on several.
+    for (Size image : {Size{200, 150}, Size{60, 48}})
+        for (auto [level, grid] : views(image.cx))
+            for (Point origin : {Point{0, 0}, Point{9, 5}}) {
+                SCOPED_TRACE(testing::Message() << "image " << image.cx << " level " << level
+                                                << " grid " << grid << " origin " << origin.x);
+                if (image.cx != g_ImageWidth) UseImageSize(image);
+                ShowLevel(level, origin, grid);
+                ResetShapeSpans();
+                Preview();
+                for (int32_t step = 0; step < 6; ++step) {
+                    ResetShapeSpans();
+                    // Step 4 keeps step 3's spans in a new colour; step 5 has none.
+                    for (int32_t y = 0; y < (step == 5 ? 0 : 48); ++y)
+                        g_ShapeSpans[y] = row(step == 4 ? 3 : step, y);
+                    g_CurrentColour[1] = uint8_t(step == 4 ? 90 : ColourGreen(kSpanColour));
+                    // Marks that are in no span nor the back buffer: an erase must wipe every
+                    // one in its areas, as the plain one does.
+                    std::vector<Colour> before = WindowPixels(area);
+                    for (size_t i = size_t(step); i < before.size(); i += 7)
+                        before[i] = MakeColour(3, 4, uint8_t(i));
+                    SetWindowPixels(area, before);
+                    Preview();
+                    std::vector<Colour> got = WindowPixels(area);
+                    ASSERT_EQ(got, PlainPreviewPixels(area, before)) << "step " << step;
+                }
+            }
 }
 
 } // namespace
