@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay.h"
+#include "drawarea/surface_rows.h"
 #include "drawarea/view_geometry.h"
 #include "file/floating_render.h"
 #include "frame/frame_settings.h"
@@ -11,10 +12,6 @@
 #include "knit/knit_frame_preview.h"
 #include "shell/view_toggles.h"
 
-#include "platform/draw.h"
-#include "platform/paint.h"
-
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -178,28 +175,14 @@ void RenderFrameFit(uint8_t* block, int32_t width, int32_t height, int32_t strid
 // window's surface: the preview's block is neither written nor read back. False where the
 // surface cannot be opened there, and the caller draws the block.
 bool DrawOnSurfaceAt1x(WindowHandle window, const Rect& whole) {
-    const Rect& v = g_VisibleRect;
-    Rect r = {std::max({whole.left, v.left, 0}), std::max({whole.top, v.top, 0}),
-              std::min({whole.right, v.right, g_ImageWidth}),
-              std::min({whole.bottom, v.bottom, g_ImageHeight})};
-    if (r.right <= r.left || r.bottom <= r.top) return true;
-    DcHandle dc = GetWindowDc(window);
-    if (!dc) return false;
-    Rect area = {r.left - v.left, r.top - v.top, r.right - v.left, r.bottom - v.top};
-    PixelRows rows;
-    bool opened = OpenPixelRows(dc, area, &rows);
-    if (opened) {
-        int32_t n = r.right - r.left;
-        FramePixelRule rule = CurrentFrameRule();
-        uint8_t* shown = ShownRowBuffer(n);
-        for (int32_t y = r.top; y < r.bottom; ++y) {
-            ComposeFrameRow(shown, y, r.left, n, whole, rule);
-            ConvertBgrRow(rows, y - r.top, shown);
-        }
-        ClosePixelRows(dc, area);
-    }
-    ReleaseWindowDc(window, dc);
-    return opened;
+    FramePixelRule rule = CurrentFrameRule();
+    return DrawShownRowsOnSurface(
+        window, whole,
+        [&](const PixelRows& rows, int32_t row, int32_t y, int32_t left, int32_t count) {
+            uint8_t* shown = ShownRowBuffer(count);
+            ComposeFrameRow(shown, y, left, count, whole, rule);
+            ConvertBgrRow(rows, row, shown);
+        });
 }
 
 void DrawTurned(WindowHandle window, int32_t left, int32_t top, int32_t right, int32_t bottom,

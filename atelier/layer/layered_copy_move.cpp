@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay.h"
+#include "drawarea/surface_rows.h"
 #include "drawarea/tool_preview.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
@@ -190,26 +191,14 @@ bool DrawPreviewOnSurface(WindowHandle window, Rect target) {
     if (level < 1 || !g_ImageBits) return false;
     ZoomCellSize(level, &cw, &ch);
     if (cw != 1 || ch != 1) return false;
-    const Rect& v = g_VisibleRect;
-    Rect r = {std::max({target.left, v.left, 0}), std::max({target.top, v.top, 0}),
-              std::min({target.right + 1, v.right, g_ImageWidth}),
-              std::min({target.bottom + 1, v.bottom, g_ImageHeight})};
-    if (r.right <= r.left || r.bottom <= r.top) return true;
-    int32_t count = r.right - r.left;
-    uint8_t* room = ReserveRow(g_SurfaceRoom, count);
+    const Rect whole = {target.left, target.top, target.right + 1, target.bottom + 1};
+    uint8_t* room = ReserveRow(g_SurfaceRoom, std::max(whole.right - whole.left, 1));
     if (!room) return false;
-    Rect area = {r.left - v.left, r.top - v.top, r.right - v.left, r.bottom - v.top};
-    DcHandle dc = GetWindowDc(window);
-    if (!dc) return false;
-    PixelRows rows;
-    bool opened = OpenPixelRows(dc, area, &rows);
-    if (opened) {
-        for (int32_t y = r.top; y < r.bottom; ++y)
-            SurfacePreviewRow(rows, y - r.top, r.left, y, count, room);
-        ClosePixelRows(dc, area);
-    }
-    ReleaseWindowDc(window, dc);
-    return opened;
+    return DrawShownRowsOnSurface(
+        window, whole,
+        [&](const PixelRows& rows, int32_t row, int32_t y, int32_t left, int32_t count) {
+            SurfacePreviewRow(rows, row, left, y, count, room);
+        });
 }
 
 void HideAt(WindowHandle w, const Rect& next) {

@@ -13,6 +13,16 @@ std::vector<uint8_t> ImageBytes() {
     return {g_ImageBits, g_ImageBits + ImagePixelCount() * 3};
 }
 
+// The pixel rule of frame r over its columns inside the image, applied to a copy of its bytes.
+void ApplyFrameRule(const PatternLineCommand& c, const Rect& r, std::vector<uint8_t>* bytes) {
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = std::max(r.left, 0); x <= r.right; ++x) {
+            uint8_t* p = bytes->data() + ImagePixelIndex(x, y) * 3;
+            uint8_t q[3] = {p[0], p[1], p[2]};
+            GetPatternFramePixel(c, r, x, y, q, p);
+        }
+}
+
 // The preview at each level and grid state equals the committed band rendered at that level.
 void ExpectPreviewEqualsCommit(const PatternLineCommand& c, Rect rect, PreviewRowRule rule,
                                void (*commit)(const PatternLineCommand&, Rect)) {
@@ -111,12 +121,7 @@ TEST_F(FancyPreviewTest, FramesInsideTheImageFollowThePixelRuleAndUndoTogether) 
             g_RibbonTool.mirror = 2;
             std::vector<uint8_t> before = ImageBytes(), expected = before;
             for (const Rect& r : frames)
-                for (int32_t y = r.top; y <= r.bottom; ++y)
-                    for (int32_t x = r.left; x <= r.right; ++x) {
-                        uint8_t* p = expected.data() + ImagePixelIndex(x, y) * 3;
-                        uint8_t q[3] = {p[0], p[1], p[2]};
-                        GetPatternFramePixel(g_RibbonCommand, r, x, y, q, p);
-                    }
+                ApplyFrameRule(g_RibbonCommand, r, &expected);
             TakeUndoSnapshot(1);
             for (const Rect& r : frames)
                 CommitPatternFrame(g_RibbonCommand, r);
@@ -136,12 +141,7 @@ TEST_F(FancyPreviewTest, WideFrameBandsCommitTheRuleAndUndoRedoExactly) {
         g_RibbonTool.mirror = 1;
         std::vector<uint8_t> before = ImageBytes(), expected = before;
         for (const Rect& r : frames)
-            for (int32_t y = r.top; y <= r.bottom; ++y)
-                for (int32_t x = r.left; x <= r.right; ++x) {
-                    uint8_t* p = expected.data() + ImagePixelIndex(x, y) * 3;
-                    uint8_t q[3] = {p[0], p[1], p[2]};
-                    GetPatternFramePixel(g_RibbonCommand, r, x, y, q, p);
-                }
+            ApplyFrameRule(g_RibbonCommand, r, &expected);
         TakeUndoSnapshot(1);
         for (const Rect& r : frames)
             CommitPatternFrame(g_RibbonCommand, r);
@@ -159,12 +159,7 @@ TEST_F(FancyPreviewTest, ARightStripStartingAtMinusOneIsClippedNotSkipped) {
     SetTestPicture(g_RibbonCommand, 5, 4);
     const Rect r = {-20, 10, 3, 60};
     std::vector<uint8_t> before = ImageBytes(), expected = before;
-    for (int32_t y = r.top; y <= r.bottom; ++y)
-        for (int32_t x = 0; x <= r.right; ++x) {
-            uint8_t* p = expected.data() + ImagePixelIndex(x, y) * 3;
-            uint8_t q[3] = {p[0], p[1], p[2]};
-            GetPatternFramePixel(g_RibbonCommand, r, x, y, q, p);
-        }
+    ApplyFrameRule(g_RibbonCommand, r, &expected);
     ASSERT_NE(expected, before);
     TakeUndoSnapshot(1);
     CommitPatternFrame(g_RibbonCommand, r);
