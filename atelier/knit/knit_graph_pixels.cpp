@@ -83,8 +83,10 @@ void FillRowRuns(const GraphPixels& page, int32_t x0, int32_t x1, int32_t y0, in
     if (x0 > x1 || y0 > y1) return;
     size_t bytes = size_t(x1 - x0 + 1) * 3;
     if (bytes < 8 || bytes > 16) {
-        for (int32_t y = y0; y <= y1; ++y)
-            FillRun(page, y, x0, x1, colour);
+        OutsideSkip(page, y0, y1, [&](int32_t from, int32_t to) {
+            for (int32_t y = from; y <= to; ++y)
+                FillRun(page, y, x0, x1, colour);
+        });
         return;
     }
     uint8_t pattern[16];
