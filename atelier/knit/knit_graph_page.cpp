@@ -253,8 +253,9 @@ void WhitenTo(GraphWalk& w, int32_t rows) {
             std::memset(row, 255, size_t(p.width) * 3);
             continue;
         }
-        std::memset(row, 255, size_t(w.copyLeft) * 3);
-        std::memset(row + size_t(w.copyRight) * 3, 255, size_t(p.width - w.copyRight) * 3);
+        if (w.copyLeft > 0) std::memset(row, 255, size_t(w.copyLeft) * 3);
+        if (w.copyRight < p.width)
+            std::memset(row + size_t(w.copyRight) * 3, 255, size_t(p.width - w.copyRight) * 3);
     }
     w.whiteRows = std::max(w.whiteRows, rows);
 }
