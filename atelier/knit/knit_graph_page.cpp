@@ -55,9 +55,11 @@ struct GraphWalk {
     // (device columns, right exclusive): only the rest of such a row is whitened.
     std::vector<uint8_t> copied;
     int32_t copyLeft = 0, copyRight = 0;
-    // The cells of the row walked next when it is the one below, else null: the pixel path
-    // leaves out the bottom edges that their top edges draw again. The same pen on the same
-    // segment later covers every pixel the first stroke took, whatever came in between.
+    // The cells of the row walked, and of the row walked next when it is the one below, else
+    // null: the pixel path leaves out the right and bottom edges that the next cell's left
+    // edge or the top edges below draw again. The same pen on the same segment later covers
+    // every pixel the first stroke took, whatever came in between.
+    const ColumnSpan* row = nullptr;
     const ColumnSpan* rowBelow = nullptr;
 };
 
@@ -109,28 +111,33 @@ void FillCell(DcHandle dc, GraphWalk& w, uint32_t colour, int tx, int ty) {
     FillRect(dc, r, w.brush);
 }
 
-void DrawThickLines(DcHandle dc, const GraphWalk& w, int c, int r, const Rect& e,
-                    bool bottomAgain) {
+// The edges of a cell that a later cell draws again.
+struct Redrawn {
+    bool right, bottom;
+};
+
+void DrawThickLines(DcHandle dc, const GraphWalk& w, int c, int r, const Rect& e, Redrawn again) {
     const GraphPen& pen = w.thick;
     if (std::abs(c) % 5 == 0) Line(dc, w, pen, e.left, e.top, e.left, e.bottom);
-    if (std::abs(c + 1) % 5 == 0) Line(dc, w, pen, e.right, e.top, e.right, e.bottom);
-    if (r % 5 == 0 && !bottomAgain) Line(dc, w, pen, e.left, e.bottom, e.right, e.bottom);
+    if (std::abs(c + 1) % 5 == 0 && !again.right)
+        Line(dc, w, pen, e.right, e.top, e.right, e.bottom);
+    if (r % 5 == 0 && !again.bottom) Line(dc, w, pen, e.left, e.bottom, e.right, e.bottom);
     if ((r + 1) % 5 == 0) Line(dc, w, pen, e.left, e.top, e.right, e.top);
 }
 
 void DrawOutlineEdges(DcHandle dc, const GraphWalk& w, int32_t i, int32_t j, const Rect& e,
-                      bool bottomAgain) {
+                      Redrawn again) {
     int32_t W = w.W, H = w.H, sc = SourceColumn(i, W);
     uint32_t own = SourceColour(sc, j);
     bool grid = !g_GraphNoGrid;
     const GraphPen& pen = w.outline;
     if (i == 0 || (grid && SourceColour(SourceColumn(i - 1, W), j) != own))
         Line(dc, w, pen, e.left, e.top, e.left, e.bottom);
-    if (i == W - 1 || (grid && SourceColour(SourceColumn(i + 1, W), j) != own))
+    if (!again.right && (i == W - 1 || (grid && SourceColour(SourceColumn(i + 1, W), j) != own)))
         Line(dc, w, pen, e.right, e.top, e.right, e.bottom);
     if (j == 0 || (grid && SourceColour(sc, j - 1) != own))
         Line(dc, w, pen, e.left, e.top, e.right, e.top);
-    if (!bottomAgain && (j == H - 1 || (grid && SourceColour(sc, j + 1) != own)))
+    if (!again.bottom && (j == H - 1 || (grid && SourceColour(sc, j + 1) != own)))
         Line(dc, w, pen, e.left, e.bottom, e.right, e.bottom);
 }
 
@@ -163,10 +170,10 @@ void DrawMarkings(DcHandle dc, const GraphWalk& w, int32_t i, int32_t j, int c, 
 }
 
 // The cell's thin square, its right and bottom edges on the next cells' left and top.
-void GridSquare(DcHandle dc, const GraphWalk& w, const Rect& e, bool bottomAgain) {
+void GridSquare(DcHandle dc, const GraphWalk& w, const Rect& e, Redrawn again) {
     if (w.pixels)
         return GraphThinRectangle(*w.pixels, e.left, e.top, e.right + 1, e.bottom + 1,
-                                  w.thin.colour, !bottomAgain);
+                                  w.thin.colour, {!again.right, !again.bottom});
     SelectObject(dc, w.thin.handle);
     Rectangle(dc, e.left, e.top, e.right + 1, e.bottom + 1);
 }
@@ -181,13 +188,14 @@ void DrawCell(DcHandle dc, GraphWalk& w, int32_t i, int32_t j) {
     Rect e = {int(x), int(y), int(x + g.cw), int(y + g.ch)};
     int r = w.H - 1 - j;
     int c = g_GraphHandKnit ? i : i - w.W / 2;
-    bool bottomAgain = w.rowBelow && Drawn(*w.rowBelow, i, w.W);
+    Redrawn again = {w.row && i + 1 < w.W && Drawn(*w.row, i + 1, w.W),
+                     w.rowBelow && Drawn(*w.rowBelow, i, w.W)};
     if (w.s->colour) FillCell(dc, w, CellColour(SourceColumn(i, w.W), j), e.left, e.top);
     if (!g_GraphNoGrid) {
-        GridSquare(dc, w, e, bottomAgain);
-        if (!g_GraphNoOuterMarkings) DrawThickLines(dc, w, c, r, e, bottomAgain);
+        GridSquare(dc, w, e, again);
+        if (!g_GraphNoOuterMarkings) DrawThickLines(dc, w, c, r, e, again);
     }
-    DrawOutlineEdges(dc, w, i, j, e, bottomAgain);
+    DrawOutlineEdges(dc, w, i, j, e, again);
     if (!g_GraphNoOuterMarkings) DrawMarkings(dc, w, i, j, c, r, e);
 }
 
@@ -384,6 +392,7 @@ void WalkCells(DcHandle dc, GraphWalk& w, const Rect& tile, int fontHeight, int 
         int32_t j = rows[k];
         WhitenForRow(w, j, tile);
         bool belowNext = k + 1 < rows.size() && rows[k + 1] == j + 1;
+        w.row = w.pixels ? &spanOf(j) : nullptr;
         w.rowBelow = w.pixels && belowNext ? &spanOf(j + 1) : nullptr;
         DrawRowOnce(dc, w, j, spanOf(j), tile, reach);
     }

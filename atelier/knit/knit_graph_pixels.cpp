@@ -277,15 +277,15 @@ void GraphFillRect(const GraphPixels& page, const Rect& r, uint32_t colour) {
 }
 
 void GraphThinRectangle(const GraphPixels& page, int left, int top, int right, int bottom,
-                        uint32_t colour, bool bottomEdge) {
+                        uint32_t colour, ThinEdges edges) {
     int32_t l = std::min(left, right) - page.origin.x, t = std::min(top, bottom) - page.origin.y;
     int32_t r = l + std::abs(right - left) - 1, b = t + std::abs(bottom - top) - 1;
     if (r < l || b < t) return;
     FillRun(page, t, l, r, colour);
     if (b == t) return;
-    FillColumn(page, r, t + 1, b, colour);
+    if (edges.right) FillColumn(page, r, t + 1, b, colour);
     if (r == l) return;
-    if (bottomEdge) FillRun(page, b, l, r - 1, colour);
+    if (edges.bottom) FillRun(page, b, l, r - 1, colour);
     FillColumn(page, l, t + 1, b - 1, colour);
 }
 
