@@ -34,6 +34,12 @@ struct GraphPen {
     PenFootprint footprint;
 };
 
+// The cells of every row that are drawn: first..last, and the end cells for their numbers.
+struct ColumnSpan {
+    int32_t first, last;
+    bool left, right;
+};
+
 struct GraphWalk {
     const GraphLayout* g = nullptr;
     const GraphPageStyle* s = nullptr;
@@ -49,12 +55,12 @@ struct GraphWalk {
     // (device columns, right exclusive): only the rest of such a row is whitened.
     std::vector<uint8_t> copied;
     int32_t copyLeft = 0, copyRight = 0;
-};
-
-// The cells of every row that are drawn: first..last, and the end cells for their numbers.
-struct ColumnSpan {
-    int32_t first, last;
-    bool left, right;
+    // The cells of the row walked, and of the row walked next when it is the one below, else
+    // null: the pixel path leaves out the right and bottom edges that the next cell's left
+    // edge or the top edges below draw again. The same pen on the same segment later covers
+    // every pixel the first stroke took, whatever came in between.
+    const ColumnSpan* row = nullptr;
+    const ColumnSpan* rowBelow = nullptr;
 };
 
 uint32_t SourceColour(int32_t column, int32_t j) {
@@ -105,26 +111,33 @@ void FillCell(DcHandle dc, GraphWalk& w, uint32_t colour, int tx, int ty) {
     FillRect(dc, r, w.brush);
 }
 
-void DrawThickLines(DcHandle dc, const GraphWalk& w, int c, int r, const Rect& e) {
+// The edges of a cell that a later cell draws again.
+struct Redrawn {
+    bool right, bottom;
+};
+
+void DrawThickLines(DcHandle dc, const GraphWalk& w, int c, int r, const Rect& e, Redrawn again) {
     const GraphPen& pen = w.thick;
     if (std::abs(c) % 5 == 0) Line(dc, w, pen, e.left, e.top, e.left, e.bottom);
-    if (std::abs(c + 1) % 5 == 0) Line(dc, w, pen, e.right, e.top, e.right, e.bottom);
-    if (r % 5 == 0) Line(dc, w, pen, e.left, e.bottom, e.right, e.bottom);
+    if (std::abs(c + 1) % 5 == 0 && !again.right)
+        Line(dc, w, pen, e.right, e.top, e.right, e.bottom);
+    if (r % 5 == 0 && !again.bottom) Line(dc, w, pen, e.left, e.bottom, e.right, e.bottom);
     if ((r + 1) % 5 == 0) Line(dc, w, pen, e.left, e.top, e.right, e.top);
 }
 
-void DrawOutlineEdges(DcHandle dc, const GraphWalk& w, int32_t i, int32_t j, const Rect& e) {
+void DrawOutlineEdges(DcHandle dc, const GraphWalk& w, int32_t i, int32_t j, const Rect& e,
+                      Redrawn again) {
     int32_t W = w.W, H = w.H, sc = SourceColumn(i, W);
     uint32_t own = SourceColour(sc, j);
     bool grid = !g_GraphNoGrid;
     const GraphPen& pen = w.outline;
     if (i == 0 || (grid && SourceColour(SourceColumn(i - 1, W), j) != own))
         Line(dc, w, pen, e.left, e.top, e.left, e.bottom);
-    if (i == W - 1 || (grid && SourceColour(SourceColumn(i + 1, W), j) != own))
+    if (!again.right && (i == W - 1 || (grid && SourceColour(SourceColumn(i + 1, W), j) != own)))
         Line(dc, w, pen, e.right, e.top, e.right, e.bottom);
     if (j == 0 || (grid && SourceColour(sc, j - 1) != own))
         Line(dc, w, pen, e.left, e.top, e.right, e.top);
-    if (j == H - 1 || (grid && SourceColour(sc, j + 1) != own))
+    if (!again.bottom && (j == H - 1 || (grid && SourceColour(sc, j + 1) != own)))
         Line(dc, w, pen, e.left, e.bottom, e.right, e.bottom);
 }
 
@@ -157,12 +170,16 @@ void DrawMarkings(DcHandle dc, const GraphWalk& w, int32_t i, int32_t j, int c, 
 }
 
 // The cell's thin square, its right and bottom edges on the next cells' left and top.
-void GridSquare(DcHandle dc, const GraphWalk& w, const Rect& e) {
+void GridSquare(DcHandle dc, const GraphWalk& w, const Rect& e, Redrawn again) {
     if (w.pixels)
         return GraphThinRectangle(*w.pixels, e.left, e.top, e.right + 1, e.bottom + 1,
-                                  w.thin.colour);
+                                  w.thin.colour, {!again.right, !again.bottom});
     SelectObject(dc, w.thin.handle);
     Rectangle(dc, e.left, e.top, e.right + 1, e.bottom + 1);
+}
+
+bool Drawn(const ColumnSpan& c, int32_t i, int32_t W) {
+    return (c.left && i == 0) || (i >= c.first && i <= c.last) || (c.right && i == W - 1);
 }
 
 void DrawCell(DcHandle dc, GraphWalk& w, int32_t i, int32_t j) {
@@ -171,12 +188,14 @@ void DrawCell(DcHandle dc, GraphWalk& w, int32_t i, int32_t j) {
     Rect e = {int(x), int(y), int(x + g.cw), int(y + g.ch)};
     int r = w.H - 1 - j;
     int c = g_GraphHandKnit ? i : i - w.W / 2;
+    Redrawn again = {w.row && i + 1 < w.W && Drawn(*w.row, i + 1, w.W),
+                     w.rowBelow && Drawn(*w.rowBelow, i, w.W)};
     if (w.s->colour) FillCell(dc, w, CellColour(SourceColumn(i, w.W), j), e.left, e.top);
     if (!g_GraphNoGrid) {
-        GridSquare(dc, w, e);
-        if (!g_GraphNoOuterMarkings) DrawThickLines(dc, w, c, r, e);
+        GridSquare(dc, w, e, again);
+        if (!g_GraphNoOuterMarkings) DrawThickLines(dc, w, c, r, e, again);
     }
-    DrawOutlineEdges(dc, w, i, j, e);
+    DrawOutlineEdges(dc, w, i, j, e, again);
     if (!g_GraphNoOuterMarkings) DrawMarkings(dc, w, i, j, c, r, e);
 }
 
@@ -242,8 +261,9 @@ void WhitenTo(GraphWalk& w, int32_t rows) {
             std::memset(row, 255, size_t(p.width) * 3);
             continue;
         }
-        std::memset(row, 255, size_t(w.copyLeft) * 3);
-        std::memset(row + size_t(w.copyRight) * 3, 255, size_t(p.width - w.copyRight) * 3);
+        if (w.copyLeft > 0) std::memset(row, 255, size_t(w.copyLeft) * 3);
+        if (w.copyRight < p.width)
+            std::memset(row + size_t(w.copyRight) * 3, 255, size_t(p.width - w.copyRight) * 3);
     }
     w.whiteRows = std::max(w.whiteRows, rows);
 }
@@ -364,11 +384,17 @@ void WalkCells(DcHandle dc, GraphWalk& w, const Rect& tile, int fontHeight, int 
         MarkCopiedRows(w, rows, tile, reach);
     }
     ColumnSpan ends = EndCells(inner, w.W);
-    for (int32_t j : rows) {
-        WhitenForRow(w, j, tile);
+    auto spanOf = [&](int32_t j) -> const ColumnSpan& {
         bool inside = j >= innerFirst && j <= innerLast;
-        const ColumnSpan& c = j == 0 || j == H - 1 ? numbered : inside ? inner : ends;
-        DrawRowOnce(dc, w, j, c, tile, reach);
+        return j == 0 || j == H - 1 ? numbered : inside ? inner : ends;
+    };
+    for (size_t k = 0; k < rows.size(); ++k) {
+        int32_t j = rows[k];
+        WhitenForRow(w, j, tile);
+        bool belowNext = k + 1 < rows.size() && rows[k + 1] == j + 1;
+        w.row = w.pixels ? &spanOf(j) : nullptr;
+        w.rowBelow = w.pixels && belowNext ? &spanOf(j + 1) : nullptr;
+        DrawRowOnce(dc, w, j, spanOf(j), tile, reach);
     }
 }
 

@@ -83,8 +83,10 @@ void FillRowRuns(const GraphPixels& page, int32_t x0, int32_t x1, int32_t y0, in
     if (x0 > x1 || y0 > y1) return;
     size_t bytes = size_t(x1 - x0 + 1) * 3;
     if (bytes < 8 || bytes > 16) {
-        for (int32_t y = y0; y <= y1; ++y)
-            FillRun(page, y, x0, x1, colour);
+        OutsideSkip(page, y0, y1, [&](int32_t from, int32_t to) {
+            for (int32_t y = from; y <= to; ++y)
+                FillRun(page, y, x0, x1, colour);
+        });
         return;
     }
     uint8_t pattern[16];
@@ -275,15 +277,15 @@ void GraphFillRect(const GraphPixels& page, const Rect& r, uint32_t colour) {
 }
 
 void GraphThinRectangle(const GraphPixels& page, int left, int top, int right, int bottom,
-                        uint32_t colour) {
+                        uint32_t colour, ThinEdges edges) {
     int32_t l = std::min(left, right) - page.origin.x, t = std::min(top, bottom) - page.origin.y;
     int32_t r = l + std::abs(right - left) - 1, b = t + std::abs(bottom - top) - 1;
     if (r < l || b < t) return;
     FillRun(page, t, l, r, colour);
     if (b == t) return;
-    FillColumn(page, r, t + 1, b, colour);
+    if (edges.right) FillColumn(page, r, t + 1, b, colour);
     if (r == l) return;
-    FillRun(page, b, l, r - 1, colour);
+    if (edges.bottom) FillRun(page, b, l, r - 1, colour);
     FillColumn(page, l, t + 1, b - 1, colour);
 }
 

@@ -40,9 +40,14 @@ int MeasurePenFootprint(int32_t width, PenFootprint* out);
 
 // FillRect with a solid brush of colour (Blue in the low byte).
 void GraphFillRect(const GraphPixels& page, const Rect& r, uint32_t colour);
+// The right and bottom edges of a thin rectangle that are drawn: those that the left or top
+// edge of a later rectangle beside or below does not draw again.
+struct ThinEdges {
+    bool right = true, bottom = true;
+};
 // Rectangle with a one-pixel pen and no brush: the outline of left..right-1, top..bottom-1.
 void GraphThinRectangle(const GraphPixels& page, int left, int top, int right, int bottom,
-                        uint32_t colour);
+                        uint32_t colour, ThinEdges edges);
 // MoveTo a, LineTo b of a horizontal or vertical segment with a one-pixel pen.
 void GraphThinLine(const GraphPixels& page, Point a, Point b, uint32_t colour);
 // The same with a wider pen, a no further right or down than b.

@@ -251,6 +251,50 @@ TEST_F(GraphPage, CopiedMiddleRowsEqualTheDrawingCalls) {
     }
 }
 
+// A printout of 3 x 3 pages, each page its own tile: the bottom and right edges that the next
+// row or cell draws again, over blocks of one colour and single cells, in every style, equal
+// the drawing calls on every page.
+TEST_F(GraphPage, PagesOfALargePrintoutEqualTheDrawingCalls) {
+    std::mt19937 random(9);
+    const uint32_t colours[] = {0x2040C0, 0xC0C0C0, 0x10E010};
+    for (int32_t x = 0; x < 20; ++x)
+        for (int32_t y = 0; y < 16; ++y)
+            SetPixel(x, y, random() % 4 ? colours[(x / 3 + y / 2) % 3] : colours[random() % 3]);
+    g_FramePlane[ImagePixelIndex(6, 5)] &= uint8_t(~0x01);
+    g_GraphGridColour[0] = 0x30, g_GraphGridColour[1] = 0x60, g_GraphGridColour[2] = 0x90;
+    const KnitPrintTarget page = {100, 100, 850, 1100};
+    struct Case {
+        int handKnit, reversed, filled, noGrid, noMarkings;
+        GraphPageStyle style;
+        double inchesWide, inchesHigh; // the graph's size, cells tall or of a few pixels
+    } cases[] = {{1, 0, 1, 0, 0, {1, 100, 1, 2, 5}, 24.5, 32.0},
+                 {0, 1, 0, 0, 0, {1, 100, 1, 3, 4}, 24.5, 32.0},
+                 {1, 0, 1, 1, 0, {1, 100, 1, 2, 5}, 24.5, 32.0},
+                 {0, 0, 1, 0, 1, {0, 100, 1, 6, 2}, 24.5, 32.0},
+                 {1, 1, 1, 0, 0, {1, 100, 1, 4, 9}, 2.5, 2.0}};
+    for (const Case& c : cases) {
+        g_GraphHandKnit = c.handKnit, g_GraphReversed = c.reversed;
+        g_GraphFilledSquares = c.filled, g_GraphNoGrid = c.noGrid;
+        g_GraphNoOuterMarkings = c.noMarkings;
+        GraphLayout layout = GraphToInches(page, 20, 16, c.inchesWide, c.inchesHigh);
+        for (int32_t top = 0; top < layout.height; top += page.pageHeight)
+            for (int32_t left = 0; left < layout.width; left += page.pageWidth) {
+                Rect tile = {left, top, std::min(left + page.pageWidth, layout.width),
+                             std::min(top + page.pageHeight, layout.height)};
+                std::vector<uint8_t> direct = RenderSection(tile, layout, c.style, true);
+                std::vector<uint8_t> calls = RenderSection(tile, layout, c.style, false);
+                ASSERT_EQ(direct.size(), calls.size());
+                size_t mismatches = 0;
+                for (size_t i = 0; i < direct.size(); ++i)
+                    mismatches += direct[i] != calls[i];
+                EXPECT_EQ(mismatches, 0u)
+                    << "pens " << c.style.thick << " " << c.style.outline << ", options "
+                    << c.handKnit << c.reversed << c.filled << c.noGrid << c.noMarkings << ", tile "
+                    << left << "," << top;
+            }
+    }
+}
+
 } // namespace
 
 namespace {
