@@ -19,7 +19,8 @@ namespace {
 // Per column of the bent rectangle, from `left`: the floor of the arc's row; the pixel index of
 // its source less the part that depends on the image row, so that a source costs one addition;
 // the same as a byte offset modulo 2^32 for the vector kernel; all bits set when every source
-// pixel the column can read lies in the frame's shape.
+// pixel the column can read lies in the frame's shape; how many columns from it, up to eight,
+// lie on its arc row, so that their sources are neighbours.
 struct ColumnTable {
     int32_t left;
     size_t capacity;
@@ -27,13 +28,15 @@ struct ColumnTable {
     uint32_t* sourceOffset;
     int32_t* arcRow;
     int32_t* whole;
+    uint8_t* run;
 };
 ColumnTable g_Columns = {};
 // The frame plane's bytes of each column ANDed together, a plane row at a time.
 uint8_t* g_ColumnPlane = nullptr;
 size_t g_ColumnPlaneCapacity = 0;
 
-constexpr size_t kColumnBytes = sizeof(int64_t) + sizeof(uint32_t) + 2 * sizeof(int32_t);
+constexpr size_t kColumnBytes =
+    sizeof(int64_t) + sizeof(uint32_t) + 2 * sizeof(int32_t) + sizeof(uint8_t);
 
 int ReserveColumns(size_t count) {
     ColumnTable& t = g_Columns;
@@ -46,6 +49,7 @@ int ReserveColumns(size_t count) {
     t.sourceOffset = reinterpret_cast<uint32_t*>(t.sourceIndex + t.capacity);
     t.arcRow = reinterpret_cast<int32_t*>(t.sourceOffset + t.capacity);
     t.whole = t.arcRow + t.capacity;
+    t.run = reinterpret_cast<uint8_t*>(t.whole + t.capacity);
     return 1;
 }
 
@@ -97,6 +101,31 @@ __attribute__((target("avx2"))) __m256i LoadLanes(const void* p) {
     return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
 
+// Eight columns on fewer arc rows than this read each of those rows whole, eight neighbouring
+// pixels kept for the columns on it, instead of gathering their sources one by one.
+constexpr uint32_t kMostRowReads = 4;
+
+// Eight sources, every one valid.
+__attribute__((target("avx2"))) __m256i ValidSources(const VectorRow& s, const uint8_t* bits,
+                                                     size_t column) {
+    const uint8_t* run = g_Columns.run + column;
+    const uint32_t* offset = g_Columns.sourceOffset + column;
+    uint32_t rowOffset = uint32_t(_mm256_cvtsi256_si32(s.rowOffset));
+    __m256i shown = SpreadPixels(bits + (rowOffset + offset[0]));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    uint32_t k = run[0];
+    for (uint32_t reads = 1; k < 8; ++reads, k += run[k]) {
+        if (reads == kMostRowReads)
+            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(bits),
+                                          _mm256_add_epi32(LoadLanes(offset), s.rowOffset), 1);
+        // The row of column k from the first column on.
+        __m256i row = SpreadPixels(bits + (rowOffset + offset[k] - 3 * k));
+        shown = _mm256_blendv_epi8(shown, row,
+                                   _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(int32_t(k) - 1)));
+    }
+    return shown;
+}
+
 // Pixels column .. column + 7 of the table by the plain rule, four bytes read per source; 0
 // leaves them to the plain kernel: a column whose plane must be tested, or a source too near
 // the end of the pixels for a four-byte read.
@@ -118,7 +147,7 @@ __attribute__((target("avx2"))) int EightPixels(const VectorRow& s, const uint8_
         __m256i keep = _mm256_andnot_si256(ColourLanesEqual(source, s.key), valid);
         shown = _mm256_blendv_epi8(SpreadPixels(own), source, keep);
     } else if (_mm256_movemask_epi8(valid) == -1) {
-        shown = _mm256_i32gather_epi32(base, at, 1);
+        shown = ValidSources(s, bits, column);
     } else {
         shown = _mm256_mask_i32gather_epi32(SpreadPixels(own), base, at, valid, 1);
     }
@@ -175,6 +204,10 @@ int BuildLinearBendColumns(Rect r) {
         t.sourceIndex[i] = int64_t(t.arcRow[i]) * g_ImageWidth + x + shift;
         t.sourceOffset[i] = uint32_t(uint64_t(t.sourceIndex[i]) * kBytesPerPixel);
         t.whole[i] = 0;
+    }
+    for (size_t i = count; i-- > 0;) {
+        int same = i + 1 < count && t.arcRow[i + 1] == t.arcRow[i];
+        t.run[i] = same ? uint8_t(std::min(8, t.run[i + 1] + 1)) : 1;
     }
     return 1;
 }
