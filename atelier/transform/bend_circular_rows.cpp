@@ -76,12 +76,16 @@ __attribute__((target("avx"))) inline FourSources MapFourAvx(const CircularFit& 
     __m256d d2 = _mm256_add_pd(_mm256_mul_pd(dx, dx), dy2);
     __m256d inRing = _mm256_and_pd(_mm256_cmp_pd(d2, _mm256_set1_pd(c.innerSquared), _CMP_NLT_UQ),
                                    _mm256_cmp_pd(d2, _mm256_set1_pd(c.outerSquared), _CMP_NGT_UQ));
+    // Points off the ring, or all past the arc's ends, skip the rest of the roots and quotients.
+    const FourSources none = {_mm_set1_epi32(kNoSource), _mm_setzero_si128()};
+    if (_mm256_testz_pd(inRing, inRing)) return none;
     __m256d d = _mm256_sqrt_pd(d2);
     __m256d depth = _mm256_sub_pd(d, r);
     __m256d ix = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(depth, cx), _mm256_mul_pd(r, xd)), d);
     __m256d iy = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(depth, _mm256_set1_pd(c.cy)), yr), d);
     __m256d s = DistanceAvx(ix, iy, _mm256_set1_pd(c.top[0]), _mm256_set1_pd(c.top[1]));
     __m256d mapped = _mm256_and_pd(inRing, _mm256_cmp_pd(s, _mm256_set1_pd(c.chord), _CMP_NGT_UQ));
+    if (_mm256_testz_pd(mapped, mapped)) return none;
     __m256d right = _mm256_cmp_pd(xd, cx, _CMP_GE_OQ);
     // The arc's end on the point's side of the centre.
     __m256d ex = _mm256_blendv_pd(_mm256_set1_pd(c.mirror[0]), _mm256_set1_pd(c.end[0]), right);
