@@ -143,13 +143,14 @@ void BM_MagickFullArcReference(benchmark::State& state) {
 }
 BENCHMARK(BM_MagickFullArcReference)->Unit(benchmark::kMillisecond);
 
-// A 1280 x 1024 view over the bent copy, or round the ring's centre.
-void Preview(benchmark::State& state, int circular) {
+// A 1280 x 1024 view over the bent copy, or round the ring's centre (`full` the whole circle,
+// else the half circle).
+void Preview(benchmark::State& state, int circular, int full = 1) {
     OpenImage();
     int32_t left = circular ? kDefaultImageWidth / 2 - 640 : 0;
     int32_t top = circular ? kDefaultImageHeight / 2 - 512 : 0;
     g_VisibleRect = {left, top, left + 1280, top + 1024};
-    Rect r = circular ? FitCircular(1) : FitLinear(0, 0);
+    Rect r = circular ? FitCircular(full) : FitLinear(0, 0);
     for (auto _ : state) {
         if (circular) {
             RenderCircularBend(nullptr, r);
@@ -170,6 +171,11 @@ void BM_CircularBendPreview1x(benchmark::State& state) {
     Preview(state, 1);
 }
 BENCHMARK(BM_CircularBendPreview1x)->Unit(benchmark::kMillisecond);
+
+void BM_HalfCircleBendPreview1x(benchmark::State& state) {
+    Preview(state, 1, 0);
+}
+BENCHMARK(BM_HalfCircleBendPreview1x)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewBitmapCopyReference(benchmark::State& state) {
     size_t bytes = size_t(DisplayStride(1280)) * 1024 * 3;
@@ -192,7 +198,8 @@ int main(int argc, char** argv) {
                    {"BM_CircularBendWrite", "BM_MagickHalfArcReference"},
                    {"BM_FullCircleWrite", "BM_MagickFullArcReference"},
                    {"BM_LinearBendPreview1x", "BM_PreviewBitmapCopyReference"},
-                   {"BM_CircularBendPreview1x", "BM_PreviewBitmapCopyReference"}});
+                   {"BM_CircularBendPreview1x", "BM_PreviewBitmapCopyReference"},
+                   {"BM_HalfCircleBendPreview1x", "BM_PreviewBitmapCopyReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -6,6 +6,7 @@
 #include "frame/frame_settings.h"
 #include "shell/view_toggles.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -269,6 +270,81 @@ TEST_F(BendRenderTest, PreviewKernelsMatchThePlainRuleAtEveryLevelAndClip) {
         }
     }
     g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+}
+
+// The vector kernels against the plain rule, previews and in-place writes: frames reaching the
+// image's last pixel (a four-byte read there would run past the pixels) and its first one (so
+// would the plane read ending there), holes in them, transparency, and views cutting the rows to
+// lengths around the eight-pixel step.
+TEST_F(BendRenderTest, VectorKernelsMatchThePlainRuleAtImageEdgesAndRunLengths) {
+    FreeImageBuffers();
+    SetUpImage(90, 60, 3);
+    const Rect frames[] = {{20, 20, 61, 33}, {49, 0, 90, 13}, {0, 47, 41, 60}};
+    struct ShapeCase {
+        int circular;
+        int32_t a, b; // the linear mouse row, or the circle's mouse
+    };
+    const ShapeCase shapes[] = {{0, 36, 0}, {0, 48, 0}, {1, 45, 46}, {1, 60, 30}};
+    const int32_t lengths[] = {7, 8, 9, 15, 16, 17, 23, 25, 59};
+    g_ViewClient = {0, 0, 200, 140};
+    for (const Rect& f : frames) {
+        for (int holes = 0; holes < 2; ++holes) {
+            for (int transparent = 0; transparent < 2; ++transparent) {
+                PaintPointColours();
+                SetFrame(f);
+                if (holes) {
+                    for (Point h : {Point{f.left, f.top}, Point{f.right - 1, f.top},
+                                    Point{f.left + 2, f.bottom - 1}, Point{f.left + 17, f.top + 6}})
+                        g_FramePlane[ImagePixelIndex(h.x, h.y)] = 0;
+                }
+                g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
+                SetImagePixel(f.left + 9, f.top + 5, {0x30, 0x20, 0x10});
+                g_TransparencyOn = transparent;
+                for (const ShapeCase& c : shapes) {
+                    Rect r;
+                    if (c.circular) {
+                        g_BendCentreX = 45;
+                        g_BendCentreY = 30;
+                        g_BendInnerRadius = 4;
+                        g_BendOuterRadius = 4 + (f.bottom - f.top - 1);
+                        r = FitCircularBendArc(c.a, c.b);
+                        g_PlainMap = MapCircularBendPoint;
+                    } else {
+                        r = FitLinear(30, 30, c.a);
+                        g_PlainMap = MapLinearBendPoint;
+                    }
+                    ASSERT_NE(r.left, -1);
+                    std::string what = "frame " + std::to_string(f.left) + " holes " +
+                                       std::to_string(holes) + " transparency " +
+                                       std::to_string(transparent) + " shape " +
+                                       std::to_string(c.circular) + " " + std::to_string(c.a);
+                    for (int32_t level = 1; level <= 2; ++level) {
+                        g_ZoomLevel = level;
+                        for (int32_t n : lengths) {
+                            g_VisibleRect = {31, 0, 31 + n, 60};
+                            Rect place;
+                            if (!RenderToolPreview(r, PlainBendRow, &place)) continue;
+                            std::vector<uint8_t> plain = ShownRows();
+                            if (c.circular) {
+                                RenderCircularBend(nullptr, r);
+                            } else {
+                                RenderLinearBend(nullptr, r);
+                            }
+                            ASSERT_EQ(ShownRows(), plain)
+                                << what << " level " << level << " length " << n;
+                        }
+                    }
+                    g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+                    std::vector<Bgr> before = Pixels();
+                    Map map = c.circular ? MapCircularBendPoint : MapLinearBendPoint;
+                    std::vector<Bgr> expected = Expected(before, r, map);
+                    ASSERT_EQ(c.circular ? ApplyCircularBend(r) : ApplyLinearBend(r), 1);
+                    ASSERT_EQ(Pixels(), expected) << what;
+                    UndoRedo(0);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
