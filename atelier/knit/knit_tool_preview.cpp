@@ -89,12 +89,11 @@ class ShownPictureCache {
 
     const StitchPicture* Of(const KnitShownPixel& p) {
         const uint32_t k = ShownKey(p);
-        if (k == found_[0].key) return found_[0].picture;
-        if (k == found_[1].key)
-            std::swap(found_[0], found_[1]);
-        else
-            found_[1] = found_[0], found_[0] = Find(p, k);
-        return found_[0].picture;
+        if (k != found_[last_].key) {
+            last_ ^= 1;
+            if (k != found_[last_].key) found_[last_] = Find(p, k);
+        }
+        return found_[last_].picture;
     }
     // 1 when every picture found since the last call fits, and the two kept ones too.
     int AllFit() {
@@ -104,7 +103,7 @@ class ShownPictureCache {
     }
     // Whether the last picture asked for, which is one, has no see-through pixels.
     int Solid() {
-        Found& f = found_[0];
+        Found& f = found_[last_];
         if (f.solid < 0) f.solid = solids_.Of(*f.picture);
         return f.solid;
     }
@@ -127,6 +126,7 @@ class ShownPictureCache {
     }
 
     Found found_[2];
+    int last_ = 0; // the entry of the last picture asked for
     int allFit_ = 1;
     SolidPictures solids_;
     int32_t cellBytes_, rowBytes_, maskOffset_;
