@@ -78,44 +78,56 @@ void DrawRowBelow(uint8_t* block, const uint8_t* end, int32_t rowBytes, const Re
     }
 }
 
-// The picture of the last shown pixel asked for: neighbours mostly share stitch, place and
-// table, so a row looks each picture up once for a run of like cells. It notes whether every
-// picture it found since asked has the grid's cell size.
+// The pictures of the last two shown pixels asked for with different keys: neighbours mostly
+// share stitch, place and table, and a row of two stitches goes back and forth between them, so
+// a row looks each picture up once for many runs of like cells. It notes whether every picture
+// it found since asked has the grid's cell size.
 class ShownPictureCache {
   public:
     ShownPictureCache(int32_t cellBytes, int32_t rowBytes, int32_t maskOffset)
         : cellBytes_(cellBytes), rowBytes_(rowBytes), maskOffset_(maskOffset) {}
 
     const StitchPicture* Of(const KnitShownPixel& p) {
-        uint32_t k = ShownKey(p);
-        if (k != key_) key_ = k, Find(p);
-        return picture_;
+        const uint32_t k = ShownKey(p);
+        if (k != found_[last_].key) {
+            last_ ^= 1;
+            if (k != found_[last_].key) found_[last_] = Find(p, k);
+        }
+        return found_[last_].picture;
     }
-    // 1 when every picture found since the last call fits, and the current one too.
+    // 1 when every picture found since the last call fits, and the two kept ones too.
     int AllFit() {
         int all = allFit_;
-        allFit_ = fits_;
+        allFit_ = found_[0].fits & found_[1].fits;
         return all;
     }
-    int Solid(const StitchPicture& pic) {
-        if (&pic != solidOf_) solidOf_ = &pic, solid_ = solids_.Of(pic);
-        return solid_;
+    // Whether the last picture asked for, which is one, has no see-through pixels.
+    int Solid() {
+        Found& f = found_[last_];
+        if (f.solid < 0) f.solid = solids_.Of(*f.picture);
+        return f.solid;
     }
 
   private:
-    void Find(const KnitShownPixel& p) {
-        picture_ = p.readTable ? KnitFloatingImagePicture(p.stitch, p.column, p.row)
-                               : StitchCellPicture(p.stitch, p.column, p.row);
-        fits_ = picture_ && picture_->width * 3 == cellBytes_ &&
-                int64_t(picture_->height) * rowBytes_ == maskOffset_;
-        allFit_ &= fits_;
+    struct Found {
+        uint32_t key = ~0u; // no shown pixel's
+        const StitchPicture* picture = nullptr;
+        int fits = 1;
+        int solid = -1; // not yet asked
+    };
+
+    Found Find(const KnitShownPixel& p, uint32_t key) {
+        const StitchPicture* pic = p.readTable ? KnitFloatingImagePicture(p.stitch, p.column, p.row)
+                                               : StitchCellPicture(p.stitch, p.column, p.row);
+        const int fits =
+            pic && pic->width * 3 == cellBytes_ && int64_t(pic->height) * rowBytes_ == maskOffset_;
+        allFit_ &= fits;
+        return {key, pic, fits, -1};
     }
 
-    uint32_t key_ = ~0u;
-    const StitchPicture* picture_ = nullptr;
-    int fits_ = 0, allFit_ = 1;
-    const StitchPicture* solidOf_ = nullptr;
-    int solid_ = 0;
+    Found found_[2];
+    int last_ = 0; // the entry of the last picture asked for
+    int allFit_ = 1;
     SolidPictures solids_;
     int32_t cellBytes_, rowBytes_, maskOffset_;
 };
@@ -168,7 +180,7 @@ class CellRowsDrawer {
             if (!runs_.empty() && runs_.back().pic == pic)
                 runs_.back().to = j;
             else
-                runs_.push_back({i, j, pic, pic && pictures_.Solid(*pic)});
+                runs_.push_back({i, j, pic, pic && pictures_.Solid()});
             i = j;
         }
     }

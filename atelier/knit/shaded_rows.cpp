@@ -653,24 +653,39 @@ WIDE_TARGET void ShadeCellRowLone(const MaskedCellRow& m, int32_t stride) {
     }
 }
 
-// A row of cells from its picture's group form, a cell at a time without one.
-WIDE_TARGET void ShadeCellsAvx512(const MaskedCellRow& m, int32_t stride) {
-    const PreparedShadeRows& prepared = *m.row.picture;
+// The group form of a prepared picture, or null: only a picture of one register a row has one,
+// after its wide form.
+const uint8_t* GroupFormOf(const PreparedShadeRows& prepared) {
     const size_t wide = WideFormBytes(*prepared.picture, 1);
-    // Only a picture of one register a row has a group form, after its wide form.
-    if (prepared.registers != 1 || prepared.rows.size() <= wide)
-        return ShadeCellRowLone(m, stride);
-    ShadeGroupsAvx512(m, prepared.rows.data() + wide, stride);
+    if (prepared.registers != 1 || prepared.rows.size() <= wide) return nullptr;
+    return prepared.rows.data() + wide;
+}
+
+// Rows with group forms shade from them, those of one picture width in one call; a picture
+// without one shades a cell at a time.
+WIDE_TARGET void ShadeMaskedCellRowsAvx512(const MaskedCellRow* rows, int32_t count,
+                                           int32_t stride) {
+    constexpr int32_t kMostRows = 64;
+    const uint8_t* forms[kMostRows];
+    for (int32_t k = 0; k < count;) {
+        forms[0] = GroupFormOf(*rows[k].row.picture);
+        if (!forms[0]) {
+            ShadeCellRowLone(rows[k++], stride);
+            continue;
+        }
+        const int32_t width = rows[k].row.picture->picture->width;
+        int32_t n = 1;
+        while (n < kMostRows && k + n < count && rows[k + n].row.picture->picture->width == width &&
+               (forms[n] = GroupFormOf(*rows[k + n].row.picture)))
+            ++n;
+        ShadeGroupsAvx512(rows + k, forms, n, stride);
+        k += n;
+    }
 }
 
 WIDE_TARGET void ShadeCellRowAvx512(const CellRow& row, int32_t stride) {
-    ShadeCellsAvx512({row, nullptr, 0}, stride);
-}
-
-WIDE_TARGET void ShadeMaskedCellRowsAvx512(const MaskedCellRow* rows, int32_t count,
-                                           int32_t stride) {
-    for (int32_t k = 0; k < count; ++k)
-        ShadeCellsAvx512(rows[k], stride);
+    const MaskedCellRow whole = {row, nullptr, 0};
+    ShadeMaskedCellRowsAvx512(&whole, 1, stride);
 }
 
 WIDE_TARGET void PrepareAvx512(const StitchPicture& pic, PreparedShadeRows* out) {

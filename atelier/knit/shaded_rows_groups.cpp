@@ -194,19 +194,16 @@ WIDE_TARGET inline void ShadeMaskedCells(const PairRow* parts, int32_t height, u
 }
 
 // A group of cells a step, their colours gathered and spread over the lanes once for all rows;
-// a short last group stores only its own cells.
+// a short last group stores only its own cells. `index` spreads a group's colour words over the
+// lanes of each part.
 template <int32_t kPairs>
-WIDE_TARGET void ShadeGroups(const MaskedCellRow& m, const GroupParts& g, int32_t stride) {
+WIDE_TARGET inline void ShadeGroups(const MaskedCellRow& m, const GroupParts& g,
+                                    const __m512i (&index)[kPairs][2], int32_t stride) {
     const CellRow& row = m.row;
     const StitchPicture& pic = *row.picture->picture;
     const int32_t cellBytes = pic.width * 3, groupCells = g.head->cells;
     const __m256i offsets =
         _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(row.step));
-    __m512i index[kPairs][2];
-    for (int32_t p = 0; p < kPairs; ++p) {
-        index[p][0] = _mm512_loadu_si512(g.levels[p].even);
-        index[p][1] = _mm512_loadu_si512(g.levels[p].odd);
-    }
     for (int32_t i = 0; i < row.count; i += groupCells) {
         const int32_t cells = std::min(groupCells, row.count - i);
         const __mmask8 take = __mmask8((1u << cells) - 1);
@@ -230,17 +227,31 @@ WIDE_TARGET void ShadeGroups(const MaskedCellRow& m, const GroupParts& g, int32_
     }
 }
 
+// Rows of pictures of one width share their groups' lane spread.
+template <int32_t kPairs>
+WIDE_TARGET void ShadeRowsOfGroups(const MaskedCellRow* rows, const uint8_t* const* forms,
+                                   int32_t count, int32_t stride) {
+    const GroupParts first = PartsAt(forms[0]);
+    __m512i index[kPairs][2];
+    for (int32_t p = 0; p < kPairs; ++p) {
+        index[p][0] = _mm512_loadu_si512(first.levels[p].even);
+        index[p][1] = _mm512_loadu_si512(first.levels[p].odd);
+    }
+    for (int32_t k = 0; k < count; ++k)
+        ShadeGroups<kPairs>(rows[k], PartsAt(forms[k]), index, stride);
+}
+
 } // namespace
 
-WIDE_TARGET void ShadeGroupsAvx512(const MaskedCellRow& m, const uint8_t* form, int32_t stride) {
-    const GroupParts g = PartsAt(form);
-    switch (g.head->pairs) {
+WIDE_TARGET void ShadeGroupsAvx512(const MaskedCellRow* rows, const uint8_t* const* forms,
+                                   int32_t count, int32_t stride) {
+    switch (PartsAt(forms[0]).head->pairs) {
     case 1:
-        return ShadeGroups<1>(m, g, stride);
+        return ShadeRowsOfGroups<1>(rows, forms, count, stride);
     case 2:
-        return ShadeGroups<2>(m, g, stride);
+        return ShadeRowsOfGroups<2>(rows, forms, count, stride);
     default:
-        return ShadeGroups<3>(m, g, stride);
+        return ShadeRowsOfGroups<3>(rows, forms, count, stride);
     }
 }
 

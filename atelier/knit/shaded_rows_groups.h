@@ -18,7 +18,8 @@ size_t GroupFormBytes(const StitchPicture& pic);
 void PrepareGroupForm(const StitchPicture& pic, uint8_t* at);
 
 #if defined(__x86_64__)
-// Writes the row as ShadeMaskedCellRows does, from its picture's group form prepared at `form`.
-// Needs AVX-512BW, AVX-512VL and BMI2.
-void ShadeGroupsAvx512(const MaskedCellRow& m, const uint8_t* form, int32_t stride);
+// Writes the rows as ShadeMaskedCellRows does, from their pictures' group forms prepared at
+// forms[k], all pictures of one width. Needs AVX-512BW, AVX-512VL and BMI2.
+void ShadeGroupsAvx512(const MaskedCellRow* rows, const uint8_t* const* forms, int32_t count,
+                       int32_t stride);
 #endif

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -367,6 +368,70 @@ TEST(ShadeRowsKernels, MaskedCellRowsWriteStitchOnlyCellsAtTheirStitchPixels) {
                 EXPECT_EQ(got, want)
                     << kernels[k].name << " width " << w << ", " << cells << " cells";
             }
+}
+
+// Rows of several pictures in one call, as a row of cells of several stitches passes them: of
+// one width and two heights in turn, then of other widths, one without a group of cells. Each
+// kernel writes what the baseline kernel writes a row at a time.
+TEST(ShadeRowsKernels, MaskedCellRowsOfSeveralPicturesEqualEachRowAlone) {
+    BuildShadeTable();
+    int count = 0;
+    const ShadeRowsKernelInfo* kernels = AvailableShadeRowsKernels(&count);
+    const struct { int32_t w, h; } sizes[] = {{8, 5}, {8, 5}, {8, 3}, {4, 5}, {11, 5}};
+    const int32_t step = 2;
+    const std::vector<uint32_t> words = RecordColours(300 * step);
+    const uint64_t stitchOnly[5] = {0x9C5A0000F0F1ull, 0x2Dull, 0x1248ull, 0, ~0ull};
+    std::vector<std::vector<uint8_t>> pixels, masks;
+    std::vector<StitchPicture> pictures;
+    for (int32_t p = 0; p < 5; ++p) {
+        const auto [w, h] = sizes[p];
+        pixels.emplace_back(size_t(w) * h * 3), masks.emplace_back(size_t(w) * h);
+        for (size_t i = 0; i < pixels[p].size(); ++i)
+            pixels[p][i] = uint8_t(i * 29 + p * 41);
+        for (size_t i = 0; i < masks[p].size(); ++i)
+            masks[p][i] = uint8_t((i * 5 + p) % 3);
+    }
+    for (int32_t p = 0; p < 5; ++p)
+        pictures.push_back({pixels[p].data(), masks[p].data(), sizes[p].w, sizes[p].h, {}});
+    // Rows left to right: picture, cells; the heights' rows below each other's start.
+    const struct {
+        int32_t picture, cells;
+    } order[] = {{0, 12}, {1, 1}, {0, 9}, {2, 3}, {1, 8}, {0, 17},
+                 {3, 6},  {4, 4}, {0, 2}, {1, 1}, {0, 7}};
+    constexpr int32_t kRows = int32_t(std::size(order));
+    int32_t total = 0;
+    for (const auto& o : order)
+        total += o.cells;
+    const int32_t stride = 11 * 3 * total + 7, height = 5;
+    for (int k = 0; k < count; ++k) {
+        std::vector<PreparedShadeRows> prepared(5);
+        for (int32_t p = 0; p < 5; ++p)
+            kernels[k].prepare(pictures[size_t(p)], &prepared[size_t(p)]);
+        std::vector<uint8_t> got(size_t(stride) * height);
+        for (size_t i = 0; i < got.size(); ++i)
+            got[i] = uint8_t(i * 3 + 1);
+        std::vector<uint8_t> want = got;
+        MaskedCellRow rows[kRows];
+        size_t at = 0;
+        for (int32_t r = 0, first = 0; r < kRows; first += order[r++].cells) {
+            const int32_t p = order[r].picture;
+            rows[r] = {{&prepared[size_t(p)], got.data() + at, &words[size_t(first) * step],
+                        &words[size_t(first) * step + 1], step, order[r].cells},
+                       stitchOnly,
+                       first};
+            at += size_t(order[r].cells) * size_t(sizes[p].w) * 3;
+        }
+        for (int32_t r = 0; r < kRows; ++r) {
+            PreparedShadeRows alone;
+            kernels[0].prepare(pictures[size_t(order[r].picture)], &alone);
+            MaskedCellRow one = rows[r];
+            one.row.picture = &alone;
+            one.row.cell = want.data() + (rows[r].row.cell - got.data());
+            kernels[0].shadeMaskedCellRows(&one, 1, stride);
+        }
+        kernels[k].shadeMaskedCellRows(rows, kRows, stride);
+        EXPECT_EQ(got, want) << kernels[k].name;
+    }
 }
 
 // Every kernel's copy of a cell across a run writes exactly the copies.
