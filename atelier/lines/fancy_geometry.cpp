@@ -100,28 +100,53 @@ void CopyTileRun(const RunTile& t, int32_t line, int32_t at, int32_t count, uint
     }
 }
 
-// One line of a tile: `length` pixels from picture index `index`, `step` apart, in walking
-// order, and whether all of them are painted. A fancy line paints every pixel but exact white
-// in the current colour; a ribbon paints its own colours inside its shape (all without one).
-int FillTileLine(const PatternLineCommand& c, size_t index, ptrdiff_t step, int32_t length,
-                 uint8_t* d) {
+// Whether picture pixel `index` lets the image through: exact white in a fancy line (254 is
+// painted), outside the shape in a ribbon (nothing without one).
+int LetsImageThrough(const PatternLineCommand& c, size_t index) {
     const PatternLinePicture& p = *c.picture;
-    int opaque = 1;
-    for (int32_t k = 0; k < length; ++k, index += size_t(step), d += 3) {
-        const uint8_t* colour = p.pixels + index * 3;
-        if (c.ribbon) {
-            std::memcpy(d, colour, 3);
-            opaque &= !p.shape || p.shape[index];
-            continue;
-        }
-        std::memcpy(d, g_CurrentColour, 3);
-        opaque &= !(colour[0] == 255 && colour[1] == 255 && colour[2] == 255);
+    if (c.ribbon) return p.shape && !p.shape[index];
+    const uint8_t* colour = p.pixels + index * 3;
+    return colour[0] == 255 && colour[1] == 255 && colour[2] == 255;
+}
+
+// The picture rows (in storage order) and columns holding a pixel that lets the image through:
+// a tile line runs along one of them, and copies only when it holds none.
+struct SeeThroughLines {
+    std::vector<uint8_t> rows, columns;
+};
+SeeThroughLines g_SeeThrough;
+
+void FindSeeThroughLines(const PatternLineCommand& c) {
+    int32_t w = c.picture->width, h = c.picture->height;
+    SeeThroughLines& s = g_SeeThrough;
+    s.rows.assign(size_t(h), 0), s.columns.assign(size_t(w), 0);
+    for (int32_t row = 0; row < h; ++row)
+        for (int32_t column = 0; column < w; ++column)
+            if (LetsImageThrough(c, size_t(row) * size_t(w) + size_t(column)))
+                s.rows[size_t(row)] = 1, s.columns[size_t(column)] = 1;
+}
+
+// `length` picture colours from index `index`, `step` apart, in walking order.
+void CopyTileLine(const PatternLinePicture& p, size_t index, ptrdiff_t step, int32_t length,
+                  uint8_t* d) {
+    for (int32_t k = 0; k < length; ++k, index += size_t(step), d += 3)
+        std::memcpy(d, p.pixels + index * 3, 3);
+}
+
+// n pixels of one colour, each copy doubling the pixels already written.
+void FillPixels(uint8_t* d, const uint8_t* colour, size_t n) {
+    if (!n) return;
+    std::memcpy(d, colour, 3);
+    for (size_t done = 1; done < n;) {
+        size_t more = std::min(done, n - done);
+        std::memcpy(d + done * 3, d, more * 3);
+        done += more;
     }
-    return opaque;
 }
 
 // Along a line walking u the picture row steps by one (its index by a picture width), walking
-// v the column does.
+// v the column does. A fancy line paints the current colour wherever it paints; a ribbon its
+// own colours.
 int BuildRunTile(const PatternLineCommand& c, Arrangement a, int32_t walksU, RunTile* t) {
     int32_t w = c.picture->width, h = c.picture->height;
     size_t pixels = size_t(w) * size_t(h), bytes = pixels * 3 + size_t(std::max(w, h));
@@ -142,9 +167,13 @@ int BuildRunTile(const PatternLineCommand& c, Arrangement a, int32_t walksU, Run
     ptrdiff_t step = walksU ? (a.rowReversed ? w : -ptrdiff_t(w)) : (a.columnReversed ? -1 : 1);
     for (int32_t line = 0; line < t->lines; ++line) {
         size_t first = walksU ? index(0, line) : index(line, 0);
-        uint8_t* d = t->colours + size_t(line) * size_t(t->length) * 3;
-        t->opaque[line] = uint8_t(FillTileLine(c, first, step, t->length, d));
+        const std::vector<uint8_t>& seeThrough = walksU ? g_SeeThrough.columns : g_SeeThrough.rows;
+        t->opaque[line] = !seeThrough[walksU ? first % size_t(w) : first / size_t(w)];
+        if (c.ribbon)
+            CopyTileLine(*c.picture, first, step, t->length,
+                         t->colours + size_t(line) * size_t(t->length) * 3);
     }
+    if (!c.ribbon) FillPixels(t->colours, g_CurrentColour, pixels);
     return 1;
 }
 
@@ -447,6 +476,7 @@ void BeginPatternRuns(const PatternLineCommand& c, int frame) {
         int32_t walksU;
     } layouts[4];
     int count = 0;
+    FindSeeThroughLines(c);
     if (!frame) {
         layouts[count++] = {LineArrangement(c), PatternLineDirection(c) == 2};
     } else {
