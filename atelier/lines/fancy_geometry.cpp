@@ -91,12 +91,20 @@ const RunTile* TileFor(const Arrangement& a, int32_t walksU) {
     return nullptr;
 }
 
+// The line from `at` to its end, then whole lines: past the first whole line the run repeats
+// what it has written, so each further copy doubles the lines done.
 void CopyTileRun(const RunTile& t, int32_t line, int32_t at, int32_t count, uint8_t* out) {
     const uint8_t* colours = t.colours + size_t(line) * size_t(t.length) * 3;
-    while (count > 0) {
-        int32_t n = std::min(count, t.length - at);
-        std::memcpy(out, colours + size_t(at) * 3, size_t(n) * 3);
-        out += size_t(n) * 3, count -= n, at = 0;
+    int32_t n = std::min(count, t.length - at);
+    std::memcpy(out, colours + size_t(at) * 3, size_t(n) * 3);
+    out += size_t(n) * 3, count -= n;
+    if (count == 0) return;
+    size_t total = size_t(count) * 3, done = size_t(std::min(count, t.length)) * 3;
+    std::memcpy(out, colours, done);
+    while (done < total) {
+        size_t more = std::min(done, total - done);
+        std::memcpy(out + done, out, more);
+        done += more;
     }
 }
 
