@@ -358,6 +358,24 @@ int CornerSide(const MitreBounds& m, int32_t y, int32_t x, const int32_t* top,
     return -1;
 }
 
+// The last column up to `to` of the run of corner pixels of row y that starts at x with side
+// `side`: a top run lasts to the top span's end, as top is tested first; in the left strip
+// (where the right side never holds) a bottom run lasts to the bottom span's end, short of the
+// top span; any other run is followed pixel by pixel.
+int32_t CornerRunEnd(const MitreBounds& m, int32_t y, int32_t x, int32_t to, int side,
+                     const int32_t* top, const int32_t* bottom) {
+    if (side == kTop) return std::min(to, top[1]);
+    if (side == kBottom && x < m.r.right - m.w + 1) {
+        int32_t end = std::min(to, bottom[1]);
+        if (top && x < top[0]) end = std::min(end, top[0] - 1);
+        return end;
+    }
+    int32_t end = x;
+    while (end < to && CornerSide(m, y, end + 1, top, bottom) == side)
+        ++end;
+    return end;
+}
+
 // Columns from .. to of a corner strip of row y (cut corners, the frame at least 2 W wide),
 // classed pixel by pixel without division and painted in runs of one side.
 void PaintCornerPixels(const PatternLineCommand& c, Rect r, int32_t y, int32_t from, int32_t to,
@@ -376,9 +394,7 @@ void PaintCornerPixels(const PatternLineCommand& c, Rect r, int32_t y, int32_t f
     const int32_t* bottom = inBottom ? bottomSpan : nullptr;
     for (int32_t x = from; x <= to;) {
         int side = CornerSide(m, y, x, top, bottom);
-        int32_t end = x;
-        while (end < to && CornerSide(m, y, end + 1, top, bottom) == side)
-            ++end;
+        int32_t end = CornerRunEnd(m, y, x, to, side, top, bottom);
         size_t at = size_t(x - from) * 3;
         PaintFrameSide(c, r, side, y, x, end, in + at, out + at);
         x = end + 1;
