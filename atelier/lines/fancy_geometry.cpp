@@ -344,36 +344,48 @@ const MitreBounds& MitresFor(Rect r, int32_t w) {
     return m;
 }
 
+// Whether corner pixel x of row y lies between the right (left) side's mitres.
+int RightHolds(const MitreBounds& m, int32_t y, int32_t x) {
+    int32_t i = x - (m.r.right - m.w + 1);
+    return i >= 0 && i < m.w && m.rightLow[size_t(i)] <= y && y <= m.rightHigh[size_t(i)];
+}
+
+int LeftHolds(const MitreBounds& m, int32_t y, int32_t x) {
+    int32_t i = x - m.r.left;
+    return i >= 0 && i < m.w && m.leftLow[size_t(i)] <= y && y <= m.leftHigh[size_t(i)];
+}
+
 // The side of corner pixel x of row y: top, right, bottom, left in that order, else -1.
 int CornerSide(const MitreBounds& m, int32_t y, int32_t x, const int32_t* top,
                const int32_t* bottom) {
-    const Rect& r = m.r;
     if (top && top[0] <= x && x <= top[1]) return kTop;
-    int32_t i = x - (r.right - m.w + 1);
-    if (i >= 0 && i < m.w && m.rightLow[size_t(i)] <= y && y <= m.rightHigh[size_t(i)])
-        return kRight;
+    if (RightHolds(m, y, x)) return kRight;
     if (bottom && bottom[0] <= x && x <= bottom[1]) return kBottom;
-    i = x - r.left;
-    if (i >= 0 && i < m.w && m.leftLow[size_t(i)] <= y && y <= m.leftHigh[size_t(i)]) return kLeft;
+    if (LeftHolds(m, y, x)) return kLeft;
     return -1;
 }
 
 // The last column up to `to` of the run of corner pixels of row y that starts at x with side
-// `side`: a top run lasts to the top span's end, as top is tested first; in the left strip
-// (where the right side never holds) a bottom run lasts to the bottom span's end, short of the
-// top span; any other run is followed pixel by pixel.
+// `side`. The top and bottom spans are intervals, so past x the run is cut short of a span
+// tested before its side (and a bottom run at its span's end); inside that only the strips'
+// tests can change a pixel's side, and only they are made pixel by pixel.
 int32_t CornerRunEnd(const MitreBounds& m, int32_t y, int32_t x, int32_t to, int side,
                      const int32_t* top, const int32_t* bottom) {
     if (side == kTop) return std::min(to, top[1]);
-    if (side == kBottom && x < m.r.right - m.w + 1) {
-        int32_t end = std::min(to, bottom[1]);
-        if (top && x < top[0]) end = std::min(end, top[0] - 1);
-        return end;
-    }
-    int32_t end = x;
-    while (end < to && CornerSide(m, y, end + 1, top, bottom) == side)
-        ++end;
-    return end;
+    int32_t end = to;
+    if (top && x < top[0]) end = std::min(end, top[0] - 1);
+    int bottomFirst = side == kLeft || side == -1;
+    if (side == kBottom) end = std::min(end, bottom[1]);
+    if (bottomFirst && bottom && x < bottom[0]) end = std::min(end, bottom[0] - 1);
+    auto keepsSide = [&](int32_t p) {
+        int right = RightHolds(m, y, p);
+        if (!bottomFirst) return right == (side == kRight);
+        return !right && LeftHolds(m, y, p) == (side == kLeft);
+    };
+    int32_t last = x;
+    while (last < end && keepsSide(last + 1))
+        ++last;
+    return last;
 }
 
 // Columns from .. to of a corner strip of row y (cut corners, the frame at least 2 W wide),
