@@ -368,7 +368,9 @@ int CornerSide(const MitreBounds& m, int32_t y, int32_t x, const int32_t* top,
 // The last column up to `to` of the run of corner pixels of row y that starts at x with side
 // `side`. The top and bottom spans are intervals, so past x the run is cut short of a span
 // tested before its side (and a bottom run at its span's end); inside that only the strips'
-// tests can change a pixel's side, and only they are made pixel by pixel.
+// tests can change a pixel's side. The mitre bounds rise or fall steadily across a strip, so
+// along a row each strip's test holds on one stretch of columns: the run keeps its side up to
+// some column and no further, and that column is found by halving.
 int32_t CornerRunEnd(const MitreBounds& m, int32_t y, int32_t x, int32_t to, int side,
                      const int32_t* top, const int32_t* bottom) {
     if (side == kTop) return std::min(to, top[1]);
@@ -383,8 +385,14 @@ int32_t CornerRunEnd(const MitreBounds& m, int32_t y, int32_t x, int32_t to, int
         return !right && LeftHolds(m, y, p) == (side == kLeft);
     };
     int32_t last = x;
-    while (last < end && keepsSide(last + 1))
-        ++last;
+    while (last < end) {
+        int32_t middle = last + (end - last + 1) / 2;
+        if (keepsSide(middle)) {
+            last = middle;
+        } else {
+            end = middle - 1;
+        }
+    }
     return last;
 }
 

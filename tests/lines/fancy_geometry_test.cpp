@@ -241,29 +241,31 @@ TEST_F(FancyTest, FrameRowsEqualThePixelRule) {
         }
 }
 
-// With a band 10 wide the mitres cut across many columns: rows of tall frames, of frames lower
-// than two bands (the top and bottom bands share rows) and of frames just two bands wide, whole
-// and from columns inside the corners, give the pixel rule's colours.
+// With bands 2, 7 and 10 wide the mitres cut across many columns: rows of tall frames, of
+// frames lower than two bands (the top and bottom bands share rows) and of frames just two bands
+// wide, whole and from columns inside the corners, give the pixel rule's colours.
 TEST_F(FancyTest, WideBandFrameRowsEqualThePixelRule) {
-    SetTestPicture(kRibbon, 10, 4);
     const Rect rects[] = {{10, 12, 60, 50}, {10, 12, 60, 27}, {10, 12, 29, 50}, {10, 12, 30, 20}};
     std::vector<uint8_t> in(64 * 3, 77), out(64 * 3);
-    for (int square = 0; square < 2; ++square)
-        for (const Rect& r : rects) {
-            g_RibbonTool.cornerMode = square + 1;
-            for (int32_t y = r.top; y <= r.bottom; ++y)
-                for (int32_t left : {r.left, r.left + 3, r.left + 9}) {
-                    int32_t count = r.right - r.left + 1 - 2 * (left - r.left);
-                    RenderPatternFrameRow(kRibbon, r, y, left, count, in.data(), out.data());
-                    for (int32_t x = left; x < left + count; ++x) {
-                        Bgr got;
-                        std::memcpy(&got, out.data() + size_t(x - left) * 3, 3);
-                        ASSERT_EQ(got, FramePixel(kRibbon, r, x, y, {77, 77, 77}))
-                            << square << " " << r.right << "," << r.bottom << " from " << left
-                            << " at " << x << "," << y;
+    for (int32_t band : {2, 7, 10}) {
+        SetTestPicture(kRibbon, band, 4);
+        for (int square = 0; square < 2; ++square)
+            for (const Rect& r : rects) {
+                g_RibbonTool.cornerMode = square + 1;
+                for (int32_t y = r.top; y <= r.bottom; ++y)
+                    for (int32_t left : {r.left, r.left + 3, r.left + 9}) {
+                        int32_t count = r.right - r.left + 1 - 2 * (left - r.left);
+                        RenderPatternFrameRow(kRibbon, r, y, left, count, in.data(), out.data());
+                        for (int32_t x = left; x < left + count; ++x) {
+                            Bgr got;
+                            std::memcpy(&got, out.data() + size_t(x - left) * 3, 3);
+                            ASSERT_EQ(got, FramePixel(kRibbon, r, x, y, {77, 77, 77}))
+                                << band << " " << square << " " << r.right << "," << r.bottom
+                                << " from " << left << " at " << x << "," << y;
+                        }
                     }
-                }
-        }
+            }
+    }
 }
 
 } // namespace
