@@ -202,6 +202,26 @@ TEST_F(FancyPreviewTest, OneSeeThroughPixelShowsTheImageUnderEveryToggle) {
         }
 }
 
+// A frame on the image's four edges, its side pieces at the first and last columns of every
+// row and its bands on the first and last rows, over rows an earlier frame saved: the commit
+// paints the pixel rule and one undo takes both back.
+TEST_F(FancyPreviewTest, AFrameOnTheImageEdgesFollowsThePixelRuleAndUndoes) {
+    const uint8_t shape[20] = {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1};
+    const Rect frames[] = {{20, 10, 90, 70}, {0, 0, 199, 149}};
+    for (int withShape = 0; withShape < 2; ++withShape) {
+        SetTestPicture(g_RibbonCommand, 5, 4, withShape ? shape : nullptr);
+        std::vector<uint8_t> before = ImageBytes(), expected = before;
+        for (const Rect& r : frames)
+            ApplyFrameRule(g_RibbonCommand, r, &expected);
+        TakeUndoSnapshot(1);
+        for (const Rect& r : frames)
+            CommitPatternFrame(g_RibbonCommand, r);
+        ASSERT_EQ(ImageBytes(), expected) << withShape;
+        UndoRedo(0);
+        ASSERT_EQ(ImageBytes(), before) << withShape;
+    }
+}
+
 // A frame running off the left edge whose right strip starts at column -1: the strip is clipped
 // to the image, not taken for an empty rectangle.
 TEST_F(FancyPreviewTest, ARightStripStartingAtMinusOneIsClippedNotSkipped) {
