@@ -397,7 +397,7 @@ int32_t CornerRunEnd(const MitreBounds& m, int32_t y, int32_t x, int32_t to, int
 }
 
 // Columns from .. to of a corner strip of row y (cut corners, the frame at least 2 W wide),
-// classed pixel by pixel without division and painted in runs of one side.
+// painted in runs of one side, each classed at its first pixel without division.
 void PaintCornerPixels(const PatternLineCommand& c, Rect r, int32_t y, int32_t from, int32_t to,
                        const uint8_t* in, uint8_t* out) {
     int32_t w = c.picture->width, L = r.left, T = r.top, R = r.right, B = r.bottom;
