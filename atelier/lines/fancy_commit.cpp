@@ -106,46 +106,78 @@ void StepPhaseDown(int32_t* u, int32_t period) {
     if (--*u < 0) *u = period - 1;
 }
 
-// A frame with an interior wholly inside the image, outside the knit modes: its rows from the
-// bottom up, the band rows whole and the side rows as their two pieces, each row saved for undo
-// as it is painted. Answers 0 (nothing done) when a side's layout is missing.
-int CommitFrameBand(const PatternLineCommand& c, Rect r) {
+const uint8_t* SideColours(const SidePiece& p) {
+    return p.lines.colours + size_t(p.u) * p.lines.lineBytes;
+}
+
+// The rows between the top and bottom bands, from the bottom up. A row with nothing saved yet
+// whose two pieces copy whole lines (the usual row) takes the two spans worked out once and
+// has each piece saved and written in one pass; any other row goes piece by piece.
+void CommitSideRows(const PatternLineCommand& c, Rect r, SidePiece left, SidePiece right) {
     int32_t w = c.picture->width, h = c.picture->height;
+    int32_t top = r.top + w, bottom = r.bottom - w;
+    size_t bytes = size_t(w) * 3, rowBytes = size_t(g_ImageWidth) * 3;
+    size_t leftAt = ImagePixelIndex(left.left, bottom) * 3;
+    size_t rightAt = ImagePixelIndex(right.left, bottom) * 3;
+    const RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+    RowSpanPair saved = empty;
+    WidenRowSpans(&saved, left.left, left.left + w - 1, bottom, SpanCopiedByCaller);
+    WidenRowSpans(&saved, right.left, r.right, bottom, SpanCopiedByCaller);
+    // Rows from the bottom up lie at rising addresses.
+    for (int32_t y = bottom; y >= top; --y, leftAt += rowBytes, rightAt += rowBytes) {
+        RowSpanPair* entry = &g_UndoRowSpans[y];
+        if (*entry == empty && left.lines.opaque[left.u] && right.lines.opaque[right.u]) {
+            *entry = saved;
+            SaveAndCopyBytes(g_ImageBits + leftAt, g_UndoBits + leftAt, SideColours(left), bytes);
+            SaveAndCopyBytes(g_ImageBits + rightAt, g_UndoBits + rightAt, SideColours(right),
+                             bytes);
+        } else {
+            int unsaved = entry->right1 == -1;
+            if (unsaved) {
+                WidenRowSpans(entry, left.left, left.left + w - 1, y, SpanCopiedByCaller);
+                WidenRowSpans(entry, right.left, r.right, y, SpanCopiedByCaller);
+            }
+            CommitSidePiece(c, r, left, y, unsaved);
+            CommitSidePiece(c, r, right, y, unsaved);
+        }
+        StepPhaseDown(&left.u, h);
+        StepPhaseDown(&right.u, h);
+    }
+}
+
+// Whole rows top .. bottom of the top or bottom band, from the bottom up. A row with nothing
+// saved yet is copied for undo through the caches, as the side pieces are: a band is a small
+// part of the image, unlike the whole-image saves that bypass the caches.
+void CommitBandRows(const PatternLineCommand& c, Rect r, int32_t top, int32_t bottom) {
+    size_t bytes = size_t(r.right - r.left + 1) * 3;
+    for (int32_t y = bottom; y >= top; --y) {
+        RowSpanPair* entry = &g_UndoRowSpans[y];
+        size_t at = ImagePixelIndex(r.left, y) * 3;
+        uint8_t* row = g_ImageBits + at;
+        if (entry->right1 == -1) {
+            WidenRowSpans(entry, r.left, r.right, y, SpanCopiedByCaller);
+            std::memcpy(g_UndoBits + at, row, bytes);
+        } else {
+            SaveUndoRowSpan(entry, r.left, r.right, y);
+        }
+        RenderPatternFrameRow(c, r, y, r.left, r.right - r.left + 1, row, row);
+    }
+}
+
+// A frame with an interior wholly inside the image, outside the knit modes: its bottom band,
+// side rows and top band from the bottom up, each row saved for undo as it is painted. Answers
+// 0 (nothing done) when a side's layout is missing.
+int CommitFrameBand(const PatternLineCommand& c, Rect r) {
+    int32_t w = c.picture->width;
     SidePiece left = {r.left, PatternFrameSidePhase(c, r, 4, r.bottom - w), {}};
     SidePiece right = {r.right - w + 1, PatternFrameSidePhase(c, r, 2, r.bottom - w), {}};
     if (!GetPatternFrameSideLines(c, 4, &left.lines) ||
         !GetPatternFrameSideLines(c, 2, &right.lines))
         return 0;
-    // Every side row with nothing saved yet ends with the same two spans: worked out once.
-    RowSpanPair sidesEmpty = {}, sidesSaved = {};
-    int sidesKnown = 0;
     CursorHandle previous = ShowWaitCursor();
-    for (int32_t y = r.bottom; y >= r.top; --y) {
-        RowSpanPair* entry = &g_UndoRowSpans[y];
-        if (y < r.top + w || y > r.bottom - w) {
-            SaveUndoRowSpan(entry, r.left, r.right, y);
-            uint8_t* row = g_ImageBits + ImagePixelIndex(r.left, y) * 3;
-            RenderPatternFrameRow(c, r, y, r.left, r.right - r.left + 1, row, row);
-            continue;
-        }
-        int unsaved = entry->right1 == -1;
-        if (unsaved && sidesKnown && *entry == sidesEmpty) {
-            *entry = sidesSaved;
-        } else if (unsaved) {
-            sidesEmpty = *entry;
-            WidenRowSpans(entry, left.left, left.left + w - 1, y, SpanCopiedByCaller);
-            WidenRowSpans(entry, right.left, r.right, y, SpanCopiedByCaller);
-            sidesSaved = *entry, sidesKnown = 1;
-        }
-        if (y - kFetchAheadRows >= r.top + w) {
-            FetchRowSpan(left.left, left.left + w - 1, y - kFetchAheadRows);
-            FetchRowSpan(right.left, r.right, y - kFetchAheadRows);
-        }
-        CommitSidePiece(c, r, left, y, unsaved);
-        CommitSidePiece(c, r, right, y, unsaved);
-        StepPhaseDown(&left.u, h);
-        StepPhaseDown(&right.u, h);
-    }
+    CommitBandRows(c, r, r.bottom - w + 1, r.bottom);
+    CommitSideRows(c, r, left, right);
+    CommitBandRows(c, r, r.top, r.top + w - 1);
     SetCursor(previous);
     return 1;
 }

@@ -91,37 +91,70 @@ const RunTile* TileFor(const Arrangement& a, int32_t walksU) {
     return nullptr;
 }
 
+// The line from `at` to its end, then whole lines: past the first whole line the run repeats
+// what it has written, so each further copy doubles the lines done.
 void CopyTileRun(const RunTile& t, int32_t line, int32_t at, int32_t count, uint8_t* out) {
     const uint8_t* colours = t.colours + size_t(line) * size_t(t.length) * 3;
-    while (count > 0) {
-        int32_t n = std::min(count, t.length - at);
-        std::memcpy(out, colours + size_t(at) * 3, size_t(n) * 3);
-        out += size_t(n) * 3, count -= n, at = 0;
+    int32_t n = std::min(count, t.length - at);
+    std::memcpy(out, colours + size_t(at) * 3, size_t(n) * 3);
+    out += size_t(n) * 3, count -= n;
+    if (count == 0) return;
+    size_t total = size_t(count) * 3, done = size_t(std::min(count, t.length)) * 3;
+    std::memcpy(out, colours, done);
+    while (done < total) {
+        size_t more = std::min(done, total - done);
+        std::memcpy(out + done, out, more);
+        done += more;
     }
 }
 
-// One line of a tile: `length` pixels from picture index `index`, `step` apart, in walking
-// order, and whether all of them are painted. A fancy line paints every pixel but exact white
-// in the current colour; a ribbon paints its own colours inside its shape (all without one).
-int FillTileLine(const PatternLineCommand& c, size_t index, ptrdiff_t step, int32_t length,
-                 uint8_t* d) {
+// Whether picture pixel `index` lets the image through: exact white in a fancy line (254 is
+// painted), outside the shape in a ribbon (nothing without one).
+int LetsImageThrough(const PatternLineCommand& c, size_t index) {
     const PatternLinePicture& p = *c.picture;
-    int opaque = 1;
-    for (int32_t k = 0; k < length; ++k, index += size_t(step), d += 3) {
-        const uint8_t* colour = p.pixels + index * 3;
-        if (c.ribbon) {
-            std::memcpy(d, colour, 3);
-            opaque &= !p.shape || p.shape[index];
-            continue;
-        }
-        std::memcpy(d, g_CurrentColour, 3);
-        opaque &= !(colour[0] == 255 && colour[1] == 255 && colour[2] == 255);
+    if (c.ribbon) return p.shape && !p.shape[index];
+    const uint8_t* colour = p.pixels + index * 3;
+    return colour[0] == 255 && colour[1] == 255 && colour[2] == 255;
+}
+
+// The picture rows (in storage order) and columns holding a pixel that lets the image through:
+// a tile line runs along one of them, and copies only when it holds none.
+struct SeeThroughLines {
+    std::vector<uint8_t> rows, columns;
+};
+SeeThroughLines g_SeeThrough;
+
+void FindSeeThroughLines(const PatternLineCommand& c) {
+    int32_t w = c.picture->width, h = c.picture->height;
+    SeeThroughLines& s = g_SeeThrough;
+    s.rows.assign(size_t(h), 0), s.columns.assign(size_t(w), 0);
+    for (int32_t row = 0; row < h; ++row)
+        for (int32_t column = 0; column < w; ++column)
+            if (LetsImageThrough(c, size_t(row) * size_t(w) + size_t(column)))
+                s.rows[size_t(row)] = 1, s.columns[size_t(column)] = 1;
+}
+
+// `length` picture colours from index `index`, `step` apart, in walking order.
+void CopyTileLine(const PatternLinePicture& p, size_t index, ptrdiff_t step, int32_t length,
+                  uint8_t* d) {
+    for (int32_t k = 0; k < length; ++k, index += size_t(step), d += 3)
+        std::memcpy(d, p.pixels + index * 3, 3);
+}
+
+// n pixels of one colour, each copy doubling the pixels already written.
+void FillPixels(uint8_t* d, const uint8_t* colour, size_t n) {
+    if (!n) return;
+    std::memcpy(d, colour, 3);
+    for (size_t done = 1; done < n;) {
+        size_t more = std::min(done, n - done);
+        std::memcpy(d + done * 3, d, more * 3);
+        done += more;
     }
-    return opaque;
 }
 
 // Along a line walking u the picture row steps by one (its index by a picture width), walking
-// v the column does.
+// v the column does. A fancy line paints the current colour wherever it paints; a ribbon its
+// own colours.
 int BuildRunTile(const PatternLineCommand& c, Arrangement a, int32_t walksU, RunTile* t) {
     int32_t w = c.picture->width, h = c.picture->height;
     size_t pixels = size_t(w) * size_t(h), bytes = pixels * 3 + size_t(std::max(w, h));
@@ -142,9 +175,13 @@ int BuildRunTile(const PatternLineCommand& c, Arrangement a, int32_t walksU, Run
     ptrdiff_t step = walksU ? (a.rowReversed ? w : -ptrdiff_t(w)) : (a.columnReversed ? -1 : 1);
     for (int32_t line = 0; line < t->lines; ++line) {
         size_t first = walksU ? index(0, line) : index(line, 0);
-        uint8_t* d = t->colours + size_t(line) * size_t(t->length) * 3;
-        t->opaque[line] = uint8_t(FillTileLine(c, first, step, t->length, d));
+        const std::vector<uint8_t>& seeThrough = walksU ? g_SeeThrough.columns : g_SeeThrough.rows;
+        t->opaque[line] = !seeThrough[walksU ? first % size_t(w) : first / size_t(w)];
+        if (c.ribbon)
+            CopyTileLine(*c.picture, first, step, t->length,
+                         t->colours + size_t(line) * size_t(t->length) * 3);
     }
+    if (!c.ribbon) FillPixels(t->colours, g_CurrentColour, pixels);
     return 1;
 }
 
@@ -307,22 +344,60 @@ const MitreBounds& MitresFor(Rect r, int32_t w) {
     return m;
 }
 
+// Whether corner pixel x of row y lies between the right (left) side's mitres.
+int RightHolds(const MitreBounds& m, int32_t y, int32_t x) {
+    int32_t i = x - (m.r.right - m.w + 1);
+    return i >= 0 && i < m.w && m.rightLow[size_t(i)] <= y && y <= m.rightHigh[size_t(i)];
+}
+
+int LeftHolds(const MitreBounds& m, int32_t y, int32_t x) {
+    int32_t i = x - m.r.left;
+    return i >= 0 && i < m.w && m.leftLow[size_t(i)] <= y && y <= m.leftHigh[size_t(i)];
+}
+
 // The side of corner pixel x of row y: top, right, bottom, left in that order, else -1.
 int CornerSide(const MitreBounds& m, int32_t y, int32_t x, const int32_t* top,
                const int32_t* bottom) {
-    const Rect& r = m.r;
     if (top && top[0] <= x && x <= top[1]) return kTop;
-    int32_t i = x - (r.right - m.w + 1);
-    if (i >= 0 && i < m.w && m.rightLow[size_t(i)] <= y && y <= m.rightHigh[size_t(i)])
-        return kRight;
+    if (RightHolds(m, y, x)) return kRight;
     if (bottom && bottom[0] <= x && x <= bottom[1]) return kBottom;
-    i = x - r.left;
-    if (i >= 0 && i < m.w && m.leftLow[size_t(i)] <= y && y <= m.leftHigh[size_t(i)]) return kLeft;
+    if (LeftHolds(m, y, x)) return kLeft;
     return -1;
 }
 
+// The last column up to `to` of the run of corner pixels of row y that starts at x with side
+// `side`. The top and bottom spans are intervals, so past x the run is cut short of a span
+// tested before its side (and a bottom run at its span's end); inside that only the strips'
+// tests can change a pixel's side. The mitre bounds rise or fall steadily across a strip, so
+// along a row each strip's test holds on one stretch of columns: the run keeps its side up to
+// some column and no further, and that column is found by halving.
+int32_t CornerRunEnd(const MitreBounds& m, int32_t y, int32_t x, int32_t to, int side,
+                     const int32_t* top, const int32_t* bottom) {
+    if (side == kTop) return std::min(to, top[1]);
+    int32_t end = to;
+    if (top && x < top[0]) end = std::min(end, top[0] - 1);
+    int bottomFirst = side == kLeft || side == -1;
+    if (side == kBottom) end = std::min(end, bottom[1]);
+    if (bottomFirst && bottom && x < bottom[0]) end = std::min(end, bottom[0] - 1);
+    auto keepsSide = [&](int32_t p) {
+        int right = RightHolds(m, y, p);
+        if (!bottomFirst) return right == (side == kRight);
+        return !right && LeftHolds(m, y, p) == (side == kLeft);
+    };
+    int32_t last = x;
+    while (last < end) {
+        int32_t middle = last + (end - last + 1) / 2;
+        if (keepsSide(middle)) {
+            last = middle;
+        } else {
+            end = middle - 1;
+        }
+    }
+    return last;
+}
+
 // Columns from .. to of a corner strip of row y (cut corners, the frame at least 2 W wide),
-// classed pixel by pixel without division and painted in runs of one side.
+// painted in runs of one side, each classed at its first pixel without division.
 void PaintCornerPixels(const PatternLineCommand& c, Rect r, int32_t y, int32_t from, int32_t to,
                        const uint8_t* in, uint8_t* out) {
     int32_t w = c.picture->width, L = r.left, T = r.top, R = r.right, B = r.bottom;
@@ -339,9 +414,7 @@ void PaintCornerPixels(const PatternLineCommand& c, Rect r, int32_t y, int32_t f
     const int32_t* bottom = inBottom ? bottomSpan : nullptr;
     for (int32_t x = from; x <= to;) {
         int side = CornerSide(m, y, x, top, bottom);
-        int32_t end = x;
-        while (end < to && CornerSide(m, y, end + 1, top, bottom) == side)
-            ++end;
+        int32_t end = CornerRunEnd(m, y, x, to, side, top, bottom);
         size_t at = size_t(x - from) * 3;
         PaintFrameSide(c, r, side, y, x, end, in + at, out + at);
         x = end + 1;
@@ -447,6 +520,7 @@ void BeginPatternRuns(const PatternLineCommand& c, int frame) {
         int32_t walksU;
     } layouts[4];
     int count = 0;
+    FindSeeThroughLines(c);
     if (!frame) {
         layouts[count++] = {LineArrangement(c), PatternLineDirection(c) == 2};
     } else {

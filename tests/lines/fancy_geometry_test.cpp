@@ -55,6 +55,31 @@ TEST_F(FancyTest, LinesArrangeThePictureByDirectionMirrorAndFlip) {
     }
 }
 
+// Runs copied from the laid-out picture, from every phase and over lengths up to three repeats
+// and more, give the pixel rule's colours: along u (a horizontal band) and along v (vertical).
+TEST_F(FancyTest, CopiedRunsEqualThePixelRuleFromEveryPhase) {
+    SetTestPicture(kRibbon, W, H);
+    g_RibbonTool.anchor = {10, 20};
+    std::vector<uint8_t> in(64 * 3, 77), out(64 * 3);
+    for (int32_t direction = 1; direction <= 2; ++direction) {
+        SetDirection(kRibbon, direction);
+        Rect r = ComputePatternLineRect(kRibbon, {10, 20}, {40, 50});
+        int32_t period = direction == 2 ? H : W;
+        for (int32_t left = r.left; left < r.left + period; ++left)
+            for (int32_t count = 1; count <= 3 * period + 2; ++count) {
+                BeginPatternRuns(kRibbon, 0);
+                RenderPatternLineRow(kRibbon, r.top, left, count, in.data(), out.data());
+                EndPatternRuns();
+                for (int32_t i = 0; i < count; ++i) {
+                    Bgr got;
+                    std::memcpy(&got, out.data() + size_t(i) * 3, 3);
+                    ASSERT_EQ(got, LinePixel(kRibbon, left + i, r.top, {77, 77, 77}))
+                        << direction << " from " << left << " count " << count << " at " << i;
+                }
+            }
+    }
+}
+
 // The expected u and v of each side, from the rectangle.
 void SideOffsets(int side, Rect r, int square, int32_t x, int32_t y, int32_t* u, int32_t* v) {
     switch (side) {
@@ -214,6 +239,33 @@ TEST_F(FancyTest, FrameRowsEqualThePixelRule) {
                 }
             }
         }
+}
+
+// With bands 2, 7 and 10 wide the mitres cut across many columns: rows of tall frames, of
+// frames lower than two bands (the top and bottom bands share rows) and of frames just two bands
+// wide, whole and from columns inside the corners, give the pixel rule's colours.
+TEST_F(FancyTest, WideBandFrameRowsEqualThePixelRule) {
+    const Rect rects[] = {{10, 12, 60, 50}, {10, 12, 60, 27}, {10, 12, 29, 50}, {10, 12, 30, 20}};
+    std::vector<uint8_t> in(64 * 3, 77), out(64 * 3);
+    for (int32_t band : {2, 7, 10}) {
+        SetTestPicture(kRibbon, band, 4);
+        for (int square = 0; square < 2; ++square)
+            for (const Rect& r : rects) {
+                g_RibbonTool.cornerMode = square + 1;
+                for (int32_t y = r.top; y <= r.bottom; ++y)
+                    for (int32_t left : {r.left, r.left + 3, r.left + 9}) {
+                        int32_t count = r.right - r.left + 1 - 2 * (left - r.left);
+                        RenderPatternFrameRow(kRibbon, r, y, left, count, in.data(), out.data());
+                        for (int32_t x = left; x < left + count; ++x) {
+                            Bgr got;
+                            std::memcpy(&got, out.data() + size_t(x - left) * 3, 3);
+                            ASSERT_EQ(got, FramePixel(kRibbon, r, x, y, {77, 77, 77}))
+                                << band << " " << square << " " << r.right << "," << r.bottom
+                                << " from " << left << " at " << x << "," << y;
+                        }
+                    }
+            }
+    }
 }
 
 } // namespace

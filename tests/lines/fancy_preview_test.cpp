@@ -153,6 +153,75 @@ TEST_F(FancyPreviewTest, WideFrameBandsCommitTheRuleAndUndoRedoExactly) {
     }
 }
 
+// The pixel rule of line band r over its pixels, applied to a copy of the image's bytes.
+void ApplyLineRule(const PatternLineCommand& c, const Rect& r, std::vector<uint8_t>* bytes) {
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x) {
+            uint8_t* p = bytes->data() + ImagePixelIndex(x, y) * 3;
+            uint8_t q[3] = {p[0], p[1], p[2]};
+            GetPatternLinePixel(c, x, y, q, p);
+        }
+}
+
+// One picture pixel lets the image through (exact white in a fancy line, outside the shape of a
+// ribbon), so one picture row and one column cannot be copied: under every mirror and flip the
+// lines and frames committed follow the pixel rule, and undo takes them back.
+TEST_F(FancyPreviewTest, OneSeeThroughPixelShowsTheImageUnderEveryToggle) {
+    constexpr int32_t w = 5, h = 4;
+    uint8_t shape[w * h];
+    std::fill(shape, shape + w * h, uint8_t(1));
+    shape[w + 1] = 0;
+    SetTestPicture(g_RibbonCommand, w, h, shape);
+    SetTestPicture(g_FancyLineCommand, w, h);
+    std::memset(g_FancyLinePicture.pixels + size_t(w + 1) * 3, 255, 3);
+    for (const PatternLineCommand* c : {&g_FancyLineCommand, &g_RibbonCommand})
+        for (int32_t toggles = 0; toggles < 4; ++toggles) {
+            PatternLineTool& t = *c->tool;
+            t.mirror = 1 + toggles % 2, t.flip = 1 + toggles / 2;
+            for (int32_t direction = 1; direction <= 3; ++direction) {
+                SetDirection(*c, direction);
+                t.anchor = {30, 20};
+                std::vector<uint8_t> before = ImageBytes(), expected = before;
+                Rect r = direction == 3 ? Rect{20, 10, 90, 70}
+                                        : ComputePatternLineRect(*c, {30, 20}, {90, 70});
+                if (direction == 3) {
+                    ApplyFrameRule(*c, r, &expected);
+                } else {
+                    ApplyLineRule(*c, r, &expected);
+                }
+                TakeUndoSnapshot(1);
+                if (direction == 3) {
+                    CommitPatternFrame(*c, r);
+                } else {
+                    CommitPatternLine(*c, r);
+                }
+                ASSERT_EQ(ImageBytes(), expected) << c->ribbon << toggles << direction;
+                UndoRedo(0);
+                ASSERT_EQ(ImageBytes(), before) << c->ribbon << toggles << direction;
+            }
+        }
+}
+
+// A frame on the image's four edges, its side pieces at the first and last columns of every
+// row and its bands on the first and last rows, over rows an earlier frame saved: the commit
+// paints the pixel rule and one undo takes both back.
+TEST_F(FancyPreviewTest, AFrameOnTheImageEdgesFollowsThePixelRuleAndUndoes) {
+    const uint8_t shape[20] = {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1};
+    const Rect frames[] = {{20, 10, 90, 70}, {0, 0, 199, 149}};
+    for (int withShape = 0; withShape < 2; ++withShape) {
+        SetTestPicture(g_RibbonCommand, 5, 4, withShape ? shape : nullptr);
+        std::vector<uint8_t> before = ImageBytes(), expected = before;
+        for (const Rect& r : frames)
+            ApplyFrameRule(g_RibbonCommand, r, &expected);
+        TakeUndoSnapshot(1);
+        for (const Rect& r : frames)
+            CommitPatternFrame(g_RibbonCommand, r);
+        ASSERT_EQ(ImageBytes(), expected) << withShape;
+        UndoRedo(0);
+        ASSERT_EQ(ImageBytes(), before) << withShape;
+    }
+}
+
 // A frame running off the left edge whose right strip starts at column -1: the strip is clipped
 // to the image, not taken for an empty rectangle.
 TEST_F(FancyPreviewTest, ARightStripStartingAtMinusOneIsClippedNotSkipped) {
