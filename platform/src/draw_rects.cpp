@@ -198,19 +198,21 @@ void FillBoxSolid(const RowBits& rows, const Box& b, uint32_t pixel) {
         std::fill_n(rows.At(b.left, y), b.right - b.left, pixel);
 }
 
-// Each area as FillRect would fill it, the mirrors brought in step first where they owe any.
+// Each area as FillRect would fill it; solid fills where no mirror owes anything go straight into
+// the rows.
 void FillShiftedAreas(DrawContext* dc, const BrushObject* brush, const Box& drawn) {
-    bool owes = MirrorOwes(dc->surface, RectOf(drawn));
-    QImage& image = dc->surface->image;
-    uint32_t pixel = TargetPixel(dc, brush->colour);
-    for (const BoxCopy& c : g_BoxCopies) {
-        if (owes) SyncMirroredArea(dc->surface, RectOf(c.drawn));
-        if (brush->style == BrushStyle::Solid && !owes) {
-            FillBoxSolid({image.bits(), image.bytesPerLine()}, c.drawn, pixel);
-        } else {
+    if (MirrorOwes(dc->surface, RectOf(drawn)) || brush->style != BrushStyle::Solid) {
+        for (const BoxCopy& c : g_BoxCopies) {
+            SyncMirroredArea(dc->surface, RectOf(c.drawn));
             FillRectPixels(dc, RectOf(c.drawn), brush, R2_COPYPEN);
         }
+        return;
     }
+    QImage& image = dc->surface->image;
+    RowBits rows = {image.bits(), image.bytesPerLine()};
+    uint32_t pixel = TargetPixel(dc, brush->colour);
+    for (const BoxCopy& c : g_BoxCopies)
+        FillBoxSolid(rows, c.drawn, pixel);
 }
 
 bool FillShiftedRects(DrawContext* dc, const QRect& drawable, const BrushObject* brush,
