@@ -448,6 +448,16 @@ void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair*
     g_CurveDotBounds = bounds;
 }
 
+void StampSpanPenDots(RowSpanPair* spans, const CurveVector* points, size_t count, Rect clip) {
+    // StampPenDot's span path, the shape and the bounds taken once.
+    const DotShape& dot = PenDot(std::max(g_PenWidth, 1));
+    Rect bounds = g_CurveDotBounds;
+    for (const CurveVector* p = points; p != points + count; ++p)
+        if (std::fabs(p->x) < kFarAway && std::fabs(p->y) < kFarAway)
+            AddDotToSpans(spans, dot, RoundToPixel(p->x), RoundToPixel(p->y), clip, &bounds);
+    g_CurveDotBounds = bounds;
+}
+
 void StampMovedPenDots(RowSpanPair* spans, const CurveVector* points, size_t count, Rect clip,
                        RowSpanPair* undo, CurveVector* last) {
     const DotShape& dot = PenDot(std::max(g_PenWidth, 1));

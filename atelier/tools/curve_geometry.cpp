@@ -142,16 +142,18 @@ int BatchSteps(const QuadraticPiece& q, int d, CurveVector p, double u, StepBatc
     return n;
 }
 
-// Where a walk's dots go, gathered a run at a time so that the walk's loop stays small. Painting
-// the same pixel again changes nothing, so a direct unmetered walk stamps a dot only where its
-// rounded point moved; its stamps are all StampPenDot then, and go out in one call.
+// Where a walk's dots go, gathered a run at a time so that the walk's loop stays small. Without
+// a dash metering them, a walk's stamps are all StampPenDot, and a run goes out in one call.
+// Painting the same pixel again changes nothing, so a direct walk then stamps a dot only where
+// its rounded point moved.
 constexpr size_t kDotRun = 64;
+enum class DotRunUse { Metered, Spans, MovedDots };
 struct DotSink {
     RowSpanPair* spans;
     Rect clip;
     RowSpanPair* undo;
     DotStamp stamp;
-    int skipRepeats;
+    DotRunUse use;
     CurveVector last;
     size_t count;
     CurveVector p[kDotRun];
@@ -161,14 +163,17 @@ struct DotSink {
 // The run is left unset: only its first `count` dots are read.
 void StartDotSink(DotSink* k, RowSpanPair* spans, Rect clip, RowSpanPair* undo, DotStamp stamp) {
     k->spans = spans, k->clip = clip, k->undo = undo, k->stamp = stamp;
-    k->skipRepeats = !g_CurveSpanMode && !g_StitchDashOn;
+    k->use = g_StitchDashOn ? DotRunUse::Metered : DotRunUse::MovedDots;
+    if (g_CurveSpanMode) k->use = g_StitchDashOn == 1 ? DotRunUse::Metered : DotRunUse::Spans;
     k->last = {-1e300, -1e300};
     k->count = 0;
 }
 
 void StampDotRun(DotSink* k) {
-    if (k->skipRepeats) {
+    if (k->use == DotRunUse::MovedDots) {
         StampMovedPenDots(k->spans, k->p, k->count, k->clip, k->undo, &k->last);
+    } else if (k->use == DotRunUse::Spans) {
+        StampSpanPenDots(k->spans, k->p, k->count, k->clip);
     } else {
         for (size_t i = 0; i < k->count; ++i)
             k->stamp(k->spans, k->p[i].x, k->p[i].y, k->clip, k->undo, k->u[i]);

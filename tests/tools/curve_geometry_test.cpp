@@ -289,6 +289,45 @@ TEST_F(CurveGeometry, DotsInsideAndAcrossTheEdgesMatchMergingEveryChordPair) {
 }
 
 // A fit view shows some rows only: the dots fill just those, each as it fills without the list.
+// Span dots stamped in one call fill the table and widen the bounds as StampPenDot at each
+// point: across the clip's and the image's edges, far away and undefined, on every row and on
+// shown rows only.
+TEST_F(CurveGeometry, SpanDotsStampedInOneCallMatchEachDotStamped) {
+    const Rect clip = {0, 6, 99, 70};
+    const std::vector<CurveVector> path = {
+        {50, 40},          {51.4, 40.6}, {52, 41},   {20, 7},  {21, 6.4}, {1, 40},
+        {-2, 41},          {98, 69},     {99.4, 71}, {60, 30}, {60, 31},  {2e9, 30},
+        {std::nan(""), 3}, {59, 31},     {101, 20},  {49, 3},  {50, 77.6}};
+    std::vector<int32_t> shownRows(size_t(g_ImageHeight) + 1, g_ImageHeight);
+    for (int32_t y = g_ImageHeight - 1; y >= 0; --y)
+        shownRows[size_t(y)] = y % 3 == 1 ? y : shownRows[size_t(y) + 1];
+    auto stamp = [&](int oneCall) {
+        ResetShapeSpans();
+        ClearCurveDotBounds();
+        if (oneCall) {
+            StampSpanPenDots(g_CurveStrokeSpans, path.data(), path.size(), clip);
+        } else {
+            for (const CurveVector& p : path)
+                StampPenDot(g_CurveStrokeSpans, p.x, p.y, clip, nullptr);
+        }
+        std::vector<int32_t> v;
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            const RowSpanPair& s = g_CurveStrokeSpans[y];
+            v.insert(v.end(), {s.left1, s.right1, s.left2, s.right2});
+        }
+        const Rect& b = g_CurveDotBounds;
+        v.insert(v.end(), {b.left, b.top, b.right, b.bottom});
+        return v;
+    };
+    for (int32_t width : {1, 4, 12, 30})
+        for (int shown : {0, 1}) {
+            g_PenWidth = width;
+            g_CurveNextShownRow = shown ? shownRows.data() : nullptr;
+            EXPECT_EQ(stamp(1), stamp(0)) << width << " shown " << shown;
+            g_CurveNextShownRow = nullptr;
+        }
+}
+
 TEST_F(CurveGeometry, SpanDotsOnShownRowsOnlyMatchTheRowsOfEveryRowDots) {
     const Rect clip = {0, 6, 99, 70};
     const double path[][2] = {{50, 40}, {51.4, 40.6}, {52, 41}, {53, 44}, {20, 7},
