@@ -263,11 +263,12 @@ int32_t DotColour() {
            int32_t(g_CurrentColour[2]) << 16;
 }
 
-// Inside the image outside the knit modes a run inside the first undo span saves nothing, as
-// SaveUndoRowSpan's own first test finds.
+// Inside the image outside the knit modes a run inside either undo span saves nothing, as
+// SaveUndoRowSpan's own tests find: a curve crosses most rows twice, once in each span.
 inline void SaveDotRunUndo(RowSpanPair* undo, int32_t a, int32_t b, int32_t row) {
     const RowSpanPair& e = undo[row];
     if (e.right1 != -1 && a >= e.left1 && b <= e.right1) return;
+    if (e.right1 != -1 && e.right2 != -1 && a >= e.left2 && b <= e.right2) return;
     SaveUndoRowSpan(&undo[row], a, b, row);
 }
 
@@ -313,6 +314,65 @@ void PaintDotInside(const DotShape& dot, int32_t px, int32_t py, int32_t colour,
     WidenByDotBox(bounds, dot.extent, px, py);
     g_LastPaintedDot = {dot.width, px, py, colour};
     g_LastPaintedDotKept = g_InDotWalk;
+}
+
+// floor(v + 0.5) on both axes, the rounding that tells whether a walk's dot moved.
+CurveVector RoundedPoint(CurveVector p) {
+    return {std::floor(p.x + 0.5), std::floor(p.y + 0.5)};
+}
+
+bool SamePoint(CurveVector a, CurveVector b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// A direct dot of one run, and what stamping leaves of the last painted dot, in locals over a
+// run of dots.
+struct OneRunDots {
+    DotRow run;
+    int32_t width, colour;
+    PaintedDot last;
+    int lastKept;
+    Rect bounds;
+};
+
+// A dot inside the image.
+void PaintOneRunDotInside(OneRunDots* d, int32_t px, int32_t py, RowSpanPair* undo) {
+    int32_t a = px + d->run.left, b = px + d->run.right, row = py + d->run.row;
+    if (undo) SaveDotRunUndo(undo, a, b, row);
+    WriteDotRun(a, b, row, d->colour);
+    WidenDotBounds(&d->bounds, a, b, row);
+    d->last = {d->width, px, py, d->colour};
+    d->lastKept = g_InDotWalk;
+}
+
+void PaintOneRunDot(OneRunDots* d, int32_t px, int32_t py, RowSpanPair* undo) {
+    int32_t a = px + d->run.left, b = px + d->run.right, row = py + d->run.row;
+    if (a >= 0 && b < g_ImageWidth && row >= 0 && row < g_ImageHeight)
+        return PaintOneRunDotInside(d, px, py, undo);
+    d->lastKept = 0;
+    PaintChordRow(a, b, row, d->colour, undo, &d->bounds);
+}
+
+// StampMovedPenDots for a direct dot of one run outside the knit modes: the rounding of a point
+// inside the far-away limit is the one its dot is painted at.
+void PaintMovedOneRunDots(const DotShape& dot, const CurveVector* points, size_t count,
+                          RowSpanPair* undo, CurveVector* last) {
+    OneRunDots d = {dot.rows[0],          dot.width,       DotColour(), g_LastPaintedDot,
+                    g_LastPaintedDotKept, g_CurveDotBounds};
+    for (const CurveVector* p = points; p != points + count; ++p) {
+        if (!(std::fabs(p->x) < kFarAway && std::fabs(p->y) < kFarAway)) {
+            *last = RoundedPoint(*p);
+            continue;
+        }
+        int32_t px = RoundToPixel(p->x), py = RoundToPixel(p->y);
+        CurveVector at = {double(px), double(py)};
+        if (SamePoint(at, *last)) continue;
+        *last = at;
+        PaintOneRunDot(&d, px, py, undo);
+    }
+    g_LastPaintedDot = d.last;
+    g_LastPaintedDotKept = d.lastKept;
+    g_CurveDotBounds = d.bounds;
 }
 
 void PaintDot(const DotShape& dot, int32_t px, int32_t py, RowSpanPair* undo, Rect* bounds) {
@@ -386,6 +446,28 @@ void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair*
         PaintDot(dot, px, py, undo, &bounds);
     }
     g_CurveDotBounds = bounds;
+}
+
+void StampSpanPenDots(RowSpanPair* spans, const CurveVector* points, size_t count, Rect clip) {
+    // StampPenDot's span path, the shape and the bounds taken once.
+    const DotShape& dot = PenDot(std::max(g_PenWidth, 1));
+    Rect bounds = g_CurveDotBounds;
+    for (const CurveVector* p = points; p != points + count; ++p)
+        if (std::fabs(p->x) < kFarAway && std::fabs(p->y) < kFarAway)
+            AddDotToSpans(spans, dot, RoundToPixel(p->x), RoundToPixel(p->y), clip, &bounds);
+    g_CurveDotBounds = bounds;
+}
+
+void StampMovedPenDots(RowSpanPair* spans, const CurveVector* points, size_t count, Rect clip,
+                       RowSpanPair* undo, CurveVector* last) {
+    const DotShape& dot = PenDot(std::max(g_PenWidth, 1));
+    if (!g_CurveSpanMode && !KnitWorkMode() && dot.rows.size() == 1)
+        return PaintMovedOneRunDots(dot, points, count, undo, last);
+    for (const CurveVector* p = points; p != points + count; ++p) {
+        CurveVector at = RoundedPoint(*p);
+        if (!SamePoint(at, *last)) StampPenDot(spans, p->x, p->y, clip, undo);
+        *last = at;
+    }
 }
 
 void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo,

@@ -38,43 +38,63 @@ double At(double s, double b, double a, double u) {
     return s + b * u + a * u * u;
 }
 
+// A step's equation along one axis, s + b u + a u² = target, and the other axis's position
+// os + ob u + oa u².
+struct StepAxes {
+    double s, b, a, os, ob, oa;
+};
+
+StepAxes AxesOf(const QuadraticPiece& q, int inX) {
+    if (inX) return {q.s.x, q.b.x, q.a.x, q.s.y, q.b.y, q.a.y};
+    return {q.s.y, q.b.y, q.a.y, q.s.x, q.b.x, q.a.x};
+}
+
 // Tries one root of the step's equation: later along the piece, within it, and at most one
 // pixel away on the other axis. A NaN fails every comparison, as a zero division must.
-int AcceptStep(double candidate, double u, double os, double ob, double oa, double otherNow,
-               double* other) {
+int AcceptStep(const StepAxes& e, double candidate, double u, double otherNow, double* other) {
     if (!(candidate > u && candidate <= 1)) return 0;
-    *other = At(os, ob, oa, candidate);
+    *other = At(e.os, e.ob, e.oa, candidate);
     return std::fabs(*other - otherNow) <= 1;
 }
 
-// The first root of s + b u + a u² = target; NaN where the discriminant is negative, so that
-// both roots are refused.
-double FirstRoot(double s, double b, double a, double target) {
-    if (a == 0) return (target - s) / b;
-    return (std::sqrt(b * b - 4 * a * (s - target)) - b) / (2 * a);
+// The square root both roots of the equation share; NaN where the discriminant is negative, so
+// that both roots are refused. None is taken for a linear equation.
+double SharedRoot(const StepAxes& e, double target) {
+    return e.a == 0 ? 0 : std::sqrt(e.b * e.b - 4 * e.a * (e.s - target));
 }
 
-// Solves s + b u + a u² = target for the step along one axis.
-int StepAlong(double s, double b, double a, double os, double ob, double oa, double target,
-              double otherNow, double* u, double* otherOut) {
-    double first = FirstRoot(s, b, a, target), other;
-    if (AcceptStep(first, *u, os, ob, oa, otherNow, &other)) {
+// Takes the first root to target if it is accepted, else the second (the same for a linear
+// equation); root is SharedRoot's.
+int TakeRoot(const StepAxes& e, double target, double root, double* u, double otherNow,
+             double* otherOut) {
+    double first = e.a == 0 ? (target - e.s) / e.b : (root - e.b) / (2 * e.a), other;
+    if (AcceptStep(e, first, *u, otherNow, &other)) {
         *u = first;
         *otherOut = other;
         return 1;
     }
     // The second root only when the first is refused: most steps take the first.
-    double second = a == 0 ? first : (-b - std::sqrt(b * b - 4 * a * (s - target))) / (2 * a);
-    if (!AcceptStep(second, *u, os, ob, oa, otherNow, &other)) return 0;
+    double second = e.a == 0 ? first : (-e.b - root) / (2 * e.a);
+    if (!AcceptStep(e, second, *u, otherNow, &other)) return 0;
     *u = second;
     *otherOut = other;
     return 1;
 }
 
+// One unit step of `step` along x (inX) or y; 1 with p and u advanced.
+int StepOnAxis(const QuadraticPiece& q, int inX, CurveVector* p, double* u, double step) {
+    StepAxes e = AxesOf(q, inX);
+    double& along = inX ? p->x : p->y;
+    double& other = inX ? p->y : p->x;
+    double target = along + step, moved;
+    if (!TakeRoot(e, target, SharedRoot(e, target), u, other, &moved)) return 0;
+    along = target, other = moved;
+    return 1;
+}
+
 // One step along direction d (0: x + 1, 1: x - 1, 2: y + 1, 3: y - 1, the walk's order).
 int StepIn(const QuadraticPiece& q, int d, CurveVector* p, double* u) {
-    double step = d & 1 ? -1 : 1;
-    return d < 2 ? StepQuadraticInX(q, p, u, step) : StepQuadraticInY(q, p, u, step);
+    return StepOnAxis(q, d < 2, p, u, d & 1 ? -1 : 1);
 }
 
 // The first direction that takes a step from p, u, with p and u advanced; -1 for none.
@@ -97,32 +117,79 @@ struct StepBatch {
     double u[kBatchSteps];
 };
 
-// The steps the plain walk takes from p, u while it keeps to direction d with the first root:
-// the targets of such a run are known ahead, so their square roots do not wait on each other.
-// Each step is worked out as StepAlong does and stands only while every earlier direction is
-// refused before it; the first that does not ends the batch.
+// The steps the plain walk takes from p, u while it keeps to direction d: the targets of such a
+// run are known ahead, so their square roots do not wait on each other. Each step takes its root
+// as StepOnAxis does and stands only while every earlier direction is refused before it; the
+// first that does not ends the batch.
 int BatchSteps(const QuadraticPiece& q, int d, CurveVector p, double u, StepBatch* out) {
     int inX = d < 2;
     double step = d & 1 ? -1 : 1;
-    const CurveVector &s = q.s, &b = q.b, &a = q.a;
+    StepAxes e = AxesOf(q, inX);
     double along = inX ? p.x : p.y, other = inX ? p.y : p.x;
-    double target[kBatchSteps], root[kBatchSteps], at[kBatchSteps];
+    double target[kBatchSteps], root[kBatchSteps];
     for (int i = 0; i < kBatchSteps; ++i)
         target[i] = along = along + step;
     for (int i = 0; i < kBatchSteps; ++i)
-        root[i] = inX ? FirstRoot(s.x, b.x, a.x, target[i]) : FirstRoot(s.y, b.y, a.y, target[i]);
-    for (int i = 0; i < kBatchSteps; ++i)
-        at[i] = inX ? At(s.y, b.y, a.y, root[i]) : At(s.x, b.x, a.x, root[i]);
+        root[i] = SharedRoot(e, target[i]);
     int n = 0;
-    for (double lastU = u, lastOther = other; n < kBatchSteps; ++n) {
-        if (!(root[n] > lastU && root[n] <= 1 && std::fabs(at[n] - lastOther) <= 1)) break;
-        lastU = root[n], lastOther = at[n];
-        out->p[n] = inX ? CurveVector{target[n], at[n]} : CurveVector{at[n], target[n]};
-        out->u[n] = root[n];
+    for (double lastU = u; n < kBatchSteps; ++n) {
+        if (!TakeRoot(e, target[n], root[n], &lastU, other, &other)) break;
+        out->p[n] = inX ? CurveVector{target[n], other} : CurveVector{other, target[n]};
+        out->u[n] = lastU;
     }
     for (int i = 0; i < n; ++i)
         if (EarlierDirectionSteps(q, d, i ? out->p[i - 1] : p, i ? out->u[i - 1] : u)) return i;
     return n;
+}
+
+// Where a walk's dots go, gathered a run at a time so that the walk's loop stays small. Without
+// a dash metering them, a walk's stamps are all StampPenDot, and a run goes out in one call.
+// Painting the same pixel again changes nothing, so a direct walk then stamps a dot only where
+// its rounded point moved.
+constexpr size_t kDotRun = 64;
+enum class DotRunUse { Metered, Spans, MovedDots };
+struct DotSink {
+    RowSpanPair* spans;
+    Rect clip;
+    RowSpanPair* undo;
+    DotStamp stamp;
+    DotRunUse use;
+    CurveVector last;
+    size_t count;
+    CurveVector p[kDotRun];
+    double u[kDotRun];
+};
+
+// The run is left unset: only its first `count` dots are read.
+void StartDotSink(DotSink* k, RowSpanPair* spans, Rect clip, RowSpanPair* undo, DotStamp stamp) {
+    k->spans = spans, k->clip = clip, k->undo = undo, k->stamp = stamp;
+    k->use = g_StitchDashOn ? DotRunUse::Metered : DotRunUse::MovedDots;
+    if (g_CurveSpanMode) k->use = g_StitchDashOn == 1 ? DotRunUse::Metered : DotRunUse::Spans;
+    k->last = {-1e300, -1e300};
+    k->count = 0;
+}
+
+void StampDotRun(DotSink* k) {
+    if (k->use == DotRunUse::MovedDots) {
+        StampMovedPenDots(k->spans, k->p, k->count, k->clip, k->undo, &k->last);
+    } else if (k->use == DotRunUse::Spans) {
+        StampSpanPenDots(k->spans, k->p, k->count, k->clip);
+    } else {
+        for (size_t i = 0; i < k->count; ++i)
+            k->stamp(k->spans, k->p[i].x, k->p[i].y, k->clip, k->undo, k->u[i]);
+    }
+    k->count = 0;
+}
+
+inline void VisitDot(DotSink* k, CurveVector p, double u) {
+    k->p[k->count] = p, k->u[k->count] = u;
+    if (++k->count == kDotRun) StampDotRun(k);
+}
+
+// The end point's dot, stamped even where the last step's dot lies on it.
+void EndDot(DotSink* k, CurveVector end) {
+    StampDotRun(k);
+    k->stamp(k->spans, end.x, end.y, k->clip, k->undo, 1);
 }
 
 // The walk from the piece's start: a dot at every unit step, then one at the end point.
@@ -130,16 +197,9 @@ void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rec
                RowSpanPair* undo, DotStamp stamp) {
     BeginStitchDashPiece();
     Rect outer = BeginDotWalk();
-    // Painting the same pixel again changes nothing, so a direct unmetered walk stamps a dot
-    // only where its rounded point moved.
-    int skipRepeats = !g_CurveSpanMode && !g_StitchDashOn;
-    CurveVector last = {-1e300, -1e300};
-    auto visit = [&](CurveVector p, double u) {
-        if (!skipRepeats) return stamp(spans, p.x, p.y, clip, undo, u);
-        CurveVector at = {std::floor(p.x + 0.5), std::floor(p.y + 0.5)};
-        if (at.x != last.x || at.y != last.y) stamp(spans, p.x, p.y, clip, undo, u);
-        last = at;
-    };
+    DotSink sink;
+    StartDotSink(&sink, spans, clip, undo, stamp);
+    auto visit = [&](CurveVector p, double u) { VisitDot(&sink, p, u); };
     CurveVector p = q.s;
     double u = 0;
     StepBatch batch;
@@ -154,7 +214,7 @@ void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rec
             visit(batch.p[i], batch.u[i]);
         p = batch.p[n - 1], u = batch.u[n - 1];
     }
-    stamp(spans, end.x, end.y, clip, undo, 1);
+    EndDot(&sink, end);
     EndDotWalk(spans, outer);
     EndStitchDashPiece();
 }
@@ -325,17 +385,11 @@ int QuadraticFromTangents(CurveVector s, CurveVector e, CurveVector t1, CurveVec
 }
 
 int StepQuadraticInX(const QuadraticPiece& q, CurveVector* p, double* u, double step) {
-    double target = p->x + step, y;
-    if (!StepAlong(q.s.x, q.b.x, q.a.x, q.s.y, q.b.y, q.a.y, target, p->y, u, &y)) return 0;
-    *p = {target, y};
-    return 1;
+    return StepOnAxis(q, 1, p, u, step);
 }
 
 int StepQuadraticInY(const QuadraticPiece& q, CurveVector* p, double* u, double step) {
-    double target = p->y + step, x;
-    if (!StepAlong(q.s.y, q.b.y, q.a.y, q.s.x, q.b.x, q.a.x, target, p->x, u, &x)) return 0;
-    *p = {x, target};
-    return 1;
+    return StepOnAxis(q, 0, p, u, step);
 }
 
 void WalkQuadraticForward(RowSpanPair* spans, CurveVector s, CurveVector e, CurveVector t1,

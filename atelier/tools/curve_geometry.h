@@ -92,6 +92,13 @@ Rect BeginDotWalk();
 void EndDotWalk(const RowSpanPair* spans, const Rect& outer);
 
 void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo);
+// StampPenDot at each point in turn, in span mode.
+void StampSpanPenDots(RowSpanPair* spans, const CurveVector* points, size_t count, Rect clip);
+// StampPenDot at each point in turn whose rounding, floor(v + 0.5) on both axes, differs from
+// that of the point before it; *last holds the rounding before the first and is left at the
+// last point's.
+void StampMovedPenDots(RowSpanPair* spans, const CurveVector* points, size_t count, Rect clip,
+                       RowSpanPair* undo, CurveVector* last);
 // A dot subject to the stitch dash state; u is the dot's parameter along its piece.
 void StampStitchPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo,
                        double u);

@@ -3,7 +3,9 @@
 // Each rectangle lands exactly as its own FillRect or BitBlt would land it.
 #include "draw_internal.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -60,47 +62,174 @@ void CopyRect(DrawContext* dest, const QRect& drawable, DrawContext* source, con
     }
 }
 
-// Both contexts shifted by whole pixels and no section to keep in step: the drawn area is
-// gathered over the call and finished once (the drawn bounds are one bounding rectangle either
-// way).
-struct ShiftedCall {
-    QPoint shift;
-    QRect drawable, gathered;
+// A rectangle of surface pixels as plain bounds, right and bottom exclusive: the shifted paths
+// clip and gather a long list with these instead of the toolkit's out-of-line rectangle calls.
+struct Box {
+    int left, top, right, bottom;
 };
 
+bool IsEmptyBox(const Box& b) {
+    return b.right <= b.left || b.bottom <= b.top;
+}
+
+Box BoxOf(const QRect& r) {
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QRect RectOf(const Box& b) {
+    return QRect(b.left, b.top, b.right - b.left, b.bottom - b.top);
+}
+
+Box Meet(const Box& a, const Box& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+void Gather(Box* into, const Box& b) {
+    Box& g = *into;
+    g = IsEmptyBox(g) ? b
+                      : Box{std::min(g.left, b.left), std::min(g.top, b.top),
+                            std::max(g.right, b.right), std::max(g.bottom, b.bottom)};
+}
+
+// ShiftedRect as a box.
+Box ShiftedBox(const Rect& r, QPoint shift) {
+    return {std::min(r.left, r.right) + shift.x(), std::min(r.top, r.bottom) + shift.y(),
+            std::max(r.left, r.right) + shift.x(), std::max(r.top, r.bottom) + shift.y()};
+}
+
+// Both contexts shifted by whole pixels and no section to keep in step: the drawn area is
+// gathered over the call and finished once (the drawn bounds are one bounding rectangle either
+// way). Where no mirror owes anything within the call's bounds, the rectangles are mapped,
+// clipped and drawn without the calls made around each one.
 bool ShiftedUnshadowed(const DrawContext* dc, QPoint* shift) {
     return !ShadowedBitmap(dc) && SurfaceShift(dc, shift);
 }
 
-void FinishShiftedCall(DrawContext* dc, const ShiftedCall& call) {
-    if (!call.gathered.isEmpty()) FinishSurface(dc, call.gathered);
+struct RowBits {
+    uchar* bits;
+    qsizetype bytesPerLine;
+    uint32_t* At(int x, int y) const {
+        return reinterpret_cast<uint32_t*>(bits + y * bytesPerLine) + x;
+    }
+};
+
+// One copy or fill of a batch: `drawn` on the target, from `at` on a copy's source.
+struct BoxCopy {
+    Box drawn;
+    QPoint at;
+};
+std::vector<BoxCopy> g_BoxCopies;
+
+// CopyRect under shifts: the source cut to its image (`inside`, empty where nothing is read),
+// the target to the drawable rect; false where nothing is drawn.
+bool ShiftedCopy(const Rect& r, QPoint destShift, QPoint sourceShift, const Box& sourceImage,
+                 const Box& drawable, BoxCopy* out, Box* inside) {
+    Box target = ShiftedBox(r, destShift), from = ShiftedBox(r, sourceShift);
+    *inside = {};
+    if (IsEmptyBox(target)) return false;
+    *inside = Meet(from, sourceImage);
+    if (IsEmptyBox(*inside)) return false;
+    QPoint cut(inside->left - from.left, inside->top - from.top);
+    target = {target.left + cut.x(), target.top + cut.y(),
+              target.left + cut.x() + inside->right - inside->left,
+              target.top + cut.y() + inside->bottom - inside->top};
+    out->drawn = Meet(target, drawable);
+    if (IsEmptyBox(out->drawn)) return false;
+    out->at = QPoint(inside->left + out->drawn.left - target.left,
+                     inside->top + out->drawn.top - target.top);
+    return true;
+}
+
+void CopyBoxRows(const RowBits& to, const RowBits& from, const BoxCopy& c, bool noAlpha) {
+    int width = c.drawn.right - c.drawn.left;
+    for (int y = 0; y < c.drawn.bottom - c.drawn.top; ++y) {
+        uint32_t* dst = to.At(c.drawn.left, c.drawn.top + y);
+        std::memcpy(dst, from.At(c.at.x(), c.at.y() + y), size_t(width) * 4);
+        if (noAlpha) SetOpaque(dst, width);
+    }
+}
+
+// The copies worked out into g_BoxCopies; false where a mirror owes pixels they read or write.
+bool PlanShiftedCopies(DrawContext* dest, const QRect& drawable, DrawContext* source,
+                       const Rect* rects, size_t count, QPoint destShift, QPoint sourceShift,
+                       Box* drawn) {
+    Box sourceImage = BoxOf(source->surface->image.rect()), area = BoxOf(drawable), read = {};
+    g_BoxCopies.clear();
+    for (size_t i = 0; i < count; ++i) {
+        BoxCopy c;
+        Box inside;
+        int draws = ShiftedCopy(rects[i], destShift, sourceShift, sourceImage, area, &c, &inside);
+        if (!IsEmptyBox(inside)) Gather(&read, inside);
+        if (!draws) continue;
+        Gather(drawn, c.drawn);
+        g_BoxCopies.push_back(c);
+    }
+    return !MirrorOwes(source->surface, RectOf(read)) && !MirrorOwes(dest->surface, RectOf(*drawn));
 }
 
 bool CopyShiftedRects(DrawContext* dest, const QRect& drawable, DrawContext* source,
                       const Rect* rects, size_t count) {
-    ShiftedCall call = {{}, drawable, {}};
-    QPoint sourceShift;
-    if (!ShiftedUnshadowed(dest, &call.shift) || !ShiftedUnshadowed(source, &sourceShift))
+    QPoint destShift, sourceShift;
+    if (!ShiftedUnshadowed(dest, &destShift) || !ShiftedUnshadowed(source, &sourceShift))
         return false;
-    for (size_t i = 0; i < count; ++i)
-        CopyRect(dest, drawable, source, rects[i], &call.gathered);
-    FinishShiftedCall(dest, call);
+    Box drawn = {};
+    if (!PlanShiftedCopies(dest, drawable, source, rects, count, destShift, sourceShift, &drawn)) {
+        QRect gathered;
+        for (size_t i = 0; i < count; ++i)
+            CopyRect(dest, drawable, source, rects[i], &gathered);
+        if (!gathered.isEmpty()) FinishSurface(dest, gathered);
+        return true;
+    }
+    if (IsEmptyBox(drawn)) return true;
+    QImage& image = dest->surface->image;
+    const QImage& from = source->surface->image;
+    RowBits to = {image.bits(), image.bytesPerLine()};
+    RowBits in = {const_cast<uchar*>(from.constBits()), from.bytesPerLine()};
+    bool noAlpha = source->memory && source->state.bitmap && source->state.bitmap->wrapped;
+    for (const BoxCopy& c : g_BoxCopies)
+        CopyBoxRows(to, in, c, noAlpha);
+    FinishSurface(dest, RectOf(drawn));
     return true;
+}
+
+void FillBoxSolid(const RowBits& rows, const Box& b, uint32_t pixel) {
+    for (int y = b.top; y < b.bottom; ++y)
+        std::fill_n(rows.At(b.left, y), b.right - b.left, pixel);
+}
+
+// Each area as FillRect would fill it; solid fills where no mirror owes anything go straight into
+// the rows.
+void FillShiftedAreas(DrawContext* dc, const BrushObject* brush, const Box& drawn) {
+    if (MirrorOwes(dc->surface, RectOf(drawn)) || brush->style != BrushStyle::Solid) {
+        for (const BoxCopy& c : g_BoxCopies) {
+            SyncMirroredArea(dc->surface, RectOf(c.drawn));
+            FillRectPixels(dc, RectOf(c.drawn), brush, R2_COPYPEN);
+        }
+        return;
+    }
+    QImage& image = dc->surface->image;
+    RowBits rows = {image.bits(), image.bytesPerLine()};
+    uint32_t pixel = TargetPixel(dc, brush->colour);
+    for (const BoxCopy& c : g_BoxCopies)
+        FillBoxSolid(rows, c.drawn, pixel);
 }
 
 bool FillShiftedRects(DrawContext* dc, const QRect& drawable, const BrushObject* brush,
                       const Rect* rects, size_t count) {
-    ShiftedCall call = {{}, drawable, {}};
-    if (!ShiftedUnshadowed(dc, &call.shift)) return false;
+    QPoint shift;
+    if (!ShiftedUnshadowed(dc, &shift)) return false;
+    Box area = BoxOf(drawable), drawn = {};
+    g_BoxCopies.clear();
     for (size_t i = 0; i < count; ++i) {
-        const Rect& r = rects[i];
-        QRect area = ShiftedRect(r.left, r.top, r.right, r.bottom, call.shift) & drawable;
-        if (area.isEmpty()) continue;
-        SyncMirroredArea(dc->surface, area);
-        FillRectPixels(dc, area, brush, R2_COPYPEN);
-        call.gathered |= area;
+        Box b = Meet(ShiftedBox(rects[i], shift), area);
+        if (IsEmptyBox(b)) continue;
+        Gather(&drawn, b);
+        g_BoxCopies.push_back({b, {}});
     }
-    FinishShiftedCall(dc, call);
+    if (IsEmptyBox(drawn)) return true;
+    FillShiftedAreas(dc, brush, drawn);
+    FinishSurface(dc, RectOf(drawn));
     return true;
 }
 

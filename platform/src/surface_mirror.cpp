@@ -97,6 +97,12 @@ void SyncMirroredArea(Surface* surface, const QRect& area) {
     if (copied) DropEmpty();
 }
 
+bool MirrorOwes(const Surface* surface, const QRect& area) {
+    for (const SurfaceMirror& m : g_Mirrors)
+        if ((m.from == surface || m.to == surface) && m.pending.intersects(area)) return true;
+    return false;
+}
+
 void SyncMirroredSurface(Surface* surface) {
     if (g_Mirrors.empty()) return;
     for (SurfaceMirror& m : g_Mirrors) {

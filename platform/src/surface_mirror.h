@@ -13,6 +13,9 @@ void MirrorSurfaceArea(Surface* from, Surface* to, const QRect& area);
 void ForgetMirroredSurfaceArea(Surface* from, Surface* to, const QRect& area);
 // Makes the copies due in `area` of every mirror that has `surface` as source or target.
 void SyncMirroredArea(Surface* surface, const QRect& area);
+// Whether SyncMirroredArea would make any copy in `area`: a batch of draws whose bounds owe
+// nothing skips the call per draw.
+bool MirrorOwes(const Surface* surface, const QRect& area);
 void SyncMirroredSurface(Surface* surface);
 // A surface being freed leaves its mirrors.
 void DropSurfaceMirrors(const Surface* surface);

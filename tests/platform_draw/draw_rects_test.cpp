@@ -4,6 +4,8 @@
 #include "platform/region.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,10 +78,11 @@ namespace {
 
 // A plain bitmap in a memory context: no section to keep in step.
 struct PlainCanvas {
+    int width, height;
     BitmapHandle bitmap;
     DcHandle dc;
     GdiHandle previous;
-    PlainCanvas(int w, int h, Colour ground) {
+    PlainCanvas(int w, int h, Colour ground) : width(w), height(h) {
         dc = CreateMemoryDc(nullptr);
         bitmap = CreateCompatibleBitmap(dc, w, h);
         previous = SelectObject(dc, bitmap);
@@ -94,41 +97,78 @@ struct PlainCanvas {
     }
     std::vector<Colour> Pixels() const {
         std::vector<Colour> p;
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 14; ++x)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
                 p.push_back(GetPixelColour(dc, x, y));
         return p;
     }
 };
 
+// What a mirror of the target owes while the batch runs: nothing, all of it, or only an area
+// beyond every rectangle, which must still be owed, and copied, afterwards.
+struct MirrorCase {
+    const char* name;
+    Rect owed;
+};
+const MirrorCase kMirrorCases[] = {{"no mirror", {0, 0, 0, 0}},
+                                   {"whole mirror", {0, 0, 40, 30}},
+                                   {"far mirror", {30, 20, 40, 30}}};
+
+BrushHandle PatternBrush() {
+    DcHandle dc = CreateMemoryDc(nullptr);
+    BitmapHandle pattern = CreateCompatibleBitmap(dc, 8, 8);
+    GdiHandle previous = SelectObject(dc, pattern);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            SetPixelColour(dc, x, y, (x + y) % 3 ? MakeColour(0, 200, 0) : kBlack);
+    SelectObject(dc, previous);
+    DeleteDc(dc);
+    BrushHandle brush = CreatePatternBrush(pattern);
+    DeleteObject(pattern);
+    return brush;
+}
+
 } // namespace
 
 // Whole-pixel mappings of plain bitmaps take the batch's own path: the rectangles land as one by
-// one, and a mirror of the target still gets the target's pixels from before the batch.
+// one, and a mirror of the target still gets the target's pixels from before the batch, whether
+// the batch's bounds owe it pixels or not, for solid and pattern fills.
 TEST(DrawRects, PlainBitmapsAndMirroredTargetsLandAsTheirCallsOneByOne) {
     PlainCanvas source(16, 12, kRed);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 16; ++x)
             SetPixelColour(source.dc, x, y, MakeColour(uint8_t(x * 16), uint8_t(y * 16), 99));
-    for (const ContextSetup& setup : kSetups) {
-        PlainCanvas batch(14, 12, kBlue), single(14, 12, kBlue);
-        PlainCanvas batchMirror(14, 12, kWhite), singleMirror(14, 12, kWhite);
-        setup.apply(batch.dc);
-        setup.apply(single.dc);
-        MirrorArea(batch.dc, batchMirror.dc, {0, 0, 14, 12});
-        MirrorArea(single.dc, singleMirror.dc, {0, 0, 14, 12});
-        BrushHandle brush = CreateSolidBrush(kRed);
-        EXPECT_TRUE(CopyRects(batch.dc, source.dc, kRects, std::size(kRects)));
-        for (const Rect& r : kRects)
-            BitBlt(single.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, source.dc, r.left,
-                   r.top, SRCCOPY);
-        EXPECT_EQ(batch.Pixels(), single.Pixels()) << "copy, " << setup.name;
-        EXPECT_EQ(batchMirror.Pixels(), singleMirror.Pixels()) << "mirror, " << setup.name;
-        const Rect fills[] = {kRects[0], kRects[3], kRects[4], kRects[6]};
-        EXPECT_TRUE(FillRects(batch.dc, fills, std::size(fills), brush));
-        for (const Rect& r : fills)
-            FillRect(single.dc, r, brush);
-        EXPECT_EQ(batch.Pixels(), single.Pixels()) << "fill, " << setup.name;
-        DeleteObject(brush);
-    }
+    // Reversed corners, a single column and a single row beside the others.
+    const Rect extra[] = {{9, 8, 3, 6}, {12, 1, 13, 11}, {0, 11, 14, 12}, {4, 4, 4, 4}};
+    std::vector<Rect> rects(std::begin(kRects), std::end(kRects));
+    rects.insert(rects.end(), std::begin(extra), std::end(extra));
+    for (const ContextSetup& setup : kSetups)
+        for (const MirrorCase& mirror : kMirrorCases)
+            for (int pattern : {0, 1}) {
+                std::string name = std::string(setup.name) + ", " + mirror.name +
+                                   (pattern ? ", pattern" : ", solid");
+                PlainCanvas batch(40, 30, kBlue), single(40, 30, kBlue);
+                PlainCanvas batchMirror(40, 30, kWhite), singleMirror(40, 30, kWhite);
+                setup.apply(batch.dc);
+                setup.apply(single.dc);
+                if (mirror.owed.right > 0) {
+                    MirrorArea(batch.dc, batchMirror.dc, mirror.owed);
+                    MirrorArea(single.dc, singleMirror.dc, mirror.owed);
+                }
+                BrushHandle brush = pattern ? PatternBrush() : CreateSolidBrush(kRed);
+                EXPECT_TRUE(CopyRects(batch.dc, source.dc, rects.data(), rects.size()));
+                for (const Rect& r : rects)
+                    BitBlt(single.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, source.dc,
+                           r.left, r.top, SRCCOPY);
+                // Over copied areas, and beyond them where a mirror may still be owed.
+                const Rect fills[] = {kRects[0], kRects[3], kRects[4],        kRects[6],
+                                      extra[0],  extra[1],  {20, 15, 26, 19}, {28, 18, 33, 23}};
+                EXPECT_TRUE(FillRects(batch.dc, fills, std::size(fills), brush));
+                for (const Rect& r : fills)
+                    FillRect(single.dc, r, brush);
+                // The mirrors first: reading the targets would bring them in step.
+                EXPECT_EQ(batchMirror.Pixels(), singleMirror.Pixels()) << "mirror, " << name;
+                EXPECT_EQ(batch.Pixels(), single.Pixels()) << name;
+                DeleteObject(brush);
+            }
 }

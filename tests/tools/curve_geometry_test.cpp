@@ -289,6 +289,45 @@ TEST_F(CurveGeometry, DotsInsideAndAcrossTheEdgesMatchMergingEveryChordPair) {
 }
 
 // A fit view shows some rows only: the dots fill just those, each as it fills without the list.
+// Span dots stamped in one call fill the table and widen the bounds as StampPenDot at each
+// point: across the clip's and the image's edges, far away and undefined, on every row and on
+// shown rows only.
+TEST_F(CurveGeometry, SpanDotsStampedInOneCallMatchEachDotStamped) {
+    const Rect clip = {0, 6, 99, 70};
+    const std::vector<CurveVector> path = {
+        {50, 40},          {51.4, 40.6}, {52, 41},   {20, 7},  {21, 6.4}, {1, 40},
+        {-2, 41},          {98, 69},     {99.4, 71}, {60, 30}, {60, 31},  {2e9, 30},
+        {std::nan(""), 3}, {59, 31},     {101, 20},  {49, 3},  {50, 77.6}};
+    std::vector<int32_t> shownRows(size_t(g_ImageHeight) + 1, g_ImageHeight);
+    for (int32_t y = g_ImageHeight - 1; y >= 0; --y)
+        shownRows[size_t(y)] = y % 3 == 1 ? y : shownRows[size_t(y) + 1];
+    auto stamp = [&](int oneCall) {
+        ResetShapeSpans();
+        ClearCurveDotBounds();
+        if (oneCall) {
+            StampSpanPenDots(g_CurveStrokeSpans, path.data(), path.size(), clip);
+        } else {
+            for (const CurveVector& p : path)
+                StampPenDot(g_CurveStrokeSpans, p.x, p.y, clip, nullptr);
+        }
+        std::vector<int32_t> v;
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            const RowSpanPair& s = g_CurveStrokeSpans[y];
+            v.insert(v.end(), {s.left1, s.right1, s.left2, s.right2});
+        }
+        const Rect& b = g_CurveDotBounds;
+        v.insert(v.end(), {b.left, b.top, b.right, b.bottom});
+        return v;
+    };
+    for (int32_t width : {1, 4, 12, 30})
+        for (int shown : {0, 1}) {
+            g_PenWidth = width;
+            g_CurveNextShownRow = shown ? shownRows.data() : nullptr;
+            EXPECT_EQ(stamp(1), stamp(0)) << width << " shown " << shown;
+            g_CurveNextShownRow = nullptr;
+        }
+}
+
 TEST_F(CurveGeometry, SpanDotsOnShownRowsOnlyMatchTheRowsOfEveryRowDots) {
     const Rect clip = {0, 6, 99, 70};
     const double path[][2] = {{50, 40}, {51.4, 40.6}, {52, 41}, {53, 44}, {20, 7},
@@ -395,6 +434,92 @@ TEST_F(CurveGeometry, WalkedDirectDotsMatchDotsPaintedWhole) {
             g_PenWidth = width;
             EXPECT_EQ(paint(1, restore), paint(0, restore)) << width << " restore " << restore;
         }
+}
+
+// A run of dots stamped in one call leaves the image, the undo copy and spans, the dot bounds
+// and the rounding of the last point as stamping each dot whose rounding moved: repeats, the
+// image's edges, a NaN and a far point between two equal roundings, runs in a row's second undo
+// span, with and without undo, restoring, split into calls anywhere, in a walk and outside one.
+TEST_F(CurveGeometry, MovedDotsStampedInOneCallMatchEachMovedDotStamped) {
+    const double nan = std::nan("");
+    const std::vector<CurveVector> path = {
+        {10, 40},     {80, 40},    {80.4, 39.6}, {81, 40},   {11, 40},   {10.6, 40.4}, {-0.4, 0},
+        {-0.6, 0},    {-1, -1},    {0, -0.6},    {99.4, 79}, {99.5, 79}, {99, 79.5},   {50, 20},
+        {nan, 20},    {50.2, 20},  {2e9, 1},     {50.3, 20}, {50, 21},   {-3e9, nan},  {-3e9, nan},
+        {49.6, 21.4}, {60, -1e-9}, {60, 80},     {61, 79},   {10, 40},   {80, 40},     {20, 30},
+        {70, 30},     {69, 30},    {71, 30},     {21, 30},   {70, 30}};
+    size_t bytes = ImagePixelCount() * kBytesPerPixel;
+    auto state = [&](CurveVector last) {
+        std::vector<double> v(g_ImageBits, g_ImageBits + bytes);
+        v.insert(v.end(), g_UndoBits, g_UndoBits + bytes);
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            const RowSpanPair& e = g_UndoRowSpans[y];
+            v.insert(v.end(),
+                     {double(e.left1), double(e.right1), double(e.left2), double(e.right2)});
+        }
+        const Rect& b = g_CurveDotBounds;
+        v.insert(v.end(), {double(b.left), double(b.top), double(b.right), double(b.bottom)});
+        // NaN compares unequal: the rounding of a NaN point is kept as its own mark.
+        for (double c : {last.x, last.y})
+            v.push_back(std::isnan(c) ? -12345 : c);
+        return v;
+    };
+    auto paint = [&](size_t split, int walked, int restore, int withUndo) {
+        for (size_t i = 0; i < bytes; ++i)
+            g_ImageBits[i] = uint8_t(i * 7 % 251);
+        TakeUndoSnapshot(1);
+        for (size_t i = 0; i < bytes; ++i)
+            g_UndoBits[i] = uint8_t(i * 13 % 253);
+        ClearCurveDotBounds();
+        g_CurveRestoreMode = restore;
+        RowSpanPair* undo = withUndo ? g_UndoRowSpans : nullptr;
+        if (walked) BeginDotWalk();
+        CurveVector last = {-1e300, -1e300};
+        if (split) {
+            for (size_t i = 0; i < path.size(); i += split)
+                StampMovedPenDots(nullptr, path.data() + i, std::min(split, path.size() - i), whole,
+                                  undo, &last);
+        } else {
+            for (const CurveVector& p : path) {
+                CurveVector at = {std::floor(p.x + 0.5), std::floor(p.y + 0.5)};
+                if (at.x != last.x || at.y != last.y) StampPenDot(nullptr, p.x, p.y, whole, undo);
+                last = at;
+            }
+        }
+        if (walked) EndDotWalk(nullptr, {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN});
+        g_CurveRestoreMode = 0;
+        return state(last);
+    };
+    g_CurveSpanMode = 0;
+    g_CurrentColour[0] = 9, g_CurrentColour[1] = 8, g_CurrentColour[2] = 7;
+    // Width 1 also as each pixel saved by SaveUndoRowSpan before it is written, which takes no
+    // short cut for a run already saved.
+    g_PenWidth = 1;
+    std::vector<double> painted = paint(path.size(), 1, 0, 1);
+    TakeUndoSnapshot(1);
+    for (size_t i = 0; i < bytes; ++i)
+        g_ImageBits[i] = uint8_t(i * 7 % 251), g_UndoBits[i] = uint8_t(i * 13 % 253);
+    for (const CurveVector& p : path) {
+        if (!(std::fabs(p.x) < 1e9 && std::fabs(p.y) < 1e9)) continue;
+        auto x = int32_t(std::floor(p.x + 0.5)), y = int32_t(std::floor(p.y + 0.5));
+        if (x < 0 || x >= g_ImageWidth || y < 0 || y >= g_ImageHeight) continue;
+        SaveUndoRowSpan(&g_UndoRowSpans[y], x, x, y);
+        std::copy(g_CurrentColour, g_CurrentColour + 3, g_ImageBits + ImagePixelIndex(x, y) * 3);
+    }
+    std::vector<double> saved = state({});
+    size_t undoEnd = 2 * bytes + 4 * size_t(g_ImageHeight);
+    EXPECT_TRUE(std::equal(painted.begin(), painted.begin() + undoEnd, saved.begin()));
+    for (int32_t width : {1, 3})
+        for (int walked : {0, 1})
+            for (int restore : {0, 1})
+                for (int withUndo : {0, 1}) {
+                    g_PenWidth = width;
+                    auto plain = paint(0, walked, restore, withUndo);
+                    for (size_t split : {size_t(1), size_t(4), path.size()})
+                        EXPECT_EQ(paint(split, walked, restore, withUndo), plain)
+                            << width << " walked " << walked << " restore " << restore << " undo "
+                            << withUndo << " split " << split;
+                }
 }
 
 // The walk works several steps of a run out ahead; its dots must be those of one step at a
