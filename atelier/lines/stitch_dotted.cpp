@@ -6,6 +6,9 @@
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
 
+#include "drawarea/geometry_helpers.h"
+#include "drawarea/image_buffers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,27 +62,38 @@ int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks,
     return 1;
 }
 
+// The two ends of the bar a dash of no length is painted as.
+void DotBarEnds(const StitchDash& d, const Track& t, Point* p, Point* q) {
+    double nx = t.nx, ny = t.ny;
+    int32_t plus = PenSideA(g_PenWidth), minus = PenSideB(g_PenWidth);
+    *p = {int32_t(std::floor(d.from.x + nx * plus + 0.5)),
+          int32_t(std::floor(d.from.y + ny * plus + 0.5))};
+    *q = {int32_t(std::floor(d.from.x - nx * minus + 0.5)),
+          int32_t(std::floor(d.from.y - ny * minus + 0.5))};
+}
+
 // A dash of no length is painted as one pen-width bar across its track, so that Stitch Length
 // 1 still shows at wide pens; the round-ended erase disc covers the bar.
 void RasteriseDotBar(Rect* out, RowSpanPair* spans, const StitchDash& d, const Track& t,
                      const Rect& clip) {
-    double nx = t.nx, ny = t.ny;
-    int32_t width = g_PenWidth, plus = PenSideA(width), minus = PenSideB(width);
-    Point p = {int32_t(std::floor(d.from.x + nx * plus + 0.5)),
-               int32_t(std::floor(d.from.y + ny * plus + 0.5))};
-    Point q = {int32_t(std::floor(d.from.x - nx * minus + 0.5)),
-               int32_t(std::floor(d.from.y - ny * minus + 0.5))};
+    Point p, q;
+    DotBarEnds(d, t, &p, &q);
+    int32_t width = g_PenWidth;
     g_PenWidth = 1;
     RasterisePenSegmentFlatEnds(out, spans, p.x, p.y, q.x, q.y, clip.left, clip.top, clip.right,
                                 clip.bottom);
     g_PenWidth = width;
 }
 
+int IsDotBar(const StitchDash& d) {
+    return d.from.x == d.to.x && d.from.y == d.to.y && g_PenWidth > 1;
+}
+
 Rect RasteriseDash(const StitchOutput& out, const StitchDash& d, const Track& t) {
     const Rect& clip = out.clip;
     RowSpanPair* spans = out.spans;
     Rect r;
-    if (d.from.x == d.to.x && d.from.y == d.to.y && g_PenWidth > 1)
+    if (IsDotBar(d))
         RasteriseDotBar(&r, spans, d, t, clip);
     else
         RasterisePenSegmentFlatEnds(&r, spans, d.from.x, d.from.y, d.to.x, d.to.y, clip.left,
@@ -97,15 +111,52 @@ Rect RasteriseDash(const StitchOutput& out, const StitchDash& d, const Track& t)
             std::max(r.right, round.right), std::max(r.bottom, round.bottom)};
 }
 
+// The bar's points as the pen-1 rasteriser walks them (from its left end, rounded half up, rows
+// beside the clip dropped), put as one run per row: a straight walk meets each row's points one
+// after another, so the runs are the rows the table would hold. Nothing passes through the table.
+void PutDotBar(StitchOutput* out, const StitchDash& d, const Track& t) {
+    Point p, q;
+    DotBarEnds(d, t, &p, &q);
+    const Rect& clip = out->clip;
+    Rect r = PenSegmentRect(p.x, p.y, q.x, q.y, 1, clip);
+    if (r.bottom <= r.top) return;
+    if (p.x > q.x) std::swap(p, q);
+    int64_t first = std::max<int64_t>(clip.top, 0);
+    int64_t last = std::min<int64_t>(clip.bottom, g_ImageHeight - 1);
+    int64_t row = INT64_MIN;
+    int32_t left = 0, right = 0;
+    ForEachLinePoint(p.x, p.y, q.x, q.y, [&](double x, double y) {
+        int64_t at = FloorToInt(y + 0.5);
+        if (at < first || at > last) return;
+        auto column = int32_t(FloorToInt(x + 0.5));
+        if (at == row) {
+            left = std::min(left, column), right = std::max(right, column);
+            return;
+        }
+        if (row != INT64_MIN) PutStitchRun(out, int32_t(row), left, right);
+        row = at, left = right = column;
+    });
+    if (row != INT64_MIN) PutStitchRun(out, int32_t(row), left, right);
+    EndStitchPiece(out, r);
+}
+
+void PutDash(StitchOutput* out, const StitchDash& d, const Track& t, int direct) {
+    if (direct && IsDotBar(d)) return PutDotBar(out, d, t);
+    Rect r = RasteriseDash(*out, d, t);
+    if (r.left != -1 && r.bottom > r.top) PutStitchSpans(out, r);
+}
+
 // The table holds one dash at a time; the pass empties only the rows each dash filled and puts
-// a preview or erase out on the window once, at its end.
-void RunDottedPass(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
-                   int32_t y2, RowSpanPair* spans) {
+// a preview or erase out on the window once, at its end. Unless dash by dash, a commit gathers
+// its rows and paints them at its end, and bars of preview and gathered commit skip the table.
+void RunDottedPass(WindowHandle window, StitchPassKind pass, int dashByDash, int32_t x1, int32_t y1,
+                   int32_t x2, int32_t y2, RowSpanPair* spans) {
     Track tracks[5];
     int32_t count = 0;
     double length = 0;
     if (!spans || !CollectTracks(x1, y1, x2, y2, tracks, &count, &length)) return;
     StitchOutput out = BeginStitchPass(window, pass, spans);
+    int direct = !dashByDash && (pass == StitchPassKind::Preview || GatherStitchCommit(&out));
     for (int64_t k = 0;; ++k) {
         int last = 0;
         for (int32_t i = 0; i < count; ++i) {
@@ -113,8 +164,7 @@ void RunDottedPass(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t
             last = StitchDashAt(tracks[i].a, tracks[i].b, length, k, &d);
             if (!last) break;
             if (!StitchPieceMayShow(out, StitchPieceBound(d.from, d.to, g_PenWidth + 2))) continue;
-            Rect r = RasteriseDash(out, d, tracks[i]);
-            if (r.left != -1 && r.bottom > r.top) PutStitchSpans(&out, r);
+            PutDash(&out, d, tracks[i], direct);
         }
         if (last != 1) break;
     }
@@ -138,15 +188,20 @@ int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
 
 void PreviewDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                        RowSpanPair* spans) {
-    RunDottedPass(window, StitchPassKind::Preview, x1, y1, x2, y2, spans);
+    RunDottedPass(window, StitchPassKind::Preview, 0, x1, y1, x2, y2, spans);
 }
 
 void EraseDottedLinePreview(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                             RowSpanPair* spans) {
-    RunDottedPass(window, StitchPassKind::Erase, x1, y1, x2, y2, spans);
+    RunDottedPass(window, StitchPassKind::Erase, 0, x1, y1, x2, y2, spans);
 }
 
 void CommitDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                       RowSpanPair* spans) {
-    RunDottedPass(window, StitchPassKind::Commit, x1, y1, x2, y2, spans);
+    RunDottedPass(window, StitchPassKind::Commit, 0, x1, y1, x2, y2, spans);
+}
+
+void RunDottedLineDashByDash(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1,
+                             int32_t x2, int32_t y2, RowSpanPair* spans) {
+    RunDottedPass(window, pass, 1, x1, y1, x2, y2, spans);
 }

@@ -7,6 +7,7 @@
 #include "drawarea/shape_spans.h"
 #include "drawarea/span_preview.h"
 #include "drawarea/view_geometry.h"
+#include "lines/stitch_row_batch.h"
 #include "shell/view_toggles.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
@@ -102,14 +103,26 @@ Rect ClippedToImage(Rect r) {
     return r.right > r.left && r.bottom > r.top ? r : kNothing;
 }
 
+void NoteCommittedPiece(StitchOutput* out, const Rect& r) {
+    Rect painted = ClippedToImage(r);
+    if (painted.left != -1) out->changed = UniteRects(out->changed, painted);
+}
+
+void GatherPieceRows(const RowSpanPair* spans, const Rect& r) {
+    ForEachSpan(r.top, r.bottom, spans,
+                [](int32_t left, int32_t right, int32_t y) { AddRowBatchRun(y, left, right); });
+}
+
 // The piece now in the table put out as the pass says, its rows then emptied.
 void FinishPiece(StitchOutput* out, Rect r, int filledInTable) {
     if (out->pass == StitchPassKind::Commit) {
-        if (filledInTable)
+        if (filledInTable && out->gathered) {
+            GatherPieceRows(out->spans, r);
+        } else if (filledInTable) {
             FillShapeSpansWithCurrentColour(out->window, r.left, r.top, r.right, r.bottom,
                                             out->spans, g_UndoRowSpans);
-        Rect painted = ClippedToImage(r);
-        if (painted.left != -1) out->changed = UniteRects(out->changed, painted);
+        }
+        NoteCommittedPiece(out, r);
     } else {
         CollectPieceRuns(out->spans, r);
     }
@@ -331,7 +344,7 @@ StitchOutput BeginStitchPass(WindowHandle window, StitchPassKind pass, RowSpanPa
     Rect clip = pass == StitchPassKind::Commit ? Rect{0, 0, g_ImageWidth - 1, g_ImageHeight - 1}
                                                : g_VisibleRect;
     BeginRuns();
-    return {pass, window, spans, clip, kNothing, ShownArea(window, pass, clip), nullptr};
+    return {pass, window, spans, clip, kNothing, ShownArea(window, pass, clip), nullptr, 0};
 }
 
 void PutStitchSpans(StitchOutput* out, const Rect& r) {
@@ -341,9 +354,29 @@ void PutStitchSpans(StitchOutput* out, const Rect& r) {
 void EndStitchPass(StitchOutput* out, int32_t n, StitchRedraw redraw) {
     if (out->pass != StitchPassKind::Commit) {
         PutOutRuns(out->window, out->pass);
-    } else if (n >= 1) {
-        Redraw(*out, redraw);
+        return;
     }
+    if (out->gathered) PaintRowBatch();
+    if (n >= 1) Redraw(*out, redraw);
+}
+
+int GatherStitchCommit(StitchOutput* out) {
+    if (out->pass != StitchPassKind::Commit || g_WorkMode == 2 || g_WorkMode == 3) return 0;
+    BeginRowBatch();
+    out->gathered = 1;
+    return 1;
+}
+
+void PutStitchRun(StitchOutput* out, int32_t y, int32_t left, int32_t right) {
+    if (out->pass == StitchPassKind::Commit) {
+        AddRowBatchRun(y, left, right);
+    } else {
+        AddRun(left, right, y);
+    }
+}
+
+void EndStitchPiece(StitchOutput* out, const Rect& r) {
+    if (out->pass == StitchPassKind::Commit) NoteCommittedPiece(out, r);
 }
 
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
@@ -354,6 +387,6 @@ void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32
 }
 
 void RecordStitchFigure(StitchFigure figure, Point p1, Point p2, std::vector<StitchPiece>* pieces) {
-    StitchOutput out = {StitchPassKind::Record, nullptr, nullptr, {}, kNothing, {}, pieces};
+    StitchOutput out = {StitchPassKind::Record, nullptr, nullptr, {}, kNothing, {}, pieces, 0};
     figure(&out, p1, p2);
 }
