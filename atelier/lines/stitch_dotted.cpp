@@ -146,9 +146,91 @@ void PutDash(StitchOutput* out, const StitchDash& d, const Track& t, int direct)
     if (r.left != -1 && r.bottom > r.top) PutStitchSpans(out, r);
 }
 
+// The last dash of the tracks' common length: the last step at which a dash starts.
+int64_t LastDash(double length) {
+    int64_t period = g_StitchLength + g_SkipLength;
+    auto k = int64_t(length / double(period));
+    while (k >= 0 && double(period * k) >= length)
+        --k;
+    while (double(period * (k + 1)) < length)
+        ++k;
+    return k;
+}
+
+struct DashRange {
+    int64_t first, last; // inclusive; first > last: none
+};
+
+// The steps t in [0, length] at which a + (b - a) t / length lies within [low, high].
+void StepsWithin(double a, double b, double length, double low, double high, double* t0,
+                 double* t1) {
+    if (a == b) {
+        *t0 = a >= low && a <= high ? 0 : length + 1, *t1 = length;
+        return;
+    }
+    double u = (low - a) * length / (b - a), v = (high - a) * length / (b - a);
+    *t0 = std::max(std::min(u, v), 0.0), *t1 = std::min(std::max(u, v), length);
+}
+
+// The dashes of a track that may show where the pass can reach: a dash's ends lie within half a
+// pixel of the track's points at its first and last step, so a dash whose steps stay farther
+// than its reach from the shown area across or along it cannot show. Two pixels more of reach
+// and a dash more at either end leave the rounding of this test no say.
+DashRange ShowableDashes(const StitchOutput& out, const Track& t, double length, int64_t last) {
+    const Rect& s = out.shown;
+    double reach = g_PenWidth + 2 + 2, x0, x1, y0, y1;
+    StepsWithin(t.a.x, t.b.x, length, double(s.left) - reach, double(s.right) + reach, &x0, &x1);
+    StepsWithin(t.a.y, t.b.y, length, double(s.top) - reach, double(s.bottom) + reach, &y0, &y1);
+    if (x0 > x1 || y0 > y1) return {0, -1};
+    // Dash k covers steps period k .. period k + StitchLength - 1.
+    double period = g_StitchLength + g_SkipLength;
+    double low = std::max(x0, y0) - (g_StitchLength - 1), high = std::min(x1, y1);
+    if (low > high) return {0, -1};
+    return {std::max<int64_t>(int64_t(std::floor(low / period)) - 1, 0),
+            std::min(int64_t(std::floor(high / period)) + 1, last)};
+}
+
+// Every dash from the first track's first, each rasterised into the table and put out on its
+// own: the plain form of the pass.
+void RunDashByDash(StitchOutput* out, const Track* tracks, int32_t count, double length) {
+    for (int64_t k = 0;; ++k) {
+        int last = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            StitchDash d;
+            last = StitchDashAt(tracks[i].a, tracks[i].b, length, k, &d);
+            if (!last) break;
+            if (!StitchPieceMayShow(*out, StitchPieceBound(d.from, d.to, g_PenWidth + 2))) continue;
+            PutDash(out, d, tracks[i], 0);
+        }
+        if (last != 1) break;
+    }
+}
+
+// The same dashes in the same order, but those that cannot show are not worked out, a commit
+// gathers its rows and paints them at its end, and bars of preview and gathered commit skip the
+// table.
+void RunGathered(StitchOutput* out, const Track* tracks, int32_t count, double length) {
+    int direct = out->pass == StitchPassKind::Preview || GatherStitchCommit(out);
+    int64_t last = LastDash(length), first = last + 1, end = -1;
+    DashRange ranges[5];
+    for (int32_t i = 0; i < count; ++i) {
+        ranges[i] = ShowableDashes(*out, tracks[i], length, last);
+        if (ranges[i].first > ranges[i].last) continue;
+        first = std::min(first, ranges[i].first), end = std::max(end, ranges[i].last);
+    }
+    for (int64_t k = first; k <= end; ++k) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (k < ranges[i].first || k > ranges[i].last) continue;
+            StitchDash d;
+            StitchDashAt(tracks[i].a, tracks[i].b, length, k, &d);
+            if (!StitchPieceMayShow(*out, StitchPieceBound(d.from, d.to, g_PenWidth + 2))) continue;
+            PutDash(out, d, tracks[i], direct);
+        }
+    }
+}
+
 // The table holds one dash at a time; the pass empties only the rows each dash filled and puts
-// a preview or erase out on the window once, at its end. Unless dash by dash, a commit gathers
-// its rows and paints them at its end, and bars of preview and gathered commit skip the table.
+// a preview or erase out on the window once, at its end.
 void RunDottedPass(WindowHandle window, StitchPassKind pass, int dashByDash, int32_t x1, int32_t y1,
                    int32_t x2, int32_t y2, RowSpanPair* spans) {
     Track tracks[5];
@@ -156,17 +238,10 @@ void RunDottedPass(WindowHandle window, StitchPassKind pass, int dashByDash, int
     double length = 0;
     if (!spans || !CollectTracks(x1, y1, x2, y2, tracks, &count, &length)) return;
     StitchOutput out = BeginStitchPass(window, pass, spans);
-    int direct = !dashByDash && (pass == StitchPassKind::Preview || GatherStitchCommit(&out));
-    for (int64_t k = 0;; ++k) {
-        int last = 0;
-        for (int32_t i = 0; i < count; ++i) {
-            StitchDash d;
-            last = StitchDashAt(tracks[i].a, tracks[i].b, length, k, &d);
-            if (!last) break;
-            if (!StitchPieceMayShow(out, StitchPieceBound(d.from, d.to, g_PenWidth + 2))) continue;
-            PutDash(&out, d, tracks[i], direct);
-        }
-        if (last != 1) break;
+    if (dashByDash) {
+        RunDashByDash(&out, tracks, count, length);
+    } else {
+        RunGathered(&out, tracks, count, length);
     }
     EndStitchPass(&out, 1, StitchRedraw::Pieces);
 }
@@ -179,7 +254,7 @@ int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
     dash->from = PointAlong(a, b, length, s);
     int64_t e = s + g_StitchLength - 1;
     if (double(e) < length) {
-        dash->to = PointAlong(a, b, length, e);
+        dash->to = e == s ? dash->from : PointAlong(a, b, length, e);
         return 1;
     }
     dash->to = b;
