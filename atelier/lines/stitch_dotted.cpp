@@ -1,12 +1,12 @@
 #include "lines/stitch_dotted.h"
 
 #include "lines/line_settings.h"
+#include "lines/stitch_dot_bar.h"
 #include "lines/stitch_pieces.h"
 #include "lines/stitch_tracks.h"
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
 
-#include "drawarea/geometry_helpers.h"
 #include "drawarea/image_buffers.h"
 
 #include <algorithm>
@@ -21,6 +21,7 @@ constexpr int kBandOrder[5] = {1, 0, 3, 2, 4};
 struct Track {
     Point a, b;
     double nx, ny;
+    DotBarShape bar; // preview and gathered commit only
 };
 
 double Distance(Point p, Point q) {
@@ -30,7 +31,9 @@ double Distance(Point p, Point q) {
 
 Track MakeTrack(Point a, Point b) {
     double length = Distance(a, b);
-    return {a, b, length > 0 ? -(b.y - a.y) / length : 0, length > 0 ? (b.x - a.x) / length : 1};
+    Track t = {
+        a, b, length > 0 ? -(b.y - a.y) / length : 0, length > 0 ? (b.x - a.x) / length : 1, {}};
+    return t;
 }
 
 Point PointAlong(Point a, Point b, double length, int64_t at) {
@@ -62,22 +65,12 @@ int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks,
     return 1;
 }
 
-// The two ends of the bar a dash of no length is painted as.
-void DotBarEnds(const StitchDash& d, const Track& t, Point* p, Point* q) {
-    double nx = t.nx, ny = t.ny;
-    int32_t plus = PenSideA(g_PenWidth), minus = PenSideB(g_PenWidth);
-    *p = {int32_t(std::floor(d.from.x + nx * plus + 0.5)),
-          int32_t(std::floor(d.from.y + ny * plus + 0.5))};
-    *q = {int32_t(std::floor(d.from.x - nx * minus + 0.5)),
-          int32_t(std::floor(d.from.y - ny * minus + 0.5))};
-}
-
 // A dash of no length is painted as one pen-width bar across its track, so that Stitch Length
 // 1 still shows at wide pens; the round-ended erase disc covers the bar.
 void RasteriseDotBar(Rect* out, RowSpanPair* spans, const StitchDash& d, const Track& t,
                      const Rect& clip) {
     Point p, q;
-    DotBarEnds(d, t, &p, &q);
+    DotBarEnds(d.from, t.nx, t.ny, &p, &q);
     int32_t width = g_PenWidth;
     g_PenWidth = 1;
     RasterisePenSegmentFlatEnds(out, spans, p.x, p.y, q.x, q.y, clip.left, clip.top, clip.right,
@@ -111,32 +104,29 @@ Rect RasteriseDash(const StitchOutput& out, const StitchDash& d, const Track& t)
             std::max(r.right, round.right), std::max(r.bottom, round.bottom)};
 }
 
-// The bar's points as the pen-1 rasteriser walks them (from its left end, rounded half up, rows
-// beside the clip dropped), put as one run per row: a straight walk meets each row's points one
-// after another, so the runs are the rows the table would hold. Nothing passes through the table.
+// The bar's runs put without the table, from the track's bar shape where it has one.
 void PutDotBar(StitchOutput* out, const StitchDash& d, const Track& t) {
-    Point p, q;
-    DotBarEnds(d, t, &p, &q);
+    const DotBarShape& shape = t.bar;
+    Point f = d.from, p, q;
+    if (shape.usable) {
+        p = {f.x + shape.p.x, f.y + shape.p.y}, q = {f.x + shape.q.x, f.y + shape.q.y};
+    } else {
+        DotBarEnds(f, t.nx, t.ny, &p, &q);
+    }
     const Rect& clip = out->clip;
     Rect r = PenSegmentRect(p.x, p.y, q.x, q.y, 1, clip);
     if (r.bottom <= r.top) return;
-    if (p.x > q.x) std::swap(p, q);
     int64_t first = std::max<int64_t>(clip.top, 0);
     int64_t last = std::min<int64_t>(clip.bottom, g_ImageHeight - 1);
-    int64_t row = INT64_MIN;
-    int32_t left = 0, right = 0;
-    ForEachLinePoint(p.x, p.y, q.x, q.y, [&](double x, double y) {
-        int64_t at = FloorToInt(y + 0.5);
-        if (at < first || at > last) return;
-        auto column = int32_t(FloorToInt(x + 0.5));
-        if (at == row) {
-            left = std::min(left, column), right = std::max(right, column);
-            return;
-        }
-        if (row != INT64_MIN) PutStitchRun(out, int32_t(row), left, right);
-        row = at, left = right = column;
-    });
-    if (row != INT64_MIN) PutStitchRun(out, int32_t(row), left, right);
+    auto put = [&](int64_t row, int32_t left, int32_t right) {
+        if (row >= first && row <= last) PutStitchRun(out, int32_t(row), left, right);
+    };
+    if (shape.usable) {
+        for (int32_t i = 0; i < shape.rows; ++i)
+            put(int64_t(f.y) + shape.row[i], f.x + shape.left[i], f.x + shape.right[i]);
+    } else {
+        ForEachDotBarRun(p, q, put);
+    }
     EndStitchPiece(out, r);
 }
 
@@ -209,8 +199,11 @@ void RunDashByDash(StitchOutput* out, const Track* tracks, int32_t count, double
 // The same dashes in the same order, but those that cannot show are not worked out, a commit
 // gathers its rows and paints them at its end, and bars of preview and gathered commit skip the
 // table.
-void RunGathered(StitchOutput* out, const Track* tracks, int32_t count, double length) {
+void RunGathered(StitchOutput* out, Track* tracks, int32_t count, double length) {
     int direct = out->pass == StitchPassKind::Preview || GatherStitchCommit(out);
+    if (direct && g_PenWidth > 1)
+        for (int32_t i = 0; i < count; ++i)
+            MakeDotBarShape(tracks[i].a, tracks[i].b, tracks[i].nx, tracks[i].ny, &tracks[i].bar);
     int64_t last = LastDash(length), first = last + 1, end = -1;
     DashRange ranges[5];
     for (int32_t i = 0; i < count; ++i) {
