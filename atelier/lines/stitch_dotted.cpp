@@ -6,6 +6,7 @@
 #include "lines/stitch_tracks.h"
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
+#include "tools/span_stroke.h"
 
 #include "drawarea/image_buffers.h"
 
@@ -21,7 +22,8 @@ constexpr int kBandOrder[5] = {1, 0, 3, 2, 4};
 struct Track {
     Point a, b;
     double nx, ny;
-    DotBarShape bar; // preview and gathered commit only
+    DotBarShape bar;    // the passes but a commit dash by dash
+    DotBarShape erased; // an erase's: the bar with its round dot
 };
 
 double Distance(Point p, Point q) {
@@ -31,8 +33,10 @@ double Distance(Point p, Point q) {
 
 Track MakeTrack(Point a, Point b) {
     double length = Distance(a, b);
-    Track t = {
-        a, b, length > 0 ? -(b.y - a.y) / length : 0, length > 0 ? (b.x - a.x) / length : 1, {}};
+    Track t = {};
+    t.a = a, t.b = b;
+    t.nx = length > 0 ? -(b.y - a.y) / length : 0;
+    t.ny = length > 0 ? (b.x - a.x) / length : 1;
     return t;
 }
 
@@ -104,6 +108,18 @@ Rect RasteriseDash(const StitchOutput& out, const StitchDash& d, const Track& t)
             std::max(r.right, round.right), std::max(r.bottom, round.bottom)};
 }
 
+// The shape's rows at the dash's point that the clip keeps, as runs.
+void PutShapeRuns(StitchOutput* out, Point at, const DotBarShape& shape) {
+    const Rect& clip = out->clip;
+    int64_t first = std::max<int64_t>(clip.top, 0);
+    int64_t last = std::min<int64_t>(clip.bottom, g_ImageHeight - 1);
+    for (int32_t i = 0; i < shape.rows; ++i) {
+        int64_t row = int64_t(at.y) + shape.row[i];
+        if (row >= first && row <= last)
+            PutStitchRun(out, int32_t(row), at.x + shape.left[i], at.x + shape.right[i]);
+    }
+}
+
 // The bar's runs put without the table, from the track's bar shape where it has one.
 void PutDotBar(StitchOutput* out, const StitchDash& d, const Track& t) {
     const DotBarShape& shape = t.bar;
@@ -116,22 +132,80 @@ void PutDotBar(StitchOutput* out, const StitchDash& d, const Track& t) {
     const Rect& clip = out->clip;
     Rect r = PenSegmentRect(p.x, p.y, q.x, q.y, 1, clip);
     if (r.bottom <= r.top) return;
-    int64_t first = std::max<int64_t>(clip.top, 0);
-    int64_t last = std::min<int64_t>(clip.bottom, g_ImageHeight - 1);
-    auto put = [&](int64_t row, int32_t left, int32_t right) {
-        if (row >= first && row <= last) PutStitchRun(out, int32_t(row), left, right);
-    };
     if (shape.usable) {
-        for (int32_t i = 0; i < shape.rows; ++i)
-            put(int64_t(f.y) + shape.row[i], f.x + shape.left[i], f.x + shape.right[i]);
+        PutShapeRuns(out, f, shape);
     } else {
-        ForEachDotBarRun(p, q, put);
+        int64_t first = std::max<int64_t>(clip.top, 0);
+        int64_t last = std::min<int64_t>(clip.bottom, g_ImageHeight - 1);
+        ForEachDotBarRun(p, q, [&](int64_t row, int32_t left, int32_t right) {
+            if (row >= first && row <= last) PutStitchRun(out, int32_t(row), left, right);
+        });
     }
     EndStitchPiece(out, r);
 }
 
+// The round dot an erase adds to each bar, read off the table from one dot rasterised where the
+// clip keeps all its rows: a dot's rows lie at whole offsets from its point, so every dash's dot
+// is this one moved. 0 when the clip is too low for it.
+int TakeRoundDot(const StitchOutput& out, DotBarShape* dot) {
+    const Rect& clip = out.clip;
+    int32_t reach = g_PenWidth / 2 + 2;
+    int32_t top = std::max(clip.top, 0), bottom = std::min(clip.bottom, g_ImageHeight - 1);
+    if (bottom - top < 2 * reach || 2 * reach + 1 > kMaxDotBarRows) return 0;
+    Point at = {0, top + reach};
+    Rect r;
+    RasterisePenSegment(&r, out.spans, at.x, at.y, at.x, at.y, clip.left, clip.top, clip.right,
+                        clip.bottom);
+    dot->rows = 0;
+    for (int32_t y = at.y - reach; y <= at.y + reach; ++y) {
+        const RowSpanPair& s = out.spans[y];
+        if (s.left1 > s.right1) continue;
+        int32_t i = dot->rows++;
+        dot->row[i] = y - at.y, dot->left[i] = s.left1 - at.x, dot->right[i] = s.right1 - at.x;
+    }
+    EmptySpanRows(out.spans, {0, at.y - reach, 0, at.y + reach + 1});
+    return 1;
+}
+
+// What the table holds of a bar and its round dot together: each row's hull of the two.
+void HullOfBarAndDot(const DotBarShape& bar, const DotBarShape& dot, DotBarShape* hull) {
+    *hull = dot;
+    for (int32_t i = 0; i < bar.rows; ++i) {
+        int32_t j = 0;
+        while (j < hull->rows && hull->row[j] != bar.row[i])
+            ++j;
+        if (j == hull->rows) {
+            if (hull->rows == kMaxDotBarRows) {
+                hull->usable = 0;
+                return;
+            }
+            hull->row[j] = bar.row[i], hull->left[j] = bar.left[i], hull->right[j] = bar.right[i];
+            ++hull->rows;
+            continue;
+        }
+        hull->left[j] = std::min(hull->left[j], bar.left[i]);
+        hull->right[j] = std::max(hull->right[j], bar.right[i]);
+    }
+    hull->usable = 1;
+}
+
+// The tracks' bar shapes, and for an erase their hulls with the round dot.
+void ShapeBars(const StitchOutput& out, Track* tracks, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        Track& t = tracks[i];
+        MakeDotBarShape(t.a, t.b, t.nx, t.ny, &t.bar);
+    }
+    DotBarShape dot;
+    if (out.pass != StitchPassKind::Erase || !TakeRoundDot(out, &dot)) return;
+    for (int32_t i = 0; i < count; ++i)
+        if (tracks[i].bar.usable) HullOfBarAndDot(tracks[i].bar, dot, &tracks[i].erased);
+}
+
 void PutDash(StitchOutput* out, const StitchDash& d, const Track& t, int direct) {
-    if (direct && IsDotBar(d)) return PutDotBar(out, d, t);
+    if (direct && IsDotBar(d)) {
+        if (out->pass != StitchPassKind::Erase) return PutDotBar(out, d, t);
+        if (t.erased.usable) return PutShapeRuns(out, d.from, t.erased);
+    }
     Rect r = RasteriseDash(*out, d, t);
     if (r.left != -1 && r.bottom > r.top) PutStitchSpans(out, r);
 }
@@ -197,13 +271,10 @@ void RunDashByDash(StitchOutput* out, const Track* tracks, int32_t count, double
 }
 
 // The same dashes in the same order, but those that cannot show are not worked out, a commit
-// gathers its rows and paints them at its end, and bars of preview and gathered commit skip the
-// table.
+// gathers its rows and paints them at its end, and bars skip the table.
 void RunGathered(StitchOutput* out, Track* tracks, int32_t count, double length) {
-    int direct = out->pass == StitchPassKind::Preview || GatherStitchCommit(out);
-    if (direct && g_PenWidth > 1)
-        for (int32_t i = 0; i < count; ++i)
-            MakeDotBarShape(tracks[i].a, tracks[i].b, tracks[i].nx, tracks[i].ny, &tracks[i].bar);
+    int direct = out->pass != StitchPassKind::Commit || GatherStitchCommit(out);
+    if (direct && g_PenWidth > 1) ShapeBars(*out, tracks, count);
     int64_t last = LastDash(length), first = last + 1, end = -1;
     DashRange ranges[5];
     for (int32_t i = 0; i < count; ++i) {

@@ -314,16 +314,40 @@ void PutCommitState(const CommitState& s) {
     std::copy(s.record.begin(), s.record.end(), g_UndoRowSpans);
 }
 
+// Every window pixel unlike the back buffer, so that an erase shows every pixel it copies back.
+void MarkWindow() {
+    Rect client;
+    GetClientRect(g_hDrawArea, &client);
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    BrushHandle brush = CreateSolidBrush(MakeColour(1, 2, 3));
+    FillRect(dc, client, brush);
+    DeleteObject(brush);
+    ReleaseWindowDc(g_hDrawArea, dc);
+}
+
+void ShowBackBuffer() {
+    Rect client;
+    GetClientRect(g_hDrawArea, &client);
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    DcHandle memory = CreateMemoryDc(dc);
+    GdiHandle previous = SelectObject(memory, g_hBackBuffer);
+    BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+    DeleteDc(memory);
+    ReleaseWindowDc(g_hDrawArea, dc);
+}
+
 bool operator==(const CommitState& a, const CommitState& b) {
     return a.image == b.image && a.undo == b.undo && a.record == b.record;
 }
 
 } // namespace
 
-// Preview and commit gather their dashes' rows and put them out together, the bars of no-length
-// dashes without the table: the window, image, undo record and undo copy must come out as with
-// every dash put out on its own, with lines crossing the image's and (magnified) the window's
-// edges, and a commit on top of an earlier segment of the same undo level.
+// The passes skip dashes that cannot show, put bars out without the table and commits gather
+// their rows: the window (an erase over a marked window, to show all it copies back), image,
+// undo record and undo copy must come out as with every dash put out on its own, with lines
+// crossing the image's and (magnified) the window's edges, and a commit on top of an earlier
+// segment of the same undo level.
 TEST_F(StitchStyleWindow, GatheredDottedPassesMatchDashByDash) {
     struct Line {
         Point from, to;
@@ -355,8 +379,14 @@ TEST_F(StitchStyleWindow, GatheredDottedPassesMatchDashByDash) {
                         RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Preview, a.x, a.y, b.x,
                                                 b.y, g_ShapeSpans);
                         EXPECT_EQ(Differing(WindowPixels(), gathered), 0u) << "preview";
+                        MarkWindow();
                         RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Erase, a.x, a.y, b.x,
                                                 b.y, g_ShapeSpans);
+                        std::vector<uint8_t> erased = WindowPixels();
+                        MarkWindow();
+                        EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                        EXPECT_EQ(Differing(WindowPixels(), erased), 0u) << "erase";
+                        ShowBackBuffer();
                         if (level != 1) continue; // the commit does not depend on the view
 
                         CommitState before = TakeCommitState();
