@@ -135,10 +135,31 @@ int IsRecording(StitchOutput* out, StitchPiece piece) {
     return 1;
 }
 
+// A row's runs in column order. They were collected newest first along a walk, so reversed
+// they are mostly in order and an insertion sort settles them in about one pass; a row far out
+// of order is sorted outright. The merge below makes the order of equal starts immaterial.
+void SortRowRuns(std::vector<SpanRun>& row) {
+    std::reverse(row.begin(), row.end());
+    size_t moves = 0, budget = 4 * row.size() + 16;
+    for (size_t i = 1; i < row.size(); ++i) {
+        SpanRun run = row[i];
+        size_t j = i;
+        for (; j > 0 && row[j - 1].left > run.left; --j) {
+            row[j] = row[j - 1];
+            if (++moves > budget) break;
+        }
+        row[j] = run;
+        if (moves > budget) {
+            std::sort(row.begin(), row.end(),
+                      [](const SpanRun& a, const SpanRun& b) { return a.left < b.left; });
+            return;
+        }
+    }
+}
+
 // Adjacent and overlapping runs of a row become one, so a long line needs few fills or copies.
 void MergeRowRuns(std::vector<SpanRun>& row) {
-    std::sort(row.begin(), row.end(),
-              [](const SpanRun& a, const SpanRun& b) { return a.left < b.left; });
+    SortRowRuns(row);
     for (const SpanRun& run : row) {
         SpanRun* last = g_MergedRuns.empty() ? nullptr : &g_MergedRuns.back();
         if (last && last->y == run.y && run.left <= last->right + 1) {

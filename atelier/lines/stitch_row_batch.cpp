@@ -2,7 +2,6 @@
 
 #include "colour/colour_state.h"
 #include "drawarea/image_buffers.h"
-#include "drawarea/shape_spans.h"
 #include "drawarea/stream_copy.h"
 #include "drawarea/undo.h"
 
@@ -76,7 +75,10 @@ void BeginRowBatch() {
 }
 
 void AddRowBatchRun(int32_t y, int32_t left, int32_t right) {
-    if (!ClampSpanToImage(&left, &right, y)) return;
+    // The clamp of ClampSpanToImage, here where every run of a commit passes.
+    if (y < 0 || y >= g_ImageHeight) return;
+    left = std::max(left, 0), right = std::min(right, g_ImageWidth - 1);
+    if (right < left) return;
     g_BatchRuns.push_back({y, left, right});
     g_BatchTop = std::min(g_BatchTop, y);
     g_BatchBottom = std::max(g_BatchBottom, y);
@@ -92,8 +94,11 @@ void PaintRowBatch() {
         const BatchRun* end = runs + g_RowStarts[size_t(y - g_BatchTop) + 1];
         if (first == end) continue;
         if (g_UndoRowSpans) SaveRow(first, end, y);
+        // The runs lie within the image already.
+        uint8_t* row = g_ImageBits + ImagePixelIndex(0, y) * kBytesPerPixel;
         for (const BatchRun* run = first; run != end; ++run)
-            FillImageRowSpan(g_ImageBits, run->left, run->right, y, colour);
+            FillPixels24(row + size_t(run->left) * kBytesPerPixel,
+                         size_t(run->right - run->left + 1), colour);
     }
     BeginRowBatch();
 }
