@@ -170,11 +170,24 @@ void MergeRowRuns(std::vector<SpanRun>& row) {
     }
 }
 
-// Every row's runs merged into g_MergedRuns, top row first, and the rows marked free again.
-void MergeRuns() {
+// Whether image row y shows on no window row: its whole width then has an area of no height,
+// and so has every run of it (an area's rows are its image row's).
+int RowShowsNowhere(const SpanView& view, int32_t y) {
+    Rect r = SpanRowArea(view, 0, g_ImageWidth - 1, y);
+    return r.right > r.left && r.bottom <= r.top;
+}
+
+// Every row's runs merged into g_MergedRuns, top row first, and the rows marked free again;
+// with a view, rows that show nowhere are left out unmerged.
+void MergeRuns(const SpanView* view) {
     g_MergedRuns.clear();
     for (int32_t y = g_FirstRunRow; y <= g_LastRunRow; ++y) {
         int32_t& last = g_LastRunOfRow[size_t(y)];
+        if (last < 0) continue;
+        if (view && RowShowsNowhere(*view, y)) {
+            last = -1;
+            continue;
+        }
         g_RowRuns.clear();
         for (int32_t i = last; i >= 0; i = g_StitchRuns[size_t(i)].previous)
             g_RowRuns.push_back(g_StitchRuns[size_t(i)]);
@@ -267,13 +280,17 @@ void PutOutJoinedAreas(const SpanSurface& s, int erase) {
 }
 
 void PutOutRuns(WindowHandle window, StitchPassKind pass) {
-    MergeRuns();
-    if (g_MergedRuns.empty()) return;
     // Work modes 2 and 3: the knit twins of the rubber band calls take these runs once they
     // exist.
     int erase = pass == StitchPassKind::Erase;
     SpanSurface s;
-    if (!OpenSpanSurface(window, erase, &s)) return;
+    int open = g_FirstRunRow <= g_LastRunRow && OpenSpanSurface(window, erase, &s);
+    MergeRuns(open && !s.view.gridCells ? &s.view : nullptr);
+    if (!open) return;
+    if (g_MergedRuns.empty()) {
+        CloseSpanSurface(&s);
+        return;
+    }
     if (!s.view.gridCells) {
         PutOutJoinedAreas(s, erase);
         CloseSpanSurface(&s);
