@@ -46,6 +46,12 @@ std::vector<Rect> g_RowAreas;
 std::vector<Rect> g_OpenAreas;
 // The areas of the whole pass, put out together.
 std::vector<Rect> g_PassAreas;
+// A preview's or erase's view, and per image row the pass (times 2) that last asked whether the
+// row shows, plus the answer; a pass outside the grid cells drops runs of rows shown nowhere.
+SpanView g_RunView;
+int g_DropHiddenRows = 0;
+std::vector<uint32_t> g_RowSeen;
+uint32_t g_RunPass = 0;
 
 constexpr Rect kNothing = {-1, 0, 0, 0};
 
@@ -70,7 +76,19 @@ void EmptyPieceRows(RowSpanPair* spans, const Rect& r) {
     if (int32_t* flags = RowFlagsOf(spans)) std::fill(flags + top, flags + bottom, 0);
 }
 
+// Whether image row y shows on some window row: a row that has an area of no height for its
+// whole width has one for every run (an area's rows are its image row's), as most rows at fit.
+int RowShows(int32_t y) {
+    uint32_t& seen = g_RowSeen[size_t(y)];
+    if (seen >> 1 != g_RunPass) {
+        Rect r = SpanRowArea(g_RunView, 0, g_ImageWidth - 1, y);
+        seen = g_RunPass << 1 | uint32_t(r.right <= r.left || r.bottom > r.top);
+    }
+    return int(seen & 1);
+}
+
 void AddRun(int32_t left, int32_t right, int32_t y) {
+    if (g_DropHiddenRows && !RowShows(y)) return;
     int32_t& last = g_LastRunOfRow[size_t(y)];
     if (last >= 0) {
         SpanRun& run = g_StitchRuns[size_t(last)];
@@ -90,11 +108,18 @@ void CollectPieceRuns(const RowSpanPair* spans, const Rect& r) {
     ForEachSpan(r.top, r.bottom, spans, AddRun);
 }
 
-void BeginRuns() {
+void BeginRuns(const SpanView* view) {
     g_StitchRuns.clear();
     g_FirstRunRow = g_ImageHeight, g_LastRunRow = -1;
     if (g_LastRunOfRow.size() != size_t(g_ImageHeight))
         g_LastRunOfRow.assign(size_t(g_ImageHeight), -1);
+    g_DropHiddenRows = view && !view->gridCells;
+    if (!g_DropHiddenRows) return;
+    g_RunView = *view;
+    if (g_RowSeen.size() != size_t(g_ImageHeight) || ++g_RunPass >= 1u << 31) {
+        g_RowSeen.assign(size_t(g_ImageHeight), 0);
+        g_RunPass = 1;
+    }
 }
 
 Rect ClippedToImage(Rect r) {
@@ -170,24 +195,11 @@ void MergeRowRuns(std::vector<SpanRun>& row) {
     }
 }
 
-// Whether image row y shows on no window row: its whole width then has an area of no height,
-// and so has every run of it (an area's rows are its image row's).
-int RowShowsNowhere(const SpanView& view, int32_t y) {
-    Rect r = SpanRowArea(view, 0, g_ImageWidth - 1, y);
-    return r.right > r.left && r.bottom <= r.top;
-}
-
-// Every row's runs merged into g_MergedRuns, top row first, and the rows marked free again;
-// with a view, rows that show nowhere are left out unmerged.
-void MergeRuns(const SpanView* view) {
+// Every row's runs merged into g_MergedRuns, top row first, and the rows marked free again.
+void MergeRuns() {
     g_MergedRuns.clear();
     for (int32_t y = g_FirstRunRow; y <= g_LastRunRow; ++y) {
         int32_t& last = g_LastRunOfRow[size_t(y)];
-        if (last < 0) continue;
-        if (view && RowShowsNowhere(*view, y)) {
-            last = -1;
-            continue;
-        }
         g_RowRuns.clear();
         for (int32_t i = last; i >= 0; i = g_StitchRuns[size_t(i)].previous)
             g_RowRuns.push_back(g_StitchRuns[size_t(i)]);
@@ -235,8 +247,10 @@ void JoinRowAreas() {
 // ones as one: at fit several image rows share a window row, and one fill or copy of a union
 // leaves the pixels that one per area leaves.
 void MergeBandAreas() {
-    std::sort(g_RowAreas.begin(), g_RowAreas.end(),
-              [](const Rect& a, const Rect& b) { return a.left < b.left; });
+    // A band of one image row (magnified) comes in column order already.
+    auto byLeft = [](const Rect& a, const Rect& b) { return a.left < b.left; };
+    if (!std::is_sorted(g_RowAreas.begin(), g_RowAreas.end(), byLeft))
+        std::sort(g_RowAreas.begin(), g_RowAreas.end(), byLeft);
     size_t kept = 0;
     for (size_t i = 1; i < g_RowAreas.size(); ++i) {
         Rect& last = g_RowAreas[kept];
@@ -280,17 +294,13 @@ void PutOutJoinedAreas(const SpanSurface& s, int erase) {
 }
 
 void PutOutRuns(WindowHandle window, StitchPassKind pass) {
+    MergeRuns();
+    if (g_MergedRuns.empty()) return;
     // Work modes 2 and 3: the knit twins of the rubber band calls take these runs once they
     // exist.
     int erase = pass == StitchPassKind::Erase;
     SpanSurface s;
-    int open = g_FirstRunRow <= g_LastRunRow && OpenSpanSurface(window, erase, &s);
-    MergeRuns(open && !s.view.gridCells ? &s.view : nullptr);
-    if (!open) return;
-    if (g_MergedRuns.empty()) {
-        CloseSpanSurface(&s);
-        return;
-    }
+    if (!OpenSpanSurface(window, erase, &s)) return;
     if (!s.view.gridCells) {
         PutOutJoinedAreas(s, erase);
         CloseSpanSurface(&s);
@@ -308,10 +318,8 @@ void PutOutRuns(WindowHandle window, StitchPassKind pass) {
 
 // The rasterisers drop rows outside the clip; magnified, the columns left of the view or past
 // the window's last (partly) shown cell map off the window, so their pieces leave no pixel.
-Rect ShownArea(WindowHandle window, StitchPassKind pass, const Rect& clip) {
+Rect ShownArea(WindowHandle window, const SpanView& view, const Rect& clip) {
     Rect shown = {INT32_MIN, clip.top, INT32_MAX, clip.bottom};
-    if (pass == StitchPassKind::Commit) return {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-    SpanView view = MakeSpanView(window);
     if (view.level <= 0 || view.cellWidth <= 0) return shown;
     Rect client;
     GetClientRect(window, &client);
@@ -381,8 +389,15 @@ StitchOutput BeginStitchPass(WindowHandle window, StitchPassKind pass, RowSpanPa
     EmptyTableOf(spans);
     Rect clip = pass == StitchPassKind::Commit ? Rect{0, 0, g_ImageWidth - 1, g_ImageHeight - 1}
                                                : g_VisibleRect;
-    BeginRuns();
-    return {pass, window, spans, clip, kNothing, ShownArea(window, pass, clip), nullptr, 0};
+    if (pass == StitchPassKind::Commit) {
+        BeginRuns(nullptr);
+        return {pass,    window,   spans,
+                clip,    kNothing, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+                nullptr, 0};
+    }
+    SpanView view = MakeSpanView(window);
+    BeginRuns(&view);
+    return {pass, window, spans, clip, kNothing, ShownArea(window, view, clip), nullptr, 0};
 }
 
 void PutStitchSpans(StitchOutput* out, const Rect& r) {
