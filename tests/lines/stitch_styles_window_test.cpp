@@ -364,7 +364,7 @@ TEST_F(StitchStyleWindow, GatheredDottedPassesMatchDashByDash) {
         DispatchPendingMessages(1000);
         for (const Line& l : lines) {
             for (int32_t tracks = 1; tracks <= 5; ++tracks) {
-                for (int32_t width : {1, 3, 7}) {
+                for (int32_t width : {1, 3, 4, 7}) {
                     for (Rhythm r : {Rhythm{1, 1}, Rhythm{6, 4}, Rhythm{2, 1}}) {
                         SCOPED_TRACE(testing::Message()
                                      << "level " << level << ", line to " << l.to.x << ", tracks "
