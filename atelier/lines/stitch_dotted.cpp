@@ -46,6 +46,20 @@ Point PointAlong(Point a, Point b, double length, int64_t at) {
             int32_t(std::floor((a.y * rest + b.y * double(at)) / length + 0.5))};
 }
 
+// StitchDashAt, inline in the passes' loops.
+inline int DashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
+    int64_t s = int64_t(g_StitchLength + g_SkipLength) * k;
+    if (double(s) >= length) return 0;
+    dash->from = PointAlong(a, b, length, s);
+    int64_t e = s + g_StitchLength - 1;
+    if (double(e) < length) {
+        dash->to = e == s ? dash->from : PointAlong(a, b, length, e);
+        return 1;
+    }
+    dash->to = b;
+    return 2;
+}
+
 // The tracks in band order, each from its P1-side end; 0 when the line has no tracks.
 int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks, int32_t* count,
                   double* length) {
@@ -286,7 +300,7 @@ void RunGathered(StitchOutput* out, Track* tracks, int32_t count, double length)
         for (int32_t i = 0; i < count; ++i) {
             if (k < ranges[i].first || k > ranges[i].last) continue;
             StitchDash d;
-            StitchDashAt(tracks[i].a, tracks[i].b, length, k, &d);
+            DashAt(tracks[i].a, tracks[i].b, length, k, &d);
             if (!StitchPieceMayShow(*out, StitchPieceBound(d.from, d.to, g_PenWidth + 2))) continue;
             PutDash(out, d, tracks[i], direct);
         }
@@ -313,16 +327,7 @@ void RunDottedPass(WindowHandle window, StitchPassKind pass, int dashByDash, int
 } // namespace
 
 int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
-    int64_t s = int64_t(g_StitchLength + g_SkipLength) * k;
-    if (double(s) >= length) return 0;
-    dash->from = PointAlong(a, b, length, s);
-    int64_t e = s + g_StitchLength - 1;
-    if (double(e) < length) {
-        dash->to = e == s ? dash->from : PointAlong(a, b, length, e);
-        return 1;
-    }
-    dash->to = b;
-    return 2;
+    return DashAt(a, b, length, k, dash);
 }
 
 void PreviewDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
