@@ -54,6 +54,7 @@ std::vector<uint32_t> g_RowSeen;
 uint32_t g_RunPass = 0;
 
 constexpr Rect kNothing = {-1, 0, 0, 0};
+constexpr Rect kEverywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 
 int32_t* RowFlagsOf(const RowSpanPair* spans) {
     return spans == g_CurveSpans ? g_CurveRowFlags : g_ShapeRowFlags;
@@ -391,9 +392,7 @@ StitchOutput BeginStitchPass(WindowHandle window, StitchPassKind pass, RowSpanPa
                                                : g_VisibleRect;
     if (pass == StitchPassKind::Commit) {
         BeginRuns(nullptr);
-        return {pass,    window,   spans,
-                clip,    kNothing, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-                nullptr, 0};
+        return {pass, window, spans, clip, kNothing, kEverywhere, nullptr, 0};
     }
     SpanView view = MakeSpanView(window);
     BeginRuns(&view);
