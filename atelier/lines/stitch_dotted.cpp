@@ -287,7 +287,8 @@ void RunDashByDash(StitchOutput* out, const Track* tracks, int32_t count, double
 // The same dashes in the same order, but those that cannot show are not worked out, a commit
 // gathers its rows and paints them at its end, and bars skip the table.
 void RunGathered(StitchOutput* out, Track* tracks, int32_t count, double length) {
-    int direct = out->pass != StitchPassKind::Commit || GatherStitchCommit(out);
+    int commit = out->pass == StitchPassKind::Commit;
+    int direct = !commit || GatherStitchCommit(out);
     if (direct && g_PenWidth > 1) ShapeBars(*out, tracks, count);
     int64_t last = LastDash(length), first = last + 1, end = -1;
     DashRange ranges[5];
@@ -301,7 +302,10 @@ void RunGathered(StitchOutput* out, Track* tracks, int32_t count, double length)
             if (k < ranges[i].first || k > ranges[i].last) continue;
             StitchDash d;
             DashAt(tracks[i].a, tracks[i].b, length, k, &d);
-            if (!StitchPieceMayShow(*out, StitchPieceBound(d.from, d.to, g_PenWidth + 2))) continue;
+            // A commit's dashes all may show.
+            if (!commit &&
+                !StitchPieceMayShow(*out, StitchPieceBound(d.from, d.to, g_PenWidth + 2)))
+                continue;
             PutDash(out, d, tracks[i], direct);
         }
     }
