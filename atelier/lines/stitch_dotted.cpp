@@ -1,10 +1,14 @@
 #include "lines/stitch_dotted.h"
 
 #include "lines/line_settings.h"
+#include "lines/stitch_dot_bar.h"
 #include "lines/stitch_pieces.h"
 #include "lines/stitch_tracks.h"
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
+#include "tools/span_stroke.h"
+
+#include "drawarea/image_buffers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +22,8 @@ constexpr int kBandOrder[5] = {1, 0, 3, 2, 4};
 struct Track {
     Point a, b;
     double nx, ny;
+    DotBarShape bar;    // the passes but a commit dash by dash
+    DotBarShape erased; // an erase's: the bar with its round dot
 };
 
 double Distance(Point p, Point q) {
@@ -27,13 +33,31 @@ double Distance(Point p, Point q) {
 
 Track MakeTrack(Point a, Point b) {
     double length = Distance(a, b);
-    return {a, b, length > 0 ? -(b.y - a.y) / length : 0, length > 0 ? (b.x - a.x) / length : 1};
+    Track t = {};
+    t.a = a, t.b = b;
+    t.nx = length > 0 ? -(b.y - a.y) / length : 0;
+    t.ny = length > 0 ? (b.x - a.x) / length : 1;
+    return t;
 }
 
 Point PointAlong(Point a, Point b, double length, int64_t at) {
     double rest = length - double(at);
     return {int32_t(std::floor((a.x * rest + b.x * double(at)) / length + 0.5)),
             int32_t(std::floor((a.y * rest + b.y * double(at)) / length + 0.5))};
+}
+
+// StitchDashAt, inline in the passes' loops.
+inline int DashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
+    int64_t s = int64_t(g_StitchLength + g_SkipLength) * k;
+    if (double(s) >= length) return 0;
+    dash->from = PointAlong(a, b, length, s);
+    int64_t e = s + g_StitchLength - 1;
+    if (double(e) < length) {
+        dash->to = e == s ? dash->from : PointAlong(a, b, length, e);
+        return 1;
+    }
+    dash->to = b;
+    return 2;
 }
 
 // The tracks in band order, each from its P1-side end; 0 when the line has no tracks.
@@ -63,23 +87,24 @@ int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks,
 // 1 still shows at wide pens; the round-ended erase disc covers the bar.
 void RasteriseDotBar(Rect* out, RowSpanPair* spans, const StitchDash& d, const Track& t,
                      const Rect& clip) {
-    double nx = t.nx, ny = t.ny;
-    int32_t width = g_PenWidth, plus = PenSideA(width), minus = PenSideB(width);
-    Point p = {int32_t(std::floor(d.from.x + nx * plus + 0.5)),
-               int32_t(std::floor(d.from.y + ny * plus + 0.5))};
-    Point q = {int32_t(std::floor(d.from.x - nx * minus + 0.5)),
-               int32_t(std::floor(d.from.y - ny * minus + 0.5))};
+    Point p, q;
+    DotBarEnds(d.from, t.nx, t.ny, &p, &q);
+    int32_t width = g_PenWidth;
     g_PenWidth = 1;
     RasterisePenSegmentFlatEnds(out, spans, p.x, p.y, q.x, q.y, clip.left, clip.top, clip.right,
                                 clip.bottom);
     g_PenWidth = width;
 }
 
+int IsDotBar(const StitchDash& d) {
+    return d.from.x == d.to.x && d.from.y == d.to.y && g_PenWidth > 1;
+}
+
 Rect RasteriseDash(const StitchOutput& out, const StitchDash& d, const Track& t) {
     const Rect& clip = out.clip;
     RowSpanPair* spans = out.spans;
     Rect r;
-    if (d.from.x == d.to.x && d.from.y == d.to.y && g_PenWidth > 1)
+    if (IsDotBar(d))
         RasteriseDotBar(&r, spans, d, t, clip);
     else
         RasterisePenSegmentFlatEnds(&r, spans, d.from.x, d.from.y, d.to.x, d.to.y, clip.left,
@@ -97,26 +122,208 @@ Rect RasteriseDash(const StitchOutput& out, const StitchDash& d, const Track& t)
             std::max(r.right, round.right), std::max(r.bottom, round.bottom)};
 }
 
-// The table holds one dash at a time; the pass empties only the rows each dash filled and puts
-// a preview or erase out on the window once, at its end.
-void RunDottedPass(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
-                   int32_t y2, RowSpanPair* spans) {
-    Track tracks[5];
-    int32_t count = 0;
-    double length = 0;
-    if (!spans || !CollectTracks(x1, y1, x2, y2, tracks, &count, &length)) return;
-    StitchOutput out = BeginStitchPass(window, pass, spans);
+// The shape's rows at the dash's point that the clip keeps, as runs.
+void PutShapeRuns(StitchOutput* out, Point at, const DotBarShape& shape) {
+    const Rect& clip = out->clip;
+    int64_t first = std::max<int64_t>(clip.top, 0);
+    int64_t last = std::min<int64_t>(clip.bottom, g_ImageHeight - 1);
+    for (int32_t i = 0; i < shape.rows; ++i) {
+        int64_t row = int64_t(at.y) + shape.row[i];
+        if (row >= first && row <= last)
+            PutStitchRun(out, int32_t(row), at.x + shape.left[i], at.x + shape.right[i]);
+    }
+}
+
+// The bar's runs put without the table, from the track's bar shape where it has one.
+void PutDotBar(StitchOutput* out, const StitchDash& d, const Track& t) {
+    const DotBarShape& shape = t.bar;
+    Point f = d.from, p, q;
+    if (shape.usable) {
+        p = {f.x + shape.p.x, f.y + shape.p.y}, q = {f.x + shape.q.x, f.y + shape.q.y};
+    } else {
+        DotBarEnds(f, t.nx, t.ny, &p, &q);
+    }
+    const Rect& clip = out->clip;
+    Rect r = PenSegmentRect(p.x, p.y, q.x, q.y, 1, clip);
+    if (r.bottom <= r.top) return;
+    if (shape.usable) {
+        PutShapeRuns(out, f, shape);
+    } else {
+        int64_t first = std::max<int64_t>(clip.top, 0);
+        int64_t last = std::min<int64_t>(clip.bottom, g_ImageHeight - 1);
+        ForEachDotBarRun(p, q, [&](int64_t row, int32_t left, int32_t right) {
+            if (row >= first && row <= last) PutStitchRun(out, int32_t(row), left, right);
+        });
+    }
+    EndStitchPiece(out, r);
+}
+
+// The round dot an erase adds to each bar, read off the table from one dot rasterised where the
+// clip keeps all its rows: a dot's rows lie at whole offsets from its point, so every dash's dot
+// is this one moved. 0 when the clip is too low for it.
+int TakeRoundDot(const StitchOutput& out, DotBarShape* dot) {
+    const Rect& clip = out.clip;
+    int32_t reach = g_PenWidth / 2 + 2;
+    int32_t top = std::max(clip.top, 0), bottom = std::min(clip.bottom, g_ImageHeight - 1);
+    if (bottom - top < 2 * reach || 2 * reach + 1 > kMaxDotBarRows) return 0;
+    Point at = {0, top + reach};
+    Rect r;
+    RasterisePenSegment(&r, out.spans, at.x, at.y, at.x, at.y, clip.left, clip.top, clip.right,
+                        clip.bottom);
+    dot->rows = 0;
+    for (int32_t y = at.y - reach; y <= at.y + reach; ++y) {
+        const RowSpanPair& s = out.spans[y];
+        if (s.left1 > s.right1) continue;
+        int32_t i = dot->rows++;
+        dot->row[i] = y - at.y, dot->left[i] = s.left1 - at.x, dot->right[i] = s.right1 - at.x;
+    }
+    EmptySpanRows(out.spans, {0, at.y - reach, 0, at.y + reach + 1});
+    return 1;
+}
+
+// What the table holds of a bar and its round dot together: each row's hull of the two.
+void HullOfBarAndDot(const DotBarShape& bar, const DotBarShape& dot, DotBarShape* hull) {
+    *hull = dot;
+    for (int32_t i = 0; i < bar.rows; ++i) {
+        int32_t j = 0;
+        while (j < hull->rows && hull->row[j] != bar.row[i])
+            ++j;
+        if (j == hull->rows) {
+            if (hull->rows == kMaxDotBarRows) {
+                hull->usable = 0;
+                return;
+            }
+            hull->row[j] = bar.row[i], hull->left[j] = bar.left[i], hull->right[j] = bar.right[i];
+            ++hull->rows;
+            continue;
+        }
+        hull->left[j] = std::min(hull->left[j], bar.left[i]);
+        hull->right[j] = std::max(hull->right[j], bar.right[i]);
+    }
+    hull->usable = 1;
+}
+
+// The tracks' bar shapes, and for an erase their hulls with the round dot.
+void ShapeBars(const StitchOutput& out, Track* tracks, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        Track& t = tracks[i];
+        MakeDotBarShape(t.a, t.b, t.nx, t.ny, &t.bar);
+    }
+    DotBarShape dot;
+    if (out.pass != StitchPassKind::Erase || !TakeRoundDot(out, &dot)) return;
+    for (int32_t i = 0; i < count; ++i)
+        if (tracks[i].bar.usable) HullOfBarAndDot(tracks[i].bar, dot, &tracks[i].erased);
+}
+
+void PutDash(StitchOutput* out, const StitchDash& d, const Track& t, int direct) {
+    if (direct && IsDotBar(d)) {
+        if (out->pass != StitchPassKind::Erase) return PutDotBar(out, d, t);
+        if (t.erased.usable) return PutShapeRuns(out, d.from, t.erased);
+    }
+    Rect r = RasteriseDash(*out, d, t);
+    if (r.left != -1 && r.bottom > r.top) PutStitchSpans(out, r);
+}
+
+// The last dash of the tracks' common length: the last step at which a dash starts.
+int64_t LastDash(double length) {
+    int64_t period = g_StitchLength + g_SkipLength;
+    auto k = int64_t(length / double(period));
+    while (k >= 0 && double(period * k) >= length)
+        --k;
+    while (double(period * (k + 1)) < length)
+        ++k;
+    return k;
+}
+
+struct DashRange {
+    int64_t first, last; // inclusive; first > last: none
+};
+
+// The steps t in [0, length] at which a + (b - a) t / length lies within [low, high].
+void StepsWithin(double a, double b, double length, double low, double high, double* t0,
+                 double* t1) {
+    if (a == b) {
+        *t0 = a >= low && a <= high ? 0 : length + 1, *t1 = length;
+        return;
+    }
+    double u = (low - a) * length / (b - a), v = (high - a) * length / (b - a);
+    *t0 = std::max(std::min(u, v), 0.0), *t1 = std::min(std::max(u, v), length);
+}
+
+// The dashes of a track that may show where the pass can reach: a dash's ends lie within half a
+// pixel of the track's points at its first and last step, so a dash whose steps stay farther
+// than its reach from the shown area across or along it cannot show. Two pixels more of reach
+// and a dash more at either end leave the rounding of this test no say.
+DashRange ShowableDashes(const StitchOutput& out, const Track& t, double length, int64_t last) {
+    const Rect& s = out.shown;
+    double reach = g_PenWidth + 2 + 2, x0, x1, y0, y1;
+    StepsWithin(t.a.x, t.b.x, length, double(s.left) - reach, double(s.right) + reach, &x0, &x1);
+    StepsWithin(t.a.y, t.b.y, length, double(s.top) - reach, double(s.bottom) + reach, &y0, &y1);
+    if (x0 > x1 || y0 > y1) return {0, -1};
+    // Dash k covers steps period k .. period k + StitchLength - 1.
+    double period = g_StitchLength + g_SkipLength;
+    double low = std::max(x0, y0) - (g_StitchLength - 1), high = std::min(x1, y1);
+    if (low > high) return {0, -1};
+    return {std::max<int64_t>(int64_t(std::floor(low / period)) - 1, 0),
+            std::min(int64_t(std::floor(high / period)) + 1, last)};
+}
+
+// Every dash from the first track's first, each rasterised into the table and put out on its
+// own: the plain form of the pass.
+void RunDashByDash(StitchOutput* out, const Track* tracks, int32_t count, double length) {
     for (int64_t k = 0;; ++k) {
         int last = 0;
         for (int32_t i = 0; i < count; ++i) {
             StitchDash d;
             last = StitchDashAt(tracks[i].a, tracks[i].b, length, k, &d);
             if (!last) break;
-            if (!StitchPieceMayShow(out, StitchPieceBound(d.from, d.to, g_PenWidth + 2))) continue;
-            Rect r = RasteriseDash(out, d, tracks[i]);
-            if (r.left != -1 && r.bottom > r.top) PutStitchSpans(&out, r);
+            if (!StitchPieceMayShow(*out, StitchPieceBound(d.from, d.to, g_PenWidth + 2))) continue;
+            PutDash(out, d, tracks[i], 0);
         }
         if (last != 1) break;
+    }
+}
+
+// The same dashes in the same order, but those that cannot show are not worked out, a commit
+// gathers its rows and paints them at its end, and bars skip the table.
+void RunGathered(StitchOutput* out, Track* tracks, int32_t count, double length) {
+    int commit = out->pass == StitchPassKind::Commit;
+    int direct = !commit || GatherStitchCommit(out);
+    if (direct && g_PenWidth > 1) ShapeBars(*out, tracks, count);
+    int64_t last = LastDash(length), first = last + 1, end = -1;
+    DashRange ranges[5];
+    for (int32_t i = 0; i < count; ++i) {
+        ranges[i] = ShowableDashes(*out, tracks[i], length, last);
+        if (ranges[i].first > ranges[i].last) continue;
+        first = std::min(first, ranges[i].first), end = std::max(end, ranges[i].last);
+    }
+    for (int64_t k = first; k <= end; ++k) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (k < ranges[i].first || k > ranges[i].last) continue;
+            StitchDash d;
+            DashAt(tracks[i].a, tracks[i].b, length, k, &d);
+            // A commit's dashes all may show.
+            if (!commit &&
+                !StitchPieceMayShow(*out, StitchPieceBound(d.from, d.to, g_PenWidth + 2)))
+                continue;
+            PutDash(out, d, tracks[i], direct);
+        }
+    }
+}
+
+// The table holds one dash at a time; the pass empties only the rows each dash filled and puts
+// a preview or erase out on the window once, at its end.
+void RunDottedPass(WindowHandle window, StitchPassKind pass, int dashByDash, int32_t x1, int32_t y1,
+                   int32_t x2, int32_t y2, RowSpanPair* spans) {
+    Track tracks[5];
+    int32_t count = 0;
+    double length = 0;
+    if (!spans || !CollectTracks(x1, y1, x2, y2, tracks, &count, &length)) return;
+    StitchOutput out = BeginStitchPass(window, pass, spans);
+    if (dashByDash) {
+        RunDashByDash(&out, tracks, count, length);
+    } else {
+        RunGathered(&out, tracks, count, length);
     }
     EndStitchPass(&out, 1, StitchRedraw::Pieces);
 }
@@ -124,29 +331,25 @@ void RunDottedPass(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t
 } // namespace
 
 int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
-    int64_t s = int64_t(g_StitchLength + g_SkipLength) * k;
-    if (double(s) >= length) return 0;
-    dash->from = PointAlong(a, b, length, s);
-    int64_t e = s + g_StitchLength - 1;
-    if (double(e) < length) {
-        dash->to = PointAlong(a, b, length, e);
-        return 1;
-    }
-    dash->to = b;
-    return 2;
+    return DashAt(a, b, length, k, dash);
 }
 
 void PreviewDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                        RowSpanPair* spans) {
-    RunDottedPass(window, StitchPassKind::Preview, x1, y1, x2, y2, spans);
+    RunDottedPass(window, StitchPassKind::Preview, 0, x1, y1, x2, y2, spans);
 }
 
 void EraseDottedLinePreview(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                             RowSpanPair* spans) {
-    RunDottedPass(window, StitchPassKind::Erase, x1, y1, x2, y2, spans);
+    RunDottedPass(window, StitchPassKind::Erase, 0, x1, y1, x2, y2, spans);
 }
 
 void CommitDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                       RowSpanPair* spans) {
-    RunDottedPass(window, StitchPassKind::Commit, x1, y1, x2, y2, spans);
+    RunDottedPass(window, StitchPassKind::Commit, 0, x1, y1, x2, y2, spans);
+}
+
+void RunDottedLineDashByDash(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1,
+                             int32_t x2, int32_t y2, RowSpanPair* spans) {
+    RunDottedPass(window, pass, 1, x1, y1, x2, y2, spans);
 }

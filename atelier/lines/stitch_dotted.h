@@ -3,6 +3,7 @@
 #pragma once
 
 #include "drawarea/undo.h"
+#include "lines/stitch_pieces.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -14,6 +15,10 @@ void EraseDottedLinePreview(WindowHandle window, int32_t x1, int32_t y1, int32_t
 // The caller has opened the undo level; the union of the dashes is redrawn once at the end.
 void CommitDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                       RowSpanPair* spans);
+// A pass with every dash rasterised into the table and put out on its own: what the passes
+// above leave, pixel for pixel and in the undo record.
+void RunDottedLineDashByDash(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1,
+                             int32_t x2, int32_t y2, RowSpanPair* spans);
 
 struct StitchDash {
     Point from, to;

@@ -7,6 +7,7 @@
 #include "drawarea/shape_spans.h"
 #include "drawarea/span_preview.h"
 #include "drawarea/view_geometry.h"
+#include "lines/stitch_row_batch.h"
 #include "shell/view_toggles.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
@@ -45,8 +46,15 @@ std::vector<Rect> g_RowAreas;
 std::vector<Rect> g_OpenAreas;
 // The areas of the whole pass, put out together.
 std::vector<Rect> g_PassAreas;
+// A preview's or erase's view, and per image row the pass (times 2) that last asked whether the
+// row shows, plus the answer; a pass outside the grid cells drops runs of rows shown nowhere.
+SpanView g_RunView;
+int g_DropHiddenRows = 0;
+std::vector<uint32_t> g_RowSeen;
+uint32_t g_RunPass = 0;
 
 constexpr Rect kNothing = {-1, 0, 0, 0};
+constexpr Rect kEverywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
 
 int32_t* RowFlagsOf(const RowSpanPair* spans) {
     return spans == g_CurveSpans ? g_CurveRowFlags : g_ShapeRowFlags;
@@ -69,7 +77,19 @@ void EmptyPieceRows(RowSpanPair* spans, const Rect& r) {
     if (int32_t* flags = RowFlagsOf(spans)) std::fill(flags + top, flags + bottom, 0);
 }
 
+// Whether image row y shows on some window row: a row that has an area of no height for its
+// whole width has one for every run (an area's rows are its image row's), as most rows at fit.
+int RowShows(int32_t y) {
+    uint32_t& seen = g_RowSeen[size_t(y)];
+    if (seen >> 1 != g_RunPass) {
+        Rect r = SpanRowArea(g_RunView, 0, g_ImageWidth - 1, y);
+        seen = g_RunPass << 1 | uint32_t(r.right <= r.left || r.bottom > r.top);
+    }
+    return int(seen & 1);
+}
+
 void AddRun(int32_t left, int32_t right, int32_t y) {
+    if (g_DropHiddenRows && !RowShows(y)) return;
     int32_t& last = g_LastRunOfRow[size_t(y)];
     if (last >= 0) {
         SpanRun& run = g_StitchRuns[size_t(last)];
@@ -89,11 +109,18 @@ void CollectPieceRuns(const RowSpanPair* spans, const Rect& r) {
     ForEachSpan(r.top, r.bottom, spans, AddRun);
 }
 
-void BeginRuns() {
+void BeginRuns(const SpanView* view) {
     g_StitchRuns.clear();
     g_FirstRunRow = g_ImageHeight, g_LastRunRow = -1;
     if (g_LastRunOfRow.size() != size_t(g_ImageHeight))
         g_LastRunOfRow.assign(size_t(g_ImageHeight), -1);
+    g_DropHiddenRows = view && !view->gridCells;
+    if (!g_DropHiddenRows) return;
+    g_RunView = *view;
+    if (g_RowSeen.size() != size_t(g_ImageHeight) || ++g_RunPass >= 1u << 31) {
+        g_RowSeen.assign(size_t(g_ImageHeight), 0);
+        g_RunPass = 1;
+    }
 }
 
 Rect ClippedToImage(Rect r) {
@@ -102,14 +129,26 @@ Rect ClippedToImage(Rect r) {
     return r.right > r.left && r.bottom > r.top ? r : kNothing;
 }
 
+void NoteCommittedPiece(StitchOutput* out, const Rect& r) {
+    Rect painted = ClippedToImage(r);
+    if (painted.left != -1) out->changed = UniteRects(out->changed, painted);
+}
+
+void GatherPieceRows(const RowSpanPair* spans, const Rect& r) {
+    ForEachSpan(r.top, r.bottom, spans,
+                [](int32_t left, int32_t right, int32_t y) { AddRowBatchRun(y, left, right); });
+}
+
 // The piece now in the table put out as the pass says, its rows then emptied.
 void FinishPiece(StitchOutput* out, Rect r, int filledInTable) {
     if (out->pass == StitchPassKind::Commit) {
-        if (filledInTable)
+        if (filledInTable && out->gathered) {
+            GatherPieceRows(out->spans, r);
+        } else if (filledInTable) {
             FillShapeSpansWithCurrentColour(out->window, r.left, r.top, r.right, r.bottom,
                                             out->spans, g_UndoRowSpans);
-        Rect painted = ClippedToImage(r);
-        if (painted.left != -1) out->changed = UniteRects(out->changed, painted);
+        }
+        NoteCommittedPiece(out, r);
     } else {
         CollectPieceRuns(out->spans, r);
     }
@@ -122,10 +161,31 @@ int IsRecording(StitchOutput* out, StitchPiece piece) {
     return 1;
 }
 
+// A row's runs in column order. They were collected newest first along a walk, so reversed
+// they are mostly in order and an insertion sort settles them in about one pass; a row far out
+// of order is sorted outright. The merge below makes the order of equal starts immaterial.
+void SortRowRuns(std::vector<SpanRun>& row) {
+    std::reverse(row.begin(), row.end());
+    size_t moves = 0, budget = 4 * row.size() + 16;
+    for (size_t i = 1; i < row.size(); ++i) {
+        SpanRun run = row[i];
+        size_t j = i;
+        for (; j > 0 && row[j - 1].left > run.left; --j) {
+            row[j] = row[j - 1];
+            if (++moves > budget) break;
+        }
+        row[j] = run;
+        if (moves > budget) {
+            std::sort(row.begin(), row.end(),
+                      [](const SpanRun& a, const SpanRun& b) { return a.left < b.left; });
+            return;
+        }
+    }
+}
+
 // Adjacent and overlapping runs of a row become one, so a long line needs few fills or copies.
 void MergeRowRuns(std::vector<SpanRun>& row) {
-    std::sort(row.begin(), row.end(),
-              [](const SpanRun& a, const SpanRun& b) { return a.left < b.left; });
+    SortRowRuns(row);
     for (const SpanRun& run : row) {
         SpanRun* last = g_MergedRuns.empty() ? nullptr : &g_MergedRuns.back();
         if (last && last->y == run.y && run.left <= last->right + 1) {
@@ -188,8 +248,10 @@ void JoinRowAreas() {
 // ones as one: at fit several image rows share a window row, and one fill or copy of a union
 // leaves the pixels that one per area leaves.
 void MergeBandAreas() {
-    std::sort(g_RowAreas.begin(), g_RowAreas.end(),
-              [](const Rect& a, const Rect& b) { return a.left < b.left; });
+    // A band of one image row (magnified) comes in column order already.
+    auto byLeft = [](const Rect& a, const Rect& b) { return a.left < b.left; };
+    if (!std::is_sorted(g_RowAreas.begin(), g_RowAreas.end(), byLeft))
+        std::sort(g_RowAreas.begin(), g_RowAreas.end(), byLeft);
     size_t kept = 0;
     for (size_t i = 1; i < g_RowAreas.size(); ++i) {
         Rect& last = g_RowAreas[kept];
@@ -257,10 +319,8 @@ void PutOutRuns(WindowHandle window, StitchPassKind pass) {
 
 // The rasterisers drop rows outside the clip; magnified, the columns left of the view or past
 // the window's last (partly) shown cell map off the window, so their pieces leave no pixel.
-Rect ShownArea(WindowHandle window, StitchPassKind pass, const Rect& clip) {
+Rect ShownArea(WindowHandle window, const SpanView& view, const Rect& clip) {
     Rect shown = {INT32_MIN, clip.top, INT32_MAX, clip.bottom};
-    if (pass == StitchPassKind::Commit) return {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-    SpanView view = MakeSpanView(window);
     if (view.level <= 0 || view.cellWidth <= 0) return shown;
     Rect client;
     GetClientRect(window, &client);
@@ -330,8 +390,13 @@ StitchOutput BeginStitchPass(WindowHandle window, StitchPassKind pass, RowSpanPa
     EmptyTableOf(spans);
     Rect clip = pass == StitchPassKind::Commit ? Rect{0, 0, g_ImageWidth - 1, g_ImageHeight - 1}
                                                : g_VisibleRect;
-    BeginRuns();
-    return {pass, window, spans, clip, kNothing, ShownArea(window, pass, clip), nullptr};
+    if (pass == StitchPassKind::Commit) {
+        BeginRuns(nullptr);
+        return {pass, window, spans, clip, kNothing, kEverywhere, nullptr, 0};
+    }
+    SpanView view = MakeSpanView(window);
+    BeginRuns(&view);
+    return {pass, window, spans, clip, kNothing, ShownArea(window, view, clip), nullptr, 0};
 }
 
 void PutStitchSpans(StitchOutput* out, const Rect& r) {
@@ -341,9 +406,29 @@ void PutStitchSpans(StitchOutput* out, const Rect& r) {
 void EndStitchPass(StitchOutput* out, int32_t n, StitchRedraw redraw) {
     if (out->pass != StitchPassKind::Commit) {
         PutOutRuns(out->window, out->pass);
-    } else if (n >= 1) {
-        Redraw(*out, redraw);
+        return;
     }
+    if (out->gathered) PaintRowBatch();
+    if (n >= 1) Redraw(*out, redraw);
+}
+
+int GatherStitchCommit(StitchOutput* out) {
+    if (out->pass != StitchPassKind::Commit || g_WorkMode == 2 || g_WorkMode == 3) return 0;
+    BeginRowBatch();
+    out->gathered = 1;
+    return 1;
+}
+
+void PutStitchRun(StitchOutput* out, int32_t y, int32_t left, int32_t right) {
+    if (out->pass == StitchPassKind::Commit) {
+        AddRowBatchRun(y, left, right);
+    } else {
+        AddRun(left, right, y);
+    }
+}
+
+void EndStitchPiece(StitchOutput* out, const Rect& r) {
+    if (out->pass == StitchPassKind::Commit) NoteCommittedPiece(out, r);
 }
 
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
@@ -354,6 +439,6 @@ void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32
 }
 
 void RecordStitchFigure(StitchFigure figure, Point p1, Point p2, std::vector<StitchPiece>* pieces) {
-    StitchOutput out = {StitchPassKind::Record, nullptr, nullptr, {}, kNothing, {}, pieces};
+    StitchOutput out = {StitchPassKind::Record, nullptr, nullptr, {}, kNothing, {}, pieces, 0};
     figure(&out, p1, p2);
 }

@@ -26,6 +26,7 @@ struct StitchOutput {
     Rect changed; // commit: what the pieces painted, right and bottom exclusive; left -1: none
     Rect shown;   // inclusive: where a piece of a preview or erase can reach the window
     std::vector<StitchPiece>* record; // the Record pass only
+    int gathered; // commit: the pieces' rows are painted together at the pass's end
 };
 
 // Round-ended stroke at the pen width.
@@ -56,6 +57,15 @@ enum class StitchRedraw { Pieces, Visible };
 StitchOutput BeginStitchPass(WindowHandle window, StitchPassKind pass, RowSpanPair* spans);
 void PutStitchSpans(StitchOutput* out, const Rect& r);
 void EndStitchPass(StitchOutput* out, int32_t n, StitchRedraw redraw);
+// A commit outside the knit modes whose every piece goes through PutStitchSpans or
+// PutStitchRun gathers their rows and saves and paints them row by row at its end (see
+// lines/stitch_row_batch.h); answers whether it does.
+int GatherStitchCommit(StitchOutput* out);
+// A piece the caller rasterised itself, without the table: its runs (rows within the clip,
+// each row once) and then its changed rectangle, as PutStitchSpans would take them from the
+// table. Preview, erase and a gathered commit only.
+void PutStitchRun(StitchOutput* out, int32_t y, int32_t left, int32_t right);
+void EndStitchPiece(StitchOutput* out, const Rect& r);
 
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
                      int32_t y2, RowSpanPair* spans, StitchFigure figure, StitchRedraw redraw);

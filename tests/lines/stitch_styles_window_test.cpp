@@ -3,6 +3,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/span_preview.h"
 #include "lines/line_settings.h"
+#include "lines/stitch_dotted.h"
 #include "lines/stitch_styles.h"
 #include "lines/stitch_tool.h"
 #include "lines/stitch_zigzag.h"
@@ -15,6 +16,7 @@
 #include "platform/paint.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -286,6 +288,122 @@ TEST_F(StitchStyleWindow, ADottedPreviewErasesWhollyAtEveryPenAndRhythm) {
             EXPECT_NE(WindowPixels(), back);
             EraseStitchLinePreview(g_hDrawArea, kFrom.x, kFrom.y, kTo.x, kTo.y, g_ShapeSpans);
             EXPECT_EQ(WindowPixels(), back);
+        }
+    }
+    g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
+}
+
+namespace {
+
+// What a commit leaves: the image, the current level's record and its whole undo copy.
+struct CommitState {
+    std::vector<uint8_t> image, undo;
+    std::vector<RowSpanPair> record;
+};
+
+CommitState TakeCommitState() {
+    size_t bytes = ImagePixelCount() * kBytesPerPixel;
+    return {ImageCopy(),
+            {g_UndoBits, g_UndoBits + bytes},
+            {g_UndoRowSpans, g_UndoRowSpans + g_ImageHeight}};
+}
+
+void PutCommitState(const CommitState& s) {
+    std::memcpy(g_ImageBits, s.image.data(), s.image.size());
+    std::memcpy(g_UndoBits, s.undo.data(), s.undo.size());
+    std::copy(s.record.begin(), s.record.end(), g_UndoRowSpans);
+}
+
+// Every window pixel unlike the back buffer, so that an erase shows every pixel it copies back.
+void MarkWindow() {
+    Rect client;
+    GetClientRect(g_hDrawArea, &client);
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    BrushHandle brush = CreateSolidBrush(MakeColour(1, 2, 3));
+    FillRect(dc, client, brush);
+    DeleteObject(brush);
+    ReleaseWindowDc(g_hDrawArea, dc);
+}
+
+void ShowBackBuffer() {
+    Rect client;
+    GetClientRect(g_hDrawArea, &client);
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    DcHandle memory = CreateMemoryDc(dc);
+    GdiHandle previous = SelectObject(memory, g_hBackBuffer);
+    BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+    DeleteDc(memory);
+    ReleaseWindowDc(g_hDrawArea, dc);
+}
+
+bool operator==(const CommitState& a, const CommitState& b) {
+    return a.image == b.image && a.undo == b.undo && a.record == b.record;
+}
+
+} // namespace
+
+// The passes skip dashes that cannot show, put bars out without the table and commits gather
+// their rows: the window (an erase over a marked window, to show all it copies back), image,
+// undo record and undo copy must come out as with every dash put out on its own, with lines
+// crossing the image's and (magnified) the window's edges, and a commit on top of an earlier
+// segment of the same undo level.
+TEST_F(StitchStyleWindow, GatheredDottedPassesMatchDashByDash) {
+    struct Line {
+        Point from, to;
+    };
+    const Line lines[] = {
+        {{-15, 160}, {415, 200}}, {{30, -20}, {350, 320}}, {{100, 290}, {130, 5}}};
+    struct Rhythm {
+        int32_t stitch, skip;
+    };
+    g_StitchStyle = 0;
+    for (int32_t level : {0, 1, 3}) {
+        g_ZoomLevel = level;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
+        DispatchPendingMessages(1000);
+        for (const Line& l : lines) {
+            for (int32_t tracks = 1; tracks <= 5; ++tracks) {
+                for (int32_t width : {1, 3, 4, 7}) {
+                    for (Rhythm r : {Rhythm{1, 1}, Rhythm{6, 4}, Rhythm{2, 1}}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "level " << level << ", line to " << l.to.x << ", tracks "
+                                     << tracks << ", pen " << width << ", " << r.stitch << "/"
+                                     << r.skip);
+                        g_StitchTracks = tracks, g_PenWidth = width;
+                        g_StitchLength = r.stitch, g_SkipLength = r.skip;
+                        Point a = l.from, b = l.to;
+                        PreviewDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                        std::vector<uint8_t> gathered = WindowPixels();
+                        EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                        RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Preview, a.x, a.y, b.x,
+                                                b.y, g_ShapeSpans);
+                        EXPECT_EQ(Differing(WindowPixels(), gathered), 0u) << "preview";
+                        MarkWindow();
+                        RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Erase, a.x, a.y, b.x,
+                                                b.y, g_ShapeSpans);
+                        std::vector<uint8_t> erased = WindowPixels();
+                        MarkWindow();
+                        EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                        EXPECT_EQ(Differing(WindowPixels(), erased), 0u) << "erase";
+                        ShowBackBuffer();
+                        if (level != 1) continue; // the commit does not depend on the view
+
+                        CommitState before = TakeCommitState();
+                        TakeUndoSnapshot(1);
+                        CommitDottedLine(g_hDrawArea, 10, 100, 390, 180, g_ShapeSpans);
+                        CommitState earlier = TakeCommitState();
+                        CommitDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                        CommitState fast = TakeCommitState();
+                        PutCommitState(earlier);
+                        RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Commit, a.x, a.y, b.x,
+                                                b.y, g_ShapeSpans);
+                        EXPECT_TRUE(TakeCommitState() == fast) << "commit";
+                        // The window still shows its back buffer, which is all a preview needs.
+                        PutCommitState(before);
+                    }
+                }
+            }
         }
     }
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
