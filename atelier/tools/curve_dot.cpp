@@ -220,6 +220,11 @@ inline int MergeDotRowAtOnce(RowSpanPair& s, int32_t k, int32_t m, int32_t a, in
         return 1;
     }
     if (s.left2 >= imageWidth) {
+        // Runs apart from the first span: the first becomes the second, which the rest widen.
+        if (!TouchesSpan(s.left1, s.right1, a, b)) {
+            s.left2 = a, s.right2 = b;
+            return 1;
+        }
         if (!TouchesSpan(s.left1, s.right1, k, m)) return 0;
         s.left1 = std::min(s.left1, a), s.right1 = std::max(s.right1, b);
         return 1;
@@ -237,11 +242,12 @@ inline int MergeDotRowAtOnce(RowSpanPair& s, int32_t k, int32_t m, int32_t a, in
     AddDotRuns(spans, rows + dot.rowStarts[i], rows + dot.rowStarts[i + 1], px, py);
 }
 
-inline void AddDotRow(RowSpanPair* spans, const DotShape& dot, size_t i, int32_t px, int32_t py,
+// Row `at` of the table, row i of the dot. The dot's columns come in locals: a store into the
+// table could otherwise be taken to change them.
+inline void AddDotRow(RowSpanPair* spans, RowSpanPair& at, const DotShape& dot,
+                      DotShape::RowColumns c, size_t i, int32_t px, int32_t py,
                       int32_t imageWidth) {
-    const DotShape::RowColumns& c = dot.rowColumns[i];
-    RowSpanPair& s = spans[py + dot.extent.top + int32_t(i)];
-    if (!MergeDotRowAtOnce(s, px + c.coreLeft, px + c.coreRight, px + c.coverLeft,
+    if (!MergeDotRowAtOnce(at, px + c.coreLeft, px + c.coreRight, px + c.coverLeft,
                            px + c.coverRight, imageWidth))
         AddDotRowRuns(spans, dot, i, px, py);
 }
@@ -249,15 +255,20 @@ inline void AddDotRow(RowSpanPair* spans, const DotShape& dot, size_t i, int32_t
 // A dot whose rows all lie in the clip, only on the rows the view shows: at fit a few of them.
 void AddShownDotRows(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t py) {
     const int32_t* next = g_CurveNextShownRow;
+    const DotShape::RowColumns* columns = dot.rowColumns.data();
     int32_t top = py + dot.extent.top, bottom = py + dot.extent.bottom, imageWidth = g_ImageWidth;
-    for (int32_t y = next[top]; y <= bottom; y = next[y + 1])
-        AddDotRow(spans, dot, size_t(y - top), px, py, imageWidth);
+    for (int32_t y = next[top]; y <= bottom; y = next[y + 1]) {
+        auto i = size_t(y - top);
+        AddDotRow(spans, spans[y], dot, columns[i], i, px, py, imageWidth);
+    }
 }
 
 void AddEveryDotRow(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t py) {
+    const DotShape::RowColumns* columns = dot.rowColumns.data();
+    RowSpanPair* rows = spans + py + dot.extent.top;
     int32_t imageWidth = g_ImageWidth;
     for (size_t i = 0, n = dot.rowColumns.size(); i < n; ++i)
-        AddDotRow(spans, dot, i, px, py, imageWidth);
+        AddDotRow(spans, rows[i], dot, columns[i], i, px, py, imageWidth);
 }
 
 // A dot of one run, as a narrow pen's: the same rules without the loops.
