@@ -39,6 +39,16 @@ Rect ScaledSpanArea(const SpanView& view, int32_t a, int32_t b, int32_t y) {
                                  view.reverseColumns, view.reverseRows);
 }
 
+// SpanRowArea, inlined into the passes over many spans.
+inline Rect RowArea(const SpanView& view, int32_t left, int32_t right, int32_t y) {
+    int32_t a = std::max(left, 0), b = std::min(right, g_ImageWidth - 1);
+    if (b < a || y < 0 || y >= g_ImageHeight) return {};
+    if (view.level <= 0) return ScaledSpanArea(view, a, b, y);
+    int32_t cw = view.cellWidth, ch = view.cellHeight;
+    int32_t x = (a - view.vx) * cw, top = (y - view.vy) * ch;
+    return {x, top, x + (b - a + 1) * cw, top + ch};
+}
+
 void FillCells(DcHandle dc, BrushHandle brush, int32_t a, int32_t b, int32_t y,
                const SpanView& view) {
     int32_t cw = view.cellWidth, ch = view.cellHeight;
@@ -74,7 +84,7 @@ void ForEachJoinedArea(const SpanView& view, int32_t top, int32_t bottom, const 
                        F f) {
     AreaRun runs[2] = {};
     ForEachSpanSlot(top, bottom, spans, [&](int slot, int32_t a, int32_t b, int32_t y) {
-        Rect r = SpanRowArea(view, a, b, y);
+        Rect r = RowArea(view, a, b, y);
         if (!IsEmpty(r)) AddArea(&runs[slot], r, f);
     });
     for (const AreaRun& run : runs)
@@ -110,12 +120,7 @@ SpanView MakeSpanView(WindowHandle window) {
 }
 
 Rect SpanRowArea(const SpanView& view, int32_t left, int32_t right, int32_t y) {
-    int32_t a = std::max(left, 0), b = std::min(right, g_ImageWidth - 1);
-    if (b < a || y < 0 || y >= g_ImageHeight) return {};
-    if (view.level <= 0) return ScaledSpanArea(view, a, b, y);
-    int32_t cw = view.cellWidth, ch = view.cellHeight;
-    int32_t x = (a - view.vx) * cw, top = (y - view.vy) * ch;
-    return {x, top, x + (b - a + 1) * cw, top + ch};
+    return RowArea(view, left, right, y);
 }
 
 void EraseSpanRowAtZoom(DcHandle dc, DcHandle memory, int32_t left, int32_t right, int32_t y,
@@ -175,7 +180,7 @@ namespace {
 // it fills the area's first window row; empty where the draw fills cells inset in the grid.
 Rect FilledSpanArea(const SpanView& view, int32_t a, int32_t b, int32_t y) {
     if (a > b || view.gridCells) return {};
-    Rect r = SpanRowArea(view, a, b, y);
+    Rect r = RowArea(view, a, b, y);
     if (view.level <= 0) r.bottom = std::min(r.bottom, r.top + 1);
     return r;
 }
@@ -196,7 +201,7 @@ void AreasBesideFill(const SpanView& view, const RowSpanPair& saved, const RowSp
     for (auto [a, b] :
          {std::pair{saved.left1, saved.right1}, std::pair{saved.left2, saved.right2}}) {
         if (a > b) continue;
-        Rect r = SpanRowArea(view, a, b, y);
+        Rect r = RowArea(view, a, b, y);
         if (IsEmpty(r) || CoversArea(fills[0], r) || CoversArea(fills[1], r)) continue;
         f(r);
     }
@@ -235,7 +240,7 @@ void DrawSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSp
     if (s.view.level <= 0) {
         // One window row per image row: the fit view's rows are not joined.
         ForEachSpan(top, bottom, spans, [&](int32_t a, int32_t b, int32_t y) {
-            Rect r = SpanRowArea(s.view, a, b, y);
+            Rect r = RowArea(s.view, a, b, y);
             if (!IsEmpty(r)) g_PassAreas.push_back({r.left, r.top, r.right, r.top + 1});
         });
     } else {

@@ -38,6 +38,12 @@ struct DotShape {
     // Each row's columns, row extent.top + i at i: the runs of a row all hold its centre
     // column, so together they cover one run.
     std::vector<DotRow> rowCover;
+    // Each row's columns that all of its runs hold, and the cover's, in one place for the
+    // span merge.
+    struct RowColumns {
+        int32_t coreLeft, coreRight, coverLeft, coverRight;
+    };
+    std::vector<RowColumns> rowColumns;
 };
 DotShape g_DotShape;
 
@@ -54,10 +60,16 @@ void CoverDotRows(DotShape* d) {
     d->rowCover.clear();
     for (int32_t row = d->extent.top; row <= d->extent.bottom; ++row)
         d->rowCover.push_back({row, 0, -1});
+    // A row without runs (none is made) would be left to its runs by a cover off the image.
+    d->rowColumns.assign(d->rowCover.size(), {0, -1, INT32_MAX / 2, INT32_MAX / 2});
     for (const DotRow& r : d->rows) {
-        DotRow& c = d->rowCover[size_t(r.row - d->extent.top)];
-        c = c.left > c.right ? r
-                             : DotRow{r.row, std::min(c.left, r.left), std::max(c.right, r.right)};
+        size_t i = size_t(r.row - d->extent.top);
+        DotRow& c = d->rowCover[i];
+        DotShape::RowColumns& k = d->rowColumns[i];
+        int first = c.left > c.right;
+        c = first ? r : DotRow{r.row, std::min(c.left, r.left), std::max(c.right, r.right)};
+        k = {first ? r.left : std::max(k.coreLeft, r.left),
+             first ? r.right : std::min(k.coreRight, r.right), c.left, c.right};
     }
 }
 
@@ -190,15 +202,73 @@ void AddDotRuns(RowSpanPair* spans, const DotRow* first, const DotRow* end, int3
     }
 }
 
+int TouchesSpan(int32_t l, int32_t r, int32_t a, int32_t b) {
+    return a <= r + 1 && b >= l - 1;
+}
+
+// Row s's merge of runs that all hold core columns k .. m and together cover columns a .. b,
+// all left of the image's right edge, when it follows without the runs: a run inside the first
+// span changes nothing, and every other run lands on the one span that the core, and so the run,
+// touches, widening it to take the run in. 0 leaves the row to the runs.
+inline int MergeDotRowAtOnce(RowSpanPair& s, int32_t k, int32_t m, int32_t a, int32_t b,
+                             int32_t imageWidth) {
+    if (b >= imageWidth) return 0;
+    if (InsideFirstSpan(s, a, b, imageWidth)) return 1;
+    if (s.left1 >= imageWidth) {
+        if (s.left2 < imageWidth) return 0;
+        s.left1 = a, s.right1 = b;
+        return 1;
+    }
+    if (s.left2 >= imageWidth) {
+        // Runs apart from the first span: the first becomes the second, which the rest widen.
+        if (!TouchesSpan(s.left1, s.right1, a, b)) {
+            s.left2 = a, s.right2 = b;
+            return 1;
+        }
+        if (!TouchesSpan(s.left1, s.right1, k, m)) return 0;
+        s.left1 = std::min(s.left1, a), s.right1 = std::max(s.right1, b);
+        return 1;
+    }
+    if (InsideFirstSpan(s, k, m, imageWidth) || !TouchesSpan(s.left2, s.right2, k, m)) return 0;
+    s.left2 = std::min(s.left2, a), s.right2 = std::max(s.right2, b);
+    return 1;
+}
+
+// The runs of row extent.top + i of a dot whose rows all lie in the clip; out of line, so that
+// the loop over rows that merge at once stays small.
+[[gnu::noinline]] void AddDotRowRuns(RowSpanPair* spans, const DotShape& dot, size_t i, int32_t px,
+                                     int32_t py) {
+    const DotRow* rows = dot.rows.data();
+    AddDotRuns(spans, rows + dot.rowStarts[i], rows + dot.rowStarts[i + 1], px, py);
+}
+
+// Row `at` of the table, row i of the dot. The dot's columns come in locals: a store into the
+// table could otherwise be taken to change them.
+inline void AddDotRow(RowSpanPair* spans, RowSpanPair& at, const DotShape& dot,
+                      DotShape::RowColumns c, size_t i, int32_t px, int32_t py,
+                      int32_t imageWidth) {
+    if (!MergeDotRowAtOnce(at, px + c.coreLeft, px + c.coreRight, px + c.coverLeft,
+                           px + c.coverRight, imageWidth))
+        AddDotRowRuns(spans, dot, i, px, py);
+}
+
 // A dot whose rows all lie in the clip, only on the rows the view shows: at fit a few of them.
 void AddShownDotRows(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t py) {
     const int32_t* next = g_CurveNextShownRow;
-    int32_t top = py + dot.extent.top, bottom = py + dot.extent.bottom;
-    const DotRow* rows = dot.rows.data();
+    const DotShape::RowColumns* columns = dot.rowColumns.data();
+    int32_t top = py + dot.extent.top, bottom = py + dot.extent.bottom, imageWidth = g_ImageWidth;
     for (int32_t y = next[top]; y <= bottom; y = next[y + 1]) {
-        size_t i = size_t(y - top);
-        AddDotRuns(spans, rows + dot.rowStarts[i], rows + dot.rowStarts[i + 1], px, py);
+        auto i = size_t(y - top);
+        AddDotRow(spans, spans[y], dot, columns[i], i, px, py, imageWidth);
     }
+}
+
+void AddEveryDotRow(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t py) {
+    const DotShape::RowColumns* columns = dot.rowColumns.data();
+    RowSpanPair* rows = spans + py + dot.extent.top;
+    int32_t imageWidth = g_ImageWidth;
+    for (size_t i = 0, n = dot.rowColumns.size(); i < n; ++i)
+        AddDotRow(spans, rows[i], dot, columns[i], i, px, py, imageWidth);
 }
 
 // A dot of one run, as a narrow pen's: the same rules without the loops.
@@ -227,7 +297,7 @@ void AddDotToSpans(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t 
     if (g_CurveNextShownRow) {
         AddShownDotRows(spans, dot, px, py);
     } else {
-        AddDotRuns(spans, dot.rows.data(), dot.rows.data() + dot.rows.size(), px, py);
+        AddEveryDotRow(spans, dot, px, py);
     }
     WidenByDotBox(bounds, e, px, py);
 }

@@ -358,6 +358,48 @@ TEST_F(CurveGeometry, SpanDotsOnShownRowsOnlyMatchTheRowsOfEveryRowDots) {
     }
 }
 
+// A dot merges a row at once where its runs allow: from every kind of row a curve leaves, next
+// to each edge and at one-pixel steps, the spans must be those of merging every chord pair.
+TEST_F(CurveGeometry, DotRowsMergedAtOnceMatchMergingEveryChordPair) {
+    const Rect clip = {0, 0, 99, 79};
+    int32_t e = g_ImageWidth + 1;
+    const RowSpanPair states[] = {
+        {e, -1, e, -1},   {20, 35, e, -1},  {38, 47, e, -1},  {48, 51, e, -1},  {30, 70, e, -1},
+        {52, 60, e, -1},  {56, 58, e, -1},  {10, 30, 53, 56}, {42, 49, 70, 80}, {46, 51, 52, 59},
+        {40, 60, 70, 75}, {20, 30, 35, 49}, {45, 55, 90, 99}, {e, -1, 50, 52},  {90, 98, e, -1},
+        {0, 3, e, -1},    {97, 99, e, -1},  {52, 51, e, -1}};
+    const double paths[][4][2] = {{{50, 40}, {51, 40}, {52, 41}, {52, 42}},
+                                  {{50, 40}, {49, 39}, {49, 38}, {48, 38}},
+                                  {{97, 40}, {98, 41}, {99, 41}, {100, 42}},
+                                  {{103, 40}, {104, 41}, {105, 41}, {106, 42}},
+                                  {{2, 40}, {1, 41}, {0, 41}, {-1, 40}}};
+    for (int32_t width : {2, 3, 4, 7, 12, 20, 30})
+        for (const auto& path : paths)
+            for (size_t shift = 0; shift < std::size(states); shift += 5) {
+                g_PenWidth = width;
+                ResetShapeSpans();
+                std::vector<RowSpanPair> model(static_cast<size_t>(g_ImageHeight));
+                for (int32_t y = 0; y < g_ImageHeight; ++y) {
+                    model[size_t(y)] = states[(size_t(y) + shift) % std::size(states)];
+                    MergeSpanIntoRow(g_CurveStrokeSpans, 0, 0, y); // note the row as filled
+                    g_CurveStrokeSpans[y] = model[size_t(y)];
+                }
+                for (const auto& p : path) {
+                    StampPenDot(g_CurveStrokeSpans, p[0], p[1], clip, nullptr);
+                    auto px = int32_t(p[0]), py = int32_t(p[1]);
+                    for (const ChordOffsets& c : PenDotChordPairs(width))
+                        for (int32_t row : {py + c.top, py + c.bottom})
+                            MergeSpanIntoRow(model.data(), px + c.left, px + c.right, row);
+                }
+                for (int32_t y = 0; y < g_ImageHeight; ++y) {
+                    const RowSpanPair &s = g_CurveStrokeSpans[y], &m = model[size_t(y)];
+                    EXPECT_EQ((Rect{s.left1, s.right1, s.left2, s.right2}),
+                              (Rect{m.left1, m.right1, m.left2, m.right2}))
+                        << width << " from " << path[0][0] << " shift " << shift << " row " << y;
+                }
+            }
+}
+
 TEST_F(CurveGeometry, MergeSpanIntoRow) {
     int32_t e = g_ImageWidth + 1;
     struct Case {
