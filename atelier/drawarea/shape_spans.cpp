@@ -117,11 +117,6 @@ int ClampRow(int32_t* left, int32_t* right, int32_t y) {
     return *right >= *left;
 }
 
-uint32_t PackedCurrentColour() {
-    return uint32_t(g_CurrentColour[0]) | uint32_t(g_CurrentColour[1]) << 8 |
-           uint32_t(g_CurrentColour[2]) << 16;
-}
-
 void FillSpan(int32_t left, int32_t right, int32_t y, uint32_t colour, RowSpanPair* undoSpans) {
     if (right < left) return;
     if (undoSpans) SaveUndoRowSpan(&undoSpans[y], left, right, y);
@@ -129,6 +124,11 @@ void FillSpan(int32_t left, int32_t right, int32_t y, uint32_t colour, RowSpanPa
 }
 
 } // namespace
+
+uint32_t PackedCurrentColour() {
+    return uint32_t(g_CurrentColour[0]) | uint32_t(g_CurrentColour[1]) << 8 |
+           uint32_t(g_CurrentColour[2]) << 16;
+}
 
 void NoteSpanRows(const RowSpanPair* table, int32_t top, int32_t bottom) {
     SpanSet* s = SetOf(table);

@@ -28,6 +28,9 @@ struct SpanRowRange {
 void NoteSpanRows(const RowSpanPair* table, int32_t top, int32_t bottom);
 SpanRowRange FilledSpanRows(const RowSpanPair* table);
 
+// The current colour as Blue | Green << 8 | Red << 16, as the span fills write it.
+uint32_t PackedCurrentColour();
+
 // Allocate the set with every span empty, the saved copy too, and the flags 0; answer the
 // table (null when memory ran out).
 RowSpanPair* AllocShapeSpans();

@@ -1,7 +1,7 @@
 #include "lines/stitch_row_batch.h"
 
-#include "colour/colour_state.h"
 #include "drawarea/image_buffers.h"
+#include "drawarea/shape_spans.h"
 #include "drawarea/stream_copy.h"
 #include "drawarea/undo.h"
 
@@ -22,11 +22,6 @@ std::vector<BatchRun> g_RowOrderedRuns;
 std::vector<int32_t> g_RowStarts;
 std::vector<int32_t> g_RowNext;
 int32_t g_BatchTop = INT32_MAX, g_BatchBottom = INT32_MIN;
-
-uint32_t PackedCurrentColour() {
-    return uint32_t(g_CurrentColour[0]) | uint32_t(g_CurrentColour[1]) << 8 |
-           uint32_t(g_CurrentColour[2]) << 16;
-}
 
 // The runs sorted by row, each row's in the order they came (a counting sort).
 void OrderRunsByRow() {

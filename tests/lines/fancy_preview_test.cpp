@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -21,6 +22,22 @@ void ApplyFrameRule(const PatternLineCommand& c, const Rect& r, std::vector<uint
             uint8_t q[3] = {p[0], p[1], p[2]};
             GetPatternFramePixel(c, r, x, y, q, p);
         }
+}
+
+// The frames committed in one snapshot, each over rows the ones before saved, paint the pixel
+// rule, and one undo takes them all back; answers the committed bytes.
+std::vector<uint8_t> ExpectFramesFollowTheRuleAndUndo(const PatternLineCommand& c,
+                                                      std::initializer_list<Rect> frames) {
+    std::vector<uint8_t> before = ImageBytes(), expected = before;
+    for (const Rect& r : frames)
+        ApplyFrameRule(c, r, &expected);
+    TakeUndoSnapshot(1);
+    for (const Rect& r : frames)
+        CommitPatternFrame(c, r);
+    EXPECT_EQ(ImageBytes(), expected);
+    UndoRedo(0);
+    EXPECT_EQ(ImageBytes(), before);
+    return expected;
 }
 
 // The preview at each level and grid state equals the committed band rendered at that level.
@@ -113,43 +130,29 @@ TEST_F(FancyPreviewTest, ACommitPartlyOutsideTheImagePaintsTheInsideAndUndoes) {
 // first one saved in the same snapshot included; one undo takes both back.
 TEST_F(FancyPreviewTest, FramesInsideTheImageFollowThePixelRuleAndUndoTogether) {
     const uint8_t shape[20] = {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1};
-    const Rect frames[] = {{20, 10, 90, 70}, {40, 30, 150, 120}};
     for (int withShape = 0; withShape < 2; ++withShape)
         for (int32_t corners = 1; corners <= 2; ++corners) {
+            SCOPED_TRACE(testing::Message() << withShape << " " << corners);
             SetTestPicture(g_RibbonCommand, 5, 4, withShape ? shape : nullptr);
             g_RibbonTool.cornerMode = corners;
             g_RibbonTool.mirror = 2;
-            std::vector<uint8_t> before = ImageBytes(), expected = before;
-            for (const Rect& r : frames)
-                ApplyFrameRule(g_RibbonCommand, r, &expected);
-            TakeUndoSnapshot(1);
-            for (const Rect& r : frames)
-                CommitPatternFrame(g_RibbonCommand, r);
-            ASSERT_EQ(ImageBytes(), expected) << withShape << " " << corners;
-            UndoRedo(0);
-            ASSERT_EQ(ImageBytes(), before) << withShape << " " << corners;
+            ExpectFramesFollowTheRuleAndUndo(g_RibbonCommand,
+                                             {{20, 10, 90, 70}, {40, 30, 150, 120}});
         }
 }
 
 // Bands whose side pieces are 16 bytes or more, with and without a ragged end, the second frame
 // over rows the first one saved: the commit paints the pixel rule, undo and redo exchange it.
 TEST_F(FancyPreviewTest, WideFrameBandsCommitTheRuleAndUndoRedoExactly) {
-    const Rect frames[] = {{3, 2, 97, 80}, {40, 30, 150, 120}};
     for (int32_t width : {6, 11, 16}) {
+        SCOPED_TRACE(width);
         SetTestPicture(g_RibbonCommand, width, 7);
         g_RibbonTool.cornerMode = 1;
         g_RibbonTool.mirror = 1;
-        std::vector<uint8_t> before = ImageBytes(), expected = before;
-        for (const Rect& r : frames)
-            ApplyFrameRule(g_RibbonCommand, r, &expected);
-        TakeUndoSnapshot(1);
-        for (const Rect& r : frames)
-            CommitPatternFrame(g_RibbonCommand, r);
-        ASSERT_EQ(ImageBytes(), expected) << width;
-        UndoRedo(0);
-        ASSERT_EQ(ImageBytes(), before) << width;
+        std::vector<uint8_t> expected =
+            ExpectFramesFollowTheRuleAndUndo(g_RibbonCommand, {{3, 2, 97, 80}, {40, 30, 150, 120}});
         UndoRedo(1);
-        ASSERT_EQ(ImageBytes(), expected) << width;
+        ASSERT_EQ(ImageBytes(), expected);
     }
 }
 
@@ -207,18 +210,10 @@ TEST_F(FancyPreviewTest, OneSeeThroughPixelShowsTheImageUnderEveryToggle) {
 // paints the pixel rule and one undo takes both back.
 TEST_F(FancyPreviewTest, AFrameOnTheImageEdgesFollowsThePixelRuleAndUndoes) {
     const uint8_t shape[20] = {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1};
-    const Rect frames[] = {{20, 10, 90, 70}, {0, 0, 199, 149}};
     for (int withShape = 0; withShape < 2; ++withShape) {
+        SCOPED_TRACE(withShape);
         SetTestPicture(g_RibbonCommand, 5, 4, withShape ? shape : nullptr);
-        std::vector<uint8_t> before = ImageBytes(), expected = before;
-        for (const Rect& r : frames)
-            ApplyFrameRule(g_RibbonCommand, r, &expected);
-        TakeUndoSnapshot(1);
-        for (const Rect& r : frames)
-            CommitPatternFrame(g_RibbonCommand, r);
-        ASSERT_EQ(ImageBytes(), expected) << withShape;
-        UndoRedo(0);
-        ASSERT_EQ(ImageBytes(), before) << withShape;
+        ExpectFramesFollowTheRuleAndUndo(g_RibbonCommand, {{20, 10, 90, 70}, {0, 0, 199, 149}});
     }
 }
 
