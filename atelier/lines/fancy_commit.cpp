@@ -10,9 +10,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -71,6 +72,37 @@ void SaveAndCopyBytes(uint8_t* pixels, uint8_t* saved, const uint8_t* source, si
 #endif
     std::memcpy(saved, pixels, bytes);
     std::memcpy(pixels, source, bytes);
+}
+
+#if defined(__x86_64__)
+// The same 32 bytes a step, for a band row's long middle run, whose stores bound its time. The
+// side pieces keep the 16-byte steps: their rows are cache misses, and wider stores crossing
+// more lines only slow them.
+__attribute__((target("avx2"))) void SaveAndCopyBytesAvx2(uint8_t* pixels, uint8_t* saved,
+                                                          const uint8_t* source, size_t bytes) {
+    if (bytes < 32) return SaveAndCopyBytes(pixels, saved, source, bytes);
+    size_t last = bytes - 32;
+    __m256i lastPixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + last));
+    __m256i lastSource = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + last));
+    for (size_t i = 0; i < last; i += 32) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(saved + i), p);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), s);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(saved + last), lastPixels);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + last), lastSource);
+}
+#endif
+
+using SaveAndCopy = void (*)(uint8_t* pixels, uint8_t* saved, const uint8_t* source, size_t bytes);
+
+SaveAndCopy WidestSaveAndCopy() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return SaveAndCopyBytesAvx2;
+#endif
+    return SaveAndCopyBytes;
 }
 
 // One side's piece of the rows between the top and bottom bands: columns left .. left + w - 1,
@@ -145,6 +177,43 @@ void CommitSideRows(const PatternLineCommand& c, Rect r, SidePiece left, SidePie
     }
 }
 
+// A band line laid out from its phase over whole lines, at least kRepeatedBytes when the run
+// is that long: every piece of the run that long starts at the same phase, so one source serves
+// the whole run.
+constexpr size_t kRepeatedBytes = 4096;
+std::vector<uint8_t> g_RepeatedLine;
+
+const uint8_t* RepeatBandLine(const PatternBandLine& line, size_t runBytes) {
+    size_t wanted = std::min(runBytes, (kRepeatedBytes + line.bytes - 1) / line.bytes * line.bytes);
+    g_RepeatedLine.resize(wanted);
+    uint8_t* out = g_RepeatedLine.data();
+    size_t done = std::min(wanted, line.bytes - line.phase);
+    std::memcpy(out, line.colours + line.phase, done);
+    std::memcpy(out + done, line.colours, std::min(wanted - done, line.phase));
+    done = std::min(wanted, line.bytes);
+    for (; done < wanted; done += std::min(done, wanted - done))
+        std::memcpy(out + done, out, std::min(done, wanted - done));
+    return out;
+}
+
+// The middle run of band row y saved and written in one pass from its line repeated, the corner
+// strips on either side saved and then painted.
+void CommitBandRowInOnePass(const PatternLineCommand& c, Rect r, int32_t y, uint8_t* row,
+                            uint8_t* saved, const PatternBandLine& line) {
+    int32_t w = c.picture->width;
+    size_t strip = size_t(w) * 3, run = size_t(r.right - r.left + 1 - 2 * w) * 3;
+    std::memcpy(saved, row, strip);
+    RenderPatternFrameRow(c, r, y, r.left, w, row, row);
+    static const SaveAndCopy saveAndCopy = WidestSaveAndCopy();
+    const uint8_t* source = RepeatBandLine(line, run);
+    size_t piece = g_RepeatedLine.size();
+    for (size_t done = 0; done < run; done += piece)
+        saveAndCopy(row + strip + done, saved + strip + done, source, std::min(piece, run - done));
+    size_t right = strip + run;
+    std::memcpy(saved + right, row + right, strip);
+    RenderPatternFrameRow(c, r, y, r.right - w + 1, w, row + right, row + right);
+}
+
 // Whole rows top .. bottom of the top or bottom band, from the bottom up. A row with nothing
 // saved yet is copied for undo through the caches, as the side pieces are: a band is a small
 // part of the image, unlike the whole-image saves that bypass the caches.
@@ -154,6 +223,12 @@ void CommitBandRows(const PatternLineCommand& c, Rect r, int32_t top, int32_t bo
         RowSpanPair* entry = &g_UndoRowSpans[y];
         size_t at = ImagePixelIndex(r.left, y) * 3;
         uint8_t* row = g_ImageBits + at;
+        PatternBandLine line;
+        if (entry->right1 == -1 && GetPatternFrameBandLine(c, r, y, &line)) {
+            WidenRowSpans(entry, r.left, r.right, y, SpanCopiedByCaller);
+            CommitBandRowInOnePass(c, r, y, row, g_UndoBits + at, line);
+            continue;
+        }
         if (entry->right1 == -1) {
             WidenRowSpans(entry, r.left, r.right, y, SpanCopiedByCaller);
             std::memcpy(g_UndoBits + at, row, bytes);

@@ -384,6 +384,8 @@ int32_t CornerRunEnd(const MitreBounds& m, int32_t y, int32_t x, int32_t to, int
         if (!bottomFirst) return right == (side == kRight);
         return !right && LeftHolds(m, y, p) == (side == kLeft);
     };
+    // Most runs hold to their bound: one test instead of halving.
+    if (keepsSide(end)) return end;
     int32_t last = x;
     while (last < end) {
         int32_t middle = last + (end - last + 1) / 2;
@@ -547,6 +549,19 @@ int GetPatternFrameSideLines(const PatternLineCommand& c, int side, PatternSideL
 
 int32_t PatternFrameSidePhase(const PatternLineCommand& c, Rect r, int side, int32_t y) {
     return FrameRunAt(c, r, side, side == kLeft ? r.left : r.right - c.picture->width + 1, y).u;
+}
+
+int GetPatternFrameBandLine(const PatternLineCommand& c, Rect r, int32_t y, PatternBandLine* line) {
+    int32_t w = c.picture->width;
+    int side = MiddleSide(r, w, y);
+    if (!side) return 0;
+    BandRun run = FrameRunAt(c, r, side, r.left + w, y);
+    const RunTile* t = TileFor(run.arrangement, 1);
+    if (!t || !t->opaque[run.v]) return 0;
+    line->bytes = size_t(t->length) * 3;
+    line->colours = t->colours + size_t(run.v) * line->bytes;
+    line->phase = size_t(run.u) * 3;
+    return 1;
 }
 
 int PatternFrameStrips(const PatternLineCommand& c, Rect r, Rect* strips) {

@@ -58,6 +58,19 @@ int GetPatternFrameSideLines(const PatternLineCommand& command, int side, Patter
 // The phase u of side row y of that side (a row between the top and bottom bands).
 int32_t PatternFrameSidePhase(const PatternLineCommand& command, Rect rect, int side, int32_t y);
 
+// The colours of the middle run of a top or bottom band row (the columns between the corner
+// strips of a frame more than two bands wide): from byte `phase` of `colours`, repeating every
+// `bytes`.
+struct PatternBandLine {
+    const uint8_t* colours;
+    size_t bytes;
+    size_t phase;
+};
+// Between BeginPatternRuns and EndPatternRuns; 0 when row y lies in neither band or the run
+// lets image pixels through, so the pixel rules decide there.
+int GetPatternFrameBandLine(const PatternLineCommand& command, Rect rect, int32_t y,
+                            PatternBandLine* line);
+
 // `count` pixels of image row y from column left: in holds the image's colours, out gets the
 // band's (in == out paints in place). The line band fills every column of the row.
 void RenderPatternLineRow(const PatternLineCommand& command, int32_t y, int32_t left, int32_t count,

@@ -156,6 +156,34 @@ TEST_F(FancyPreviewTest, WideFrameBandsCommitTheRuleAndUndoRedoExactly) {
     }
 }
 
+// Band rows whose middle run copies one picture line are saved and written in one pass from the
+// line laid out over whole repeats: repeats of one pixel, of a few, of a line length that does
+// not divide the laid-out piece and of one longer than a piece, on an image wide enough for a
+// run of several pieces with a ragged last one, and a run of one pixel, under both corner modes
+// and every toggle. A shape makes one line show the image, so its rows take the pixel rules
+// instead; the last frame lies over rows the others saved.
+TEST_F(FancyPreviewTest, BandRowsCopiedInOnePassFollowThePixelRuleAndUndo) {
+    FreeImageBuffers();
+    FreeUndoLevels();
+    SetUpImage(1700, 60, 3);
+    PaintPointColours();
+    const uint8_t shape[8] = {1, 1, 1, 1, 1, 0, 1, 1};
+    struct Case {
+        int32_t w, h, corners, mirror, flip;
+        const uint8_t* shape;
+    };
+    for (const Case& k : {Case{3, 1, 1, 1, 1, nullptr}, Case{4, 7, 2, 2, 1, nullptr},
+                          Case{5, 61, 1, 1, 2, nullptr}, Case{2, 1500, 2, 2, 2, nullptr},
+                          Case{2, 4, 1, 2, 2, shape}, Case{4, 2, 2, 1, 1, shape}}) {
+        SCOPED_TRACE(testing::Message() << k.w << " " << k.h << " " << k.corners);
+        SetTestPicture(g_RibbonCommand, k.w, k.h, k.shape);
+        g_RibbonTool.cornerMode = k.corners;
+        g_RibbonTool.mirror = k.mirror, g_RibbonTool.flip = k.flip;
+        ExpectFramesFollowTheRuleAndUndo(
+            g_RibbonCommand, {{100, 10, 100 + 2 * k.w, 50}, {0, 0, 1699, 59}, {13, 5, 1650, 40}});
+    }
+}
+
 // The pixel rule of line band r over its pixels, applied to a copy of the image's bytes.
 void ApplyLineRule(const PatternLineCommand& c, const Rect& r, std::vector<uint8_t>* bytes) {
     for (int32_t y = r.top; y <= r.bottom; ++y)
