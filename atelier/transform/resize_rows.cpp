@@ -36,9 +36,10 @@ struct SampledColumn {
 // What the halving's rows read of a column, in a table small enough to stay in the first cache
 // beside the source lines.
 struct QuadColumn {
-    int32_t x;
-    int32_t nearest;
-    int32_t first;
+    uint32_t own;     // byte of the target pixel's own colour in its row
+    uint32_t nearest; // the nearest source column
+    uint32_t first;   // byte of the footprint's first pixel in its rows
+    uint32_t ahead;   // first of the column kQuadAhead on, for the prefetch
 };
 struct SampledColumns {
     int32_t count;
@@ -54,8 +55,10 @@ SampledColumns g_Sampled = {};
 constexpr int32_t kMaxUnitSide = 32;
 constexpr int32_t kMaxUnitTotal = kMaxUnitSide * kMaxUnitSide;
 constexpr int kReciprocalShift = 40;
-// How many shown columns ahead the smoothing prefetches.
+// How many shown columns ahead the smoothing prefetches; the halving's pass spends so little on a
+// pixel that it must ask further ahead.
 constexpr int32_t kAhead = 8;
+constexpr int32_t kQuadAhead = 32;
 // Per pixel count t: floor(n / 2t) is n * g_HalfReciprocals[t] >> 40 for every n below 2^21.
 uint64_t g_HalfReciprocals[kMaxUnitTotal + 1] = {};
 
@@ -192,10 +195,13 @@ void PrefetchUnitColumn(const UnitRows& rows, const SampledColumn& c) {
 
 // Whether every sampled column's footprint is a unit span 2 pixels wide, filling the quads.
 int QuadColumnsOf(const SampledColumns& s) {
+    auto byteOf = [](int32_t x) { return uint32_t(x) * kBytesPerPixel; };
     for (int32_t i = 0; i < s.count; ++i) {
         const SampledColumn& c = s.columns[i];
         if (!c.unit || c.footprint.last != c.footprint.first + 1) return 0;
-        s.quads[i] = {c.x, c.nearest, c.footprint.first};
+        const SampledColumn& ahead = s.columns[std::min(i + kQuadAhead, s.count - 1)];
+        s.quads[i] = {byteOf(c.x), uint32_t(c.nearest), byteOf(c.footprint.first),
+                      byteOf(ahead.footprint.first)};
     }
     return 1;
 }
@@ -230,24 +236,25 @@ uint32_t QuadMean(const uint8_t* top, const uint8_t* bottom) {
 }
 
 // A smoothed row of 2 x 2 footprints, the halving's: UnitMean's colours without its loops.
+template <int Transparency>
 void QuadRow(const UnitRows& rows, const SampledRowSources& from, const CoverTest& cover,
              uint8_t* out) {
     const uint8_t* top = rows.starts[0];
     const uint8_t* bottom = rows.starts[1];
-    int32_t count = g_Sampled.count;
-    const QuadColumn* columns = g_Sampled.quads;
-    for (int32_t i = 0; i < count; ++i, out += 3) {
-        const QuadColumn& c = columns[i];
-        size_t ahead = size_t(columns[std::min(i + kAhead, count - 1)].first) * kBytesPerPixel;
-        __builtin_prefetch(top + ahead);
-        __builtin_prefetch(bottom + ahead);
-        const uint8_t* s = from.pixels + size_t(c.nearest) * kBytesPerPixel;
-        if (!cover.Covers(from.plane[c.nearest], s)) {
-            std::memcpy(out, from.own + size_t(c.x) * kBytesPerPixel, 3);
+    const QuadColumn* c = g_Sampled.quads;
+    const QuadColumn* end = c + g_Sampled.count;
+    for (; c < end; ++c, out += 3) {
+        __builtin_prefetch(top + c->ahead);
+        __builtin_prefetch(bottom + c->ahead);
+        uint32_t nearest = c->nearest;
+        int covered = from.plane[nearest] & 0x01;
+        if (Transparency && covered)
+            covered = cover.Covers(0x01, from.pixels + nearest * kBytesPerPixel);
+        if (!covered) {
+            std::memcpy(out, from.own + c->own, 3);
             continue;
         }
-        size_t at = size_t(c.first) * kBytesPerPixel;
-        uint32_t mean = QuadMean(top + at, bottom + at);
+        uint32_t mean = QuadMean(top + c->first, bottom + c->first);
         std::memcpy(out, &mean, 3);
     }
 }
@@ -307,7 +314,12 @@ void ResizeSampledRow(const ResizeSource& source, int32_t y, uint8_t* out) {
     UnitRows starts = unitRows ? UnitRowsOf(source.bits, rows) : UnitRows{};
 #if defined(__SSE2__)
     if (unitRows && starts.count == 2 && g_Sampled.quad) {
-        QuadRow(starts, {rowPixels, rowPlane, own}, cover, out);
+        SampledRowSources from = {rowPixels, rowPlane, own};
+        if (cover.transparency) {
+            QuadRow<1>(starts, from, cover, out);
+        } else {
+            QuadRow<0>(starts, from, cover, out);
+        }
         return;
     }
 #endif
