@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Per prepared column: the nearest source column and, for smoothing, the footprint.
@@ -29,10 +33,21 @@ struct SampledColumn {
     FootprintSpan footprint;
     int32_t unit;
 };
+// What the halving's rows read of a column, in a table small enough to stay in the first cache
+// beside the source lines.
+struct QuadColumn {
+    uint32_t own;     // byte of the target pixel's own colour in its row
+    uint32_t nearest; // the nearest source column
+    uint32_t first;   // byte of the footprint's first pixel in its rows
+    uint32_t ahead;   // first of the column kQuadAhead on, for the prefetch
+};
 struct SampledColumns {
     int32_t count;
     int32_t capacity;
     SampledColumn* columns;
+    QuadColumn* quads;
+    // Every column's footprint is a unit span 2 pixels wide: quads holds them.
+    int32_t quad;
 };
 SampledColumns g_Sampled = {};
 
@@ -40,8 +55,10 @@ SampledColumns g_Sampled = {};
 constexpr int32_t kMaxUnitSide = 32;
 constexpr int32_t kMaxUnitTotal = kMaxUnitSide * kMaxUnitSide;
 constexpr int kReciprocalShift = 40;
-// How many shown columns ahead the smoothing prefetches.
+// How many shown columns ahead the smoothing prefetches; the halving's pass spends so little on a
+// pixel that it must ask further ahead.
 constexpr int32_t kAhead = 8;
+constexpr int32_t kQuadAhead = 32;
 // Per pixel count t: floor(n / 2t) is n * g_HalfReciprocals[t] >> 40 for every n below 2^21.
 uint64_t g_HalfReciprocals[kMaxUnitTotal + 1] = {};
 
@@ -108,13 +125,24 @@ void PutColour(uint8_t* out, uint32_t c) {
     out[2] = uint8_t(c >> 16);
 }
 
+void FreeSampled() {
+    FreeBlock(g_Sampled.columns);
+    FreeBlock(g_Sampled.quads);
+    g_Sampled = {};
+}
+
 int ReserveSampled(int32_t count) {
     if (count <= g_Sampled.capacity) return 1;
-    FreeBlock(g_Sampled.columns);
+    FreeSampled();
     g_Sampled.columns =
         static_cast<SampledColumn*>(AllocOrWarn(size_t(count) * sizeof(SampledColumn), 0));
-    g_Sampled.capacity = g_Sampled.columns ? count : 0;
-    return g_Sampled.columns != nullptr;
+    g_Sampled.quads = static_cast<QuadColumn*>(AllocOrWarn(size_t(count) * sizeof(QuadColumn), 0));
+    if (!g_Sampled.columns || !g_Sampled.quads) {
+        FreeSampled();
+        return 0;
+    }
+    g_Sampled.capacity = count;
+    return 1;
 }
 
 void FillHalfReciprocals() {
@@ -165,6 +193,73 @@ void PrefetchUnitColumn(const UnitRows& rows, const SampledColumn& c) {
         __builtin_prefetch(rows.starts[k] + size_t(c.footprint.first) * kBytesPerPixel);
 }
 
+// Whether every sampled column's footprint is a unit span 2 pixels wide, filling the quads.
+int QuadColumnsOf(const SampledColumns& s) {
+    auto byteOf = [](int32_t x) { return uint32_t(x) * kBytesPerPixel; };
+    for (int32_t i = 0; i < s.count; ++i) {
+        const SampledColumn& c = s.columns[i];
+        if (!c.unit || c.footprint.last != c.footprint.first + 1) return 0;
+        const SampledColumn& ahead = s.columns[std::min(i + kQuadAhead, s.count - 1)];
+        s.quads[i] = {byteOf(c.x), uint32_t(c.nearest), byteOf(c.footprint.first),
+                      byteOf(ahead.footprint.first)};
+    }
+    return 1;
+}
+
+// The sources of one shown row: the nearest source row's pixels and plane, and the target row's
+// own pixels for the uncovered.
+struct SampledRowSources {
+    const uint8_t* pixels;
+    const uint8_t* plane;
+    const uint8_t* own;
+};
+
+#if defined(__SSE2__)
+// Both pixels of a footprint's row in one register's words.
+__m128i LoadPixelPair(const uint8_t* p) {
+    uint32_t first;
+    uint16_t rest;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&rest, p + 4, 2);
+    return _mm_insert_epi16(_mm_cvtsi32_si128(int(first)), rest, 2);
+}
+
+// The rows added, then the two pixels; the mean of four rounded half up, (sum + 2) >> 2, is
+// UnitMean's for a total of 4.
+uint32_t QuadMean(const uint8_t* top, const uint8_t* bottom) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sum = _mm_add_epi16(_mm_unpacklo_epi8(LoadPixelPair(top), zero),
+                                _mm_unpacklo_epi8(LoadPixelPair(bottom), zero));
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 6));
+    sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(2)), 2);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+}
+
+// A smoothed row of 2 x 2 footprints, the halving's: UnitMean's colours without its loops.
+template <int Transparency>
+void QuadRow(const UnitRows& rows, const SampledRowSources& from, const CoverTest& cover,
+             uint8_t* out) {
+    const uint8_t* top = rows.starts[0];
+    const uint8_t* bottom = rows.starts[1];
+    const QuadColumn* c = g_Sampled.quads;
+    const QuadColumn* end = c + g_Sampled.count;
+    for (; c < end; ++c, out += 3) {
+        __builtin_prefetch(top + c->ahead);
+        __builtin_prefetch(bottom + c->ahead);
+        uint32_t nearest = c->nearest;
+        int covered = from.plane[nearest] & 0x01;
+        if (Transparency && covered)
+            covered = cover.Covers(0x01, from.pixels + nearest * kBytesPerPixel);
+        if (!covered) {
+            std::memcpy(out, from.own + c->own, 3);
+            continue;
+        }
+        uint32_t mean = QuadMean(top + c->first, bottom + c->first);
+        std::memcpy(out, &mean, 3);
+    }
+}
+#endif
+
 } // namespace
 
 int PrepareResizeColumns(int32_t left, int32_t right) {
@@ -185,8 +280,7 @@ void FreeResizeColumns() {
     FreeBlock(g_Columns.nearest);
     FreeBlock(g_Columns.footprints);
     g_Columns = {};
-    FreeBlock(g_Sampled.columns);
-    g_Sampled = {};
+    FreeSampled();
 }
 
 int PrepareResizeSampledColumns(const uint32_t* columns, int32_t count) {
@@ -203,6 +297,7 @@ int PrepareResizeSampledColumns(const uint32_t* columns, int32_t count) {
         c.footprint = ColumnFootprint(c.x);
         c.unit = IsUnitSpan(c.footprint, g_ImageWidth);
     }
+    g_Sampled.quad = smooth && QuadColumnsOf(g_Sampled);
     return 1;
 }
 
@@ -217,6 +312,17 @@ void ResizeSampledRow(const ResizeSource& source, int32_t y, uint8_t* out) {
     const FootprintSpan& rows = cached.footprint;
     int unitRows = smooth && cached.unit;
     UnitRows starts = unitRows ? UnitRowsOf(source.bits, rows) : UnitRows{};
+#if defined(__SSE2__)
+    if (unitRows && starts.count == 2 && g_Sampled.quad) {
+        SampledRowSources from = {rowPixels, rowPlane, own};
+        if (cover.transparency) {
+            QuadRow<1>(starts, from, cover, out);
+        } else {
+            QuadRow<0>(starts, from, cover, out);
+        }
+        return;
+    }
+#endif
     int32_t count = g_Sampled.count;
     for (int32_t i = 0; i < count; ++i, out += 3) {
         const SampledColumn& c = g_Sampled.columns[i];

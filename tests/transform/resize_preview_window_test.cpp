@@ -62,18 +62,22 @@ class ResizePreviewWindowTest : public SmallImage {
         ASSERT_NE(area, nullptr);
         for (size_t i = 0; i < ImagePixelCount() * kBytesPerPixel; ++i)
             g_ImageBits[i] = uint8_t(i * 7 % 251);
-        // A frame with its lower left corner cut off and a transparent pixel inside.
+        UseFrame(frame, {70, 50});
+    }
+    // The source frame f with its lower left corner cut off and a transparent pixel inside.
+    void UseFrame(const Rect& f, Point transparent) {
         std::memset(g_FramePlane, 0, ImagePixelCount());
-        for (int32_t y = frame.top; y < frame.bottom; ++y)
-            for (int32_t x = frame.left; x < frame.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] = x - frame.left >= y - frame.top - 30;
-        uint8_t* clear = g_ImageBits + ImagePixelIndex(70, 50) * kBytesPerPixel;
+        for (int32_t y = f.top; y < f.bottom; ++y)
+            for (int32_t x = f.left; x < f.right; ++x)
+                g_FramePlane[ImagePixelIndex(x, y)] = x - f.left >= y - f.top - 30;
+        uint8_t* clear =
+            g_ImageBits + ImagePixelIndex(transparent.x, transparent.y) * kBytesPerPixel;
         g_TransparentColour = MakeColour(clear[2], clear[1], clear[0]);
         g_TransparencyOn = 1;
         ResizeParams& p = g_ResizeParams;
         p = {};
-        p.sourceLeft = frame.left, p.sourceTop = frame.top;
-        p.sourceWidth = frame.right - frame.left, p.sourceHeight = frame.bottom - frame.top;
+        p.sourceLeft = f.left, p.sourceTop = f.top;
+        p.sourceWidth = f.right - f.left, p.sourceHeight = f.bottom - f.top;
     }
     void TearDown() override {
         FreeToolPreviewBuffer();
@@ -99,6 +103,23 @@ class ResizePreviewWindowTest : public SmallImage {
                 pixels.push_back(GetPixelColour(dc, x, y));
         ReleaseWindowDc(area, dc);
         return pixels;
+    }
+    // Draws target t in the view by DrawResize and by the plain path, and compares.
+    void ExpectThePlainPathsPixels(int32_t level, Point origin, const Rect& t, int smooth,
+                                   const std::string& what) {
+        ShowLevel(level, origin);
+        ResizeParams& p = g_ResizeParams;
+        p.target = t;
+        p.targetWidth = t.right - t.left + 1, p.targetHeight = t.bottom - t.top + 1;
+        p.smooth = smooth;
+        DrawResize(area, t, g_ImageBits, g_FramePlane);
+        const std::vector<Colour> fast = Window();
+        ShowLevel(level, origin);
+        ASSERT_EQ(PrepareResizeColumns(std::max(t.left, 0), std::min(t.right, g_ImageWidth - 1)),
+                  1);
+        DrawToolPreview(area, t, PlainRule);
+        EXPECT_TRUE(fast == Window()) << what;
+        ShowLevel(level, origin);
     }
 };
 
@@ -145,6 +166,42 @@ TEST_F(ResizePreviewWindowTest, EveryShownPixelIsThePlainPathsAtEveryLevel) {
                 EXPECT_EQ(fast != clean, seen) << what;
                 ShowLevel(v.level, v.origin);
             }
+        }
+    }
+}
+
+// The halving's rows of 2 x 2 footprints have a pass of their own: it must match the plain path
+// beside the other footprints, at the buffer's last byte, and with transparency off.
+TEST_F(ResizePreviewWindowTest, HalvedFootprintsAreThePlainPathsInTheScaledViews) {
+    struct Case {
+        const char* what;
+        Rect frame;
+        Point transparent;
+        int transparency;
+        Rect target;
+    };
+    const Case cases[] = {
+        {"halved", frame, {70, 50}, 1, {120, 10, 159, 39}},
+        {"halved, transparency off", frame, {70, 50}, 0, {120, 10, 159, 39}},
+        // The top right source pixel is the buffer's last.
+        {"halved from the top right corner", {120, 0, 200, 60}, {150, 30}, 1, {0, 70, 39, 99}},
+        {"columns halved, rows in thirds", frame, {70, 50}, 1, {120, 10, 159, 29}},
+        {"columns quartered, rows halved", frame, {70, 50}, 1, {120, 10, 139, 39}},
+        {"columns as they are, rows halved", frame, {70, 50}, 1, {120, 10, 199, 39}},
+    };
+    struct View {
+        int32_t level, percent;
+        Point origin;
+    };
+    const View views[] = {{0, 10, {0, 0}}, {-1, 60, {20, 10}}, {-1, 40, {0, 0}}};
+    for (const Case& c : cases) {
+        UseFrame(c.frame, c.transparent);
+        g_TransparencyOn = c.transparency;
+        for (const View& v : views) {
+            g_ViewPercent = v.percent;
+            ExpectThePlainPathsPixels(v.level, v.origin, c.target, 1,
+                                      std::string(c.what) + " level " + std::to_string(v.level) +
+                                          " % " + std::to_string(v.percent));
         }
     }
 }
