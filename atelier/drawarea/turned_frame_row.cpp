@@ -13,7 +13,8 @@
 namespace {
 
 void LayOneByOne(const TurnTerms& terms, Point c, int32_t left, int32_t y, int32_t count,
-                 const Rect&, uint8_t* out) {
+                 const Rect&, const uint8_t* under, uint8_t* out) {
+    std::memcpy(out, under, size_t(count) * kBytesPerPixel);
     const FramedSource framed = FramedSource::Now();
     TurnedRowWalk walk(terms, c, left, y);
     for (int32_t i = 0; i < count; ++i, out += kBytesPerPixel) {
@@ -169,13 +170,20 @@ WIDE_TARGET void FindChunkSources(const WideShares& s, WideWalk& w, const TurnTe
     }
 }
 
-// The shown pixels of n columns from their sources; the processor's gathers take longer than
-// these loads one by one.
+// The bytes of the first n lanes, up to sixteen.
+inline __mmask64 LaneBytes(int32_t n) {
+    return n >= kLanes ? (1ull << 48) - 1 : (1ull << (3 * n)) - 1;
+}
+
+// The n pixels under the columns with the shown ones of their sources over them; the
+// processor's gathers take longer than these loads one by one.
 WIDE_TARGET void LayChunk(const WideShares& s, const FramedSource& framed,
-                          const ChunkSources& sources, int32_t n, uint8_t* out) {
-    for (int32_t j = 0; j < n; j += kLanes, out += kLanes * kBytesPerPixel) {
+                          const ChunkSources& sources, int32_t n, const uint8_t* under,
+                          uint8_t* out) {
+    for (int32_t j = 0; j < n; j += kLanes) {
+        const size_t at = size_t(j) * kBytesPerPixel;
+        const __mmask64 lanes = LaneBytes(n - j);
         const __mmask16 inFrame = sources.inFrame[j / kLanes];
-        if (!inFrame) continue;
         const uint32_t* pixel = sources.pixel + j;
         __mmask16 shown = sources.inSolid[j / kLanes];
         if (__mmask16 ask = inFrame & ~shown) {
@@ -184,13 +192,21 @@ WIDE_TARGET void LayChunk(const WideShares& s, const FramedSource& framed,
                 inside |= (framed.plane[pixel[k]] & kFrameInside ? 1u : 0u) << k;
             shown |= ask & __mmask16(inside);
         }
-        if (!shown) continue;
+        if (!shown) {
+            _mm512_mask_storeu_epi8(out + at, lanes, _mm512_maskz_loadu_epi8(lanes, under + at));
+            continue;
+        }
         __m512i pixels = SixteenPixels(framed.image, pixel);
         if (framed.keyed)
             shown = _mm512_mask_cmpneq_epi32_mask(shown, _mm512_and_si512(pixels, s.low3), s.key);
         __m512i packed = _mm512_permutexvar_epi32(s.compress, _mm512_shuffle_epi8(pixels, s.pack));
-        // Each lane's bit three times over, for its three bytes.
-        _mm512_mask_storeu_epi8(out, _pdep_u64(shown, 0x249249249249ull) * 7, packed);
+        // Each lane's bit three times over, for its three bytes; a row all shown reads nothing
+        // under it.
+        const __mmask64 shownBytes = _pdep_u64(shown, 0x249249249249ull) * 7;
+        if (shownBytes != lanes)
+            packed = _mm512_mask_mov_epi8(_mm512_maskz_loadu_epi8(lanes, under + at), shownBytes,
+                                          packed);
+        _mm512_mask_storeu_epi8(out + at, lanes, packed);
     }
 }
 
@@ -198,9 +214,9 @@ WIDE_TARGET void LayChunk(const WideShares& s, const FramedSource& framed,
 // under a byte mask. Four-byte loads of the pixels stay inside the image, which has a spare row
 // above its top row.
 WIDE_TARGET void LayWide(const TurnTerms& terms, Point c, int32_t left, int32_t y, int32_t count,
-                         const Rect& solid, uint8_t* out) {
+                         const Rect& solid, const uint8_t* under, uint8_t* out) {
     if (ImagePixelCount() * kBytesPerPixel > size_t(INT32_MAX)) {
-        LayOneByOne(terms, c, left, y, count, solid, out);
+        LayOneByOne(terms, c, left, y, count, solid, under, out);
         return;
     }
     const FramedSource framed = FramedSource::Now();
@@ -210,7 +226,8 @@ WIDE_TARGET void LayWide(const TurnTerms& terms, Point c, int32_t left, int32_t 
     for (int32_t i = 0; i < count; i += kChunk) {
         int32_t n = std::min(kChunk, count - i);
         FindChunkSources(s, w, terms, c, left, y, i, n, sources);
-        LayChunk(s, framed, sources, n, out + size_t(i) * kBytesPerPixel);
+        size_t at = size_t(i) * kBytesPerPixel;
+        LayChunk(s, framed, sources, n, under + at, out + at);
     }
 }
 #endif
@@ -237,9 +254,9 @@ const KernelList& Kernels() {
 } // namespace
 
 void LayTurnedFrameRow(const TurnTerms& terms, Point c, int32_t left, int32_t y, int32_t count,
-                       const Rect& solid, uint8_t* out) {
+                       const Rect& solid, const uint8_t* under, uint8_t* out) {
     static const TurnedFrameRowKernel chosen = Kernels().kernels[Kernels().count - 1].lay;
-    chosen(terms, c, left, y, count, solid, out);
+    chosen(terms, c, left, y, count, solid, under, out);
 }
 
 Rect SolidTurnedSources(const TurnTerms& terms, Point c, const Rect& targets) {

@@ -81,11 +81,10 @@ TurnTerms Terms() {
     return {p.sin, p.cos, p.sourceCentre};
 }
 
-// The row of the image first, then the carried pixels over it.
+// The carried pixels over the row of the image.
 void RotateRow(Point c, int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    std::memcpy(out, g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel,
-                size_t(count) * kBytesPerPixel);
-    LayTurnedFrameRow(Terms(), c, left, y, count, g_SolidSources, out);
+    const uint8_t* image = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
+    LayTurnedFrameRow(Terms(), c, left, y, count, g_SolidSources, image, out);
     if (const LayerRecord* objects = ObjectLayer())
         DrawObjectsOver(*objects, c, left, y, count, out);
 }

@@ -37,10 +37,11 @@ class TurnedFrameRowTest : public SmallImage {
     // Row y of kernel `lay` over a patterned row, with bytes past its end that must stay.
     static std::vector<uint8_t> Row(TurnedFrameRowKernel lay, const TurnTerms& t, Point c,
                                     int32_t left, int32_t y, int32_t count, const Rect& solid) {
-        std::vector<uint8_t> out(size_t(count) * kBytesPerPixel + 64);
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = uint8_t(0xA5 ^ i);
-        lay(t, c, left, y, count, solid, out.data());
+        std::vector<uint8_t> under(size_t(count) * kBytesPerPixel + 64);
+        for (size_t i = 0; i < under.size(); ++i)
+            under[i] = uint8_t(0xA5 ^ i);
+        std::vector<uint8_t> out(under.size(), 0x5A);
+        lay(t, c, left, y, count, solid, under.data(), out.data());
         return out;
     }
 };
