@@ -43,14 +43,22 @@ class TurnedRowWalk {
         return s;
     }
 
+    // The fixed-point state of the next column, for kernels that take many steps at once: the
+    // column k steps on has u + k du and v + k dv, its source their whole parts unless one of
+    // them is NearEdge.
+    struct Steps {
+        int64_t u, v, du, dv;
+    };
+    Steps Now() const { return {u_, v_, du_, dv_}; }
+    static constexpr uint32_t kEdgeMargin = 1u << 20; // 2^-12 of a pixel
+    static bool NearEdge(int64_t f) {
+        uint32_t fraction = uint32_t(uint64_t(f));
+        return fraction < kEdgeMargin || fraction > ~kEdgeMargin;
+    }
+
   private:
     // 32 fraction bits; a row of 100000 steps drifts by less than 2^-15 of a pixel.
     static int64_t Fixed(double v) { return std::llround(v * 4294967296.0); }
-    static bool NearEdge(int64_t f) {
-        constexpr uint32_t kMargin = 1u << 20; // 2^-12 of a pixel
-        uint32_t fraction = uint32_t(uint64_t(f));
-        return fraction < kMargin || fraction > ~kMargin;
-    }
     TurnTerms t_;
     Point c_;
     int32_t x_, y_;

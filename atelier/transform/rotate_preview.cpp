@@ -4,6 +4,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/tool_preview.h"
 #include "drawarea/turned_copy.h"
+#include "drawarea/turned_frame_row.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
@@ -12,6 +13,7 @@
 #include "shell/view_toggles.h"
 #include "transform/rotate_geometry.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -21,6 +23,9 @@ constexpr int32_t kVectorMode = 4;
 TurnedCopy g_Copy = {};
 // The angle of the angle phase's last draw.
 TurnTerms g_LastAngle = {};
+// Sources that show without reading their plane bytes; set only while a zoomed draw turns its
+// rows, so the knit twins' calls of the rules see none.
+Rect g_SolidSources = {};
 
 // Pixels of one layout (the image's, or a layer's over its bounds), read at rotated sources.
 struct RotationLayer {
@@ -71,36 +76,17 @@ void DrawObjectsOver(const LayerRecord& objects, Point c, int32_t left, int32_t 
     }
 }
 
-// The row of the image first, then the carried pixels over it: one flat loop, since it runs for
-// every pixel of the view on every move.
-void RotateRow(Point c, int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    const RotationLayer image = LayerOver(g_ImageBits, {0, 0, g_ImageWidth, g_ImageHeight});
-    std::memcpy(out, image.Pixel(left, y), size_t(count) * kBytesPerPixel);
-    const Rect& f = g_FrameRect;
-    const uint32_t frameWidth = uint32_t(f.right - f.left),
-                   frameHeight = uint32_t(f.bottom - f.top);
-    const size_t width = size_t(g_ImageWidth);
-    const int32_t lastRow = g_ImageHeight - 1;
-    RotatedRowWalk walk(c, left, y);
-    uint8_t* d = out;
-    for (int32_t i = 0; i < count; ++i, d += 3) {
-        Point s = walk.Next();
-        if (uint32_t(s.x - f.left) >= frameWidth || uint32_t(s.y - f.top) >= frameHeight) continue;
-        size_t k = size_t(lastRow - s.y) * width + size_t(s.x);
-        if (!(g_FramePlane[k] & kFrameInside)) continue;
-        const uint8_t* p = g_ImageBits + k * kBytesPerPixel;
-        if (image.transparencyOn && p[0] == image.key[0] && p[1] == image.key[1] &&
-            p[2] == image.key[2])
-            continue;
-        d[0] = p[0], d[1] = p[1], d[2] = p[2];
-    }
-    if (const LayerRecord* objects = ObjectLayer())
-        DrawObjectsOver(*objects, c, left, y, count, out);
-}
-
 TurnTerms Terms() {
     const RotationParams& p = g_RotationParams;
     return {p.sin, p.cos, p.sourceCentre};
+}
+
+// The carried pixels over the row of the image.
+void RotateRow(Point c, int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    const uint8_t* image = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
+    LayTurnedFrameRow(Terms(), c, left, y, count, g_SolidSources, image, out);
+    if (const LayerRecord* objects = ObjectLayer())
+        DrawObjectsOver(*objects, c, left, y, count, out);
 }
 
 // The kept copy in place of turning each pixel of the row; the objects go over it as before.
@@ -135,6 +121,24 @@ int AngleHeld() {
            t.origin.y == last.origin.y;
 }
 
+// Image rectangle r (inclusive) as the preview engine cuts it to the view, right and bottom
+// exclusive.
+Rect ShownPart(const Rect& r) {
+    const Rect& v = g_VisibleRect;
+    if (r.left == -1) return {};
+    return {std::max({r.left, v.left, 0}), std::max({r.top, v.top, 0}),
+            std::min({r.right + 1, v.right, g_ImageWidth}),
+            std::min({r.bottom + 1, v.bottom, g_ImageHeight})};
+}
+
+// The zoomed levels ask for every row of the shown part: whether the frame is solid under its
+// sources is worth finding out once for them all.
+void DrawTurnedRows(WindowHandle window, Rect r, Point c, PreviewRowRule rule) {
+    if (EffectiveZoomLevel() >= 1) g_SolidSources = SolidTurnedSources(Terms(), c, ShownPart(r));
+    DrawToolPreview(window, r, rule);
+    g_SolidSources = {};
+}
+
 } // namespace
 
 void RotateAngleRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
@@ -148,12 +152,18 @@ void RotatePlacedRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
 void DrawRotate(WindowHandle window, Rect r) {
     // The knit preview engine draws Knit S1's cell levels and Knit S2's cell views.
     if (DrawKnitToolPreview(window, r, KnitRotateRule)) return;
-    DrawToolPreview(window, r, AngleHeld() && UseKeptCopy() ? KeptAngleRow : RotateAngleRowRule);
+    if (AngleHeld() && UseKeptCopy())
+        DrawToolPreview(window, r, KeptAngleRow);
+    else
+        DrawTurnedRows(window, r, g_RotationParams.definingCentre, RotateAngleRowRule);
 }
 
 void DrawRotatePlaced(WindowHandle window, Rect r) {
     if (DrawKnitToolPreview(window, r, KnitRotatePlacedRule)) return;
-    DrawToolPreview(window, r, UseKeptCopy() ? KeptPlacedRow : RotatePlacedRowRule);
+    if (UseKeptCopy())
+        DrawToolPreview(window, r, KeptPlacedRow);
+    else
+        DrawTurnedRows(window, r, g_RotationParams.placingCentre, RotatePlacedRowRule);
 }
 
 void ForgetRotatePreviewCopy() {

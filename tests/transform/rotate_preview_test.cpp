@@ -92,6 +92,27 @@ TEST_F(RotatePreviewTest, TheKeptCopyShowsWhatThePlainRowsShow) {
     }
 }
 
+// Over a frame without holes the turned rows leave its plane bytes unread where the sources'
+// box is all inside; a hole made afterwards shows in the rules' next rows.
+TEST_F(RotatePreviewTest, TurnedRowsOverASolidFrameShowWhatThePlainRowsShow) {
+    const double kAngles[] = {0, 90, 30, -45, 179.5};
+    for (int32_t level = 1; level <= 5; ++level) {
+        g_ZoomLevel = level;
+        for (double degrees : kAngles) {
+            std::string what =
+                "level " + std::to_string(level) + " angle " + std::to_string(degrees);
+            SetFrame({4, 4, 15, 12});
+            FixCopyAt({12, 8, 22, 15});
+            SetAngle(degrees);
+            Rect turned = ComputeRotatedBounds(g_RotationParams.sourceRect);
+            ExpectPlainPixels(DrawRotate, RotateAngleRowRule, turned, what.c_str());
+            g_FramePlane[ImagePixelIndex(9, 8)] &= uint8_t(~kFrameInside);
+            ForgetRotatePreviewCopy();
+            ExpectPlainPixels(DrawRotate, RotateAngleRowRule, turned, (what + " hole").c_str());
+        }
+    }
+}
+
 // An undo while the tool runs changes the pixels under the kept copy; the tool hears of it
 // before the undo.
 TEST_F(RotatePreviewTest, AnUndoDuringTheToolTurnsTheRestoredPixels) {

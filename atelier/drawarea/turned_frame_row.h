@@ -1,0 +1,30 @@
+// The turned frame laid over a preview row: for target columns left .. left + count - 1 of image
+// row y, turned about centre c by `terms`, out gets the frame's pixel at each column's source
+// wherever FramedSource shows it, else the pixel of `under` (count pixels apart from out). The
+// angle phases turn every pixel of the view on every move, so this runs sixteen columns a step
+// where the processor allows, with the walk's own rounding.
+#pragma once
+
+#include "drawarea/turned_row_walk.h"
+#include "platform/types.h"
+
+#include <cstdint>
+
+// `solid` is a rectangle of the frame (right and bottom exclusive, maybe empty) whose plane bytes
+// are all marked inside: sources in it show without their bytes being read.
+void LayTurnedFrameRow(const TurnTerms& terms, Point c, int32_t left, int32_t y, int32_t count,
+                       const Rect& solid, const uint8_t* under, uint8_t* out);
+// Such a rectangle for the rows of `targets` (right and bottom exclusive) turned about c: the
+// box of their sources within the frame when every plane byte of it is inside, else an empty
+// one. Reading the box once costs less than reading a plane byte for every target pixel.
+Rect SolidTurnedSources(const TurnTerms& terms, Point c, const Rect& targets);
+
+using TurnedFrameRowKernel = void (*)(const TurnTerms& terms, Point c, int32_t left, int32_t y,
+                                      int32_t count, const Rect& solid, const uint8_t* under,
+                                      uint8_t* out);
+struct TurnedFrameRowKernelInfo {
+    const char* name;
+    TurnedFrameRowKernel lay;
+};
+// The kernels this CPU can run, the one-by-one walk first; count receives their number.
+const TurnedFrameRowKernelInfo* AvailableTurnedFrameRowKernels(int* count);

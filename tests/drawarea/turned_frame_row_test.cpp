@@ -1,0 +1,136 @@
+#include "drawarea/turned_frame_row.h"
+
+#include "fixture.h"
+#include "frame/frame_settings.h"
+#include "shell/view_toggles.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr Rect kNoHole = {-1, 0, 0, 0};
+
+class TurnedFrameRowTest : public SmallImage {
+  protected:
+    void SetUp() override {
+        SmallImage::SetUp();
+        FreeImageBuffers();
+        SetUpImage(70, 45, 1);
+        PaintPointColours();
+    }
+    void TearDown() override {
+        g_FrameRect = {-1, 0, 0, 0};
+        g_TransparencyOn = 0;
+        SmallImage::TearDown();
+    }
+    // A rectangular frame; `hole` (inclusive) is left out of the region.
+    static void SetFrame(Rect f, Rect hole) {
+        std::memset(g_FramePlane, 0, ImagePixelCount());
+        g_FrameRect = f;
+        MarkFrameBorder(f.left, f.top, f.right, f.bottom);
+        for (int32_t y = hole.top; hole.left != -1 && y <= hole.bottom; ++y)
+            for (int32_t x = hole.left; x <= hole.right; ++x)
+                g_FramePlane[ImagePixelIndex(x, y)] &= uint8_t(~kFrameInside);
+    }
+    // Row y of kernel `lay` over a patterned row, with bytes past its end that must stay.
+    static std::vector<uint8_t> Row(TurnedFrameRowKernel lay, const TurnTerms& t, Point c,
+                                    int32_t left, int32_t y, int32_t count, const Rect& solid) {
+        std::vector<uint8_t> under(size_t(count) * kBytesPerPixel + 64);
+        for (size_t i = 0; i < under.size(); ++i)
+            under[i] = uint8_t(0xA5 ^ i);
+        std::vector<uint8_t> out(under.size(), 0x5A);
+        lay(t, c, left, y, count, solid, under.data(), out.data());
+        return out;
+    }
+};
+
+struct FrameCase {
+    const char* what;
+    Rect frame;
+    Rect hole;
+    int keyed;
+};
+
+// Every kernel against the one-by-one walk, with and without a solid box of sources: frames
+// inside the image and filling it to its edges, holes, the transparent colour, angles on and
+// next to the right angles and those whose steps meet rounding edges, rows cut short, longer
+// than a pass of the kernel and lying beyond the frame.
+TEST_F(TurnedFrameRowTest, KernelsLayWhatTheWalkLays) {
+    const FrameCase kFrames[] = {
+        {"inside", {10, 8, 50, 37}, kNoHole, 0},
+        {"the whole image", {0, 0, 70, 45}, kNoHole, 0},
+        {"with a hole", {5, 4, 60, 40}, {20, 12, 31, 20}, 0},
+        {"keyed", {5, 4, 60, 40}, kNoHole, 1},
+        {"keyed with holes at the image edges", {0, 0, 70, 45}, {0, 40, 2, 44}, 1},
+    };
+    const double kAngles[] = {0, 90, 180, 270, 89.99, 90.01, 30, -45, 179.5, 60, 12.3};
+    const Point kCentres[] = {{35, 22}, {3, 40}, {66, 2}};
+    struct Span {
+        int32_t left, count;
+    };
+    const Span kSpans[] = {{0, 70}, {3, 37}, {17, 1}, {-100, 300}};
+    int kernels = 0;
+    const TurnedFrameRowKernelInfo* k = AvailableTurnedFrameRowKernels(&kernels);
+    int solidBoxes = 0;
+    for (const FrameCase& f : kFrames) {
+        SetFrame(f.frame, f.hole);
+        g_TransparencyOn = f.keyed;
+        Bgr key = PointColour(30, 20);
+        g_TransparentColour = MakeColour(key.r, key.g, key.b);
+        Point origin = {(f.frame.left + f.frame.right) / 2, (f.frame.top + f.frame.bottom) / 2};
+        for (double degrees : kAngles) {
+            double a = degrees * 0.017453292519444445;
+            const TurnTerms t = {std::sin(a), std::cos(a), origin};
+            for (Point c : kCentres) {
+                for (Span s : kSpans) {
+                    Rect targets = {s.left, 0, s.left + s.count, g_ImageHeight};
+                    Rect solid = SolidTurnedSources(t, c, targets);
+                    solidBoxes += solid.right > solid.left;
+                    for (int32_t y = 0; y < g_ImageHeight; ++y) {
+                        std::vector<uint8_t> want = Row(k[0].lay, t, c, s.left, y, s.count, {});
+                        for (int i = 1; i < kernels; ++i) {
+                            std::string what = std::string(k[i].name) + ", " + f.what + ", angle " +
+                                               std::to_string(degrees) + ", centre " +
+                                               std::to_string(c.x) + " " + std::to_string(c.y) +
+                                               ", left " + std::to_string(s.left) + ", row " +
+                                               std::to_string(y);
+                            ASSERT_EQ(Row(k[i].lay, t, c, s.left, y, s.count, {}), want) << what;
+                            ASSERT_EQ(Row(k[i].lay, t, c, s.left, y, s.count, solid), want)
+                                << what << ", solid box";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(solidBoxes, 0);
+}
+
+// The solid box covers the sources of the targets and holds only inside bytes; a hole under
+// the sources leaves none.
+TEST_F(TurnedFrameRowTest, SolidSourcesHoldOnlyInsideBytes) {
+    const double a = 30 * 0.017453292519444445;
+    const TurnTerms t = {std::sin(a), std::cos(a), {35, 22}};
+    const Rect targets = {30, 18, 40, 26};
+    SetFrame({5, 4, 60, 40}, {50, 30, 55, 35});
+    Rect solid = SolidTurnedSources(t, {35, 22}, targets);
+    ASSERT_LT(solid.left, solid.right);
+    ASSERT_LT(solid.top, solid.bottom);
+    for (int32_t y = targets.top; y < targets.bottom; ++y)
+        for (int32_t x = targets.left; x < targets.right; ++x) {
+            Point s = t.Map({35, 22}, x, y);
+            EXPECT_TRUE(s.x >= solid.left && s.x < solid.right && s.y >= solid.top &&
+                        s.y < solid.bottom)
+                << x << " " << y;
+        }
+    for (int32_t y = solid.top; y < solid.bottom; ++y)
+        for (int32_t x = solid.left; x < solid.right; ++x)
+            ASSERT_TRUE(g_FramePlane[ImagePixelIndex(x, y)] & kFrameInside) << x << " " << y;
+    SetFrame({5, 4, 60, 40}, {34, 21, 35, 22});
+    solid = SolidTurnedSources(t, {35, 22}, targets);
+    EXPECT_FALSE(solid.left < solid.right && solid.top < solid.bottom);
+}
+
+} // namespace
