@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 Rect g_CurveDotBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 const int32_t* g_CurveNextShownRow = nullptr;
@@ -370,19 +373,54 @@ void JoinDotToGroup(DotGroup* g, const DotShape& dot, int32_t px, int32_t py) {
     g->rows[g->rowCount++] = {py, px, px};
 }
 
-// The least of each column, the four in one vector: SSE2 has no 32-bit minimum, so a compare
-// picks.
-inline void JoinLeast(LeastColumns* to, const LeastColumns& c, __m128i offset) {
-    __m128i v = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&c)), offset);
-    __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+// The least of each of the four columns: one vector step where SSE2 is at hand, which has no
+// 32-bit minimum, so a compare picks.
+inline void JoinLeast(LeastColumns* to, const LeastColumns& c, const LeastColumns& offset) {
+#if defined(__x86_64__)
+    auto* at = reinterpret_cast<__m128i*>(to);
+    __m128i v = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&c)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(&offset)));
+    __m128i t = _mm_loadu_si128(at);
     __m128i greater = _mm_cmpgt_epi32(t, v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                     _mm_or_si128(_mm_and_si128(greater, v), _mm_andnot_si128(greater, t)));
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(greater, v), _mm_andnot_si128(greater, t)));
+#else
+    *to = {std::min(to->negCoreLeft, c.negCoreLeft + offset.negCoreLeft),
+           std::min(to->coreRight, c.coreRight + offset.coreRight),
+           std::min(to->coverLeft, c.coverLeft + offset.coverLeft),
+           std::min(to->negCoverRight, c.negCoverRight + offset.negCoverRight)};
+#endif
+}
+
+#if defined(__x86_64__)
+// Two rows a step.
+__attribute__((target("avx2"))) void JoinLeastRowsAvx2(LeastColumns* to, const LeastColumns* c,
+                                                       size_t count, const LeastColumns& offset) {
+    __m256i o =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&offset)));
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        auto* at = reinterpret_cast<__m256i*>(to + i);
+        __m256i v =
+            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)), o);
+        _mm256_storeu_si256(at, _mm256_min_epi32(_mm256_loadu_si256(at), v));
+    }
+    if (i < count) JoinLeast(to + i, c[i], offset);
+}
+#endif
+
+void JoinLeastRows(LeastColumns* to, const LeastColumns* c, size_t count,
+                   const LeastColumns& offset) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return JoinLeastRowsAvx2(to, c, count, offset);
+#endif
+    for (size_t i = 0; i < count; ++i)
+        JoinLeast(to + i, c[i], offset);
 }
 
 void JoinGroupRow(DotGroup* g, const DotShape& dot, const GroupRow& r) {
     int32_t top = r.py + dot.extent.top, bottom = r.py + dot.extent.bottom;
-    __m128i offset = _mm_setr_epi32(-r.greatestPx, r.leastPx, r.leastPx, -r.greatestPx);
+    const LeastColumns offset = {-r.greatestPx, r.leastPx, r.leastPx, -r.greatestPx};
     const LeastColumns* c = dot.leastColumns.data();
     LeastColumns* to = g->columns.data() + (top - g->base);
     if (const int32_t* next = g_CurveNextShownRow) {
@@ -390,8 +428,7 @@ void JoinGroupRow(DotGroup* g, const DotShape& dot, const GroupRow& r) {
             JoinLeast(&to[y - top], c[y - top], offset);
         return;
     }
-    for (size_t i = 0, n = dot.leastColumns.size(); i < n; ++i)
-        JoinLeast(&to[i], c[i], offset);
+    JoinLeastRows(to, c, dot.leastColumns.size(), offset);
 }
 
 // Row y of the group's dots first .. end - 1 that reach it, whose runs there all hold c's core
