@@ -406,13 +406,36 @@ __attribute__((target("avx2"))) void JoinLeastRowsAvx2(LeastColumns* to, const L
     }
     if (i < count) JoinLeast(to + i, c[i], offset);
 }
+
+// The rows top .. bottom of a dot that the view shows, one a step with the 32-bit minimum SSE2
+// lacks.
+__attribute__((target("avx2"))) void JoinShownRowsAvx2(LeastColumns* to, const LeastColumns* c,
+                                                       int32_t top, int32_t bottom,
+                                                       const int32_t* next,
+                                                       const LeastColumns& offset) {
+    __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&offset));
+    for (int32_t y = next[top]; y <= bottom; y = next[y + 1]) {
+        auto* at = reinterpret_cast<__m128i*>(to + (y - top));
+        __m128i v =
+            _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + (y - top))), o);
+        _mm_storeu_si128(at, _mm_min_epi32(_mm_loadu_si128(at), v));
+    }
+}
 #endif
+
+int HasAvx2() {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return 0;
+#endif
+}
 
 void JoinLeastRows(LeastColumns* to, const LeastColumns* c, size_t count,
                    const LeastColumns& offset) {
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return JoinLeastRowsAvx2(to, c, count, offset);
+    if (HasAvx2()) return JoinLeastRowsAvx2(to, c, count, offset);
 #endif
     for (size_t i = 0; i < count; ++i)
         JoinLeast(to + i, c[i], offset);
@@ -424,6 +447,9 @@ void JoinGroupRow(DotGroup* g, const DotShape& dot, const GroupRow& r) {
     const LeastColumns* c = dot.leastColumns.data();
     LeastColumns* to = g->columns.data() + (top - g->base);
     if (const int32_t* next = g_CurveNextShownRow) {
+#if defined(__x86_64__)
+        if (HasAvx2()) return JoinShownRowsAvx2(to, c, top, bottom, next, offset);
+#endif
         for (int32_t y = next[top]; y <= bottom; y = next[y + 1])
             JoinLeast(&to[y - top], c[y - top], offset);
         return;
