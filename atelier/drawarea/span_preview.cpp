@@ -32,7 +32,7 @@ Size ShownSize(const Rect& client, int32_t level) {
 
 // Fit and percentage view: the samples of columns a .. b, row y' of the shown image. A row or
 // columns outside the shown image give nothing rather than the clamped edge.
-Rect ScaledSpanArea(const SpanView& view, int32_t a, int32_t b, int32_t y) {
+inline Rect ScaledSpanArea(const SpanView& view, int32_t a, int32_t b, int32_t y) {
     int32_t sa = std::max(a - view.vx, 0), sb = b - view.vx, sy = y - view.vy;
     if (sb < sa || sy < 0 || sy >= g_ImageHeight) return {};
     return ImageRectToWindowRect(view.extent, {sa, sy, std::min(sb, g_ImageWidth - 1) + 1, sy + 1},

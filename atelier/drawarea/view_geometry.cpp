@@ -36,10 +36,6 @@ void Reserve(uint32_t*& table, size_t& capacity, size_t entries) {
     capacity = entries;
 }
 
-uint32_t RoundUp(uint32_t v) {
-    return (v & kUnsampled) ? (v & kWindowIndexMask) + 1 : v;
-}
-
 uint64_t SampleStep(int32_t n, int32_t size) {
     if (n < 2) return 0;
     return (uint64_t(size - 1) << 16) / uint64_t(n - 1);
@@ -281,22 +277,6 @@ Point WindowToPlainImagePoint(WindowHandle, int32_t x, int32_t y) {
     int32_t cw, ch;
     ZoomCellSize(level, &cw, &ch);
     return {o.x + (x - g_ViewClient.left) / cw, o.y + (y - g_ViewClient.top) / ch};
-}
-
-Rect ImageRectToWindowRect(const Rect& extent, const Rect& r, const uint32_t* reverseColumns,
-                           const uint32_t* reverseRows) {
-    int32_t wi = g_ImageWidth, hi = g_ImageHeight;
-    int32_t h = extent.bottom - extent.top;
-    int32_t left = std::clamp(r.left, 0, wi - 1);
-    int32_t top = std::clamp(r.top, 0, hi - 1);
-    int32_t right = std::clamp(r.right - 1, 0, wi - 1) + 1;
-    int32_t bottom = std::clamp(r.bottom - 1, 0, hi - 1) + 1;
-    Rect w;
-    w.left = int32_t(RoundUp(reverseColumns[left]));
-    w.right = int32_t(reverseColumns[right - 1] & kWindowIndexMask) + 1;
-    w.top = h - 1 - int32_t(reverseRows[hi - 1 - top] & kWindowIndexMask);
-    w.bottom = h - int32_t(RoundUp(reverseRows[hi - bottom]));
-    return w;
 }
 
 Rect GetVisibleImageRect(WindowHandle window, int32_t x, int32_t y) {

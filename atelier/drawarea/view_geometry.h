@@ -2,8 +2,10 @@
 // rectangle mapping, the visible rectangle, pan steps and zoom steps.
 #pragma once
 
+#include "drawarea/image_buffers.h"
 #include "platform/types.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // Reverse-table entries: this bit marks an image column or row that no window pixel samples;
@@ -57,10 +59,29 @@ Point WindowToImagePoint(WindowHandle window, int32_t x, int32_t y);
 Point WindowToPlainImagePoint(WindowHandle window, int32_t x, int32_t y);
 Rect GetPlainVisibleImageRect(WindowHandle window, int32_t x, int32_t y, int centred);
 Point PlainZoomOriginAtCursor(int32_t level, Point p, Point anchor);
+// The window index of a reverse-table entry, an unsampled one rounded up to the next sample.
+inline uint32_t RoundUp(uint32_t v) {
+    return (v & kUnsampled) ? (v & kWindowIndexMask) + 1 : v;
+}
 // The window rectangle (in the whole scaled image) whose samples lie inside image rectangle r;
-// extent gives the scaled image's height; the reverse tables are those of row mode 2.
-Rect ImageRectToWindowRect(const Rect& extent, const Rect& r, const uint32_t* reverseColumns,
-                           const uint32_t* reverseRows);
+// extent gives the scaled image's height; the reverse tables are those of row mode 2. Inline:
+// the span previews map a few rows' spans with it on every mouse move.
+inline Rect ImageRectToWindowRect(const Rect& extent, const Rect& r, const uint32_t* reverseColumns,
+                                  const uint32_t* reverseRows) {
+    int32_t wi = g_ImageWidth, hi = g_ImageHeight;
+    int32_t h = extent.bottom - extent.top;
+    int32_t left = std::clamp(r.left, 0, wi - 1);
+    int32_t top = std::clamp(r.top, 0, hi - 1);
+    int32_t right = std::clamp(r.right - 1, 0, wi - 1) + 1;
+    int32_t bottom = std::clamp(r.bottom - 1, 0, hi - 1) + 1;
+    Rect w;
+    w.left = int32_t(RoundUp(reverseColumns[left]));
+    w.right = int32_t(reverseColumns[right - 1] & kWindowIndexMask) + 1;
+    w.top = h - 1 - int32_t(reverseRows[hi - 1 - top] & kWindowIndexMask);
+    w.bottom = h - int32_t(RoundUp(reverseRows[hi - bottom]));
+    return w;
+}
+
 // The visible rectangle whose origin is as near to image point (x, y) as the limits allow.
 Rect GetVisibleImageRect(WindowHandle window, int32_t x, int32_t y);
 Rect GetViewRectCentredOn(WindowHandle window, int32_t x, int32_t y);

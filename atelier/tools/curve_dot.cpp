@@ -14,6 +14,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 Rect g_CurveDotBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 const int32_t* g_CurveNextShownRow = nullptr;
 
@@ -44,6 +48,14 @@ struct DotShape {
         int32_t coreLeft, coreRight, coverLeft, coverRight;
     };
     std::vector<RowColumns> rowColumns;
+    // The same columns negated where a group keeps the largest, so that joining dots into a
+    // group takes the least of each: -coreLeft, coreRight, coverLeft, -coverRight.
+    struct LeastColumns {
+        int32_t negCoreLeft, coreRight, coverLeft, negCoverRight;
+    };
+    std::vector<LeastColumns> leastColumns;
+    // 1 when every row has runs, as every dot made here does: only then may dots be grouped.
+    int everyRowRuns = 0;
 };
 DotShape g_DotShape;
 
@@ -71,6 +83,11 @@ void CoverDotRows(DotShape* d) {
         k = {first ? r.left : std::max(k.coreLeft, r.left),
              first ? r.right : std::min(k.coreRight, r.right), c.left, c.right};
     }
+    d->leastColumns.clear();
+    for (const DotShape::RowColumns& k : d->rowColumns)
+        d->leastColumns.push_back({-k.coreLeft, k.coreRight, k.coverLeft, -k.coverRight});
+    d->everyRowRuns = std::all_of(d->rowCover.begin(), d->rowCover.end(),
+                                  [](const DotRow& c) { return c.left <= c.right; });
 }
 
 // Where each row's runs begin, so that a dot can stamp just the rows a view shows.
@@ -302,6 +319,241 @@ void AddDotToSpans(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t 
     WidenByDotBox(bounds, e, px, py);
 }
 
+// A walk's consecutive dots whose rows all lie in the clip, merged a group at a time. On most
+// rows the group's runs all hold some columns, and runs that share core columns merge at once
+// whichever dots they come from (MergeDotRowAtOnce); a row where they do not is merged in parts
+// that do, in the dots' order. Rows do not depend on each other, so the table ends as with the
+// dots merged one by one.
+constexpr size_t kGroupDots = 8;
+using LeastColumns = DotShape::LeastColumns;
+constexpr LeastColumns kNoColumns = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+
+// The group's dots on one image row, least and greatest column: dots on the same row join the
+// group's rows once.
+struct GroupRow {
+    int32_t py, leastPx, greatestPx;
+};
+struct DotGroup {
+    Point dots[kGroupDots];
+    size_t count;
+    GroupRow rows[kGroupDots];
+    size_t rowCount;
+    // Image row base + i at columns[i]: the columns every run of the group's dots there holds,
+    // and those some run holds, in the least form.
+    int32_t base, top, bottom;
+    std::vector<LeastColumns> columns;
+};
+DotGroup g_DotGroup;
+
+void StartDotGroup(DotGroup* g, const DotShape& dot, int32_t py) {
+    size_t rows = dot.rowColumns.size() + 2 * kGroupDots;
+    if (g->columns.size() != rows) g->columns.assign(rows, kNoColumns);
+    g->count = g->rowCount = 0;
+    g->base = py + dot.extent.top - int32_t(kGroupDots);
+    g->top = INT32_MAX, g->bottom = INT32_MIN;
+}
+
+// Whether the dot's rows lie in the group's window.
+int FitsDotGroup(const DotGroup& g, const DotShape& dot, int32_t py) {
+    int32_t first = py + dot.extent.top - g.base;
+    return g.count < kGroupDots && first >= 0 &&
+           size_t(first) + dot.rowColumns.size() <= g.columns.size();
+}
+
+void JoinDotToGroup(DotGroup* g, const DotShape& dot, int32_t px, int32_t py) {
+    g->dots[g->count++] = {px, py};
+    g->top = std::min(g->top, py + dot.extent.top);
+    g->bottom = std::max(g->bottom, py + dot.extent.bottom);
+    GroupRow* last = g->rowCount ? &g->rows[g->rowCount - 1] : nullptr;
+    if (last && last->py == py) {
+        last->leastPx = std::min(last->leastPx, px);
+        last->greatestPx = std::max(last->greatestPx, px);
+        return;
+    }
+    g->rows[g->rowCount++] = {py, px, px};
+}
+
+// The least of each of the four columns: one vector step where SSE2 is at hand, which has no
+// 32-bit minimum, so a compare picks.
+inline void JoinLeast(LeastColumns* to, const LeastColumns& c, const LeastColumns& offset) {
+#if defined(__x86_64__)
+    auto* at = reinterpret_cast<__m128i*>(to);
+    __m128i v = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&c)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(&offset)));
+    __m128i t = _mm_loadu_si128(at);
+    __m128i greater = _mm_cmpgt_epi32(t, v);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(greater, v), _mm_andnot_si128(greater, t)));
+#else
+    *to = {std::min(to->negCoreLeft, c.negCoreLeft + offset.negCoreLeft),
+           std::min(to->coreRight, c.coreRight + offset.coreRight),
+           std::min(to->coverLeft, c.coverLeft + offset.coverLeft),
+           std::min(to->negCoverRight, c.negCoverRight + offset.negCoverRight)};
+#endif
+}
+
+#if defined(__x86_64__)
+// Two rows a step.
+__attribute__((target("avx2"))) void JoinLeastRowsAvx2(LeastColumns* to, const LeastColumns* c,
+                                                       size_t count, const LeastColumns& offset) {
+    __m256i o =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&offset)));
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        auto* at = reinterpret_cast<__m256i*>(to + i);
+        __m256i v =
+            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)), o);
+        _mm256_storeu_si256(at, _mm256_min_epi32(_mm256_loadu_si256(at), v));
+    }
+    if (i < count) JoinLeast(to + i, c[i], offset);
+}
+
+// The rows top .. bottom of a dot that the view shows, one a step with the 32-bit minimum SSE2
+// lacks.
+__attribute__((target("avx2"))) void JoinShownRowsAvx2(LeastColumns* to, const LeastColumns* c,
+                                                       int32_t top, int32_t bottom,
+                                                       const int32_t* next,
+                                                       const LeastColumns& offset) {
+    __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&offset));
+    for (int32_t y = next[top]; y <= bottom; y = next[y + 1]) {
+        auto* at = reinterpret_cast<__m128i*>(to + (y - top));
+        __m128i v =
+            _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + (y - top))), o);
+        _mm_storeu_si128(at, _mm_min_epi32(_mm_loadu_si128(at), v));
+    }
+}
+#endif
+
+int HasAvx2() {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return 0;
+#endif
+}
+
+void JoinLeastRows(LeastColumns* to, const LeastColumns* c, size_t count,
+                   const LeastColumns& offset) {
+#if defined(__x86_64__)
+    if (HasAvx2()) return JoinLeastRowsAvx2(to, c, count, offset);
+#endif
+    for (size_t i = 0; i < count; ++i)
+        JoinLeast(to + i, c[i], offset);
+}
+
+void JoinGroupRow(DotGroup* g, const DotShape& dot, const GroupRow& r) {
+    int32_t top = r.py + dot.extent.top, bottom = r.py + dot.extent.bottom;
+    const LeastColumns offset = {-r.greatestPx, r.leastPx, r.leastPx, -r.greatestPx};
+    const LeastColumns* c = dot.leastColumns.data();
+    LeastColumns* to = g->columns.data() + (top - g->base);
+    if (const int32_t* next = g_CurveNextShownRow) {
+#if defined(__x86_64__)
+        if (HasAvx2()) return JoinShownRowsAvx2(to, c, top, bottom, next, offset);
+#endif
+        for (int32_t y = next[top]; y <= bottom; y = next[y + 1])
+            JoinLeast(&to[y - top], c[y - top], offset);
+        return;
+    }
+    JoinLeastRows(to, c, dot.leastColumns.size(), offset);
+}
+
+// Row y of the group's dots first .. end - 1 that reach it, whose runs there all hold c's core
+// columns and together cover c's cover: at once where MergeDotRowAtOnce can, else dot by dot.
+void MergeGroupPart(RowSpanPair* spans, const DotGroup& g, const DotShape& dot, int32_t y,
+                    size_t first, size_t end, DotShape::RowColumns c) {
+    if (c.coverLeft > c.coverRight) return;
+    int32_t imageWidth = g_ImageWidth;
+    if (MergeDotRowAtOnce(spans[y], c.coreLeft, c.coreRight, c.coverLeft, c.coverRight, imageWidth))
+        return;
+    for (size_t k = first; k < end; ++k) {
+        auto [px, py] = g.dots[k];
+        int32_t i = y - py - dot.extent.top;
+        if (i < 0 || size_t(i) >= dot.rowColumns.size()) continue;
+        AddDotRow(spans, spans[y], dot, dot.rowColumns[size_t(i)], size_t(i), px, py, imageWidth);
+    }
+}
+
+// Row y of a group whose runs there share no column, or that MergeDotRowAtOnce leaves to its
+// runs: the dots in turn, parted where the next dot's runs would leave the part no core. Out of
+// line, so that the loop over rows that merge at once stays small.
+[[gnu::noinline]] void MergeGroupRowInParts(RowSpanPair* spans, const DotGroup& g,
+                                            const DotShape& dot, int32_t y) {
+    DotShape::RowColumns part = {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN};
+    size_t first = 0;
+    for (size_t k = 0; k < g.count; ++k) {
+        auto [px, py] = g.dots[k];
+        int32_t i = y - py - dot.extent.top;
+        if (i < 0 || size_t(i) >= dot.rowColumns.size()) continue;
+        const DotShape::RowColumns& c = dot.rowColumns[size_t(i)];
+        DotShape::RowColumns joined = {std::max(part.coreLeft, px + c.coreLeft),
+                                       std::min(part.coreRight, px + c.coreRight),
+                                       std::min(part.coverLeft, px + c.coverLeft),
+                                       std::max(part.coverRight, px + c.coverRight)};
+        if (joined.coreLeft > joined.coreRight) {
+            MergeGroupPart(spans, g, dot, y, first, k, part);
+            joined = {px + c.coreLeft, px + c.coreRight, px + c.coverLeft, px + c.coverRight};
+            first = k;
+        }
+        part = joined;
+    }
+    MergeGroupPart(spans, g, dot, y, first, g.count, part);
+}
+
+// Row y of the table from the group's columns there, which are left empty for the next group.
+inline void MergeGroupRow(RowSpanPair* spans, const DotGroup& g, LeastColumns* columns,
+                          const DotShape& dot, int32_t y, int32_t imageWidth) {
+    LeastColumns& c = columns[y - g.base];
+    int32_t coreLeft = -c.negCoreLeft, coreRight = c.coreRight;
+    int32_t coverLeft = c.coverLeft, coverRight = -c.negCoverRight;
+    c = kNoColumns;
+    if (coverLeft > coverRight) return;
+    if (coreLeft <= coreRight &&
+        MergeDotRowAtOnce(spans[y], coreLeft, coreRight, coverLeft, coverRight, imageWidth))
+        return;
+    MergeGroupRowInParts(spans, g, dot, y);
+}
+
+void FlushDotGroup(RowSpanPair* spans, DotGroup* g, const DotShape& dot) {
+    if (g->count == 0) return;
+    for (size_t i = 0; i < g->rowCount; ++i)
+        JoinGroupRow(g, dot, g->rows[i]);
+    LeastColumns* columns = g->columns.data();
+    int32_t imageWidth = g_ImageWidth, top = g->top, bottom = g->bottom;
+    if (const int32_t* next = g_CurveNextShownRow) {
+        for (int32_t y = next[top]; y <= bottom; y = next[y + 1])
+            MergeGroupRow(spans, *g, columns, dot, y, imageWidth);
+    } else {
+        for (int32_t y = top; y <= bottom; ++y)
+            MergeGroupRow(spans, *g, columns, dot, y, imageWidth);
+    }
+    g->count = g->rowCount = 0;
+}
+
+// AddDotToSpans at each point in turn, for a dot of many runs.
+void AddDotGroupsToSpans(RowSpanPair* spans, const DotShape& dot, const CurveVector* points,
+                         size_t count, Rect clip, Rect* bounds) {
+    DotGroup* g = &g_DotGroup;
+    g->count = 0;
+    RowRange rows = SpanRows(clip);
+    const Rect& e = dot.extent;
+    for (const CurveVector* p = points; p != points + count; ++p) {
+        if (!(std::fabs(p->x) < kFarAway && std::fabs(p->y) < kFarAway)) continue;
+        int32_t px = RoundToPixel(p->x), py = RoundToPixel(p->y);
+        if (py + e.top < rows.first || py + e.bottom > rows.last) {
+            FlushDotGroup(spans, g, dot);
+            AddDotToSpans(spans, dot, px, py, clip, bounds);
+            continue;
+        }
+        if (g->count == 0 || !FitsDotGroup(*g, dot, py)) {
+            FlushDotGroup(spans, g, dot);
+            StartDotGroup(g, dot, py);
+        }
+        JoinDotToGroup(g, dot, px, py);
+        WidenByDotBox(bounds, e, px, py);
+    }
+    FlushDotGroup(spans, g, dot);
+}
+
 // Run a .. b of the row, inside the image, in the colour or (-1) from the undo copy.
 void WriteDotRun(int32_t a, int32_t b, int32_t row, int32_t colour) {
     size_t at = ImagePixelIndex(a, row) * kBytesPerPixel, n = size_t(b - a + 1);
@@ -522,9 +774,13 @@ void StampSpanPenDots(RowSpanPair* spans, const CurveVector* points, size_t coun
     // StampPenDot's span path, the shape and the bounds taken once.
     const DotShape& dot = PenDot(std::max(g_PenWidth, 1));
     Rect bounds = g_CurveDotBounds;
-    for (const CurveVector* p = points; p != points + count; ++p)
-        if (std::fabs(p->x) < kFarAway && std::fabs(p->y) < kFarAway)
-            AddDotToSpans(spans, dot, RoundToPixel(p->x), RoundToPixel(p->y), clip, &bounds);
+    if (dot.rows.size() > 1 && dot.everyRowRuns) {
+        AddDotGroupsToSpans(spans, dot, points, count, clip, &bounds);
+    } else {
+        for (const CurveVector* p = points; p != points + count; ++p)
+            if (std::fabs(p->x) < kFarAway && std::fabs(p->y) < kFarAway)
+                AddDotToSpans(spans, dot, RoundToPixel(p->x), RoundToPixel(p->y), clip, &bounds);
+    }
     g_CurveDotBounds = bounds;
 }
 

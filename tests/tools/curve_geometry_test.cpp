@@ -328,6 +328,73 @@ TEST_F(CurveGeometry, SpanDotsStampedInOneCallMatchEachDotStamped) {
         }
 }
 
+// Walks of many dots, stamped in one call, merge in groups: the table and the bounds come out as
+// with StampPenDot at each point, over rows that already hold one span or two, along a row, a
+// column and a diagonal, round a loop that crosses its rows twice, back and forth, in jumps that
+// leave a group's runs no common column, and across the clip's and the image's edges.
+TEST_F(CurveGeometry, SpanDotWalksStampedInOneCallMatchEachDotStamped) {
+    const Rect clip = {0, 6, 99, 70};
+    auto line = [](CurveVector from, CurveVector step, int n) {
+        std::vector<CurveVector> v;
+        for (int i = 0; i < n; ++i)
+            v.push_back({from.x + step.x * i, from.y + step.y * i});
+        return v;
+    };
+    std::vector<CurveVector> loop, zigzag;
+    for (int i = 0; i < 260; ++i)
+        loop.push_back({50 + 30 * std::cos(i * 0.03), 38 + 26 * std::sin(i * 0.03)});
+    for (int i = 0; i < 90; ++i)
+        zigzag.push_back({20 + (i % 20 < 10 ? i % 20 : 20 - i % 20) * 1.0, 30 + (i % 3) * 0.6});
+    const std::vector<CurveVector> paths[] = {line({5, 40}, {1, 0}, 90),
+                                              line({50, 2}, {0, 1}, 76),
+                                              line({8, 8}, {1, 1}, 70),
+                                              loop,
+                                              zigzag,
+                                              line({80, 30}, {1, 0.2}, 40),
+                                              line({12, 50}, {-1, 0}, 24),
+                                              line({10, 20}, {4, 0.5}, 22),
+                                              line({60, 12}, {-3, 2.5}, 20)};
+    int32_t e = g_ImageWidth + 1;
+    const RowSpanPair states[] = {{e, -1, e, -1},  {e, -1, e, -1},   {20, 35, e, -1},
+                                  {40, 60, e, -1}, {10, 30, 53, 56}, {45, 55, 90, 99},
+                                  {e, -1, 50, 52}, {0, 3, e, -1},    {42, 49, 70, 80}};
+    std::vector<int32_t> shownRows(size_t(g_ImageHeight) + 1, g_ImageHeight);
+    for (int32_t y = g_ImageHeight - 1; y >= 0; --y)
+        shownRows[size_t(y)] = y % 3 == 1 ? y : shownRows[size_t(y) + 1];
+    auto stamp = [&](const std::vector<CurveVector>& path, size_t shift, int oneCall) {
+        ResetShapeSpans();
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            MergeSpanIntoRow(g_CurveStrokeSpans, 0, 0, y); // note the row as filled
+            g_CurveStrokeSpans[y] = states[(size_t(y) * 7 + shift) % std::size(states)];
+        }
+        ClearCurveDotBounds();
+        if (oneCall) {
+            StampSpanPenDots(g_CurveStrokeSpans, path.data(), path.size(), clip);
+        } else {
+            for (const CurveVector& p : path)
+                StampPenDot(g_CurveStrokeSpans, p.x, p.y, clip, nullptr);
+        }
+        std::vector<int32_t> v;
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            const RowSpanPair& s = g_CurveStrokeSpans[y];
+            v.insert(v.end(), {s.left1, s.right1, s.left2, s.right2});
+        }
+        const Rect& b = g_CurveDotBounds;
+        v.insert(v.end(), {b.left, b.top, b.right, b.bottom});
+        return v;
+    };
+    for (int32_t width : {2, 3, 7, 12, 20})
+        for (size_t path = 0; path < std::size(paths); ++path)
+            for (size_t shift : {0, 1, 5})
+                for (int shown : {0, 1}) {
+                    g_PenWidth = width;
+                    g_CurveNextShownRow = shown ? shownRows.data() : nullptr;
+                    EXPECT_EQ(stamp(paths[path], shift, 1), stamp(paths[path], shift, 0))
+                        << width << " path " << path << " shift " << shift << " shown " << shown;
+                    g_CurveNextShownRow = nullptr;
+                }
+}
+
 TEST_F(CurveGeometry, SpanDotsOnShownRowsOnlyMatchTheRowsOfEveryRowDots) {
     const Rect clip = {0, 6, 99, 70};
     const double path[][2] = {{50, 40}, {51.4, 40.6}, {52, 41}, {53, 44}, {20, 7},
