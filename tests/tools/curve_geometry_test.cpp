@@ -328,6 +328,56 @@ TEST_F(CurveGeometry, SpanDotsStampedInOneCallMatchEachDotStamped) {
         }
 }
 
+// One-pixel dots merge a run of dots in a loop of their own: from every kind of row a curve
+// leaves, beside each span and each edge, on every row and on shown rows only, the table and the
+// bounds must be those of stamping each dot.
+TEST_F(CurveGeometry, OnePixelSpanDotsInOneCallMatchEachDotFromEveryRowState) {
+    const Rect clip = {0, 6, 99, 70};
+    int32_t e = g_ImageWidth + 1;
+    const RowSpanPair states[] = {{e, -1, e, -1},   {20, 35, e, -1},  {36, 40, e, -1},
+                                  {10, 30, 37, 39}, {30, 33, 38, 45}, {e, -1, 50, 52},
+                                  {52, 51, e, -1},  {0, 3, e, -1},    {97, 99, e, -1}};
+    std::vector<CurveVector> path = {{2e9, 30}, {std::nan(""), 30}, {30, std::nan("")},
+                                     {30, 5.4}, {30, 70.6},         {-1, 8},
+                                     {100, 9},  {99.4, 10},         {-0.6, 11}};
+    // Rows 12 on get dots inside, beside and apart from the spans, mirrored on every other row.
+    for (int32_t y = 12; y < 70; ++y)
+        for (double x :
+             {36.0, 35.4, 31.0, 50.5, 19.0, 41.0, 29.6, 9.0, 46.0, 53.0, 37.0, 0.0, 99.0, 4.0})
+            path.push_back({y % 2 ? x : 100 - x, y + 0.3});
+    std::vector<int32_t> shownRows(size_t(g_ImageHeight) + 1, g_ImageHeight);
+    for (int32_t y = g_ImageHeight - 1; y >= 0; --y)
+        shownRows[size_t(y)] = y % 3 == 1 ? y : shownRows[size_t(y) + 1];
+    auto stamp = [&](int oneCall, size_t shift) {
+        ResetShapeSpans();
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            MergeSpanIntoRow(g_CurveStrokeSpans, 0, 0, y); // note the row as filled
+            g_CurveStrokeSpans[y] = states[(size_t(y) + shift) % std::size(states)];
+        }
+        ClearCurveDotBounds();
+        if (oneCall) {
+            StampSpanPenDots(g_CurveStrokeSpans, path.data(), path.size(), clip);
+        } else {
+            for (const CurveVector& p : path)
+                StampPenDot(g_CurveStrokeSpans, p.x, p.y, clip, nullptr);
+        }
+        std::vector<int32_t> v;
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            const RowSpanPair& s = g_CurveStrokeSpans[y];
+            v.insert(v.end(), {s.left1, s.right1, s.left2, s.right2});
+        }
+        const Rect& b = g_CurveDotBounds;
+        v.insert(v.end(), {b.left, b.top, b.right, b.bottom});
+        return v;
+    };
+    for (size_t shift = 0; shift < std::size(states); ++shift)
+        for (int shown : {0, 1}) {
+            g_CurveNextShownRow = shown ? shownRows.data() : nullptr;
+            EXPECT_EQ(stamp(1, shift), stamp(0, shift)) << "shift " << shift << " shown " << shown;
+            g_CurveNextShownRow = nullptr;
+        }
+}
+
 TEST_F(CurveGeometry, SpanDotsOnShownRowsOnlyMatchTheRowsOfEveryRowDots) {
     const Rect clip = {0, 6, 99, 70};
     const double path[][2] = {{50, 40}, {51.4, 40.6}, {52, 41}, {53, 44}, {20, 7},
