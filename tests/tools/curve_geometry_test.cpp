@@ -614,8 +614,49 @@ TEST_F(CurveGeometry, MovedDotsStampedInOneCallMatchEachMovedDotStamped) {
                 }
 }
 
-// The walk works several steps of a run out ahead; its dots must be those of one step at a
-// time, in the order x + 1, x - 1, y + 1, y - 1, on shallow and steep pieces both ways round.
+struct RandomPiece {
+    CurveVector s, e, t1, t2;
+    QuadraticPiece q;
+};
+
+// Pieces with random ends and tangents over the test image, the same on every run.
+std::vector<RandomPiece> RandomPieces() {
+    uint32_t seed = 12345;
+    auto next = [&](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return int32_t((seed >> 8) % uint32_t(n));
+    };
+    std::vector<RandomPiece> pieces;
+    for (int i = 0; i < 400; ++i) {
+        RandomPiece p;
+        p.s = {double(next(100)), double(next(80))};
+        p.e = {double(next(100)), double(next(80))};
+        p.t1 = {double(next(21) - 10), double(next(41) - 20)};
+        p.t2 = {double(next(21) - 10), double(next(41) - 20)};
+        if (!QuadraticFromTangents(p.s, p.e, p.t1, p.t2, &p.q)) continue;
+        // Nearly equal slopes make parabolas that run far beside the image.
+        const QuadraticPiece& q = p.q;
+        if (std::fabs(q.b.x) + std::fabs(q.a.x) + std::fabs(q.b.y) + std::fabs(q.a.y) > 800)
+            continue;
+        pieces.push_back(p);
+    }
+    return pieces;
+}
+
+// A dot at each single step from the piece's start, in the order x + 1, x - 1, y + 1, y - 1,
+// then one at the end.
+void StampSingleSteps(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rect clip) {
+    CurveVector p = q.s;
+    double u = 0;
+    do
+        StampPenDot(spans, p.x, p.y, clip, nullptr);
+    while (StepQuadraticInX(q, &p, &u, 1) || StepQuadraticInX(q, &p, &u, -1) ||
+           StepQuadraticInY(q, &p, &u, 1) || StepQuadraticInY(q, &p, &u, -1));
+    StampPenDot(spans, end.x, end.y, clip, nullptr);
+}
+
+// The walk steps by equations worked out once per piece; its dots must be those of one step
+// at a time, on shallow and steep pieces both ways round.
 TEST_F(CurveGeometry, WalkedPiecesStampTheDotsOfSingleSteps) {
     g_CurveSpanMode = 0;
     g_CurrentColour[0] = 200, g_CurrentColour[1] = 0, g_CurrentColour[2] = 0;
@@ -625,40 +666,50 @@ TEST_F(CurveGeometry, WalkedPiecesStampTheDotsOfSingleSteps) {
         walk();
         return std::vector<uint8_t>(g_ImageBits, g_ImageBits + bytes);
     };
-    auto singleSteps = [&](const QuadraticPiece& q, CurveVector end) {
-        CurveVector p = q.s;
-        double u = 0;
-        do
-            StampPenDot(nullptr, p.x, p.y, whole, nullptr);
-        while (StepQuadraticInX(q, &p, &u, 1) || StepQuadraticInX(q, &p, &u, -1) ||
-               StepQuadraticInY(q, &p, &u, 1) || StepQuadraticInY(q, &p, &u, -1));
-        StampPenDot(nullptr, end.x, end.y, whole, nullptr);
-    };
-    uint32_t seed = 12345;
-    auto next = [&](int32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return int32_t((seed >> 8) % uint32_t(n));
-    };
-    int walked = 0;
-    for (int i = 0; i < 400; ++i) {
-        CurveVector s = {double(next(100)), double(next(80))};
-        CurveVector e = {double(next(100)), double(next(80))};
-        CurveVector t1 = {double(next(21) - 10), double(next(41) - 20)};
-        CurveVector t2 = {double(next(21) - 10), double(next(41) - 20)};
-        QuadraticPiece q;
-        if (!QuadraticFromTangents(s, e, t1, t2, &q)) continue;
-        // Nearly equal slopes make parabolas that run far beside the image.
-        if (std::fabs(q.b.x) + std::fabs(q.a.x) + std::fabs(q.b.y) + std::fabs(q.a.y) > 800)
-            continue;
-        ++walked;
+    std::vector<RandomPiece> pieces = RandomPieces();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const auto& [s, e, t1, t2, q] = pieces[i];
         EXPECT_EQ(painted([&] { WalkQuadraticForward(nullptr, s, e, t1, t2, whole, nullptr); }),
-                  painted([&] { singleSteps(q, e); }))
+                  painted([&] { StampSingleSteps(nullptr, q, e, whole); }))
             << "forward " << i;
         EXPECT_EQ(painted([&] { WalkQuadraticBackward(nullptr, s, e, t1, t2, whole, nullptr); }),
-                  painted([&] { singleSteps(ReversedPiece(q), s); }))
+                  painted([&] { StampSingleSteps(nullptr, ReversedPiece(q), s, whole); }))
             << "backward " << i;
     }
-    EXPECT_GT(walked, 200);
+    EXPECT_GT(pieces.size(), size_t(200));
+}
+
+// In span mode the walk's dots go into the table a run at a time, one-pixel dots by a loop of
+// their own: the table and the bounds must be those of one step at a time.
+TEST_F(CurveGeometry, WalkedPiecesInSpanModeFillTheSpansOfSingleSteps) {
+    const Rect clip = {0, 5, 99, 74};
+    auto filled = [&](auto walk) {
+        ResetShapeSpans();
+        ClearCurveDotBounds();
+        walk();
+        std::vector<int32_t> v;
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            const RowSpanPair& r = g_CurveStrokeSpans[y];
+            v.insert(v.end(), {r.left1, r.right1, r.left2, r.right2});
+        }
+        const Rect& b = g_CurveDotBounds;
+        v.insert(v.end(), {b.left, b.top, b.right, b.bottom});
+        return v;
+    };
+    RowSpanPair* spans = g_CurveStrokeSpans;
+    std::vector<RandomPiece> pieces = RandomPieces();
+    for (int32_t width : {1, 3}) {
+        g_PenWidth = width;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const auto& [s, e, t1, t2, q] = pieces[i];
+            EXPECT_EQ(filled([&] { WalkQuadraticForward(spans, s, e, t1, t2, clip, nullptr); }),
+                      filled([&] { StampSingleSteps(spans, q, e, clip); }))
+                << width << " forward " << i;
+            EXPECT_EQ(filled([&] { WalkQuadraticBackward(spans, s, e, t1, t2, clip, nullptr); }),
+                      filled([&] { StampSingleSteps(spans, ReversedPiece(q), s, clip); }))
+                << width << " backward " << i;
+        }
+    }
 }
 
 // Dots at x = 0, 1, 2, ... in direct mode: which of them the dash state lets through.
