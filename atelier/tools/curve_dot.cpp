@@ -301,6 +301,27 @@ void AddOneRunDot(RowSpanPair* spans, const DotRow& r, int32_t px, int32_t py, R
     WidenDotBounds(bounds, a, b, row);
 }
 
+// StampSpanPenDots for width 1, whose dot is the one pixel at its point: the rows, the table's
+// width and the bounds in locals over the whole run of dots.
+void AddOnePixelSpanDots(RowSpanPair* spans, const CurveVector* points, size_t count, Rect clip) {
+    RowRange rows = SpanRows(clip);
+    const int32_t* next = g_CurveNextShownRow;
+    int32_t imageWidth = g_ImageWidth;
+    Rect bounds = g_CurveDotBounds;
+    for (const CurveVector* p = points; p != points + count; ++p) {
+        if (!(std::fabs(p->x) < kFarAway && std::fabs(p->y) < kFarAway)) continue;
+        int32_t row = RoundToPixel(p->y);
+        if (row < rows.first || row > rows.last) continue;
+        int32_t x = RoundToPixel(p->x);
+        if (!next || next[row] == row) {
+            RowSpanPair& s = spans[row];
+            if (!InsideFirstSpan(s, x, x, imageWidth)) MergeOutsideFirstSpan(s, x, x, imageWidth);
+        }
+        WidenDotBounds(&bounds, x, x, row);
+    }
+    g_CurveDotBounds = bounds;
+}
+
 void AddDotToSpans(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t py, Rect clip,
                    Rect* bounds) {
     if (dot.rows.size() == 1) return AddOneRunDot(spans, dot.rows[0], px, py, clip, bounds);
@@ -773,6 +794,7 @@ void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair*
 void StampSpanPenDots(RowSpanPair* spans, const CurveVector* points, size_t count, Rect clip) {
     // StampPenDot's span path, the shape and the bounds taken once.
     const DotShape& dot = PenDot(std::max(g_PenWidth, 1));
+    if (dot.width == 1) return AddOnePixelSpanDots(spans, points, count, clip);
     Rect bounds = g_CurveDotBounds;
     if (dot.rows.size() > 1 && dot.everyRowRuns) {
         AddDotGroupsToSpans(spans, dot, points, count, clip, &bounds);

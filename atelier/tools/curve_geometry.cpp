@@ -92,54 +92,39 @@ int StepOnAxis(const QuadraticPiece& q, int inX, CurveVector* p, double* u, doub
     return 1;
 }
 
-// One step along direction d (0: x + 1, 1: x - 1, 2: y + 1, 3: y - 1, the walk's order).
-int StepIn(const QuadraticPiece& q, int d, CurveVector* p, double* u) {
-    return StepOnAxis(q, d < 2, p, u, d & 1 ? -1 : 1);
-}
-
-// The first direction that takes a step from p, u, with p and u advanced; -1 for none.
-int PlainStep(const QuadraticPiece& q, CurveVector* p, double* u) {
-    for (int d = 0; d < 4; ++d)
-        if (StepIn(q, d, p, u)) return d;
-    return -1;
-}
-
-// Whether a direction before d takes a step from p, u.
-int EarlierDirectionSteps(const QuadraticPiece& q, int d, CurveVector p, double u) {
-    for (int e = 0; e < d; ++e)
-        if (StepIn(q, e, &p, &u)) return 1;
-    return 0;
-}
-
-constexpr int kBatchSteps = 4;
-struct StepBatch {
-    CurveVector p[kBatchSteps];
-    double u[kBatchSteps];
+// A step's equation with the parts StepOnAxis works out at every step taken once, each by the
+// same operations, so that every root comes out the same to the bit.
+struct AxisEquation {
+    StepAxes e;
+    double bb, fourA, twoA, negB;
 };
 
-// The steps the plain walk takes from p, u while it keeps to direction d: the targets of such a
-// run are known ahead, so their square roots do not wait on each other. Each step takes its root
-// as StepOnAxis does and stands only while every earlier direction is refused before it; the
-// first that does not ends the batch.
-int BatchSteps(const QuadraticPiece& q, int d, CurveVector p, double u, StepBatch* out) {
-    int inX = d < 2;
-    double step = d & 1 ? -1 : 1;
+AxisEquation EquationOf(const QuadraticPiece& q, int inX) {
     StepAxes e = AxesOf(q, inX);
-    double along = inX ? p.x : p.y, other = inX ? p.y : p.x;
-    double target[kBatchSteps], root[kBatchSteps];
-    for (int i = 0; i < kBatchSteps; ++i)
-        target[i] = along = along + step;
-    for (int i = 0; i < kBatchSteps; ++i)
-        root[i] = SharedRoot(e, target[i]);
-    int n = 0;
-    for (double lastU = u; n < kBatchSteps; ++n) {
-        if (!TakeRoot(e, target[n], root[n], &lastU, other, &other)) break;
-        out->p[n] = inX ? CurveVector{target[n], other} : CurveVector{other, target[n]};
-        out->u[n] = lastU;
+    return {e, e.b * e.b, 4 * e.a, 2 * e.a, -e.b};
+}
+
+// StepOnAxis through the equation: 1 with along, other and u advanced. A linear equation's
+// second root is its first, refused again.
+inline int TakeStep(const AxisEquation& q, double step, double* along, double* other, double* u) {
+    const StepAxes& e = q.e;
+    double target = *along + step, moved;
+    double root = e.a == 0 ? 0 : std::sqrt(q.bb - q.fourA * (e.s - target));
+    double taken = e.a == 0 ? (target - e.s) / e.b : (root - e.b) / q.twoA;
+    if (!AcceptStep(e, taken, *u, *other, &moved)) {
+        if (e.a == 0) return 0;
+        taken = (q.negB - root) / q.twoA;
+        if (!AcceptStep(e, taken, *u, *other, &moved)) return 0;
     }
-    for (int i = 0; i < n; ++i)
-        if (EarlierDirectionSteps(q, d, i ? out->p[i - 1] : p, i ? out->u[i - 1] : u)) return i;
-    return n;
+    *along = target, *other = moved, *u = taken;
+    return 1;
+}
+
+// The walk's step from p, u: the first of x + 1, x - 1, y + 1, y - 1 that steps; 0 for none.
+inline int StepAnyDirection(const AxisEquation& inX, const AxisEquation& inY, CurveVector* p,
+                            double* u) {
+    return TakeStep(inX, 1, &p->x, &p->y, u) || TakeStep(inX, -1, &p->x, &p->y, u) ||
+           TakeStep(inY, 1, &p->y, &p->x, u) || TakeStep(inY, -1, &p->y, &p->x, u);
 }
 
 // Where a walk's dots go, gathered a run at a time so that the walk's loop stays small. Without
@@ -199,21 +184,12 @@ void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rec
     Rect outer = BeginDotWalk();
     DotSink sink;
     StartDotSink(&sink, spans, clip, undo, stamp);
-    auto visit = [&](CurveVector p, double u) { VisitDot(&sink, p, u); };
+    AxisEquation inX = EquationOf(q, 1), inY = EquationOf(q, 0);
     CurveVector p = q.s;
     double u = 0;
-    StepBatch batch;
-    for (int d = 0; d >= 0;) {
-        visit(p, u);
-        int n = BatchSteps(q, d, p, u, &batch);
-        if (n == 0) {
-            d = PlainStep(q, &p, &u);
-            continue;
-        }
-        for (int i = 0; i < n - 1; ++i)
-            visit(batch.p[i], batch.u[i]);
-        p = batch.p[n - 1], u = batch.u[n - 1];
-    }
+    do
+        VisitDot(&sink, p, u);
+    while (StepAnyDirection(inX, inY, &p, &u));
     EndDot(&sink, end);
     EndDotWalk(spans, outer);
     EndStitchDashPiece();

@@ -288,6 +288,47 @@ TEST_F(CurveGeometry, DotsInsideAndAcrossTheEdgesMatchMergingEveryChordPair) {
     }
 }
 
+// Every third row shown, as in a fit view: from each row, the next row shown.
+std::vector<int32_t> EveryThirdRowShown() {
+    std::vector<int32_t> next(size_t(g_ImageHeight) + 1, g_ImageHeight);
+    for (int32_t y = g_ImageHeight - 1; y >= 0; --y)
+        next[size_t(y)] = y % 3 == 1 ? y : next[size_t(y) + 1];
+    return next;
+}
+
+// Rows a curve has already filled: row y holds states[(y * rowStep + shift) % count].
+struct RowStates {
+    const RowSpanPair* states;
+    size_t count, rowStep, shift;
+};
+
+// The span table and the dot bounds after path's dots are stamped in one call or one by one,
+// from empty rows or from rows already filled.
+std::vector<int32_t> StampedSpans(const std::vector<CurveVector>& path, const Rect& clip,
+                                  int oneCall, const RowStates& filled = {}) {
+    ResetShapeSpans();
+    for (int32_t y = 0; filled.count && y < g_ImageHeight; ++y) {
+        MergeSpanIntoRow(g_CurveStrokeSpans, 0, 0, y); // note the row as filled
+        g_CurveStrokeSpans[y] =
+            filled.states[(size_t(y) * filled.rowStep + filled.shift) % filled.count];
+    }
+    ClearCurveDotBounds();
+    if (oneCall) {
+        StampSpanPenDots(g_CurveStrokeSpans, path.data(), path.size(), clip);
+    } else {
+        for (const CurveVector& p : path)
+            StampPenDot(g_CurveStrokeSpans, p.x, p.y, clip, nullptr);
+    }
+    std::vector<int32_t> v;
+    for (int32_t y = 0; y < g_ImageHeight; ++y) {
+        const RowSpanPair& s = g_CurveStrokeSpans[y];
+        v.insert(v.end(), {s.left1, s.right1, s.left2, s.right2});
+    }
+    const Rect& b = g_CurveDotBounds;
+    v.insert(v.end(), {b.left, b.top, b.right, b.bottom});
+    return v;
+}
+
 // A fit view shows some rows only: the dots fill just those, each as it fills without the list.
 // Span dots stamped in one call fill the table and widen the bounds as StampPenDot at each
 // point: across the clip's and the image's edges, far away and undefined, on every row and on
@@ -298,32 +339,13 @@ TEST_F(CurveGeometry, SpanDotsStampedInOneCallMatchEachDotStamped) {
         {50, 40},          {51.4, 40.6}, {52, 41},   {20, 7},  {21, 6.4}, {1, 40},
         {-2, 41},          {98, 69},     {99.4, 71}, {60, 30}, {60, 31},  {2e9, 30},
         {std::nan(""), 3}, {59, 31},     {101, 20},  {49, 3},  {50, 77.6}};
-    std::vector<int32_t> shownRows(size_t(g_ImageHeight) + 1, g_ImageHeight);
-    for (int32_t y = g_ImageHeight - 1; y >= 0; --y)
-        shownRows[size_t(y)] = y % 3 == 1 ? y : shownRows[size_t(y) + 1];
-    auto stamp = [&](int oneCall) {
-        ResetShapeSpans();
-        ClearCurveDotBounds();
-        if (oneCall) {
-            StampSpanPenDots(g_CurveStrokeSpans, path.data(), path.size(), clip);
-        } else {
-            for (const CurveVector& p : path)
-                StampPenDot(g_CurveStrokeSpans, p.x, p.y, clip, nullptr);
-        }
-        std::vector<int32_t> v;
-        for (int32_t y = 0; y < g_ImageHeight; ++y) {
-            const RowSpanPair& s = g_CurveStrokeSpans[y];
-            v.insert(v.end(), {s.left1, s.right1, s.left2, s.right2});
-        }
-        const Rect& b = g_CurveDotBounds;
-        v.insert(v.end(), {b.left, b.top, b.right, b.bottom});
-        return v;
-    };
+    const std::vector<int32_t> shownRows = EveryThirdRowShown();
     for (int32_t width : {1, 4, 12, 30})
         for (int shown : {0, 1}) {
             g_PenWidth = width;
             g_CurveNextShownRow = shown ? shownRows.data() : nullptr;
-            EXPECT_EQ(stamp(1), stamp(0)) << width << " shown " << shown;
+            EXPECT_EQ(StampedSpans(path, clip, 1), StampedSpans(path, clip, 0))
+                << width << " shown " << shown;
             g_CurveNextShownRow = nullptr;
         }
 }
@@ -358,41 +380,47 @@ TEST_F(CurveGeometry, SpanDotWalksStampedInOneCallMatchEachDotStamped) {
     const RowSpanPair states[] = {{e, -1, e, -1},  {e, -1, e, -1},   {20, 35, e, -1},
                                   {40, 60, e, -1}, {10, 30, 53, 56}, {45, 55, 90, 99},
                                   {e, -1, 50, 52}, {0, 3, e, -1},    {42, 49, 70, 80}};
-    std::vector<int32_t> shownRows(size_t(g_ImageHeight) + 1, g_ImageHeight);
-    for (int32_t y = g_ImageHeight - 1; y >= 0; --y)
-        shownRows[size_t(y)] = y % 3 == 1 ? y : shownRows[size_t(y) + 1];
-    auto stamp = [&](const std::vector<CurveVector>& path, size_t shift, int oneCall) {
-        ResetShapeSpans();
-        for (int32_t y = 0; y < g_ImageHeight; ++y) {
-            MergeSpanIntoRow(g_CurveStrokeSpans, 0, 0, y); // note the row as filled
-            g_CurveStrokeSpans[y] = states[(size_t(y) * 7 + shift) % std::size(states)];
-        }
-        ClearCurveDotBounds();
-        if (oneCall) {
-            StampSpanPenDots(g_CurveStrokeSpans, path.data(), path.size(), clip);
-        } else {
-            for (const CurveVector& p : path)
-                StampPenDot(g_CurveStrokeSpans, p.x, p.y, clip, nullptr);
-        }
-        std::vector<int32_t> v;
-        for (int32_t y = 0; y < g_ImageHeight; ++y) {
-            const RowSpanPair& s = g_CurveStrokeSpans[y];
-            v.insert(v.end(), {s.left1, s.right1, s.left2, s.right2});
-        }
-        const Rect& b = g_CurveDotBounds;
-        v.insert(v.end(), {b.left, b.top, b.right, b.bottom});
-        return v;
-    };
+    const std::vector<int32_t> shownRows = EveryThirdRowShown();
     for (int32_t width : {2, 3, 7, 12, 20})
         for (size_t path = 0; path < std::size(paths); ++path)
             for (size_t shift : {0, 1, 5})
                 for (int shown : {0, 1}) {
                     g_PenWidth = width;
                     g_CurveNextShownRow = shown ? shownRows.data() : nullptr;
-                    EXPECT_EQ(stamp(paths[path], shift, 1), stamp(paths[path], shift, 0))
+                    const RowStates filled = {states, std::size(states), 7, shift};
+                    EXPECT_EQ(StampedSpans(paths[path], clip, 1, filled),
+                              StampedSpans(paths[path], clip, 0, filled))
                         << width << " path " << path << " shift " << shift << " shown " << shown;
                     g_CurveNextShownRow = nullptr;
                 }
+}
+
+// One-pixel dots merge a run of dots in a loop of their own: from every kind of row a curve
+// leaves, beside each span and each edge, on every row and on shown rows only, the table and the
+// bounds must be those of stamping each dot.
+TEST_F(CurveGeometry, OnePixelSpanDotsInOneCallMatchEachDotFromEveryRowState) {
+    const Rect clip = {0, 6, 99, 70};
+    int32_t e = g_ImageWidth + 1;
+    const RowSpanPair states[] = {{e, -1, e, -1},   {20, 35, e, -1},  {36, 40, e, -1},
+                                  {10, 30, 37, 39}, {30, 33, 38, 45}, {e, -1, 50, 52},
+                                  {52, 51, e, -1},  {0, 3, e, -1},    {97, 99, e, -1}};
+    std::vector<CurveVector> path = {{2e9, 30}, {std::nan(""), 30}, {30, std::nan("")},
+                                     {30, 5.4}, {30, 70.6},         {-1, 8},
+                                     {100, 9},  {99.4, 10},         {-0.6, 11}};
+    // Rows 12 on get dots inside, beside and apart from the spans, mirrored on every other row.
+    for (int32_t y = 12; y < 70; ++y)
+        for (double x :
+             {36.0, 35.4, 31.0, 50.5, 19.0, 41.0, 29.6, 9.0, 46.0, 53.0, 37.0, 0.0, 99.0, 4.0})
+            path.push_back({y % 2 ? x : 100 - x, y + 0.3});
+    const std::vector<int32_t> shownRows = EveryThirdRowShown();
+    for (size_t shift = 0; shift < std::size(states); ++shift)
+        for (int shown : {0, 1}) {
+            g_CurveNextShownRow = shown ? shownRows.data() : nullptr;
+            const RowStates filled = {states, std::size(states), 1, shift};
+            EXPECT_EQ(StampedSpans(path, clip, 1, filled), StampedSpans(path, clip, 0, filled))
+                << "shift " << shift << " shown " << shown;
+            g_CurveNextShownRow = nullptr;
+        }
 }
 
 TEST_F(CurveGeometry, SpanDotsOnShownRowsOnlyMatchTheRowsOfEveryRowDots) {
@@ -631,8 +659,49 @@ TEST_F(CurveGeometry, MovedDotsStampedInOneCallMatchEachMovedDotStamped) {
                 }
 }
 
-// The walk works several steps of a run out ahead; its dots must be those of one step at a
-// time, in the order x + 1, x - 1, y + 1, y - 1, on shallow and steep pieces both ways round.
+struct RandomPiece {
+    CurveVector s, e, t1, t2;
+    QuadraticPiece q;
+};
+
+// Pieces with random ends and tangents over the test image, the same on every run.
+std::vector<RandomPiece> RandomPieces() {
+    uint32_t seed = 12345;
+    auto next = [&](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return int32_t((seed >> 8) % uint32_t(n));
+    };
+    std::vector<RandomPiece> pieces;
+    for (int i = 0; i < 400; ++i) {
+        RandomPiece p;
+        p.s = {double(next(100)), double(next(80))};
+        p.e = {double(next(100)), double(next(80))};
+        p.t1 = {double(next(21) - 10), double(next(41) - 20)};
+        p.t2 = {double(next(21) - 10), double(next(41) - 20)};
+        if (!QuadraticFromTangents(p.s, p.e, p.t1, p.t2, &p.q)) continue;
+        // Nearly equal slopes make parabolas that run far beside the image.
+        const QuadraticPiece& q = p.q;
+        if (std::fabs(q.b.x) + std::fabs(q.a.x) + std::fabs(q.b.y) + std::fabs(q.a.y) > 800)
+            continue;
+        pieces.push_back(p);
+    }
+    return pieces;
+}
+
+// A dot at each single step from the piece's start, in the order x + 1, x - 1, y + 1, y - 1,
+// then one at the end.
+void StampSingleSteps(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rect clip) {
+    CurveVector p = q.s;
+    double u = 0;
+    do
+        StampPenDot(spans, p.x, p.y, clip, nullptr);
+    while (StepQuadraticInX(q, &p, &u, 1) || StepQuadraticInX(q, &p, &u, -1) ||
+           StepQuadraticInY(q, &p, &u, 1) || StepQuadraticInY(q, &p, &u, -1));
+    StampPenDot(spans, end.x, end.y, clip, nullptr);
+}
+
+// The walk steps by equations worked out once per piece; its dots must be those of one step
+// at a time, on shallow and steep pieces both ways round.
 TEST_F(CurveGeometry, WalkedPiecesStampTheDotsOfSingleSteps) {
     g_CurveSpanMode = 0;
     g_CurrentColour[0] = 200, g_CurrentColour[1] = 0, g_CurrentColour[2] = 0;
@@ -642,40 +711,50 @@ TEST_F(CurveGeometry, WalkedPiecesStampTheDotsOfSingleSteps) {
         walk();
         return std::vector<uint8_t>(g_ImageBits, g_ImageBits + bytes);
     };
-    auto singleSteps = [&](const QuadraticPiece& q, CurveVector end) {
-        CurveVector p = q.s;
-        double u = 0;
-        do
-            StampPenDot(nullptr, p.x, p.y, whole, nullptr);
-        while (StepQuadraticInX(q, &p, &u, 1) || StepQuadraticInX(q, &p, &u, -1) ||
-               StepQuadraticInY(q, &p, &u, 1) || StepQuadraticInY(q, &p, &u, -1));
-        StampPenDot(nullptr, end.x, end.y, whole, nullptr);
-    };
-    uint32_t seed = 12345;
-    auto next = [&](int32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return int32_t((seed >> 8) % uint32_t(n));
-    };
-    int walked = 0;
-    for (int i = 0; i < 400; ++i) {
-        CurveVector s = {double(next(100)), double(next(80))};
-        CurveVector e = {double(next(100)), double(next(80))};
-        CurveVector t1 = {double(next(21) - 10), double(next(41) - 20)};
-        CurveVector t2 = {double(next(21) - 10), double(next(41) - 20)};
-        QuadraticPiece q;
-        if (!QuadraticFromTangents(s, e, t1, t2, &q)) continue;
-        // Nearly equal slopes make parabolas that run far beside the image.
-        if (std::fabs(q.b.x) + std::fabs(q.a.x) + std::fabs(q.b.y) + std::fabs(q.a.y) > 800)
-            continue;
-        ++walked;
+    std::vector<RandomPiece> pieces = RandomPieces();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const auto& [s, e, t1, t2, q] = pieces[i];
         EXPECT_EQ(painted([&] { WalkQuadraticForward(nullptr, s, e, t1, t2, whole, nullptr); }),
-                  painted([&] { singleSteps(q, e); }))
+                  painted([&] { StampSingleSteps(nullptr, q, e, whole); }))
             << "forward " << i;
         EXPECT_EQ(painted([&] { WalkQuadraticBackward(nullptr, s, e, t1, t2, whole, nullptr); }),
-                  painted([&] { singleSteps(ReversedPiece(q), s); }))
+                  painted([&] { StampSingleSteps(nullptr, ReversedPiece(q), s, whole); }))
             << "backward " << i;
     }
-    EXPECT_GT(walked, 200);
+    EXPECT_GT(pieces.size(), size_t(200));
+}
+
+// In span mode the walk's dots go into the table a run at a time, one-pixel dots by a loop of
+// their own: the table and the bounds must be those of one step at a time.
+TEST_F(CurveGeometry, WalkedPiecesInSpanModeFillTheSpansOfSingleSteps) {
+    const Rect clip = {0, 5, 99, 74};
+    auto filled = [&](auto walk) {
+        ResetShapeSpans();
+        ClearCurveDotBounds();
+        walk();
+        std::vector<int32_t> v;
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            const RowSpanPair& r = g_CurveStrokeSpans[y];
+            v.insert(v.end(), {r.left1, r.right1, r.left2, r.right2});
+        }
+        const Rect& b = g_CurveDotBounds;
+        v.insert(v.end(), {b.left, b.top, b.right, b.bottom});
+        return v;
+    };
+    RowSpanPair* spans = g_CurveStrokeSpans;
+    std::vector<RandomPiece> pieces = RandomPieces();
+    for (int32_t width : {1, 3}) {
+        g_PenWidth = width;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const auto& [s, e, t1, t2, q] = pieces[i];
+            EXPECT_EQ(filled([&] { WalkQuadraticForward(spans, s, e, t1, t2, clip, nullptr); }),
+                      filled([&] { StampSingleSteps(spans, q, e, clip); }))
+                << width << " forward " << i;
+            EXPECT_EQ(filled([&] { WalkQuadraticBackward(spans, s, e, t1, t2, clip, nullptr); }),
+                      filled([&] { StampSingleSteps(spans, ReversedPiece(q), s, clip); }))
+                << width << " backward " << i;
+        }
+    }
 }
 
 // Dots at x = 0, 1, 2, ... in direct mode: which of them the dash state lets through.
