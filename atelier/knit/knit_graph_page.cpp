@@ -315,6 +315,20 @@ std::array<RowRange, kSkippedRanges> MiddleRows(const GraphWalk& w, int32_t j, c
     return runs;
 }
 
+// The run's first row, whole, on its other rows. Rows further down lie at lower addresses, so
+// the rows done so far are one block of bytes and each copy doubles it: a few long copies
+// store far faster than a copy per row. The padding bytes between the rows, which nothing
+// draws on, go along: they are zero in every row of the page's section.
+void CopyRowDown(const GraphPixels& p, const RowRange& r) {
+    size_t rowBytes = size_t(p.width) * 3;
+    for (int32_t have = 1; r.from + have < r.to;) {
+        int32_t k = std::min(have, r.to - r.from - have);
+        std::memcpy(PictureRow(p, r.from + have + k - 1), PictureRow(p, r.from + k - 1),
+                    size_t(k - 1) * size_t(p.stride) + rowBytes);
+        have += k;
+    }
+}
+
 // Cell row j drawn on the first row of each run of its middle rows only, which the run's
 // other rows then copy.
 void DrawRowOnce(DcHandle dc, GraphWalk& w, int32_t j, const ColumnSpan& c, const Rect& tile,
@@ -328,9 +342,14 @@ void DrawRowOnce(DcHandle dc, GraphWalk& w, int32_t j, const ColumnSpan& c, cons
     DrawRow(dc, w, j, c);
     for (RowRange& s : p.skipped)
         s = {};
+    bool wholeRows = w.copyLeft == 0 && w.copyRight == p.width;
     size_t bytes = size_t(w.copyRight - w.copyLeft) * 3;
     for (const RowRange& r : runs) {
         if (r.to <= r.from) continue;
+        if (wholeRows) {
+            CopyRowDown(p, r);
+            continue;
+        }
         const uint8_t* source = PictureRow(p, r.from) + size_t(w.copyLeft) * 3;
         for (int32_t y = r.from + 1; y < r.to; ++y)
             std::memcpy(PictureRow(p, y) + size_t(w.copyLeft) * 3, source, bytes);

@@ -35,9 +35,35 @@ bool Skipped(const GraphPixels& page, int32_t y) {
     return false;
 }
 
+// Sixteen pixels of one colour, for runs of sixteen pixels or more: 48 bytes a step, in
+// words the compiler keeps in registers.
+struct Pattern48 {
+    uint8_t bytes[48];
+};
+
+Pattern48 MakePattern48(uint32_t colour) {
+    uint64_t c = colour & 0xFFFFFF;
+    uint64_t w[3] = {c | c << 24 | c << 48, c >> 16 | c << 8 | c << 32 | c << 56,
+                     c >> 8 | c << 16 | c << 40};
+    Pattern48 pattern;
+    std::memcpy(pattern.bytes, w, 24);
+    std::memcpy(pattern.bytes + 24, w, 24);
+    return pattern;
+}
+
+// bytes (a whole number of pixels, 48 or more) from p: each step starts on a pixel, the last
+// one ending on the run's end.
+void StorePattern48(uint8_t* p, size_t bytes, const Pattern48& pattern) {
+    for (size_t at = 0; at + 48 <= bytes; at += 48)
+        std::memcpy(p + at, pattern.bytes, 48);
+    std::memcpy(p + bytes - 48, pattern.bytes, 48);
+}
+
 // bytes (a whole number of pixels, 24 or more) from p in colour: three words hold eight pixels;
-// each group starts on a pixel every 24 bytes, the last one ending on the run's end.
+// each group starts on a pixel every 24 bytes, the last one ending on the run's end. Runs of
+// sixteen pixels or more go 48 bytes a step.
 void FillPattern(uint8_t* p, size_t bytes, uint32_t colour) {
+    if (bytes >= 48) return StorePattern48(p, bytes, MakePattern48(colour));
     uint64_t c = colour & 0xFFFFFF;
     uint64_t w0 = c | c << 24 | c << 48, w1 = c >> 16 | c << 8 | c << 32 | c << 56;
     uint64_t w2 = c >> 8 | c << 16 | c << 40;
@@ -250,7 +276,8 @@ int MeasurePenFootprint(int32_t width, PenFootprint* out) {
 }
 
 // A cell's rows are copies of its first: the run's pixels are laid out once and copied row
-// by row, instead of being stored pixel by pixel on every row.
+// by row, instead of being stored pixel by pixel on every row. Rows of sixteen pixels or more
+// take the pattern's words instead, which costs less than the string move each copy becomes.
 void GraphFillRect(const GraphPixels& page, const Rect& r, uint32_t colour) {
     int32_t left = std::min(r.left, r.right) - page.origin.x;
     int32_t top = std::min(r.top, r.bottom) - page.origin.y;
@@ -264,6 +291,12 @@ void GraphFillRect(const GraphPixels& page, const Rect& r, uint32_t colour) {
         if (n > size_t(kPatternPixels)) {
             for (int32_t y = from; y <= to; ++y)
                 FillPixels24(RowOf(page, y) + size_t(x0) * 3, n, colour);
+            return;
+        }
+        if (n >= 16) {
+            Pattern48 pattern = MakePattern48(colour);
+            for (int32_t y = from; y <= to; ++y)
+                StorePattern48(RowOf(page, y) + size_t(x0) * 3, n * 3, pattern);
             return;
         }
         uint8_t* first = RowOf(page, from) + size_t(x0) * 3;

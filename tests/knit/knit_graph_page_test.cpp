@@ -251,6 +251,36 @@ TEST_F(GraphPage, CopiedMiddleRowsEqualTheDrawingCalls) {
     }
 }
 
+// Tiles inside the cells, whose middle rows are copied whole in doubling blocks: cells from a
+// few rows to fifty rows tall give runs of every length, each equal to the drawing calls.
+TEST_F(GraphPage, WholeCopiedRowsOfEveryRunLengthEqualTheDrawingCalls) {
+    std::mt19937 random(13);
+    for (int32_t x = 0; x < 20; ++x)
+        for (int32_t y = 0; y < 16; ++y)
+            SetPixel(x, y, random() % 3 == 0 ? 0x2040C0 : random() % 2 ? 0xC0C0C0 : 0x10E010);
+    const KnitPrintTarget page = {100, 100, 850, 1100};
+    struct Case {
+        int filled;
+        GraphPageStyle style;
+    } cases[] = {{1, {1, 100, 1, 2, 5}}, {0, {1, 100, 1, 3, 4}}, {1, {0, 100, 1, 6, 2}}};
+    for (const Case& c : cases)
+        for (double rowsHigh = 7.3; rowsHigh < 52; rowsHigh *= 1.23) {
+            g_GraphFilledSquares = c.filled;
+            GraphLayout layout = GraphToInches(page, 20, 16, 6.0, rowsHigh * 16 / 100);
+            // Columns 3 to 16 and rows 2 to 13: no number and no edge of the graph nearby.
+            Rect tile = {int(layout.mx + 3 * layout.cw), int(layout.my + 2 * layout.ch),
+                         int(layout.mx + 16 * layout.cw), int(layout.my + 13 * layout.ch)};
+            std::vector<uint8_t> direct = RenderSection(tile, layout, c.style, true);
+            std::vector<uint8_t> calls = RenderSection(tile, layout, c.style, false);
+            ASSERT_EQ(direct.size(), calls.size());
+            size_t mismatches = 0;
+            for (size_t i = 0; i < direct.size(); ++i)
+                mismatches += direct[i] != calls[i];
+            EXPECT_EQ(mismatches, 0u) << "rows " << layout.ch << ", pens " << c.style.thick << " "
+                                      << c.style.outline << ", filled " << c.filled;
+        }
+}
+
 // A printout of 3 x 3 pages, each page its own tile: the bottom and right edges that the next
 // row or cell draws again, over blocks of one colour and single cells, in every style, equal
 // the drawing calls on every page.
