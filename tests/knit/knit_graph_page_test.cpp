@@ -11,6 +11,7 @@
 #include "platform/draw.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -166,6 +167,18 @@ std::vector<uint8_t> RenderSection(const Rect& tile, const GraphLayout& g, const
     return out;
 }
 
+// Bytes where the direct page path and the drawing calls differ in tile (all, when their sizes
+// differ).
+size_t DirectPathMismatches(const Rect& tile, const GraphLayout& g, const GraphPageStyle& s) {
+    std::vector<uint8_t> direct = RenderSection(tile, g, s, true);
+    std::vector<uint8_t> calls = RenderSection(tile, g, s, false);
+    if (direct.size() != calls.size()) return SIZE_MAX;
+    size_t mismatches = 0;
+    for (size_t i = 0; i < direct.size(); ++i)
+        mismatches += direct[i] != calls[i];
+    return mismatches;
+}
+
 // Every option, pen widths the files may choose, cells of a few pixels and of less than one,
 // and tiles cutting through cells and numbers: the page's own pixels equal the drawing calls'.
 TEST_F(GraphPage, PixelsDrawnStraightEqualTheDrawingCalls) {
@@ -202,13 +215,7 @@ TEST_F(GraphPage, PixelsDrawnStraightEqualTheDrawingCalls) {
                                        {7, 5, midX, midY}};
             if (large) tiles = {{1500, 2100, 1900, 2500}, {1900, 2900, layout.width, 3306}};
             for (const Rect& tile : tiles) {
-                std::vector<uint8_t> direct = RenderSection(tile, layout, s, true);
-                std::vector<uint8_t> calls = RenderSection(tile, layout, s, false);
-                ASSERT_EQ(direct.size(), calls.size());
-                size_t mismatches = 0;
-                for (size_t i = 0; i < direct.size(); ++i)
-                    mismatches += direct[i] != calls[i];
-                EXPECT_EQ(mismatches, 0u)
+                EXPECT_EQ(DirectPathMismatches(tile, layout, s), 0u)
                     << "cells " << layout.cw << " x " << layout.ch << ", pens " << s.thick << " "
                     << s.outline << ", options " << o.handKnit << o.reversed << o.filled << o.noGrid
                     << o.noMarkings << ", tile " << tile.left;
@@ -239,13 +246,7 @@ TEST_F(GraphPage, CopiedMiddleRowsEqualTheDrawingCalls) {
     for (const Case& c : cases) {
         g_GraphFilledSquares = c.filled, g_GraphNoGrid = c.noGrid;
         for (const Rect& tile : {Rect{0, 1200, layout.width, 1700}, Rect{0, 0, 900, 420}}) {
-            std::vector<uint8_t> direct = RenderSection(tile, layout, c.style, true);
-            std::vector<uint8_t> calls = RenderSection(tile, layout, c.style, false);
-            ASSERT_EQ(direct.size(), calls.size());
-            size_t mismatches = 0;
-            for (size_t i = 0; i < direct.size(); ++i)
-                mismatches += direct[i] != calls[i];
-            EXPECT_EQ(mismatches, 0u)
+            EXPECT_EQ(DirectPathMismatches(tile, layout, c.style), 0u)
                 << "filled " << c.filled << ", no grid " << c.noGrid << ", tile " << tile.top;
         }
     }
@@ -270,14 +271,9 @@ TEST_F(GraphPage, WholeCopiedRowsOfEveryRunLengthEqualTheDrawingCalls) {
             // Columns 3 to 16 and rows 2 to 13: no number and no edge of the graph nearby.
             Rect tile = {int(layout.mx + 3 * layout.cw), int(layout.my + 2 * layout.ch),
                          int(layout.mx + 16 * layout.cw), int(layout.my + 13 * layout.ch)};
-            std::vector<uint8_t> direct = RenderSection(tile, layout, c.style, true);
-            std::vector<uint8_t> calls = RenderSection(tile, layout, c.style, false);
-            ASSERT_EQ(direct.size(), calls.size());
-            size_t mismatches = 0;
-            for (size_t i = 0; i < direct.size(); ++i)
-                mismatches += direct[i] != calls[i];
-            EXPECT_EQ(mismatches, 0u) << "rows " << layout.ch << ", pens " << c.style.thick << " "
-                                      << c.style.outline << ", filled " << c.filled;
+            EXPECT_EQ(DirectPathMismatches(tile, layout, c.style), 0u)
+                << "rows " << layout.ch << ", pens " << c.style.thick << " " << c.style.outline
+                << ", filled " << c.filled;
         }
 }
 
@@ -311,13 +307,7 @@ TEST_F(GraphPage, PagesOfALargePrintoutEqualTheDrawingCalls) {
             for (int32_t left = 0; left < layout.width; left += page.pageWidth) {
                 Rect tile = {left, top, std::min(left + page.pageWidth, layout.width),
                              std::min(top + page.pageHeight, layout.height)};
-                std::vector<uint8_t> direct = RenderSection(tile, layout, c.style, true);
-                std::vector<uint8_t> calls = RenderSection(tile, layout, c.style, false);
-                ASSERT_EQ(direct.size(), calls.size());
-                size_t mismatches = 0;
-                for (size_t i = 0; i < direct.size(); ++i)
-                    mismatches += direct[i] != calls[i];
-                EXPECT_EQ(mismatches, 0u)
+                EXPECT_EQ(DirectPathMismatches(tile, layout, c.style), 0u)
                     << "pens " << c.style.thick << " " << c.style.outline << ", options "
                     << c.handKnit << c.reversed << c.filled << c.noGrid << c.noMarkings << ", tile "
                     << left << "," << top;

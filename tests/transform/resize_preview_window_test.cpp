@@ -104,9 +104,10 @@ class ResizePreviewWindowTest : public SmallImage {
         ReleaseWindowDc(area, dc);
         return pixels;
     }
-    // Draws target t in the view by DrawResize and by the plain path, and compares.
+    // Draws target t in the view by DrawResize and by the plain path, and compares; drawn gets
+    // DrawResize's window.
     void ExpectThePlainPathsPixels(int32_t level, Point origin, const Rect& t, int smooth,
-                                   const std::string& what) {
+                                   const std::string& what, std::vector<Colour>* drawn = nullptr) {
         ShowLevel(level, origin);
         ResizeParams& p = g_ResizeParams;
         p.target = t;
@@ -114,6 +115,7 @@ class ResizePreviewWindowTest : public SmallImage {
         p.smooth = smooth;
         DrawResize(area, t, g_ImageBits, g_FramePlane);
         const std::vector<Colour> fast = Window();
+        if (drawn) *drawn = fast;
         ShowLevel(level, origin);
         ASSERT_EQ(PrepareResizeColumns(std::max(t.left, 0), std::min(t.right, g_ImageWidth - 1)),
                   1);
@@ -148,23 +150,12 @@ TEST_F(ResizePreviewWindowTest, EveryShownPixelIsThePlainPathsAtEveryLevel) {
                 std::string what = "level " + std::to_string(v.level) + " % " +
                                    std::to_string(v.percent) + " target " + std::to_string(t.left) +
                                    " smooth " + std::to_string(smooth);
-                ResizeParams& p = g_ResizeParams;
-                p.target = t;
-                p.targetWidth = t.right - t.left + 1, p.targetHeight = t.bottom - t.top + 1;
-                p.smooth = smooth;
-                DrawResize(area, t, g_ImageBits, g_FramePlane);
-                const std::vector<Colour> fast = Window();
-                ShowLevel(v.level, v.origin);
-                ASSERT_EQ(
-                    PrepareResizeColumns(std::max(t.left, 0), std::min(t.right, g_ImageWidth - 1)),
-                    1);
-                DrawToolPreview(area, t, PlainRule);
-                EXPECT_TRUE(fast == Window()) << what;
+                std::vector<Colour> fast;
+                ExpectThePlainPathsPixels(v.level, v.origin, t, smooth, what, &fast);
                 const Rect& shown = g_VisibleRect;
                 bool seen = t.left < shown.right && t.right >= shown.left && t.top < shown.bottom &&
                             t.bottom >= shown.top;
                 EXPECT_EQ(fast != clean, seen) << what;
-                ShowLevel(v.level, v.origin);
             }
         }
     }
