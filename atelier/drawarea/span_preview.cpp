@@ -30,23 +30,65 @@ Size ShownSize(const Rect& client, int32_t level) {
     return {std::max(client.right - client.left, 1), std::max(client.bottom - client.top, 1)};
 }
 
-// Fit and percentage view: the samples of columns a .. b, row y' of the shown image. A row or
-// columns outside the shown image give nothing rather than the clamped edge.
-inline Rect ScaledSpanArea(const SpanView& view, int32_t a, int32_t b, int32_t y) {
-    int32_t sa = std::max(a - view.vx, 0), sb = b - view.vx, sy = y - view.vy;
-    if (sb < sa || sy < 0 || sy >= g_ImageHeight) return {};
-    return ImageRectToWindowRect(view.extent, {sa, sy, std::min(sb, g_ImageWidth - 1) + 1, sy + 1},
-                                 view.reverseColumns, view.reverseRows);
+// The window rows of one image row, worked out once for all of the row's spans.
+struct RowBand {
+    int32_t top, bottom;
+    int shown; // 0: the row is outside the image or the view, and none of its spans shows
+};
+
+// Row y's cells at the zoom levels; at fit and in the percentage view the samples of row y' of
+// the shown image, a row outside it giving nothing rather than the clamped edge.
+inline RowBand BandOfRow(const SpanView& view, int32_t y) {
+    if (y < 0 || y >= g_ImageHeight) return {};
+    if (view.level > 0) {
+        int32_t top = (y - view.vy) * view.cellHeight;
+        return {top, top + view.cellHeight, 1};
+    }
+    int32_t hi = g_ImageHeight, sy = y - view.vy;
+    if (sy < 0 || sy >= hi) return {};
+    // ImageRectToWindowRect's rows for the one row sy.
+    int32_t h = view.extent.bottom - view.extent.top;
+    uint32_t v = view.reverseRows[hi - 1 - sy];
+    return {h - 1 - int32_t(v & kWindowIndexMask), h - int32_t(RoundUp(v)), 1};
 }
 
-// SpanRowArea, inlined into the passes over many spans.
+// The window area of columns left .. right (clamped to the image) in a shown row's band; at fit
+// and in the percentage view columns outside the shown image give nothing.
+inline Rect AreaInBand(const SpanView& view, const RowBand& band, int32_t left, int32_t right) {
+    int32_t wi = g_ImageWidth;
+    int32_t a = std::max(left, 0), b = std::min(right, wi - 1);
+    if (b < a) return {};
+    if (view.level > 0) {
+        int32_t cw = view.cellWidth, x = (a - view.vx) * cw;
+        return {x, band.top, x + (b - a + 1) * cw, band.bottom};
+    }
+    int32_t sa = std::max(a - view.vx, 0), sb = b - view.vx;
+    if (sb < sa) return {};
+    // ImageRectToWindowRect's columns.
+    int32_t l = std::clamp(sa, 0, wi - 1), r = std::clamp(std::min(sb, wi - 1), 0, wi - 1) + 1;
+    return {int32_t(RoundUp(view.reverseColumns[l])), band.top,
+            int32_t(view.reverseColumns[r - 1] & kWindowIndexMask) + 1, band.bottom};
+}
+
 inline Rect RowArea(const SpanView& view, int32_t left, int32_t right, int32_t y) {
-    int32_t a = std::max(left, 0), b = std::min(right, g_ImageWidth - 1);
-    if (b < a || y < 0 || y >= g_ImageHeight) return {};
-    if (view.level <= 0) return ScaledSpanArea(view, a, b, y);
-    int32_t cw = view.cellWidth, ch = view.cellHeight;
-    int32_t x = (a - view.vx) * cw, top = (y - view.vy) * ch;
-    return {x, top, x + (b - a + 1) * cw, top + ch};
+    RowBand band = BandOfRow(view, y);
+    return band.shown ? AreaInBand(view, band, left, right) : Rect{};
+}
+
+// The band of row y, kept while a pass stays on the row.
+struct BandCache {
+    int32_t y = INT32_MIN;
+    RowBand band = {};
+    const RowBand& Of(const SpanView& view, int32_t row) {
+        if (row != y) band = BandOfRow(view, y = row);
+        return band;
+    }
+};
+
+// RowArea through the cache.
+inline Rect CachedRowArea(const SpanView& view, BandCache* cache, int32_t a, int32_t b, int32_t y) {
+    const RowBand& band = cache->Of(view, y);
+    return band.shown ? AreaInBand(view, band, a, b) : Rect{};
 }
 
 void FillCells(DcHandle dc, BrushHandle brush, int32_t a, int32_t b, int32_t y,
@@ -83,8 +125,9 @@ template <typename F>
 void ForEachJoinedArea(const SpanView& view, int32_t top, int32_t bottom, const RowSpanPair* spans,
                        F f) {
     AreaRun runs[2] = {};
+    BandCache bands;
     ForEachSpanSlot(top, bottom, spans, [&](int slot, int32_t a, int32_t b, int32_t y) {
-        Rect r = RowArea(view, a, b, y);
+        Rect r = CachedRowArea(view, &bands, a, b, y);
         if (!IsEmpty(r)) AddArea(&runs[slot], r, f);
     });
     for (const AreaRun& run : runs)
@@ -176,11 +219,12 @@ void EraseSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowS
 
 namespace {
 
-// The window area the draw of span a .. b on row y fills: all of its row area but at fit, where
-// it fills the area's first window row; empty where the draw fills cells inset in the grid.
-Rect FilledSpanArea(const SpanView& view, int32_t a, int32_t b, int32_t y) {
+// The window area the draw of span a .. b fills in a shown row's band: all of its row area but
+// at fit, where it fills the area's first window row; empty where the draw fills cells inset in
+// the grid.
+Rect FilledSpanArea(const SpanView& view, const RowBand& band, int32_t a, int32_t b) {
     if (a > b || view.gridCells) return {};
-    Rect r = RowArea(view, a, b, y);
+    Rect r = AreaInBand(view, band, a, b);
     if (view.level <= 0) r.bottom = std::min(r.bottom, r.top + 1);
     return r;
 }
@@ -192,16 +236,39 @@ int CoversArea(const Rect& filled, const Rect& r) {
            filled.right >= r.right;
 }
 
-// The areas of the saved spans on row y that the draw of the new spans does not cover.
+// Whether span a .. b fills columns a' .. b', both inside the image.
+inline int SpanHolds(int32_t a, int32_t b, int32_t inA, int32_t inB) {
+    return a <= inA && inB <= b;
+}
+
+// AreasBesideFill of the cell views: cells map columns to the window one to one and in order,
+// so an area covers another where its span holds the other's, and the test stays in the image.
 template <typename F>
-void AreasBesideFill(const SpanView& view, const RowSpanPair& saved, const RowSpanPair& drawn,
-                     int32_t y, F f) {
-    Rect fills[2] = {FilledSpanArea(view, drawn.left1, drawn.right1, y),
-                     FilledSpanArea(view, drawn.left2, drawn.right2, y)};
+void AreasBesideCellFill(const SpanView& view, const RowBand& band, const RowSpanPair& saved,
+                         const RowSpanPair& drawn, F f) {
+    int32_t last = g_ImageWidth - 1;
+    for (auto [a, b] :
+         {std::pair{saved.left1, saved.right1}, std::pair{saved.left2, saved.right2}}) {
+        int32_t inA = std::max(a, 0), inB = std::min(b, last);
+        if (inB < inA) continue;
+        if (!view.gridCells && (SpanHolds(drawn.left1, drawn.right1, inA, inB) ||
+                                SpanHolds(drawn.left2, drawn.right2, inA, inB)))
+            continue;
+        f(AreaInBand(view, band, a, b));
+    }
+}
+
+// The areas of the saved spans on a shown row that the draw of the new spans does not cover.
+template <typename F>
+void AreasBesideFill(const SpanView& view, const RowBand& band, const RowSpanPair& saved,
+                     const RowSpanPair& drawn, F f) {
+    if (view.level > 0) return AreasBesideCellFill(view, band, saved, drawn, f);
+    Rect fills[2] = {FilledSpanArea(view, band, drawn.left1, drawn.right1),
+                     FilledSpanArea(view, band, drawn.left2, drawn.right2)};
     for (auto [a, b] :
          {std::pair{saved.left1, saved.right1}, std::pair{saved.left2, saved.right2}}) {
         if (a > b) continue;
-        Rect r = RowArea(view, a, b, y);
+        Rect r = AreaInBand(view, band, a, b);
         if (IsEmpty(r) || CoversArea(fills[0], r) || CoversArea(fills[1], r)) continue;
         f(r);
     }
@@ -222,8 +289,10 @@ void EraseSpanRowsBesideDraw(const SpanSurface& s, int32_t top, int32_t bottom,
     for (int32_t y = std::max(top, rows.top), end = std::min(bottom, rows.bottom); y < end; ++y) {
         const RowSpanPair& old = saved[y];
         if (old.left1 > old.right1 && old.left2 > old.right2) continue;
+        RowBand band = BandOfRow(s.view, y);
+        if (!band.shown) continue;
         const RowSpanPair& now = y >= drawn.top && y < drawn.bottom ? spans[y] : none;
-        AreasBesideFill(s.view, old, now, y, [&](const Rect& r) { AddArea(&run, r, add); });
+        AreasBesideFill(s.view, band, old, now, [&](const Rect& r) { AddArea(&run, r, add); });
     }
     if (run.open) add(run.area);
     CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
@@ -239,8 +308,9 @@ void DrawSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSp
     g_PassAreas.clear();
     if (s.view.level <= 0) {
         // One window row per image row: the fit view's rows are not joined.
+        BandCache bands;
         ForEachSpan(top, bottom, spans, [&](int32_t a, int32_t b, int32_t y) {
-            Rect r = RowArea(s.view, a, b, y);
+            Rect r = CachedRowArea(s.view, &bands, a, b, y);
             if (!IsEmpty(r)) g_PassAreas.push_back({r.left, r.top, r.right, r.top + 1});
         });
     } else {

@@ -3,8 +3,11 @@
 #include "drawarea/rubber_band.h"
 #include "drawarea/shape_spans.h"
 #include "drawarea/span_preview.h"
+#include "drawarea/view_geometry.h"
 #include "platform/draw.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -251,6 +254,86 @@ TEST_F(SpanPreviewTest, PreviewsMatchErasingEveryOldSpanAtEveryLevel) {
                     ASSERT_EQ(got, PlainPreviewPixels(area, before)) << "step " << step;
                 }
             }
+}
+
+// A span's window area as the whole-rectangle mapping gives it: cells at the zoom levels, the
+// scaled image's samples at fit and in the percentage view.
+Rect PlainSpanRowArea(const SpanView& v, int32_t left, int32_t right, int32_t y) {
+    int32_t a = std::max(left, 0), b = std::min(right, g_ImageWidth - 1);
+    if (b < a || y < 0 || y >= g_ImageHeight) return {};
+    if (v.level > 0) {
+        int32_t x = (a - v.vx) * v.cellWidth, top = (y - v.vy) * v.cellHeight;
+        return {x, top, x + (b - a + 1) * v.cellWidth, top + v.cellHeight};
+    }
+    int32_t sa = std::max(a - v.vx, 0), sb = b - v.vx, sy = y - v.vy;
+    if (sb < sa || sy < 0 || sy >= g_ImageHeight) return {};
+    return ImageRectToWindowRect(v.extent, {sa, sy, std::min(sb, g_ImageWidth - 1) + 1, sy + 1},
+                                 v.reverseColumns, v.reverseRows);
+}
+
+// The span passes map each row once for all of its spans: every span, in the image, across its
+// edges or beside it, on rows in and out of it, must land as the whole-rectangle mapping lands it.
+TEST_F(SpanPreviewTest, SpanAreasMatchTheWholeRectangleMapping) {
+    for (Size image : {Size{200, 150}, Size{60, 48}})
+        for (int32_t level : {-1, 0, 1, 2, 4})
+            for (Point origin : {Point{0, 0}, Point{9, 5}}) {
+                SCOPED_TRACE(testing::Message() << "image " << image.cx << " level " << level
+                                                << " origin " << origin.x);
+                if (image.cx != g_ImageWidth) UseImageSize(image);
+                ShowLevel(level, origin);
+                SpanView view = MakeSpanView(area);
+                int32_t w = g_ImageWidth, h = g_ImageHeight;
+                for (int32_t y : {-1, 0, 1, 6, 7, h / 2, h - 2, h - 1, h})
+                    for (auto [a, b] : {std::pair{-5, -1},
+                                        {-3, 4},
+                                        {0, 0},
+                                        {5, 5},
+                                        {10, 30},
+                                        {30, 10},
+                                        {w - 3, w + 6},
+                                        {w - 1, w - 1},
+                                        {w, w + 3},
+                                        {-2, w + 2}})
+                        ASSERT_EQ(SpanRowArea(view, a, b, y), PlainSpanRowArea(view, a, b, y))
+                            << "span " << a << ".." << b << " row " << y;
+            }
+}
+
+// The erase leaves out a saved span only where the new span holds all of it that shows: spans
+// running past the image's edges against new spans ending on, inside or past them.
+TEST_F(SpanPreviewTest, PreviewsAtTheImageEdgesMatchErasingEveryOldSpan) {
+    UseImageSize({60, 48}); // both edges in the window at every level tried
+    int32_t w = g_ImageWidth, none = w + 1;
+    struct EdgeCase {
+        RowSpanPair saved, drawn;
+    };
+    const EdgeCase cases[] = {
+        {{w - 4, w + 5, none, -1}, {w - 4, w - 1, none, -1}},
+        {{w - 4, w + 5, none, -1}, {w - 4, w - 2, none, -1}},
+        {{w - 4, w + 5, none, -1}, {w - 3, w + 9, none, -1}},
+        {{-6, 3, none, -1}, {0, 3, none, -1}},
+        {{-6, 3, none, -1}, {1, 3, none, -1}},
+        {{-6, 3, none, -1}, {-9, 2, none, -1}},
+        {{-6, 3, w - 4, w + 5}, {w - 5, w, -2, 3}},
+    };
+    for (int32_t level : {-1, 1, 2})
+        for (const EdgeCase& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "level " << level << " saved " << c.saved.left1 << " drawn "
+                         << c.drawn.left1 << ".." << c.drawn.right1);
+            ShowLevel(level, {0, 0});
+            ResetShapeSpans();
+            for (int32_t y = 3; y < 9; ++y)
+                g_ShapeSpans[y] = c.saved;
+            Preview();
+            ResetShapeSpans();
+            for (int32_t y = 3; y < 9; ++y)
+                g_ShapeSpans[y] = c.drawn;
+            std::vector<Colour> before = WindowPixels(area);
+            Preview();
+            std::vector<Colour> got = WindowPixels(area);
+            ASSERT_EQ(got, PlainPreviewPixels(area, before));
+        }
 }
 
 } // namespace
