@@ -57,43 +57,7 @@ int AcceptStep(const StepAxes& e, double candidate, double u, double otherNow, d
     return std::fabs(*other - otherNow) <= 1;
 }
 
-// The square root both roots of the equation share; NaN where the discriminant is negative, so
-// that both roots are refused. None is taken for a linear equation.
-double SharedRoot(const StepAxes& e, double target) {
-    return e.a == 0 ? 0 : std::sqrt(e.b * e.b - 4 * e.a * (e.s - target));
-}
-
-// Takes the first root to target if it is accepted, else the second (the same for a linear
-// equation); root is SharedRoot's.
-int TakeRoot(const StepAxes& e, double target, double root, double* u, double otherNow,
-             double* otherOut) {
-    double first = e.a == 0 ? (target - e.s) / e.b : (root - e.b) / (2 * e.a), other;
-    if (AcceptStep(e, first, *u, otherNow, &other)) {
-        *u = first;
-        *otherOut = other;
-        return 1;
-    }
-    // The second root only when the first is refused: most steps take the first.
-    double second = e.a == 0 ? first : (-e.b - root) / (2 * e.a);
-    if (!AcceptStep(e, second, *u, otherNow, &other)) return 0;
-    *u = second;
-    *otherOut = other;
-    return 1;
-}
-
-// One unit step of `step` along x (inX) or y; 1 with p and u advanced.
-int StepOnAxis(const QuadraticPiece& q, int inX, CurveVector* p, double* u, double step) {
-    StepAxes e = AxesOf(q, inX);
-    double& along = inX ? p->x : p->y;
-    double& other = inX ? p->y : p->x;
-    double target = along + step, moved;
-    if (!TakeRoot(e, target, SharedRoot(e, target), u, other, &moved)) return 0;
-    along = target, other = moved;
-    return 1;
-}
-
-// A step's equation with the parts StepOnAxis works out at every step taken once, each by the
-// same operations, so that every root comes out the same to the bit.
+// A step's equation with the parts every step shares worked out once.
 struct AxisEquation {
     StepAxes e;
     double bb, fourA, twoA, negB;
@@ -104,8 +68,9 @@ AxisEquation EquationOf(const QuadraticPiece& q, int inX) {
     return {e, e.b * e.b, 4 * e.a, 2 * e.a, -e.b};
 }
 
-// StepOnAxis through the equation: 1 with along, other and u advanced. A linear equation's
-// second root is its first, refused again.
+// One unit step of `step` along the equation's axis: the first root to the target if it is
+// accepted, else the second (a linear equation has one; a negative discriminant gives NaN roots,
+// which are refused); 1 with along, other and u advanced.
 inline int TakeStep(const AxisEquation& q, double step, double* along, double* other, double* u) {
     const StepAxes& e = q.e;
     double target = *along + step, moved;
@@ -118,6 +83,12 @@ inline int TakeStep(const AxisEquation& q, double step, double* along, double* o
     }
     *along = target, *other = moved, *u = taken;
     return 1;
+}
+
+// One unit step of `step` along x (inX) or y; 1 with p and u advanced.
+int StepOnAxis(const QuadraticPiece& q, int inX, CurveVector* p, double* u, double step) {
+    if (inX) return TakeStep(EquationOf(q, 1), step, &p->x, &p->y, u);
+    return TakeStep(EquationOf(q, 0), step, &p->y, &p->x, u);
 }
 
 // The walk's step from p, u: the first of x + 1, x - 1, y + 1, y - 1 that steps; 0 for none.

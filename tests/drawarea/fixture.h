@@ -46,6 +46,16 @@ inline void PaintPointColours() {
     }
 }
 
+// A rectangular frame with its marks; `hole` (inclusive) is left out of the region.
+inline void SetHoledFrame(Rect f, Rect hole = {-1, 0, 0, 0}) {
+    std::memset(g_FramePlane, 0, ImagePixelCount());
+    g_FrameRect = f;
+    MarkFrameBorder(f.left, f.top, f.right, f.bottom);
+    for (int32_t y = hole.top; hole.left != -1 && y <= hole.bottom; ++y)
+        for (int32_t x = hole.left; x <= hole.right; ++x)
+            g_FramePlane[ImagePixelIndex(x, y)] &= uint8_t(~kFrameInside);
+}
+
 // Window pixel (x, y), y counted from the top of the rendered rectangle.
 inline Bgr DisplayPixel(int32_t x, int32_t y) {
     const DisplayBuffer& d = g_DisplayBuffer;

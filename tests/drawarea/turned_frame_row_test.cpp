@@ -25,15 +25,6 @@ class TurnedFrameRowTest : public SmallImage {
         g_TransparencyOn = 0;
         SmallImage::TearDown();
     }
-    // A rectangular frame; `hole` (inclusive) is left out of the region.
-    static void SetFrame(Rect f, Rect hole) {
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        g_FrameRect = f;
-        MarkFrameBorder(f.left, f.top, f.right, f.bottom);
-        for (int32_t y = hole.top; hole.left != -1 && y <= hole.bottom; ++y)
-            for (int32_t x = hole.left; x <= hole.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] &= uint8_t(~kFrameInside);
-    }
     // Row y of kernel `lay` over a patterned row, with bytes past its end that must stay.
     static std::vector<uint8_t> Row(TurnedFrameRowKernel lay, const TurnTerms& t, Point c,
                                     int32_t left, int32_t y, int32_t count, const Rect& solid) {
@@ -75,7 +66,7 @@ TEST_F(TurnedFrameRowTest, KernelsLayWhatTheWalkLays) {
     const TurnedFrameRowKernelInfo* k = AvailableTurnedFrameRowKernels(&kernels);
     int solidBoxes = 0;
     for (const FrameCase& f : kFrames) {
-        SetFrame(f.frame, f.hole);
+        SetHoledFrame(f.frame, f.hole);
         g_TransparencyOn = f.keyed;
         Bgr key = PointColour(30, 20);
         g_TransparentColour = MakeColour(key.r, key.g, key.b);
@@ -114,7 +105,7 @@ TEST_F(TurnedFrameRowTest, SolidSourcesHoldOnlyInsideBytes) {
     const double a = 30 * 0.017453292519444445;
     const TurnTerms t = {std::sin(a), std::cos(a), {35, 22}};
     const Rect targets = {30, 18, 40, 26};
-    SetFrame({5, 4, 60, 40}, {50, 30, 55, 35});
+    SetHoledFrame({5, 4, 60, 40}, {50, 30, 55, 35});
     Rect solid = SolidTurnedSources(t, {35, 22}, targets);
     ASSERT_LT(solid.left, solid.right);
     ASSERT_LT(solid.top, solid.bottom);
@@ -128,7 +119,7 @@ TEST_F(TurnedFrameRowTest, SolidSourcesHoldOnlyInsideBytes) {
     for (int32_t y = solid.top; y < solid.bottom; ++y)
         for (int32_t x = solid.left; x < solid.right; ++x)
             ASSERT_TRUE(g_FramePlane[ImagePixelIndex(x, y)] & kFrameInside) << x << " " << y;
-    SetFrame({5, 4, 60, 40}, {34, 21, 35, 22});
+    SetHoledFrame({5, 4, 60, 40}, {34, 21, 35, 22});
     solid = SolidTurnedSources(t, {35, 22}, targets);
     EXPECT_FALSE(solid.left < solid.right && solid.top < solid.bottom);
 }

@@ -46,6 +46,24 @@ std::vector<uint8_t> ShownRows() {
     return rows;
 }
 
+// The preview's shown rows by the plain rule and by the bend's own render of r; both empty where
+// the preview shows nothing.
+struct PlainAndRendered {
+    std::vector<uint8_t> plain, rendered;
+};
+PlainAndRendered RenderBothWays(const Rect& r, int circular) {
+    Rect place;
+    if (!RenderToolPreview(r, PlainBendRow, &place)) return {};
+    PlainAndRendered both = {ShownRows(), {}};
+    if (circular) {
+        RenderCircularBend(nullptr, r);
+    } else {
+        RenderLinearBend(nullptr, r);
+    }
+    both.rendered = ShownRows();
+    return both;
+}
+
 class BendRenderTest : public SmallImage {
   protected:
     void SetUp() override {
@@ -255,16 +273,10 @@ TEST_F(BendRenderTest, PreviewKernelsMatchThePlainRuleAtEveryLevelAndClip) {
                 g_VisibleRect = v;
                 for (int32_t level = -1; level <= 5; ++level) {
                     g_ZoomLevel = level;
-                    Rect place;
-                    if (!RenderToolPreview(r, PlainBendRow, &place)) continue;
-                    std::vector<uint8_t> plain = ShownRows();
-                    if (c.circular) {
-                        RenderCircularBend(nullptr, r);
-                    } else {
-                        RenderLinearBend(nullptr, r);
-                    }
-                    ASSERT_EQ(ShownRows(), plain) << c.what << " transparency " << transparent
-                                                  << " view " << v.left << " level " << level;
+                    const PlainAndRendered both = RenderBothWays(r, c.circular);
+                    ASSERT_EQ(both.rendered, both.plain)
+                        << c.what << " transparency " << transparent << " view " << v.left
+                        << " level " << level;
                 }
             }
         }
@@ -322,15 +334,8 @@ TEST_F(BendRenderTest, VectorKernelsMatchThePlainRuleAtImageEdgesAndRunLengths) 
                         g_ZoomLevel = level;
                         for (int32_t n : lengths) {
                             g_VisibleRect = {31, 0, 31 + n, 60};
-                            Rect place;
-                            if (!RenderToolPreview(r, PlainBendRow, &place)) continue;
-                            std::vector<uint8_t> plain = ShownRows();
-                            if (c.circular) {
-                                RenderCircularBend(nullptr, r);
-                            } else {
-                                RenderLinearBend(nullptr, r);
-                            }
-                            ASSERT_EQ(ShownRows(), plain)
+                            const PlainAndRendered both = RenderBothWays(r, c.circular);
+                            ASSERT_EQ(both.rendered, both.plain)
                                 << what << " level " << level << " length " << n;
                         }
                     }

@@ -57,15 +57,7 @@ class RotateImageTest : public SmallImage {
         g_FrameRect = {-1, 0, 0, 0};
         SmallImage::TearDown();
     }
-    // A rectangular frame with its marks; `hole` (inclusive) is left out of the region.
-    static void SetFrame(Rect f, Rect hole = {-1, 0, 0, 0}) {
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        g_FrameRect = f;
-        MarkFrameBorder(f.left, f.top, f.right, f.bottom);
-        for (int32_t y = hole.top; hole.left != -1 && y <= hole.bottom; ++y)
-            for (int32_t x = hole.left; x <= hole.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] &= uint8_t(~kFrameInside);
-    }
+    static void SetFrame(Rect f, Rect hole = {-1, 0, 0, 0}) { SetHoledFrame(f, hole); }
     static void SetAngle(double degrees) {
         g_RotationParams.sin = std::sin(degrees * kRotateRadiansPerDegree);
         g_RotationParams.cos = std::cos(degrees * kRotateRadiansPerDegree);
