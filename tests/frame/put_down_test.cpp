@@ -359,7 +359,9 @@ TEST(FloatingRuns, AWholeRowIsOneRunAndOneByteOutsideSplitsIt) {
                 });
                 SCOPED_TRACE(testing::Message()
                              << "n " << n << " outside " << outside << " step " << step);
-                if (outside < 0) ASSERT_EQ(runs, 1);
+                if (outside < 0) {
+                    ASSERT_EQ(runs, 1);
+                }
                 for (int32_t i = 0; i < n; ++i)
                     ASSERT_EQ(covered[size_t(i)], FloatsAt(s, sm, i, r)) << "pixel " << i;
             }
