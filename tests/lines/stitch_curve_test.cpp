@@ -437,6 +437,75 @@ TEST_F(StitchCurve, KeptRepaintsLeaveWhatWalkingTheCurvesLeaves) {
     EXPECT_NE(images[0].back(), committed);
 }
 
+// The window's client pixels.
+std::vector<Colour> WindowPixels() {
+    Rect client;
+    GetClientRect(g_hDrawArea, &client);
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    std::vector<Colour> pixels;
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x)
+            pixels.push_back(GetPixelColour(dc, x, y));
+    ReleaseWindowDc(g_hDrawArea, dc);
+    return pixels;
+}
+
+// A shown pass without the pass's surface: each dash opens its own and goes out on its own.
+void RunDashByDash(CurvePass pass, Point p1, Point p2, Point p3) {
+    ASSERT_EQ(AllocStitchRanges(1000), 1);
+    if (g_StitchTracks == 1) {
+        RunDottedCurveTrack(g_hDrawArea, pass, p1, p2, p3, kFirstTrack);
+    } else {
+        RunDottedCurveTracks(g_hDrawArea, pass, g_StitchTracks, p1, p2, p3);
+    }
+    FreeStitchRanges();
+}
+
+// Through the pass's surface the dashes go out together; the window ends as with each dash
+// put out on its own, drawn and erased (curve B's erase over curve A), at fit, 1:1, 2:1 and in
+// the grid cells.
+TEST_F(StitchCurve, DashesPutOutTogetherLeaveTheWindowAsDashByDash) {
+    g_CurveStrokeSpans = AllocShapeSpans();
+    Point a1 = {-30, 150}, a2 = {290, 280}, a3 = {150, 20};
+    Point b1 = {20, 40}, b2 = {420, 200}, b3 = {100, 250};
+    // The grid cells' view, 25 by 17 pixels, around a pixel of curve A away from the edges.
+    std::vector<uint8_t> before = ImageCopy();
+    g_StitchTracks = 1, g_StitchLength = 1, g_SkipLength = 2, g_PenWidth = 3;
+    TakeUndoSnapshot(1);
+    CommitDottedCurve(g_hDrawArea, a1, a2, a3);
+    Point onA = {};
+    for (int32_t y = 100; y < 200 && !onA.x; ++y)
+        for (int32_t x = 100; x < 300 && !onA.x; ++x)
+            if (Painted(x, y)) onA = {x, y};
+    ASSERT_NE(onA.x, 0);
+    std::memcpy(g_ImageBits, before.data(), before.size());
+    for (int32_t level : {0, 1, 2, 4}) {
+        g_ZoomLevel = level;
+        Point origin = level == 4 ? Point{onA.x - 12, onA.y - 8} : Point{120, 140};
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(origin.x, origin.y));
+        DispatchPendingMessages(1000);
+        std::vector<Colour> back = WindowPixels();
+        for (int32_t tracks : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", " << tracks << " tracks");
+            g_StitchTracks = tracks, g_StitchLength = 1, g_SkipLength = 2, g_PenWidth = 3;
+            RunDashByDash(CurvePass::Preview, a1, a2, a3);
+            std::vector<Colour> drawn = WindowPixels();
+            EXPECT_NE(drawn, back);
+            RunDashByDash(CurvePass::Erase, b1, b2, b3);
+            std::vector<Colour> erased = WindowPixels();
+            RunDashByDash(CurvePass::Erase, a1, a2, a3);
+            ASSERT_EQ(WindowPixels(), back);
+            PreviewDottedCurve(g_hDrawArea, a1, a2, a3);
+            EXPECT_TRUE(WindowPixels() == drawn);
+            EraseDottedCurvePreview(g_hDrawArea, b1, b2, b3);
+            EXPECT_TRUE(WindowPixels() == erased);
+            EraseDottedCurvePreview(g_hDrawArea, a1, a2, a3);
+            EXPECT_TRUE(WindowPixels() == back);
+        }
+    }
+    g_ZoomLevel = 0;
+}
+
 TEST_F(StitchCurve, DragEndPointCurvesAreTakenBackWithTheirOwnModeAndUndoClearsTheHistory) {
     StartStitchCurve();
     EXPECT_EQ(g_ToolState, 1);
