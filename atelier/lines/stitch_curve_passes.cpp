@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/refresh.h"
 #include "lines/line_settings.h"
+#include "lines/stitch_curve_replay.h"
 #include "lines/stitch_curve_tool.h"
 #include "lines/stitch_curve_track.h"
 #include "lines/stitch_curve_tracks.h"
@@ -61,9 +62,24 @@ class RecordValues {
     int32_t penWidth_, stitch_, skip_, tracks_, spacing_;
 };
 
+// The pass walked, keeping the runs it writes for the record's later repaints and restores:
+// every direct pass of a record writes the same pixels.
+int RunCapturedPass(WindowHandle window, CurvePass pass, const DotCurveRecord& r, Point p1,
+                    Point p2, Point p3, int swap) {
+    if (swap) {
+        BeginDottedCurveCapture(r, p1, p3, p2);
+    } else {
+        BeginDottedCurveCapture(r, p1, p2, p3);
+    }
+    int ran = RunPass(window, pass, p1, p2, p3, swap);
+    EndDottedCurveCapture(r, ran);
+    return ran;
+}
+
 void RunRecordPass(WindowHandle window, CurvePass pass, const DotCurveRecord& r) {
+    if (ReplayDottedCurve(r, pass == CurvePass::Restore)) return;
     RecordValues values(r);
-    RunPass(window, pass, {r.x1, r.y1}, {r.x2, r.y2}, {r.x3, r.y3}, r.middle == 0);
+    RunCapturedPass(window, pass, r, {r.x1, r.y1}, {r.x2, r.y2}, {r.x3, r.y3}, r.middle == 0);
 }
 
 } // namespace
@@ -77,7 +93,8 @@ void EraseDottedCurvePreview(WindowHandle window, Point p1, Point p2, Point p3) 
 }
 
 void CommitDottedCurve(WindowHandle window, Point p1, Point p2, Point p3) {
-    if (RunPass(window, CurvePass::Commit, p1, p2, p3, g_DotCurveDragEnd == 1))
+    if (RunCapturedPass(window, CurvePass::Commit, DotCurveRecordOf(p1, p2, p3), p1, p2, p3,
+                        g_DotCurveDragEnd == 1))
         RefreshImageRect(window, g_VisibleRect);
 }
 
@@ -92,4 +109,20 @@ Rect RestoreDottedCurve(WindowHandle window, const DotCurveRecord& record) {
 void RepaintDottedCurve(WindowHandle window, const DotCurveRecord& record) {
     WithCurrentColourRef(uint32_t(record.colour),
                          [&] { RunRecordPass(window, CurvePass::Repaint, record); });
+}
+
+DotCurveRecord DotCurveRecordOf(Point p1, Point p2, Point p3) {
+    return {p1.x,
+            p1.y,
+            p2.x,
+            p2.y,
+            p3.x,
+            p3.y,
+            g_PenWidth,
+            int32_t(CurrentColourRef()),
+            g_DotCurveDragEnd == 1 ? 0 : 1,
+            g_StitchLength,
+            g_SkipLength,
+            g_StitchTracks,
+            g_StitchSpacing};
 }

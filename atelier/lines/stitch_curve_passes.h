@@ -32,3 +32,5 @@ void CommitDottedCurve(WindowHandle window, Point p1, Point p2, Point p3);
 // the image rectangle it took back (right and bottom exclusive; left -1 when none).
 Rect RestoreDottedCurve(WindowHandle window, const DotCurveRecord& record);
 void RepaintDottedCurve(WindowHandle window, const DotCurveRecord& record);
+// The record of the curve with the current values and drag mode.
+DotCurveRecord DotCurveRecordOf(Point p1, Point p2, Point p3);

@@ -5,6 +5,7 @@
 #include "drawarea/shape_spans.h"
 #include "frame/frame_messages.h"
 #include "lines/line_settings.h"
+#include "lines/stitch_curve_replay.h"
 #include "lines/stitch_dotted.h"
 #include "lines/stitch_panel.h"
 #include "lines/stitch_tool.h"
@@ -76,26 +77,11 @@ void ShowAgain(WindowHandle w) {
 }
 
 void FreeRecords() {
+    FreeDottedCurveReplays();
     FreeBlock(g_DotCurveRecords);
     g_DotCurveRecords = nullptr;
     g_DotCurveRecordCapacity = 0;
     g_DotCurveRecordCount = 0;
-}
-
-DotCurveRecord RecordOf(Point q) {
-    return {g_DotCurvePoint1.x,
-            g_DotCurvePoint1.y,
-            g_DotCurvePoint2.x,
-            g_DotCurvePoint2.y,
-            q.x,
-            q.y,
-            g_PenWidth,
-            int32_t(CurrentColourRef()),
-            g_DotCurveDragEnd == 1 ? 0 : 1,
-            g_StitchLength,
-            g_SkipLength,
-            g_StitchTracks,
-            g_StitchSpacing};
 }
 
 void Commit(WindowHandle w, Point q) {
@@ -105,7 +91,8 @@ void Commit(WindowHandle w, Point q) {
     // The history grows with the chain, so every curve of the command stays restorable.
     if (ReserveToolRecords(reinterpret_cast<void**>(&g_DotCurveRecords), g_DotCurveRecordCount,
                            &g_DotCurveRecordCapacity, kFirstRecordRoom, sizeof(DotCurveRecord)))
-        g_DotCurveRecords[g_DotCurveRecordCount++] = RecordOf(q);
+        g_DotCurveRecords[g_DotCurveRecordCount++] =
+            DotCurveRecordOf(g_DotCurvePoint1, g_DotCurvePoint2, q);
     g_DotCurvePoint1 = g_DotCurveDragMiddle == 1 ? g_DotCurvePoint2 : q;
     g_DotCurveNeedSnapshot = 0;
     SendToolState(kSecondFollows, 2);
@@ -216,6 +203,7 @@ void OnUndo(WindowHandle w) {
     EraseShown(w);
     g_DotCurveLineShown = 0;
     g_DotCurveRecordCount = 0;
+    FreeDottedCurveReplays();
     g_DotCurveNeedSnapshot = 1;
     SendToolState(kWaitStart, 2);
 }

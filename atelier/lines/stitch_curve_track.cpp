@@ -96,7 +96,9 @@ void WalkTrack(CurvePass pass, Point s, Point e, Point m, int32_t role) {
     Rect clip = onScreen ? g_VisibleRect : WholeImage();
     RowSpanPair* undo =
         pass == CurvePass::Restore || pass == CurvePass::Repaint ? nullptr : g_UndoRowSpans;
-    ResetShapeSpans();
+    // A direct pass paints the image and leaves the table alone, and every pass that reads the
+    // table empties it first: a reset here would only scan every image row.
+    if (onScreen) ResetShapeSpans();
     g_CurveSpanMode = onScreen;
     g_CurveRestoreMode = pass == CurvePass::Restore;
     BeginWalk(pass, role);
@@ -113,4 +115,8 @@ void RunDottedCurveTrack(WindowHandle window, CurvePass pass, Point s, Point e, 
                          int32_t role) {
     if (!IsCurve(s, e, m)) return StraightTrack(window, pass, s, e, m);
     WalkTrack(pass, s, e, m, role);
+}
+
+int DottedCurveTrackWalks(Point s, Point e, Point m) {
+    return IsCurve(s, e, m);
 }

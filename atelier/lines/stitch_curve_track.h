@@ -17,3 +17,5 @@ constexpr int32_t kFirstTrack = 0, kFollowingTrack = 1;
 // two straight dotted lines S to E and E to M.
 void RunDottedCurveTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m,
                          int32_t role);
+// 0 when the track's points lie on one line, so that it is drawn as the straight dotted lines.
+int DottedCurveTrackWalks(Point s, Point e, Point m);

@@ -20,6 +20,7 @@
 
 Rect g_CurveDotBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 const int32_t* g_CurveNextShownRow = nullptr;
+std::vector<CurveDotRun>* g_CurveDotRunLog = nullptr;
 
 namespace {
 
@@ -577,6 +578,7 @@ void AddDotGroupsToSpans(RowSpanPair* spans, const DotShape& dot, const CurveVec
 
 // Run a .. b of the row, inside the image, in the colour or (-1) from the undo copy.
 void WriteDotRun(int32_t a, int32_t b, int32_t row, int32_t colour) {
+    if (g_CurveDotRunLog) g_CurveDotRunLog->push_back({row, a, b});
     size_t at = ImagePixelIndex(a, row) * kBytesPerPixel, n = size_t(b - a + 1);
     uint8_t* p = g_ImageBits + at;
     if (colour == -1) {

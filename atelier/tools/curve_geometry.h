@@ -91,6 +91,14 @@ void ClearCurveDotBounds();
 Rect BeginDotWalk();
 void EndDotWalk(const RowSpanPair* spans, const Rect& outer);
 
+// A run of pixels that a dot wrote into the image, its columns inside the image.
+struct CurveDotRun {
+    int32_t row, left, right;
+};
+// While set, every run that a dot writes into the image outside the knit modes is added here,
+// so that a caller can write the same pixels again without the walk.
+extern std::vector<CurveDotRun>* g_CurveDotRunLog;
+
 void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo);
 // StampPenDot at each point in turn, in span mode.
 void StampSpanPenDots(RowSpanPair* spans, const CurveVector* points, size_t count, Rect clip);

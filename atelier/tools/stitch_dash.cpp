@@ -10,9 +10,12 @@
 #include "tools/span_stroke.h"
 #include "tools/tool_protocol.h"
 
+#include "platform/draw.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 int32_t g_StitchDashOn = 0;
 int32_t g_StitchDashMode = 0;
@@ -35,12 +38,46 @@ int32_t g_DashTop = 0, g_DashBottom = 0;
 // Opening a window surface costs far more than putting out one small dash.
 SpanSurface g_DashSurface = {};
 int32_t g_DashSurfaceOpen = 0;
+// The window areas of the dashes put out through the surface since it opened, all erased or all
+// drawn: a fill or copy call costs far more than a dash's few areas, and since the dashes are
+// drawn in one brush or copied from one back buffer their areas may go out in any order.
+std::vector<Rect> g_DashAreas;
+int g_DashAreasErase = 0;
 
 int Erasing() {
     return g_StitchDashMode == 2 || g_StitchDashMode == 4;
 }
 
+void PutOutDashAreas() {
+    if (g_DashAreas.empty()) return;
+    const SpanSurface& s = g_DashSurface;
+    if (g_DashAreasErase) {
+        CopyRects(s.dc, s.memory, g_DashAreas.data(), g_DashAreas.size());
+    } else {
+        FillRects(s.dc, g_DashAreas.data(), g_DashAreas.size(), s.brush);
+    }
+    g_DashAreas.clear();
+}
+
+// The areas EraseSpanRows copies or DrawSpanRows fills, which at fit fills only an area's first
+// window row; they join equal areas of consecutive rows, which covers the same pixels.
+void GatherDashAreas(int32_t top, int32_t bottom, int erase) {
+    if (erase != g_DashAreasErase) PutOutDashAreas();
+    g_DashAreasErase = erase;
+    const SpanView& view = g_DashSurface.view;
+    int firstRowOnly = !erase && view.level <= 0;
+    ForEachSpan(top, bottom, g_CurveStrokeSpans, [&](int32_t a, int32_t b, int32_t y) {
+        Rect r = SpanRowArea(view, a, b, y);
+        if (r.right <= r.left || r.bottom <= r.top) return;
+        if (firstRowOnly) r.bottom = std::min(r.bottom, r.top + 1);
+        g_DashAreas.push_back(r);
+    });
+}
+
 void PutOutDash(int32_t top, int32_t bottom) {
+    // The grid cells' draws inset each column in its cell.
+    if (g_DashSurfaceOpen && !g_DashSurface.view.gridCells)
+        return GatherDashAreas(top, bottom, Erasing());
     if (g_DashSurfaceOpen) {
         if (Erasing()) {
             EraseSpanRows(g_DashSurface, top, bottom, g_CurveStrokeSpans);
@@ -178,6 +215,8 @@ void OpenStitchDashSurface(WindowHandle window, int erasing) {
 }
 
 void CloseStitchDashSurface() {
-    if (g_DashSurfaceOpen) CloseSpanSurface(&g_DashSurface);
+    if (!g_DashSurfaceOpen) return;
+    PutOutDashAreas();
+    CloseSpanSurface(&g_DashSurface);
     g_DashSurfaceOpen = 0;
 }

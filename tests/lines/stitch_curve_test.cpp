@@ -4,18 +4,22 @@
 #include "drawarea/refresh.h"
 #include "lines/line_settings.h"
 #include "lines/stitch_curve_passes.h"
+#include "lines/stitch_curve_replay.h"
 #include "lines/stitch_curve_tool.h"
 #include "lines/stitch_curve_track.h"
 #include "lines/stitch_curve_tracks.h"
 #include "lines/stitch_panel.h"
 #include "lines/stitch_tool.h"
+#include "lines/stitch_tracks.h"
 #include "tools/curve_geometry.h"
 #include "tools/stitch_dash.h"
+#include "tools/tool_protocol.h"
 
 #include "platform/bitmap.h"
 #include "platform/draw.h"
 #include "platform/paint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -331,6 +335,175 @@ TEST_F(StitchCurve, CurvesChainFromTopStitchAndReDefineRestoresWhatTheLastCrosse
     EXPECT_EQ(g_ToolState, 2);
     EXPECT_TRUE(Same(g_TopStitchStart, {350, 250}));
     EXPECT_EQ(Shown(0), Shown(1));
+}
+
+// What a repaint leaves besides the image: the dots' bounds and the stitch state.
+struct RepaintEnd {
+    Rect bounds;
+    int32_t dashMode, replayIndex, replayInGap, curvePointCount, dashOn, spanMode;
+    double dotCount, gapCount;
+    StitchTrackSegment segments[5];
+    const StitchRange* ranges;
+    bool operator==(const RepaintEnd& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+RepaintEnd CurrentRepaintEnd() {
+    RepaintEnd e = {};
+    e.bounds = g_CurveDotBounds;
+    e.dashMode = g_StitchDashMode, e.replayIndex = g_StitchReplayIndex;
+    e.replayInGap = g_StitchReplayInGap, e.curvePointCount = g_CurvePointCount;
+    e.dashOn = g_StitchDashOn, e.spanMode = g_CurveSpanMode;
+    e.dotCount = g_StitchDotCount, e.gapCount = g_StitchGapCount;
+    std::memcpy(e.segments, g_StitchTrackSegments, sizeof e.segments);
+    e.ranges = g_StitchRanges;
+    return e;
+}
+
+// How the passes of a Re-Define find their runs.
+enum class Runs { Walked, KeptBefore, KeptByThem };
+
+// Re-Define Last Point until one curve is left, after each the image and after each pass what
+// it left.
+void RedefineDownToOne(const std::vector<DotCurveRecord>& history, Runs runs,
+                       std::vector<std::vector<uint8_t>>* images, std::vector<RepaintEnd>* ends) {
+    if (runs == Runs::KeptByThem) FreeDottedCurveReplays();
+    // The same state to start from: single tracks leave the replay and wider counts' slots.
+    std::fill(g_StitchTrackSegments, g_StitchTrackSegments + 5, StitchTrackSegment{});
+    g_StitchReplayIndex = g_StitchReplayInGap = 0;
+    for (size_t last = history.size() - 1; last > 0; --last) {
+        if (runs == Runs::Walked) FreeDottedCurveReplays();
+        Rect taken = RestoreDottedCurve(g_hDrawArea, history[last]);
+        ends->push_back(CurrentRepaintEnd());
+        ends->back().bounds = taken;
+        for (size_t i = 0; i < last; ++i) {
+            if (runs == Runs::Walked) FreeDottedCurveReplays();
+            RepaintDottedCurve(g_hDrawArea, history[i]);
+            ends->push_back(CurrentRepaintEnd());
+        }
+        images->push_back(ImageCopy());
+    }
+}
+
+TEST_F(StitchCurve, KeptRepaintsLeaveWhatWalkingTheCurvesLeaves) {
+    g_CurveStrokeSpans = AllocShapeSpans();
+    // Crossing curves, curves over every edge of the 400 x 300 image, one to five tracks, both
+    // drag modes, pen widths 1 to 9, a straight one and one of no tracks, which keep nothing.
+    std::vector<DotCurveRecord> history = {
+        {20, 150, 290, 180, 150, 30, 3, 0x0000FF, 1, 6, 4, 1, 5},
+        {40, 40, 360, 260, 300, 60, 1, 0x00FF00, 1, 1, 1, 2, 4},
+        {-50, 100, 200, 350, 80, -40, 5, 0xFF0000, 0, 3, 2, 3, 6},
+        {380, -20, 450, 290, 300, 150, 2, 0x808080, 1, 2, 3, 5, 5},
+        {60, 200, 340, 200, 200, 60, 9, 0x10E0A0, 0, 4, 1, 4, 7},
+        {50, 100, 350, 100, 200, 100, 3, 0x202020, 1, 6, 4, 3, 5},
+        {10, 290, 390, 10, 100, 100, 4, 0xA0A0FF, 1, 1, 0, 1, 5},
+        {100, 120, 300, 130, 200, 250, 3, 0x00FFFF, 1, 6, 4, 0, 5},
+        {0, 0, 399, 299, 0, 299, 7, 0xFF00FF, 0, 5, 5, 2, 9},
+        {150, 60, 250, 60, 200, 280, 3, 0x123456, 1, 2, 2, 5, 3},
+        // The second curve again with another spacing, pen width or colour.
+        {40, 40, 360, 260, 300, 60, 1, 0x00FF00, 1, 1, 1, 2, 8},
+        {40, 40, 360, 260, 300, 60, 3, 0x00FF00, 1, 1, 1, 2, 4},
+        {40, 40, 360, 260, 300, 60, 1, 0x4040FF, 1, 1, 1, 2, 4},
+    };
+    TakeUndoSnapshot(1);
+    for (const DotCurveRecord& r : history) {
+        g_PenWidth = r.penWidth, g_StitchLength = r.stitchLength, g_SkipLength = r.skipLength;
+        g_StitchTracks = r.tracks, g_StitchSpacing = r.spacing;
+        r.middle ? DotCurveDrawCurveMPCmd() : DotCurveDrawCurveEPCmd();
+        WithCurrentColourRef(uint32_t(r.colour), [&] {
+            CommitDottedCurve(g_hDrawArea, {r.x1, r.y1}, {r.x2, r.y2}, {r.x3, r.y3});
+        });
+    }
+    std::vector<uint8_t> committed = ImageCopy();
+    std::vector<uint8_t> undo(g_UndoBits, g_UndoBits + committed.size());
+    std::vector<std::vector<uint8_t>> images[3];
+    std::vector<RepaintEnd> ends[3];
+    for (Runs runs : {Runs::KeptBefore, Runs::Walked, Runs::KeptByThem}) {
+        std::memcpy(g_ImageBits, committed.data(), committed.size());
+        RedefineDownToOne(history, runs, &images[int(runs)], &ends[int(runs)]);
+    }
+    for (Runs runs : {Runs::KeptBefore, Runs::KeptByThem}) {
+        SCOPED_TRACE(runs == Runs::KeptBefore ? "kept by the commits" : "kept by the passes");
+        const std::vector<std::vector<uint8_t>>& walked = images[int(Runs::Walked)];
+        ASSERT_EQ(images[int(runs)].size(), walked.size());
+        for (size_t i = 0; i < walked.size(); ++i)
+            EXPECT_TRUE(images[int(runs)][i] == walked[i])
+                << "after taking back curve " << history.size() - 1 - i;
+        ASSERT_EQ(ends[int(runs)].size(), ends[int(Runs::Walked)].size());
+        for (size_t i = 0; i < ends[int(runs)].size(); ++i)
+            EXPECT_TRUE(ends[int(runs)][i] == ends[int(Runs::Walked)][i]) << "pass " << i;
+    }
+    EXPECT_TRUE(std::equal(undo.begin(), undo.end(), g_UndoBits));
+    // The first curve alone is what it painted on the image it was committed over.
+    EXPECT_NE(images[0].back(), committed);
+}
+
+// The window's client pixels.
+std::vector<Colour> WindowPixels() {
+    Rect client;
+    GetClientRect(g_hDrawArea, &client);
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    std::vector<Colour> pixels;
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x)
+            pixels.push_back(GetPixelColour(dc, x, y));
+    ReleaseWindowDc(g_hDrawArea, dc);
+    return pixels;
+}
+
+// A shown pass without the pass's surface: each dash opens its own and goes out on its own.
+void RunDashByDash(CurvePass pass, Point p1, Point p2, Point p3) {
+    ASSERT_EQ(AllocStitchRanges(1000), 1);
+    if (g_StitchTracks == 1) {
+        RunDottedCurveTrack(g_hDrawArea, pass, p1, p2, p3, kFirstTrack);
+    } else {
+        RunDottedCurveTracks(g_hDrawArea, pass, g_StitchTracks, p1, p2, p3);
+    }
+    FreeStitchRanges();
+}
+
+// Through the pass's surface the dashes go out together; the window ends as with each dash
+// put out on its own, drawn and erased (curve B's erase over curve A), at fit, 1:1, 2:1 and in
+// the grid cells.
+TEST_F(StitchCurve, DashesPutOutTogetherLeaveTheWindowAsDashByDash) {
+    g_CurveStrokeSpans = AllocShapeSpans();
+    Point a1 = {-30, 150}, a2 = {290, 280}, a3 = {150, 20};
+    Point b1 = {20, 40}, b2 = {420, 200}, b3 = {100, 250};
+    // The grid cells' view, 25 by 17 pixels, around a pixel of curve A away from the edges.
+    std::vector<uint8_t> before = ImageCopy();
+    g_StitchTracks = 1, g_StitchLength = 1, g_SkipLength = 2, g_PenWidth = 3;
+    TakeUndoSnapshot(1);
+    CommitDottedCurve(g_hDrawArea, a1, a2, a3);
+    Point onA = {};
+    for (int32_t y = 100; y < 200 && !onA.x; ++y)
+        for (int32_t x = 100; x < 300 && !onA.x; ++x)
+            if (Painted(x, y)) onA = {x, y};
+    ASSERT_NE(onA.x, 0);
+    std::memcpy(g_ImageBits, before.data(), before.size());
+    for (int32_t level : {0, 1, 2, 4}) {
+        g_ZoomLevel = level;
+        Point origin = level == 4 ? Point{onA.x - 12, onA.y - 8} : Point{120, 140};
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(origin.x, origin.y));
+        DispatchPendingMessages(1000);
+        std::vector<Colour> back = WindowPixels();
+        for (int32_t tracks : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", " << tracks << " tracks");
+            g_StitchTracks = tracks, g_StitchLength = 1, g_SkipLength = 2, g_PenWidth = 3;
+            RunDashByDash(CurvePass::Preview, a1, a2, a3);
+            std::vector<Colour> drawn = WindowPixels();
+            EXPECT_NE(drawn, back);
+            RunDashByDash(CurvePass::Erase, b1, b2, b3);
+            std::vector<Colour> erased = WindowPixels();
+            RunDashByDash(CurvePass::Erase, a1, a2, a3);
+            ASSERT_EQ(WindowPixels(), back);
+            PreviewDottedCurve(g_hDrawArea, a1, a2, a3);
+            EXPECT_TRUE(WindowPixels() == drawn);
+            EraseDottedCurvePreview(g_hDrawArea, b1, b2, b3);
+            EXPECT_TRUE(WindowPixels() == erased);
+            EraseDottedCurvePreview(g_hDrawArea, a1, a2, a3);
+            EXPECT_TRUE(WindowPixels() == back);
+        }
+    }
+    g_ZoomLevel = 0;
 }
 
 TEST_F(StitchCurve, DragEndPointCurvesAreTakenBackWithTheirOwnModeAndUndoClearsTheHistory) {
