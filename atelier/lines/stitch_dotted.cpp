@@ -3,6 +3,7 @@
 #include "lines/line_settings.h"
 #include "lines/stitch_dot_bar.h"
 #include "lines/stitch_pieces.h"
+#include "lines/stitch_row_bits.h"
 #include "lines/stitch_tracks.h"
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
@@ -11,7 +12,9 @@
 #include "drawarea/image_buffers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -268,6 +271,74 @@ DashRange ShowableDashes(const StitchOutput& out, const Track& t, double length,
             std::min(int64_t(std::floor(high / period)) + 1, last)};
 }
 
+// Kept between passes so that a mouse move allocates nothing.
+RowBits g_DotRowBits;
+std::vector<uint8_t> g_DotRowShows;
+
+const DotBarShape& DotShapeOf(const StitchOutput& out, const Track& t) {
+    return out.pass == StitchPassKind::Erase ? t.erased : t.bar;
+}
+
+// The image rows and columns the dots of the tracks' showable dashes can reach, within the rows
+// the pass keeps and, magnified, the columns the window shows; 0 when there are none.
+int DotReach(const StitchOutput& out, const Track* tracks, int32_t count, const DashRange* ranges,
+             Rect* reach) {
+    Rect r = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int32_t i = 0; i < count; ++i) {
+        if (ranges[i].first > ranges[i].last) continue;
+        const Track& t = tracks[i];
+        const DotBarShape& s = DotShapeOf(out, t);
+        for (int32_t j = 0; j < s.rows; ++j) {
+            r.left = std::min(r.left, std::min(t.a.x, t.b.x) + s.left[j]);
+            r.right = std::max(r.right, std::max(t.a.x, t.b.x) + s.right[j]);
+            r.top = std::min(r.top, std::min(t.a.y, t.b.y) + s.row[j]);
+            r.bottom = std::max(r.bottom, std::max(t.a.y, t.b.y) + s.row[j]);
+        }
+    }
+    const Rect& clip = out.clip;
+    *reach = {std::max({r.left, out.shown.left, 0}), std::max({r.top, clip.top, 0}),
+              std::min({r.right, out.shown.right, g_ImageWidth - 1}),
+              std::min({r.bottom, clip.bottom, g_ImageHeight - 1})};
+    return reach->left <= reach->right && reach->top <= reach->bottom;
+}
+
+// A preview or erase whose every dash is a bar of its track's shape (Stitch Length 1 at a wide
+// pen): the dots' rows marked as bits and put out row by row, so that each dash costs its point
+// and a few word operations. Its union of runs is the one the table gives, and columns the
+// window does not show leave no pixel. 0 where the pass is not of that kind.
+int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double length,
+               const DashRange* ranges) {
+    if (out->pass == StitchPassKind::Commit || g_StitchLength != 1 || g_PenWidth <= 1) return 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (!DotShapeOf(*out, tracks[i]).usable) return 0;
+    Rect reach;
+    if (!BeginStitchRowRuns(*out)) return 0;
+    if (!DotReach(*out, tracks, count, ranges, &reach)) return 1;
+    RowBits* bits = &g_DotRowBits;
+    BeginRowBits(bits, reach.top, reach.bottom, reach.left, reach.right);
+    g_DotRowShows.resize(size_t(bits->rows));
+    for (int32_t row = 0; row < bits->rows; ++row)
+        g_DotRowShows[size_t(row)] = uint8_t(StitchRowShows(bits->top + row));
+    const uint8_t* shows = g_DotRowShows.data();
+    for (int32_t i = 0; i < count; ++i) {
+        const Track& t = tracks[i];
+        const DotBarShape& s = DotShapeOf(*out, t);
+        for (int64_t k = ranges[i].first; k <= ranges[i].last; ++k) {
+            StitchDash d;
+            DashAt(t.a, t.b, length, k, &d);
+            for (int32_t j = 0; j < s.rows; ++j) {
+                int32_t y = d.from.y + s.row[j];
+                auto row = uint32_t(y - bits->top);
+                if (row < uint32_t(bits->rows) && shows[row])
+                    AddRowBitsRun(bits, y, d.from.x + s.left[j], d.from.x + s.right[j]);
+            }
+        }
+    }
+    TakeRowBitsRuns(
+        bits, [](int32_t y, int32_t left, int32_t right) { PutStitchRowRun(y, left, right); });
+    return 1;
+}
+
 // Every dash from the first track's first, each rasterised into the table and put out on its
 // own: the plain form of the pass.
 void RunDashByDash(StitchOutput* out, const Track* tracks, int32_t count, double length) {
@@ -297,6 +368,7 @@ void RunGathered(StitchOutput* out, Track* tracks, int32_t count, double length)
         if (ranges[i].first > ranges[i].last) continue;
         first = std::min(first, ranges[i].first), end = std::max(end, ranges[i].last);
     }
+    if (direct && RunDotRows(out, tracks, count, length, ranges)) return;
     for (int64_t k = first; k <= end; ++k) {
         for (int32_t i = 0; i < count; ++i) {
             if (k < ranges[i].first || k > ranges[i].last) continue;

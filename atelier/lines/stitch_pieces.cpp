@@ -52,6 +52,8 @@ SpanView g_RunView;
 int g_DropHiddenRows = 0;
 std::vector<uint32_t> g_RowSeen;
 uint32_t g_RunPass = 0;
+// 1: the pass's caller puts its runs into g_MergedRuns itself, already merged and in order.
+int g_RowOrdered = 0;
 
 constexpr Rect kNothing = {-1, 0, 0, 0};
 constexpr Rect kEverywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
@@ -111,6 +113,7 @@ void CollectPieceRuns(const RowSpanPair* spans, const Rect& r) {
 
 void BeginRuns(const SpanView* view) {
     g_StitchRuns.clear();
+    g_RowOrdered = 0;
     g_FirstRunRow = g_ImageHeight, g_LastRunRow = -1;
     if (g_LastRunOfRow.size() != size_t(g_ImageHeight))
         g_LastRunOfRow.assign(size_t(g_ImageHeight), -1);
@@ -295,7 +298,7 @@ void PutOutJoinedAreas(const SpanSurface& s, int erase) {
 }
 
 void PutOutRuns(WindowHandle window, StitchPassKind pass) {
-    MergeRuns();
+    if (!g_RowOrdered) MergeRuns();
     if (g_MergedRuns.empty()) return;
     // Work modes 2 and 3: the knit twins of the rubber band calls take these runs once they
     // exist.
@@ -425,6 +428,22 @@ void PutStitchRun(StitchOutput* out, int32_t y, int32_t left, int32_t right) {
     } else {
         AddRun(left, right, y);
     }
+}
+
+int BeginStitchRowRuns(const StitchOutput& out) {
+    if (out.pass != StitchPassKind::Preview && out.pass != StitchPassKind::Erase) return 0;
+    if (!g_DropHiddenRows) return 0;
+    g_RowOrdered = 1;
+    g_MergedRuns.clear();
+    return 1;
+}
+
+int StitchRowShows(int32_t y) {
+    return RowShows(y);
+}
+
+void PutStitchRowRun(int32_t y, int32_t left, int32_t right) {
+    g_MergedRuns.push_back({y, left, right, -1});
 }
 
 void EndStitchPiece(StitchOutput* out, const Rect& r) {
