@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -47,6 +48,47 @@ Point PointAlong(Point a, Point b, double length, int64_t at) {
     double rest = length - double(at);
     return {int32_t(std::floor((a.x * rest + b.x * double(at)) / length + 0.5)),
             int32_t(std::floor((a.y * rest + b.y * double(at)) / length + 0.5))};
+}
+
+// Points along a track at many steps, rounded as PointAlong rounds them but from one product per
+// step instead of a division per coordinate: where the product's point lies farther from a
+// rounding edge than its error and PointAlong's together can reach (both under 2^-26 for these
+// magnitudes), the two round alike; near an edge PointAlong decides.
+struct TrackWalk {
+    Point a, b;
+    double length, inverse, dx, dy;
+    int fast; // 0: every point from PointAlong
+};
+
+constexpr int32_t kWalkReach = 1 << 22;
+// Keeps the biased sums positive, so that truncation floors, and under 2^24, so that their
+// rounding stays within 2^-29.
+constexpr double kWalkBias = 0x1p23;
+constexpr double kRoundingEdge = 0x1p-20;
+
+TrackWalk MakeTrackWalk(Point a, Point b, double length) {
+    auto near = [](Point p) { return std::abs(p.x) < kWalkReach && std::abs(p.y) < kWalkReach; };
+    TrackWalk w = {a, b, length, 1 / length, double(b.x - a.x), double(b.y - a.y), 0};
+    w.fast = near(a) && near(b) && length > 0 && length < 2 * double(kWalkReach);
+    return w;
+}
+
+// floor(v + 0.5) into *out; 0 when v + 0.5 lies within the edge of a whole number.
+inline int RoundsClear(double v, int32_t* out) {
+    double w = v + (kWalkBias + 0.5);
+    auto whole = int64_t(w);
+    double fraction = w - double(whole);
+    *out = int32_t(whole - int64_t(kWalkBias));
+    return fraction > kRoundingEdge && fraction < 1 - kRoundingEdge;
+}
+
+inline Point WalkPoint(const TrackWalk& w, int64_t at) {
+    if (w.fast) {
+        double t = double(at) * w.inverse;
+        Point p;
+        if (RoundsClear(w.a.x + w.dx * t, &p.x) && RoundsClear(w.a.y + w.dy * t, &p.y)) return p;
+    }
+    return PointAlong(w.a, w.b, w.length, at);
 }
 
 // StitchDashAt, inline in the passes' loops.
@@ -320,17 +362,20 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
     for (int32_t row = 0; row < bits->rows; ++row)
         g_DotRowShows[size_t(row)] = uint8_t(StitchRowShows(bits->top + row));
     const uint8_t* shows = g_DotRowShows.data();
+    int64_t period = g_StitchLength + g_SkipLength;
     for (int32_t i = 0; i < count; ++i) {
         const Track& t = tracks[i];
         const DotBarShape& s = DotShapeOf(*out, t);
+        TrackWalk walk = MakeTrackWalk(t.a, t.b, length);
+        // The ranges end at the last dash, so every step lies within the length; a dash of
+        // Stitch Length 1 ends at its start.
         for (int64_t k = ranges[i].first; k <= ranges[i].last; ++k) {
-            StitchDash d;
-            DashAt(t.a, t.b, length, k, &d);
+            Point from = WalkPoint(walk, period * k);
             for (int32_t j = 0; j < s.rows; ++j) {
-                int32_t y = d.from.y + s.row[j];
+                int32_t y = from.y + s.row[j];
                 auto row = uint32_t(y - bits->top);
                 if (row < uint32_t(bits->rows) && shows[row])
-                    AddRowBitsRun(bits, y, d.from.x + s.left[j], d.from.x + s.right[j]);
+                    AddRowBitsRun(bits, y, from.x + s.left[j], from.x + s.right[j]);
             }
         }
     }
@@ -404,6 +449,10 @@ void RunDottedPass(WindowHandle window, StitchPassKind pass, int dashByDash, int
 
 int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
     return DashAt(a, b, length, k, dash);
+}
+
+Point StitchWalkPointAt(Point a, Point b, double length, int64_t at) {
+    return WalkPoint(MakeTrackWalk(a, b, length), at);
 }
 
 void PreviewDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
