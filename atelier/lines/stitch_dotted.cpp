@@ -3,6 +3,7 @@
 #include "lines/line_settings.h"
 #include "lines/stitch_dot_bar.h"
 #include "lines/stitch_pieces.h"
+#include "lines/stitch_row_batch.h"
 #include "lines/stitch_row_bits.h"
 #include "lines/stitch_tracks.h"
 #include "tools/pen_segment.h"
@@ -384,6 +385,42 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
     return 1;
 }
 
+// A gathered commit whose every dash is a bar of its track's shape: the dashes in the passes'
+// order (each step's on every track), each bar's rows gathered as PutDotBar gathers them, and
+// the bars' changed rectangles (PenSegmentRect's at width 1, those inside the image) united
+// here and noted once. 0 where the commit is not of that kind.
+int RunDotCommit(StitchOutput* out, const Track* tracks, int32_t count, double length,
+                 const DashRange* ranges, int64_t first, int64_t end) {
+    if (!out->gathered || g_StitchLength != 1 || g_PenWidth <= 1) return 0;
+    TrackWalk walks[5];
+    for (int32_t i = 0; i < count; ++i) {
+        if (!tracks[i].bar.usable) return 0;
+        walks[i] = MakeTrackWalk(tracks[i].a, tracks[i].b, length);
+    }
+    const Rect& clip = out->clip;
+    int32_t top = std::max(clip.top, 0), bottom = std::min(clip.bottom, g_ImageHeight - 1);
+    int64_t period = g_StitchLength + g_SkipLength;
+    Rect changed = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int64_t k = first; k <= end; ++k) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (k < ranges[i].first || k > ranges[i].last) continue;
+            const DotBarShape& s = tracks[i].bar;
+            Point f = WalkPoint(walks[i], period * k);
+            Rect r = PenSegmentRect(f.x + s.p.x, f.y + s.p.y, f.x + s.q.x, f.y + s.q.y, 1, clip);
+            if (r.bottom <= r.top) continue;
+            for (int32_t j = 0; j < s.rows; ++j) {
+                int32_t y = f.y + s.row[j];
+                if (y >= top && y <= bottom) AddRowBatchRun(y, f.x + s.left[j], f.x + s.right[j]);
+            }
+            if (r.right <= r.left) continue;
+            changed = {std::min(changed.left, r.left), std::min(changed.top, r.top),
+                       std::max(changed.right, r.right), std::max(changed.bottom, r.bottom)};
+        }
+    }
+    if (changed.left <= changed.right) EndStitchPiece(out, changed);
+    return 1;
+}
+
 // Every dash from the first track's first, each rasterised into the table and put out on its
 // own: the plain form of the pass.
 void RunDashByDash(StitchOutput* out, const Track* tracks, int32_t count, double length) {
@@ -414,6 +451,7 @@ void RunGathered(StitchOutput* out, Track* tracks, int32_t count, double length)
         first = std::min(first, ranges[i].first), end = std::max(end, ranges[i].last);
     }
     if (direct && RunDotRows(out, tracks, count, length, ranges)) return;
+    if (commit && direct && RunDotCommit(out, tracks, count, length, ranges, first, end)) return;
     for (int64_t k = first; k <= end; ++k) {
         for (int32_t i = 0; i < count; ++i) {
             if (k < ranges[i].first || k > ranges[i].last) continue;
