@@ -397,8 +397,8 @@ int RunDotCommit(StitchOutput* out, const Track* tracks, int32_t count, double l
         if (!tracks[i].bar.usable) return 0;
         walks[i] = MakeTrackWalk(tracks[i].a, tracks[i].b, length);
     }
+    // A commit's clip is the image, whose rows the batch keeps.
     const Rect& clip = out->clip;
-    int32_t top = std::max(clip.top, 0), bottom = std::min(clip.bottom, g_ImageHeight - 1);
     int64_t period = g_StitchLength + g_SkipLength;
     Rect changed = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (int64_t k = first; k <= end; ++k) {
@@ -408,10 +408,7 @@ int RunDotCommit(StitchOutput* out, const Track* tracks, int32_t count, double l
             Point f = WalkPoint(walks[i], period * k);
             Rect r = PenSegmentRect(f.x + s.p.x, f.y + s.p.y, f.x + s.q.x, f.y + s.q.y, 1, clip);
             if (r.bottom <= r.top) continue;
-            for (int32_t j = 0; j < s.rows; ++j) {
-                int32_t y = f.y + s.row[j];
-                if (y >= top && y <= bottom) AddRowBatchRun(y, f.x + s.left[j], f.x + s.right[j]);
-            }
+            AddRowBatchShape(f, s);
             if (r.right <= r.left) continue;
             changed = {std::min(changed.left, r.left), std::min(changed.top, r.top),
                        std::max(changed.right, r.right), std::max(changed.bottom, r.bottom)};
