@@ -69,8 +69,8 @@ void EndStitchPiece(StitchOutput* out, const Rect& r);
 // A preview or erase whose caller merges its runs itself: after BeginStitchRowRuns answers 1,
 // every run goes through PutStitchRowRun, rows top first, each row's runs left to right with a
 // column between them and within the image's columns; rows that StitchRowShows denies show
-// nowhere and may be left out. 0
-// where the pass puts its runs cell by cell (the grid cells), which takes PutStitchRun.
+// nowhere and may be left out. 0 where the pass puts its runs cell by cell (the grid cells),
+// which takes PutStitchRun.
 int BeginStitchRowRuns(const StitchOutput& out);
 int StitchRowShows(int32_t y);
 void PutStitchRowRun(int32_t y, int32_t left, int32_t right);
