@@ -3,6 +3,8 @@
 #include "lines/line_settings.h"
 #include "lines/stitch_dot_bar.h"
 #include "lines/stitch_pieces.h"
+#include "lines/stitch_row_batch.h"
+#include "lines/stitch_row_bits.h"
 #include "lines/stitch_tracks.h"
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
@@ -11,7 +13,10 @@
 #include "drawarea/image_buffers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -44,6 +49,47 @@ Point PointAlong(Point a, Point b, double length, int64_t at) {
     double rest = length - double(at);
     return {int32_t(std::floor((a.x * rest + b.x * double(at)) / length + 0.5)),
             int32_t(std::floor((a.y * rest + b.y * double(at)) / length + 0.5))};
+}
+
+// Points along a track at many steps, rounded as PointAlong rounds them but from one product per
+// step instead of a division per coordinate: where the product's point lies farther from a
+// rounding edge than its error and PointAlong's together can reach (both under 2^-26 for these
+// magnitudes), the two round alike; near an edge PointAlong decides.
+struct TrackWalk {
+    Point a, b;
+    double length, inverse, dx, dy;
+    int fast; // 0: every point from PointAlong
+};
+
+constexpr int32_t kWalkReach = 1 << 22;
+// Keeps the biased sums positive, so that truncation floors, and under 2^24, so that their
+// rounding stays within 2^-29.
+constexpr double kWalkBias = 0x1p23;
+constexpr double kRoundingEdge = 0x1p-20;
+
+TrackWalk MakeTrackWalk(Point a, Point b, double length) {
+    auto near = [](Point p) { return std::abs(p.x) < kWalkReach && std::abs(p.y) < kWalkReach; };
+    TrackWalk w = {a, b, length, 1 / length, double(b.x - a.x), double(b.y - a.y), 0};
+    w.fast = near(a) && near(b) && length > 0 && length < 2 * double(kWalkReach);
+    return w;
+}
+
+// floor(v + 0.5) into *out; 0 when v + 0.5 lies within the edge of a whole number.
+inline int RoundsClear(double v, int32_t* out) {
+    double w = v + (kWalkBias + 0.5);
+    auto whole = int64_t(w);
+    double fraction = w - double(whole);
+    *out = int32_t(whole - int64_t(kWalkBias));
+    return fraction > kRoundingEdge && fraction < 1 - kRoundingEdge;
+}
+
+inline Point WalkPoint(const TrackWalk& w, int64_t at) {
+    if (w.fast) {
+        double t = double(at) * w.inverse;
+        Point p;
+        if (RoundsClear(w.a.x + w.dx * t, &p.x) && RoundsClear(w.a.y + w.dy * t, &p.y)) return p;
+    }
+    return PointAlong(w.a, w.b, w.length, at);
 }
 
 // StitchDashAt, inline in the passes' loops.
@@ -268,6 +314,110 @@ DashRange ShowableDashes(const StitchOutput& out, const Track& t, double length,
             std::min(int64_t(std::floor(high / period)) + 1, last)};
 }
 
+// Kept between passes so that a mouse move allocates nothing.
+RowBits g_DotRowBits;
+std::vector<uint8_t> g_DotRowShows;
+
+const DotBarShape& DotShapeOf(const StitchOutput& out, const Track& t) {
+    return out.pass == StitchPassKind::Erase ? t.erased : t.bar;
+}
+
+// The image rows and columns the dots of the tracks' showable dashes can reach, within the rows
+// the pass keeps and, magnified, the columns the window shows; 0 when there are none.
+int DotReach(const StitchOutput& out, const Track* tracks, int32_t count, const DashRange* ranges,
+             Rect* reach) {
+    Rect r = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int32_t i = 0; i < count; ++i) {
+        if (ranges[i].first > ranges[i].last) continue;
+        const Track& t = tracks[i];
+        const DotBarShape& s = DotShapeOf(out, t);
+        for (int32_t j = 0; j < s.rows; ++j) {
+            r.left = std::min(r.left, std::min(t.a.x, t.b.x) + s.left[j]);
+            r.right = std::max(r.right, std::max(t.a.x, t.b.x) + s.right[j]);
+            r.top = std::min(r.top, std::min(t.a.y, t.b.y) + s.row[j]);
+            r.bottom = std::max(r.bottom, std::max(t.a.y, t.b.y) + s.row[j]);
+        }
+    }
+    const Rect& clip = out.clip;
+    *reach = {std::max({r.left, out.shown.left, 0}), std::max({r.top, clip.top, 0}),
+              std::min({r.right, out.shown.right, g_ImageWidth - 1}),
+              std::min({r.bottom, clip.bottom, g_ImageHeight - 1})};
+    return reach->left <= reach->right && reach->top <= reach->bottom;
+}
+
+// A preview or erase whose every dash is a bar of its track's shape (Stitch Length 1 at a wide
+// pen): the dots' rows marked as bits and put out row by row, so that each dash costs its point
+// and a few word operations. Its union of runs is the one the table gives, and columns the
+// window does not show leave no pixel. 0 where the pass is not of that kind.
+int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double length,
+               const DashRange* ranges) {
+    if (out->pass == StitchPassKind::Commit || g_StitchLength != 1 || g_PenWidth <= 1) return 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (!DotShapeOf(*out, tracks[i]).usable) return 0;
+    Rect reach;
+    if (!BeginStitchRowRuns(*out)) return 0;
+    if (!DotReach(*out, tracks, count, ranges, &reach)) return 1;
+    RowBits* bits = &g_DotRowBits;
+    BeginRowBits(bits, reach.top, reach.bottom, reach.left, reach.right);
+    g_DotRowShows.resize(size_t(bits->rows));
+    for (int32_t row = 0; row < bits->rows; ++row)
+        g_DotRowShows[size_t(row)] = uint8_t(StitchRowShows(bits->top + row));
+    const uint8_t* shows = g_DotRowShows.data();
+    int64_t period = g_StitchLength + g_SkipLength;
+    for (int32_t i = 0; i < count; ++i) {
+        const Track& t = tracks[i];
+        const DotBarShape& s = DotShapeOf(*out, t);
+        TrackWalk walk = MakeTrackWalk(t.a, t.b, length);
+        // The ranges end at the last dash, so every step lies within the length; a dash of
+        // Stitch Length 1 ends at its start.
+        for (int64_t k = ranges[i].first; k <= ranges[i].last; ++k) {
+            Point from = WalkPoint(walk, period * k);
+            for (int32_t j = 0; j < s.rows; ++j) {
+                int32_t y = from.y + s.row[j];
+                auto row = uint32_t(y - bits->top);
+                if (row < uint32_t(bits->rows) && shows[row])
+                    AddRowBitsRun(bits, y, from.x + s.left[j], from.x + s.right[j]);
+            }
+        }
+    }
+    TakeRowBitsRuns(
+        bits, [](int32_t y, int32_t left, int32_t right) { PutStitchRowRun(y, left, right); });
+    return 1;
+}
+
+// A gathered commit whose every dash is a bar of its track's shape: the dashes in the passes'
+// order (each step's on every track), each bar's rows gathered as PutDotBar gathers them, and
+// the bars' changed rectangles (PenSegmentRect's at width 1, those inside the image) united
+// here and noted once. 0 where the commit is not of that kind.
+int RunDotCommit(StitchOutput* out, const Track* tracks, int32_t count, double length,
+                 const DashRange* ranges, int64_t first, int64_t end) {
+    if (!out->gathered || g_StitchLength != 1 || g_PenWidth <= 1) return 0;
+    TrackWalk walks[5];
+    for (int32_t i = 0; i < count; ++i) {
+        if (!tracks[i].bar.usable) return 0;
+        walks[i] = MakeTrackWalk(tracks[i].a, tracks[i].b, length);
+    }
+    // A commit's clip is the image, whose rows the batch keeps.
+    const Rect& clip = out->clip;
+    int64_t period = g_StitchLength + g_SkipLength;
+    Rect changed = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int64_t k = first; k <= end; ++k) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (k < ranges[i].first || k > ranges[i].last) continue;
+            const DotBarShape& s = tracks[i].bar;
+            Point f = WalkPoint(walks[i], period * k);
+            Rect r = PenSegmentRect(f.x + s.p.x, f.y + s.p.y, f.x + s.q.x, f.y + s.q.y, 1, clip);
+            if (r.bottom <= r.top) continue;
+            AddRowBatchShape(f, s);
+            if (r.right <= r.left) continue;
+            changed = {std::min(changed.left, r.left), std::min(changed.top, r.top),
+                       std::max(changed.right, r.right), std::max(changed.bottom, r.bottom)};
+        }
+    }
+    if (changed.left <= changed.right) EndStitchPiece(out, changed);
+    return 1;
+}
+
 // Every dash from the first track's first, each rasterised into the table and put out on its
 // own: the plain form of the pass.
 void RunDashByDash(StitchOutput* out, const Track* tracks, int32_t count, double length) {
@@ -297,6 +447,8 @@ void RunGathered(StitchOutput* out, Track* tracks, int32_t count, double length)
         if (ranges[i].first > ranges[i].last) continue;
         first = std::min(first, ranges[i].first), end = std::max(end, ranges[i].last);
     }
+    if (direct && RunDotRows(out, tracks, count, length, ranges)) return;
+    if (commit && direct && RunDotCommit(out, tracks, count, length, ranges, first, end)) return;
     for (int64_t k = first; k <= end; ++k) {
         for (int32_t i = 0; i < count; ++i) {
             if (k < ranges[i].first || k > ranges[i].last) continue;
@@ -332,6 +484,10 @@ void RunDottedPass(WindowHandle window, StitchPassKind pass, int dashByDash, int
 
 int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
     return DashAt(a, b, length, k, dash);
+}
+
+Point StitchWalkPointAt(Point a, Point b, double length, int64_t at) {
+    return WalkPoint(MakeTrackWalk(a, b, length), at);
 }
 
 void PreviewDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

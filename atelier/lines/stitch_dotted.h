@@ -26,3 +26,6 @@ struct StitchDash {
 // Dash k of a track from a to b, cut against the tracks' common length: 0 when the walk ended
 // before it, 2 when it is the last (it ends at b), else 1.
 int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash);
+// The point `at` steps along the track from a to b (length its length), rounded as a dash's
+// start is rounded, by the faster walk the passes take.
+Point StitchWalkPointAt(Point a, Point b, double length, int64_t at);

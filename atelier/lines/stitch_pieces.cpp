@@ -52,6 +52,13 @@ SpanView g_RunView;
 int g_DropHiddenRows = 0;
 std::vector<uint32_t> g_RowSeen;
 uint32_t g_RunPass = 0;
+// 1: the pass's caller puts its runs into g_MergedRuns itself, already merged and in order.
+int g_RowOrdered = 0;
+// At fit, per image column the number of columns left of it that a window column samples, when
+// each window column samples one column and each sampled column has one window column: a run
+// then shows as the window columns of the sampled columns it holds, so two runs of a row with
+// no sampled column between them show as one. Empty otherwise.
+std::vector<int32_t> g_SamplesLeftOf;
 
 constexpr Rect kNothing = {-1, 0, 0, 0};
 constexpr Rect kEverywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
@@ -111,6 +118,7 @@ void CollectPieceRuns(const RowSpanPair* spans, const Rect& r) {
 
 void BeginRuns(const SpanView* view) {
     g_StitchRuns.clear();
+    g_RowOrdered = 0;
     g_FirstRunRow = g_ImageHeight, g_LastRunRow = -1;
     if (g_LastRunOfRow.size() != size_t(g_ImageHeight))
         g_LastRunOfRow.assign(size_t(g_ImageHeight), -1);
@@ -295,7 +303,7 @@ void PutOutJoinedAreas(const SpanSurface& s, int erase) {
 }
 
 void PutOutRuns(WindowHandle window, StitchPassKind pass) {
-    MergeRuns();
+    if (!g_RowOrdered) MergeRuns();
     if (g_MergedRuns.empty()) return;
     // Work modes 2 and 3: the knit twins of the rubber band calls take these runs once they
     // exist.
@@ -425,6 +433,55 @@ void PutStitchRun(StitchOutput* out, int32_t y, int32_t left, int32_t right) {
     } else {
         AddRun(left, right, y);
     }
+}
+
+// Columns sampled by window columns one after another: a sampled column's entry is the window
+// column after the last one's, an unsampled column's names the last one.
+void CountSamples(const SpanView& view) {
+    g_SamplesLeftOf.clear();
+    if (view.level != 0 || !view.reverseColumns) return;
+    const uint32_t* columns = view.reverseColumns;
+    g_SamplesLeftOf.resize(size_t(g_ImageWidth) + 1);
+    int32_t count = 0;
+    int64_t last = -1;
+    for (int32_t x = 0; x < g_ImageWidth; ++x) {
+        g_SamplesLeftOf[size_t(x)] = count;
+        uint32_t v = columns[x];
+        int64_t window = v & kWindowIndexMask;
+        int sampled = !(v & kUnsampled);
+        if (sampled ? last >= 0 && window != last + 1 : window != last) {
+            g_SamplesLeftOf.clear();
+            return;
+        }
+        if (sampled) last = window, ++count;
+    }
+    g_SamplesLeftOf[size_t(g_ImageWidth)] = count;
+}
+
+int BeginStitchRowRuns(const StitchOutput& out) {
+    if (out.pass != StitchPassKind::Preview && out.pass != StitchPassKind::Erase) return 0;
+    if (!g_DropHiddenRows) return 0;
+    g_RowOrdered = 1;
+    g_MergedRuns.clear();
+    CountSamples(g_RunView);
+    return 1;
+}
+
+int StitchRowShows(int32_t y) {
+    return RowShows(y);
+}
+
+void PutStitchRowRun(int32_t y, int32_t left, int32_t right) {
+    if (!g_SamplesLeftOf.empty() && !g_MergedRuns.empty()) {
+        SpanRun& last = g_MergedRuns.back();
+        // The runs lie within the image (a caller of the fit view cuts them to it).
+        if (last.y == y &&
+            g_SamplesLeftOf[size_t(last.right) + 1] == g_SamplesLeftOf[size_t(left)]) {
+            last.right = right;
+            return;
+        }
+    }
+    g_MergedRuns.push_back({y, left, right, -1});
 }
 
 void EndStitchPiece(StitchOutput* out, const Rect& r) {

@@ -66,6 +66,14 @@ int GatherStitchCommit(StitchOutput* out);
 // table. Preview, erase and a gathered commit only.
 void PutStitchRun(StitchOutput* out, int32_t y, int32_t left, int32_t right);
 void EndStitchPiece(StitchOutput* out, const Rect& r);
+// A preview or erase whose caller merges its runs itself: after BeginStitchRowRuns answers 1,
+// every run goes through PutStitchRowRun, rows top first, each row's runs left to right with a
+// column between them and within the image's columns; rows that StitchRowShows denies show
+// nowhere and may be left out. 0 where the pass puts its runs cell by cell (the grid cells),
+// which takes PutStitchRun.
+int BeginStitchRowRuns(const StitchOutput& out);
+int StitchRowShows(int32_t y);
+void PutStitchRowRun(int32_t y, int32_t left, int32_t right);
 
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
                      int32_t y2, RowSpanPair* spans, StitchFigure figure, StitchRedraw redraw);

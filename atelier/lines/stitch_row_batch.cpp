@@ -79,6 +79,20 @@ void AddRowBatchRun(int32_t y, int32_t left, int32_t right) {
     g_BatchBottom = std::max(g_BatchBottom, y);
 }
 
+void AddRowBatchShape(Point at, const DotBarShape& shape) {
+    int32_t top = INT32_MAX, bottom = INT32_MIN;
+    for (int32_t i = 0; i < shape.rows; ++i) {
+        int32_t y = at.y + shape.row[i];
+        int32_t left = std::max(at.x + shape.left[i], 0);
+        int32_t right = std::min(at.x + shape.right[i], g_ImageWidth - 1);
+        if (y < 0 || y >= g_ImageHeight || right < left) continue;
+        g_BatchRuns.push_back({y, left, right});
+        top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    g_BatchTop = std::min(g_BatchTop, top);
+    g_BatchBottom = std::max(g_BatchBottom, bottom);
+}
+
 void PaintRowBatch() {
     if (g_BatchRuns.empty()) return;
     OrderRunsByRow();

@@ -5,10 +5,15 @@
 // colour, so image, record and undo copy come out as with a save and a fill per piece.
 #pragma once
 
+#include "lines/stitch_dot_bar.h"
+#include "platform/types.h"
+
 #include <cstdint>
 
 void BeginRowBatch();
 // Columns left .. right of image row y, clamped into the image as a save and a fill clamp them.
 void AddRowBatchRun(int32_t y, int32_t left, int32_t right);
+// AddRowBatchRun for each row of the shape moved to `at`, in the shape's order.
+void AddRowBatchShape(Point at, const DotBarShape& shape);
 // Saves into the current undo level's record when there is one, paints, and empties the batch.
 void PaintRowBatch();

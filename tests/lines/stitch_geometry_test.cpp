@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -41,6 +43,43 @@ TEST(StitchDashWalk, CutsHorizontalLinesIntoStitchesAndGaps) {
         g_StitchLength = c.stitch;
         g_SkipLength = c.skip;
         EXPECT_EQ(WalkHorizontal(c.length), c.dashes);
+    }
+    g_StitchLength = 6;
+    g_SkipLength = 4;
+}
+
+// The passes' walk rounds every step as the dash walk does: tracks of every slope, with the
+// common length of several tracks (not quite the track's own), steps that land on halves
+// (horizontal, vertical and 3-4-5 tracks), and tracks beyond the walk's fast reach.
+TEST(StitchDashWalk, FastWalkRoundsAsTheDashWalk) {
+    g_StitchLength = 1;
+    g_SkipLength = 0;
+    std::mt19937 random(11);
+    for (int32_t reach : {5, 400, 6000, (1 << 22) + 900, 1 << 28}) {
+        std::uniform_int_distribution<int32_t> coordinate(-reach, reach);
+        std::uniform_real_distribution<double> stretch(0.98, 1.02);
+        for (int i = 0; i < 300; ++i) {
+            Point a = {coordinate(random), coordinate(random)};
+            Point b = {coordinate(random), coordinate(random)};
+            if (i < 4)
+                b = i == 0   ? Point{a.x + 500, a.y}
+                    : i == 1 ? Point{a.x, a.y - 300}
+                    : i == 2 ? Point{a.x + 300, a.y + 400}
+                             : Point{a.x - 3, a.y + 4};
+            int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+            double length = std::sqrt(double(dx * dx + dy * dy)) * (i < 4 ? 1 : stretch(random));
+            if (!(length > 0)) continue;
+            std::uniform_int_distribution<int64_t> far(0, int64_t(length));
+            for (int n = 0; n < 400; ++n) {
+                int64_t at = n < 200 ? n : far(random);
+                StitchDash d;
+                if (!StitchDashAt(a, b, length, at, &d)) continue;
+                Point p = StitchWalkPointAt(a, b, length, at);
+                ASSERT_TRUE(p.x == d.from.x && p.y == d.from.y)
+                    << "from " << a.x << "," << a.y << " to " << b.x << "," << b.y << " step " << at
+                    << ": " << p.x << "," << p.y << " for " << d.from.x << "," << d.from.y;
+            }
+        }
     }
     g_StitchLength = 6;
     g_SkipLength = 4;

@@ -408,3 +408,47 @@ TEST_F(StitchStyleWindow, GatheredDottedPassesMatchDashByDash) {
     }
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
 }
+
+// A commit of dots redraws the union of its bars' rectangles: over a marked window, what the
+// redraw shows must be what the dash-by-dash commit's redraw shows, at fit and 1:1, for lines
+// crossing the image's edges.
+TEST_F(StitchStyleWindow, DotCommitsRedrawAsDashByDash) {
+    struct Line {
+        Point from, to;
+    };
+    const Line lines[] = {{{-15, 160}, {415, 200}}, {{100, 290}, {130, 5}}, {{-9, 60}, {420, 60}}};
+    g_StitchStyle = 0;
+    g_StitchLength = 1;
+    for (int32_t level : {0, 1}) {
+        g_ZoomLevel = level;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
+        DispatchPendingMessages(1000);
+        for (const Line& l : lines) {
+            for (int32_t tracks : {1, 3, 5}) {
+                for (int32_t width : {3, 4, 7}) {
+                    for (int32_t skip : {1, 3}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "level " << level << ", line to " << l.to.x << ", tracks "
+                                     << tracks << ", pen " << width << ", skip " << skip);
+                        g_StitchTracks = tracks, g_PenWidth = width, g_SkipLength = skip;
+                        Point a = l.from, b = l.to;
+                        CommitState before = TakeCommitState();
+                        TakeUndoSnapshot(1);
+                        MarkWindow();
+                        CommitDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                        std::vector<uint8_t> fast = WindowPixels();
+                        PutCommitState(before);
+                        TakeUndoSnapshot(1);
+                        MarkWindow();
+                        RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Commit, a.x, a.y, b.x,
+                                                b.y, g_ShapeSpans);
+                        EXPECT_EQ(Differing(WindowPixels(), fast), 0u);
+                        PutCommitState(before);
+                        ShowBackBuffer();
+                    }
+                }
+            }
+        }
+    }
+    g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
+}
