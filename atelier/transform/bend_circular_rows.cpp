@@ -239,7 +239,7 @@ __attribute__((target("avx2,fma"))) inline int MapEightFast(const FastFit& c, in
 }
 
 template <int below>
-__attribute__((target("avx2,fma"))) void MapRowFast(const FastFit& c, int32_t left, int32_t y,
+__attribute__((target("avx2,fma"))) void MapRowFast(FastFit c, int32_t left, int32_t y,
                                                     int32_t count, int32_t* sx, int32_t* sy) {
     int32_t dy = y - c.cy;
     __m256i dy2 = _mm256_set1_epi32(dy * dy);
@@ -380,6 +380,11 @@ __attribute__((target("avx2"))) void VectorRowKernel(const BendSourceRule& rule,
         size_t at = size_t(i) * 3;
         __m256i columns = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sx + i));
         __m256i rows = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sy + i));
+        // Off the ring or past the arc's ends every point keeps its own pixel.
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(columns, _mm256_set1_epi32(kNoSource))) == -1) {
+            if (!inPlace) std::memcpy(out + at, own + at, 24);
+            continue;
+        }
         if (EightPixels<keyed, whole>(s, rule.bits, columns, rows, own + at, out + at)) continue;
         PlainPixels<keyed, inPlace>(rule, whole, sx + i, sy + i, own + at, 8, out + at);
     }

@@ -47,6 +47,7 @@ struct CopyRun {
 // `whole` when no run in the arc needs the plane test.
 struct RunTable {
     int32_t left, count, table, whole;
+    int32_t lowestArc, highestArc;
     size_t capacity, used;
     // Runs from `exact` on end too near the row's end for a whole 32-byte copy.
     size_t exact;
@@ -198,6 +199,8 @@ int BuildRuns(int32_t left, int32_t count) {
     t.exact = SIZE_MAX;
     t.lastSource = INT64_MIN;
     t.whole = 1;
+    t.lowestArc = INT32_MAX;
+    t.highestArc = INT32_MIN;
     for (int32_t i = 0; i < count;) {
         uint32_t n = 1;
         while (i + int32_t(n) < count && n < kRunPixels && arcRow[i + n] == arcRow[i])
@@ -208,6 +211,8 @@ int BuildRuns(int32_t left, int32_t count) {
         if (t.exact == SIZE_MAX && out + kCopyBytes > uint32_t(count) * 3) t.exact = t.used;
         int64_t source = g_Columns.sourceIndex[first + size_t(i)] * kBytesPerPixel;
         t.runs[t.used++] = {source, out, arcRow[i]};
+        t.lowestArc = std::min(t.lowestArc, arcRow[i]);
+        t.highestArc = std::max(t.highestArc, arcRow[i]);
         if (arcRow[i] != kNoArcRow) t.lastSource = std::max(t.lastSource, source);
         i += int32_t(n);
     }
@@ -233,12 +238,22 @@ __attribute__((target("avx2"))) int CopyRuns(const BendSourceRule& rule, int32_t
     const uint8_t* bits = rule.bits + rowOffset;
     const uint32_t rows = uint32_t(g_FrameRect.bottom - g_FrameRect.top), top = uint32_t(y);
     const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
-    // Unsigned: a row above y and kNoArcRow both fall outside.
-    for (size_t k = 0; k < exact; ++k) {
-        const CopyRun& run = runs[k];
-        const uint8_t* from = uint32_t(run.arcRow) - top < rows ? bits + run.source : own + run.out;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + run.out),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+    // Rows whose every run has its sources in the frame skip the test (a run without an arc row
+    // has the lowest, kNoArcRow).
+    if (g_Runs.lowestArc >= y && int64_t(g_Runs.highestArc) - y < int64_t(rows)) {
+        for (size_t k = 0; k < exact; ++k)
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(out + runs[k].out),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + runs[k].source)));
+    } else {
+        // Unsigned: a row above y and kNoArcRow both fall outside.
+        for (size_t k = 0; k < exact; ++k) {
+            const CopyRun& run = runs[k];
+            const uint8_t* from =
+                uint32_t(run.arcRow) - top < rows ? bits + run.source : own + run.out;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + run.out),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+        }
     }
     for (size_t k = exact; k < used; ++k) {
         const CopyRun& run = runs[k];
@@ -285,6 +300,13 @@ RowKernel PickRowKernel(int keyed, int inPlace) {
         {{VectorRowKernel<0, 0>, VectorRowKernel<0, 1>},
          {VectorRowKernel<1, 0>, VectorRowKernel<1, 1>}}};
     return kernels[VectorKernelRuns()][keyed][inPlace];
+}
+
+// The pass reads every plane row the view's sources can come from, once per move.
+__attribute__((target("avx2"))) void AndPlaneRow(const uint8_t* __restrict plane, int32_t count,
+                                                 uint8_t* __restrict all) {
+    for (int32_t i = 0; i < count; ++i)
+        all[i] &= plane[i];
 }
 
 } // namespace
@@ -336,11 +358,8 @@ void MarkWholeLinearBendColumns(Rect within) {
     int64_t firstRow = std::max<int64_t>(f.top, int64_t(f.bottom) - 1 + within.top - high);
     int64_t lastRow = std::min<int64_t>(f.bottom - 1, int64_t(f.bottom) - 1 + within.bottom - low);
     int32_t sourceLeft = within.left + g_FrameRect.left - g_BendPlacedRect.left;
-    for (int64_t y = firstRow; y <= lastRow; ++y) {
-        const uint8_t* p = g_FramePlane + ImagePixelIndex(sourceLeft, int32_t(y));
-        for (int32_t i = 0; i < count; ++i)
-            all[i] &= p[i];
-    }
+    for (int64_t y = firstRow; y <= lastRow; ++y)
+        AndPlaneRow(g_FramePlane + ImagePixelIndex(sourceLeft, int32_t(y)), count, all);
     int32_t* whole = g_Columns.whole + first;
     for (int32_t i = 0; i < count; ++i)
         whole[i] = (all[i] & kFrameInside) ? -1 : 0;
