@@ -176,27 +176,23 @@ int PrepareFastFit(FastFit* fit) {
     return 1;
 }
 
-// Points x .. x + 7 of row y (dy from the centre); 1 when every point is decided, else the
-// points left undecided are marked in `unsure` for the plain formula.
+// What the points at distances adx from the centre's column share on either side of it: in
+// the ring, source row, chord ratio, and undecided near the arc's end.
+struct RingLanes {
+    __m256i inRing, rows;
+    __m256 ratio, nearEnd;
+};
+
 template <int below>
-__attribute__((target("avx2,fma"))) inline int MapEightFast(const FastFit& c, int32_t x,
-                                                            __m256i dy2, __m256 dyf, int32_t* sx,
-                                                            int32_t* sy, int* unsure) {
-    __m256i dx = _mm256_sub_epi32(
-        _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
-        _mm256_set1_epi32(c.cx));
-    __m256i adx = _mm256_abs_epi32(dx);
+__attribute__((target("avx2,fma"))) inline RingLanes RingEight(const FastFit& c, __m256i adx,
+                                                               __m256i dy2, __m256 dyf) {
     __m256i d2 = _mm256_add_epi32(_mm256_mullo_epi32(adx, adx), dy2);
     __m256i inRing = _mm256_andnot_si256(
         _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(c.innerSquared), d2),
                         _mm256_cmpgt_epi32(d2, _mm256_set1_epi32(c.outerSquared))),
         _mm256_set1_epi32(-1));
-    const __m256i none = _mm256_set1_epi32(kNoSource);
-    if (_mm256_testz_si256(inRing, inRing)) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sx), none);
-        *unsure = 0;
-        return 1;
-    }
+    if (_mm256_testz_si256(inRing, inRing))
+        return {inRing, inRing, _mm256_setzero_ps(), _mm256_setzero_ps()};
     __m256 d = _mm256_sqrt_ps(_mm256_cvtepi32_ps(d2));
     // The nearest whole number within one of sqrt(d2), corrected to m (m - 1) < d2 <= m (m + 1).
     __m256i m = _mm256_cvtps_epi32(d);
@@ -213,46 +209,123 @@ __attribute__((target("avx2,fma"))) inline int MapEightFast(const FastFit& c, in
     __m256 denominator =
         _mm256_fmadd_ps(_mm256_set1_ps(c.a), n, _mm256_mul_ps(_mm256_set1_ps(c.b), o));
     __m256 ratio = _mm256_div_ps(n, denominator);
+    __m256 nearEnd = _mm256_cmp_ps(
+        _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_sub_ps(ratio, _mm256_set1_ps(1))),
+        _mm256_set1_ps(kEndSlack), _CMP_LE_OQ);
+    return {inRing, rows, ratio, nearEnd};
+}
+
+// One side's columns (kNoSource where unmapped); `halfWidth` negative left of the centre, where
+// the share runs from the middle to the left edge. Undecided lanes are set in `undecided`.
+__attribute__((target("avx2,fma"))) inline __m256i
+SideColumns(const FastFit& c, const RingLanes& l, __m256 halfWidth, __m256* undecided) {
     const __m256 one = _mm256_set1_ps(1);
-    __m256 mapped =
-        _mm256_and_ps(_mm256_castsi256_ps(inRing), _mm256_cmp_ps(ratio, one, _CMP_LE_OQ));
-    __m256 nearEnd =
-        _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_sub_ps(ratio, one)),
-                      _mm256_set1_ps(kEndSlack), _CMP_LE_OQ);
-    // Left of the centre the share runs from the middle to the left edge.
-    __m256 halfWidth = _mm256_xor_ps(_mm256_set1_ps(c.halfWidth),
-                                     _mm256_and_ps(_mm256_castsi256_ps(dx), _mm256_set1_ps(-0.0f)));
-    __m256 v = _mm256_fmadd_ps(halfWidth, ratio, _mm256_set1_ps(c.middleHalf));
+    __m256 inRing = _mm256_castsi256_ps(l.inRing);
+    __m256 mapped = _mm256_and_ps(inRing, _mm256_cmp_ps(l.ratio, one, _CMP_LE_OQ));
+    __m256 v = _mm256_fmadd_ps(halfWidth, l.ratio, _mm256_set1_ps(c.middleHalf));
     __m256 column = _mm256_floor_ps(v);
     __m256 fraction = _mm256_sub_ps(v, column);
     __m256 slack = _mm256_set1_ps(c.columnSlack);
     __m256 nearEdge = _mm256_or_ps(_mm256_cmp_ps(fraction, slack, _CMP_LT_OQ),
                                    _mm256_cmp_ps(fraction, _mm256_sub_ps(one, slack), _CMP_GT_OQ));
-    __m256 undecided = _mm256_and_ps(_mm256_castsi256_ps(inRing),
-                                     _mm256_or_ps(nearEnd, _mm256_and_ps(mapped, nearEdge)));
-    __m256i columns = _mm256_castps_si256(_mm256_blendv_ps(
-        _mm256_castsi256_ps(none), _mm256_castsi256_ps(_mm256_cvttps_epi32(column)), mapped));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sx), columns);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sy), rows);
-    *unsure = _mm256_movemask_ps(undecided);
-    return *unsure == 0;
+    *undecided = _mm256_and_ps(inRing, _mm256_or_ps(l.nearEnd, _mm256_and_ps(mapped, nearEdge)));
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_set1_epi32(kNoSource)),
+                                                _mm256_castsi256_ps(_mm256_cvttps_epi32(column)),
+                                                mapped));
 }
 
+// The plain formula for the points of a group marked in `unsure`.
+void MapUnsure(int unsure, int32_t x, int32_t y, int32_t* sx, int32_t* sy) {
+    for (; unsure; unsure &= unsure - 1) {
+        int k = __builtin_ctz(unsure);
+        MapPointsOneByOne(x + k, y, 1, sx + k, sy + k);
+    }
+}
+
+// Points x .. x + 7 of row y (dy from the centre).
 template <int below>
-__attribute__((target("avx2,fma"))) void MapRowFast(FastFit c, int32_t left, int32_t y,
-                                                    int32_t count, int32_t* sx, int32_t* sy) {
+__attribute__((target("avx2,fma"))) inline void MapEightFast(const FastFit& c, int32_t x, int32_t y,
+                                                             __m256i dy2, __m256 dyf, int32_t* sx,
+                                                             int32_t* sy) {
+    __m256i dx = _mm256_sub_epi32(
+        _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+        _mm256_set1_epi32(c.cx));
+    RingLanes l = RingEight<below>(c, _mm256_abs_epi32(dx), dy2, dyf);
+    if (_mm256_testz_si256(l.inRing, l.inRing)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sx), _mm256_set1_epi32(kNoSource));
+        return;
+    }
+    __m256 halfWidth = _mm256_xor_ps(_mm256_set1_ps(c.halfWidth),
+                                     _mm256_and_ps(_mm256_castsi256_ps(dx), _mm256_set1_ps(-0.0f)));
+    __m256 undecided;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sx), SideColumns(c, l, halfWidth, &undecided));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sy), l.rows);
+    MapUnsure(_mm256_movemask_ps(undecided), x, y, sx, sy);
+}
+
+// The points at adx .. adx + 7 right of the centre's column `centre` of the row and their
+// mirror images left of it, which share all but the columns' side of the middle.
+template <int below>
+__attribute__((target("avx2,fma"))) inline void MapEightPairs(const FastFit& c, int32_t adx,
+                                                              int32_t y, __m256i dy2, __m256 dyf,
+                                                              int32_t* centreX, int32_t* centreY) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    RingLanes l = RingEight<below>(c, _mm256_add_epi32(_mm256_set1_epi32(adx), lanes), dy2, dyf);
+    int32_t *rightX = centreX + adx, *leftX = centreX - adx - 7;
+    int32_t *rightY = centreY + adx, *leftY = centreY - adx - 7;
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    if (_mm256_testz_si256(l.inRing, l.inRing)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rightX), _mm256_set1_epi32(kNoSource));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(leftX), _mm256_set1_epi32(kNoSource));
+        return;
+    }
+    __m256 rightUndecided, leftUndecided;
+    __m256i right = SideColumns(c, l, _mm256_set1_ps(c.halfWidth), &rightUndecided);
+    __m256i left = SideColumns(c, l, _mm256_set1_ps(-c.halfWidth), &leftUndecided);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(rightX), right);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(rightY), l.rows);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(leftX),
+                        _mm256_permutevar8x32_epi32(left, reverse));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(leftY),
+                        _mm256_permutevar8x32_epi32(l.rows, reverse));
+    int32_t x = c.cx;
+    MapUnsure(_mm256_movemask_ps(rightUndecided), x + adx, y, rightX, rightY);
+    MapUnsure(_mm256_movemask_ps(_mm256_permutevar8x32_ps(leftUndecided, reverse)), x - adx - 7, y,
+              leftX, leftY);
+}
+
+// Points from .. to - 1 of a row of `count` points eight a step; a step that would run past
+// the row's end starts earlier, mapping some points twice to the same sources.
+template <int below>
+__attribute__((target("avx2,fma"))) void MapPointsFast(const FastFit& c, int32_t left, int32_t y,
+                                                       int32_t from, int32_t to, int32_t count,
+                                                       int32_t* sx, int32_t* sy) {
+    if (count < 8) return MapPointsOneByOne(left + from, y, to - from, sx + from, sy + from);
     int32_t dy = y - c.cy;
     __m256i dy2 = _mm256_set1_epi32(dy * dy);
     __m256 dyf = _mm256_set1_ps(float(dy));
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        int unsure;
-        if (MapEightFast<below>(c, left + i, dy2, dyf, sx + i, sy + i, &unsure)) continue;
-        for (; unsure; unsure &= unsure - 1)
-            MapPointsOneByOne(left + i + __builtin_ctz(unsure), y, 1,
-                              sx + i + __builtin_ctz(unsure), sy + i + __builtin_ctz(unsure));
+    for (int32_t i = from; i < to; i += 8) {
+        int32_t start = std::min(i, count - 8);
+        MapEightFast<below>(c, left + start, y, dy2, dyf, sx + start, sy + start);
     }
-    MapPointsOneByOne(left + i, y, count - i, sx + i, sy + i);
+}
+
+// Where the row holds both sides of the centre's column, their mirrored points are mapped in
+// pairs, the rest eight a step.
+template <int below>
+__attribute__((target("avx2,fma"))) void MapRowFast(FastFit c, int32_t left, int32_t y,
+                                                    int32_t count, int32_t* sx, int32_t* sy) {
+    int32_t z = c.cx - left;
+    if (z < 0 || z >= count) return MapPointsFast<below>(c, left, y, 0, count, count, sx, sy);
+    int32_t dy = y - c.cy;
+    __m256i dy2 = _mm256_set1_epi32(dy * dy);
+    __m256 dyf = _mm256_set1_ps(float(dy));
+    int32_t reach = std::min(z, count - 1 - z), adx = 1;
+    for (; adx + 7 <= reach; adx += 8)
+        MapEightPairs<below>(c, adx, y, dy2, dyf, sx + z, sy + z);
+    MapPointsFast<below>(c, left, y, 0, z - adx + 1, count, sx, sy);
+    MapPointsFast<below>(c, left, y, z, z + 1, count, sx, sy);
+    MapPointsFast<below>(c, left, y, z + adx, count, count, sx, sy);
 }
 
 int HasAvx() {

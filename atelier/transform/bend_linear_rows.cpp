@@ -303,8 +303,8 @@ RowKernel PickRowKernel(int keyed, int inPlace) {
 }
 
 // The pass reads every plane row the view's sources can come from, once per move.
-__attribute__((target("avx2"))) void AndPlaneRow(const uint8_t* __restrict plane, int32_t count,
-                                                 uint8_t* __restrict all) {
+__attribute__((target_clones("avx2", "default"))) void
+AndPlaneRow(const uint8_t* __restrict plane, int32_t count, uint8_t* __restrict all) {
     for (int32_t i = 0; i < count; ++i)
         all[i] &= plane[i];
 }
