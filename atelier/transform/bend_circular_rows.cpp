@@ -310,11 +310,31 @@ __attribute__((target("avx2,fma"))) void MapPointsFast(const FastFit& c, int32_t
     }
 }
 
+// 1 when the span's point nearest the arc's top in angle lies surely past the arc's end: the
+// ratio grows with the angle, which grows with adx above the centre and shrinks below it.
+template <int below>
+__attribute__((target("avx2,fma"))) int SpanPastArc(const FastFit& c, int32_t left, int32_t y,
+                                                    int32_t count) {
+    int32_t first = std::abs(left - c.cx), last = std::abs(left + count - 1 - c.cx);
+    int32_t adx = below ? std::max(first, last) : std::min(first, last);
+    if (!below && c.cx >= left && c.cx < left + count) return 0;
+    int32_t dy = y - c.cy;
+    float d = std::sqrt(float(adx * adx + dy * dy));
+    float n = below ? d + float(dy) : float(adx);
+    float o = below ? float(adx) : d - float(dy);
+    float ratio = n / std::fma(c.a, n, c.b * o);
+    return ratio - 1 > kEndSlack;
+}
+
 // Where the row holds both sides of the centre's column, their mirrored points are mapped in
 // pairs, the rest eight a step.
 template <int below>
 __attribute__((target("avx2,fma"))) void MapRowFast(FastFit c, int32_t left, int32_t y,
                                                     int32_t count, int32_t* sx, int32_t* sy) {
+    if (SpanPastArc<below>(c, left, y, count)) {
+        std::fill(sx, sx + count, kNoSource);
+        return;
+    }
     int32_t z = c.cx - left;
     if (z < 0 || z >= count) return MapPointsFast<below>(c, left, y, 0, count, count, sx, sy);
     int32_t dy = y - c.cy;
@@ -501,7 +521,12 @@ void MapCircularBendRow(int32_t left, int32_t y, int32_t count, int32_t* sx, int
     if (g_BendArcChord < kEmptyArcChord || !HasAvx())
         return MapPointsOneByOne(left, y, count, sx, sy);
     FastFit fit;
-    if (!PrepareFastFit(&fit)) return MapRowAvx(left, y, count, sx, sy);
+    // Points farther out than the fitted box could overflow d2's lanes.
+    int64_t reach = int64_t(kLargestFastRadius) + 2;
+    if (!PrepareFastFit(&fit) || std::abs(int64_t(y) - fit.cy) > reach ||
+        std::abs(int64_t(left) - fit.cx) > reach ||
+        std::abs(int64_t(left) + count - 1 - fit.cx) > reach)
+        return MapRowAvx(left, y, count, sx, sy);
     if (y > fit.cy) return MapRowFast<1>(fit, left, y, count, sx, sy);
     MapRowFast<0>(fit, left, y, count, sx, sy);
 }
