@@ -263,8 +263,9 @@ __attribute__((target("avx2,fma"))) inline void MapEightFast(const FastFit& c, i
     MapUnsure(_mm256_movemask_ps(undecided), x, y, sx, sy);
 }
 
-// The points at adx .. adx + 7 right of the centre's column `centre` of the row and their
-// mirror images left of it, which share all but the columns' side of the middle.
+// The points at adx .. adx + 7 right of the centre's column and their mirror images left of it,
+// which share all but the columns' side of the middle; centreX and centreY point at the centre
+// column's entries of the row's sources.
 template <int below>
 __attribute__((target("avx2,fma"))) inline void MapEightPairs(const FastFit& c, int32_t adx,
                                                               int32_t y, __m256i dy2, __m256 dyf,
@@ -315,9 +316,10 @@ __attribute__((target("avx2,fma"))) void MapPointsFast(const FastFit& c, int32_t
 template <int below>
 __attribute__((target("avx2,fma"))) int SpanPastArc(const FastFit& c, int32_t left, int32_t y,
                                                     int32_t count) {
+    // Above the centre a span holding its column holds the arc's top.
+    if (!below && c.cx >= left && c.cx < left + count) return 0;
     int32_t first = std::abs(left - c.cx), last = std::abs(left + count - 1 - c.cx);
     int32_t adx = below ? std::max(first, last) : std::min(first, last);
-    if (!below && c.cx >= left && c.cx < left + count) return 0;
     int32_t dy = y - c.cy;
     float d = std::sqrt(float(adx * adx + dy * dy));
     float n = below ? d + float(dy) : float(adx);
