@@ -1,7 +1,9 @@
-// The circular bend's rows: the mapping for a run of one row's points at a time, four points per
+// The circular bend's rows: the mapping for a run of one row's points at a time, eight points per
 // step where the processor allows, and the row kernels that read the points' sources, eight a
-// step. Each point goes through the same floating-point operations, in the same order, as
-// MapCircularBendPoint, so it lands on the same source pixel.
+// step. Every point lands on the source pixel MapCircularBendPoint gives it: rings with a
+// whole-pixel centre and radii are decided in floats within a known error bound, and a point
+// whose source lies within that bound of a rounding edge, like every point of other rings, goes
+// through the same floating-point operations, in the same order, as MapCircularBendPoint.
 #pragma once
 
 #include "transform/bend_source.h"

@@ -35,6 +35,34 @@ ColumnTable g_Columns = {};
 uint8_t* g_ColumnPlane = nullptr;
 size_t g_ColumnPlaneCapacity = 0;
 
+// A run of neighbouring columns on one arc row, at most kRunPixels long: in a row their sources
+// are neighbours too, so the run is one copy. `out` is its byte offset in the row, `source` its
+// first source's less the part that depends on the image row.
+struct CopyRun {
+    int64_t source;
+    uint32_t out;
+    int32_t arcRow;
+};
+// The runs of the span left .. left + count - 1, rebuilt when the span or the table changes;
+// `whole` when no run in the arc needs the plane test.
+struct RunTable {
+    int32_t left, count, table, whole;
+    int32_t lowestArc, highestArc;
+    size_t capacity, used;
+    // Runs from `exact` on end too near the row's end for a whole 32-byte copy.
+    size_t exact;
+    int64_t lastSource;
+    CopyRun* runs;
+};
+RunTable g_Runs = {};
+// Bumped by every change of the column table.
+int32_t g_ColumnTable = 0;
+
+constexpr uint32_t kRunPixels = 10;
+constexpr uint32_t kCopyBytes = 32;
+// Shorter spans (the scaled views ask for single points) stay with the eight-pixel kernel.
+constexpr int32_t kShortestRunSpan = 64;
+
 constexpr size_t kColumnBytes =
     sizeof(int64_t) + sizeof(uint32_t) + 2 * sizeof(int32_t) + sizeof(uint8_t);
 
@@ -155,6 +183,87 @@ __attribute__((target("avx2"))) int EightPixels(const VectorRow& s, const uint8_
     return 1;
 }
 
+int BuildRuns(int32_t left, int32_t count) {
+    RunTable& t = g_Runs;
+    if (t.runs && t.left == left && t.count == count && t.table == g_ColumnTable) return t.whole;
+    if (size_t(count) > t.capacity) {
+        FreeBlock(t.runs);
+        t.runs = static_cast<CopyRun*>(AllocOrWarn(size_t(count) * sizeof(CopyRun), 0));
+        t.capacity = t.runs ? size_t(count) : 0;
+    }
+    if (!t.runs) return 0;
+    size_t first = size_t(left - g_Columns.left);
+    const int32_t* arcRow = g_Columns.arcRow + first;
+    const int32_t* whole = g_Columns.whole + first;
+    t.used = 0;
+    t.exact = SIZE_MAX;
+    t.lastSource = INT64_MIN;
+    t.whole = 1;
+    t.lowestArc = INT32_MAX;
+    t.highestArc = INT32_MIN;
+    for (int32_t i = 0; i < count;) {
+        uint32_t n = 1;
+        while (i + int32_t(n) < count && n < kRunPixels && arcRow[i + n] == arcRow[i])
+            ++n;
+        for (uint32_t k = 0; k < n; ++k)
+            if (arcRow[i] != kNoArcRow && !whole[i + k]) t.whole = 0;
+        uint32_t out = uint32_t(i) * 3;
+        if (t.exact == SIZE_MAX && out + kCopyBytes > uint32_t(count) * 3) t.exact = t.used;
+        int64_t source = g_Columns.sourceIndex[first + size_t(i)] * kBytesPerPixel;
+        t.runs[t.used++] = {source, out, arcRow[i]};
+        t.lowestArc = std::min(t.lowestArc, arcRow[i]);
+        t.highestArc = std::max(t.highestArc, arcRow[i]);
+        if (arcRow[i] != kNoArcRow) t.lastSource = std::max(t.lastSource, source);
+        i += int32_t(n);
+    }
+    t.exact = std::min(t.exact, t.used);
+    t.left = left;
+    t.count = count;
+    t.table = g_ColumnTable;
+    return t.whole;
+}
+
+// The unkeyed preview of a whole frame a run at a time: a run whose sources lie in the frame
+// copies them, any other its own pixels; each copy but the last few moves 32 bytes, the excess
+// overwritten by the runs after it. 0 when the row's last source lies too near the end of the
+// pixels for the whole copies.
+__attribute__((target("avx2"))) int CopyRuns(const BendSourceRule& rule, int32_t left, int32_t y,
+                                             uint8_t* out) {
+    const CopyRun* runs = g_Runs.runs;
+    const size_t exact = g_Runs.exact, used = g_Runs.used;
+    int64_t rowOffset = RowIndex(y) * kBytesPerPixel;
+    if (g_Runs.lastSource != INT64_MIN &&
+        size_t(rowOffset + g_Runs.lastSource) + kCopyBytes > ImagePixelCount() * kBytesPerPixel)
+        return 0;
+    const uint8_t* bits = rule.bits + rowOffset;
+    const uint32_t rows = uint32_t(g_FrameRect.bottom - g_FrameRect.top), top = uint32_t(y);
+    const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
+    // Rows whose every run has its sources in the frame skip the test (a run without an arc row
+    // has the lowest, kNoArcRow).
+    if (g_Runs.lowestArc >= y && int64_t(g_Runs.highestArc) - y < int64_t(rows)) {
+        for (size_t k = 0; k < exact; ++k)
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(out + runs[k].out),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + runs[k].source)));
+    } else {
+        // Unsigned: a row above y and kNoArcRow both fall outside.
+        for (size_t k = 0; k < exact; ++k) {
+            const CopyRun& run = runs[k];
+            const uint8_t* from =
+                uint32_t(run.arcRow) - top < rows ? bits + run.source : own + run.out;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + run.out),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+        }
+    }
+    for (size_t k = exact; k < used; ++k) {
+        const CopyRun& run = runs[k];
+        const uint8_t* from = uint32_t(run.arcRow) - top < rows ? bits + run.source : own + run.out;
+        uint32_t end = k + 1 < used ? runs[k + 1].out : uint32_t(g_Runs.count) * 3;
+        std::memcpy(out + run.out, from, end - run.out);
+    }
+    return 1;
+}
+
 template <int keyed, int inPlace>
 __attribute__((target("avx2"))) void VectorRowKernel(const BendSourceRule& rule, int32_t left,
                                                      int32_t y, int32_t count, uint8_t* out) {
@@ -163,6 +272,9 @@ __attribute__((target("avx2"))) void VectorRowKernel(const BendSourceRule& rule,
                    _mm256_set1_epi32(int32_t(uint32_t(uint64_t(RowIndex(y)) * kBytesPerPixel))),
                    _mm256_set1_epi32(int32_t(ImagePixelCount() * kBytesPerPixel - 4)),
                    ColourInLanes(rule.key)};
+    if (!keyed && !inPlace && count >= kShortestRunSpan && BuildRuns(left, count) &&
+        CopyRuns(rule, left, y, out))
+        return;
     size_t first = size_t(left - g_Columns.left);
     const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
     int32_t i = 0;
@@ -190,12 +302,20 @@ RowKernel PickRowKernel(int keyed, int inPlace) {
     return kernels[VectorKernelRuns()][keyed][inPlace];
 }
 
+// The pass reads every plane row the view's sources can come from, once per move.
+__attribute__((target_clones("avx2", "default"))) void
+AndPlaneRow(const uint8_t* __restrict plane, int32_t count, uint8_t* __restrict all) {
+    for (int32_t i = 0; i < count; ++i)
+        all[i] &= plane[i];
+}
+
 } // namespace
 
 int BuildLinearBendColumns(Rect r) {
     size_t count = size_t(r.right - r.left + 1);
     if (!ReserveColumns(count)) return 0;
     ColumnTable& t = g_Columns;
+    ++g_ColumnTable;
     t.left = r.left;
     int32_t shift = g_FrameRect.left - g_BendPlacedRect.left;
     for (int32_t x = r.left; x <= r.right; ++x) {
@@ -238,14 +358,12 @@ void MarkWholeLinearBendColumns(Rect within) {
     int64_t firstRow = std::max<int64_t>(f.top, int64_t(f.bottom) - 1 + within.top - high);
     int64_t lastRow = std::min<int64_t>(f.bottom - 1, int64_t(f.bottom) - 1 + within.bottom - low);
     int32_t sourceLeft = within.left + g_FrameRect.left - g_BendPlacedRect.left;
-    for (int64_t y = firstRow; y <= lastRow; ++y) {
-        const uint8_t* p = g_FramePlane + ImagePixelIndex(sourceLeft, int32_t(y));
-        for (int32_t i = 0; i < count; ++i)
-            all[i] &= p[i];
-    }
+    for (int64_t y = firstRow; y <= lastRow; ++y)
+        AndPlaneRow(g_FramePlane + ImagePixelIndex(sourceLeft, int32_t(y)), count, all);
     int32_t* whole = g_Columns.whole + first;
     for (int32_t i = 0; i < count; ++i)
         whole[i] = (all[i] & kFrameInside) ? -1 : 0;
+    ++g_ColumnTable;
 }
 
 void LinearBendRow(const BendSourceRule& rule, int32_t left, int32_t y, int32_t count,
@@ -260,4 +378,6 @@ void FreeLinearBendColumns() {
     FreeBlock(g_ColumnPlane);
     g_ColumnPlane = nullptr;
     g_ColumnPlaneCapacity = 0;
+    FreeBlock(g_Runs.runs);
+    g_Runs = {};
 }

@@ -32,15 +32,21 @@ namespace {
 // circular bend's sources are scattered, so a per-pixel plane test costs a second cache miss.
 int g_CircularFrameWhole = 0;
 
+// Every move reads the whole frame's plane, so the pass runs 32 bytes a step where it can.
+__attribute__((target_clones("avx2", "default"))) uint8_t PlaneRowAnd(const uint8_t* p,
+                                                                      size_t count) {
+    uint8_t all = kFrameInside;
+    for (size_t i = 0; i < count; ++i)
+        all &= p[i];
+    return all;
+}
+
 int FrameRectIsWholeShape() {
     const Rect& f = g_FrameRect;
     size_t count = size_t(f.right - f.left);
     for (int32_t y = f.top; y < f.bottom; ++y) {
         const uint8_t* p = g_FramePlane + ImagePixelIndex(f.left, y);
-        uint8_t all = kFrameInside;
-        for (size_t i = 0; i < count; ++i)
-            all &= p[i];
-        if (!all) return 0;
+        if (!PlaneRowAnd(p, count)) return 0;
     }
     return 1;
 }

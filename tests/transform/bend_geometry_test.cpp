@@ -146,6 +146,7 @@ TEST_F(BendGeometryTest, RowMappingAgreesWithThePointMappingEverywhere) {
         Rect frame;
         double cx, cy, r;
         int32_t mouseX, mouseY;
+        int32_t rowStep = 1; // large rings are checked on every rowStep-th row
     };
     const RingCase cases[] = {
         {"half circle, odd width", {0, 0, 11, 5}, 100, 100, 20, 120, 100},
@@ -157,6 +158,16 @@ TEST_F(BendGeometryTest, RowMappingAgreesWithThePointMappingEverywhere) {
         // The benchmark's rings: a 2000 x 1500 frame round (2550, 1650).
         {"large full circle", {100, 100, 2100, 1600}, 2550, 1650, 140, 2550, 2650},
         {"large half circle", {100, 100, 2100, 1600}, 2550, 1650, 140, 3550, 1650},
+        // Whole-pixel rings take the fast mapping: ties on the column through the centre, many
+        // columns to a degree, an arc of a pixel or two, and large radii.
+        {"even width, ties down the middle", {0, 0, 40, 30}, 200, 200, 60, 200, 300},
+        {"wide frame on a small ring", {0, 0, 400, 50}, 300, 300, 30, 360, 250},
+        {"an arc of a pixel and a half", {0, 0, 30, 20}, 100, 100, 25, 103, 50},
+        {"mouse below and left", {5, 5, 60, 45}, 150, 120, 33, 120, 170},
+        {"large ring, odd width", {0, 0, 301, 200}, 500, 500, 250, 900, 880},
+        // Radii where the float root of d2 misses its nearest whole number.
+        {"huge ring", {0, 0, 3000, 400}, 21000, 21000, 20000, 30000, 33000, 997},
+        {"huge half circle", {0, 0, 2999, 400}, 21000, 21000, 20000, 41000, 21000, 997},
     };
     for (const RingCase& c : cases) {
         g_FrameRect = c.frame;
@@ -169,7 +180,7 @@ TEST_F(BendGeometryTest, RowMappingAgreesWithThePointMappingEverywhere) {
         int32_t left = int32_t(c.cx - outer), right = int32_t(c.cx + outer);
         std::vector<int32_t> sx(size_t(right - left + 1)), sy(sx.size());
         int32_t mismatches = 0;
-        for (int32_t y = int32_t(c.cy - outer); y <= int32_t(c.cy + outer); ++y) {
+        for (int32_t y = int32_t(c.cy - outer); y <= int32_t(c.cy + outer); y += c.rowStep) {
             // A start and length that change from row to row leave every remainder of four.
             int32_t start = left + (y & 3), count = right - start + 1 - (y >> 2 & 3);
             MapCircularBendRow(start, y, count, sx.data(), sy.data());

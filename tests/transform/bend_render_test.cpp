@@ -352,4 +352,47 @@ TEST_F(BendRenderTest, VectorKernelsMatchThePlainRuleAtImageEdgesAndRunLengths) 
     }
 }
 
+// The linear preview's run copies against the plain rule over spans long enough for them:
+// frames reaching the image's last pixels (whole copies would read past them) and its first
+// ones, holes and transparency (which keep the eight-pixel kernel), both bulges, and views whose
+// spans end on every remainder of the runs and the copy's width.
+TEST_F(BendRenderTest, LinearRunCopiesMatchThePlainRuleOverLongSpans) {
+    FreeImageBuffers();
+    SetUpImage(230, 90, 3);
+    const Rect frames[] = {{20, 20, 181, 45}, {69, 0, 230, 23}, {0, 67, 161, 90}};
+    const int32_t mouseRows[] = {40, 50, 88};
+    const Rect views[] = {{0, 0, 230, 90},  {40, 0, 104, 90},  {41, 10, 106, 70},
+                          {60, 0, 163, 90}, {100, 5, 230, 80}, {0, 0, 71, 90}};
+    g_ViewClient = {0, 0, 600, 300};
+    g_PlainMap = MapLinearBendPoint;
+    for (const Rect& f : frames) {
+        for (int holes = 0; holes < 2; ++holes) {
+            for (int transparent = 0; transparent < 2; ++transparent) {
+                PaintPointColours();
+                SetFrame(f);
+                if (holes) g_FramePlane[ImagePixelIndex(f.left + 70, f.top + 3)] = 0;
+                g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
+                SetImagePixel(f.left + 9, f.top + 5, {0x30, 0x20, 0x10});
+                g_TransparencyOn = transparent;
+                for (int32_t mouse : mouseRows) {
+                    Rect r = FitLinear(50, 30, mouse);
+                    ASSERT_NE(r.left, -1);
+                    for (const Rect& v : views) {
+                        g_VisibleRect = v;
+                        for (int32_t level = 1; level <= 2; ++level) {
+                            g_ZoomLevel = level;
+                            const PlainAndRendered both = RenderBothWays(r, 0);
+                            ASSERT_EQ(both.rendered, both.plain)
+                                << "frame " << f.left << " holes " << holes << " transparency "
+                                << transparent << " mouse " << mouse << " view " << v.left << "-"
+                                << v.right << " level " << level;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+}
+
 } // namespace
