@@ -362,7 +362,7 @@ struct DotGroup {
     size_t rowCount;
     // Image row base + i at columns[i]: the columns every run of the group's dots there holds,
     // and those some run holds, in the least form.
-    int32_t base, top, bottom;
+    int32_t base;
     std::vector<LeastColumns> columns;
 };
 DotGroup g_DotGroup;
@@ -372,7 +372,6 @@ void StartDotGroup(DotGroup* g, const DotShape& dot, int32_t py) {
     if (g->columns.size() != rows) g->columns.assign(rows, kNoColumns);
     g->count = g->rowCount = 0;
     g->base = py + dot.extent.top - int32_t(kGroupDots);
-    g->top = INT32_MAX, g->bottom = INT32_MIN;
 }
 
 // Whether the dot's rows lie in the group's window.
@@ -382,10 +381,8 @@ int FitsDotGroup(const DotGroup& g, const DotShape& dot, int32_t py) {
            size_t(first) + dot.rowColumns.size() <= g.columns.size();
 }
 
-void JoinDotToGroup(DotGroup* g, const DotShape& dot, int32_t px, int32_t py) {
+void JoinDotToGroup(DotGroup* g, int32_t px, int32_t py) {
     g->dots[g->count++] = {px, py};
-    g->top = std::min(g->top, py + dot.extent.top);
-    g->bottom = std::max(g->bottom, py + dot.extent.bottom);
     GroupRow* last = g->rowCount ? &g->rows[g->rowCount - 1] : nullptr;
     if (last && last->py == py) {
         last->leastPx = std::min(last->leastPx, px);
@@ -535,12 +532,30 @@ inline void MergeGroupRow(RowSpanPair* spans, const DotGroup& g, LeastColumns* c
     MergeGroupRowInParts(spans, g, dot, y);
 }
 
-void FlushDotGroup(RowSpanPair* spans, DotGroup* g, const DotShape& dot) {
+// Joins the group's rows into its columns; answers the box of the group's dot points.
+Rect JoinGroupRows(DotGroup* g, const DotShape& dot) {
+    Rect box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (size_t i = 0; i < g->rowCount; ++i) {
+        const GroupRow& r = g->rows[i];
+        JoinGroupRow(g, dot, r);
+        box = {std::min(box.left, r.leastPx), std::min(box.top, r.py),
+               std::max(box.right, r.greatestPx), std::max(box.bottom, r.py)};
+    }
+    return box;
+}
+
+// The group's dots into the table, and their rows' box into bounds: once a group, not once a
+// dot.
+void FlushDotGroup(RowSpanPair* spans, DotGroup* g, const DotShape& dot, Rect* bounds) {
     if (g->count == 0) return;
-    for (size_t i = 0; i < g->rowCount; ++i)
-        JoinGroupRow(g, dot, g->rows[i]);
+    Rect box = JoinGroupRows(g, dot);
+    const Rect& e = dot.extent;
+    int32_t top = box.top + e.top, bottom = box.bottom + e.bottom;
+    Rect& b = *bounds;
+    b = {std::min(b.left, box.left + e.left), std::min(b.top, top),
+         std::max(b.right, box.right + e.right), std::max(b.bottom, bottom)};
     LeastColumns* columns = g->columns.data();
-    int32_t imageWidth = g_ImageWidth, top = g->top, bottom = g->bottom;
+    int32_t imageWidth = g_ImageWidth;
     if (const int32_t* next = g_CurveNextShownRow) {
         for (int32_t y = next[top]; y <= bottom; y = next[y + 1])
             MergeGroupRow(spans, *g, columns, dot, y, imageWidth);
@@ -562,18 +577,17 @@ void AddDotGroupsToSpans(RowSpanPair* spans, const DotShape& dot, const CurveVec
         if (!(std::fabs(p->x) < kFarAway && std::fabs(p->y) < kFarAway)) continue;
         int32_t px = RoundToPixel(p->x), py = RoundToPixel(p->y);
         if (py + e.top < rows.first || py + e.bottom > rows.last) {
-            FlushDotGroup(spans, g, dot);
+            FlushDotGroup(spans, g, dot, bounds);
             AddDotToSpans(spans, dot, px, py, clip, bounds);
             continue;
         }
         if (g->count == 0 || !FitsDotGroup(*g, dot, py)) {
-            FlushDotGroup(spans, g, dot);
+            FlushDotGroup(spans, g, dot, bounds);
             StartDotGroup(g, dot, py);
         }
-        JoinDotToGroup(g, dot, px, py);
-        WidenByDotBox(bounds, e, px, py);
+        JoinDotToGroup(g, px, py);
     }
-    FlushDotGroup(spans, g, dot);
+    FlushDotGroup(spans, g, dot, bounds);
 }
 
 // Run a .. b of the row, inside the image, in the colour or (-1) from the undo copy.
