@@ -437,6 +437,17 @@ WIDE_TARGET void LayTileRow(const TileShares& s, const Tile& t, const TileSource
     }
 }
 
+// The same where every source shows whole: no masks to read and nothing of the row under it.
+WIDE_TARGET void LayShownTileRow(const TileShares& s, const Tile& t, const TileSources& sources,
+                                 int32_t slot, uint8_t* out) {
+    for (int32_t j = 0; j * kLanes < t.columns; ++j) {
+        __m512i pixels = SixteenAt(s.image, sources.offset + slot + j * kLanes);
+        __m512i packed = _mm512_permutexvar_epi32(s.compress, _mm512_shuffle_epi8(pixels, s.pack));
+        _mm512_mask_storeu_epi8(out + size_t(j) * kLanes * kBytesPerPixel,
+                                LaneBytes(t.columns - j * kLanes), packed);
+    }
+}
+
 WIDE_TARGET void StepTileRow(Tile& t) {
     for (int32_t j = 0; j < kTileVectors; ++j) {
         t.u[j] = _mm512_add_epi32(t.u[j], t.downU);
@@ -465,9 +476,13 @@ WIDE_TARGET void LayWideBlock(const TurnTerms& terms, Point c, const Rect& block
                 FindTileRowSources(s, t, terms, c, y, sources, (y - top) * kTileColumns);
                 StepTileRow(t);
             }
+            const int shownWhole = t.solidThroughout && !s.keyed;
             for (int32_t y = top; y < bottom; ++y, to -= strideBytes)
-                LayTileRow(s, t, sources, (y - top) * kTileColumns,
-                           framed.image + ImagePixelIndex(left, y) * kBytesPerPixel, to);
+                if (shownWhole)
+                    LayShownTileRow(s, t, sources, (y - top) * kTileColumns, to);
+                else
+                    LayTileRow(s, t, sources, (y - top) * kTileColumns,
+                               framed.image + ImagePixelIndex(left, y) * kBytesPerPixel, to);
         }
     }
 }
