@@ -87,16 +87,10 @@ void WriteBlockRow(uint8_t* rows, int32_t strideBytes, const uint8_t* colours, i
         std::memcpy(rows + size_t(k) * size_t(strideBytes), rows, size_t(count) * size_t(cw) * 3);
 }
 
-int RenderZoomed(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place) {
-    int32_t cw, ch;
-    ZoomCellSize(level, &cw, &ch);
-    int32_t count = r.right - r.left, width = count * cw, height = (r.bottom - r.top) * ch;
-    uint8_t* out = ReserveOutput(width, height);
-    uint8_t* row = Reserve(&g_RuleRow, &g_RuleRowCapacity, size_t(count) * 3);
-    if (!out || !row) return 0;
-    // Knit S1 cells are not square and carry no grid of this kind.
-    int grid = g_GridState && level >= 4 && cw == ch;
-    int32_t strideBytes = g_ToolPreviewBuffer.stride * kBytesPerPixel;
+// The rule's rows as blocks of cw x ch pixels (grid cells at the cell levels).
+void ZoomedRows(const Rect& r, int32_t cw, int32_t ch, int grid, PreviewRowRule rule, uint8_t* row,
+                uint8_t* out, int32_t strideBytes) {
+    int32_t count = r.right - r.left;
     for (int32_t y = r.bottom - 1; y >= r.top; --y) {
         uint8_t* rows = out + size_t(r.bottom - 1 - y) * size_t(ch) * size_t(strideBytes);
         // At 1:1 the rule's row is the output row.
@@ -107,6 +101,23 @@ int RenderZoomed(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place)
         rule(r.left, y, count, row);
         WriteBlockRow(rows, strideBytes, row, count, cw, ch, grid);
     }
+}
+
+int RenderZoomed(const Rect& r, int32_t level, PreviewRowRule rule, PreviewBlockRule block,
+                 Rect* place) {
+    int32_t cw, ch;
+    ZoomCellSize(level, &cw, &ch);
+    int32_t count = r.right - r.left, width = count * cw, height = (r.bottom - r.top) * ch;
+    uint8_t* out = ReserveOutput(width, height);
+    uint8_t* row = Reserve(&g_RuleRow, &g_RuleRowCapacity, size_t(count) * 3);
+    if (!out || !row) return 0;
+    // Knit S1 cells are not square and carry no grid of this kind.
+    int grid = g_GridState && level >= 4 && cw == ch;
+    int32_t strideBytes = g_ToolPreviewBuffer.stride * kBytesPerPixel;
+    if (block && cw == 1 && ch == 1)
+        block(r, out, strideBytes);
+    else
+        ZoomedRows(r, cw, ch, grid, rule, row, out, strideBytes);
     int32_t x = (r.left - g_VisibleRect.left) * cw, y = (r.top - g_VisibleRect.top) * ch;
     *place = {x, y, x + width, y + height};
     return 1;
@@ -206,7 +217,7 @@ int RenderScaled(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place,
 }
 
 int RenderPreview(Rect inclusive, PreviewRowRule rule, Rect* place, int byRows,
-                  const PreviewSampledRule* sampled = nullptr) {
+                  const PreviewSampledRule* sampled = nullptr, PreviewBlockRule block = nullptr) {
     if (inclusive.left == -1 || !g_ImageBits) return 0;
     const Rect& v = g_VisibleRect;
     Rect r = {std::max({inclusive.left, v.left, 0}), std::max({inclusive.top, v.top, 0}),
@@ -215,14 +226,14 @@ int RenderPreview(Rect inclusive, PreviewRowRule rule, Rect* place, int byRows,
     if (r.right <= r.left || r.bottom <= r.top) return 0;
     int32_t level = EffectiveZoomLevel();
     if (level == -1 || level == 0) return RenderScaled(r, level, rule, place, byRows, sampled);
-    return RenderZoomed(r, level, rule, place);
+    return RenderZoomed(r, level, rule, block, place);
 }
 
 void DrawPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule, int byRows,
-                 const PreviewSampledRule* sampled = nullptr) {
+                 const PreviewSampledRule* sampled = nullptr, PreviewBlockRule block = nullptr) {
     // The knit modes' cell views never come here: DrawKnitToolPreview draws them first.
     Rect place;
-    if (!RenderPreview(inclusive, rule, &place, byRows, sampled)) return;
+    if (!RenderPreview(inclusive, rule, &place, byRows, sampled, block)) return;
     DcHandle dc = GetWindowDc(window);
     if (!dc) return;
     const ToolPreviewBuffer& b = g_ToolPreviewBuffer;
@@ -255,6 +266,11 @@ void DrawToolPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule) {
 
 void DrawToolPreviewByRows(WindowHandle window, Rect inclusive, PreviewRowRule rule) {
     DrawPreview(window, inclusive, rule, 1);
+}
+
+void DrawToolPreviewBlocks(WindowHandle window, Rect inclusive, PreviewRowRule run,
+                           PreviewBlockRule block) {
+    DrawPreview(window, inclusive, run, 0, nullptr, block);
 }
 
 uint8_t* ReserveToolPreviewBuffer(int32_t width, int32_t height) {

@@ -43,6 +43,13 @@ struct PreviewSampledRule {
 };
 int RenderToolPreviewSampled(Rect inclusive, const PreviewSampledRule& rule, Rect* place);
 void DrawToolPreviewSampled(WindowHandle window, Rect inclusive, const PreviewSampledRule& rule);
+// Rules whose neighbouring rows read neighbouring sources: at 1:1 `block` fills the whole shown
+// part at once (image rectangle block, right and bottom exclusive; out holds its rows bottom-up,
+// strideBytes apart, starting with the last), so that it can walk it in tiles; the other levels
+// ask `run` per row.
+using PreviewBlockRule = void (*)(const Rect& block, uint8_t* out, int32_t strideBytes);
+void DrawToolPreviewBlocks(WindowHandle window, Rect inclusive, PreviewRowRule run,
+                           PreviewBlockRule block);
 void FreeToolPreviewBuffer();
 // The buffer for width x height pixels, kept between calls (a twin engine renders into it); null
 // when memory ran out.

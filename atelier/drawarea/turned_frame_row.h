@@ -14,6 +14,11 @@
 // are all marked inside: sources in it show without their bytes being read.
 void LayTurnedFrameRow(const TurnTerms& terms, Point c, int32_t left, int32_t y, int32_t count,
                        const Rect& solid, const uint8_t* under, uint8_t* out);
+// The same for the rows block.top .. block.bottom - 1 of columns block.left .. block.right - 1
+// over the image's own pixels: out holds them bottom-up, strideBytes apart, starting with the
+// last row.
+void LayTurnedFrameBlock(const TurnTerms& terms, Point c, const Rect& block, const Rect& solid,
+                         uint8_t* out, int32_t strideBytes);
 // Such a rectangle for the rows of `targets` (right and bottom exclusive) turned about c: the
 // box of their sources within the frame when every plane byte of it is inside, else an empty
 // one. Reading the box once costs less than reading a plane byte for every target pixel.
@@ -22,9 +27,12 @@ Rect SolidTurnedSources(const TurnTerms& terms, Point c, const Rect& targets);
 using TurnedFrameRowKernel = void (*)(const TurnTerms& terms, Point c, int32_t left, int32_t y,
                                       int32_t count, const Rect& solid, const uint8_t* under,
                                       uint8_t* out);
+using TurnedFrameBlockKernel = void (*)(const TurnTerms& terms, Point c, const Rect& block,
+                                        const Rect& solid, uint8_t* out, int32_t strideBytes);
 struct TurnedFrameRowKernelInfo {
     const char* name;
     TurnedFrameRowKernel lay;
+    TurnedFrameBlockKernel layBlock;
 };
 // The kernels this CPU can run, the one-by-one walk first; count receives their number.
 const TurnedFrameRowKernelInfo* AvailableTurnedFrameRowKernels(int* count);

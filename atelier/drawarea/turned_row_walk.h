@@ -50,6 +50,12 @@ class TurnedRowWalk {
         int64_t u, v, du, dv;
     };
     Steps Now() const { return {u_, v_, du_, dv_}; }
+    // What u and v of a column gain from one row to the next, for kernels that walk a column
+    // of rows as well: the same error bound holds for a row's steps and a column's together.
+    struct RowSteps {
+        int64_t du, dv;
+    };
+    static RowSteps Down(const TurnTerms& t) { return {Fixed(t.sin), Fixed(t.cos)}; }
     static constexpr uint32_t kEdgeMargin = 1u << 20; // 2^-12 of a pixel
     static bool NearEdge(int64_t f) {
         uint32_t fraction = uint32_t(uint64_t(f));

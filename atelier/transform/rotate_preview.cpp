@@ -89,6 +89,22 @@ void RotateRow(Point c, int32_t left, int32_t y, int32_t count, uint8_t* out) {
         DrawObjectsOver(*objects, c, left, y, count, out);
 }
 
+// The same for a block at 1:1, which the frame's rows turn tile by tile.
+void RotateBlock(Point c, const Rect& block, uint8_t* out, int32_t strideBytes) {
+    LayTurnedFrameBlock(Terms(), c, block, g_SolidSources, out, strideBytes);
+    const LayerRecord* objects = ObjectLayer();
+    for (int32_t y = block.bottom - 1; objects && y >= block.top; --y, out += strideBytes)
+        DrawObjectsOver(*objects, c, block.left, y, block.right - block.left, out);
+}
+
+void RotateAngleBlock(const Rect& block, uint8_t* out, int32_t strideBytes) {
+    RotateBlock(g_RotationParams.definingCentre, block, out, strideBytes);
+}
+
+void RotatePlacedBlock(const Rect& block, uint8_t* out, int32_t strideBytes) {
+    RotateBlock(g_RotationParams.placingCentre, block, out, strideBytes);
+}
+
 // The kept copy in place of turning each pixel of the row; the objects go over it as before.
 void KeptRow(Point c, int32_t left, int32_t y, int32_t count, uint8_t* out) {
     LayTurnedCopyRow(g_Copy, c, left, y, count, out);
@@ -133,9 +149,10 @@ Rect ShownPart(const Rect& r) {
 
 // The zoomed levels ask for every row of the shown part: whether the frame is solid under its
 // sources is worth finding out once for them all.
-void DrawTurnedRows(WindowHandle window, Rect r, Point c, PreviewRowRule rule) {
+void DrawTurnedRows(WindowHandle window, Rect r, Point c, PreviewRowRule rule,
+                    PreviewBlockRule block) {
     if (EffectiveZoomLevel() >= 1) g_SolidSources = SolidTurnedSources(Terms(), c, ShownPart(r));
-    DrawToolPreview(window, r, rule);
+    DrawToolPreviewBlocks(window, r, rule, block);
     g_SolidSources = {};
 }
 
@@ -155,7 +172,8 @@ void DrawRotate(WindowHandle window, Rect r) {
     if (AngleHeld() && UseKeptCopy())
         DrawToolPreview(window, r, KeptAngleRow);
     else
-        DrawTurnedRows(window, r, g_RotationParams.definingCentre, RotateAngleRowRule);
+        DrawTurnedRows(window, r, g_RotationParams.definingCentre, RotateAngleRowRule,
+                       RotateAngleBlock);
 }
 
 void DrawRotatePlaced(WindowHandle window, Rect r) {
@@ -163,7 +181,8 @@ void DrawRotatePlaced(WindowHandle window, Rect r) {
     if (UseKeptCopy())
         DrawToolPreview(window, r, KeptPlacedRow);
     else
-        DrawTurnedRows(window, r, g_RotationParams.placingCentre, RotatePlacedRowRule);
+        DrawTurnedRows(window, r, g_RotationParams.placingCentre, RotatePlacedRowRule,
+                       RotatePlacedBlock);
 }
 
 void ForgetRotatePreviewCopy() {

@@ -17,7 +17,7 @@ class TurnedFrameRowTest : public SmallImage {
     void SetUp() override {
         SmallImage::SetUp();
         FreeImageBuffers();
-        SetUpImage(70, 45, 1);
+        SetUpImage(width_, height_, 1);
         PaintPointColours();
     }
     void TearDown() override {
@@ -35,6 +35,7 @@ class TurnedFrameRowTest : public SmallImage {
         lay(t, c, left, y, count, solid, under.data(), out.data());
         return out;
     }
+    int32_t width_ = 70, height_ = 45;
 };
 
 struct FrameCase {
@@ -122,6 +123,80 @@ TEST_F(TurnedFrameRowTest, SolidSourcesHoldOnlyInsideBytes) {
     SetHoledFrame({5, 4, 60, 40}, {34, 21, 35, 22});
     solid = SolidTurnedSources(t, {35, 22}, targets);
     EXPECT_FALSE(solid.left < solid.right && solid.top < solid.bottom);
+}
+
+// The blocks of the 1:1 view, which the kernels walk in tiles: an image larger than two tiles each
+// way, so that some tiles' sources lie wholly in the solid box and others straddle the frame.
+class TurnedFrameBlockTest : public TurnedFrameRowTest {
+  protected:
+    TurnedFrameBlockTest() { width_ = 150, height_ = 90; }
+    // Block b of kernel `lay` with bytes past each row that must stay.
+    static std::vector<uint8_t> Block(TurnedFrameBlockKernel lay, const TurnTerms& t, Point c,
+                                      const Rect& b, const Rect& solid) {
+        const int32_t stride = (b.right - b.left) * kBytesPerPixel + 13;
+        std::vector<uint8_t> out(size_t(stride) * size_t(b.bottom - b.top), 0x5A);
+        lay(t, c, b, solid, out.data(), stride);
+        return out;
+    }
+    // The same laid row by row by the one-by-one walk over the image's rows.
+    static std::vector<uint8_t> PlainBlock(TurnedFrameRowKernel lay, const TurnTerms& t, Point c,
+                                           const Rect& b) {
+        const int32_t count = b.right - b.left, stride = count * kBytesPerPixel + 13;
+        std::vector<uint8_t> out(size_t(stride) * size_t(b.bottom - b.top), 0x5A);
+        for (int32_t y = b.top; y < b.bottom; ++y)
+            lay(t, c, b.left, y, count, {}, PixelAt(b.left, y),
+                out.data() + size_t(b.bottom - 1 - y) * size_t(stride));
+        return out;
+    }
+};
+
+// Every kernel's blocks against the one-by-one walk's rows, with and without the solid box:
+// blocks at the image's edges and inside it, of one row, of one column and of exactly one tile.
+TEST_F(TurnedFrameBlockTest, KernelsLayWhatTheWalkLays) {
+    const FrameCase kFrames[] = {
+        {"inside", {10, 8, 130, 80}, kNoHole, 0},
+        {"the whole image", {0, 0, 150, 90}, kNoHole, 0},
+        {"with a hole", {5, 4, 140, 85}, {40, 30, 61, 50}, 0},
+        {"keyed", {5, 4, 140, 85}, kNoHole, 1},
+        {"keyed with holes at the image edges", {0, 0, 150, 90}, {0, 84, 3, 89}, 1},
+    };
+    const double kAngles[] = {0, 90, 180, 270, 89.99, 90.01, 30, -45, 179.5, 60, 12.3};
+    const Point kCentres[] = {{75, 45}, {3, 80}, {140, 2}};
+    const Rect kBlocks[] = {{0, 0, 150, 90}, {3, 2, 147, 87},  {5, 40, 146, 41},
+                            {70, 0, 71, 90}, {60, 30, 90, 60}, {64, 32, 128, 64}};
+    int kernels = 0;
+    const TurnedFrameRowKernelInfo* k = AvailableTurnedFrameRowKernels(&kernels);
+    int solidBoxes = 0;
+    for (const FrameCase& f : kFrames) {
+        SetHoledFrame(f.frame, f.hole);
+        g_TransparencyOn = f.keyed;
+        Bgr key = PointColour(60, 40);
+        g_TransparentColour = MakeColour(key.r, key.g, key.b);
+        Point origin = {(f.frame.left + f.frame.right) / 2, (f.frame.top + f.frame.bottom) / 2};
+        for (double degrees : kAngles) {
+            double a = degrees * 0.017453292519444445;
+            const TurnTerms t = {std::sin(a), std::cos(a), origin};
+            for (Point c : kCentres) {
+                for (const Rect& b : kBlocks) {
+                    Rect solid = SolidTurnedSources(t, c, b);
+                    solidBoxes += solid.right > solid.left;
+                    std::vector<uint8_t> want = PlainBlock(k[0].lay, t, c, b);
+                    for (int i = 0; i < kernels; ++i) {
+                        std::string what = std::string(k[i].name) + ", " + f.what + ", angle " +
+                                           std::to_string(degrees) + ", centre " +
+                                           std::to_string(c.x) + " " + std::to_string(c.y) +
+                                           ", block " + std::to_string(b.left) + " " +
+                                           std::to_string(b.top) + " " + std::to_string(b.right) +
+                                           " " + std::to_string(b.bottom);
+                        ASSERT_EQ(Block(k[i].layBlock, t, c, b, {}), want) << what;
+                        ASSERT_EQ(Block(k[i].layBlock, t, c, b, solid), want)
+                            << what << ", solid box";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(solidBoxes, 0);
 }
 
 } // namespace
