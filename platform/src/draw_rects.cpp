@@ -171,36 +171,11 @@ bool PlanShiftedCopies(DrawContext* dest, const QRect& drawable, DrawContext* so
     return !MirrorOwes(source->surface, RectOf(read)) && !MirrorOwes(dest->surface, RectOf(*drawn));
 }
 
-// Whether no mirror of `surface` owes pixels within b (empty: none are touched).
+// Whether no mirror of `surface` owes pixels within b (empty: none are touched). A batch whose
+// clip owes nothing is written rectangle by rectangle as each is cut, without gathering the
+// rectangles first to test their bounds.
 bool OwesNothing(const Surface* surface, const Box& b) {
     return IsEmptyBox(b) || !MirrorOwes(surface, RectOf(b));
-}
-
-// The bounds of the rectangles, corners in either order: shifted, they hold all that the batch
-// draws or reads, so that one mirror test of them clears every rectangle.
-Box BoundsOf(const Rect* rects, size_t count) {
-    if (count == 0) return {};
-    Box b = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    for (size_t i = 0; i < count; ++i) {
-        const Rect& r = rects[i];
-        b.left = std::min({b.left, r.left, r.right});
-        b.top = std::min({b.top, r.top, r.bottom});
-        b.right = std::max({b.right, r.left, r.right});
-        b.bottom = std::max({b.bottom, r.top, r.bottom});
-    }
-    return b;
-}
-
-Box ShiftedBy(const Box& b, QPoint shift) {
-    return {b.left + shift.x(), b.top + shift.y(), b.right + shift.x(), b.bottom + shift.y()};
-}
-
-// Whether no mirror of `surface` owes pixels that the rectangles, shifted and cut to `clip`,
-// may touch. Mostly nothing is owed anywhere in the clip, and the bounds are not needed.
-bool BatchOwesNothing(const Surface* surface, const Rect* rects, size_t count, QPoint shift,
-                      const Box& clip) {
-    if (OwesNothing(surface, clip)) return true;
-    return OwesNothing(surface, Meet(ShiftedBy(BoundsOf(rects, count), shift), clip));
 }
 
 // Widens `drawn`, which starts as kNothingDrawn, by a box that is not empty.
@@ -212,9 +187,9 @@ void Widen(Box* drawn, const Box& b) {
     drawn->bottom = std::max(drawn->bottom, b.bottom);
 }
 
-// Each copy made as soon as it is worked out, where no mirror owes pixels that the batch may
-// read or write; answers the drawn bounds. Under equal shifts the source's coordinates are the
-// target's, so a rectangle is one cut to both images.
+// Each copy made as soon as it is worked out, where no mirror owes pixels within the clips;
+// answers the drawn bounds. Under equal shifts the source's coordinates are the target's, so a
+// rectangle is one cut to both images.
 Box CopyDirect(const RowBits& to, const RowBits& from, const Rect* rects, size_t count,
                QPoint destShift, QPoint sourceShift, const Box& sourceImage, const Box& area,
                bool noAlpha) {
@@ -246,8 +221,7 @@ bool CopyShiftedRects(DrawContext* dest, const QRect& drawable, DrawContext* sou
     if (!ShiftedUnshadowed(dest, &destShift) || !ShiftedUnshadowed(source, &sourceShift))
         return false;
     Box sourceImage = BoxOf(source->surface->image.rect()), area = BoxOf(drawable);
-    bool direct = BatchOwesNothing(source->surface, rects, count, sourceShift, sourceImage) &&
-                  BatchOwesNothing(dest->surface, rects, count, destShift, area);
+    bool direct = OwesNothing(source->surface, sourceImage) && OwesNothing(dest->surface, area);
     Box drawn = {};
     if (!direct &&
         !PlanShiftedCopies(dest, drawable, source, rects, count, destShift, sourceShift, &drawn)) {
@@ -315,8 +289,8 @@ void FillShiftedAreas(DrawContext* dc, const BrushObject* brush, const Box& draw
         FillBoxSolid(rows, c.drawn, pixel);
 }
 
-// A solid fill where no mirror owes anything within the batch's bounds: each rectangle is
-// written as soon as it is cut. Answers the drawn bounds.
+// A solid fill where no mirror owes anything within the clip: each rectangle is written as soon
+// as it is cut. Answers the drawn bounds.
 Box FillSolidDirect(DrawContext* dc, const BrushObject* brush, const Rect* rects, size_t count,
                     QPoint shift, const Box& area) {
     QImage& image = dc->surface->image;
@@ -337,8 +311,7 @@ bool FillShiftedRects(DrawContext* dc, const QRect& drawable, const BrushObject*
     QPoint shift;
     if (!ShiftedUnshadowed(dc, &shift)) return false;
     Box area = BoxOf(drawable), drawn = {};
-    if (brush->style == BrushStyle::Solid &&
-        BatchOwesNothing(dc->surface, rects, count, shift, area)) {
+    if (brush->style == BrushStyle::Solid && OwesNothing(dc->surface, area)) {
         drawn = FillSolidDirect(dc, brush, rects, count, shift, area);
         if (!IsEmptyBox(drawn)) FinishSurface(dc, RectOf(drawn));
         return true;
