@@ -251,7 +251,7 @@ bool CopyShiftedRects(DrawContext* dest, const QRect& drawable, DrawContext* sou
 
 // A row of pixels in 16-byte stores, the last one overlapping the one before; a batch's rows
 // are mostly a few dozen pixels, where the plain loop costs more than the stores.
-void FillPixels(uint32_t* p, int count, uint32_t pixel) {
+inline void FillPixels(uint32_t* p, int count, uint32_t pixel) {
     if (count < 4) {
         for (int i = 0; i < count; ++i)
             p[i] = pixel;
@@ -267,7 +267,7 @@ void FillPixels(uint32_t* p, int count, uint32_t pixel) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + count - 4), v);
 }
 
-void FillBoxSolid(const RowBits& rows, const Box& b, uint32_t pixel) {
+inline void FillBoxSolid(const RowBits& rows, const Box& b, uint32_t pixel) {
     for (int y = b.top; y < b.bottom; ++y)
         FillPixels(rows.At(b.left, y), b.right - b.left, pixel);
 }
