@@ -3,7 +3,10 @@
 // Each rectangle lands exactly as its own FillRect or BitBlt would land it.
 #include "draw_internal.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -168,34 +171,105 @@ bool PlanShiftedCopies(DrawContext* dest, const QRect& drawable, DrawContext* so
     return !MirrorOwes(source->surface, RectOf(read)) && !MirrorOwes(dest->surface, RectOf(*drawn));
 }
 
+// Whether no mirror of `surface` owes pixels within b (empty: none are touched). A batch whose
+// clip owes nothing is written rectangle by rectangle as each is cut, without gathering the
+// rectangles first to test their bounds.
+bool OwesNothing(const Surface* surface, const Box& b) {
+    return IsEmptyBox(b) || !MirrorOwes(surface, RectOf(b));
+}
+
+// Widens `drawn`, which starts as kNothingDrawn, by a box that is not empty.
+constexpr Box kNothingDrawn = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+void Widen(Box* drawn, const Box& b) {
+    drawn->left = std::min(drawn->left, b.left);
+    drawn->top = std::min(drawn->top, b.top);
+    drawn->right = std::max(drawn->right, b.right);
+    drawn->bottom = std::max(drawn->bottom, b.bottom);
+}
+
+// Each copy made as soon as it is worked out, where no mirror owes pixels within the clips;
+// answers the drawn bounds. Under equal shifts the source's coordinates are the target's, so a
+// rectangle is one cut to both images.
+Box CopyDirect(const RowBits& to, const RowBits& from, const Rect* rects, size_t count,
+               QPoint destShift, QPoint sourceShift, const Box& sourceImage, const Box& area,
+               bool noAlpha) {
+    Box drawn = kNothingDrawn;
+    if (destShift == sourceShift) {
+        Box clip = Meet(sourceImage, area);
+        for (size_t i = 0; i < count; ++i) {
+            Box b = Meet(ShiftedBox(rects[i], destShift), clip);
+            if (IsEmptyBox(b)) continue;
+            Widen(&drawn, b);
+            CopyBoxRows(to, from, {b, QPoint(b.left, b.top)}, noAlpha);
+        }
+        return drawn;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        BoxCopy c;
+        Box inside;
+        if (!ShiftedCopy(rects[i], destShift, sourceShift, sourceImage, area, &c, &inside))
+            continue;
+        Widen(&drawn, c.drawn);
+        CopyBoxRows(to, from, c, noAlpha);
+    }
+    return drawn;
+}
+
 bool CopyShiftedRects(DrawContext* dest, const QRect& drawable, DrawContext* source,
                       const Rect* rects, size_t count) {
     QPoint destShift, sourceShift;
     if (!ShiftedUnshadowed(dest, &destShift) || !ShiftedUnshadowed(source, &sourceShift))
         return false;
+    Box sourceImage = BoxOf(source->surface->image.rect()), area = BoxOf(drawable);
+    bool direct = OwesNothing(source->surface, sourceImage) && OwesNothing(dest->surface, area);
     Box drawn = {};
-    if (!PlanShiftedCopies(dest, drawable, source, rects, count, destShift, sourceShift, &drawn)) {
+    if (!direct &&
+        !PlanShiftedCopies(dest, drawable, source, rects, count, destShift, sourceShift, &drawn)) {
         QRect gathered;
         for (size_t i = 0; i < count; ++i)
             CopyRect(dest, drawable, source, rects[i], &gathered);
         if (!gathered.isEmpty()) FinishSurface(dest, gathered);
         return true;
     }
-    if (IsEmptyBox(drawn)) return true;
     QImage& image = dest->surface->image;
     const QImage& from = source->surface->image;
     RowBits to = {image.bits(), image.bytesPerLine()};
     RowBits in = {const_cast<uchar*>(from.constBits()), from.bytesPerLine()};
     bool noAlpha = source->memory && source->state.bitmap && source->state.bitmap->wrapped;
+    if (direct) {
+        drawn =
+            CopyDirect(to, in, rects, count, destShift, sourceShift, sourceImage, area, noAlpha);
+        if (!IsEmptyBox(drawn)) FinishSurface(dest, RectOf(drawn));
+        return true;
+    }
+    if (IsEmptyBox(drawn)) return true;
     for (const BoxCopy& c : g_BoxCopies)
         CopyBoxRows(to, in, c, noAlpha);
     FinishSurface(dest, RectOf(drawn));
     return true;
 }
 
-void FillBoxSolid(const RowBits& rows, const Box& b, uint32_t pixel) {
+// A row of pixels in 16-byte stores, the last one overlapping the one before; a batch's rows
+// are mostly a few dozen pixels, where the plain loop costs more than the stores.
+inline void FillPixels(uint32_t* p, int count, uint32_t pixel) {
+    if (count < 4) {
+        for (int i = 0; i < count; ++i)
+            p[i] = pixel;
+        return;
+    }
+    __m128i v = _mm_set1_epi32(int(pixel));
+    int i = 0;
+    for (; i + 8 < count; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
+    }
+    if (i + 4 < count) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + count - 4), v);
+}
+
+inline void FillBoxSolid(const RowBits& rows, const Box& b, uint32_t pixel) {
     for (int y = b.top; y < b.bottom; ++y)
-        std::fill_n(rows.At(b.left, y), b.right - b.left, pixel);
+        FillPixels(rows.At(b.left, y), b.right - b.left, pixel);
 }
 
 // Each area as FillRect would fill it; solid fills where no mirror owes anything go straight into
@@ -215,11 +289,33 @@ void FillShiftedAreas(DrawContext* dc, const BrushObject* brush, const Box& draw
         FillBoxSolid(rows, c.drawn, pixel);
 }
 
+// A solid fill where no mirror owes anything within the clip: each rectangle is written as soon
+// as it is cut. Answers the drawn bounds.
+Box FillSolidDirect(DrawContext* dc, const BrushObject* brush, const Rect* rects, size_t count,
+                    QPoint shift, const Box& area) {
+    QImage& image = dc->surface->image;
+    RowBits rows = {image.bits(), image.bytesPerLine()};
+    uint32_t pixel = TargetPixel(dc, brush->colour);
+    Box drawn = kNothingDrawn;
+    for (size_t i = 0; i < count; ++i) {
+        Box b = Meet(ShiftedBox(rects[i], shift), area);
+        if (IsEmptyBox(b)) continue;
+        Widen(&drawn, b);
+        FillBoxSolid(rows, b, pixel);
+    }
+    return drawn;
+}
+
 bool FillShiftedRects(DrawContext* dc, const QRect& drawable, const BrushObject* brush,
                       const Rect* rects, size_t count) {
     QPoint shift;
     if (!ShiftedUnshadowed(dc, &shift)) return false;
     Box area = BoxOf(drawable), drawn = {};
+    if (brush->style == BrushStyle::Solid && OwesNothing(dc->surface, area)) {
+        drawn = FillSolidDirect(dc, brush, rects, count, shift, area);
+        if (!IsEmptyBox(drawn)) FinishSurface(dc, RectOf(drawn));
+        return true;
+    }
     g_BoxCopies.clear();
     for (size_t i = 0; i < count; ++i) {
         Box b = Meet(ShiftedBox(rects[i], shift), area);

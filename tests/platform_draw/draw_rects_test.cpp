@@ -172,3 +172,54 @@ TEST(DrawRects, PlainBitmapsAndMirroredTargetsLandAsTheirCallsOneByOne) {
                 DeleteObject(brush);
             }
 }
+
+// Batches of one-row rectangles, as span previews send them, are written row by row with wide
+// stores: every width from none to past a few stores, at columns of every alignment, with
+// corners reversed and beside the target, must land as the calls one by one, whether a mirror of
+// the target owes nothing, pixels between the rows (inside the batch's bounds, on no rectangle)
+// or pixels under some of them.
+TEST(DrawRects, RowBatchesOfEveryWidthLandAsTheirCallsOneByOne) {
+    constexpr int kWidth = 48, kHeight = 84;
+    PlainCanvas source(kWidth, kHeight, kRed);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            SetPixelColour(source.dc, x, y, MakeColour(uint8_t(x * 5), uint8_t(y * 3), 77));
+    // Even rows only, so that the odd ones lie between the rectangles.
+    std::vector<Rect> rows;
+    for (int width = 0; width <= 37; ++width) {
+        int left = (width * 7) % 11, y = 2 * width;
+        rows.push_back(width % 5 == 4 ? Rect{left + width, y + 1, left, y}
+                                      : Rect{left, y, left + width, y + 1});
+    }
+    rows.push_back({kWidth - 3, 78, kWidth + 9, 79});
+    rows.push_back({-6, 80, 4, 81});
+    rows.push_back({-9, 82, -2, 83});
+    const MirrorCase mirrors[] = {{"no mirror", {0, 0, 0, 0}},
+                                  {"mirror between the rows", {0, 9, kWidth, 10}},
+                                  {"mirror under some rows", {0, 20, kWidth, 31}}};
+    for (const MirrorCase& mirror : mirrors) {
+        PlainCanvas batch(kWidth, kHeight, kBlue), single(kWidth, kHeight, kBlue);
+        PlainCanvas batchMirror(kWidth, kHeight, kWhite), singleMirror(kWidth, kHeight, kWhite);
+        if (mirror.owed.right > 0) {
+            MirrorArea(batch.dc, batchMirror.dc, mirror.owed);
+            MirrorArea(single.dc, singleMirror.dc, mirror.owed);
+        }
+        BrushHandle brush = CreateSolidBrush(kRed);
+        EXPECT_TRUE(CopyRects(batch.dc, source.dc, rows.data(), rows.size()));
+        for (const Rect& r : rows)
+            BitBlt(single.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, source.dc, r.left,
+                   r.top, SRCCOPY);
+        EXPECT_EQ(batchMirror.Pixels(), singleMirror.Pixels()) << "copy mirror, " << mirror.name;
+        EXPECT_EQ(batch.Pixels(), single.Pixels()) << "copy, " << mirror.name;
+        // Fills one row lower, over copied pixels and the rows between.
+        std::vector<Rect> fills = rows;
+        for (Rect& r : fills)
+            r.top += 1, r.bottom += 1;
+        EXPECT_TRUE(FillRects(batch.dc, fills.data(), fills.size(), brush));
+        for (const Rect& r : fills)
+            FillRect(single.dc, r, brush);
+        EXPECT_EQ(batchMirror.Pixels(), singleMirror.Pixels()) << "fill mirror, " << mirror.name;
+        EXPECT_EQ(batch.Pixels(), single.Pixels()) << "fill, " << mirror.name;
+        DeleteObject(brush);
+    }
+}
