@@ -374,7 +374,10 @@ void PutStitchCurve(StitchOutput* out, Point first, Point second, Point third) {
     RowSpanPair* table = g_CurveStrokeSpans;
     g_CurveStrokeSpans = out->spans;
     int paint = out->pass == StitchPassKind::Commit;
+    // Magnified, most of a long line's curves lie beside the window's columns.
+    g_CurveShownLeft = out->shown.left, g_CurveShownRight = out->shown.right;
     Rect r = TraceThreePointCurve(out->window, first, second, third, out->clip, paint);
+    g_CurveShownLeft = INT32_MIN, g_CurveShownRight = INT32_MAX;
     g_CurveStrokeSpans = table;
     if (r.left == -1) return;
     // A painted curve is already in the image, with its undo spans.
