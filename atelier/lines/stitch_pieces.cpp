@@ -59,6 +59,8 @@ int g_RowOrdered = 0;
 // then shows as the window columns of the sampled columns it holds, so two runs of a row with
 // no sampled column between them show as one. Empty otherwise.
 std::vector<int32_t> g_SamplesLeftOf;
+// A preview's or erase's rows that the view shows, for its curves (null: every row).
+const int32_t* g_PassShownRows = nullptr;
 
 constexpr Rect kNothing = {-1, 0, 0, 0};
 constexpr Rect kEverywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
@@ -374,7 +376,13 @@ void PutStitchCurve(StitchOutput* out, Point first, Point second, Point third) {
     RowSpanPair* table = g_CurveStrokeSpans;
     g_CurveStrokeSpans = out->spans;
     int paint = out->pass == StitchPassKind::Commit;
+    // Magnified, most of a long line's curves lie beside the window's columns; at fit most
+    // image rows show on no window row.
+    g_CurveShownLeft = out->shown.left, g_CurveShownRight = out->shown.right;
+    if (!paint) g_CurveNextShownRow = g_PassShownRows;
     Rect r = TraceThreePointCurve(out->window, first, second, third, out->clip, paint);
+    g_CurveShownLeft = INT32_MIN, g_CurveShownRight = INT32_MAX;
+    g_CurveNextShownRow = nullptr;
     g_CurveStrokeSpans = table;
     if (r.left == -1) return;
     // A painted curve is already in the image, with its undo spans.
@@ -404,6 +412,7 @@ StitchOutput BeginStitchPass(WindowHandle window, StitchPassKind pass, RowSpanPa
     }
     SpanView view = MakeSpanView(window);
     BeginRuns(&view);
+    g_PassShownRows = NextShownPreviewRows(window);
     return {pass, window, spans, clip, kNothing, ShownArea(window, view, clip), nullptr, 0};
 }
 

@@ -1,13 +1,17 @@
 #include "tools/curve_geometry.h"
 
+#include "tools/pen_state.h"
 #include "tools/stitch_dash.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 
 int32_t g_CurvePointCount = 0;
 int32_t g_CurveSpanMode = 1;
 int32_t g_CurveRestoreMode = 0;
+int32_t g_CurveShownLeft = INT32_MIN, g_CurveShownRight = INT32_MAX;
 RowSpanPair* g_CurveStrokeSpans = nullptr;
 
 namespace {
@@ -148,13 +152,24 @@ void EndDot(DotSink* k, CurveVector end) {
     k->stamp(k->spans, end.x, end.y, k->clip, k->undo, 1);
 }
 
+// Whether every dot of the piece lies beside the shown columns: the parabola keeps within the
+// hull of s, s + b / 2 and s + b + a, and a dot reaches less than the pen width past its point.
+// A NaN fails every comparison, so such a piece is walked.
+int LiesBesideShownColumns(const QuadraticPiece& q, CurveVector end) {
+    double x0 = q.s.x, x1 = q.s.x + q.b.x / 2, x2 = q.s.x + q.b.x + q.a.x;
+    double least = std::min({x0, x1, x2, end.x}), greatest = std::max({x0, x1, x2, end.x});
+    double reach = std::max(g_PenWidth, 1) + 2;
+    return greatest + reach < g_CurveShownLeft || least - reach > g_CurveShownRight;
+}
+
 // The walk from the piece's start: a dot at every unit step, then one at the end point.
 void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rect clip,
                RowSpanPair* undo, DotStamp stamp) {
-    BeginStitchDashPiece();
-    Rect outer = BeginDotWalk();
     DotSink sink;
     StartDotSink(&sink, spans, clip, undo, stamp);
+    if (sink.use == DotRunUse::Spans && LiesBesideShownColumns(q, end)) return;
+    BeginStitchDashPiece();
+    Rect outer = BeginDotWalk();
     AxisEquation inX = EquationOf(q, 1), inY = EquationOf(q, 0);
     CurveVector p = q.s;
     double u = 0;

@@ -19,6 +19,9 @@ extern RowSpanPair* g_CurveStrokeSpans;
 // In span mode, row y gets runs only when entry y is y: entry y is the first row at or below y
 // that the view shows (the image height for none; one entry more than rows). Null: every row.
 extern const int32_t* g_CurveNextShownRow;
+// In span mode without a dash, the image columns the table's runs can show at (inclusive): a
+// walk piece that lies wholly beside them is not walked.
+extern int32_t g_CurveShownLeft, g_CurveShownRight;
 
 // An x of -1 marks a missing neighbour point.
 constexpr int32_t kNoPoint = -1;

@@ -56,9 +56,8 @@ std::vector<int32_t> g_NextShownRow;
 // Counts the times the rows were worked out, so that a kept segment knows which rows it holds.
 uint32_t g_NextShownRowMade = 0;
 
-// The fit and percentage views sample image rows: a span on a row they never show draws and
-// erases nothing, so the preview builds none. Null where every row in the clip shows (the cell
-// levels) or the knit modes map rows their own way.
+} // namespace
+
 const int32_t* NextShownPreviewRows(WindowHandle window) {
     if (KnitWorkMode()) return nullptr;
     SpanView view = MakeSpanView(window);
@@ -76,6 +75,8 @@ const int32_t* NextShownPreviewRows(WindowHandle window) {
     ++g_NextShownRowMade;
     return g_NextShownRow.data();
 }
+
+namespace {
 
 // The first segment of a joined stroke's preview as it fills empty rows, kept for the next
 // move: with the stroke after it still being dragged, that segment does not follow the mouse.

@@ -36,6 +36,12 @@ void RasteriseThreePointCurve(WindowHandle window, int32_t startX, int32_t start
 void PaintThreePointCurve(WindowHandle window, int32_t startX, int32_t startY, int32_t endX,
                           int32_t endY, int32_t middleX, int32_t middleY);
 
+// The fit and percentage views sample image rows: a span on a row they never show draws and
+// erases nothing, so a preview builds none. The g_CurveNextShownRow table of the window's view;
+// null where every row in the clip shows (the cell levels) or the knit modes map rows their own
+// way.
+const int32_t* NextShownPreviewRows(WindowHandle window);
+
 // The same curve without emptying the table first, for callers that draw many pieces and empty
 // only the rows each one filled: into g_CurveStrokeSpans clipped to clip, or with paint 1 into
 // the image with undo spans (a straight one still passes through the table). Answers the

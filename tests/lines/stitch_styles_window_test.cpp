@@ -9,6 +9,7 @@
 #include "lines/stitch_zigzag.h"
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
+#include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
 
 #include "platform/bitmap.h"
@@ -16,7 +17,10 @@
 #include "platform/paint.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -212,6 +216,59 @@ TEST_F(StitchStyleWindow, APreviewShowsWhatItsRunsShowOneByOne) {
         }
     }
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4;
+}
+
+// The pixels of a three-point curve's spans in columns left .. right, traced with the walk
+// told that only those columns show (shown 1) or not told (0).
+std::set<std::pair<int32_t, int32_t>> CurvePixels(Point first, Point second, Point third,
+                                                  int32_t left, int32_t right, int shown) {
+    ResetShapeSpans();
+    g_CurveStrokeSpans = g_ShapeSpans;
+    if (shown) g_CurveShownLeft = left, g_CurveShownRight = right;
+    TraceThreePointCurve(g_hDrawArea, first, second, third,
+                         {0, 0, g_ImageWidth - 1, g_ImageHeight - 1}, 0);
+    g_CurveShownLeft = INT32_MIN, g_CurveShownRight = INT32_MAX;
+    g_CurveStrokeSpans = nullptr;
+    std::set<std::pair<int32_t, int32_t>> pixels;
+    ForEachSpan(0, g_ImageHeight, g_ShapeSpans, [&](int32_t a, int32_t b, int32_t y) {
+        for (int32_t x = std::max(a, left); x <= std::min(b, right); ++x)
+            pixels.insert({y, x});
+    });
+    ResetShapeSpans();
+    return pixels;
+}
+
+// A walk piece beside the shown columns is skipped: with the shown columns' edge moved across
+// each curve, what lands in them stays as the whole walk leaves it, for narrow and wide pens,
+// short figure curves and long arcs whose bulge passes their points.
+TEST_F(StitchStyleWindow, CurvePiecesBesideTheShownColumnsLeaveTheShownRunsAlone) {
+    struct Curve {
+        Point first, second, third;
+    };
+    const Curve curves[] = {{{100, 100}, {104, 95}, {101, 98}},
+                            {{100, 100}, {106, 104}, {103, 97}},
+                            {{60, 150}, {200, 150}, {130, 90}},
+                            {{80, 40}, {90, 200}, {30, 120}},
+                            {{150, 60}, {152, 62}, {151, 40}}};
+    for (const Curve& c : curves) {
+        for (int32_t width : {1, 3, 7}) {
+            g_PenWidth = width;
+            std::set<std::pair<int32_t, int32_t>> all =
+                CurvePixels(c.first, c.second, c.third, INT32_MIN, INT32_MAX, 0);
+            ASSERT_FALSE(all.empty());
+            int32_t least = all.begin()->second, greatest = least;
+            for (const auto& p : all)
+                least = std::min(least, p.second), greatest = std::max(greatest, p.second);
+            for (int32_t edge = least - 2; edge <= greatest + 2; ++edge) {
+                SCOPED_TRACE(testing::Message() << "curve from " << c.first.x << ", " << c.first.y
+                                                << ", pen " << width << ", edge " << edge);
+                EXPECT_EQ(CurvePixels(c.first, c.second, c.third, edge, INT32_MAX, 1),
+                          CurvePixels(c.first, c.second, c.third, edge, INT32_MAX, 0));
+                EXPECT_EQ(CurvePixels(c.first, c.second, c.third, INT32_MIN, edge, 1),
+                          CurvePixels(c.first, c.second, c.third, INT32_MIN, edge, 0));
+            }
+        }
+    }
 }
 
 TEST_F(StitchStyleWindow, DragEndPointSwapsTheLastTwoPointsOfEveryLoopCurve) {
