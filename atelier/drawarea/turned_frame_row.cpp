@@ -120,10 +120,12 @@ WIDE_TARGET inline __mmask16 NearEdgeLanes(const WideShares& s, __mmask16 active
     return _mm512_mask_cmplt_epu32_mask(active, _mm512_add_epi32(fraction, s.margin), s.twoMargins);
 }
 
-WIDE_TARGET inline __m128i FourPixels(const uint8_t* image, const uint32_t* pixel) {
+// Four bytes at each of four places, the places given as multiples of kScale bytes.
+template <size_t kScale>
+WIDE_TARGET inline __m128i FourAt(const uint8_t* image, const uint32_t* place) {
     auto at = [&](int32_t k) {
         int32_t p;
-        std::memcpy(&p, image + size_t(pixel[k]) * kBytesPerPixel, 4);
+        std::memcpy(&p, image + size_t(place[k]) * kScale, 4);
         return p;
     };
     __m128i v = _mm_cvtsi32_si128(at(0));
@@ -132,11 +134,12 @@ WIDE_TARGET inline __m128i FourPixels(const uint8_t* image, const uint32_t* pixe
     return _mm_insert_epi32(v, at(3), 3);
 }
 
-WIDE_TARGET inline __m512i SixteenPixels(const uint8_t* image, const uint32_t* pixel) {
-    __m512i v = _mm512_castsi128_si512(FourPixels(image, pixel));
-    v = _mm512_inserti32x4(v, FourPixels(image, pixel + 4), 1);
-    v = _mm512_inserti32x4(v, FourPixels(image, pixel + 8), 2);
-    return _mm512_inserti32x4(v, FourPixels(image, pixel + 12), 3);
+template <size_t kScale>
+WIDE_TARGET inline __m512i SixteenAt(const uint8_t* image, const uint32_t* place) {
+    __m512i v = _mm512_castsi128_si512(FourAt<kScale>(image, place));
+    v = _mm512_inserti32x4(v, FourAt<kScale>(image, place + 4), 1);
+    v = _mm512_inserti32x4(v, FourAt<kScale>(image, place + 8), 2);
+    return _mm512_inserti32x4(v, FourAt<kScale>(image, place + 12), 3);
 }
 
 // The walk's fixed-point values of sixteen columns at once, and their steps.
@@ -222,7 +225,7 @@ WIDE_TARGET void LayChunk(const WideShares& s, const FramedSource& framed,
             _mm512_mask_storeu_epi8(out + at, lanes, _mm512_maskz_loadu_epi8(lanes, under + at));
             continue;
         }
-        __m512i pixels = SixteenPixels(framed.image, pixel);
+        __m512i pixels = SixteenAt<kBytesPerPixel>(framed.image, pixel);
         if (framed.keyed)
             shown = _mm512_mask_cmpneq_epi32_mask(shown, _mm512_and_si512(pixels, s.low3), s.key);
         __m512i packed = _mm512_permutexvar_epi32(s.compress, _mm512_shuffle_epi8(pixels, s.pack));
@@ -386,25 +389,6 @@ WIDE_TARGET void FindTileRowSources(const TileShares& s, const Tile& t, const Tu
     }
 }
 
-WIDE_TARGET inline __m128i FourAt(const uint8_t* image, const uint32_t* offset) {
-    auto at = [&](int32_t k) {
-        int32_t p;
-        std::memcpy(&p, image + offset[k], 4);
-        return p;
-    };
-    __m128i v = _mm_cvtsi32_si128(at(0));
-    v = _mm_insert_epi32(v, at(1), 1);
-    v = _mm_insert_epi32(v, at(2), 2);
-    return _mm_insert_epi32(v, at(3), 3);
-}
-
-WIDE_TARGET inline __m512i SixteenAt(const uint8_t* image, const uint32_t* offset) {
-    __m512i v = _mm512_castsi128_si512(FourAt(image, offset));
-    v = _mm512_inserti32x4(v, FourAt(image, offset + 4), 1);
-    v = _mm512_inserti32x4(v, FourAt(image, offset + 8), 2);
-    return _mm512_inserti32x4(v, FourAt(image, offset + 12), 3);
-}
-
 // The tile's row from the slots at `slot`: the pixels under it with the shown sources over them.
 WIDE_TARGET void LayTileRow(const TileShares& s, const Tile& t, const TileSources& sources,
                             int32_t slot, const uint8_t* under, uint8_t* out) {
@@ -425,7 +409,7 @@ WIDE_TARGET void LayTileRow(const TileShares& s, const Tile& t, const TileSource
             _mm512_mask_storeu_epi8(out + at, lanes, _mm512_maskz_loadu_epi8(lanes, under + at));
             continue;
         }
-        __m512i pixels = SixteenAt(s.image, sources.offset + slot + j * kLanes);
+        __m512i pixels = SixteenAt<1>(s.image, sources.offset + slot + j * kLanes);
         if (s.keyed)
             shown = _mm512_mask_cmpneq_epi32_mask(shown, _mm512_and_si512(pixels, s.low3), s.key);
         __m512i packed = _mm512_permutexvar_epi32(s.compress, _mm512_shuffle_epi8(pixels, s.pack));
@@ -441,7 +425,7 @@ WIDE_TARGET void LayTileRow(const TileShares& s, const Tile& t, const TileSource
 WIDE_TARGET void LayShownTileRow(const TileShares& s, const Tile& t, const TileSources& sources,
                                  int32_t slot, uint8_t* out) {
     for (int32_t j = 0; j * kLanes < t.columns; ++j) {
-        __m512i pixels = SixteenAt(s.image, sources.offset + slot + j * kLanes);
+        __m512i pixels = SixteenAt<1>(s.image, sources.offset + slot + j * kLanes);
         __m512i packed = _mm512_permutexvar_epi32(s.compress, _mm512_shuffle_epi8(pixels, s.pack));
         _mm512_mask_storeu_epi8(out + size_t(j) * kLanes * kBytesPerPixel,
                                 LaneBytes(t.columns - j * kLanes), packed);

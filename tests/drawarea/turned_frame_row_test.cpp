@@ -45,6 +45,9 @@ struct FrameCase {
     int keyed;
 };
 
+// Angles on and next to the right angles and those whose steps meet rounding edges.
+const double kAngles[] = {0, 90, 180, 270, 89.99, 90.01, 30, -45, 179.5, 60, 12.3};
+
 // Every kernel against the one-by-one walk, with and without a solid box of sources: frames
 // inside the image and filling it to its edges, holes, the transparent colour, angles on and
 // next to the right angles and those whose steps meet rounding edges, rows cut short, longer
@@ -57,7 +60,6 @@ TEST_F(TurnedFrameRowTest, KernelsLayWhatTheWalkLays) {
         {"keyed", {5, 4, 60, 40}, kNoHole, 1},
         {"keyed with holes at the image edges", {0, 0, 70, 45}, {0, 40, 2, 44}, 1},
     };
-    const double kAngles[] = {0, 90, 180, 270, 89.99, 90.01, 30, -45, 179.5, 60, 12.3};
     const Point kCentres[] = {{35, 22}, {3, 40}, {66, 2}};
     struct Span {
         int32_t left, count;
@@ -160,7 +162,6 @@ TEST_F(TurnedFrameBlockTest, KernelsLayWhatTheWalkLays) {
         {"keyed", {5, 4, 140, 85}, kNoHole, 1},
         {"keyed with holes at the image edges", {0, 0, 150, 90}, {0, 84, 3, 89}, 1},
     };
-    const double kAngles[] = {0, 90, 180, 270, 89.99, 90.01, 30, -45, 179.5, 60, 12.3};
     const Point kCentres[] = {{75, 45}, {3, 80}, {140, 2}};
     const Rect kBlocks[] = {{0, 0, 150, 90}, {3, 2, 147, 87},  {5, 40, 146, 41},
                             {70, 0, 71, 90}, {60, 30, 90, 60}, {64, 32, 128, 64}};
