@@ -204,6 +204,27 @@ inline __mmask64 LaneBytes(int32_t n) {
     return n >= kLanes ? (1ull << 48) - 1 : (1ull << (3 * n)) - 1;
 }
 
+// Sixteen 4-byte pixels packed to 48 bytes; both kernels' shares hold the same tables.
+template <typename Shares>
+WIDE_TARGET inline __m512i PackedPixels(const Shares& s, __m512i pixels) {
+    return _mm512_permutexvar_epi32(s.compress, _mm512_shuffle_epi8(pixels, s.pack));
+}
+
+// The shown lanes' pixels (less the transparent colour where keyed) over the row under them.
+template <typename Shares>
+WIDE_TARGET inline void LayShownLanes(const Shares& s, int keyed, __m512i pixels, __mmask16 shown,
+                                      __mmask64 lanes, const uint8_t* under, uint8_t* out) {
+    if (keyed)
+        shown = _mm512_mask_cmpneq_epi32_mask(shown, _mm512_and_si512(pixels, s.low3), s.key);
+    __m512i packed = PackedPixels(s, pixels);
+    // Each lane's bit three times over, for its three bytes; a row all shown reads nothing
+    // under it.
+    const __mmask64 shownBytes = _pdep_u64(shown, 0x249249249249ull) * 7;
+    if (shownBytes != lanes)
+        packed = _mm512_mask_mov_epi8(_mm512_maskz_loadu_epi8(lanes, under), shownBytes, packed);
+    _mm512_mask_storeu_epi8(out, lanes, packed);
+}
+
 // The n pixels under the columns with the shown ones of their sources over them; the
 // processor's gathers take longer than these loads one by one.
 WIDE_TARGET void LayChunk(const WideShares& s, const FramedSource& framed,
@@ -225,17 +246,8 @@ WIDE_TARGET void LayChunk(const WideShares& s, const FramedSource& framed,
             _mm512_mask_storeu_epi8(out + at, lanes, _mm512_maskz_loadu_epi8(lanes, under + at));
             continue;
         }
-        __m512i pixels = SixteenAt<kBytesPerPixel>(framed.image, pixel);
-        if (framed.keyed)
-            shown = _mm512_mask_cmpneq_epi32_mask(shown, _mm512_and_si512(pixels, s.low3), s.key);
-        __m512i packed = _mm512_permutexvar_epi32(s.compress, _mm512_shuffle_epi8(pixels, s.pack));
-        // Each lane's bit three times over, for its three bytes; a row all shown reads nothing
-        // under it.
-        const __mmask64 shownBytes = _pdep_u64(shown, 0x249249249249ull) * 7;
-        if (shownBytes != lanes)
-            packed = _mm512_mask_mov_epi8(_mm512_maskz_loadu_epi8(lanes, under + at), shownBytes,
-                                          packed);
-        _mm512_mask_storeu_epi8(out + at, lanes, packed);
+        LayShownLanes(s, framed.keyed, SixteenAt<kBytesPerPixel>(framed.image, pixel), shown, lanes,
+                      under + at, out + at);
     }
 }
 
@@ -409,15 +421,8 @@ WIDE_TARGET void LayTileRow(const TileShares& s, const Tile& t, const TileSource
             _mm512_mask_storeu_epi8(out + at, lanes, _mm512_maskz_loadu_epi8(lanes, under + at));
             continue;
         }
-        __m512i pixels = SixteenAt<1>(s.image, sources.offset + slot + j * kLanes);
-        if (s.keyed)
-            shown = _mm512_mask_cmpneq_epi32_mask(shown, _mm512_and_si512(pixels, s.low3), s.key);
-        __m512i packed = _mm512_permutexvar_epi32(s.compress, _mm512_shuffle_epi8(pixels, s.pack));
-        const __mmask64 shownBytes = _pdep_u64(shown, 0x249249249249ull) * 7;
-        if (shownBytes != lanes)
-            packed = _mm512_mask_mov_epi8(_mm512_maskz_loadu_epi8(lanes, under + at), shownBytes,
-                                          packed);
-        _mm512_mask_storeu_epi8(out + at, lanes, packed);
+        LayShownLanes(s, s.keyed, SixteenAt<1>(s.image, sources.offset + slot + j * kLanes), shown,
+                      lanes, under + at, out + at);
     }
 }
 
@@ -425,8 +430,7 @@ WIDE_TARGET void LayTileRow(const TileShares& s, const Tile& t, const TileSource
 WIDE_TARGET void LayShownTileRow(const TileShares& s, const Tile& t, const TileSources& sources,
                                  int32_t slot, uint8_t* out) {
     for (int32_t j = 0; j * kLanes < t.columns; ++j) {
-        __m512i pixels = SixteenAt<1>(s.image, sources.offset + slot + j * kLanes);
-        __m512i packed = _mm512_permutexvar_epi32(s.compress, _mm512_shuffle_epi8(pixels, s.pack));
+        __m512i packed = PackedPixels(s, SixteenAt<1>(s.image, sources.offset + slot + j * kLanes));
         _mm512_mask_storeu_epi8(out + size_t(j) * kLanes * kBytesPerPixel,
                                 LaneBytes(t.columns - j * kLanes), packed);
     }

@@ -45,6 +45,21 @@ struct FrameCase {
     int keyed;
 };
 
+// The case's frame and transparency in force, the transparent colour that of the pixel at
+// `keyAt`; answers the frame's centre, the turn's origin.
+Point UseFrameCase(const FrameCase& f, Point keyAt) {
+    SetHoledFrame(f.frame, f.hole);
+    g_TransparencyOn = f.keyed;
+    Bgr key = PointColour(keyAt.x, keyAt.y);
+    g_TransparentColour = MakeColour(key.r, key.g, key.b);
+    return {(f.frame.left + f.frame.right) / 2, (f.frame.top + f.frame.bottom) / 2};
+}
+
+TurnTerms TurnTermsOf(double degrees, Point origin) {
+    double a = degrees * 0.017453292519444445;
+    return {std::sin(a), std::cos(a), origin};
+}
+
 // Angles on and next to the right angles and those whose steps meet rounding edges.
 const double kAngles[] = {0, 90, 180, 270, 89.99, 90.01, 30, -45, 179.5, 60, 12.3};
 
@@ -69,14 +84,9 @@ TEST_F(TurnedFrameRowTest, KernelsLayWhatTheWalkLays) {
     const TurnedFrameRowKernelInfo* k = AvailableTurnedFrameRowKernels(&kernels);
     int solidBoxes = 0;
     for (const FrameCase& f : kFrames) {
-        SetHoledFrame(f.frame, f.hole);
-        g_TransparencyOn = f.keyed;
-        Bgr key = PointColour(30, 20);
-        g_TransparentColour = MakeColour(key.r, key.g, key.b);
-        Point origin = {(f.frame.left + f.frame.right) / 2, (f.frame.top + f.frame.bottom) / 2};
+        const Point origin = UseFrameCase(f, {30, 20});
         for (double degrees : kAngles) {
-            double a = degrees * 0.017453292519444445;
-            const TurnTerms t = {std::sin(a), std::cos(a), origin};
+            const TurnTerms t = TurnTermsOf(degrees, origin);
             for (Point c : kCentres) {
                 for (Span s : kSpans) {
                     Rect targets = {s.left, 0, s.left + s.count, g_ImageHeight};
@@ -105,8 +115,7 @@ TEST_F(TurnedFrameRowTest, KernelsLayWhatTheWalkLays) {
 // The solid box covers the sources of the targets and holds only inside bytes; a hole under
 // the sources leaves none.
 TEST_F(TurnedFrameRowTest, SolidSourcesHoldOnlyInsideBytes) {
-    const double a = 30 * 0.017453292519444445;
-    const TurnTerms t = {std::sin(a), std::cos(a), {35, 22}};
+    const TurnTerms t = TurnTermsOf(30, {35, 22});
     const Rect targets = {30, 18, 40, 26};
     SetHoledFrame({5, 4, 60, 40}, {50, 30, 55, 35});
     Rect solid = SolidTurnedSources(t, {35, 22}, targets);
@@ -169,14 +178,9 @@ TEST_F(TurnedFrameBlockTest, KernelsLayWhatTheWalkLays) {
     const TurnedFrameRowKernelInfo* k = AvailableTurnedFrameRowKernels(&kernels);
     int solidBoxes = 0;
     for (const FrameCase& f : kFrames) {
-        SetHoledFrame(f.frame, f.hole);
-        g_TransparencyOn = f.keyed;
-        Bgr key = PointColour(60, 40);
-        g_TransparentColour = MakeColour(key.r, key.g, key.b);
-        Point origin = {(f.frame.left + f.frame.right) / 2, (f.frame.top + f.frame.bottom) / 2};
+        const Point origin = UseFrameCase(f, {60, 40});
         for (double degrees : kAngles) {
-            double a = degrees * 0.017453292519444445;
-            const TurnTerms t = {std::sin(a), std::cos(a), origin};
+            const TurnTerms t = TurnTermsOf(degrees, origin);
             for (Point c : kCentres) {
                 for (const Rect& b : kBlocks) {
                     Rect solid = SolidTurnedSources(t, c, b);
