@@ -547,10 +547,10 @@ void KeepStitchPreviewRuns(WindowHandle window, const StitchRunsShape& shape) {
     std::swap(g_KeptRuns, g_MergedRuns);
 }
 
-int PutKeptStitchRuns(WindowHandle window, const StitchRunsShape& shape) {
+int PutKeptStitchRuns(WindowHandle window, StitchPassKind pass, const StitchRunsShape& shape) {
     if (!g_HaveKeptRuns || !(KeyOfRuns(window, shape) == g_KeptKey)) return 0;
     std::swap(g_KeptRuns, g_MergedRuns);
-    PutOutMergedRuns(window, StitchPassKind::Erase);
+    PutOutMergedRuns(window, pass);
     std::swap(g_KeptRuns, g_MergedRuns);
     return 1;
 }
@@ -560,7 +560,8 @@ void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32
     if (!spans) return;
     StitchRunsShape shape = {reinterpret_cast<const void*>(figure), x1, y1, x2, y2, {}};
     shape.settings[0] = g_ZigZagSegmentWidth, shape.settings[1] = g_ZigZagSegmentHeight;
-    if (pass == StitchPassKind::Erase && PutKeptStitchRuns(window, shape)) return;
+    // The same line again (a move within one magnified cell, a colour hover) shows the kept runs.
+    if (pass != StitchPassKind::Commit && PutKeptStitchRuns(window, pass, shape)) return;
     StitchOutput out = BeginStitchPass(window, pass, spans);
     EndStitchPass(&out, figure(&out, {x1, y1}, {x2, y2}), redraw);
     if (pass == StitchPassKind::Preview) KeepStitchPreviewRuns(window, shape);

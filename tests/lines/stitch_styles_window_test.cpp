@@ -514,13 +514,14 @@ TEST_F(StitchStyleWindow, DotCommitsRedrawAsDashByDash) {
 
 namespace {
 
-// A figure style's erase walking its figure, as every erase did before previews kept their runs.
-void WalkingErase(int32_t style, Point a, Point b) {
+// A figure style's preview or erase walking its figure, as every pass did before previews kept
+// their runs.
+void WalkingPass(StitchPassKind pass, int32_t style, Point a, Point b) {
     static const StitchFigure kFigures[kStitchStyleCount] = {
         nullptr,          ZigzagFigure,     InterlockFigure,  Overlock3AFigure,
         Overlock3BFigure, Overlock4AFigure, Overlock4BFigure, Overlock5AFigure,
         Overlock5BFigure, FlatlockFigure,   WhipFigure,       PicotEdgeFigure};
-    StitchOutput out = BeginStitchPass(g_hDrawArea, StitchPassKind::Erase, g_ShapeSpans);
+    StitchOutput out = BeginStitchPass(g_hDrawArea, pass, g_ShapeSpans);
     EndStitchPass(&out, kFigures[style](&out, a, b), StitchRedraw::Visible);
 }
 
@@ -532,10 +533,10 @@ void RedrawViewAt(int32_t level, Point centre) {
 
 } // namespace
 
-// An erase right after its preview puts out the preview's runs without walking: over a marked
-// window it must copy back what the walking erase copies back, at fit and magnified, for lines
-// across the image's and the window's edges.
-TEST_F(StitchStyleWindow, AnEraseAfterItsPreviewCopiesWhatTheWalkingEraseCopies) {
+// An erase right after its preview, and a preview of the same line again, put out the preview's
+// runs without walking: over a marked window they must leave what the walking passes leave, at
+// fit and magnified, for lines across the image's and the window's edges.
+TEST_F(StitchStyleWindow, PassesAfterAPreviewOfTheSameLineLeaveWhatTheWalkingPassesLeave) {
     const Point lines[][2] = {{kFrom, kTo}, {{-15, 160}, {415, 200}}};
     for (int32_t level : {0, 1, 3}) {
         RedrawViewAt(level, {150, 170});
@@ -549,11 +550,17 @@ TEST_F(StitchStyleWindow, AnEraseAfterItsPreviewCopiesWhatTheWalkingEraseCopies)
                     Point a = line[0], b = line[1];
                     PreviewStitchLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
                     MarkWindow();
+                    PreviewStitchLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                    std::vector<uint8_t> shownAgain = WindowPixels();
+                    MarkWindow();
+                    WalkingPass(StitchPassKind::Preview, style, a, b);
+                    EXPECT_EQ(Differing(WindowPixels(), shownAgain), 0u) << "preview";
+                    MarkWindow();
                     EraseStitchLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
                     std::vector<uint8_t> kept = WindowPixels();
                     MarkWindow();
-                    WalkingErase(style, a, b);
-                    EXPECT_EQ(Differing(WindowPixels(), kept), 0u);
+                    WalkingPass(StitchPassKind::Erase, style, a, b);
+                    EXPECT_EQ(Differing(WindowPixels(), kept), 0u) << "erase";
                     ShowBackBuffer();
                 }
             }
@@ -599,7 +606,7 @@ TEST_F(StitchStyleWindow, AnEraseWhoseLineOrViewChangedSinceThePreviewWalks) {
         EraseStitchLinePreview(g_hDrawArea, c.a.x, c.a.y, c.b.x, c.b.y, g_ShapeSpans);
         std::vector<uint8_t> erased = WindowPixels();
         MarkWindow();
-        WalkingErase(g_StitchStyle, c.a, c.b);
+        WalkingPass(StitchPassKind::Erase, g_StitchStyle, c.a, c.b);
         EXPECT_EQ(Differing(WindowPixels(), erased), 0u);
         ShowBackBuffer();
     }
