@@ -248,6 +248,24 @@ BENCHMARK(BM_StitchFigureMove)
     ->Args({9, 1})
     ->Unit(benchmark::kMillisecond);
 
+// Magnified (level 3, the line in view), the pointer moving within one cell: each move erases
+// and previews the same line.
+void BM_StitchFigureMoveInCell(benchmark::State& state) {
+    OpenDrawArea(3);
+    SendMessage(g_Area, UM_REDRAW_VIEW, 2, MakeLParam(2500, 1560));
+    DispatchPendingMessages(1000);
+    SetUpFigure(int32_t(state.range(0)));
+    Point to = FigureEnd(0);
+    PreviewStitchLine(g_Area, kFigureFrom.x, kFigureFrom.y, to.x, to.y, g_ShapeSpans);
+    for (auto _ : state) {
+        EraseStitchLinePreview(g_Area, kFigureFrom.x, kFigureFrom.y, to.x, to.y, g_ShapeSpans);
+        PreviewStitchLine(g_Area, kFigureFrom.x, kFigureFrom.y, to.x, to.y, g_ShapeSpans);
+    }
+    RestoreFigure();
+    CloseDrawArea();
+}
+BENCHMARK(BM_StitchFigureMoveInCell)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
+
 void BM_StitchFigureBoxRefreshReference(benchmark::State& state) {
     OpenDrawArea(int32_t(state.range(0)));
     SetUpFigure(7);

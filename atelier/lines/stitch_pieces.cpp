@@ -7,6 +7,7 @@
 #include "drawarea/shape_spans.h"
 #include "drawarea/span_preview.h"
 #include "drawarea/view_geometry.h"
+#include "lines/line_settings.h"
 #include "lines/stitch_row_batch.h"
 #include "shell/view_toggles.h"
 #include "tools/curve_geometry.h"
@@ -15,6 +16,7 @@
 #include "tools/pen_segment.h"
 #include "tools/pen_state.h"
 #include "tools/span_stroke.h"
+#include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"
 
 #include "platform/draw.h"
@@ -61,6 +63,25 @@ int g_RowOrdered = 0;
 std::vector<int32_t> g_SamplesLeftOf;
 // A preview's or erase's rows that the view shows, for its curves (null: every row).
 const int32_t* g_PassShownRows = nullptr;
+
+// Everything a preview's runs depend on: the line's shape, the pen and curve settings every
+// piece reads, and what MakeSpanView, the clip and the shown area read of the view.
+struct KeptRunsKey {
+    StitchRunsShape shape;
+    int32_t penWidth, dragEndPoint, dashOn;
+    WindowHandle window;
+    Rect client, visible;
+    int32_t imageWidth, imageHeight, workMode, gridState;
+    int32_t level, vx, vy, cellWidth, cellHeight, gridCells;
+    Rect extent;
+    const uint32_t* reverseColumns;
+    const uint32_t* reverseRows;
+    bool operator==(const KeptRunsKey&) const = default;
+};
+// The last kept preview's merged runs; swapped with g_MergedRuns, so keeping copies nothing.
+KeptRunsKey g_KeptKey = {};
+std::vector<SpanRun> g_KeptRuns;
+int g_HaveKeptRuns = 0;
 
 constexpr Rect kNothing = {-1, 0, 0, 0};
 constexpr Rect kEverywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
@@ -304,8 +325,7 @@ void PutOutJoinedAreas(const SpanSurface& s, int erase) {
     FlushAreas(s, erase);
 }
 
-void PutOutRuns(WindowHandle window, StitchPassKind pass) {
-    if (!g_RowOrdered) MergeRuns();
+void PutOutMergedRuns(WindowHandle window, StitchPassKind pass) {
     if (g_MergedRuns.empty()) return;
     // Work modes 2 and 3: the knit twins of the rubber band calls take these runs once they
     // exist.
@@ -327,6 +347,11 @@ void PutOutRuns(WindowHandle window, StitchPassKind pass) {
     CloseSpanSurface(&s);
 }
 
+void PutOutRuns(WindowHandle window, StitchPassKind pass) {
+    if (!g_RowOrdered) MergeRuns();
+    PutOutMergedRuns(window, pass);
+}
+
 // The rasterisers drop rows outside the clip; magnified, the columns left of the view or past
 // the window's last (partly) shown cell map off the window, so their pieces leave no pixel.
 Rect ShownArea(WindowHandle window, const SpanView& view, const Rect& clip) {
@@ -346,6 +371,23 @@ void Redraw(const StitchOutput& out, StitchRedraw redraw) {
     } else if (redraw == StitchRedraw::Visible) {
         RefreshImageRect(out.window, g_VisibleRect);
     }
+}
+
+KeptRunsKey KeyOfRuns(WindowHandle window, const StitchRunsShape& shape) {
+    KeptRunsKey k = {};
+    k.shape = shape;
+    k.penWidth = g_PenWidth, k.dragEndPoint = g_DrawCurveEPState, k.dashOn = g_StitchDashOn;
+    k.window = window;
+    GetClientRect(window, &k.client);
+    k.visible = g_VisibleRect;
+    k.imageWidth = g_ImageWidth, k.imageHeight = g_ImageHeight;
+    k.workMode = g_WorkMode, k.gridState = g_GridState;
+    SpanView v = MakeSpanView(window);
+    k.level = v.level, k.vx = v.vx, k.vy = v.vy;
+    k.cellWidth = v.cellWidth, k.cellHeight = v.cellHeight, k.gridCells = v.gridCells;
+    k.extent = v.extent;
+    k.reverseColumns = v.reverseColumns, k.reverseRows = v.reverseRows;
+    return k;
 }
 
 } // namespace
@@ -497,11 +539,32 @@ void EndStitchPiece(StitchOutput* out, const Rect& r) {
     if (out->pass == StitchPassKind::Commit) NoteCommittedPiece(out, r);
 }
 
+void KeepStitchPreviewRuns(WindowHandle window, const StitchRunsShape& shape) {
+    // Knit S2's cell view depends on more than the key holds.
+    g_HaveKeptRuns = !KnitWorkMode();
+    if (!g_HaveKeptRuns) return;
+    g_KeptKey = KeyOfRuns(window, shape);
+    std::swap(g_KeptRuns, g_MergedRuns);
+}
+
+int PutKeptStitchRuns(WindowHandle window, StitchPassKind pass, const StitchRunsShape& shape) {
+    if (!g_HaveKeptRuns || !(KeyOfRuns(window, shape) == g_KeptKey)) return 0;
+    std::swap(g_KeptRuns, g_MergedRuns);
+    PutOutMergedRuns(window, pass);
+    std::swap(g_KeptRuns, g_MergedRuns);
+    return 1;
+}
+
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
                      int32_t y2, RowSpanPair* spans, StitchFigure figure, StitchRedraw redraw) {
     if (!spans) return;
+    StitchRunsShape shape = {reinterpret_cast<const void*>(figure), x1, y1, x2, y2, {}};
+    shape.settings[0] = g_ZigZagSegmentWidth, shape.settings[1] = g_ZigZagSegmentHeight;
+    // The same line again (a move within one magnified cell, a colour hover) shows the kept runs.
+    if (pass != StitchPassKind::Commit && PutKeptStitchRuns(window, pass, shape)) return;
     StitchOutput out = BeginStitchPass(window, pass, spans);
     EndStitchPass(&out, figure(&out, {x1, y1}, {x2, y2}), redraw);
+    if (pass == StitchPassKind::Preview) KeepStitchPreviewRuns(window, shape);
 }
 
 void RecordStitchFigure(StitchFigure figure, Point p1, Point p2, std::vector<StitchPiece>* pieces) {

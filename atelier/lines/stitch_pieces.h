@@ -75,6 +75,22 @@ int BeginStitchRowRuns(const StitchOutput& out);
 int StitchRowShows(int32_t y);
 void PutStitchRowRun(int32_t y, int32_t left, int32_t right);
 
+// What besides the view shapes a preview's runs: the walk (any address that names it, with its
+// style), the line's ends and the settings the walk reads beyond the pen and curve settings.
+struct StitchRunsShape {
+    const void* walk;
+    int32_t x1, y1, x2, y2;
+    int32_t settings[6];
+    bool operator==(const StitchRunsShape&) const = default;
+};
+// The runs of a preview kept for the erase that removes it, or a preview of the same line, which
+// would walk to the same runs: KeepStitchPreviewRuns right after the preview's EndStitchPass
+// keeps them with the shape and the view; PutKeptStitchRuns puts them out as that preview or
+// erase (pass) and answers 1 when shape and view are still the same, else answers 0 and the pass
+// walks.
+void KeepStitchPreviewRuns(WindowHandle window, const StitchRunsShape& shape);
+int PutKeptStitchRuns(WindowHandle window, StitchPassKind pass, const StitchRunsShape& shape);
+
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
                      int32_t y2, RowSpanPair* spans, StitchFigure figure, StitchRedraw redraw);
 // The pieces a figure emits for the line, in order, with nothing drawn.

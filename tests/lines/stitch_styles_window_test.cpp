@@ -4,6 +4,8 @@
 #include "drawarea/span_preview.h"
 #include "lines/line_settings.h"
 #include "lines/stitch_dotted.h"
+#include "lines/stitch_flatlock.h"
+#include "lines/stitch_overlock.h"
 #include "lines/stitch_styles.h"
 #include "lines/stitch_tool.h"
 #include "lines/stitch_zigzag.h"
@@ -508,4 +510,104 @@ TEST_F(StitchStyleWindow, DotCommitsRedrawAsDashByDash) {
         }
     }
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
+}
+
+namespace {
+
+// A figure style's preview or erase walking its figure, as every pass did before previews kept
+// their runs.
+void WalkingPass(StitchPassKind pass, int32_t style, Point a, Point b) {
+    static const StitchFigure kFigures[kStitchStyleCount] = {
+        nullptr,          ZigzagFigure,     InterlockFigure,  Overlock3AFigure,
+        Overlock3BFigure, Overlock4AFigure, Overlock4BFigure, Overlock5AFigure,
+        Overlock5BFigure, FlatlockFigure,   WhipFigure,       PicotEdgeFigure};
+    StitchOutput out = BeginStitchPass(g_hDrawArea, pass, g_ShapeSpans);
+    EndStitchPass(&out, kFigures[style](&out, a, b), StitchRedraw::Visible);
+}
+
+void RedrawViewAt(int32_t level, Point centre) {
+    g_ZoomLevel = level;
+    SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(centre.x, centre.y));
+    DispatchPendingMessages(1000);
+}
+
+} // namespace
+
+// An erase right after its preview, and a preview of the same line again, put out the preview's
+// runs without walking: over a marked window they must leave what the walking passes leave, at
+// fit and magnified, for lines across the image's and the window's edges.
+TEST_F(StitchStyleWindow, PassesAfterAPreviewOfTheSameLineLeaveWhatTheWalkingPassesLeave) {
+    const Point lines[][2] = {{kFrom, kTo}, {{-15, 160}, {415, 200}}};
+    for (int32_t level : {0, 1, 3}) {
+        RedrawViewAt(level, {150, 170});
+        for (const auto& line : lines) {
+            for (int32_t style = 1; style < kStitchStyleCount; ++style) {
+                for (int32_t width : {1, 3, 4}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "level " << level << ", line to " << line[1].x << ", style "
+                                 << style << ", pen " << width);
+                    g_StitchStyle = style, g_PenWidth = width;
+                    Point a = line[0], b = line[1];
+                    PreviewStitchLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                    MarkWindow();
+                    PreviewStitchLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                    std::vector<uint8_t> shownAgain = WindowPixels();
+                    MarkWindow();
+                    WalkingPass(StitchPassKind::Preview, style, a, b);
+                    EXPECT_EQ(Differing(WindowPixels(), shownAgain), 0u) << "preview";
+                    MarkWindow();
+                    EraseStitchLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                    std::vector<uint8_t> kept = WindowPixels();
+                    MarkWindow();
+                    WalkingPass(StitchPassKind::Erase, style, a, b);
+                    EXPECT_EQ(Differing(WindowPixels(), kept), 0u) << "erase";
+                    ShowBackBuffer();
+                }
+            }
+        }
+    }
+}
+
+// Whatever shapes the runs, changed between a preview and its erase, makes the erase walk.
+TEST_F(StitchStyleWindow, AnEraseWhoseLineOrViewChangedSinceThePreviewWalks) {
+    struct Change {
+        const char* name;
+        void (*apply)();
+        Point a, b; // the erase's line
+    };
+    const Point a = {-15, 160}, b = {415, 200};
+    const Change changes[] = {
+        {"first end", [] {}, {-14, 161}, b},
+        {"second end", [] {}, a, {415, 201}},
+        {"style", [] { g_StitchStyle = 8; }, a, b},
+        {"segment width", [] { g_ZigZagSegmentWidth = 7; }, a, b},
+        {"segment height", [] { g_ZigZagSegmentHeight = 10; }, a, b},
+        {"pen width", [] { g_PenWidth = 4; }, a, b},
+        {"drag end point", [] { g_DrawCurveEPState = 1; }, a, b},
+        {"zoom level",
+         [] {
+             RedrawViewAt(0, {150, 170});
+         },
+         a, b},
+        {"scroll position",
+         [] {
+             RedrawViewAt(3, {110, 170});
+         },
+         a, b},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        RedrawViewAt(3, {150, 170});
+        g_StitchStyle = 7, g_PenWidth = 3, g_DrawCurveEPState = 0;
+        g_ZigZagSegmentWidth = 9, g_ZigZagSegmentHeight = 12;
+        PreviewStitchLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+        c.apply();
+        MarkWindow();
+        EraseStitchLinePreview(g_hDrawArea, c.a.x, c.a.y, c.b.x, c.b.y, g_ShapeSpans);
+        std::vector<uint8_t> erased = WindowPixels();
+        MarkWindow();
+        WalkingPass(StitchPassKind::Erase, g_StitchStyle, c.a, c.b);
+        EXPECT_EQ(Differing(WindowPixels(), erased), 0u);
+        ShowBackBuffer();
+    }
 }
