@@ -22,6 +22,9 @@ struct QueuedMessage {
 
 std::deque<QueuedMessage> g_Queue;
 bool g_QuitPosted = false;
+// A wake of the toolkit's wait that no processing of its events has taken yet: a mouse move
+// posts two hints, and each further wake would cost a system call for nothing.
+bool g_WakeOwed = false;
 int g_QuitCode = 0;
 
 // The character of the key message last taken from the queue, for TranslateMessage.
@@ -95,6 +98,7 @@ void PumpToolkit() {
         return;
     }
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    g_WakeOwed = false;
     g_LastPollQuiet = dispatcher && !dispatcher->processEvents(QEventLoop::AllEvents);
     g_QuietPollTime = now;
 }
@@ -115,6 +119,7 @@ void WaitForToolkitEvents(int timeoutMs) {
     if (timeoutMs >= 0) wake.start(timeoutMs);
     ReportAllDrawnBounds();
     PutDueSurfacesOnScreen();
+    g_WakeOwed = false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     g_LastPollQuiet = false;
 }
@@ -154,7 +159,11 @@ void ExpectToolkitEvents() {
 }
 
 void WakeMessageWait() {
-    if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+    if (g_WakeOwed) return;
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return;
+    dispatcher->wakeUp();
+    g_WakeOwed = true;
 }
 
 LRESULT SendMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {

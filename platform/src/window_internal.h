@@ -80,6 +80,7 @@ WindowHandle HitTestScreen(Point screen, WindowHandle first, bool* inCaption);
 void QueueInputMessage(const Message& message, uint32_t character);
 void DropQueuedMessagesFor(WindowHandle window);
 void ClearQueue();
+// Wakes the toolkit's wait for events, once until the toolkit next processes them.
 void WakeMessageWait();
 // A top-level window shown, hidden or placed, or a control given a message, may answer through
 // the toolkit's own events (exposure, geometry, timers): the next fetch polls for them at once.

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "window_internal.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -58,6 +59,33 @@ TEST_F(ToolkitPollTest, FetchAfterAQuietPollTakesWhatWaits) {
         ASSERT_TRUE(PeekMessage(&m, nullptr, c.expected, c.expected, true)) << c.name;
         EXPECT_EQ(m.window, top) << c.name;
     }
+    Settle();
+}
+
+// Whether the toolkit holds a wake: taking it runs the toolkit's posted-event source.
+bool TakeToolkitWake() {
+    return QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+}
+
+// A wake of the toolkit costs a system call, so posts wake it once until a fetch lets it process
+// its events again; every message still arrives, in order.
+TEST_F(ToolkitPollTest, PostsWakeTheToolkitOnceUntilAFetchProcessesItsEvents) {
+    Message m;
+    FetchUntilQuiet();
+    ExpectToolkitEvents();
+    ASSERT_FALSE(PeekMessage(&m, nullptr, 0, 0, false));
+    ASSERT_FALSE(TakeToolkitWake());
+    for (uint32_t i = 0; i < 3; ++i)
+        PostMessage(top, WM_USER + i, 0, 0);
+    ExpectToolkitEvents();
+    for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, true));
+        EXPECT_EQ(m.message, WM_USER + i);
+    }
+    PostMessage(top, WM_USER + 9, 0, 0);
+    EXPECT_TRUE(TakeToolkitWake());
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, true));
+    EXPECT_EQ(m.message, uint32_t(WM_USER + 9));
     Settle();
 }
 
