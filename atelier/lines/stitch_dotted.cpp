@@ -13,6 +13,7 @@
 #include "drawarea/image_buffers.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -316,7 +317,10 @@ DashRange ShowableDashes(const StitchOutput& out, const Track& t, double length,
 
 // Kept between passes so that a mouse move allocates nothing.
 RowBits g_DotRowBits;
+// Per row of the band, and kMaxDotBarRows rows either side of it, whether the row shows: a dot
+// on a row of the band reaches no row beyond the padding, so its rows are read unchecked.
 std::vector<uint8_t> g_DotRowShows;
+constexpr int32_t kShowsPadding = kMaxDotBarRows;
 
 const DotBarShape& DotShapeOf(const StitchOutput& out, const Track& t) {
     return out.pass == StitchPassKind::Erase ? t.erased : t.bar;
@@ -345,6 +349,66 @@ int DotReach(const StitchOutput& out, const Track* tracks, int32_t count, const 
     return reach->left <= reach->right && reach->top <= reach->bottom;
 }
 
+// A track's dot shape as the dot rows mark it: each shape row's columns as a bit pattern (0:
+// wider than a word), and per row of the band that a dash point of the track can lie on, which
+// shape rows show, a bit each, so that a dash costs its point and a word operation per row it
+// marks rather than a test of every row.
+struct DotMarks {
+    const DotBarShape* shape;
+    uint64_t pattern[kMaxDotBarRows];
+    int32_t first, count; // the dash point rows masked
+    const uint64_t* masks;
+};
+std::vector<uint64_t> g_DotRowMasks;
+
+void MakeDotMarks(const RowBits& bits, const uint8_t* shows, const Track& t, const DotBarShape& s,
+                  DotMarks* m) {
+    m->shape = &s, m->first = 0, m->count = 0, m->masks = nullptr;
+    for (int32_t j = 0; j < s.rows; ++j) {
+        int32_t span = s.right[j] - s.left[j];
+        m->pattern[j] = span < 64 ? ~0ull >> (63 - span) : 0;
+    }
+    // Dash points lie between the track's ends.
+    int32_t first = std::max(bits.top, std::min(t.a.y, t.b.y));
+    int32_t last = std::min(bits.top + bits.rows - 1, std::max(t.a.y, t.b.y));
+    if (s.rows > 64 || last < first) return;
+    m->first = first, m->count = last - first + 1;
+    g_DotRowMasks.resize(size_t(m->count));
+    for (int32_t i = 0; i < m->count; ++i) {
+        const uint8_t* at = shows + kShowsPadding + (first + i - bits.top);
+        uint64_t mask = 0;
+        for (int32_t j = 0; j < s.rows; ++j)
+            mask |= uint64_t(at[s.row[j]] != 0) << j;
+        g_DotRowMasks[size_t(i)] = mask;
+    }
+    m->masks = g_DotRowMasks.data();
+}
+
+// The shape's rows at `from` that show marked, each row tested.
+void MarkDotChecked(RowBits* bits, const uint8_t* shows, Point from, const DotBarShape& s) {
+    for (int32_t j = 0; j < s.rows; ++j) {
+        int32_t y = from.y + s.row[j];
+        auto row = uint32_t(y - bits->top);
+        if (row < uint32_t(bits->rows) && shows[kShowsPadding + int32_t(row)])
+            AddRowBitsRun(bits, y, from.x + s.left[j], from.x + s.right[j]);
+    }
+}
+
+inline void MarkDot(RowBits* bits, const uint8_t* shows, Point from, const DotMarks& m) {
+    auto index = uint32_t(from.y - m.first);
+    if (index >= uint32_t(m.count)) return MarkDotChecked(bits, shows, from, *m.shape);
+    const DotBarShape& s = *m.shape;
+    for (uint64_t mask = m.masks[index]; mask; mask &= mask - 1) {
+        int j = std::countr_zero(mask);
+        int32_t y = from.y + s.row[j], x = from.x + s.left[j];
+        if (m.pattern[j]) {
+            AddRowBitsPattern(bits, y, x, s.right[j] - s.left[j], m.pattern[j]);
+        } else {
+            AddRowBitsRun(bits, y, x, from.x + s.right[j]);
+        }
+    }
+}
+
 // A preview or erase whose every dash is a bar of its track's shape (Stitch Length 1 at a wide
 // pen): the dots' rows marked as bits and put out row by row, so that each dash costs its point
 // and a few word operations. Its union of runs is the one the table gives, and columns the
@@ -359,26 +423,20 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
     if (!DotReach(*out, tracks, count, ranges, &reach)) return 1;
     RowBits* bits = &g_DotRowBits;
     BeginRowBits(bits, reach.top, reach.bottom, reach.left, reach.right);
-    g_DotRowShows.resize(size_t(bits->rows));
+    g_DotRowShows.assign(size_t(bits->rows + 2 * kShowsPadding), 0);
     for (int32_t row = 0; row < bits->rows; ++row)
-        g_DotRowShows[size_t(row)] = uint8_t(StitchRowShows(bits->top + row));
+        g_DotRowShows[size_t(kShowsPadding + row)] = uint8_t(StitchRowShows(bits->top + row));
     const uint8_t* shows = g_DotRowShows.data();
     int64_t period = g_StitchLength + g_SkipLength;
     for (int32_t i = 0; i < count; ++i) {
         const Track& t = tracks[i];
-        const DotBarShape& s = DotShapeOf(*out, t);
+        DotMarks marks;
+        MakeDotMarks(*bits, shows, t, DotShapeOf(*out, t), &marks);
         TrackWalk walk = MakeTrackWalk(t.a, t.b, length);
         // The ranges end at the last dash, so every step lies within the length; a dash of
         // Stitch Length 1 ends at its start.
-        for (int64_t k = ranges[i].first; k <= ranges[i].last; ++k) {
-            Point from = WalkPoint(walk, period * k);
-            for (int32_t j = 0; j < s.rows; ++j) {
-                int32_t y = from.y + s.row[j];
-                auto row = uint32_t(y - bits->top);
-                if (row < uint32_t(bits->rows) && shows[row])
-                    AddRowBitsRun(bits, y, from.x + s.left[j], from.x + s.right[j]);
-            }
-        }
+        for (int64_t k = ranges[i].first; k <= ranges[i].last; ++k)
+            MarkDot(bits, shows, WalkPoint(walk, period * k), marks);
     }
     TakeRowBitsRuns(
         bits, [](int32_t y, int32_t left, int32_t right) { PutStitchRowRun(y, left, right); });

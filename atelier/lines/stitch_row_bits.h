@@ -44,6 +44,21 @@ inline void AddRowBitsRun(RowBits* b, int32_t y, int32_t a, int32_t c) {
     words[w1] |= tail;
 }
 
+// AddRowBitsRun of columns x .. x + span, given as the low span + 1 bits of pattern (span < 64):
+// the run laid into one or two words with shifts, for the many dots a few columns wide.
+inline void AddRowBitsPattern(RowBits* b, int32_t y, int32_t x, int32_t span, uint64_t pattern) {
+    int32_t column = x - b->left;
+    if (column < 0 || column + span > b->right - b->left) return AddRowBitsRun(b, y, x, x + span);
+    int32_t row = y - b->top, w0 = column >> 6, w1 = (column + span) >> 6;
+    uint64_t* words = b->bits.data() + int64_t(row) * b->words;
+    words[w0] |= pattern << (column & 63);
+    if (w1 != w0) words[w1] |= pattern >> (64 - (column & 63));
+    int32_t& first = b->first[size_t(row)];
+    int32_t& last = b->last[size_t(row)];
+    first = w0 < first ? w0 : first;
+    last = w1 > last ? w1 : last;
+}
+
 // f(y, left, right) for every run of marked columns, rows top first, each row's runs left to
 // right, runs that touch as one; the rows are left empty.
 template <typename F> void TakeRowBitsRuns(RowBits* b, F f) {

@@ -466,6 +466,41 @@ TEST_F(StitchStyleWindow, GatheredDottedPassesMatchDashByDash) {
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
 }
 
+// Dots of pens so wide that their shapes have more rows than a word has bits are marked row by
+// row tested: preview and erase over a marked window must match the dash-by-dash passes.
+TEST_F(StitchStyleWindow, WideDotPassesMatchDashByDash) {
+    g_StitchStyle = 0;
+    g_StitchLength = 1;
+    for (int32_t level : {0, 1}) {
+        g_ZoomLevel = level;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
+        DispatchPendingMessages(1000);
+        for (int32_t tracks : {1, 3}) {
+            for (int32_t width : {66, 99}) {
+                SCOPED_TRACE(testing::Message()
+                             << "level " << level << ", tracks " << tracks << ", pen " << width);
+                g_StitchTracks = tracks, g_PenWidth = width, g_SkipLength = tracks;
+                Point a = {-15, 160}, b = {415, 230};
+                PreviewDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                std::vector<uint8_t> gathered = WindowPixels();
+                EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Preview, a.x, a.y, b.x, b.y,
+                                        g_ShapeSpans);
+                EXPECT_EQ(Differing(WindowPixels(), gathered), 0u) << "preview";
+                MarkWindow();
+                RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Erase, a.x, a.y, b.x, b.y,
+                                        g_ShapeSpans);
+                std::vector<uint8_t> erased = WindowPixels();
+                MarkWindow();
+                EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                EXPECT_EQ(Differing(WindowPixels(), erased), 0u) << "erase";
+                ShowBackBuffer();
+            }
+        }
+    }
+    g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
+}
+
 // A commit of dots redraws the union of its bars' rectangles: over a marked window, what the
 // redraw shows must be what the dash-by-dash commit's redraw shows, at fit and 1:1, for lines
 // crossing the image's edges.
