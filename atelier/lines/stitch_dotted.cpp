@@ -443,6 +443,17 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
     return 1;
 }
 
+// A clip that keeps everything, whose right and bottom edges leave room for the exclusive edge.
+constexpr Rect kUnclipped = {INT32_MIN, INT32_MIN, INT32_MAX - 1, INT32_MAX - 1};
+
+// PenSegmentRect of a bar at the dash point `at`, from the rectangle of the bar at the origin
+// unclipped: the rectangle moves with its ends, and clipping after the move is clipping it.
+inline Rect BarRectAt(const Rect& bar, Point at, const Rect& clip) {
+    return {std::max(clip.left, bar.left + at.x), std::max(clip.top, bar.top + at.y),
+            std::min(clip.right + 1, bar.right + at.x),
+            std::min(clip.bottom + 1, bar.bottom + at.y)};
+}
+
 // A gathered commit whose every dash is a bar of its track's shape: the dashes in the passes'
 // order (each step's on every track), each bar's rows gathered as PutDotBar gathers them, and
 // the bars' changed rectangles (PenSegmentRect's at width 1, those inside the image) united
@@ -451,9 +462,12 @@ int RunDotCommit(StitchOutput* out, const Track* tracks, int32_t count, double l
                  const DashRange* ranges, int64_t first, int64_t end) {
     if (!out->gathered || g_StitchLength != 1 || g_PenWidth <= 1) return 0;
     TrackWalk walks[5];
+    Rect bars[5];
     for (int32_t i = 0; i < count; ++i) {
-        if (!tracks[i].bar.usable) return 0;
+        const DotBarShape& s = tracks[i].bar;
+        if (!s.usable) return 0;
         walks[i] = MakeTrackWalk(tracks[i].a, tracks[i].b, length);
+        bars[i] = PenSegmentRect(s.p.x, s.p.y, s.q.x, s.q.y, 1, kUnclipped);
     }
     // A commit's clip is the image, whose rows the batch keeps.
     const Rect& clip = out->clip;
@@ -464,7 +478,7 @@ int RunDotCommit(StitchOutput* out, const Track* tracks, int32_t count, double l
             if (k < ranges[i].first || k > ranges[i].last) continue;
             const DotBarShape& s = tracks[i].bar;
             Point f = WalkPoint(walks[i], period * k);
-            Rect r = PenSegmentRect(f.x + s.p.x, f.y + s.p.y, f.x + s.q.x, f.y + s.q.y, 1, clip);
+            Rect r = BarRectAt(bars[i], f, clip);
             if (r.bottom <= r.top) continue;
             AddRowBatchShape(f, s);
             if (r.right <= r.left) continue;
