@@ -93,6 +93,45 @@ inline Point WalkPoint(const TrackWalk& w, int64_t at) {
     return PointAlong(w.a, w.b, w.length, at);
 }
 
+// The points of a run of dashes, at steps period k for k = first .. first + count - 1, each
+// coordinate plus a half kept in 40-bit fixed point and advanced by one addition a dash. A run
+// starts from WalkPoint's product; over kWalkRun dashes of a period up to kMaxWalkPeriod the
+// additions add less than 2^-30 to its error, so a point farther than kRoundingEdge from a
+// rounding edge rounds as PointAlong rounds it, and a point nearer is taken from PointAlong.
+constexpr int32_t kWalkRun = 256;
+constexpr int64_t kMaxWalkPeriod = 1024;
+constexpr int kFixedBits = 40;
+constexpr int64_t kFixedEdge = int64_t(1) << (kFixedBits - 20); // kRoundingEdge
+constexpr uint64_t kFixedClear = (uint64_t(1) << kFixedBits) - 2 * uint64_t(kFixedEdge);
+
+inline int64_t ToFixed(double v) {
+    return int64_t(std::floor(std::ldexp(v, kFixedBits)));
+}
+
+inline int FixedRoundsClear(int64_t v) {
+    auto fraction = uint64_t(v) & ((uint64_t(1) << kFixedBits) - 1);
+    return fraction - uint64_t(kFixedEdge) < kFixedClear;
+}
+
+void WalkDashPoints(const TrackWalk& w, int64_t period, int64_t first, int32_t count, Point* out) {
+    if (!w.fast || period > kMaxWalkPeriod) {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = WalkPoint(w, period * (first + i));
+        return;
+    }
+    double t = double(period * first) * w.inverse, step = double(period) * w.inverse;
+    int64_t x = ToFixed(w.a.x + w.dx * t + 0.5), y = ToFixed(w.a.y + w.dy * t + 0.5);
+    int64_t sx = std::llround(std::ldexp(w.dx * step, kFixedBits));
+    int64_t sy = std::llround(std::ldexp(w.dy * step, kFixedBits));
+    for (int32_t i = 0; i < count; ++i, x += sx, y += sy) {
+        if (FixedRoundsClear(x) && FixedRoundsClear(y)) {
+            out[i] = {int32_t(x >> kFixedBits), int32_t(y >> kFixedBits)};
+        } else {
+            out[i] = PointAlong(w.a, w.b, w.length, period * (first + i));
+        }
+    }
+}
+
 // StitchDashAt, inline in the passes' loops.
 inline int DashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
     int64_t s = int64_t(g_StitchLength + g_SkipLength) * k;
@@ -435,8 +474,13 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
         TrackWalk walk = MakeTrackWalk(t.a, t.b, length);
         // The ranges end at the last dash, so every step lies within the length; a dash of
         // Stitch Length 1 ends at its start.
-        for (int64_t k = ranges[i].first; k <= ranges[i].last; ++k)
-            MarkDot(bits, shows, WalkPoint(walk, period * k), marks);
+        Point points[kWalkRun];
+        for (int64_t k = ranges[i].first; k <= ranges[i].last; k += kWalkRun) {
+            auto n = int32_t(std::min<int64_t>(kWalkRun, ranges[i].last - k + 1));
+            WalkDashPoints(walk, period, k, n, points);
+            for (int32_t j = 0; j < n; ++j)
+                MarkDot(bits, shows, points[j], marks);
+        }
     }
     TakeRowBitsRuns(
         bits, [](int32_t y, int32_t left, int32_t right) { PutStitchRowRun(y, left, right); });
@@ -452,6 +496,18 @@ inline Rect BarRectAt(const Rect& bar, Point at, const Rect& clip) {
     return {std::max(clip.left, bar.left + at.x), std::max(clip.top, bar.top + at.y),
             std::min(clip.right + 1, bar.right + at.x),
             std::min(clip.bottom + 1, bar.bottom + at.y)};
+}
+
+// The points of dashes run .. runEnd of each track, those within its range, at their place in
+// the track's row of points.
+void WalkTracksRun(const TrackWalk* walks, const DashRange* ranges, int32_t count, int64_t period,
+                   int64_t run, int64_t runEnd, Point (*points)[kWalkRun]) {
+    for (int32_t i = 0; i < count; ++i) {
+        int64_t from = std::max(run, ranges[i].first), to = std::min(runEnd, ranges[i].last);
+        if (from <= to)
+            WalkDashPoints(walks[i], period, from, int32_t(to - from + 1),
+                           points[i] + (from - run));
+    }
 }
 
 // A gathered commit whose every dash is a bar of its track's shape: the dashes in the passes'
@@ -473,17 +529,22 @@ int RunDotCommit(StitchOutput* out, const Track* tracks, int32_t count, double l
     const Rect& clip = out->clip;
     int64_t period = g_StitchLength + g_SkipLength;
     Rect changed = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int64_t k = first; k <= end; ++k) {
-        for (int32_t i = 0; i < count; ++i) {
-            if (k < ranges[i].first || k > ranges[i].last) continue;
-            const DotBarShape& s = tracks[i].bar;
-            Point f = WalkPoint(walks[i], period * k);
-            Rect r = BarRectAt(bars[i], f, clip);
-            if (r.bottom <= r.top) continue;
-            AddRowBatchShape(f, s);
-            if (r.right <= r.left) continue;
-            changed = {std::min(changed.left, r.left), std::min(changed.top, r.top),
-                       std::max(changed.right, r.right), std::max(changed.bottom, r.bottom)};
+    Point points[5][kWalkRun];
+    for (int64_t run = first; run <= end; run += kWalkRun) {
+        int64_t runEnd = std::min<int64_t>(run + kWalkRun - 1, end);
+        WalkTracksRun(walks, ranges, count, period, run, runEnd, points);
+        for (int64_t k = run; k <= runEnd; ++k) {
+            for (int32_t i = 0; i < count; ++i) {
+                if (k < ranges[i].first || k > ranges[i].last) continue;
+                const DotBarShape& s = tracks[i].bar;
+                Point f = points[i][k - run];
+                Rect r = BarRectAt(bars[i], f, clip);
+                if (r.bottom <= r.top) continue;
+                AddRowBatchShape(f, s);
+                if (r.right <= r.left) continue;
+                changed = {std::min(changed.left, r.left), std::min(changed.top, r.top),
+                           std::max(changed.right, r.right), std::max(changed.bottom, r.bottom)};
+            }
         }
     }
     if (changed.left <= changed.right) EndStitchPiece(out, changed);
@@ -560,6 +621,13 @@ int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
 
 Point StitchWalkPointAt(Point a, Point b, double length, int64_t at) {
     return WalkPoint(MakeTrackWalk(a, b, length), at);
+}
+
+void StitchWalkDashPoints(Point a, Point b, double length, int64_t period, int64_t first,
+                          int32_t count, Point* out) {
+    TrackWalk walk = MakeTrackWalk(a, b, length);
+    for (int32_t done = 0; done < count; done += kWalkRun)
+        WalkDashPoints(walk, period, first + done, std::min(kWalkRun, count - done), out + done);
 }
 
 void PreviewDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
