@@ -397,16 +397,20 @@ struct DotMarks {
     uint64_t pattern[kMaxDotBarRows];
     int32_t first, count; // the dash point rows masked
     const uint64_t* masks;
+    int32_t reach; // the columns a stretch of dashes may span past its first; -1: no stretches
 };
 std::vector<uint64_t> g_DotRowMasks;
 
 void MakeDotMarks(const RowBits& bits, const uint8_t* shows, const Track& t, const DotBarShape& s,
                   DotMarks* m) {
     m->shape = &s, m->first = 0, m->count = 0, m->masks = nullptr;
+    int32_t widest = 0;
     for (int32_t j = 0; j < s.rows; ++j) {
         int32_t span = s.right[j] - s.left[j];
         m->pattern[j] = span < 64 ? ~0ull >> (63 - span) : 0;
+        widest = std::max(widest, span);
     }
+    m->reach = 63 - widest;
     // Dash points lie between the track's ends.
     int32_t first = std::max(bits.top, std::min(t.a.y, t.b.y));
     int32_t last = std::min(bits.top + bits.rows - 1, std::max(t.a.y, t.b.y));
@@ -441,10 +445,61 @@ inline void MarkDot(RowBits* bits, const uint8_t* shows, Point from, const DotMa
         int j = std::countr_zero(mask);
         int32_t y = from.y + s.row[j], x = from.x + s.left[j];
         if (m.pattern[j]) {
-            AddRowBitsPattern(bits, y, x, s.right[j] - s.left[j], m.pattern[j]);
+            AddRowBitsWord(bits, y, x, m.pattern[j]);
         } else {
             AddRowBitsRun(bits, y, x, from.x + s.right[j]);
         }
+    }
+}
+
+// Consecutive dashes of a track whose points lie on one row, as a word of their columns from
+// `base`: a track crosses a row in many dashes, and each shape row they mark is laid once for
+// all of them rather than once a dash.
+struct DotStretch {
+    int32_t y, base;
+    uint64_t columns; // 0: none gathered
+};
+
+// The columns of runs span + 1 long starting at each bit of `starts` (whose bits lie below
+// 64 - span): the bits smeared upward in doubling steps.
+inline uint64_t Smear(uint64_t starts, int32_t span) {
+    uint64_t r = starts;
+    for (int32_t width = 1; width <= span;) {
+        int32_t step = std::min(width, span + 1 - width);
+        r |= r << step;
+        width += step;
+    }
+    return r;
+}
+
+void LayStretch(RowBits* bits, const DotMarks& m, const DotStretch& st) {
+    const DotBarShape& s = *m.shape;
+    for (uint64_t mask = m.masks[st.y - m.first]; mask; mask &= mask - 1) {
+        int j = std::countr_zero(mask);
+        AddRowBitsWord(bits, st.y + s.row[j], st.base + s.left[j],
+                       Smear(st.columns, s.right[j] - s.left[j]));
+    }
+}
+
+// The dashes at `points` marked stretch by stretch; `lead` places a stretch's first dash in its
+// word so that the track's later dashes, left or right of it, fall within the word.
+void MarkStretches(RowBits* bits, const uint8_t* shows, const Point* points, int32_t n,
+                   const DotMarks& m, int32_t lead, DotStretch* st) {
+    for (int32_t i = 0; i < n; ++i) {
+        Point p = points[i];
+        auto index = uint32_t(p.y - m.first);
+        if (index >= uint32_t(m.count)) {
+            MarkDotChecked(bits, shows, p, *m.shape);
+            continue;
+        }
+        if (!m.masks[index]) continue;
+        auto at = uint32_t(p.x - st->base);
+        if (st->columns && (p.y != st->y || at > uint32_t(m.reach))) {
+            LayStretch(bits, m, *st);
+            st->columns = 0;
+        }
+        if (!st->columns) st->y = p.y, st->base = p.x - lead, at = uint32_t(lead);
+        st->columns |= 1ull << at;
     }
 }
 
@@ -475,12 +530,19 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
         // The ranges end at the last dash, so every step lies within the length; a dash of
         // Stitch Length 1 ends at its start.
         Point points[kWalkRun];
+        DotStretch stretch = {0, 0, 0};
+        int32_t lead = t.b.x < t.a.x ? marks.reach : 0;
         for (int64_t k = ranges[i].first; k <= ranges[i].last; k += kWalkRun) {
             auto n = int32_t(std::min<int64_t>(kWalkRun, ranges[i].last - k + 1));
             WalkDashPoints(walk, period, k, n, points);
+            if (marks.reach >= 0) {
+                MarkStretches(bits, shows, points, n, marks, lead, &stretch);
+                continue;
+            }
             for (int32_t j = 0; j < n; ++j)
                 MarkDot(bits, shows, points[j], marks);
         }
+        if (stretch.columns) LayStretch(bits, marks, stretch);
     }
     TakeRowBitsRuns(
         bits, [](int32_t y, int32_t left, int32_t right) { PutStitchRowRun(y, left, right); });
