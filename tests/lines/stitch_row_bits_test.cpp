@@ -32,9 +32,9 @@ std::vector<MaskRun> PlainRuns(const std::vector<std::vector<bool>>& mask, int32
 }
 
 // Runs of every length across word edges and beyond the band's columns, dots a column apart
-// and long runs that cover whole words, and words of columns laid at once, whole or in parts,
-// across word edges and the band's: the bits give the plain mask's merged runs, and a band of
-// another shape after them starts empty.
+// and long runs that cover whole words, and words of columns laid at once across word edges and
+// the band's: the bits give the plain mask's merged runs, and a band of another shape after them
+// starts empty.
 TEST(StitchRowBits, RunsComeOutMergedInRowAndColumnOrder) {
     struct Band {
         int32_t top, bottom, left, right;
