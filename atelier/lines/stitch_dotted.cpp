@@ -13,6 +13,7 @@
 #include "drawarea/image_buffers.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -90,6 +91,45 @@ inline Point WalkPoint(const TrackWalk& w, int64_t at) {
         if (RoundsClear(w.a.x + w.dx * t, &p.x) && RoundsClear(w.a.y + w.dy * t, &p.y)) return p;
     }
     return PointAlong(w.a, w.b, w.length, at);
+}
+
+// The points of a run of dashes, at steps period k for k = first .. first + count - 1, each
+// coordinate plus a half kept in 40-bit fixed point and advanced by one addition a dash. A run
+// starts from WalkPoint's product; over kWalkRun dashes of a period up to kMaxWalkPeriod the
+// additions add less than 2^-30 to its error, so a point farther than kRoundingEdge from a
+// rounding edge rounds as PointAlong rounds it, and a point nearer is taken from PointAlong.
+constexpr int32_t kWalkRun = 256;
+constexpr int64_t kMaxWalkPeriod = 1024;
+constexpr int kFixedBits = 40;
+constexpr int64_t kFixedEdge = int64_t(1) << (kFixedBits - 20); // kRoundingEdge
+constexpr uint64_t kFixedClear = (uint64_t(1) << kFixedBits) - 2 * uint64_t(kFixedEdge);
+
+inline int64_t ToFixed(double v) {
+    return int64_t(std::floor(std::ldexp(v, kFixedBits)));
+}
+
+inline int FixedRoundsClear(int64_t v) {
+    auto fraction = uint64_t(v) & ((uint64_t(1) << kFixedBits) - 1);
+    return fraction - uint64_t(kFixedEdge) < kFixedClear;
+}
+
+void WalkDashPoints(const TrackWalk& w, int64_t period, int64_t first, int32_t count, Point* out) {
+    if (!w.fast || period > kMaxWalkPeriod) {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = WalkPoint(w, period * (first + i));
+        return;
+    }
+    double t = double(period * first) * w.inverse, step = double(period) * w.inverse;
+    int64_t x = ToFixed(w.a.x + w.dx * t + 0.5), y = ToFixed(w.a.y + w.dy * t + 0.5);
+    int64_t sx = std::llround(std::ldexp(w.dx * step, kFixedBits));
+    int64_t sy = std::llround(std::ldexp(w.dy * step, kFixedBits));
+    for (int32_t i = 0; i < count; ++i, x += sx, y += sy) {
+        if (FixedRoundsClear(x) && FixedRoundsClear(y)) {
+            out[i] = {int32_t(x >> kFixedBits), int32_t(y >> kFixedBits)};
+        } else {
+            out[i] = PointAlong(w.a, w.b, w.length, period * (first + i));
+        }
+    }
 }
 
 // StitchDashAt, inline in the passes' loops.
@@ -316,7 +356,10 @@ DashRange ShowableDashes(const StitchOutput& out, const Track& t, double length,
 
 // Kept between passes so that a mouse move allocates nothing.
 RowBits g_DotRowBits;
+// Per row of the band, and kMaxDotBarRows rows either side of it, whether the row shows: a dot
+// on a row of the band reaches no row beyond the padding, so its rows are read unchecked.
 std::vector<uint8_t> g_DotRowShows;
+constexpr int32_t kShowsPadding = kMaxDotBarRows;
 
 const DotBarShape& DotShapeOf(const StitchOutput& out, const Track& t) {
     return out.pass == StitchPassKind::Erase ? t.erased : t.bar;
@@ -345,6 +388,121 @@ int DotReach(const StitchOutput& out, const Track* tracks, int32_t count, const 
     return reach->left <= reach->right && reach->top <= reach->bottom;
 }
 
+// A track's dot shape as the dot rows mark it: each shape row's columns as a bit pattern (0:
+// wider than a word), and per row of the band that a dash point of the track can lie on, which
+// shape rows show, a bit each, so that a dash costs its point and a word operation per row it
+// marks rather than a test of every row.
+struct DotMarks {
+    const DotBarShape* shape;
+    uint64_t pattern[kMaxDotBarRows];
+    int32_t first, count; // the dash point rows masked
+    const uint64_t* masks;
+    int32_t reach; // the columns a stretch of dashes may span past its first; -1: no stretches
+};
+std::vector<uint64_t> g_DotRowMasks;
+
+void MakeDotMarks(const RowBits& bits, const uint8_t* shows, const Track& t, const DotBarShape& s,
+                  DotMarks* m) {
+    m->shape = &s, m->first = 0, m->count = 0, m->masks = nullptr;
+    int32_t widest = 0;
+    for (int32_t j = 0; j < s.rows; ++j) {
+        int32_t span = s.right[j] - s.left[j];
+        m->pattern[j] = span < 64 ? ~0ull >> (63 - span) : 0;
+        widest = std::max(widest, span);
+    }
+    m->reach = 63 - widest;
+    // Dash points lie between the track's ends.
+    int32_t first = std::max(bits.top, std::min(t.a.y, t.b.y));
+    int32_t last = std::min(bits.top + bits.rows - 1, std::max(t.a.y, t.b.y));
+    if (s.rows > 64 || last < first) return;
+    m->first = first, m->count = last - first + 1;
+    g_DotRowMasks.resize(size_t(m->count));
+    for (int32_t i = 0; i < m->count; ++i) {
+        const uint8_t* at = shows + kShowsPadding + (first + i - bits.top);
+        uint64_t mask = 0;
+        for (int32_t j = 0; j < s.rows; ++j)
+            mask |= uint64_t(at[s.row[j]] != 0) << j;
+        g_DotRowMasks[size_t(i)] = mask;
+    }
+    m->masks = g_DotRowMasks.data();
+}
+
+// The shape's rows at `from` that show marked, each row tested.
+void MarkDotChecked(RowBits* bits, const uint8_t* shows, Point from, const DotBarShape& s) {
+    for (int32_t j = 0; j < s.rows; ++j) {
+        int32_t y = from.y + s.row[j];
+        auto row = uint32_t(y - bits->top);
+        if (row < uint32_t(bits->rows) && shows[kShowsPadding + int32_t(row)])
+            AddRowBitsRun(bits, y, from.x + s.left[j], from.x + s.right[j]);
+    }
+}
+
+inline void MarkDot(RowBits* bits, const uint8_t* shows, Point from, const DotMarks& m) {
+    auto index = uint32_t(from.y - m.first);
+    if (index >= uint32_t(m.count)) return MarkDotChecked(bits, shows, from, *m.shape);
+    const DotBarShape& s = *m.shape;
+    for (uint64_t mask = m.masks[index]; mask; mask &= mask - 1) {
+        int j = std::countr_zero(mask);
+        int32_t y = from.y + s.row[j], x = from.x + s.left[j];
+        if (m.pattern[j]) {
+            AddRowBitsWord(bits, y, x, m.pattern[j]);
+        } else {
+            AddRowBitsRun(bits, y, x, from.x + s.right[j]);
+        }
+    }
+}
+
+// Consecutive dashes of a track whose points lie on one row, as a word of their columns from
+// `base`: a track crosses a row in many dashes, and each shape row they mark is laid once for
+// all of them rather than once a dash.
+struct DotStretch {
+    int32_t y, base;
+    uint64_t columns; // 0: none gathered
+};
+
+// The columns of runs span + 1 long starting at each bit of `starts` (whose bits lie below
+// 64 - span): the bits smeared upward in doubling steps.
+inline uint64_t Smear(uint64_t starts, int32_t span) {
+    uint64_t r = starts;
+    for (int32_t width = 1; width <= span;) {
+        int32_t step = std::min(width, span + 1 - width);
+        r |= r << step;
+        width += step;
+    }
+    return r;
+}
+
+void LayStretch(RowBits* bits, const DotMarks& m, const DotStretch& st) {
+    const DotBarShape& s = *m.shape;
+    for (uint64_t mask = m.masks[st.y - m.first]; mask; mask &= mask - 1) {
+        int j = std::countr_zero(mask);
+        AddRowBitsWord(bits, st.y + s.row[j], st.base + s.left[j],
+                       Smear(st.columns, s.right[j] - s.left[j]));
+    }
+}
+
+// The dashes at `points` marked stretch by stretch; `lead` places a stretch's first dash in its
+// word so that the track's later dashes, left or right of it, fall within the word.
+void MarkStretches(RowBits* bits, const uint8_t* shows, const Point* points, int32_t n,
+                   const DotMarks& m, int32_t lead, DotStretch* st) {
+    for (int32_t i = 0; i < n; ++i) {
+        Point p = points[i];
+        auto index = uint32_t(p.y - m.first);
+        if (index >= uint32_t(m.count)) {
+            MarkDotChecked(bits, shows, p, *m.shape);
+            continue;
+        }
+        if (!m.masks[index]) continue;
+        auto at = uint32_t(p.x - st->base);
+        if (st->columns && (p.y != st->y || at > uint32_t(m.reach))) {
+            LayStretch(bits, m, *st);
+            st->columns = 0;
+        }
+        if (!st->columns) st->y = p.y, st->base = p.x - lead, at = uint32_t(lead);
+        st->columns |= 1ull << at;
+    }
+}
+
 // A preview or erase whose every dash is a bar of its track's shape (Stitch Length 1 at a wide
 // pen): the dots' rows marked as bits and put out row by row, so that each dash costs its point
 // and a few word operations. Its union of runs is the one the table gives, and columns the
@@ -359,30 +517,59 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
     if (!DotReach(*out, tracks, count, ranges, &reach)) return 1;
     RowBits* bits = &g_DotRowBits;
     BeginRowBits(bits, reach.top, reach.bottom, reach.left, reach.right);
-    g_DotRowShows.resize(size_t(bits->rows));
+    g_DotRowShows.assign(size_t(bits->rows + 2 * kShowsPadding), 0);
     for (int32_t row = 0; row < bits->rows; ++row)
-        g_DotRowShows[size_t(row)] = uint8_t(StitchRowShows(bits->top + row));
+        g_DotRowShows[size_t(kShowsPadding + row)] = uint8_t(StitchRowShows(bits->top + row));
     const uint8_t* shows = g_DotRowShows.data();
     int64_t period = g_StitchLength + g_SkipLength;
     for (int32_t i = 0; i < count; ++i) {
         const Track& t = tracks[i];
-        const DotBarShape& s = DotShapeOf(*out, t);
+        DotMarks marks;
+        MakeDotMarks(*bits, shows, t, DotShapeOf(*out, t), &marks);
         TrackWalk walk = MakeTrackWalk(t.a, t.b, length);
         // The ranges end at the last dash, so every step lies within the length; a dash of
         // Stitch Length 1 ends at its start.
-        for (int64_t k = ranges[i].first; k <= ranges[i].last; ++k) {
-            Point from = WalkPoint(walk, period * k);
-            for (int32_t j = 0; j < s.rows; ++j) {
-                int32_t y = from.y + s.row[j];
-                auto row = uint32_t(y - bits->top);
-                if (row < uint32_t(bits->rows) && shows[row])
-                    AddRowBitsRun(bits, y, from.x + s.left[j], from.x + s.right[j]);
+        Point points[kWalkRun];
+        DotStretch stretch = {0, 0, 0};
+        int32_t lead = t.b.x < t.a.x ? marks.reach : 0;
+        for (int64_t k = ranges[i].first; k <= ranges[i].last; k += kWalkRun) {
+            auto n = int32_t(std::min<int64_t>(kWalkRun, ranges[i].last - k + 1));
+            WalkDashPoints(walk, period, k, n, points);
+            if (marks.reach >= 0) {
+                MarkStretches(bits, shows, points, n, marks, lead, &stretch);
+                continue;
             }
+            for (int32_t j = 0; j < n; ++j)
+                MarkDot(bits, shows, points[j], marks);
         }
+        if (stretch.columns) LayStretch(bits, marks, stretch);
     }
     TakeRowBitsRuns(
         bits, [](int32_t y, int32_t left, int32_t right) { PutStitchRowRun(y, left, right); });
     return 1;
+}
+
+// A clip that keeps everything, whose right and bottom edges leave room for the exclusive edge.
+constexpr Rect kUnclipped = {INT32_MIN, INT32_MIN, INT32_MAX - 1, INT32_MAX - 1};
+
+// PenSegmentRect of a bar at the dash point `at`, from the rectangle of the bar at the origin
+// unclipped: the rectangle moves with its ends, and clipping after the move is clipping it.
+inline Rect BarRectAt(const Rect& bar, Point at, const Rect& clip) {
+    return {std::max(clip.left, bar.left + at.x), std::max(clip.top, bar.top + at.y),
+            std::min(clip.right + 1, bar.right + at.x),
+            std::min(clip.bottom + 1, bar.bottom + at.y)};
+}
+
+// The points of dashes run .. runEnd of each track, those within its range, at their place in
+// the track's row of points.
+void WalkTracksRun(const TrackWalk* walks, const DashRange* ranges, int32_t count, int64_t period,
+                   int64_t run, int64_t runEnd, Point (*points)[kWalkRun]) {
+    for (int32_t i = 0; i < count; ++i) {
+        int64_t from = std::max(run, ranges[i].first), to = std::min(runEnd, ranges[i].last);
+        if (from <= to)
+            WalkDashPoints(walks[i], period, from, int32_t(to - from + 1),
+                           points[i] + (from - run));
+    }
 }
 
 // A gathered commit whose every dash is a bar of its track's shape: the dashes in the passes'
@@ -393,25 +580,33 @@ int RunDotCommit(StitchOutput* out, const Track* tracks, int32_t count, double l
                  const DashRange* ranges, int64_t first, int64_t end) {
     if (!out->gathered || g_StitchLength != 1 || g_PenWidth <= 1) return 0;
     TrackWalk walks[5];
+    Rect bars[5];
     for (int32_t i = 0; i < count; ++i) {
-        if (!tracks[i].bar.usable) return 0;
+        const DotBarShape& s = tracks[i].bar;
+        if (!s.usable) return 0;
         walks[i] = MakeTrackWalk(tracks[i].a, tracks[i].b, length);
+        bars[i] = PenSegmentRect(s.p.x, s.p.y, s.q.x, s.q.y, 1, kUnclipped);
     }
     // A commit's clip is the image, whose rows the batch keeps.
     const Rect& clip = out->clip;
     int64_t period = g_StitchLength + g_SkipLength;
     Rect changed = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int64_t k = first; k <= end; ++k) {
-        for (int32_t i = 0; i < count; ++i) {
-            if (k < ranges[i].first || k > ranges[i].last) continue;
-            const DotBarShape& s = tracks[i].bar;
-            Point f = WalkPoint(walks[i], period * k);
-            Rect r = PenSegmentRect(f.x + s.p.x, f.y + s.p.y, f.x + s.q.x, f.y + s.q.y, 1, clip);
-            if (r.bottom <= r.top) continue;
-            AddRowBatchShape(f, s);
-            if (r.right <= r.left) continue;
-            changed = {std::min(changed.left, r.left), std::min(changed.top, r.top),
-                       std::max(changed.right, r.right), std::max(changed.bottom, r.bottom)};
+    Point points[5][kWalkRun];
+    for (int64_t run = first; run <= end; run += kWalkRun) {
+        int64_t runEnd = std::min<int64_t>(run + kWalkRun - 1, end);
+        WalkTracksRun(walks, ranges, count, period, run, runEnd, points);
+        for (int64_t k = run; k <= runEnd; ++k) {
+            for (int32_t i = 0; i < count; ++i) {
+                if (k < ranges[i].first || k > ranges[i].last) continue;
+                const DotBarShape& s = tracks[i].bar;
+                Point f = points[i][k - run];
+                Rect r = BarRectAt(bars[i], f, clip);
+                if (r.bottom <= r.top) continue;
+                AddRowBatchShape(f, s);
+                if (r.right <= r.left) continue;
+                changed = {std::min(changed.left, r.left), std::min(changed.top, r.top),
+                           std::max(changed.right, r.right), std::max(changed.bottom, r.bottom)};
+            }
         }
     }
     if (changed.left <= changed.right) EndStitchPiece(out, changed);
@@ -488,6 +683,13 @@ int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash) {
 
 Point StitchWalkPointAt(Point a, Point b, double length, int64_t at) {
     return WalkPoint(MakeTrackWalk(a, b, length), at);
+}
+
+void StitchWalkDashPoints(Point a, Point b, double length, int64_t period, int64_t first,
+                          int32_t count, Point* out) {
+    TrackWalk walk = MakeTrackWalk(a, b, length);
+    for (int32_t done = 0; done < count; done += kWalkRun)
+        WalkDashPoints(walk, period, first + done, std::min(kWalkRun, count - done), out + done);
 }
 
 void PreviewDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

@@ -29,3 +29,7 @@ int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash);
 // The point `at` steps along the track from a to b (length its length), rounded as a dash's
 // start is rounded, by the faster walk the passes take.
 Point StitchWalkPointAt(Point a, Point b, double length, int64_t at);
+// The points at steps period k for k = first .. first + count - 1, as StitchWalkPointAt gives
+// them, by the walk the dot passes take along runs of dashes.
+void StitchWalkDashPoints(Point a, Point b, double length, int64_t period, int64_t first,
+                          int32_t count, Point* out);

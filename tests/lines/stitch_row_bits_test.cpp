@@ -32,8 +32,9 @@ std::vector<MaskRun> PlainRuns(const std::vector<std::vector<bool>>& mask, int32
 }
 
 // Runs of every length across word edges and beyond the band's columns, dots a column apart
-// and long runs that cover whole words: the bits give the plain mask's merged runs, and a band
-// of another shape after them starts empty.
+// and long runs that cover whole words, and words of columns laid at once across word edges and
+// the band's: the bits give the plain mask's merged runs, and a band of another shape after them
+// starts empty.
 TEST(StitchRowBits, RunsComeOutMergedInRowAndColumnOrder) {
     struct Band {
         int32_t top, bottom, left, right;
@@ -44,7 +45,7 @@ TEST(StitchRowBits, RunsComeOutMergedInRowAndColumnOrder) {
     std::mt19937 random(7);
     RowBits bits;
     for (const Band& b : bands) {
-        for (int pass = 0; pass < 3; ++pass) {
+        for (int pass = 0; pass < 4; ++pass) {
             SCOPED_TRACE(testing::Message() << "band at " << b.left << ", pass " << pass);
             ASSERT_EQ(BeginRowBits(&bits, b.top, b.bottom, b.left, b.right), 1);
             size_t width = size_t(b.right - b.left + 1);
@@ -56,6 +57,17 @@ TEST(StitchRowBits, RunsComeOutMergedInRowAndColumnOrder) {
             for (int i = 0; i < 200; ++i) {
                 int32_t y = row(random), a = column(random), c = a + length(random);
                 if (pass == 2) a = b.left + 2 * i, c = a; // a dot every other column
+                if (pass == 3) {
+                    uint64_t word = random() | uint64_t(random()) << 32;
+                    word = i % 3 == 0 ? ~0ull : i % 3 == 1 ? word >> (i % 64) : word;
+                    AddRowBitsWord(&bits, y, a, word);
+                    for (int32_t bit = 0; bit < 64; ++bit) {
+                        int32_t x = a + bit;
+                        if (word >> bit & 1 && x >= b.left && x <= b.right)
+                            mask[size_t(y - b.top)][size_t(x - b.left)] = true;
+                    }
+                    continue;
+                }
                 AddRowBitsRun(&bits, y, a, c);
                 for (int32_t x = std::max(a, b.left); x <= std::min(c, b.right); ++x)
                     mask[size_t(y - b.top)][size_t(x - b.left)] = true;

@@ -468,6 +468,48 @@ TEST_F(StitchStyleWindow, GatheredDottedPassesMatchDashByDash) {
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
 }
 
+// Dots of pens so wide that their shapes have more rows than a word has bits (on a shallow line)
+// or rows wider than a word (on an upright one) are marked dash by dash: preview and erase over a
+// marked window must match the dash-by-dash passes.
+TEST_F(StitchStyleWindow, WideDotPassesMatchDashByDash) {
+    struct Line {
+        Point from, to;
+    };
+    const Line lines[] = {{{-15, 160}, {415, 230}}, {{140, 300}, {140, -10}}};
+    g_StitchStyle = 0;
+    g_StitchLength = 1;
+    for (int32_t level : {0, 1}) {
+        g_ZoomLevel = level;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
+        DispatchPendingMessages(1000);
+        for (const Line& l : lines) {
+            for (int32_t tracks : {1, 3}) {
+                for (int32_t width : {66, 99}) {
+                    SCOPED_TRACE(testing::Message() << "level " << level << ", line to " << l.to.x
+                                                    << ", tracks " << tracks << ", pen " << width);
+                    g_StitchTracks = tracks, g_PenWidth = width, g_SkipLength = tracks;
+                    Point a = l.from, b = l.to;
+                    PreviewDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                    std::vector<uint8_t> gathered = WindowPixels();
+                    EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                    RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Preview, a.x, a.y, b.x,
+                                            b.y, g_ShapeSpans);
+                    EXPECT_EQ(Differing(WindowPixels(), gathered), 0u) << "preview";
+                    MarkWindow();
+                    RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Erase, a.x, a.y, b.x, b.y,
+                                            g_ShapeSpans);
+                    std::vector<uint8_t> erased = WindowPixels();
+                    MarkWindow();
+                    EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                    EXPECT_EQ(Differing(WindowPixels(), erased), 0u) << "erase";
+                    ShowBackBuffer();
+                }
+            }
+        }
+    }
+    g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
+}
+
 // A commit of dots redraws the union of its bars' rectangles: over a marked window, what the
 // redraw shows must be what the dash-by-dash commit's redraw shows, at fit and 1:1, for lines
 // crossing the image's edges.
