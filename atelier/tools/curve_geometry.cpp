@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 int32_t g_CurvePointCount = 0;
 int32_t g_CurveSpanMode = 1;
@@ -15,6 +16,8 @@ int32_t g_CurveShownLeft = INT32_MIN, g_CurveShownRight = INT32_MAX;
 RowSpanPair* g_CurveStrokeSpans = nullptr;
 
 namespace {
+
+constexpr double kNoRoot = std::numeric_limits<double>::quiet_NaN();
 
 using DotStamp = void (*)(RowSpanPair*, double, double, Rect, RowSpanPair*, double);
 
@@ -78,7 +81,9 @@ AxisEquation EquationOf(const QuadraticPiece& q, int inX) {
 inline int TakeStep(const AxisEquation& q, double step, double* along, double* other, double* u) {
     const StepAxes& e = q.e;
     double target = *along + step, moved;
-    double root = e.a == 0 ? 0 : std::sqrt(q.bb - q.fourA * (e.s - target));
+    double disc = q.bb - q.fourA * (e.s - target);
+    // A negative discriminant is refused as NaN without libm's errno path, which is slow.
+    double root = e.a == 0 ? 0 : disc >= 0 ? std::sqrt(disc) : kNoRoot;
     double taken = e.a == 0 ? (target - e.s) / e.b : (root - e.b) / q.twoA;
     if (!AcceptStep(e, taken, *u, *other, &moved)) {
         if (e.a == 0) return 0;
