@@ -295,10 +295,11 @@ __attribute__((target("avx2"))) int CopyRuns(const BendSourceRule& rule, int32_t
     return 1;
 }
 
-// Rows y .. y - 3 by CopyRuns' whole path, four rows per table entry; 0 leaves them to it.
-constexpr int32_t kRowsPerPass = 4;
-int FourRowsOfRuns(const BendSourceRule& rule, int32_t left, int32_t y, uint8_t* out,
-                   int32_t strideBytes) {
+// Rows y .. y - kRowsPerPass + 1 by CopyRuns' whole path, a pass of rows per table entry; 0
+// leaves them to it.
+constexpr int32_t kRowsPerPass = 8;
+int PassOfRuns(const BendSourceRule& rule, int32_t left, int32_t y, uint8_t* out,
+               int32_t strideBytes) {
     // Lower rows read further on in the pixels.
     if (!RunsAllInFrame(y) || !RunsAllInFrame(y - (kRowsPerPass - 1)) ||
         !RunSourcesFit(y - (kRowsPerPass - 1)))
@@ -429,7 +430,7 @@ void LinearBendBlock(const BendSourceRule& rule, const Rect& block, uint8_t* out
                BuildRuns(block.left, count);
     for (int32_t y = block.bottom - 1; y >= block.top;) {
         if (runs && y - (kRowsPerPass - 1) >= block.top &&
-            FourRowsOfRuns(rule, block.left, y, out, strideBytes)) {
+            PassOfRuns(rule, block.left, y, out, strideBytes)) {
             y -= kRowsPerPass;
             out += size_t(kRowsPerPass) * size_t(strideBytes);
             continue;

@@ -395,11 +395,11 @@ TEST_F(BendRenderTest, LinearRunCopiesMatchThePlainRuleOverLongSpans) {
     g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
 }
 
-// The 1:1 linear preview takes rows four at a time where all of a row's runs lie in the frame:
-// views whose heights leave every remainder of four, whose rows start and stop inside the part
+// The 1:1 linear preview takes rows eight at a time where all of a row's runs lie in the frame:
+// views whose heights leave every remainder of eight, whose rows start and stop inside the part
 // where the runs leave the frame, over frames at the image's first and last rows (the lowest rows
 // read furthest on), holed and transparent ones keeping the row kernels.
-TEST_F(BendRenderTest, LinearRowsFourAtATimeMatchThePlainRule) {
+TEST_F(BendRenderTest, LinearRowsEightAtATimeMatchThePlainRule) {
     FreeImageBuffers();
     SetUpImage(230, 90, 3);
     const Rect frames[] = {{20, 20, 181, 45}, {69, 0, 230, 23}, {0, 67, 161, 90}};
@@ -421,7 +421,7 @@ TEST_F(BendRenderTest, LinearRowsFourAtATimeMatchThePlainRule) {
                     Rect r = FitLinear(50, 30, mouse);
                     ASSERT_NE(r.left, -1);
                     for (int32_t top : tops) {
-                        for (int32_t height = 1; height <= 9; ++height) {
+                        for (int32_t height = 1; height <= 17; ++height) {
                             g_VisibleRect = {35, top, 230, top + height};
                             const PlainAndRendered both = RenderBothWays(r, 0);
                             ASSERT_EQ(both.rendered, both.plain)
