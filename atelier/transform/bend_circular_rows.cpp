@@ -427,6 +427,17 @@ VectorRow VectorRowShares(const BendSourceRule& rule) {
             ColourInLanes(rule.key)};
 }
 
+// The four bytes at bits + at of each lane, by eight scalar loads: on the processors this runs on
+// they take less time than one gather of the scattered sources.
+__attribute__((target("avx2"))) inline __m256i LoadEightSources(const uint8_t* bits, __m256i at) {
+    alignas(32) uint32_t offset[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), at);
+    alignas(32) uint32_t pixel[8];
+    for (int k = 0; k < 8; ++k)
+        std::memcpy(&pixel[k], bits + offset[k], 4);
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(pixel));
+}
+
 // The pixels of eight mapped points by the plain rule, four bytes read per source; 0 leaves
 // them to the plain kernel: a source too near either end of the pixels for a four-byte read.
 // The plane test reads the four bytes that end at the source's plane byte.
@@ -451,8 +462,8 @@ __attribute__((target("avx2"))) int EightPixels(const VectorRow& s, const uint8_
                                _mm256_setzero_si256());
         valid = _mm256_andnot_si256(outside, valid);
     }
-    const int* base = reinterpret_cast<const int*>(bits);
-    __m256i source = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, valid, 1);
+    // Lanes left out read the first pixel; they are blended away below.
+    __m256i source = LoadEightSources(bits, _mm256_and_si256(at, valid));
     if (keyed) valid = _mm256_andnot_si256(ColourLanesEqual(source, s.key), valid);
     if (_mm256_movemask_epi8(valid) != -1)
         source = _mm256_blendv_epi8(SpreadPixels(own), source, valid);

@@ -223,43 +223,94 @@ int BuildRuns(int32_t left, int32_t count) {
     return t.whole;
 }
 
-// The unkeyed preview of a whole frame a run at a time: a run whose sources lie in the frame
-// copies them, any other its own pixels; each copy but the last few moves 32 bytes, the excess
-// overwritten by the runs after it. 0 when the row's last source lies too near the end of the
-// pixels for the whole copies.
-__attribute__((target("avx2"))) int CopyRuns(const BendSourceRule& rule, int32_t left, int32_t y,
-                                             uint8_t* out) {
-    const CopyRun* runs = g_Runs.runs;
-    const size_t exact = g_Runs.exact, used = g_Runs.used;
+// Whether row y's whole copies stay inside the pixels: its last source lies furthest on.
+int RunSourcesFit(int32_t y) {
     int64_t rowOffset = RowIndex(y) * kBytesPerPixel;
-    if (g_Runs.lastSource != INT64_MIN &&
-        size_t(rowOffset + g_Runs.lastSource) + kCopyBytes > ImagePixelCount() * kBytesPerPixel)
-        return 0;
-    const uint8_t* bits = rule.bits + rowOffset;
-    const uint32_t rows = uint32_t(g_FrameRect.bottom - g_FrameRect.top), top = uint32_t(y);
-    const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
-    // Rows whose every run has its sources in the frame skip the test (a run without an arc row
-    // has the lowest, kNoArcRow).
-    if (g_Runs.lowestArc >= y && int64_t(g_Runs.highestArc) - y < int64_t(rows)) {
-        for (size_t k = 0; k < exact; ++k)
-            _mm256_storeu_si256(
-                reinterpret_cast<__m256i*>(out + runs[k].out),
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + runs[k].source)));
-    } else {
-        // Unsigned: a row above y and kNoArcRow both fall outside.
-        for (size_t k = 0; k < exact; ++k) {
-            const CopyRun& run = runs[k];
-            const uint8_t* from =
-                uint32_t(run.arcRow) - top < rows ? bits + run.source : own + run.out;
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + run.out),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
-        }
+    return g_Runs.lastSource == INT64_MIN ||
+           size_t(rowOffset + g_Runs.lastSource) + kCopyBytes <= ImagePixelCount() * kBytesPerPixel;
+}
+
+// Whether every run of row y has its sources in the frame (a run without an arc row has the
+// lowest, kNoArcRow).
+int RunsAllInFrame(int32_t y) {
+    const Rect& f = g_FrameRect;
+    return g_Runs.lowestArc >= y && int64_t(g_Runs.highestArc) - y < int64_t(f.bottom - f.top);
+}
+
+// The whole 32-byte copies of `rows` neighbouring rows whose every run lies in the frame: row r
+// reads sourceStride and writes outStride bytes on from row 0, so one table entry serves them all.
+template <int rows>
+__attribute__((target("avx2"))) void CopyWholeRuns(const uint8_t* bits, uint8_t* out,
+                                                   size_t sourceStride, size_t outStride) {
+    const CopyRun* runs = g_Runs.runs;
+    for (size_t k = 0, exact = g_Runs.exact; k < exact; ++k) {
+        const uint8_t* from = bits + runs[k].source;
+        uint8_t* to = out + runs[k].out;
+        __m256i v[rows];
+        for (int r = 0; r < rows; ++r)
+            v[r] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + r * sourceStride));
+        for (int r = 0; r < rows; ++r)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + r * outStride), v[r]);
     }
-    for (size_t k = exact; k < used; ++k) {
+}
+
+// A run whose sources lie in the frame copies them, any other its own pixels; the exact copies
+// of the runs that end too near the row's end for a whole one, after the whole copies.
+void CopyRunsExactly(const uint8_t* bits, int32_t y, const uint8_t* own, uint8_t* out,
+                     size_t first) {
+    const CopyRun* runs = g_Runs.runs;
+    const size_t used = g_Runs.used;
+    const uint32_t rows = uint32_t(g_FrameRect.bottom - g_FrameRect.top), top = uint32_t(y);
+    for (size_t k = first; k < used; ++k) {
         const CopyRun& run = runs[k];
+        // Unsigned: a row above y and kNoArcRow both fall outside.
         const uint8_t* from = uint32_t(run.arcRow) - top < rows ? bits + run.source : own + run.out;
         uint32_t end = k + 1 < used ? runs[k + 1].out : uint32_t(g_Runs.count) * 3;
         std::memcpy(out + run.out, from, end - run.out);
+    }
+}
+
+// The unkeyed preview of a whole frame a run at a time: each copy but the last few moves 32
+// bytes, the excess overwritten by the runs after it. 0 when the row's last source lies too near
+// the end of the pixels for the whole copies.
+__attribute__((target("avx2"))) int CopyRuns(const BendSourceRule& rule, int32_t left, int32_t y,
+                                             uint8_t* out) {
+    if (!RunSourcesFit(y)) return 0;
+    const uint8_t* bits = rule.bits + RowIndex(y) * kBytesPerPixel;
+    const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
+    if (RunsAllInFrame(y)) {
+        CopyWholeRuns<1>(bits, out, 0, 0);
+        CopyRunsExactly(bits, y, own, out, g_Runs.exact);
+        return 1;
+    }
+    const CopyRun* runs = g_Runs.runs;
+    const uint32_t rows = uint32_t(g_FrameRect.bottom - g_FrameRect.top), top = uint32_t(y);
+    for (size_t k = 0; k < g_Runs.exact; ++k) {
+        const CopyRun& run = runs[k];
+        const uint8_t* from = uint32_t(run.arcRow) - top < rows ? bits + run.source : own + run.out;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + run.out),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+    }
+    CopyRunsExactly(bits, y, own, out, g_Runs.exact);
+    return 1;
+}
+
+// Rows y .. y - kRowsPerPass + 1 by CopyRuns' whole path, a pass of rows per table entry; 0
+// leaves them to it.
+constexpr int32_t kRowsPerPass = 8;
+int PassOfRuns(const BendSourceRule& rule, int32_t left, int32_t y, uint8_t* out,
+               int32_t strideBytes) {
+    // Lower rows read further on in the pixels.
+    if (!RunsAllInFrame(y) || !RunsAllInFrame(y - (kRowsPerPass - 1)) ||
+        !RunSourcesFit(y - (kRowsPerPass - 1)))
+        return 0;
+    const uint8_t* bits = rule.bits + RowIndex(y) * kBytesPerPixel;
+    size_t sourceStride = size_t(g_ImageWidth) * kBytesPerPixel;
+    CopyWholeRuns<kRowsPerPass>(bits, out, sourceStride, size_t(strideBytes));
+    for (int32_t r = 0; r < kRowsPerPass; ++r) {
+        const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y - r) * kBytesPerPixel;
+        CopyRunsExactly(bits + r * sourceStride, y - r, own, out + size_t(r) * size_t(strideBytes),
+                        g_Runs.exact);
     }
     return 1;
 }
@@ -370,6 +421,24 @@ void LinearBendRow(const BendSourceRule& rule, int32_t left, int32_t y, int32_t 
                    uint8_t* out) {
     int inPlace = out == g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
     PickRowKernel(rule.transparencyOn ? 1 : 0, inPlace)(rule, left, y, count, out);
+}
+
+void LinearBendBlock(const BendSourceRule& rule, const Rect& block, uint8_t* out,
+                     int32_t strideBytes) {
+    int32_t count = block.right - block.left;
+    int runs = VectorKernelRuns() && !rule.transparencyOn && count >= kShortestRunSpan &&
+               BuildRuns(block.left, count);
+    for (int32_t y = block.bottom - 1; y >= block.top;) {
+        if (runs && y - (kRowsPerPass - 1) >= block.top &&
+            PassOfRuns(rule, block.left, y, out, strideBytes)) {
+            y -= kRowsPerPass;
+            out += size_t(kRowsPerPass) * size_t(strideBytes);
+            continue;
+        }
+        LinearBendRow(rule, block.left, y, count, out);
+        --y;
+        out += strideBytes;
+    }
 }
 
 void FreeLinearBendColumns() {

@@ -16,4 +16,8 @@ void MarkWholeLinearBendColumns(Rect within);
 // `count` pixels of image row y from column left into out (out may be that row of the image).
 void LinearBendRow(const BendSourceRule& rule, int32_t left, int32_t y, int32_t count,
                    uint8_t* out);
+// The rows of `block` (right and bottom exclusive) into out bottom-up, strideBytes apart, the
+// last row first; never in place.
+void LinearBendBlock(const BendSourceRule& rule, const Rect& block, uint8_t* out,
+                     int32_t strideBytes);
 void FreeLinearBendColumns();

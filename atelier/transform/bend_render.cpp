@@ -100,6 +100,10 @@ void LinearBendPreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) 
     LinearBendRow(BendSourceRuleOver(g_ImageBits), left, y, count, out);
 }
 
+void LinearBendPreviewBlock(const Rect& block, uint8_t* out, int32_t strideBytes) {
+    LinearBendBlock(BendSourceRuleOver(g_ImageBits), block, out, strideBytes);
+}
+
 void CircularBendPreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     CircularBendRow(BendSourceRuleOver(g_ImageBits), g_CircularFrameWhole, left, y, count, out);
 }
@@ -110,7 +114,7 @@ void RenderLinearBend(WindowHandle window, Rect r) {
     const Rect& v = g_VisibleRect;
     MarkWholeLinearBendColumns({std::max(r.left, v.left), std::max(r.top, v.top),
                                 std::min(r.right, v.right - 1), std::min(r.bottom, v.bottom - 1)});
-    DrawToolPreview(window, r, LinearBendPreviewRow);
+    DrawToolPreviewBlocks(window, r, LinearBendPreviewRow, LinearBendPreviewBlock);
 }
 
 void RenderCircularBend(WindowHandle window, Rect box) {

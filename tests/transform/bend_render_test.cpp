@@ -395,4 +395,46 @@ TEST_F(BendRenderTest, LinearRunCopiesMatchThePlainRuleOverLongSpans) {
     g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
 }
 
+// The 1:1 linear preview takes rows eight at a time where all of a row's runs lie in the frame:
+// views whose heights leave every remainder of eight, whose rows start and stop inside the part
+// where the runs leave the frame, over frames at the image's first and last rows (the lowest rows
+// read furthest on), holed and transparent ones keeping the row kernels.
+TEST_F(BendRenderTest, LinearRowsEightAtATimeMatchThePlainRule) {
+    FreeImageBuffers();
+    SetUpImage(230, 90, 3);
+    const Rect frames[] = {{20, 20, 181, 45}, {69, 0, 230, 23}, {0, 67, 161, 90}};
+    const int32_t mouseRows[] = {40, 88};
+    const int32_t tops[] = {0, 21, 30, 47, 61};
+    g_ViewClient = {0, 0, 600, 300};
+    g_ZoomLevel = 1;
+    g_PlainMap = MapLinearBendPoint;
+    for (const Rect& f : frames) {
+        for (int holes = 0; holes < 2; ++holes) {
+            for (int transparent = 0; transparent < 2; ++transparent) {
+                PaintPointColours();
+                SetFrame(f);
+                if (holes) g_FramePlane[ImagePixelIndex(f.left + 70, f.top + 3)] = 0;
+                g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
+                SetImagePixel(f.left + 9, f.top + 5, {0x30, 0x20, 0x10});
+                g_TransparencyOn = transparent;
+                for (int32_t mouse : mouseRows) {
+                    Rect r = FitLinear(50, 30, mouse);
+                    ASSERT_NE(r.left, -1);
+                    for (int32_t top : tops) {
+                        for (int32_t height = 1; height <= 17; ++height) {
+                            g_VisibleRect = {35, top, 230, top + height};
+                            const PlainAndRendered both = RenderBothWays(r, 0);
+                            ASSERT_EQ(both.rendered, both.plain)
+                                << "frame " << f.left << " holes " << holes << " transparency "
+                                << transparent << " mouse " << mouse << " rows " << top << "+"
+                                << height;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+}
+
 } // namespace
