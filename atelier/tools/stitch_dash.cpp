@@ -27,6 +27,7 @@ int32_t g_StitchRangeCapacity = 0;
 int32_t g_StitchRangeLast = -1;
 int32_t g_StitchReplayIndex = 0;
 int32_t g_StitchReplayInGap = 0;
+StitchDashAreaLog* g_StitchDashAreaLog = nullptr;
 
 namespace {
 
@@ -69,6 +70,7 @@ void GatherDashAreas(int32_t top, int32_t bottom, int erase) {
     ForEachSpan(top, bottom, g_CurveStrokeSpans, [&](int32_t a, int32_t b, int32_t y) {
         Rect r = SpanRowArea(view, a, b, y);
         if (r.right <= r.left || r.bottom <= r.top) return;
+        if (g_StitchDashAreaLog) g_StitchDashAreaLog->areas.push_back(r);
         if (firstRowOnly) r.bottom = std::min(r.bottom, r.top + 1);
         g_DashAreas.push_back(r);
     });
@@ -78,6 +80,7 @@ void PutOutDash(int32_t top, int32_t bottom) {
     // The grid cells' draws inset each column in its cell.
     if (g_DashSurfaceOpen && !g_DashSurface.view.gridCells)
         return GatherDashAreas(top, bottom, Erasing());
+    if (g_StitchDashAreaLog) g_StitchDashAreaLog->whole = 0;
     if (g_DashSurfaceOpen) {
         if (Erasing()) {
             EraseSpanRows(g_DashSurface, top, bottom, g_CurveStrokeSpans);
@@ -212,6 +215,14 @@ void OpenStitchDashSurface(WindowHandle window, int erasing) {
     // Work modes 2 and 3: the knit rubber bands take the dashes once they exist.
     if (g_WorkMode == 2 || g_WorkMode == 3) return;
     g_DashSurfaceOpen = OpenSpanSurface(window, erasing, &g_DashSurface);
+}
+
+int PutOutErasedDashAreas(const std::vector<Rect>& areas) {
+    const SpanSurface& s = g_DashSurface;
+    if (!g_DashSurfaceOpen || !s.memory || s.view.gridCells) return 0;
+    PutOutDashAreas();
+    if (!areas.empty()) CopyRects(s.dc, s.memory, areas.data(), areas.size());
+    return 1;
 }
 
 void CloseStitchDashSurface() {
