@@ -11,10 +11,10 @@
 #include "tools/tool_protocol.h"
 
 #include "platform/draw.h"
+#include "platform/window.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 int32_t g_StitchDashOn = 0;
@@ -31,7 +31,8 @@ StitchDashAreaLog* g_StitchDashAreaLog = nullptr;
 
 namespace {
 
-StitchRange* g_StitchReplayCopy = nullptr;
+// The table a piece replays; null while none does.
+const StitchRange* g_StitchReplayTable = nullptr;
 // 1 while the stitch being metered has its entry in the table.
 int32_t g_StitchRecorded = 0;
 // The rows of the shown dash, bottom exclusive; top >= bottom when none.
@@ -39,6 +40,8 @@ int32_t g_DashTop = 0, g_DashBottom = 0;
 // Opening a window surface costs far more than putting out one small dash.
 SpanSurface g_DashSurface = {};
 int32_t g_DashSurfaceOpen = 0;
+// The surface's window area: areas beside it change no pixel, at 1:1 most of a long curve's.
+Rect g_DashClient = {};
 // The window areas of the dashes put out through the surface since it opened, all erased or all
 // drawn: a fill or copy call costs far more than a dash's few areas, and since the dashes are
 // drawn in one brush or copied from one back buffer their areas may go out in any order.
@@ -70,6 +73,9 @@ void GatherDashAreas(int32_t top, int32_t bottom, int erase) {
     ForEachSpan(top, bottom, g_CurveStrokeSpans, [&](int32_t a, int32_t b, int32_t y) {
         Rect r = SpanRowArea(view, a, b, y);
         if (r.right <= r.left || r.bottom <= r.top) return;
+        const Rect& c = g_DashClient;
+        if (r.right <= c.left || r.left >= c.right || r.bottom <= c.top || r.top >= c.bottom)
+            return;
         if (g_StitchDashAreaLog) g_StitchDashAreaLog->areas.push_back(r);
         if (firstRowOnly) r.bottom = std::min(r.bottom, r.top + 1);
         g_DashAreas.push_back(r);
@@ -131,8 +137,8 @@ int MeterDot(double u) {
 }
 
 int ReplayDot(double u) {
-    while (g_StitchReplayCopy && g_StitchReplayIndex <= g_StitchRangeLast) {
-        const StitchRange& r = g_StitchReplayCopy[g_StitchReplayIndex];
+    while (g_StitchReplayTable && g_StitchReplayIndex <= g_StitchRangeLast) {
+        const StitchRange& r = g_StitchReplayTable[g_StitchReplayIndex];
         if (u < r.first) return 0;
         if (u <= r.last || g_StitchReplayInGap == 1) {
             g_StitchReplayInGap = 0;
@@ -164,14 +170,13 @@ void FreeStitchRanges() {
 
 void BeginStitchDashPiece() {
     if (g_StitchDashOn != 1 || !Replaying() || !g_StitchRanges || g_StitchRangeLast < 0) return;
-    size_t bytes = size_t(g_StitchRangeLast + 1) * sizeof(StitchRange);
-    g_StitchReplayCopy = static_cast<StitchRange*>(AllocOrWarn(bytes, 0));
-    if (g_StitchReplayCopy) std::memcpy(g_StitchReplayCopy, g_StitchRanges, bytes);
+    // Only a metering records stitches, so the table stays as it is while a piece replays it: a
+    // copy per piece would only repeat it.
+    g_StitchReplayTable = g_StitchRanges;
 }
 
 void EndStitchDashPiece() {
-    FreeBlock(g_StitchReplayCopy);
-    g_StitchReplayCopy = nullptr;
+    g_StitchReplayTable = nullptr;
 }
 
 int MeterStitchDot(double u) {
@@ -215,6 +220,7 @@ void OpenStitchDashSurface(WindowHandle window, int erasing) {
     // Work modes 2 and 3: the knit rubber bands take the dashes once they exist.
     if (g_WorkMode == 2 || g_WorkMode == 3) return;
     g_DashSurfaceOpen = OpenSpanSurface(window, erasing, &g_DashSurface);
+    if (g_DashSurfaceOpen) GetClientRect(window, &g_DashClient);
 }
 
 int PutOutErasedDashAreas(const std::vector<Rect>& areas) {

@@ -32,7 +32,7 @@ extern int32_t g_StitchReplayInGap;
 int AllocStitchRanges(int32_t first);
 void FreeStitchRanges();
 
-// Around each quadratic piece: the replay reads a copy of the recorded stitches.
+// Around each quadratic piece that a following track replays the recorded stitches along.
 void BeginStitchDashPiece();
 void EndStitchDashPiece();
 // 1 when the dot of parameter u is to be stamped; advances the dash state. A replay moves on

@@ -603,7 +603,7 @@ TEST_F(StitchCurve, AnEraseOfTheShownCurveLeavesWhatItsWalkLeaves) {
 // Any input of the preview changed since: the erase walks the curve it is given.
 TEST_F(StitchCurve, AnEraseOfAnotherCurveOrViewWalksIt) {
     g_CurveStrokeSpans = AllocShapeSpans();
-    const ShownCase shown = {1, {20, 10}, 3, 3, 1, 1, 0, {20, 40}, {380, 200}, {100, 250}};
+    const ShownCase shown = {1, {20, 10}, 3, 3, 1, 1, 0, {20, 40}, {380, 200}, {100, 250}, 0};
     struct Change {
         const char* what;
         void (*apply)(ShownCase*);
