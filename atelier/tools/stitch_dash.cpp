@@ -48,6 +48,22 @@ Rect g_DashClient = {};
 std::vector<Rect> g_DashAreas;
 int g_DashAreasErase = 0;
 
+// The rows a dot of the width stamps, relative to its rounded point: its chord pairs' rows.
+struct DotRows {
+    int32_t width, top, bottom;
+};
+DotRows g_DotRows = {0, 0, 0};
+
+const DotRows& DotRowsOf(int32_t width) {
+    if (g_DotRows.width == width) return g_DotRows;
+    g_DotRows = {width, INT32_MAX, INT32_MIN};
+    for (const ChordOffsets& c : PenDotChordPairs(width)) {
+        g_DotRows.top = std::min(g_DotRows.top, c.top);
+        g_DotRows.bottom = std::max(g_DotRows.bottom, c.bottom);
+    }
+    return g_DotRows;
+}
+
 int Erasing() {
     return g_StitchDashMode == 2 || g_StitchDashMode == 4;
 }
@@ -63,6 +79,19 @@ void PutOutDashAreas() {
     g_DashAreas.clear();
 }
 
+// ForEachSpan over the dash's rows, leaving out those that get no runs (at fit most rows).
+template <typename F> void ForEachDashSpan(int32_t top, int32_t bottom, F f) {
+    const RowSpanPair* spans = g_CurveStrokeSpans;
+    SpanRowRange rows = FilledSpanRows(spans);
+    top = std::max(top, rows.top), bottom = std::min(bottom, rows.bottom);
+    const int32_t* next = g_CurveNextShownRow;
+    for (int32_t y = next ? next[top] : top; y < bottom; y = next ? next[y + 1] : y + 1) {
+        const RowSpanPair& s = spans[y];
+        if (s.left1 <= s.right1) f(s.left1, s.right1, y);
+        if (s.left2 <= s.right2) f(s.left2, s.right2, y);
+    }
+}
+
 // The areas EraseSpanRows copies or DrawSpanRows fills, which at fit fills only an area's first
 // window row; they join equal areas of consecutive rows, which covers the same pixels.
 void GatherDashAreas(int32_t top, int32_t bottom, int erase) {
@@ -70,7 +99,7 @@ void GatherDashAreas(int32_t top, int32_t bottom, int erase) {
     g_DashAreasErase = erase;
     const SpanView& view = g_DashSurface.view;
     int firstRowOnly = !erase && view.level <= 0;
-    ForEachSpan(top, bottom, g_CurveStrokeSpans, [&](int32_t a, int32_t b, int32_t y) {
+    ForEachDashSpan(top, bottom, [&](int32_t a, int32_t b, int32_t y) {
         Rect r = SpanRowArea(view, a, b, y);
         if (r.right <= r.left || r.bottom <= r.top) return;
         const Rect& c = g_DashClient;
@@ -189,12 +218,18 @@ int MeterStitchDot(double u) {
 }
 
 void NoteStitchDotRow(double y) {
-    // A dot reaches half its width each way from its rounded centre; one more row each side
-    // keeps the bound safe for any width.
     double centre = std::floor(y + 0.5);
     if (!(std::fabs(centre) < 1e9)) return;
-    int32_t reach = std::max(g_PenWidth, 1) / 2 + 1;
-    int32_t top = int32_t(centre) - reach, bottom = int32_t(centre) + reach + 1;
+    int32_t top, bottom;
+    if (g_DashSurfaceOpen) {
+        // The rows the dot stamps: only they hold its runs.
+        const DotRows& d = DotRowsOf(std::max(g_PenWidth, 1));
+        top = int32_t(centre) + d.top, bottom = int32_t(centre) + d.bottom + 1;
+    } else {
+        // The rubber bands are given half the width each way and one more row each side.
+        int32_t reach = std::max(g_PenWidth, 1) / 2 + 1;
+        top = int32_t(centre) - reach, bottom = int32_t(centre) + reach + 1;
+    }
     if (g_DashTop >= g_DashBottom) {
         g_DashTop = top, g_DashBottom = bottom;
         return;
