@@ -79,27 +79,29 @@ void PutOutDashAreas() {
     g_DashAreas.clear();
 }
 
-// ForEachSpan over the dash's rows, leaving out those that get no runs (at fit most rows).
-template <typename F> void ForEachDashSpan(int32_t top, int32_t bottom, F f) {
-    const RowSpanPair* spans = g_CurveStrokeSpans;
-    SpanRowRange rows = FilledSpanRows(spans);
-    top = std::max(top, rows.top), bottom = std::min(bottom, rows.bottom);
+// The spans of the dash's rows through f, each row emptied as it is read. Rows that get no runs
+// (at fit most rows) are left out: they are empty already.
+template <typename F> void TakeDashSpans(int32_t top, int32_t bottom, F f) {
+    RowSpanPair* spans = g_CurveStrokeSpans;
+    const RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
     const int32_t* next = g_CurveNextShownRow;
     for (int32_t y = next ? next[top] : top; y < bottom; y = next ? next[y + 1] : y + 1) {
-        const RowSpanPair& s = spans[y];
+        RowSpanPair s = spans[y];
+        spans[y] = empty;
         if (s.left1 <= s.right1) f(s.left1, s.right1, y);
         if (s.left2 <= s.right2) f(s.left2, s.right2, y);
     }
 }
 
 // The areas EraseSpanRows copies or DrawSpanRows fills, which at fit fills only an area's first
-// window row; they join equal areas of consecutive rows, which covers the same pixels.
+// window row; they join equal areas of consecutive rows, which covers the same pixels. The
+// dash's rows are emptied.
 void GatherDashAreas(int32_t top, int32_t bottom, int erase) {
     if (erase != g_DashAreasErase) PutOutDashAreas();
     g_DashAreasErase = erase;
     const SpanView& view = g_DashSurface.view;
     int firstRowOnly = !erase && view.level <= 0;
-    ForEachDashSpan(top, bottom, [&](int32_t a, int32_t b, int32_t y) {
+    TakeDashSpans(top, bottom, [&](int32_t a, int32_t b, int32_t y) {
         Rect r = SpanRowArea(view, a, b, y);
         if (r.right <= r.left || r.bottom <= r.top) return;
         const Rect& c = g_DashClient;
@@ -111,10 +113,13 @@ void GatherDashAreas(int32_t top, int32_t bottom, int erase) {
     });
 }
 
+// Through the surface the dashes' areas go out together, but for the grid cells, whose draws
+// inset each column in its cell.
+int GathersDashAreas() {
+    return g_DashSurfaceOpen && !g_DashSurface.view.gridCells;
+}
+
 void PutOutDash(int32_t top, int32_t bottom) {
-    // The grid cells' draws inset each column in its cell.
-    if (g_DashSurfaceOpen && !g_DashSurface.view.gridCells)
-        return GatherDashAreas(top, bottom, Erasing());
     if (g_StitchDashAreaLog) g_StitchDashAreaLog->whole = 0;
     if (g_DashSurfaceOpen) {
         if (Erasing()) {
@@ -243,8 +248,10 @@ void FlushStitchDash() {
     g_DashTop = g_DashBottom = 0;
     if (!g_CurveSpanMode || !g_CurveStrokeSpans || top >= bottom) return;
     // Only the dash's rows hold spans, so only they are put out and emptied: a whole-table pass
-    // per dash would walk every image row thousands of times on a fine curve. The walk reports
-    // its rows when it ends, so the dash reports its own first.
+    // per dash would walk every image row thousands of times on a fine curve.
+    if (GathersDashAreas()) return GatherDashAreas(top, bottom, Erasing());
+    // The span-row passes walk the table's reported rows; the walk reports its rows when it
+    // ends, so the dash reports its own first.
     NoteSpanRows(g_CurveStrokeSpans, top, bottom);
     PutOutDash(top, bottom);
     EmptySpanRows(g_CurveStrokeSpans, {0, top, 0, bottom});
