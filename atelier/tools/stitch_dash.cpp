@@ -171,8 +171,11 @@ int MeterDot(double u) {
 }
 
 int ReplayDot(double u) {
-    while (g_StitchReplayTable && g_StitchReplayIndex <= g_StitchRangeLast) {
-        const StitchRange& r = g_StitchReplayTable[g_StitchReplayIndex];
+    // Neither the table nor its last index changes while a piece replays it.
+    const StitchRange* table = g_StitchReplayTable;
+    if (!table) return 0;
+    for (int32_t last = g_StitchRangeLast; g_StitchReplayIndex <= last;) {
+        const StitchRange& r = table[g_StitchReplayIndex];
         if (u < r.first) return 0;
         if (u <= r.last || g_StitchReplayInGap == 1) {
             g_StitchReplayInGap = 0;
@@ -215,8 +218,9 @@ void EndStitchDashPiece() {
 
 int MeterStitchDot(double u) {
     if (g_StitchDashSegment == 2) u += 1;
-    if (Metering()) return MeterDot(u);
+    // Most tracks of a pass follow the first.
     if (Replaying()) return ReplayDot(u);
+    if (Metering()) return MeterDot(u);
     // A measuring pass: the drivers fit the stitch length to the count.
     g_StitchDotCount += 1;
     return 0;
