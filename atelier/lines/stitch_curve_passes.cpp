@@ -2,6 +2,7 @@
 
 #include "drawarea/draw_area.h"
 #include "drawarea/refresh.h"
+#include "drawarea/span_preview.h"
 #include "lines/line_settings.h"
 #include "lines/stitch_curve_replay.h"
 #include "lines/stitch_curve_tool.h"
@@ -12,6 +13,10 @@
 #include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"
 
+#include "platform/window.h"
+
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -82,14 +87,98 @@ void RunRecordPass(WindowHandle window, CurvePass pass, const DotCurveRecord& r)
     RunCapturedPass(window, pass, r, {r.x1, r.y1}, {r.x2, r.y2}, {r.x3, r.y3}, r.middle == 0);
 }
 
+// Every input that shapes a rubber band's window areas. Its colour does not: it only fills them.
+struct ShownKey {
+    WindowHandle window;
+    const RowSpanPair* spans;
+    Point p1, p2, p3;
+    int32_t swap, tracks, stitch, skip, spacing, penWidth;
+    int32_t workMode, zoomLevel, gridState, imageWidth, imageHeight;
+    Rect visible, client;
+    SpanView view;
+};
+
+// The last preview's areas as its erase copies them back, for the erase of the same curve in
+// the same view: walking the five tracks again would only find them again.
+struct ShownCurve {
+    ShownKey key;
+    int valid;
+    StitchDashAreaLog log;
+    Rect bounds; // the dots' bounds of the walks alone
+    DottedCurveWalkEnd end;
+};
+ShownCurve g_ShownCurve = {};
+
+ShownKey ShownKeyOf(WindowHandle window, Point p1, Point p2, Point p3, int swap) {
+    ShownKey k;
+    // Compared byte by byte, padding included.
+    std::memset(static_cast<void*>(&k), 0, sizeof k);
+    k.window = window, k.spans = g_CurveStrokeSpans;
+    k.p1 = p1, k.p2 = p2, k.p3 = p3;
+    k.swap = swap, k.tracks = g_StitchTracks, k.stitch = g_StitchLength, k.skip = g_SkipLength;
+    k.spacing = g_StitchSpacing, k.penWidth = g_PenWidth;
+    k.workMode = g_WorkMode, k.zoomLevel = g_ZoomLevel, k.gridState = g_GridState;
+    k.imageWidth = g_ImageWidth, k.imageHeight = g_ImageHeight;
+    k.visible = g_VisibleRect;
+    GetClientRect(window, &k.client);
+    k.view = MakeSpanView(window);
+    return k;
+}
+
+Rect Unite(const Rect& a, const Rect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+void PreviewKeepingAreas(WindowHandle window, Point p1, Point p2, Point p3, int swap) {
+    ShownCurve& c = g_ShownCurve;
+    c.valid = 0;
+    c.log.areas.clear();
+    c.log.whole = 1;
+    // The knit modes put the dashes out through their own rubber bands.
+    if (g_WorkMode == 2 || g_WorkMode == 3) c.log.whole = 0;
+    Rect outer = g_CurveDotBounds;
+    ClearCurveDotBounds();
+    g_StitchDashAreaLog = &c.log;
+    int ran = RunPass(window, CurvePass::Preview, p1, p2, p3, swap);
+    g_StitchDashAreaLog = nullptr;
+    c.bounds = g_CurveDotBounds;
+    g_CurveDotBounds = Unite(outer, c.bounds);
+    if (!ran || !c.log.whole) return;
+    c.key = ShownKeyOf(window, p1, p2, p3, swap);
+    c.end = CurrentDottedCurveWalkEnd(g_StitchTracks);
+    c.valid = 1;
+}
+
+// 1 when the curve was the last preview's and its areas went back as its walk would put them.
+int EraseKeptAreas(WindowHandle window, Point p1, Point p2, Point p3, int swap) {
+    ShownCurve& c = g_ShownCurve;
+    if (!c.valid) return 0;
+    ShownKey k = ShownKeyOf(window, p1, p2, p3, swap);
+    if (std::memcmp(&k, &c.key, sizeof k) != 0) return 0;
+    OpenStitchDashSurface(window, 1);
+    if (!PutOutErasedDashAreas(c.log.areas)) {
+        CloseStitchDashSurface();
+        return 0;
+    }
+    CloseStitchDashSurface();
+    g_CurveDotBounds = Unite(g_CurveDotBounds, c.bounds);
+    DottedCurveWalkEnd end = c.end;
+    end.dashMode += 1; // the erasing twin of the preview's mode
+    LeaveDottedCurveWalkEnd(end, g_StitchTracks);
+    return 1;
+}
+
 } // namespace
 
 void PreviewDottedCurve(WindowHandle window, Point p1, Point p2, Point p3) {
-    RunPass(window, CurvePass::Preview, p1, p2, p3, g_DotCurveDragEnd == 1);
+    PreviewKeepingAreas(window, p1, p2, p3, g_DotCurveDragEnd == 1);
 }
 
 void EraseDottedCurvePreview(WindowHandle window, Point p1, Point p2, Point p3) {
-    RunPass(window, CurvePass::Erase, p1, p2, p3, g_DotCurveDragEnd == 1);
+    int swap = g_DotCurveDragEnd == 1;
+    if (EraseKeptAreas(window, p1, p2, p3, swap)) return;
+    RunPass(window, CurvePass::Erase, p1, p2, p3, swap);
 }
 
 void CommitDottedCurve(WindowHandle window, Point p1, Point p2, Point p3) {

@@ -25,13 +25,7 @@ struct ReplayKey {
     int32_t imageWidth, imageHeight;
 };
 
-// What the walks leave in the stitch state; the rest they always leave alike. Only following
-// tracks replay stitches, and n tracks write the first n slots in band order.
-struct WalkEnd {
-    int32_t dashMode, replayIndex, replayInGap, curvePointCount;
-    double dotCount, gapCount;
-    StitchTrackSegment segments[5];
-};
+// n tracks write the first n slots in band order.
 constexpr int kBandOrder[5] = {1, 0, 3, 2, 4};
 
 struct KeptRun {
@@ -43,7 +37,7 @@ struct KeptCurve {
     ReplayKey key;
     size_t first, count; // in g_KeptRuns
     Rect bounds;         // the dots' bounds of the walks alone
-    WalkEnd end;
+    DottedCurveWalkEnd end;
 };
 
 std::vector<KeptCurve> g_KeptCurves;
@@ -97,32 +91,6 @@ Rect Unite(const Rect& a, const Rect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
-WalkEnd CurrentWalkEnd(int32_t tracks) {
-    WalkEnd w = {g_StitchDashMode,
-                 g_StitchReplayIndex,
-                 g_StitchReplayInGap,
-                 g_CurvePointCount,
-                 g_StitchDotCount,
-                 g_StitchGapCount,
-                 {}};
-    if (tracks > 1) std::copy(g_StitchTrackSegments, g_StitchTrackSegments + 5, w.segments);
-    return w;
-}
-
-// The state a repaint's passes leave behind.
-void LeaveWalkEnd(const WalkEnd& w, int32_t tracks) {
-    g_StitchDashOn = 0, g_StitchDashSegment = 1, g_CurveSpanMode = 1, g_CurveRestoreMode = 0;
-    g_StitchDashMode = w.dashMode, g_CurvePointCount = w.curvePointCount;
-    g_StitchDotCount = w.dotCount, g_StitchGapCount = w.gapCount;
-    if (tracks > 1) {
-        g_StitchReplayIndex = w.replayIndex, g_StitchReplayInGap = w.replayInGap;
-        for (int32_t i = 0; i < tracks; ++i)
-            g_StitchTrackSegments[kBandOrder[i]] = w.segments[kBandOrder[i]];
-    }
-    CloseStitchDashSurface();
-    FreeStitchRanges();
-}
-
 // Runs in row order, those that overlap or touch joined: they all get one colour.
 void KeepRuns(std::vector<CurveDotRun>* log) {
     std::sort(log->begin(), log->end(), [](const CurveDotRun& a, const CurveDotRun& b) {
@@ -163,7 +131,7 @@ int ReplayDottedCurve(const DotCurveRecord& record, int fromUndo) {
             PaintKeptRun(bits + r->at, r->pixels, colour);
     }
     g_CurveDotBounds = Unite(g_CurveDotBounds, c->bounds);
-    LeaveWalkEnd(c->end, record.tracks);
+    LeaveDottedCurveWalkEnd(c->end, record.tracks);
     return 1;
 }
 
@@ -183,11 +151,36 @@ void EndDottedCurveCapture(const DotCurveRecord& record, int painted) {
     ReplayKey key = KeyOf(record);
     uint64_t hash = HashOf(key);
     if (!painted || g_KeptIndex.count(hash)) return;
-    KeptCurve c = {key, g_KeptRuns.size(), 0, walked, CurrentWalkEnd(record.tracks)};
+    KeptCurve c = {key, g_KeptRuns.size(), 0, walked, CurrentDottedCurveWalkEnd(record.tracks)};
     KeepRuns(&g_CaptureLog);
     c.count = g_KeptRuns.size() - c.first;
     g_KeptIndex[hash] = g_KeptCurves.size();
     g_KeptCurves.push_back(c);
+}
+
+DottedCurveWalkEnd CurrentDottedCurveWalkEnd(int32_t tracks) {
+    DottedCurveWalkEnd w = {g_StitchDashMode,
+                            g_StitchReplayIndex,
+                            g_StitchReplayInGap,
+                            g_CurvePointCount,
+                            g_StitchDotCount,
+                            g_StitchGapCount,
+                            {}};
+    if (tracks > 1) std::copy(g_StitchTrackSegments, g_StitchTrackSegments + 5, w.segments);
+    return w;
+}
+
+void LeaveDottedCurveWalkEnd(const DottedCurveWalkEnd& w, int32_t tracks) {
+    g_StitchDashOn = 0, g_StitchDashSegment = 1, g_CurveSpanMode = 1, g_CurveRestoreMode = 0;
+    g_StitchDashMode = w.dashMode, g_CurvePointCount = w.curvePointCount;
+    g_StitchDotCount = w.dotCount, g_StitchGapCount = w.gapCount;
+    if (tracks > 1) {
+        g_StitchReplayIndex = w.replayIndex, g_StitchReplayInGap = w.replayInGap;
+        for (int32_t i = 0; i < tracks; ++i)
+            g_StitchTrackSegments[kBandOrder[i]] = w.segments[kBandOrder[i]];
+    }
+    CloseStitchDashSurface();
+    FreeStitchRanges();
 }
 
 void FreeDottedCurveReplays() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "lines/stitch_curve_passes.h"
+#include "lines/stitch_tracks.h"
 
 #include <cstdint>
 
@@ -17,3 +18,15 @@ int ReplayDottedCurve(const DotCurveRecord& record, int fromUndo);
 void BeginDottedCurveCapture(const DotCurveRecord& record, Point s, Point e, Point m);
 void EndDottedCurveCapture(const DotCurveRecord& record, int painted);
 void FreeDottedCurveReplays();
+
+// What the walks of a pass leave in the stitch state; the rest they always leave alike. Only
+// following tracks replay stitches.
+struct DottedCurveWalkEnd {
+    int32_t dashMode, replayIndex, replayInGap, curvePointCount;
+    double dotCount, gapCount;
+    StitchTrackSegment segments[5];
+};
+DottedCurveWalkEnd CurrentDottedCurveWalkEnd(int32_t tracks);
+// The state as a pass of that many tracks that ended in w leaves it, its surface closed and its
+// stitch table freed.
+void LeaveDottedCurveWalkEnd(const DottedCurveWalkEnd& w, int32_t tracks);

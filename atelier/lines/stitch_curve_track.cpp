@@ -7,6 +7,7 @@
 #include "lines/stitch_curve_tool.h"
 #include "lines/stitch_dotted.h"
 #include "tools/curve_geometry.h"
+#include "tools/curve_strokes.h"
 #include "tools/pen_segment.h"
 #include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"
@@ -56,8 +57,9 @@ void StraightSegment(WindowHandle window, CurvePass pass, Point a, Point b) {
 // The Dotted style draws its own parallel tracks; this is one track of a curve, so it runs with
 // one track, or an n-track curve on a line would show n times n lines.
 void StraightTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m) {
-    // The Dotted style opens surfaces of its own on the window.
+    // The Dotted style opens surfaces of its own on the window, and its dashes are not logged.
     CloseStitchDashSurface();
+    if (g_StitchDashAreaLog) g_StitchDashAreaLog->whole = 0;
     int32_t tracks = g_StitchTracks;
     g_StitchTracks = 1;
     if (pass == CurvePass::Restore) {
@@ -90,7 +92,7 @@ void EndWalk() {
     g_CurveRestoreMode = 0;
 }
 
-void WalkTrack(CurvePass pass, Point s, Point e, Point m, int32_t role) {
+void WalkTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m, int32_t role) {
     int onScreen = pass == CurvePass::Preview || pass == CurvePass::Erase;
     if (!g_CurveStrokeSpans) return;
     Rect clip = onScreen ? g_VisibleRect : WholeImage();
@@ -102,11 +104,15 @@ void WalkTrack(CurvePass pass, Point s, Point e, Point m, int32_t role) {
     g_CurveSpanMode = onScreen;
     g_CurveRestoreMode = pass == CurvePass::Restore;
     BeginWalk(pass, role);
+    // At fit most image rows show on no window row: their runs would put out nothing.
+    const int32_t* shownRows = g_CurveNextShownRow;
+    if (onScreen) g_CurveNextShownRow = NextShownPreviewRows(window);
     g_StitchDashSegment = 1;
     RasteriseSplineSegment(kNoPoint, 0, s.x, s.y, m.x, m.y, e.x, e.y, clip, undo);
     g_StitchDashSegment = 2;
     RasteriseSplineSegment(s.x, s.y, m.x, m.y, e.x, e.y, kNoPoint, 0, clip, undo);
     EndWalk();
+    g_CurveNextShownRow = shownRows;
 }
 
 } // namespace
@@ -114,7 +120,7 @@ void WalkTrack(CurvePass pass, Point s, Point e, Point m, int32_t role) {
 void RunDottedCurveTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m,
                          int32_t role) {
     if (!IsCurve(s, e, m)) return StraightTrack(window, pass, s, e, m);
-    WalkTrack(pass, s, e, m, role);
+    WalkTrack(window, pass, s, e, m, role);
 }
 
 int DottedCurveTrackWalks(Point s, Point e, Point m) {

@@ -11,10 +11,10 @@
 #include "tools/tool_protocol.h"
 
 #include "platform/draw.h"
+#include "platform/window.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 int32_t g_StitchDashOn = 0;
@@ -27,10 +27,12 @@ int32_t g_StitchRangeCapacity = 0;
 int32_t g_StitchRangeLast = -1;
 int32_t g_StitchReplayIndex = 0;
 int32_t g_StitchReplayInGap = 0;
+StitchDashAreaLog* g_StitchDashAreaLog = nullptr;
 
 namespace {
 
-StitchRange* g_StitchReplayCopy = nullptr;
+// The table a piece replays; null while none does.
+const StitchRange* g_StitchReplayTable = nullptr;
 // 1 while the stitch being metered has its entry in the table.
 int32_t g_StitchRecorded = 0;
 // The rows of the shown dash, bottom exclusive; top >= bottom when none.
@@ -38,11 +40,29 @@ int32_t g_DashTop = 0, g_DashBottom = 0;
 // Opening a window surface costs far more than putting out one small dash.
 SpanSurface g_DashSurface = {};
 int32_t g_DashSurfaceOpen = 0;
+// The surface's window area: areas beside it change no pixel, at 1:1 most of a long curve's.
+Rect g_DashClient = {};
 // The window areas of the dashes put out through the surface since it opened, all erased or all
 // drawn: a fill or copy call costs far more than a dash's few areas, and since the dashes are
 // drawn in one brush or copied from one back buffer their areas may go out in any order.
 std::vector<Rect> g_DashAreas;
 int g_DashAreasErase = 0;
+
+// The rows a dot of the width stamps, relative to its rounded point: its chord pairs' rows.
+struct DotRows {
+    int32_t width, top, bottom;
+};
+DotRows g_DotRows = {0, 0, 0};
+
+const DotRows& DotRowsOf(int32_t width) {
+    if (g_DotRows.width == width) return g_DotRows;
+    g_DotRows = {width, INT32_MAX, INT32_MIN};
+    for (const ChordOffsets& c : PenDotChordPairs(width)) {
+        g_DotRows.top = std::min(g_DotRows.top, c.top);
+        g_DotRows.bottom = std::max(g_DotRows.bottom, c.bottom);
+    }
+    return g_DotRows;
+}
 
 int Erasing() {
     return g_StitchDashMode == 2 || g_StitchDashMode == 4;
@@ -59,25 +79,48 @@ void PutOutDashAreas() {
     g_DashAreas.clear();
 }
 
+// The spans of the dash's rows through f, each row emptied as it is read. Rows that get no runs
+// (at fit most rows) are left out: they are empty already.
+template <typename F> void TakeDashSpans(int32_t top, int32_t bottom, F f) {
+    RowSpanPair* spans = g_CurveStrokeSpans;
+    const RowSpanPair empty = {g_ImageWidth + 1, -1, g_ImageWidth + 1, -1};
+    const int32_t* next = g_CurveNextShownRow;
+    for (int32_t y = next ? next[top] : top; y < bottom; y = next ? next[y + 1] : y + 1) {
+        RowSpanPair s = spans[y];
+        spans[y] = empty;
+        if (s.left1 <= s.right1) f(s.left1, s.right1, y);
+        if (s.left2 <= s.right2) f(s.left2, s.right2, y);
+    }
+}
+
 // The areas EraseSpanRows copies or DrawSpanRows fills, which at fit fills only an area's first
-// window row; they join equal areas of consecutive rows, which covers the same pixels.
+// window row; they join equal areas of consecutive rows, which covers the same pixels. The
+// dash's rows are emptied.
 void GatherDashAreas(int32_t top, int32_t bottom, int erase) {
     if (erase != g_DashAreasErase) PutOutDashAreas();
     g_DashAreasErase = erase;
     const SpanView& view = g_DashSurface.view;
     int firstRowOnly = !erase && view.level <= 0;
-    ForEachSpan(top, bottom, g_CurveStrokeSpans, [&](int32_t a, int32_t b, int32_t y) {
+    TakeDashSpans(top, bottom, [&](int32_t a, int32_t b, int32_t y) {
         Rect r = SpanRowArea(view, a, b, y);
         if (r.right <= r.left || r.bottom <= r.top) return;
+        const Rect& c = g_DashClient;
+        if (r.right <= c.left || r.left >= c.right || r.bottom <= c.top || r.top >= c.bottom)
+            return;
+        if (g_StitchDashAreaLog) g_StitchDashAreaLog->areas.push_back(r);
         if (firstRowOnly) r.bottom = std::min(r.bottom, r.top + 1);
         g_DashAreas.push_back(r);
     });
 }
 
+// Through the surface the dashes' areas go out together, but for the grid cells, whose draws
+// inset each column in its cell.
+int GathersDashAreas() {
+    return g_DashSurfaceOpen && !g_DashSurface.view.gridCells;
+}
+
 void PutOutDash(int32_t top, int32_t bottom) {
-    // The grid cells' draws inset each column in its cell.
-    if (g_DashSurfaceOpen && !g_DashSurface.view.gridCells)
-        return GatherDashAreas(top, bottom, Erasing());
+    if (g_StitchDashAreaLog) g_StitchDashAreaLog->whole = 0;
     if (g_DashSurfaceOpen) {
         if (Erasing()) {
             EraseSpanRows(g_DashSurface, top, bottom, g_CurveStrokeSpans);
@@ -128,8 +171,11 @@ int MeterDot(double u) {
 }
 
 int ReplayDot(double u) {
-    while (g_StitchReplayCopy && g_StitchReplayIndex <= g_StitchRangeLast) {
-        const StitchRange& r = g_StitchReplayCopy[g_StitchReplayIndex];
+    // Neither the table nor its last index changes while a piece replays it.
+    const StitchRange* table = g_StitchReplayTable;
+    if (!table) return 0;
+    for (int32_t last = g_StitchRangeLast; g_StitchReplayIndex <= last;) {
+        const StitchRange& r = table[g_StitchReplayIndex];
         if (u < r.first) return 0;
         if (u <= r.last || g_StitchReplayInGap == 1) {
             g_StitchReplayInGap = 0;
@@ -161,32 +207,38 @@ void FreeStitchRanges() {
 
 void BeginStitchDashPiece() {
     if (g_StitchDashOn != 1 || !Replaying() || !g_StitchRanges || g_StitchRangeLast < 0) return;
-    size_t bytes = size_t(g_StitchRangeLast + 1) * sizeof(StitchRange);
-    g_StitchReplayCopy = static_cast<StitchRange*>(AllocOrWarn(bytes, 0));
-    if (g_StitchReplayCopy) std::memcpy(g_StitchReplayCopy, g_StitchRanges, bytes);
+    // Only a metering records stitches, so the table stays as it is while a piece replays it: a
+    // copy per piece would only repeat it.
+    g_StitchReplayTable = g_StitchRanges;
 }
 
 void EndStitchDashPiece() {
-    FreeBlock(g_StitchReplayCopy);
-    g_StitchReplayCopy = nullptr;
+    g_StitchReplayTable = nullptr;
 }
 
 int MeterStitchDot(double u) {
     if (g_StitchDashSegment == 2) u += 1;
-    if (Metering()) return MeterDot(u);
+    // Most tracks of a pass follow the first.
     if (Replaying()) return ReplayDot(u);
+    if (Metering()) return MeterDot(u);
     // A measuring pass: the drivers fit the stitch length to the count.
     g_StitchDotCount += 1;
     return 0;
 }
 
 void NoteStitchDotRow(double y) {
-    // A dot reaches half its width each way from its rounded centre; one more row each side
-    // keeps the bound safe for any width.
     double centre = std::floor(y + 0.5);
     if (!(std::fabs(centre) < 1e9)) return;
-    int32_t reach = std::max(g_PenWidth, 1) / 2 + 1;
-    int32_t top = int32_t(centre) - reach, bottom = int32_t(centre) + reach + 1;
+    int32_t top, bottom;
+    if (g_DashSurfaceOpen) {
+        // The rows the dot stamps: only they hold its runs.
+        const DotRows& d = DotRowsOf(std::max(g_PenWidth, 1));
+        top = int32_t(centre) + d.top, bottom = int32_t(centre) + d.bottom + 1;
+    } else {
+        // The rubber bands are given half the width each way and one more row each side.
+        int32_t reach = std::max(g_PenWidth, 1) / 2 + 1;
+        top = int32_t(centre) - reach, bottom = int32_t(centre) + reach + 1;
+    }
     if (g_DashTop >= g_DashBottom) {
         g_DashTop = top, g_DashBottom = bottom;
         return;
@@ -200,8 +252,10 @@ void FlushStitchDash() {
     g_DashTop = g_DashBottom = 0;
     if (!g_CurveSpanMode || !g_CurveStrokeSpans || top >= bottom) return;
     // Only the dash's rows hold spans, so only they are put out and emptied: a whole-table pass
-    // per dash would walk every image row thousands of times on a fine curve. The walk reports
-    // its rows when it ends, so the dash reports its own first.
+    // per dash would walk every image row thousands of times on a fine curve.
+    if (GathersDashAreas()) return GatherDashAreas(top, bottom, Erasing());
+    // The span-row passes walk the table's reported rows; the walk reports its rows when it
+    // ends, so the dash reports its own first.
     NoteSpanRows(g_CurveStrokeSpans, top, bottom);
     PutOutDash(top, bottom);
     EmptySpanRows(g_CurveStrokeSpans, {0, top, 0, bottom});
@@ -212,6 +266,15 @@ void OpenStitchDashSurface(WindowHandle window, int erasing) {
     // Work modes 2 and 3: the knit rubber bands take the dashes once they exist.
     if (g_WorkMode == 2 || g_WorkMode == 3) return;
     g_DashSurfaceOpen = OpenSpanSurface(window, erasing, &g_DashSurface);
+    if (g_DashSurfaceOpen) GetClientRect(window, &g_DashClient);
+}
+
+int PutOutErasedDashAreas(const std::vector<Rect>& areas) {
+    const SpanSurface& s = g_DashSurface;
+    if (!g_DashSurfaceOpen || !s.memory || s.view.gridCells) return 0;
+    PutOutDashAreas();
+    if (!areas.empty()) CopyRects(s.dc, s.memory, areas.data(), areas.size());
+    return 1;
 }
 
 void CloseStitchDashSurface() {

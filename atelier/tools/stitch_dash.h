@@ -6,6 +6,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <vector>
 
 struct StitchRange {
     double first, last;
@@ -31,7 +32,7 @@ extern int32_t g_StitchReplayInGap;
 int AllocStitchRanges(int32_t first);
 void FreeStitchRanges();
 
-// Around each quadratic piece: the replay reads a copy of the recorded stitches.
+// Around each quadratic piece that a following track replays the recorded stitches along.
 void BeginStitchDashPiece();
 void EndStitchDashPiece();
 // 1 when the dot of parameter u is to be stamped; advances the dash state. A replay moves on
@@ -47,3 +48,15 @@ void FlushStitchDash();
 // (erasing: one with the back buffer). Without it each dash opens its own.
 void OpenStitchDashSurface(WindowHandle window, int erasing);
 void CloseStitchDashSurface();
+
+// While set, the window areas that erasing each shown dash copies are added here as the dashes
+// go out through a surface without grid cells; a dash put out any other way clears `whole`. A
+// rubber band's erase can then copy them without walking its curve again.
+struct StitchDashAreaLog {
+    std::vector<Rect> areas;
+    int whole;
+};
+extern StitchDashAreaLog* g_StitchDashAreaLog;
+// Logged areas copied back through the erase surface, as the erase of their dashes copies them;
+// 0 (nothing put out) when no surface with the back buffer and without grid cells is open.
+int PutOutErasedDashAreas(const std::vector<Rect>& areas);

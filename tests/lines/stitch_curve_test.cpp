@@ -506,6 +506,139 @@ TEST_F(StitchCurve, DashesPutOutTogetherLeaveTheWindowAsDashByDash) {
     g_ZoomLevel = 0;
 }
 
+// The whole client in a colour the back buffer does not hold: an erase then shows exactly the
+// areas it copied.
+void MarkWindow() {
+    Rect client;
+    GetClientRect(g_hDrawArea, &client);
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    BrushHandle brush = CreateSolidBrush(MakeColour(255, 0, 255));
+    FillRect(dc, client, brush);
+    DeleteObject(brush);
+    ReleaseWindowDc(g_hDrawArea, dc);
+}
+
+// What an erase leaves on a marked window and in the stitch state.
+struct ErasedWindow {
+    std::vector<Colour> pixels;
+    RepaintEnd end;
+    bool operator==(const ErasedWindow& o) const { return pixels == o.pixels && end == o.end; }
+};
+
+ErasedWindow EraseOnMarkedWindow(Point p1, Point p2, Point p3, int walk) {
+    MarkWindow();
+    ClearCurveDotBounds();
+    if (!walk) {
+        EraseDottedCurvePreview(g_hDrawArea, p1, p2, p3);
+    } else {
+        if (g_DotCurveDragEnd == 1) std::swap(p2, p3);
+        RunDashByDash(CurvePass::Erase, p1, p2, p3);
+    }
+    return {WindowPixels(), CurrentRepaintEnd()};
+}
+
+// FNV-1a of the pixels.
+uint64_t Digest(const std::vector<Colour>& pixels) {
+    uint64_t h = 1469598103934665603ull;
+    for (Colour c : pixels)
+        h = (h ^ uint64_t(c)) * 1099511628211ull;
+    return h;
+}
+
+void ShowView(int32_t level, Point origin) {
+    g_ZoomLevel = level;
+    SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(origin.x, origin.y));
+    DispatchPendingMessages(1000);
+}
+
+struct ShownCase {
+    int32_t level;
+    Point origin;
+    int32_t tracks, pen, stitch, skip, dragEnd;
+    Point p1, p2, p3;
+    uint64_t preview; // the digest of the preview on a marked window, as walking every row draws it
+};
+
+void SetUpShownCase(const ShownCase& c) {
+    ShowView(c.level, c.origin);
+    g_StitchTracks = c.tracks, g_PenWidth = c.pen, g_StitchLength = c.stitch;
+    g_SkipLength = c.skip;
+    c.dragEnd ? DotCurveDrawCurveEPCmd() : DotCurveDrawCurveMPCmd();
+}
+
+// The erase of the curve just previewed copies the preview's kept areas: the window and the
+// stitch state end as with the erase walking the tracks again, at fit (the 400 x 300 image in a
+// smaller window, so that some rows show nowhere), 1:1, level 3 and in the grid cells (which
+// walk), over the image's and the window's edges.
+TEST_F(StitchCurve, AnEraseOfTheShownCurveLeavesWhatItsWalkLeaves) {
+    g_CurveStrokeSpans = AllocShapeSpans();
+    g_GridState = 1;
+    const ShownCase cases[] = {
+        {0, {0, 0}, 5, 3, 1, 1, 0, {-30, 150}, {430, 280}, {150, 20}, 15264530024895637485ull},
+        {0, {0, 0}, 1, 1, 2, 3, 1, {20, 40}, {390, 260}, {100, 250}, 3427576378163557870ull},
+        {1, {120, 140}, 3, 4, 1, 1, 0, {20, 40}, {420, 200}, {100, 250}, 3853541654340882753ull},
+        {1, {0, 0}, 2, 3, 6, 4, 1, {-50, 100}, {200, 350}, {80, -40}, 2336456360943208923ull},
+        {3, {160, 50}, 4, 3, 1, 2, 0, {60, 200}, {340, 200}, {200, 60}, 11192508625511692723ull},
+        {3, {0, 0}, 5, 1, 3, 1, 1, {0, 0}, {399, 299}, {0, 299}, 6548952709325307955ull},
+        {4, {180, 45}, 2, 3, 1, 1, 0, {60, 200}, {340, 200}, {200, 60}, 239340608467554931ull},
+        // A straight curve draws dotted lines, which the erase walks again.
+        {1, {0, 0}, 3, 3, 1, 1, 0, {50, 100}, {350, 100}, {200, 100}, 53954355767095186ull},
+    };
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.tracks
+                                        << " tracks, pen " << c.pen << ", drag end " << c.dragEnd);
+        SetUpShownCase(c);
+        ErasedWindow walked = EraseOnMarkedWindow(c.p1, c.p2, c.p3, 1);
+        MarkWindow();
+        PreviewDottedCurve(g_hDrawArea, c.p1, c.p2, c.p3);
+        EXPECT_EQ(Digest(WindowPixels()), c.preview);
+        ErasedWindow kept = EraseOnMarkedWindow(c.p1, c.p2, c.p3, 0);
+        EXPECT_TRUE(kept == walked);
+        EXPECT_NE(kept.pixels, (MarkWindow(), WindowPixels()));
+    }
+    g_GridState = 0;
+    g_ZoomLevel = 0;
+}
+
+// Any input of the preview changed since: the erase walks the curve it is given.
+TEST_F(StitchCurve, AnEraseOfAnotherCurveOrViewWalksIt) {
+    g_CurveStrokeSpans = AllocShapeSpans();
+    const ShownCase shown = {1, {20, 10}, 3, 3, 1, 1, 0, {20, 40}, {380, 200}, {100, 250}, 0};
+    struct Change {
+        const char* what;
+        void (*apply)(ShownCase*);
+    } changes[] = {
+        {"start", [](ShownCase* c) { c->p1.x += 3; }},
+        {"second point", [](ShownCase* c) { c->p2.y += 3; }},
+        {"third point", [](ShownCase* c) { c->p3.x -= 2; }},
+        {"drag mode", [](ShownCase* c) { c->dragEnd = 1; }},
+        {"tracks", [](ShownCase* c) { c->tracks = 2; }},
+        {"stitch", [](ShownCase* c) { c->stitch = 2; }},
+        {"skip", [](ShownCase* c) { c->skip = 3; }},
+        {"pen", [](ShownCase* c) { c->pen = 4; }},
+        {"zoom level", [](ShownCase* c) { c->level = 2; }},
+        {"scroll", [](ShownCase* c) { c->origin.x += 7; }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        SetUpShownCase(shown);
+        g_StitchSpacing = 5;
+        PreviewDottedCurve(g_hDrawArea, shown.p1, shown.p2, shown.p3);
+        ShownCase c = shown;
+        change.apply(&c);
+        SetUpShownCase(c);
+        ErasedWindow erased = EraseOnMarkedWindow(c.p1, c.p2, c.p3, 0);
+        EXPECT_TRUE(erased == EraseOnMarkedWindow(c.p1, c.p2, c.p3, 1));
+    }
+    SCOPED_TRACE("spacing");
+    SetUpShownCase(shown);
+    PreviewDottedCurve(g_hDrawArea, shown.p1, shown.p2, shown.p3);
+    g_StitchSpacing = 8;
+    ErasedWindow erased = EraseOnMarkedWindow(shown.p1, shown.p2, shown.p3, 0);
+    EXPECT_TRUE(erased == EraseOnMarkedWindow(shown.p1, shown.p2, shown.p3, 1));
+    g_ZoomLevel = 0;
+}
+
 TEST_F(StitchCurve, DragEndPointCurvesAreTakenBackWithTheirOwnModeAndUndoClearsTheHistory) {
     StartStitchCurve();
     EXPECT_EQ(g_ToolState, 1);
