@@ -200,6 +200,8 @@ void BM_JoinedCurvePreviewMove(benchmark::State& state) {
     WindowProc previous = g_ToolProc;
     g_ToolProc = CurveProc;
     SendMessage(g_Area, UM_COMMAND_START, 0, 0);
+    // Drag Middle Point, the tool's default: the next stroke starts at the last one's end.
+    g_DrawCurveMPState = 1;
     g_ContinuousCurveState = 1;
     for (Point p : {kStrokeStart, kStrokeEnd, kStrokeMiddle, kNextEnd})
         Click(p);
@@ -210,6 +212,7 @@ void BM_JoinedCurvePreviewMove(benchmark::State& state) {
         SendMessage(g_Area, WM_MOUSEMOVE, 0, moves[step++ & 1]);
     SendMessage(g_Area, UM_COMMAND_END, 0, 0);
     g_ContinuousCurveState = 0;
+    g_DrawCurveMPState = 0;
     g_ToolProc = previous;
     CloseDrawArea();
 }
