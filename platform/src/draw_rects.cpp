@@ -187,6 +187,89 @@ void Widen(Box* drawn, const Box& b) {
     drawn->bottom = std::max(drawn->bottom, b.bottom);
 }
 
+inline __m128i Min32(__m128i a, __m128i b) {
+    __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
+}
+
+inline __m128i Max32(__m128i a, __m128i b) {
+    __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+}
+
+static_assert(sizeof(Rect) == 16, "a rectangle is read as one vector of its four sides");
+
+// The lowest and the highest of each side over a batch's rectangles, kept in vector registers
+// beside the writing loop, which then gathers nothing: where every rectangle keeps pixels after
+// its cut, the cut is monotonic in each side, so the drawn bounds are the sides' range cut once.
+struct SideRange {
+    __m128i low = _mm_set1_epi32(INT_MAX), high = _mm_set1_epi32(INT_MIN);
+    void Take(const Rect& r) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&r));
+        low = Min32(low, v);
+        high = Max32(high, v);
+    }
+};
+
+// The drawn bounds of a batch cut to `clip`: from its side range where every rectangle drew
+// (`allDrew`, false for an empty batch), else gathered again rectangle by rectangle.
+Box DrawnBounds(SideRange range, bool allDrew, const Rect* rects, size_t count, QPoint shift,
+                const Box& clip) {
+    if (!allDrew) {
+        Box drawn = kNothingDrawn;
+        for (size_t i = 0; i < count; ++i) {
+            Box b = Meet(ShiftedBox(rects[i], shift), clip);
+            if (!IsEmptyBox(b)) Widen(&drawn, b);
+        }
+        return drawn;
+    }
+    alignas(16) int32_t low[4], high[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(low), range.low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(high), range.high);
+    Box sides = {std::min(low[0], low[2]) + shift.x(), std::min(low[1], low[3]) + shift.y(),
+                 std::max(high[0], high[2]) + shift.x(), std::max(high[1], high[3]) + shift.y()};
+    return Meet(sides, clip);
+}
+
+// Up to this width a rectangle's rows are copied pixel by pixel: a call per row costs more.
+constexpr int kNarrowCopy = 4;
+
+// One to kNarrowCopy pixels, written out: a loop over so few pixels costs more in its set-up.
+inline void CopyNarrowRow(uint32_t* to, const uint32_t* from, int width, uint32_t alpha) {
+    to[0] = from[0] | alpha;
+    if (width > 1) to[1] = from[1] | alpha;
+    if (width > 2) to[2] = from[2] | alpha;
+    if (width > 3) to[3] = from[3] | alpha;
+}
+
+// Copies under equal shifts, each rectangle one cut to both images; the narrow ones, most of a
+// span batch, pixel by pixel. Answers the drawn bounds.
+Box CopyAligned(const RowBits& to, const RowBits& from, const Rect* rects, size_t count,
+                QPoint shift, const Box& clip, bool noAlpha) {
+    uint32_t alpha = noAlpha ? 0xFF000000u : 0;
+    SideRange range;
+    bool allDrew = count > 0;
+    for (size_t i = 0; i < count; ++i) {
+        range.Take(rects[i]);
+        Box b = Meet(ShiftedBox(rects[i], shift), clip);
+        if (IsEmptyBox(b)) {
+            allDrew = false;
+            continue;
+        }
+        int width = b.right - b.left;
+        if (width > kNarrowCopy) {
+            CopyBoxRows(to, from, {b, QPoint(b.left, b.top)}, noAlpha);
+            continue;
+        }
+        auto* dst = reinterpret_cast<uchar*>(to.At(b.left, b.top));
+        auto* src = reinterpret_cast<const uchar*>(from.At(b.left, b.top));
+        for (int y = b.top; y < b.bottom; ++y, dst += to.bytesPerLine, src += from.bytesPerLine)
+            CopyNarrowRow(reinterpret_cast<uint32_t*>(dst), reinterpret_cast<const uint32_t*>(src),
+                          width, alpha);
+    }
+    return DrawnBounds(range, allDrew, rects, count, shift, clip);
+}
+
 // Each copy made as soon as it is worked out, where no mirror owes pixels within the clips;
 // answers the drawn bounds. Under equal shifts the source's coordinates are the target's, so a
 // rectangle is one cut to both images.
@@ -194,16 +277,8 @@ Box CopyDirect(const RowBits& to, const RowBits& from, const Rect* rects, size_t
                QPoint destShift, QPoint sourceShift, const Box& sourceImage, const Box& area,
                bool noAlpha) {
     Box drawn = kNothingDrawn;
-    if (destShift == sourceShift) {
-        Box clip = Meet(sourceImage, area);
-        for (size_t i = 0; i < count; ++i) {
-            Box b = Meet(ShiftedBox(rects[i], destShift), clip);
-            if (IsEmptyBox(b)) continue;
-            Widen(&drawn, b);
-            CopyBoxRows(to, from, {b, QPoint(b.left, b.top)}, noAlpha);
-        }
-        return drawn;
-    }
+    if (destShift == sourceShift)
+        return CopyAligned(to, from, rects, count, destShift, Meet(sourceImage, area), noAlpha);
     for (size_t i = 0; i < count; ++i) {
         BoxCopy c;
         Box inside;
@@ -268,25 +343,35 @@ inline void FillPixels(uint32_t* p, int count, uint32_t pixel) {
 }
 
 inline void FillBoxSolid(const RowBits& rows, const Box& b, uint32_t pixel) {
+    int width = b.right - b.left;
+    if (width == 1) {
+        auto* p = reinterpret_cast<uchar*>(rows.At(b.left, b.top));
+        for (int y = b.top; y < b.bottom; ++y, p += rows.bytesPerLine)
+            *reinterpret_cast<uint32_t*>(p) = pixel;
+        return;
+    }
     for (int y = b.top; y < b.bottom; ++y)
-        FillPixels(rows.At(b.left, y), b.right - b.left, pixel);
+        FillPixels(rows.At(b.left, y), width, pixel);
 }
 
-// Each area as FillRect would fill it; solid fills where no mirror owes anything go straight into
-// the rows.
+// Each area as FillRect would fill it; solid fills go straight into the rows, a mirror owing
+// pixels under them getting each area's copy just before the area is filled.
 void FillShiftedAreas(DrawContext* dc, const BrushObject* brush, const Box& drawn) {
-    if (MirrorOwes(dc->surface, RectOf(drawn)) || brush->style != BrushStyle::Solid) {
+    if (brush->style != BrushStyle::Solid) {
         for (const BoxCopy& c : g_BoxCopies) {
             SyncMirroredArea(dc->surface, RectOf(c.drawn));
             FillRectPixels(dc, RectOf(c.drawn), brush, R2_COPYPEN);
         }
         return;
     }
+    bool owes = MirrorOwes(dc->surface, RectOf(drawn));
     QImage& image = dc->surface->image;
     RowBits rows = {image.bits(), image.bytesPerLine()};
     uint32_t pixel = TargetPixel(dc, brush->colour);
-    for (const BoxCopy& c : g_BoxCopies)
+    for (const BoxCopy& c : g_BoxCopies) {
+        if (owes) SyncMirroredArea(dc->surface, RectOf(c.drawn));
         FillBoxSolid(rows, c.drawn, pixel);
+    }
 }
 
 // A solid fill where no mirror owes anything within the clip: each rectangle is written as soon
@@ -296,14 +381,18 @@ Box FillSolidDirect(DrawContext* dc, const BrushObject* brush, const Rect* rects
     QImage& image = dc->surface->image;
     RowBits rows = {image.bits(), image.bytesPerLine()};
     uint32_t pixel = TargetPixel(dc, brush->colour);
-    Box drawn = kNothingDrawn;
+    SideRange range;
+    bool allDrew = count > 0;
     for (size_t i = 0; i < count; ++i) {
+        range.Take(rects[i]);
         Box b = Meet(ShiftedBox(rects[i], shift), area);
-        if (IsEmptyBox(b)) continue;
-        Widen(&drawn, b);
+        if (IsEmptyBox(b)) {
+            allDrew = false;
+            continue;
+        }
         FillBoxSolid(rows, b, pixel);
     }
-    return drawn;
+    return DrawnBounds(range, allDrew, rects, count, shift, area);
 }
 
 bool FillShiftedRects(DrawContext* dc, const QRect& drawable, const BrushObject* brush,

@@ -3,7 +3,9 @@
 #include "platform/mirror.h"
 #include "platform/region.h"
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -222,4 +224,104 @@ TEST(DrawRects, RowBatchesOfEveryWidthLandAsTheirCallsOneByOne) {
         EXPECT_EQ(batch.Pixels(), single.Pixels()) << "fill, " << mirror.name;
         DeleteObject(brush);
     }
+}
+
+namespace {
+
+// Columns one to five pixels wide and one to four high, as dotted previews send them.
+std::vector<Rect> NarrowColumns() {
+    std::vector<Rect> rects;
+    for (int width = 1; width <= 5; ++width)
+        for (int height = 1; height <= 4; ++height) {
+            int left = 2 + 7 * (width - 1), top = 2 + 6 * (height - 1);
+            rects.push_back({left, top, left + width, top + height});
+        }
+    return rects;
+}
+
+std::vector<Rect> NarrowColumnsAnd(std::initializer_list<Rect> more) {
+    std::vector<Rect> rects = NarrowColumns();
+    rects.insert(rects.end(), more);
+    return rects;
+}
+
+struct NarrowBatch {
+    const char* name;
+    std::vector<Rect> rects;
+};
+
+// The drawn areas a context reports, gathered into their bounds.
+struct DrawnReports {
+    Rect bounds = {};
+    int count = 0;
+    static void Take(void* owner, const Rect& area) {
+        auto* r = static_cast<DrawnReports*>(owner);
+        Rect& b = r->bounds;
+        b = r->count++ ? Rect{std::min(b.left, area.left), std::min(b.top, area.top),
+                              std::max(b.right, area.right), std::max(b.bottom, area.bottom)}
+                       : area;
+    }
+};
+
+} // namespace
+
+// Narrow rectangles are copied and filled pixel by pixel and their drawn bounds found without
+// gathering each one: inside the target, across its edges, wholly outside it, empty, with
+// reversed corners, under clips and mirrors, they must land and report as the calls one by one.
+TEST(DrawRects, NarrowBatchesLandAndReportAsTheirCallsOneByOne) {
+    PlainCanvas source(40, 30, kRed);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            SetPixelColour(source.dc, x, y, MakeColour(uint8_t(x * 6), uint8_t(y * 8), 55));
+    const NarrowBatch batches[] = {
+        {"inside", NarrowColumns()},
+        {"across the edges",
+         NarrowColumnsAnd({{38, 5, 41, 8}, {10, 28, 11, 32}, {-1, 3, 1, 6}, {5, -2, 6, 1}})},
+        {"one wholly outside", NarrowColumnsAnd({{45, 3, 46, 6}})},
+        {"zero sizes", NarrowColumnsAnd({{6, 6, 6, 9}, {8, 7, 10, 7}})},
+        {"reversed corners", NarrowColumnsAnd({{12, 9, 11, 6}, {20, 14, 16, 13}})},
+        {"nothing drawn", {{4, 4, 4, 8}, {50, 50, 51, 51}}},
+        {"no rectangles", {}},
+    };
+    for (const ContextSetup& setup : kSetups)
+        for (const MirrorCase& mirror : kMirrorCases)
+            for (const NarrowBatch& b : batches) {
+                std::string name = std::string(setup.name) + ", " + mirror.name + ", " + b.name;
+                PlainCanvas batch(40, 30, kBlue), single(40, 30, kBlue);
+                PlainCanvas batchMirror(40, 30, kWhite), singleMirror(40, 30, kWhite);
+                setup.apply(batch.dc);
+                setup.apply(single.dc);
+                if (mirror.owed.right > 0) {
+                    MirrorArea(batch.dc, batchMirror.dc, mirror.owed);
+                    MirrorArea(single.dc, singleMirror.dc, mirror.owed);
+                }
+                DrawnReports batchCopy, singleCopy, batchFill, singleFill;
+                SetDrawnAreaProc(batch.dc, DrawnReports::Take, &batchCopy);
+                SetDrawnAreaProc(single.dc, DrawnReports::Take, &singleCopy);
+                EXPECT_TRUE(CopyRects(batch.dc, source.dc, b.rects.data(), b.rects.size()));
+                for (const Rect& r : b.rects)
+                    BitBlt(single.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, source.dc,
+                           r.left, r.top, SRCCOPY);
+                EXPECT_EQ(batchMirror.Pixels(), singleMirror.Pixels()) << "copy mirror, " << name;
+                EXPECT_EQ(batch.Pixels(), single.Pixels()) << "copy, " << name;
+                EXPECT_EQ(batchCopy.bounds, singleCopy.bounds) << "copy bounds, " << name;
+                EXPECT_EQ(batchCopy.count > 0, singleCopy.count > 0) << "copy report, " << name;
+                // One row lower, over the copies and the pixels between them.
+                std::vector<Rect> fills = b.rects;
+                for (Rect& r : fills)
+                    r.top += 1, r.bottom += 1;
+                SetDrawnAreaProc(batch.dc, DrawnReports::Take, &batchFill);
+                SetDrawnAreaProc(single.dc, DrawnReports::Take, &singleFill);
+                BrushHandle brush = CreateSolidBrush(kRed);
+                EXPECT_TRUE(FillRects(batch.dc, fills.data(), fills.size(), brush));
+                for (const Rect& r : fills)
+                    FillRect(single.dc, r, brush);
+                DeleteObject(brush);
+                SetDrawnAreaProc(batch.dc, nullptr, nullptr);
+                SetDrawnAreaProc(single.dc, nullptr, nullptr);
+                EXPECT_EQ(batchMirror.Pixels(), singleMirror.Pixels()) << "fill mirror, " << name;
+                EXPECT_EQ(batch.Pixels(), single.Pixels()) << "fill, " << name;
+                EXPECT_EQ(batchFill.bounds, singleFill.bounds) << "fill bounds, " << name;
+                EXPECT_EQ(batchFill.count > 0, singleFill.count > 0) << "fill report, " << name;
+            }
 }
