@@ -6,6 +6,7 @@
 #include "frame/frame_settings.h"
 #include "shell/view_toggles.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,37 @@ class BendRenderTest : public SmallImage {
     }
     static std::vector<uint8_t> Bytes() {
         return {g_ImageBits, g_ImageBits + ImagePixelCount() * kBytesPerPixel};
+    }
+    // The linear previews' frame cases in turn, each bent to the mouse row and handed to check:
+    // frames reaching the image's first and last rows and one inside, each with and without a hole
+    // and transparency.
+    template <typename Check>
+    void ForEachLinearFrameCase(std::initializer_list<int32_t> mouseRows, Check check) {
+        FreeImageBuffers();
+        SetUpImage(230, 90, 3);
+        const Rect frames[] = {{20, 20, 181, 45}, {69, 0, 230, 23}, {0, 67, 161, 90}};
+        g_ViewClient = {0, 0, 600, 300};
+        g_PlainMap = MapLinearBendPoint;
+        for (const Rect& f : frames) {
+            for (int holes = 0; holes < 2; ++holes) {
+                for (int transparent = 0; transparent < 2; ++transparent) {
+                    PaintPointColours();
+                    SetFrame(f);
+                    if (holes) g_FramePlane[ImagePixelIndex(f.left + 70, f.top + 3)] = 0;
+                    g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
+                    SetImagePixel(f.left + 9, f.top + 5, {0x30, 0x20, 0x10});
+                    g_TransparencyOn = transparent;
+                    for (int32_t mouse : mouseRows) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "frame " << f.left << " holes " << holes << " transparency "
+                                     << transparent << " mouse " << mouse);
+                        Rect r = FitLinear(50, 30, mouse);
+                        ASSERT_NE(r.left, -1);
+                        check(r);
+                    }
+                }
+            }
+        }
     }
 };
 
@@ -357,41 +389,19 @@ TEST_F(BendRenderTest, VectorKernelsMatchThePlainRuleAtImageEdgesAndRunLengths) 
 // ones, holes and transparency (which keep the eight-pixel kernel), both bulges, and views whose
 // spans end on every remainder of the runs and the copy's width.
 TEST_F(BendRenderTest, LinearRunCopiesMatchThePlainRuleOverLongSpans) {
-    FreeImageBuffers();
-    SetUpImage(230, 90, 3);
-    const Rect frames[] = {{20, 20, 181, 45}, {69, 0, 230, 23}, {0, 67, 161, 90}};
-    const int32_t mouseRows[] = {40, 50, 88};
     const Rect views[] = {{0, 0, 230, 90},  {40, 0, 104, 90},  {41, 10, 106, 70},
                           {60, 0, 163, 90}, {100, 5, 230, 80}, {0, 0, 71, 90}};
-    g_ViewClient = {0, 0, 600, 300};
-    g_PlainMap = MapLinearBendPoint;
-    for (const Rect& f : frames) {
-        for (int holes = 0; holes < 2; ++holes) {
-            for (int transparent = 0; transparent < 2; ++transparent) {
-                PaintPointColours();
-                SetFrame(f);
-                if (holes) g_FramePlane[ImagePixelIndex(f.left + 70, f.top + 3)] = 0;
-                g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
-                SetImagePixel(f.left + 9, f.top + 5, {0x30, 0x20, 0x10});
-                g_TransparencyOn = transparent;
-                for (int32_t mouse : mouseRows) {
-                    Rect r = FitLinear(50, 30, mouse);
-                    ASSERT_NE(r.left, -1);
-                    for (const Rect& v : views) {
-                        g_VisibleRect = v;
-                        for (int32_t level = 1; level <= 2; ++level) {
-                            g_ZoomLevel = level;
-                            const PlainAndRendered both = RenderBothWays(r, 0);
-                            ASSERT_EQ(both.rendered, both.plain)
-                                << "frame " << f.left << " holes " << holes << " transparency "
-                                << transparent << " mouse " << mouse << " view " << v.left << "-"
-                                << v.right << " level " << level;
-                        }
-                    }
-                }
+    ForEachLinearFrameCase({40, 50, 88}, [&](const Rect& r) {
+        for (const Rect& v : views) {
+            g_VisibleRect = v;
+            for (int32_t level = 1; level <= 2; ++level) {
+                g_ZoomLevel = level;
+                const PlainAndRendered both = RenderBothWays(r, 0);
+                ASSERT_EQ(both.rendered, both.plain)
+                    << "view " << v.left << "-" << v.right << " level " << level;
             }
         }
-    }
+    });
     g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
 }
 
@@ -400,40 +410,17 @@ TEST_F(BendRenderTest, LinearRunCopiesMatchThePlainRuleOverLongSpans) {
 // where the runs leave the frame, over frames at the image's first and last rows (the lowest rows
 // read furthest on), holed and transparent ones keeping the row kernels.
 TEST_F(BendRenderTest, LinearRowsEightAtATimeMatchThePlainRule) {
-    FreeImageBuffers();
-    SetUpImage(230, 90, 3);
-    const Rect frames[] = {{20, 20, 181, 45}, {69, 0, 230, 23}, {0, 67, 161, 90}};
-    const int32_t mouseRows[] = {40, 88};
     const int32_t tops[] = {0, 21, 30, 47, 61};
-    g_ViewClient = {0, 0, 600, 300};
-    g_ZoomLevel = 1;
-    g_PlainMap = MapLinearBendPoint;
-    for (const Rect& f : frames) {
-        for (int holes = 0; holes < 2; ++holes) {
-            for (int transparent = 0; transparent < 2; ++transparent) {
-                PaintPointColours();
-                SetFrame(f);
-                if (holes) g_FramePlane[ImagePixelIndex(f.left + 70, f.top + 3)] = 0;
-                g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
-                SetImagePixel(f.left + 9, f.top + 5, {0x30, 0x20, 0x10});
-                g_TransparencyOn = transparent;
-                for (int32_t mouse : mouseRows) {
-                    Rect r = FitLinear(50, 30, mouse);
-                    ASSERT_NE(r.left, -1);
-                    for (int32_t top : tops) {
-                        for (int32_t height = 1; height <= 17; ++height) {
-                            g_VisibleRect = {35, top, 230, top + height};
-                            const PlainAndRendered both = RenderBothWays(r, 0);
-                            ASSERT_EQ(both.rendered, both.plain)
-                                << "frame " << f.left << " holes " << holes << " transparency "
-                                << transparent << " mouse " << mouse << " rows " << top << "+"
-                                << height;
-                        }
-                    }
-                }
+    ForEachLinearFrameCase({40, 88}, [&](const Rect& r) {
+        g_ZoomLevel = 1;
+        for (int32_t top : tops) {
+            for (int32_t height = 1; height <= 17; ++height) {
+                g_VisibleRect = {35, top, 230, top + height};
+                const PlainAndRendered both = RenderBothWays(r, 0);
+                ASSERT_EQ(both.rendered, both.plain) << "rows " << top << "+" << height;
             }
         }
-    }
+    });
     g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
 }
 
