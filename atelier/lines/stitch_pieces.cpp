@@ -61,6 +61,25 @@ int g_RowOrdered = 0;
 // then shows as the window columns of the sampled columns it holds, so two runs of a row with
 // no sampled column between them show as one. Empty otherwise.
 std::vector<int32_t> g_SamplesLeftOf;
+// What g_SamplesLeftOf was counted for: the fit tables are rebuilt, in place, only when the
+// shown size or the image width changes, and hold the same entries for the same of both.
+struct SamplesKey {
+    int32_t level;
+    const uint32_t* reverseColumns;
+    Rect extent;
+    int32_t imageWidth;
+    bool operator==(const SamplesKey&) const = default;
+};
+SamplesKey g_SamplesKey = {};
+int g_HaveSamples = 0;
+// Magnified without grid cells, the runs still open (growing down) as a pass's areas are put
+// out, and those the row being put out opens or continues: columns clamped to the image and
+// the image row where each began.
+struct OpenRun {
+    int32_t left, right, top;
+};
+std::vector<OpenRun> g_OpenRuns;
+std::vector<OpenRun> g_RowOpenRuns;
 // A preview's or erase's rows that the view shows, for its curves (null: every row).
 const int32_t* g_PassShownRows = nullptr;
 
@@ -309,12 +328,12 @@ int IsSameBand(const Rect& a, const Rect& b) {
 
 // Equal areas of consecutive bands make one fill or copy: the same pixels as one call per run,
 // with a fraction of the calls for the short stacked runs of dots and steep strokes.
-void PutOutJoinedAreas(const SpanSurface& s, int erase) {
+void JoinAreas(const SpanView& view, int erase) {
     g_OpenAreas.clear();
     g_PassAreas.clear();
     g_RowAreas.clear();
     for (const SpanRun& run : g_MergedRuns) {
-        Rect r = RunArea(s.view, run, erase);
+        Rect r = RunArea(view, run, erase);
         if (r.right <= r.left || r.bottom <= r.top) continue;
         if (!g_RowAreas.empty() && !IsSameBand(r, g_RowAreas[0])) PutBand();
         g_RowAreas.push_back(r);
@@ -322,7 +341,57 @@ void PutOutJoinedAreas(const SpanSurface& s, int erase) {
     PutBand();
     for (const Rect& r : g_OpenAreas)
         g_PassAreas.push_back(r);
-    FlushAreas(s, erase);
+}
+
+// The cells of columns o.left .. o.right from row o.top down to row last, as AreaInBand and
+// BandOfRow give them for each row.
+Rect CellArea(const SpanView& v, const OpenRun& o, int32_t last) {
+    int32_t x = (o.left - v.vx) * v.cellWidth;
+    return {x, (o.top - v.vy) * v.cellHeight, x + (o.right - o.left + 1) * v.cellWidth,
+            (last - v.vy) * v.cellHeight + v.cellHeight};
+}
+
+// JoinAreas magnified without grid cells, on the runs themselves: each image row is a band of
+// its own, a run's area is its columns' cells, so areas are equal where the clamped columns are
+// and stack where the rows follow each other, and the runs of a row, in order with a column
+// between them, give areas in order that neither touch nor overlap. The same areas come out in
+// the same order. Answers 0 for runs not so ordered, and for views that are not of that kind.
+int JoinCellAreas(const SpanView& v) {
+    if (v.level <= 0 || v.gridCells || v.cellWidth <= 0 || v.cellHeight <= 0) return 0;
+    int32_t last = g_ImageWidth - 1;
+    g_PassAreas.clear();
+    g_OpenRuns.clear();
+    int32_t openRow = INT32_MIN;
+    const SpanRun* run = g_MergedRuns.data();
+    const SpanRun* end = run + g_MergedRuns.size();
+    while (run != end) {
+        int32_t y = run->y;
+        int shown = y >= 0 && y < g_ImageHeight;
+        int joins = openRow == y - 1;
+        size_t open = 0, count = g_OpenRuns.size();
+        const OpenRun* opens = g_OpenRuns.data();
+        g_RowOpenRuns.clear();
+        int32_t previous = INT32_MIN;
+        for (; run != end && run->y == y; ++run) {
+            int32_t a = std::max(run->left, 0), b = std::min(run->right, last);
+            if (!shown || b < a) continue;
+            if (previous != INT32_MIN && a <= previous + 1) return 0;
+            previous = b;
+            while (open < count && opens[open].left < a)
+                g_PassAreas.push_back(CellArea(v, opens[open++], openRow));
+            int32_t top = y;
+            if (joins && open < count && opens[open].left == a && opens[open].right == b)
+                top = opens[open++].top;
+            g_RowOpenRuns.push_back({a, b, top});
+        }
+        for (; open < count; ++open)
+            g_PassAreas.push_back(CellArea(v, opens[open], openRow));
+        std::swap(g_OpenRuns, g_RowOpenRuns);
+        openRow = y;
+    }
+    for (const OpenRun& o : g_OpenRuns)
+        g_PassAreas.push_back(CellArea(v, o, openRow));
+    return 1;
 }
 
 void PutOutMergedRuns(WindowHandle window, StitchPassKind pass) {
@@ -333,7 +402,8 @@ void PutOutMergedRuns(WindowHandle window, StitchPassKind pass) {
     SpanSurface s;
     if (!OpenSpanSurface(window, erase, &s)) return;
     if (!s.view.gridCells) {
-        PutOutJoinedAreas(s, erase);
+        if (!JoinCellAreas(s.view)) JoinAreas(s.view, erase);
+        FlushAreas(s, erase);
         CloseSpanSurface(&s);
         return;
     }
@@ -489,6 +559,9 @@ void PutStitchRun(StitchOutput* out, int32_t y, int32_t left, int32_t right) {
 // Columns sampled by window columns one after another: a sampled column's entry is the window
 // column after the last one's, an unsampled column's names the last one.
 void CountSamples(const SpanView& view) {
+    SamplesKey key = {view.level, view.reverseColumns, view.extent, g_ImageWidth};
+    if (g_HaveSamples && key == g_SamplesKey) return;
+    g_SamplesKey = key, g_HaveSamples = 1;
     g_SamplesLeftOf.clear();
     if (view.level != 0 || !view.reverseColumns) return;
     const uint32_t* columns = view.reverseColumns;
@@ -553,6 +626,23 @@ int PutKeptStitchRuns(WindowHandle window, StitchPassKind pass, const StitchRuns
     PutOutMergedRuns(window, pass);
     std::swap(g_KeptRuns, g_MergedRuns);
     return 1;
+}
+
+std::vector<Rect> StitchRunAreas(WindowHandle window, StitchPassKind pass,
+                                 const std::vector<StitchRowRun>& runs, int fromRuns) {
+    SpanView view = MakeSpanView(window);
+    std::vector<SpanRun> merged;
+    for (const StitchRowRun& r : runs)
+        merged.push_back({r.y, r.left, r.right, -1});
+    std::swap(merged, g_MergedRuns);
+    int joined = 1;
+    if (fromRuns) {
+        joined = JoinCellAreas(view);
+    } else {
+        JoinAreas(view, pass == StitchPassKind::Erase);
+    }
+    std::swap(merged, g_MergedRuns);
+    return joined ? g_PassAreas : std::vector<Rect>{};
 }
 
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
