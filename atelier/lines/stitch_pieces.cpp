@@ -48,6 +48,9 @@ std::vector<Rect> g_RowAreas;
 std::vector<Rect> g_OpenAreas;
 // The areas of the whole pass, put out together.
 std::vector<Rect> g_PassAreas;
+// How many of g_PassAreas the pass puts out: the join from the runs writes into the vector as
+// into a buffer that only grows.
+size_t g_PassAreaCount = 0;
 // A preview's or erase's view, and per image row the pass (times 2) that last asked whether the
 // row shows, plus the answer; a pass outside the grid cells drops runs of rows shown nowhere.
 SpanView g_RunView;
@@ -74,7 +77,7 @@ SamplesKey g_SamplesKey = {};
 int g_HaveSamples = 0;
 // Magnified without grid cells, the runs still open (growing down) as a pass's areas are put
 // out, and those the row being put out opens or continues: columns clamped to the image and
-// the image row where each began.
+// the image row where each began. Buffers that only grow, as g_PassAreas there.
 struct OpenRun {
     int32_t left, right, top;
 };
@@ -269,9 +272,9 @@ Rect RunArea(const SpanView& view, const SpanRun& run, int erase) {
 // The pass's areas in one copy from the back buffer or one fill.
 void FlushAreas(const SpanSurface& s, int erase) {
     if (erase) {
-        CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
+        CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreaCount);
     } else {
-        FillRects(s.dc, g_PassAreas.data(), g_PassAreas.size(), s.brush);
+        FillRects(s.dc, g_PassAreas.data(), g_PassAreaCount, s.brush);
     }
 }
 
@@ -341,6 +344,7 @@ void JoinAreas(const SpanView& view, int erase) {
     PutBand();
     for (const Rect& r : g_OpenAreas)
         g_PassAreas.push_back(r);
+    g_PassAreaCount = g_PassAreas.size();
 }
 
 // The cells of columns o.left .. o.right from row o.top down to row last, as AreaInBand and
@@ -358,19 +362,23 @@ Rect CellArea(const SpanView& v, const OpenRun& o, int32_t last) {
 // the same order. Answers 0 for runs not so ordered, and for views that are not of that kind.
 int JoinCellAreas(const SpanView& v) {
     if (v.level <= 0 || v.gridCells || v.cellWidth <= 0 || v.cellHeight <= 0) return 0;
-    int32_t last = g_ImageWidth - 1;
-    g_PassAreas.clear();
-    g_OpenRuns.clear();
-    int32_t openRow = INT32_MIN;
+    // A pass has no more open runs or areas than runs.
+    size_t n = g_MergedRuns.size();
+    for (std::vector<OpenRun>* runs : {&g_OpenRuns, &g_RowOpenRuns})
+        if (runs->size() < n) runs->resize(n);
+    if (g_PassAreas.size() < n) g_PassAreas.resize(n);
+    Rect* area = g_PassAreas.data();
+    OpenRun* opens = g_OpenRuns.data();
+    OpenRun* next = g_RowOpenRuns.data();
+    size_t count = 0;
+    int32_t last = g_ImageWidth - 1, openRow = INT32_MIN;
     const SpanRun* run = g_MergedRuns.data();
-    const SpanRun* end = run + g_MergedRuns.size();
+    const SpanRun* end = run + n;
     while (run != end) {
         int32_t y = run->y;
         int shown = y >= 0 && y < g_ImageHeight;
         int joins = openRow == y - 1;
-        size_t open = 0, count = g_OpenRuns.size();
-        const OpenRun* opens = g_OpenRuns.data();
-        g_RowOpenRuns.clear();
+        size_t open = 0, kept = 0;
         int32_t previous = INT32_MIN;
         for (; run != end && run->y == y; ++run) {
             int32_t a = std::max(run->left, 0), b = std::min(run->right, last);
@@ -378,19 +386,21 @@ int JoinCellAreas(const SpanView& v) {
             if (previous != INT32_MIN && a <= previous + 1) return 0;
             previous = b;
             while (open < count && opens[open].left < a)
-                g_PassAreas.push_back(CellArea(v, opens[open++], openRow));
+                *area++ = CellArea(v, opens[open++], openRow);
             int32_t top = y;
             if (joins && open < count && opens[open].left == a && opens[open].right == b)
                 top = opens[open++].top;
-            g_RowOpenRuns.push_back({a, b, top});
+            next[kept++] = {a, b, top};
         }
         for (; open < count; ++open)
-            g_PassAreas.push_back(CellArea(v, opens[open], openRow));
-        std::swap(g_OpenRuns, g_RowOpenRuns);
+            *area++ = CellArea(v, opens[open], openRow);
+        std::swap(opens, next);
+        count = kept;
         openRow = y;
     }
-    for (const OpenRun& o : g_OpenRuns)
-        g_PassAreas.push_back(CellArea(v, o, openRow));
+    for (size_t i = 0; i < count; ++i)
+        *area++ = CellArea(v, opens[i], openRow);
+    g_PassAreaCount = size_t(area - g_PassAreas.data());
     return 1;
 }
 
@@ -582,6 +592,14 @@ void CountSamples(const SpanView& view) {
     g_SamplesLeftOf[size_t(g_ImageWidth)] = count;
 }
 
+namespace {
+
+[[gnu::noinline]] void PushGrowingRowRun(int32_t y, int32_t left, int32_t right) {
+    g_MergedRuns.push_back({y, left, right, -1});
+}
+
+} // namespace
+
 int BeginStitchRowRuns(const StitchOutput& out) {
     if (out.pass != StitchPassKind::Preview && out.pass != StitchPassKind::Erase) return 0;
     if (!g_DropHiddenRows) return 0;
@@ -605,6 +623,8 @@ void PutStitchRowRun(int32_t y, int32_t left, int32_t right) {
             return;
         }
     }
+    // The growth out of line: a run per call, so the common path stays a few stores.
+    if (g_MergedRuns.size() == g_MergedRuns.capacity()) return PushGrowingRowRun(y, left, right);
     g_MergedRuns.push_back({y, left, right, -1});
 }
 
@@ -642,7 +662,8 @@ std::vector<Rect> StitchRunAreas(WindowHandle window, StitchPassKind pass,
         JoinAreas(view, pass == StitchPassKind::Erase);
     }
     std::swap(merged, g_MergedRuns);
-    return joined ? g_PassAreas : std::vector<Rect>{};
+    if (!joined) return {};
+    return {g_PassAreas.begin(), g_PassAreas.begin() + long(g_PassAreaCount)};
 }
 
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
