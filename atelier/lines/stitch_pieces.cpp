@@ -262,9 +262,16 @@ void MergeRuns() {
     }
 }
 
-// The window area the row's own fill or copy would cover; empty when it shows nowhere.
-Rect RunArea(const SpanView& view, const SpanRun& run, int erase) {
-    Rect r = SpanRowArea(view, run.left, run.right, run.y);
+// The window area the row's own fill or copy would cover; empty when it shows nowhere. plain 0:
+// at fit, where the view's origin is the image's, a run inside the image takes SpanRowArea's own
+// shown-size mapping inline.
+Rect RunArea(const SpanView& view, const SpanRun& run, int erase, int plain) {
+    int inside = run.left >= 0 && run.left <= run.right && run.right < g_ImageWidth && run.y >= 0 &&
+                 run.y < g_ImageHeight;
+    Rect r = !plain && view.level == 0 && inside
+                 ? ImageRectToWindowRect(view.extent, {run.left, run.y, run.right + 1, run.y + 1},
+                                         view.reverseColumns, view.reverseRows)
+                 : SpanRowArea(view, run.left, run.right, run.y);
     if (!erase && view.level <= 0 && r.bottom > r.top) r.bottom = r.top + 1;
     return r;
 }
@@ -331,12 +338,12 @@ int IsSameBand(const Rect& a, const Rect& b) {
 
 // Equal areas of consecutive bands make one fill or copy: the same pixels as one call per run,
 // with a fraction of the calls for the short stacked runs of dots and steep strokes.
-void JoinAreas(const SpanView& view, int erase) {
+void JoinAreas(const SpanView& view, int erase, int plain) {
     g_OpenAreas.clear();
     g_PassAreas.clear();
     g_RowAreas.clear();
     for (const SpanRun& run : g_MergedRuns) {
-        Rect r = RunArea(view, run, erase);
+        Rect r = RunArea(view, run, erase, plain);
         if (r.right <= r.left || r.bottom <= r.top) continue;
         if (!g_RowAreas.empty() && !IsSameBand(r, g_RowAreas[0])) PutBand();
         g_RowAreas.push_back(r);
@@ -412,7 +419,7 @@ void PutOutMergedRuns(WindowHandle window, StitchPassKind pass) {
     SpanSurface s;
     if (!OpenSpanSurface(window, erase, &s)) return;
     if (!s.view.gridCells) {
-        if (!JoinCellAreas(s.view)) JoinAreas(s.view, erase);
+        if (!JoinCellAreas(s.view)) JoinAreas(s.view, erase, 0);
         FlushAreas(s, erase);
         CloseSpanSurface(&s);
         return;
@@ -649,20 +656,14 @@ int PutKeptStitchRuns(WindowHandle window, StitchPassKind pass, const StitchRuns
 }
 
 std::vector<Rect> StitchRunAreas(WindowHandle window, StitchPassKind pass,
-                                 const std::vector<StitchRowRun>& runs, int fromRuns) {
+                                 const std::vector<StitchRowRun>& runs, int plain) {
     SpanView view = MakeSpanView(window);
     std::vector<SpanRun> merged;
     for (const StitchRowRun& r : runs)
         merged.push_back({r.y, r.left, r.right, -1});
     std::swap(merged, g_MergedRuns);
-    int joined = 1;
-    if (fromRuns) {
-        joined = JoinCellAreas(view);
-    } else {
-        JoinAreas(view, pass == StitchPassKind::Erase);
-    }
+    if (plain || !JoinCellAreas(view)) JoinAreas(view, pass == StitchPassKind::Erase, plain);
     std::swap(merged, g_MergedRuns);
-    if (!joined) return {};
     return {g_PassAreas.begin(), g_PassAreas.begin() + long(g_PassAreaCount)};
 }
 

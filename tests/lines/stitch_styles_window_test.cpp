@@ -220,12 +220,12 @@ TEST_F(StitchStyleWindow, APreviewShowsWhatItsRunsShowOneByOne) {
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4;
 }
 
-// Magnified without grid cells a pass's areas are joined from its runs themselves: the same
-// areas in the same order as the band-by-band join, for the runs of lines past the image's and
-// the window's edges at narrow and wide pens, and for runs past the image's columns and rows,
-// over rows left out and with runs that change from row to row. Runs a row does not keep apart
-// are left to the band join.
-TEST_F(StitchStyleWindow, AreasJoinedFromTheRunsAreTheBandJoinsAreas) {
+// A pass joins its areas from its runs themselves magnified without grid cells, and maps runs
+// inline at fit: the same areas in the same order as the plain band-by-band join, for the runs
+// of lines past the image's and the window's edges at narrow and wide pens, and for runs past
+// the image's columns and rows, over rows left out, with runs that change from row to row and
+// with runs a row does not keep apart.
+TEST_F(StitchStyleWindow, APassJoinsTheAreasThePlainBandJoinGives) {
     struct Case {
         int32_t style, tracks, stitch, skip, width;
     };
@@ -241,11 +241,13 @@ TEST_F(StitchStyleWindow, AreasJoinedFromTheRunsAreTheBandJoinsAreas) {
         {-1, 0, 5}, {0, -9, -2},       {0, -4, 3}, {0, 5, 9}, {1, -4, 3},
         {1, 5, 9},  {1, w - 3, w + 8}, {2, -4, 3}, {2, 6, 9}, {2, w - 3, w + 8},
         {4, 0, 3},  {4, w, w + 2},     {5, 0, 3},  {h, 0, 9}, {h + 1, 0, 9}};
-    for (int32_t level : {1, 2, 3}) {
+    const std::vector<StitchRowRun> touching = {{3, 0, 3}, {3, 4, 9}};
+    const std::vector<StitchRowRun> unordered = {{3, 5, 9}, {3, 0, 3}};
+    for (int32_t level : {0, 1, 2, 3}) {
         g_ZoomLevel = level;
         SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
         DispatchPendingMessages(1000);
-        std::vector<std::vector<StitchRowRun>> tables = {made};
+        std::vector<std::vector<StitchRowRun>> tables = {made, touching, unordered};
         for (const Line& l : lines) {
             for (const Case& c : cases) {
                 g_StitchStyle = c.style, g_StitchTracks = c.tracks, g_PenWidth = c.width;
@@ -266,16 +268,11 @@ TEST_F(StitchStyleWindow, AreasJoinedFromTheRunsAreTheBandJoinsAreas) {
             for (StitchPassKind pass : {StitchPassKind::Preview, StitchPassKind::Erase}) {
                 SCOPED_TRACE(testing::Message() << "level " << level << ", table " << i << ", "
                                                 << (pass == StitchPassKind::Erase ? "erase" : ""));
-                std::vector<Rect> joined = StitchRunAreas(g_hDrawArea, pass, tables[i], 1);
-                EXPECT_FALSE(joined.empty());
-                EXPECT_EQ(joined, StitchRunAreas(g_hDrawArea, pass, tables[i], 0));
+                std::vector<Rect> joined = StitchRunAreas(g_hDrawArea, pass, tables[i], 0);
+                // At fit the few rows of the made tables may show on no window row.
+                if (level > 0 || i >= 3) EXPECT_FALSE(joined.empty());
+                EXPECT_EQ(joined, StitchRunAreas(g_hDrawArea, pass, tables[i], 1));
             }
-        }
-        const std::vector<StitchRowRun> touching = {{3, 0, 3}, {3, 4, 9}};
-        const std::vector<StitchRowRun> unordered = {{3, 5, 9}, {3, 0, 3}};
-        for (const auto& runs : {touching, unordered}) {
-            EXPECT_TRUE(StitchRunAreas(g_hDrawArea, StitchPassKind::Preview, runs, 1).empty());
-            EXPECT_FALSE(StitchRunAreas(g_hDrawArea, StitchPassKind::Preview, runs, 0).empty());
         }
     }
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
