@@ -48,6 +48,9 @@ std::vector<Rect> g_RowAreas;
 std::vector<Rect> g_OpenAreas;
 // The areas of the whole pass, put out together.
 std::vector<Rect> g_PassAreas;
+// How many of g_PassAreas the pass puts out: the join from the runs writes into the vector as
+// into a buffer that only grows.
+size_t g_PassAreaCount = 0;
 // A preview's or erase's view, and per image row the pass (times 2) that last asked whether the
 // row shows, plus the answer; a pass outside the grid cells drops runs of rows shown nowhere.
 SpanView g_RunView;
@@ -61,6 +64,25 @@ int g_RowOrdered = 0;
 // then shows as the window columns of the sampled columns it holds, so two runs of a row with
 // no sampled column between them show as one. Empty otherwise.
 std::vector<int32_t> g_SamplesLeftOf;
+// What g_SamplesLeftOf was counted for: the fit tables are rebuilt, in place, only when the
+// shown size or the image width changes, and hold the same entries for the same of both.
+struct SamplesKey {
+    int32_t level;
+    const uint32_t* reverseColumns;
+    Rect extent;
+    int32_t imageWidth;
+    bool operator==(const SamplesKey&) const = default;
+};
+SamplesKey g_SamplesKey = {};
+int g_HaveSamples = 0;
+// Magnified without grid cells, the runs still open (growing down) as a pass's areas are put
+// out, and those the row being put out opens or continues: columns clamped to the image and
+// the image row where each began. Buffers that only grow, as g_PassAreas there.
+struct OpenRun {
+    int32_t left, right, top;
+};
+std::vector<OpenRun> g_OpenRuns;
+std::vector<OpenRun> g_RowOpenRuns;
 // A preview's or erase's rows that the view shows, for its curves (null: every row).
 const int32_t* g_PassShownRows = nullptr;
 
@@ -240,9 +262,16 @@ void MergeRuns() {
     }
 }
 
-// The window area the row's own fill or copy would cover; empty when it shows nowhere.
-Rect RunArea(const SpanView& view, const SpanRun& run, int erase) {
-    Rect r = SpanRowArea(view, run.left, run.right, run.y);
+// The window area the row's own fill or copy would cover; empty when it shows nowhere. plain 0:
+// at fit, where the view's origin is the image's, a run inside the image takes SpanRowArea's own
+// shown-size mapping inline.
+Rect RunArea(const SpanView& view, const SpanRun& run, int erase, int plain) {
+    int inside = run.left >= 0 && run.left <= run.right && run.right < g_ImageWidth && run.y >= 0 &&
+                 run.y < g_ImageHeight;
+    Rect r = !plain && view.level == 0 && inside
+                 ? ImageRectToWindowRect(view.extent, {run.left, run.y, run.right + 1, run.y + 1},
+                                         view.reverseColumns, view.reverseRows)
+                 : SpanRowArea(view, run.left, run.right, run.y);
     if (!erase && view.level <= 0 && r.bottom > r.top) r.bottom = r.top + 1;
     return r;
 }
@@ -250,9 +279,9 @@ Rect RunArea(const SpanView& view, const SpanRun& run, int erase) {
 // The pass's areas in one copy from the back buffer or one fill.
 void FlushAreas(const SpanSurface& s, int erase) {
     if (erase) {
-        CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
+        CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreaCount);
     } else {
-        FillRects(s.dc, g_PassAreas.data(), g_PassAreas.size(), s.brush);
+        FillRects(s.dc, g_PassAreas.data(), g_PassAreaCount, s.brush);
     }
 }
 
@@ -309,12 +338,12 @@ int IsSameBand(const Rect& a, const Rect& b) {
 
 // Equal areas of consecutive bands make one fill or copy: the same pixels as one call per run,
 // with a fraction of the calls for the short stacked runs of dots and steep strokes.
-void PutOutJoinedAreas(const SpanSurface& s, int erase) {
+void JoinAreas(const SpanView& view, int erase, int plain) {
     g_OpenAreas.clear();
     g_PassAreas.clear();
     g_RowAreas.clear();
     for (const SpanRun& run : g_MergedRuns) {
-        Rect r = RunArea(s.view, run, erase);
+        Rect r = RunArea(view, run, erase, plain);
         if (r.right <= r.left || r.bottom <= r.top) continue;
         if (!g_RowAreas.empty() && !IsSameBand(r, g_RowAreas[0])) PutBand();
         g_RowAreas.push_back(r);
@@ -322,7 +351,64 @@ void PutOutJoinedAreas(const SpanSurface& s, int erase) {
     PutBand();
     for (const Rect& r : g_OpenAreas)
         g_PassAreas.push_back(r);
-    FlushAreas(s, erase);
+    g_PassAreaCount = g_PassAreas.size();
+}
+
+// The cells of columns o.left .. o.right from row o.top down to row last, as AreaInBand and
+// BandOfRow give them for each row.
+Rect CellArea(const SpanView& v, const OpenRun& o, int32_t last) {
+    int32_t x = (o.left - v.vx) * v.cellWidth;
+    return {x, (o.top - v.vy) * v.cellHeight, x + (o.right - o.left + 1) * v.cellWidth,
+            (last - v.vy) * v.cellHeight + v.cellHeight};
+}
+
+// JoinAreas magnified without grid cells, on the runs themselves: each image row is a band of
+// its own, a run's area is its columns' cells, so areas are equal where the clamped columns are
+// and stack where the rows follow each other, and the runs of a row, in order with a column
+// between them, give areas in order that neither touch nor overlap. The same areas come out in
+// the same order. Answers 0 for runs not so ordered, and for views that are not of that kind.
+int JoinCellAreas(const SpanView& v) {
+    if (v.level <= 0 || v.gridCells || v.cellWidth <= 0 || v.cellHeight <= 0) return 0;
+    // A pass has no more open runs or areas than runs.
+    size_t n = g_MergedRuns.size();
+    for (std::vector<OpenRun>* runs : {&g_OpenRuns, &g_RowOpenRuns})
+        if (runs->size() < n) runs->resize(n);
+    if (g_PassAreas.size() < n) g_PassAreas.resize(n);
+    Rect* area = g_PassAreas.data();
+    OpenRun* opens = g_OpenRuns.data();
+    OpenRun* next = g_RowOpenRuns.data();
+    size_t count = 0;
+    int32_t last = g_ImageWidth - 1, openRow = INT32_MIN;
+    const SpanRun* run = g_MergedRuns.data();
+    const SpanRun* end = run + n;
+    while (run != end) {
+        int32_t y = run->y;
+        int shown = y >= 0 && y < g_ImageHeight;
+        int joins = openRow == y - 1;
+        size_t open = 0, kept = 0;
+        int32_t previous = INT32_MIN;
+        for (; run != end && run->y == y; ++run) {
+            int32_t a = std::max(run->left, 0), b = std::min(run->right, last);
+            if (!shown || b < a) continue;
+            if (previous != INT32_MIN && a <= previous + 1) return 0;
+            previous = b;
+            while (open < count && opens[open].left < a)
+                *area++ = CellArea(v, opens[open++], openRow);
+            int32_t top = y;
+            if (joins && open < count && opens[open].left == a && opens[open].right == b)
+                top = opens[open++].top;
+            next[kept++] = {a, b, top};
+        }
+        for (; open < count; ++open)
+            *area++ = CellArea(v, opens[open], openRow);
+        std::swap(opens, next);
+        count = kept;
+        openRow = y;
+    }
+    for (size_t i = 0; i < count; ++i)
+        *area++ = CellArea(v, opens[i], openRow);
+    g_PassAreaCount = size_t(area - g_PassAreas.data());
+    return 1;
 }
 
 void PutOutMergedRuns(WindowHandle window, StitchPassKind pass) {
@@ -333,7 +419,8 @@ void PutOutMergedRuns(WindowHandle window, StitchPassKind pass) {
     SpanSurface s;
     if (!OpenSpanSurface(window, erase, &s)) return;
     if (!s.view.gridCells) {
-        PutOutJoinedAreas(s, erase);
+        if (!JoinCellAreas(s.view)) JoinAreas(s.view, erase, 0);
+        FlushAreas(s, erase);
         CloseSpanSurface(&s);
         return;
     }
@@ -489,6 +576,9 @@ void PutStitchRun(StitchOutput* out, int32_t y, int32_t left, int32_t right) {
 // Columns sampled by window columns one after another: a sampled column's entry is the window
 // column after the last one's, an unsampled column's names the last one.
 void CountSamples(const SpanView& view) {
+    SamplesKey key = {view.level, view.reverseColumns, view.extent, g_ImageWidth};
+    if (g_HaveSamples && key == g_SamplesKey) return;
+    g_SamplesKey = key, g_HaveSamples = 1;
     g_SamplesLeftOf.clear();
     if (view.level != 0 || !view.reverseColumns) return;
     const uint32_t* columns = view.reverseColumns;
@@ -508,6 +598,14 @@ void CountSamples(const SpanView& view) {
     }
     g_SamplesLeftOf[size_t(g_ImageWidth)] = count;
 }
+
+namespace {
+
+[[gnu::noinline]] void PushGrowingRowRun(int32_t y, int32_t left, int32_t right) {
+    g_MergedRuns.push_back({y, left, right, -1});
+}
+
+} // namespace
 
 int BeginStitchRowRuns(const StitchOutput& out) {
     if (out.pass != StitchPassKind::Preview && out.pass != StitchPassKind::Erase) return 0;
@@ -532,6 +630,8 @@ void PutStitchRowRun(int32_t y, int32_t left, int32_t right) {
             return;
         }
     }
+    // The growth out of line: a run per call, so the common path stays a few stores.
+    if (g_MergedRuns.size() == g_MergedRuns.capacity()) return PushGrowingRowRun(y, left, right);
     g_MergedRuns.push_back({y, left, right, -1});
 }
 
@@ -553,6 +653,18 @@ int PutKeptStitchRuns(WindowHandle window, StitchPassKind pass, const StitchRuns
     PutOutMergedRuns(window, pass);
     std::swap(g_KeptRuns, g_MergedRuns);
     return 1;
+}
+
+std::vector<Rect> StitchRunAreas(WindowHandle window, StitchPassKind pass,
+                                 const std::vector<StitchRowRun>& runs, int plain) {
+    SpanView view = MakeSpanView(window);
+    std::vector<SpanRun> merged;
+    for (const StitchRowRun& r : runs)
+        merged.push_back({r.y, r.left, r.right, -1});
+    std::swap(merged, g_MergedRuns);
+    if (plain || !JoinCellAreas(view)) JoinAreas(view, pass == StitchPassKind::Erase, plain);
+    std::swap(merged, g_MergedRuns);
+    return {g_PassAreas.begin(), g_PassAreas.begin() + long(g_PassAreaCount)};
 }
 
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,

@@ -53,11 +53,31 @@ void CopyNewlyCovered(int32_t a, int32_t b, const RowSpanPair& old, int32_t y) {
     if (a <= b) CopyToUndo(a, b, y);
 }
 
+// WidenRowSpans without copies, its cases for runs that come left to right settled here: the
+// row's first run, one within span 1, one right of span 1 when there is no span 2, one from span
+// 2's start on.
+inline void WidenEntry(RowSpanPair* e, int32_t a, int32_t b, int32_t y) {
+    if (e->right1 == -1) {
+        e->left1 = a, e->right1 = b;
+        return;
+    }
+    if (a >= e->left1 && b <= e->right1) return;
+    if (e->right2 == -1 && a > e->right1) {
+        e->left2 = a, e->right2 = b;
+        return;
+    }
+    if (e->right2 != -1 && a >= e->left2) {
+        e->right2 = std::max(e->right2, b);
+        return;
+    }
+    WidenRowSpans(e, a, b, y, SpanCopiedByCaller);
+}
+
 void SaveRow(const BatchRun* first, const BatchRun* end, int32_t y) {
     RowSpanPair& entry = g_UndoRowSpans[y];
     RowSpanPair old = entry;
     for (const BatchRun* run = first; run != end; ++run)
-        WidenRowSpans(&entry, run->left, run->right, y, SpanCopiedByCaller);
+        WidenEntry(&entry, run->left, run->right, y);
     if (entry.right1 >= 0) CopyNewlyCovered(entry.left1, entry.right1, old, y);
     if (entry.right2 >= 0) CopyNewlyCovered(entry.left2, entry.right2, old, y);
 }
