@@ -41,6 +41,15 @@ class StitchStyleWindow : public ToolWindowTest {
         g_ZigZagSegmentWidth = 5, g_ZigZagSegmentHeight = 5;
         ToolWindowTest::TearDown();
     }
+    // The view at that zoom level round one image point, drawn.
+    static void ShowAtLevel(int32_t level) {
+        g_ZoomLevel = level;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
+        DispatchPendingMessages(1000);
+    }
+    // A Dotted line's preview, and its erase over a marked window, against the dash-by-dash
+    // passes; the window shows its back buffer again after.
+    static void ExpectDottedPassesAsDashByDash(Point a, Point b);
     // The client area as 32-bit pixels, top row first.
     static std::vector<uint8_t> WindowPixels() {
         Rect client;
@@ -188,9 +197,7 @@ TEST_F(StitchStyleWindow, APreviewShowsWhatItsRunsShowOneByOne) {
     // Past the image's left and right edges, and magnified past the window's.
     const Point from = {-15, 160}, to = {415, 200};
     for (int32_t level : {0, 1, 3, 4}) {
-        g_ZoomLevel = level;
-        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
-        DispatchPendingMessages(1000);
+        ShowAtLevel(level);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "level " << level << ", style " << c.style
                                             << ", tracks " << c.tracks << ", pen " << c.width);
@@ -201,8 +208,7 @@ TEST_F(StitchStyleWindow, APreviewShowsWhatItsRunsShowOneByOne) {
             std::vector<uint8_t> shown = WindowPixels();
             EraseStitchLinePreview(g_hDrawArea, from.x, from.y, to.x, to.y, g_ShapeSpans);
             EXPECT_EQ(Differing(WindowPixels(), back), 0u) << "erase";
-            SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
-            DispatchPendingMessages(1000);
+            ShowAtLevel(g_ZoomLevel);
 
             TakeUndoSnapshot(1);
             CommitStitchLine(g_hDrawArea, from.x, from.y, to.x, to.y, g_ShapeSpans);
@@ -213,8 +219,7 @@ TEST_F(StitchStyleWindow, APreviewShowsWhatItsRunsShowOneByOne) {
             ASSERT_EQ(WindowPixels(), back);
             DrawRunsOneByOne(runs);
             EXPECT_EQ(Differing(WindowPixels(), shown), 0u);
-            SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
-            DispatchPendingMessages(1000);
+            ShowAtLevel(g_ZoomLevel);
         }
     }
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4;
@@ -244,9 +249,7 @@ TEST_F(StitchStyleWindow, APassJoinsTheAreasThePlainBandJoinGives) {
     const std::vector<StitchRowRun> touching = {{3, 0, 3}, {3, 4, 9}};
     const std::vector<StitchRowRun> unordered = {{3, 5, 9}, {3, 0, 3}};
     for (int32_t level : {0, 1, 2, 3}) {
-        g_ZoomLevel = level;
-        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
-        DispatchPendingMessages(1000);
+        ShowAtLevel(level);
         std::vector<std::vector<StitchRowRun>> tables = {made, touching, unordered};
         for (const Line& l : lines) {
             for (const Case& c : cases) {
@@ -454,6 +457,21 @@ void ShowBackBuffer() {
     ReleaseWindowDc(g_hDrawArea, dc);
 }
 
+void StitchStyleWindow::ExpectDottedPassesAsDashByDash(Point a, Point b) {
+    PreviewDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+    std::vector<uint8_t> gathered = WindowPixels();
+    EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+    RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Preview, a.x, a.y, b.x, b.y, g_ShapeSpans);
+    EXPECT_EQ(Differing(WindowPixels(), gathered), 0u) << "preview";
+    MarkWindow();
+    RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Erase, a.x, a.y, b.x, b.y, g_ShapeSpans);
+    std::vector<uint8_t> erased = WindowPixels();
+    MarkWindow();
+    EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+    EXPECT_EQ(Differing(WindowPixels(), erased), 0u) << "erase";
+    ShowBackBuffer();
+}
+
 bool operator==(const CommitState& a, const CommitState& b) {
     return a.image == b.image && a.undo == b.undo && a.record == b.record;
 }
@@ -476,9 +494,7 @@ TEST_F(StitchStyleWindow, GatheredDottedPassesMatchDashByDash) {
     };
     g_StitchStyle = 0;
     for (int32_t level : {0, 1, 3}) {
-        g_ZoomLevel = level;
-        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
-        DispatchPendingMessages(1000);
+        ShowAtLevel(level);
         for (const Line& l : lines) {
             for (int32_t tracks = 1; tracks <= 5; ++tracks) {
                 for (int32_t width : {1, 3, 4, 7}) {
@@ -490,20 +506,7 @@ TEST_F(StitchStyleWindow, GatheredDottedPassesMatchDashByDash) {
                         g_StitchTracks = tracks, g_PenWidth = width;
                         g_StitchLength = r.stitch, g_SkipLength = r.skip;
                         Point a = l.from, b = l.to;
-                        PreviewDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
-                        std::vector<uint8_t> gathered = WindowPixels();
-                        EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
-                        RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Preview, a.x, a.y, b.x,
-                                                b.y, g_ShapeSpans);
-                        EXPECT_EQ(Differing(WindowPixels(), gathered), 0u) << "preview";
-                        MarkWindow();
-                        RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Erase, a.x, a.y, b.x,
-                                                b.y, g_ShapeSpans);
-                        std::vector<uint8_t> erased = WindowPixels();
-                        MarkWindow();
-                        EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
-                        EXPECT_EQ(Differing(WindowPixels(), erased), 0u) << "erase";
-                        ShowBackBuffer();
+                        ExpectDottedPassesAsDashByDash(a, b);
                         if (level != 1) continue; // the commit does not depend on the view
 
                         CommitState before = TakeCommitState();
@@ -537,30 +540,14 @@ TEST_F(StitchStyleWindow, WideDotPassesMatchDashByDash) {
     g_StitchStyle = 0;
     g_StitchLength = 1;
     for (int32_t level : {0, 1}) {
-        g_ZoomLevel = level;
-        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
-        DispatchPendingMessages(1000);
+        ShowAtLevel(level);
         for (const Line& l : lines) {
             for (int32_t tracks : {1, 3}) {
                 for (int32_t width : {66, 99}) {
                     SCOPED_TRACE(testing::Message() << "level " << level << ", line to " << l.to.x
                                                     << ", tracks " << tracks << ", pen " << width);
                     g_StitchTracks = tracks, g_PenWidth = width, g_SkipLength = tracks;
-                    Point a = l.from, b = l.to;
-                    PreviewDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
-                    std::vector<uint8_t> gathered = WindowPixels();
-                    EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
-                    RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Preview, a.x, a.y, b.x,
-                                            b.y, g_ShapeSpans);
-                    EXPECT_EQ(Differing(WindowPixels(), gathered), 0u) << "preview";
-                    MarkWindow();
-                    RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Erase, a.x, a.y, b.x, b.y,
-                                            g_ShapeSpans);
-                    std::vector<uint8_t> erased = WindowPixels();
-                    MarkWindow();
-                    EraseDottedLinePreview(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
-                    EXPECT_EQ(Differing(WindowPixels(), erased), 0u) << "erase";
-                    ShowBackBuffer();
+                    ExpectDottedPassesAsDashByDash(l.from, l.to);
                 }
             }
         }
@@ -579,9 +566,7 @@ TEST_F(StitchStyleWindow, DotCommitsRedrawAsDashByDash) {
     g_StitchStyle = 0;
     g_StitchLength = 1;
     for (int32_t level : {0, 1}) {
-        g_ZoomLevel = level;
-        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, MakeLParam(150, 170));
-        DispatchPendingMessages(1000);
+        ShowAtLevel(level);
         for (const Line& l : lines) {
             for (int32_t tracks : {1, 3, 5}) {
                 for (int32_t width : {3, 4, 7}) {
