@@ -2,21 +2,17 @@
 
 #include "drawarea/draw_area.h"
 #include "drawarea/refresh.h"
-#include "drawarea/span_preview.h"
 #include "lines/line_settings.h"
 #include "lines/stitch_curve_replay.h"
 #include "lines/stitch_curve_tool.h"
 #include "lines/stitch_curve_track.h"
 #include "lines/stitch_curve_tracks.h"
+#include "lines/stitch_pieces.h"
 #include "tools/curve_geometry.h"
 #include "tools/pen_state.h"
 #include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"
 
-#include "platform/window.h"
-
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -89,15 +85,11 @@ void RunRecordPass(WindowHandle window, CurvePass pass, const DotCurveRecord& r)
 
 // Every input that shapes a rubber band's window areas. Its colour does not: it only fills them.
 struct ShownKey {
-    WindowHandle window;
     const RowSpanPair* spans;
     Point p1, p2, p3;
     int32_t swap, tracks, stitch, skip, spacing, penWidth;
-    int32_t workMode, zoomLevel, gridState, imageWidth, imageHeight;
-    Rect visible, client;
-    SpanView view;
+    StitchViewKey view;
 };
-
 // The last preview's areas as its erase copies them back, for the erase of the same curve in
 // the same view: walking the five tracks again would only find them again.
 struct ShownCurve {
@@ -110,24 +102,28 @@ struct ShownCurve {
 ShownCurve g_ShownCurve = {};
 
 ShownKey ShownKeyOf(WindowHandle window, Point p1, Point p2, Point p3, int swap) {
-    ShownKey k;
-    // Compared byte by byte, padding included.
-    std::memset(static_cast<void*>(&k), 0, sizeof k);
-    k.window = window, k.spans = g_CurveStrokeSpans;
-    k.p1 = p1, k.p2 = p2, k.p3 = p3;
-    k.swap = swap, k.tracks = g_StitchTracks, k.stitch = g_StitchLength, k.skip = g_SkipLength;
-    k.spacing = g_StitchSpacing, k.penWidth = g_PenWidth;
-    k.workMode = g_WorkMode, k.zoomLevel = g_ZoomLevel, k.gridState = g_GridState;
-    k.imageWidth = g_ImageWidth, k.imageHeight = g_ImageHeight;
-    k.visible = g_VisibleRect;
-    GetClientRect(window, &k.client);
-    k.view = MakeSpanView(window);
-    return k;
+    return {g_CurveStrokeSpans,
+            p1,
+            p2,
+            p3,
+            swap,
+            g_StitchTracks,
+            g_StitchLength,
+            g_SkipLength,
+            g_StitchSpacing,
+            g_PenWidth,
+            StitchViewKeyOf(window)};
 }
 
-Rect Unite(const Rect& a, const Rect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+int SamePoint(Point a, Point b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+int SameShown(const ShownKey& a, const ShownKey& b) {
+    return a.spans == b.spans && SamePoint(a.p1, b.p1) && SamePoint(a.p2, b.p2) &&
+           SamePoint(a.p3, b.p3) && a.swap == b.swap && a.tracks == b.tracks &&
+           a.stitch == b.stitch && a.skip == b.skip && a.spacing == b.spacing &&
+           a.penWidth == b.penWidth && SameStitchView(a.view, b.view);
 }
 
 void PreviewKeepingAreas(WindowHandle window, Point p1, Point p2, Point p3, int swap) {
@@ -143,7 +139,7 @@ void PreviewKeepingAreas(WindowHandle window, Point p1, Point p2, Point p3, int 
     int ran = RunPass(window, CurvePass::Preview, p1, p2, p3, swap);
     g_StitchDashAreaLog = nullptr;
     c.bounds = g_CurveDotBounds;
-    g_CurveDotBounds = Unite(outer, c.bounds);
+    g_CurveDotBounds = UniteCurveDotBounds(outer, c.bounds);
     if (!ran || !c.log.whole) return;
     c.key = ShownKeyOf(window, p1, p2, p3, swap);
     c.end = CurrentDottedCurveWalkEnd(g_StitchTracks);
@@ -154,15 +150,14 @@ void PreviewKeepingAreas(WindowHandle window, Point p1, Point p2, Point p3, int 
 int EraseKeptAreas(WindowHandle window, Point p1, Point p2, Point p3, int swap) {
     ShownCurve& c = g_ShownCurve;
     if (!c.valid) return 0;
-    ShownKey k = ShownKeyOf(window, p1, p2, p3, swap);
-    if (std::memcmp(&k, &c.key, sizeof k) != 0) return 0;
+    if (!SameShown(ShownKeyOf(window, p1, p2, p3, swap), c.key)) return 0;
     OpenStitchDashSurface(window, 1);
     if (!PutOutErasedDashAreas(c.log.areas)) {
         CloseStitchDashSurface();
         return 0;
     }
     CloseStitchDashSurface();
-    g_CurveDotBounds = Unite(g_CurveDotBounds, c.bounds);
+    g_CurveDotBounds = UniteCurveDotBounds(g_CurveDotBounds, c.bounds);
     DottedCurveWalkEnd end = c.end;
     end.dashMode += 1; // the erasing twin of the preview's mode
     LeaveDottedCurveWalkEnd(end, g_StitchTracks);

@@ -86,11 +86,6 @@ int EveryTrackWalks(int32_t n, Point s, Point e, Point m) {
     return 1;
 }
 
-Rect Unite(const Rect& a, const Rect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 // Runs in row order, those that overlap or touch joined: they all get one colour.
 void KeepRuns(std::vector<CurveDotRun>* log) {
     std::sort(log->begin(), log->end(), [](const CurveDotRun& a, const CurveDotRun& b) {
@@ -130,7 +125,7 @@ int ReplayDottedCurve(const DotCurveRecord& record, int fromUndo) {
         for (const KeptRun* r = first; r != end; ++r)
             PaintKeptRun(bits + r->at, r->pixels, colour);
     }
-    g_CurveDotBounds = Unite(g_CurveDotBounds, c->bounds);
+    g_CurveDotBounds = UniteCurveDotBounds(g_CurveDotBounds, c->bounds);
     LeaveDottedCurveWalkEnd(c->end, record.tracks);
     return 1;
 }
@@ -147,7 +142,7 @@ void EndDottedCurveCapture(const DotCurveRecord& record, int painted) {
     if (g_CurveDotRunLog != &g_CaptureLog) return;
     g_CurveDotRunLog = nullptr;
     Rect walked = g_CurveDotBounds;
-    g_CurveDotBounds = Unite(g_CaptureOuter, walked);
+    g_CurveDotBounds = UniteCurveDotBounds(g_CaptureOuter, walked);
     ReplayKey key = KeyOf(record);
     uint64_t hash = HashOf(key);
     if (!painted || g_KeptIndex.count(hash)) return;

@@ -91,14 +91,11 @@ const int32_t* g_PassShownRows = nullptr;
 struct KeptRunsKey {
     StitchRunsShape shape;
     int32_t penWidth, dragEndPoint, dashOn;
-    WindowHandle window;
-    Rect client, visible;
-    int32_t imageWidth, imageHeight, workMode, gridState;
-    int32_t level, vx, vy, cellWidth, cellHeight, gridCells;
-    Rect extent;
-    const uint32_t* reverseColumns;
-    const uint32_t* reverseRows;
-    bool operator==(const KeptRunsKey&) const = default;
+    StitchViewKey view;
+    bool operator==(const KeptRunsKey& o) const {
+        return shape == o.shape && penWidth == o.penWidth && dragEndPoint == o.dragEndPoint &&
+               dashOn == o.dashOn && SameStitchView(view, o.view);
+    }
 };
 // The last kept preview's merged runs; swapped with g_MergedRuns, so keeping copies nothing.
 KeptRunsKey g_KeptKey = {};
@@ -461,20 +458,7 @@ void Redraw(const StitchOutput& out, StitchRedraw redraw) {
 }
 
 KeptRunsKey KeyOfRuns(WindowHandle window, const StitchRunsShape& shape) {
-    KeptRunsKey k = {};
-    k.shape = shape;
-    k.penWidth = g_PenWidth, k.dragEndPoint = g_DrawCurveEPState, k.dashOn = g_StitchDashOn;
-    k.window = window;
-    GetClientRect(window, &k.client);
-    k.visible = g_VisibleRect;
-    k.imageWidth = g_ImageWidth, k.imageHeight = g_ImageHeight;
-    k.workMode = g_WorkMode, k.gridState = g_GridState;
-    SpanView v = MakeSpanView(window);
-    k.level = v.level, k.vx = v.vx, k.vy = v.vy;
-    k.cellWidth = v.cellWidth, k.cellHeight = v.cellHeight, k.gridCells = v.gridCells;
-    k.extent = v.extent;
-    k.reverseColumns = v.reverseColumns, k.reverseRows = v.reverseRows;
-    return k;
+    return {shape, g_PenWidth, g_DrawCurveEPState, g_StitchDashOn, StitchViewKeyOf(window)};
 }
 
 } // namespace
@@ -637,6 +621,27 @@ void PutStitchRowRun(int32_t y, int32_t left, int32_t right) {
 
 void EndStitchPiece(StitchOutput* out, const Rect& r) {
     if (out->pass == StitchPassKind::Commit) NoteCommittedPiece(out, r);
+}
+
+StitchViewKey StitchViewKeyOf(WindowHandle window) {
+    StitchViewKey k;
+    k.window = window;
+    GetClientRect(window, &k.client);
+    k.visible = g_VisibleRect;
+    k.imageWidth = g_ImageWidth, k.imageHeight = g_ImageHeight;
+    k.workMode = g_WorkMode, k.zoomLevel = g_ZoomLevel, k.gridState = g_GridState;
+    k.view = MakeSpanView(window);
+    return k;
+}
+
+int SameStitchView(const StitchViewKey& a, const StitchViewKey& b) {
+    const SpanView &u = a.view, &v = b.view;
+    return a.window == b.window && a.client == b.client && a.visible == b.visible &&
+           a.imageWidth == b.imageWidth && a.imageHeight == b.imageHeight &&
+           a.workMode == b.workMode && a.zoomLevel == b.zoomLevel && a.gridState == b.gridState &&
+           u.level == v.level && u.vx == v.vx && u.vy == v.vy && u.cellWidth == v.cellWidth &&
+           u.cellHeight == v.cellHeight && u.gridCells == v.gridCells && u.extent == v.extent &&
+           u.reverseColumns == v.reverseColumns && u.reverseRows == v.reverseRows;
 }
 
 void KeepStitchPreviewRuns(WindowHandle window, const StitchRunsShape& shape) {

@@ -4,6 +4,7 @@
 // its own into the shape span table, which holds one piece at a time.
 #pragma once
 
+#include "drawarea/span_preview.h"
 #include "drawarea/undo.h"
 #include "platform/types.h"
 
@@ -74,6 +75,17 @@ void EndStitchPiece(StitchOutput* out, const Rect& r);
 int BeginStitchRowRuns(const StitchOutput& out);
 int StitchRowShows(int32_t y);
 void PutStitchRowRun(int32_t y, int32_t left, int32_t right);
+
+// What of the view shapes a line pass's window areas, for a pass that reuses the areas or runs
+// of the last one: equal (SameStitchView) only while the window shows the image as it did.
+struct StitchViewKey {
+    WindowHandle window;
+    Rect client, visible;
+    int32_t imageWidth, imageHeight, workMode, zoomLevel, gridState;
+    SpanView view;
+};
+StitchViewKey StitchViewKeyOf(WindowHandle window);
+int SameStitchView(const StitchViewKey& a, const StitchViewKey& b);
 
 // What besides the view shapes a preview's runs: the walk (any address that names it, with its
 // style), the line's ends and the settings the walk reads beyond the pen and curve settings.

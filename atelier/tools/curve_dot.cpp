@@ -768,6 +768,11 @@ void ClearCurveDotBounds() {
     g_CurveDotBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 }
 
+Rect UniteCurveDotBounds(const Rect& a, const Rect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
 Rect BeginDotWalk() {
     g_InDotWalk = 1;
     g_LastPaintedDotKept = 0;
@@ -781,8 +786,7 @@ void EndDotWalk(const RowSpanPair* spans, const Rect& outer) {
     g_LastPaintedDotKept = 0;
     const Rect& b = g_CurveDotBounds;
     if (g_CurveSpanMode && b.top <= b.bottom) NoteSpanRows(spans, b.top, b.bottom + 1);
-    g_CurveDotBounds = {std::min(outer.left, b.left), std::min(outer.top, b.top),
-                        std::max(outer.right, b.right), std::max(outer.bottom, b.bottom)};
+    g_CurveDotBounds = UniteCurveDotBounds(outer, b);
 }
 
 void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo) {

@@ -88,6 +88,8 @@ const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width);
 // redraw only those rows.
 extern Rect g_CurveDotBounds;
 void ClearCurveDotBounds();
+// Two such bounds joined (either may hold none).
+Rect UniteCurveDotBounds(const Rect& a, const Rect& b);
 
 // Around a walk of dots: the bounds of its own dots report the rows it put into a table, then
 // join the bounds from before.

@@ -273,7 +273,9 @@ TEST_F(StitchStyleWindow, APassJoinsTheAreasThePlainBandJoinGives) {
                                                 << (pass == StitchPassKind::Erase ? "erase" : ""));
                 std::vector<Rect> joined = StitchRunAreas(g_hDrawArea, pass, tables[i], 0);
                 // At fit the few rows of the made tables may show on no window row.
-                if (level > 0 || i >= 3) EXPECT_FALSE(joined.empty());
+                if (level > 0 || i >= 3) {
+                    EXPECT_FALSE(joined.empty());
+                }
                 EXPECT_EQ(joined, StitchRunAreas(g_hDrawArea, pass, tables[i], 1));
             }
         }
