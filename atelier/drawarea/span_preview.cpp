@@ -64,8 +64,11 @@ inline Rect AreaInBand(const SpanView& view, const RowBand& band, int32_t left, 
     }
     int32_t sa = std::max(a - view.vx, 0), sb = b - view.vx;
     if (sb < sa) return {};
-    // ImageRectToWindowRect's columns.
-    int32_t l = std::clamp(sa, 0, wi - 1), r = std::clamp(std::min(sb, wi - 1), 0, wi - 1) + 1;
+    // ImageRectToWindowRect's columns. From an origin at or right of the image's left edge both
+    // ends already lie in the image, and its clamps change nothing.
+    int32_t l = sa, r = sb + 1;
+    if (view.vx < 0)
+        l = std::clamp(sa, 0, wi - 1), r = std::clamp(std::min(sb, wi - 1), 0, wi - 1) + 1;
     return {int32_t(RoundUp(view.reverseColumns[l])), band.top,
             int32_t(view.reverseColumns[r - 1] & kWindowIndexMask) + 1, band.bottom};
 }

@@ -374,13 +374,6 @@ void StartDotGroup(DotGroup* g, const DotShape& dot, int32_t py) {
     g->base = py + dot.extent.top - int32_t(kGroupDots);
 }
 
-// Whether the dot's rows lie in the group's window.
-int FitsDotGroup(const DotGroup& g, const DotShape& dot, int32_t py) {
-    int32_t first = py + dot.extent.top - g.base;
-    return g.count < kGroupDots && first >= 0 &&
-           size_t(first) + dot.rowColumns.size() <= g.columns.size();
-}
-
 void JoinDotToGroup(DotGroup* g, int32_t px, int32_t py) {
     g->dots[g->count++] = {px, py};
     GroupRow* last = g->rowCount ? &g->rows[g->rowCount - 1] : nullptr;
@@ -572,18 +565,25 @@ void AddDotGroupsToSpans(RowSpanPair* spans, const DotShape& dot, const CurveVec
     DotGroup* g = &g_DotGroup;
     g->count = 0;
     RowRange rows = SpanRows(clip);
-    const Rect& e = dot.extent;
+    // The points whose dot rows all lie in the clip, and the group's first dot row, in locals: a
+    // store into the group could otherwise be taken to change them.
+    const int32_t firstPy = rows.first - dot.extent.top, lastPy = rows.last - dot.extent.bottom;
+    constexpr int32_t kReach = int32_t(kGroupDots);
+    int32_t groupPy = 0;
     for (const CurveVector* p = points; p != points + count; ++p) {
         if (!(std::fabs(p->x) < kFarAway && std::fabs(p->y) < kFarAway)) continue;
         int32_t px = RoundToPixel(p->x), py = RoundToPixel(p->y);
-        if (py + e.top < rows.first || py + e.bottom > rows.last) {
+        if (py < firstPy || py > lastPy) {
             FlushDotGroup(spans, g, dot, bounds);
             AddDotToSpans(spans, dot, px, py, clip, bounds);
             continue;
         }
-        if (g->count == 0 || !FitsDotGroup(*g, dot, py)) {
+        // The group's window holds the rows of dots up to kGroupDots rows from its first one.
+        if (g->count == 0 || g->count == kGroupDots || py - groupPy > kReach ||
+            groupPy - py > kReach) {
             FlushDotGroup(spans, g, dot, bounds);
             StartDotGroup(g, dot, py);
+            groupPy = py;
         }
         JoinDotToGroup(g, px, py);
     }

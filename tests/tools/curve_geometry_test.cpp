@@ -395,6 +395,26 @@ TEST_F(CurveGeometry, SpanDotWalksStampedInOneCallMatchEachDotStamped) {
                 }
 }
 
+// A group holds only the rows of dots a few rows from its first one: dots that jump up and down
+// by up to ten rows inside what would be one group must merge as each dot stamped.
+TEST_F(CurveGeometry, SpanDotsJumpingRowsInAGroupMatchEachDotStamped) {
+    const Rect clip = {0, 0, 99, 79};
+    const std::vector<int32_t> shownRows = EveryThirdRowShown();
+    for (int jump : {-10, -9, -8, -7, 7, 8, 9, 10}) {
+        std::vector<CurveVector> path;
+        for (int i = 0; i < 24; ++i)
+            path.push_back({30.0 + i, 40.0 + (i % 2 ? jump : 0)});
+        for (int32_t width : {3, 12, 20})
+            for (int shown : {0, 1}) {
+                g_PenWidth = width;
+                g_CurveNextShownRow = shown ? shownRows.data() : nullptr;
+                EXPECT_EQ(StampedSpans(path, clip, 1), StampedSpans(path, clip, 0))
+                    << "jump " << jump << " width " << width << " shown " << shown;
+                g_CurveNextShownRow = nullptr;
+            }
+    }
+}
+
 // One-pixel dots merge a run of dots in a loop of their own: from every kind of row a curve
 // leaves, beside each span and each edge, on every row and on shown rows only, the table and the
 // bounds must be those of stamping each dot.
