@@ -544,6 +544,7 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
         }
         if (stretch.columns) LayStretch(bits, marks, stretch);
     }
+    if (PutStitchRowBits(*out, bits)) return 1;
     TakeRowBitsRuns(
         bits, [](int32_t y, int32_t left, int32_t right) { PutStitchRowRun(y, left, right); });
     return 1;

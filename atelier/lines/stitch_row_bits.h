@@ -105,3 +105,6 @@ template <typename F> void TakeRowBitsRuns(RowBits* b, F f) {
         first = b->words, last = -1;
     }
 }
+
+// Every row emptied without reading it, for a caller that took the words themselves.
+void EmptyRowBits(RowBits* b);
