@@ -481,15 +481,16 @@ void MakeDotMarks(const RowBits& bits, const uint8_t* shows, const Track& t, con
     int32_t last = std::min(bits.top + bits.rows - 1, std::max(t.a.y, t.b.y));
     if (s.rows > 64 || last < first) return;
     m->first = first, m->count = last - first + 1;
-    g_DotRowMasks.resize(size_t(m->count));
-    for (int32_t i = 0; i < m->count; ++i) {
-        const uint8_t* at = shows + kShowsPadding + (first + i - bits.top);
-        uint64_t mask = 0;
-        for (int32_t j = 0; j < s.rows; ++j)
-            mask |= uint64_t(at[s.row[j]] != 0) << j;
-        g_DotRowMasks[size_t(i)] = mask;
+    g_DotRowMasks.assign(size_t(m->count), 0);
+    // Shape row by shape row, so that the rows' loop runs over consecutive bytes.
+    uint64_t* masks = g_DotRowMasks.data();
+    const uint8_t* at = shows + kShowsPadding + (first - bits.top);
+    for (int32_t j = 0; j < s.rows; ++j) {
+        const uint8_t* row = at + s.row[j];
+        for (int32_t i = 0; i < m->count; ++i)
+            masks[i] |= uint64_t(row[i] != 0) << j;
     }
-    m->masks = g_DotRowMasks.data();
+    m->masks = masks;
 }
 
 // The shape's rows at `from` that show marked, each row tested.
@@ -569,6 +570,18 @@ void MarkStretches(RowBits* bits, const uint8_t* shows, const Point* points, int
 }
 
 #if defined(__x86_64__)
+// The four lanes' bits ORed together.
+__attribute__((target("avx2"))) inline uint64_t OrOfLanes(__m256i v) {
+    __m128i h = _mm_or_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    return uint64_t(_mm_cvtsi128_si64(h)) | uint64_t(_mm_extract_epi64(h, 1));
+}
+
+// Per point of four, its column from the stretch's base in the low word and its row from the
+// stretch's in the high one: as an unsigned number at most the reach only where it joins it.
+__attribute__((target("avx2"))) inline __m256i StretchOrigin(const DotStretch& st) {
+    return _mm256_set1_epi64x(int64_t(uint32_t(st.base)) | int64_t(uint64_t(uint32_t(st.y)) << 32));
+}
+
 // MarkStretches four dashes a step: a track's dashes cross a row one after another, so most of
 // them join the open stretch, and on a row where the shape marks nothing (at fit, most rows show
 // nowhere) they leave it alone; the first dash that does neither goes one by one.
@@ -577,41 +590,46 @@ __attribute__((target("avx2"))) void MarkStretchesAvx2(RowBits* bits, const uint
                                                        const DotMarks& m, int32_t lead,
                                                        DotStretch* st) {
     static_assert(sizeof(Point) == 8, "four points are read as one vector");
+    alignas(32) static const int64_t kLeading[5][4] = {
+        {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
     const __m256i one = _mm256_set1_epi64x(1), top = _mm256_set1_epi64x(INT64_MIN);
     const __m256i beyond = _mm256_set1_epi64x(int64_t(m.reach + 1) ^ INT64_MIN);
     const __m256i rows = _mm256_set1_epi64x(int64_t(0xFFFFFFFF00000000ull));
-    const __m256i lanes = _mm256_setr_epi64x(0, 1, 2, 3);
-    // The last row met whose dashes mark nothing (a row of the marks' range: the open stretch's
-    // never is one).
-    int64_t idle = int64_t(0x7FFFFFFF00000000ull) + 1;
+    // The last row met whose dashes mark nothing, in the high word (none yet: a low word no
+    // point's row has); the open stretch's row never is one.
+    __m256i idle = _mm256_set1_epi64x(1);
+    __m256i origin = StretchOrigin(*st);
+    __m256i open = _mm256_set1_epi64x(st->columns ? -1 : 0);
+    // The joining points' bits, ORed into the stretch before it is next read.
+    __m256i joined = _mm256_setzero_si256();
     int32_t i = 0;
     while (i + 4 <= n) {
         __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(points + i));
-        // Per point its column from the base in the low word and its row from the stretch's in
-        // the high one: as an unsigned number at most the reach only where it joins the stretch.
-        int64_t from = int64_t(uint32_t(st->base)) | int64_t(uint64_t(uint32_t(st->y)) << 32);
-        __m256i d = _mm256_sub_epi32(p, _mm256_set1_epi64x(from));
-        __m256i joins = _mm256_cmpgt_epi64(beyond, _mm256_xor_si256(d, top));
-        if (!st->columns) joins = _mm256_setzero_si256();
-        __m256i idles = _mm256_cmpeq_epi64(_mm256_and_si256(p, rows), _mm256_set1_epi64x(idle));
+        __m256i d = _mm256_sub_epi32(p, origin);
+        __m256i joins =
+            _mm256_and_si256(_mm256_cmpgt_epi64(beyond, _mm256_xor_si256(d, top)), open);
+        __m256i idles = _mm256_cmpeq_epi64(_mm256_and_si256(p, rows), idle);
         int taken = std::countr_zero(
             unsigned(~_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_or_si256(joins, idles))) | 16));
-        // The leading points that join: an idle one's row is not the stretch's, which leaves it
-        // no bit.
-        __m256i b = _mm256_and_si256(_mm256_sllv_epi64(one, d),
-                                     _mm256_cmpgt_epi64(_mm256_set1_epi64x(taken), lanes));
-        b = _mm256_and_si256(b, joins);
-        __m128i h = _mm_or_si128(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
-        st->columns |= uint64_t(_mm_cvtsi128_si64(h)) | uint64_t(_mm_extract_epi64(h, 1));
+        // The points before the first that goes one by one; an idle point's row is not the
+        // stretch's, which leaves it no bit.
+        __m256i leading = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLeading[taken]));
+        joined = _mm256_or_si256(
+            joined, _mm256_and_si256(_mm256_sllv_epi64(one, d), _mm256_and_si256(joins, leading)));
         i += taken;
         if (taken == 4) continue;
+        st->columns |= OrOfLanes(joined);
+        joined = _mm256_setzero_si256();
         Point q = points[i];
         auto index = uint32_t(q.y - m.first);
         if (index < uint32_t(m.count) && !m.masks[index])
-            idle = int64_t(uint64_t(uint32_t(q.y)) << 32);
+            idle = _mm256_set1_epi64x(int64_t(uint64_t(uint32_t(q.y)) << 32));
         MarkStretches(bits, shows, points + i, 1, m, lead, st);
         ++i;
+        origin = StretchOrigin(*st);
+        open = _mm256_set1_epi64x(st->columns ? -1 : 0);
     }
+    st->columns |= OrOfLanes(joined);
     MarkStretches(bits, shows, points + i, n - i, m, lead, st);
 }
 #endif
