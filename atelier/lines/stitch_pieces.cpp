@@ -27,6 +27,10 @@
 #include <bit>
 #include <climits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 struct SpanRun {
@@ -618,6 +622,52 @@ inline uint64_t SampledColumnsAt(int32_t x) {
     return shift ? w[0] >> shift | w[1] << (64 - shift) : w[0];
 }
 
+// Words first .. last of a row whose word 0 starts at image column `left`: their marked sampled
+// columns into consecutive bits of out, the first sampled column's count `base` at bit 0.
+using SampledPacker = void (*)(const uint64_t* words, int32_t first, int32_t last, int32_t left,
+                               int32_t base, uint64_t* out);
+
+void PackSampledBitByBit(const uint64_t* words, int32_t first, int32_t last, int32_t left,
+                         int32_t base, uint64_t* out) {
+    const int32_t* samples = g_SamplesLeftOf.data();
+    for (int32_t k = first; k <= last; ++k) {
+        int32_t x = left + 64 * k;
+        for (uint64_t m = words[k] & SampledColumnsAt(x); m; m &= m - 1) {
+            int32_t p = samples[x + std::countr_zero(m)] - base;
+            out[p >> 6] |= 1ull << (p & 63);
+        }
+    }
+}
+
+#if defined(__x86_64__)
+// A word at a time: its sampled columns are consecutive window columns, so the marked ones,
+// extracted in order, land as one run of bits.
+__attribute__((target("bmi2"))) void PackSampledBmi2(const uint64_t* words, int32_t first,
+                                                     int32_t last, int32_t left, int32_t base,
+                                                     uint64_t* out) {
+    const int32_t* samples = g_SamplesLeftOf.data();
+    for (int32_t k = first; k <= last; ++k) {
+        if (!words[k]) continue;
+        int32_t x = left + 64 * k;
+        uint64_t sampled = SampledColumnsAt(x), packed = _pext_u64(words[k], sampled);
+        int32_t p = samples[x] - base, shift = p & 63;
+        out[p >> 6] |= packed << shift;
+        if (shift && shift + std::popcount(sampled) > 64)
+            out[(p >> 6) + 1] |= packed >> (64 - shift);
+    }
+}
+#endif
+
+SampledPacker PackSampled() {
+#if defined(__x86_64__)
+    static const SampledPacker pack =
+        __builtin_cpu_supports("bmi2") ? PackSampledBmi2 : PackSampledBitByBit;
+    return pack;
+#else
+    return PackSampledBitByBit;
+#endif
+}
+
 // At fit, each marked row's sampled columns packed into its window row's bits, on each window
 // row of its band (a preview's first only, as RunArea keeps it).
 void AddFitRows(const SpanView& view, const RowBits& bits, int erase) {
@@ -646,13 +696,7 @@ void AddFitRows(const SpanView& view, const RowBits& bits, int erase) {
         g_WindowBits.resize(at + size_t(count), 0);
         uint64_t* out = g_WindowBits.data() + at;
         const uint64_t* words = bits.bits.data() + int64_t(row) * bits.words;
-        for (int32_t k = first; k <= last; ++k) {
-            int32_t x = bits.left + 64 * k;
-            for (uint64_t m = words[k] & SampledColumnsAt(x); m; m &= m - 1) {
-                int32_t p = samples[x + std::countr_zero(m)] - base;
-                out[p >> 6] |= 1ull << (p & 63);
-            }
-        }
+        PackSampled()(words, first, last, bits.left, base, out);
         if (!erase) bottom = top + 1;
         for (int32_t wy = top; wy < bottom; ++wy)
             g_BitRows.push_back({g_FirstSampleWindow + base, wy, out, count});

@@ -78,15 +78,19 @@ struct Pixels {
 
 // The rows' words cut to clip, as one rectangle of surface pixels.
 QRect WordBounds(const PixelBitRow* rows, size_t count, QPoint shift, const QRect& clip) {
-    QRect bounds;
+    Bounds b;
+    int64_t clipLeft = clip.left(), clipRight = int64_t(clip.right()) + 1;
     for (size_t i = 0; i < count; ++i) {
         const PixelBitRow& r = rows[i];
+        int y = r.y + shift.y();
+        if (y < clip.top() || y > clip.bottom()) continue;
         int64_t x = int64_t(r.x) + shift.x(), end = x + 64 * int64_t(std::max(r.count, 0));
-        int64_t left = std::max<int64_t>(x, clip.left());
-        int64_t right = std::min<int64_t>(end, int64_t(clip.right()) + 1);
-        if (left < right) bounds |= QRect(int(left), r.y + shift.y(), int(right - left), 1) & clip;
+        int64_t left = std::max(x, clipLeft), right = std::min(end, clipRight);
+        if (left >= right) continue;
+        b = {std::min(b.left, int(left)), std::min(b.top, y), std::max(b.right, int(right)),
+             std::max(b.bottom, y + 1)};
     }
-    return bounds;
+    return b.left < b.right ? QRect(b.left, b.top, b.right - b.left, b.bottom - b.top) : QRect();
 }
 
 // A mirror owing pixels within the words' bounds is brought in step there once for the call,
