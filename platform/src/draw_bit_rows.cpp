@@ -26,7 +26,7 @@ std::vector<Rect> PixelsOf(const PixelBitRow* rows, size_t count) {
     return pixels;
 }
 
-// Surface pixels right and bottom exclusive; left > right: none.
+// Surface pixels, right and bottom exclusive; empty while left >= right.
 struct Bounds {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
 };
