@@ -63,6 +63,17 @@ SpanView g_RunView;
 int g_DropHiddenRows = 0;
 std::vector<uint32_t> g_RowSeen;
 uint32_t g_RunPass = 0;
+// What RowShows answers from: its answers hold from pass to pass while this does, since the
+// view's tables are rebuilt only for another shown size or image size.
+struct RowsShownKey {
+    int32_t level, vx, vy, cellWidth, cellHeight;
+    Rect extent;
+    const uint32_t* reverseColumns;
+    const uint32_t* reverseRows;
+    int32_t imageWidth, imageHeight;
+    bool operator==(const RowsShownKey&) const = default;
+};
+RowsShownKey g_RowsShownKey = {};
 // 1: the pass's caller puts its runs into g_MergedRuns itself, already merged and in order.
 int g_RowOrdered = 0;
 // At fit, per image column the number of columns left of it that a window column samples, when
@@ -181,6 +192,12 @@ void BeginRuns(const SpanView* view) {
     g_DropHiddenRows = view && !view->gridCells;
     if (!g_DropHiddenRows) return;
     g_RunView = *view;
+    RowsShownKey key = {view->level,          view->vx,          view->vy,
+                        view->cellWidth,      view->cellHeight,  view->extent,
+                        view->reverseColumns, view->reverseRows, g_ImageWidth,
+                        g_ImageHeight};
+    if (key == g_RowsShownKey && g_RowSeen.size() == size_t(g_ImageHeight)) return;
+    g_RowsShownKey = key;
     if (g_RowSeen.size() != size_t(g_ImageHeight) || ++g_RunPass >= 1u << 31) {
         g_RowSeen.assign(size_t(g_ImageHeight), 0);
         g_RunPass = 1;
