@@ -33,3 +33,7 @@ Point StitchWalkPointAt(Point a, Point b, double length, int64_t at);
 // them, by the walk the dot passes take along runs of dashes.
 void StitchWalkDashPoints(Point a, Point b, double length, int64_t period, int64_t first,
                           int32_t count, Point* out);
+// The same by the walk of the dot previews and erases, several dashes a step where the CPU
+// allows.
+void StitchShownWalkDashPoints(Point a, Point b, double length, int64_t period, int64_t first,
+                               int32_t count, Point* out);

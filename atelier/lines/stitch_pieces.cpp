@@ -9,6 +9,7 @@
 #include "drawarea/view_geometry.h"
 #include "lines/line_settings.h"
 #include "lines/stitch_row_batch.h"
+#include "lines/stitch_row_bits.h"
 #include "shell/view_toggles.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
@@ -23,7 +24,12 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -57,6 +63,17 @@ SpanView g_RunView;
 int g_DropHiddenRows = 0;
 std::vector<uint32_t> g_RowSeen;
 uint32_t g_RunPass = 0;
+// What RowShows answers from: its answers hold from pass to pass while this does, since the
+// view's tables are rebuilt only for another shown size or image size.
+struct RowsShownKey {
+    int32_t level, vx, vy, cellWidth, cellHeight;
+    Rect extent;
+    const uint32_t* reverseColumns;
+    const uint32_t* reverseRows;
+    int32_t imageWidth, imageHeight;
+    bool operator==(const RowsShownKey&) const = default;
+};
+RowsShownKey g_RowsShownKey = {};
 // 1: the pass's caller puts its runs into g_MergedRuns itself, already merged and in order.
 int g_RowOrdered = 0;
 // At fit, per image column the number of columns left of it that a window column samples, when
@@ -75,6 +92,14 @@ struct SamplesKey {
 };
 SamplesKey g_SamplesKey = {};
 int g_HaveSamples = 0;
+// With g_SamplesLeftOf, a bit per image column set where a window column samples it, and the
+// window column of the first sampled one: a row's marked columns become its window row's bits
+// a word at a time.
+std::vector<uint64_t> g_SampledColumns;
+int32_t g_FirstSampleWindow = 0;
+// The window rows of a pass put out from bits, and at fit their words; kept between passes.
+std::vector<PixelBitRow> g_BitRows;
+std::vector<uint64_t> g_WindowBits;
 // Magnified without grid cells, the runs still open (growing down) as a pass's areas are put
 // out, and those the row being put out opens or continues: columns clamped to the image and
 // the image row where each began. Buffers that only grow, as g_PassAreas there.
@@ -167,6 +192,12 @@ void BeginRuns(const SpanView* view) {
     g_DropHiddenRows = view && !view->gridCells;
     if (!g_DropHiddenRows) return;
     g_RunView = *view;
+    RowsShownKey key = {view->level,          view->vx,          view->vy,
+                        view->cellWidth,      view->cellHeight,  view->extent,
+                        view->reverseColumns, view->reverseRows, g_ImageWidth,
+                        g_ImageHeight};
+    if (key == g_RowsShownKey && g_RowSeen.size() == size_t(g_ImageHeight)) return;
+    g_RowsShownKey = key;
     if (g_RowSeen.size() != size_t(g_ImageHeight) || ++g_RunPass >= 1u << 31) {
         g_RowSeen.assign(size_t(g_ImageHeight), 0);
         g_RunPass = 1;
@@ -581,9 +612,113 @@ void CountSamples(const SpanView& view) {
         if (sampled) last = window, ++count;
     }
     g_SamplesLeftOf[size_t(g_ImageWidth)] = count;
+    // Two words more, so that the 64 columns from any image column can be read.
+    g_SampledColumns.assign(size_t(g_ImageWidth) / 64 + 2, 0);
+    for (int32_t x = 0; x < g_ImageWidth; ++x)
+        if (!(columns[x] & kUnsampled)) g_SampledColumns[size_t(x) >> 6] |= 1ull << (x & 63);
+    g_FirstSampleWindow = int32_t(columns[0] & kWindowIndexMask);
 }
 
 namespace {
+
+// The marked rows at 1:1, each image row a window row and each column a window column.
+void AddOneToOneRows(const SpanView& view, const RowBits& bits) {
+    for (int32_t row = 0; row < bits.rows; ++row) {
+        int32_t first = bits.first[size_t(row)], last = bits.last[size_t(row)];
+        if (first > last) continue;
+        const uint64_t* words = bits.bits.data() + int64_t(row) * bits.words + first;
+        g_BitRows.push_back(
+            {bits.left + 64 * first - view.vx, bits.top + row - view.vy, words, last - first + 1});
+    }
+}
+
+// The 64 image columns from x that a window column samples, as bits.
+inline uint64_t SampledColumnsAt(int32_t x) {
+    const uint64_t* w = g_SampledColumns.data() + (x >> 6);
+    int shift = x & 63;
+    return shift ? w[0] >> shift | w[1] << (64 - shift) : w[0];
+}
+
+// Words first .. last of a row whose word 0 starts at image column `left`: their marked sampled
+// columns into consecutive bits of out, the first sampled column's count `base` at bit 0.
+using SampledPacker = void (*)(const uint64_t* words, int32_t first, int32_t last, int32_t left,
+                               int32_t base, uint64_t* out);
+
+void PackSampledBitByBit(const uint64_t* words, int32_t first, int32_t last, int32_t left,
+                         int32_t base, uint64_t* out) {
+    const int32_t* samples = g_SamplesLeftOf.data();
+    for (int32_t k = first; k <= last; ++k) {
+        int32_t x = left + 64 * k;
+        for (uint64_t m = words[k] & SampledColumnsAt(x); m; m &= m - 1) {
+            int32_t p = samples[x + std::countr_zero(m)] - base;
+            out[p >> 6] |= 1ull << (p & 63);
+        }
+    }
+}
+
+#if defined(__x86_64__)
+// A word at a time: its sampled columns are consecutive window columns, so the marked ones,
+// extracted in order, land as one run of bits.
+__attribute__((target("bmi2"))) void PackSampledBmi2(const uint64_t* words, int32_t first,
+                                                     int32_t last, int32_t left, int32_t base,
+                                                     uint64_t* out) {
+    const int32_t* samples = g_SamplesLeftOf.data();
+    for (int32_t k = first; k <= last; ++k) {
+        if (!words[k]) continue;
+        int32_t x = left + 64 * k;
+        uint64_t sampled = SampledColumnsAt(x), packed = _pext_u64(words[k], sampled);
+        int32_t p = samples[x] - base, shift = p & 63;
+        out[p >> 6] |= packed << shift;
+        if (shift && shift + std::popcount(sampled) > 64)
+            out[(p >> 6) + 1] |= packed >> (64 - shift);
+    }
+}
+#endif
+
+SampledPacker PackSampled() {
+#if defined(__x86_64__)
+    static const SampledPacker pack =
+        __builtin_cpu_supports("bmi2") ? PackSampledBmi2 : PackSampledBitByBit;
+    return pack;
+#else
+    return PackSampledBitByBit;
+#endif
+}
+
+// At fit, each marked row's sampled columns packed into its window row's bits, on each window
+// row of its band (a preview's first only, as RunArea keeps it).
+void AddFitRows(const SpanView& view, const RowBits& bits, int erase) {
+    // A window row has no more words than its image row, so the words never move as they grow.
+    size_t bound = 0;
+    for (int32_t row = 0; row < bits.rows; ++row)
+        bound += size_t(std::max(bits.last[size_t(row)] - bits.first[size_t(row)] + 2, 0));
+    g_WindowBits.clear();
+    g_WindowBits.reserve(bound);
+    const int32_t* samples = g_SamplesLeftOf.data();
+    int32_t h = view.extent.bottom - view.extent.top;
+    for (int32_t row = 0; row < bits.rows; ++row) {
+        int32_t first = bits.first[size_t(row)], last = bits.last[size_t(row)];
+        if (first > last) continue;
+        // ImageRectToWindowRect's rows for the one row y.
+        int32_t y = bits.top + row;
+        uint32_t v = view.reverseRows[g_ImageHeight - 1 - y];
+        int32_t top = h - 1 - int32_t(v & kWindowIndexMask), bottom = h - int32_t(RoundUp(v));
+        if (bottom <= top) continue;
+        int32_t from = bits.left + 64 * first;
+        int32_t end = std::min(bits.left + 64 * last + 64, g_ImageWidth);
+        int32_t base = samples[from], columns = samples[end] - base;
+        if (columns <= 0) continue;
+        size_t at = g_WindowBits.size();
+        int32_t count = (columns + 63) / 64;
+        g_WindowBits.resize(at + size_t(count), 0);
+        uint64_t* out = g_WindowBits.data() + at;
+        const uint64_t* words = bits.bits.data() + int64_t(row) * bits.words;
+        PackSampled()(words, first, last, bits.left, base, out);
+        if (!erase) bottom = top + 1;
+        for (int32_t wy = top; wy < bottom; ++wy)
+            g_BitRows.push_back({g_FirstSampleWindow + base, wy, out, count});
+    }
+}
 
 [[gnu::noinline]] void PushGrowingRowRun(int32_t y, int32_t left, int32_t right) {
     g_MergedRuns.push_back({y, left, right, -1});
@@ -617,6 +752,31 @@ void PutStitchRowRun(int32_t y, int32_t left, int32_t right) {
     // The growth out of line: a run per call, so the common path stays a few stores.
     if (g_MergedRuns.size() == g_MergedRuns.capacity()) return PushGrowingRowRun(y, left, right);
     g_MergedRuns.push_back({y, left, right, -1});
+}
+
+int PutStitchRowBits(const StitchOutput& out, RowBits* bits) {
+    const SpanView& v = g_RunView;
+    int oneToOne = v.level > 0 && v.cellWidth == 1 && v.cellHeight == 1 && !v.gridCells;
+    int fit = v.level == 0 && !g_SamplesLeftOf.empty();
+    if (!oneToOne && !fit) return 0;
+    int erase = out.pass == StitchPassKind::Erase;
+    g_BitRows.clear();
+    if (oneToOne) {
+        AddOneToOneRows(v, *bits);
+    } else {
+        AddFitRows(v, *bits, erase);
+    }
+    SpanSurface s;
+    if (!g_BitRows.empty() && OpenSpanSurface(out.window, erase, &s)) {
+        if (erase) {
+            CopyBitRows(s.dc, s.memory, g_BitRows.data(), g_BitRows.size());
+        } else {
+            FillBitRows(s.dc, g_BitRows.data(), g_BitRows.size(), s.brush);
+        }
+        CloseSpanSurface(&s);
+    }
+    EmptyRowBits(bits);
+    return 1;
 }
 
 void EndStitchPiece(StitchOutput* out, const Rect& r) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+struct RowBits;
+
 enum class StitchPassKind { Preview, Erase, Commit, Record };
 
 struct StitchPiece {
@@ -75,6 +77,11 @@ void EndStitchPiece(StitchOutput* out, const Rect& r);
 int BeginStitchRowRuns(const StitchOutput& out);
 int StitchRowShows(int32_t y);
 void PutStitchRowRun(int32_t y, int32_t left, int32_t right);
+// After BeginStitchRowRuns, the runs of the marked columns of `bits` (rows and columns within
+// the image, rows StitchRowShows denies left unmarked) put on the window at once from the bits,
+// which are then empty, at 1:1 and at fit where each window column samples one column; 0 with
+// nothing done in other views, whose runs go through PutStitchRowRun.
+int PutStitchRowBits(const StitchOutput& out, RowBits* bits);
 
 // What of the view shapes a line pass's window areas, for a pass that reuses the areas or runs
 // of the last one: equal (SameStitchView) only while the window shows the image as it did.

@@ -14,3 +14,15 @@ int BeginRowBits(RowBits* b, int32_t top, int32_t bottom, int32_t left, int32_t 
     b->last.assign(size_t(b->rows), -1);
     return 1;
 }
+
+void EmptyRowBits(RowBits* b) {
+    for (int32_t row = 0; row < b->rows; ++row) {
+        int32_t& first = b->first[size_t(row)];
+        int32_t& last = b->last[size_t(row)];
+        if (first <= last) {
+            uint64_t* words = b->bits.data() + int64_t(row) * b->words;
+            std::fill(words + first, words + last + 1, 0);
+        }
+        first = b->words, last = -1;
+    }
+}

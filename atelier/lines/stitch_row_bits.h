@@ -44,22 +44,20 @@ inline void AddRowBitsRun(RowBits* b, int32_t y, int32_t a, int32_t c) {
     words[w1] |= tail;
 }
 
-// Columns x + i of row y (a row of the band) marked for each bit i of word, laid into one or two
-// words with shifts where they all are kept columns, run by run through AddRowBitsRun where not.
+// Columns x + i of row y (a row of the band) marked for each bit i of word, the bits of columns
+// beyond the kept ones dropped first, then laid into one or two words with shifts.
 inline void AddRowBitsWord(RowBits* b, int32_t y, int32_t x, uint64_t word) {
-    if (!word) return;
-    int32_t column = x - b->left, high = 63 - std::countl_zero(word);
-    if (column < 0 || column + high > b->right - b->left) {
-        while (word) {
-            int s = std::countr_zero(word);
-            uint64_t rest = word >> s;
-            int length = rest == ~0ull ? 64 - s : std::countr_zero(~rest);
-            AddRowBitsRun(b, y, x + s, x + s + length - 1);
-            word = s + length == 64 ? 0 : word & (~0ull << (s + length));
-        }
-        return;
+    int64_t column = int64_t(x) - b->left;
+    if (column < 0) {
+        word = -column < 64 ? word >> -column : 0;
+        column = 0;
     }
-    int32_t row = y - b->top, w0 = column >> 6, w1 = (column + high) >> 6;
+    // The kept columns past the word's first.
+    int64_t room = int64_t(b->right) - b->left - column;
+    if (room < 63) word = room < 0 ? 0 : word & ~0ull >> (63 - room);
+    if (!word) return;
+    int32_t high = 63 - std::countl_zero(word);
+    int32_t row = y - b->top, w0 = int32_t(column >> 6), w1 = int32_t((column + high) >> 6);
     uint64_t* words = b->bits.data() + int64_t(row) * b->words;
     words[w0] |= word << (column & 63);
     if (w1 != w0) words[w1] |= word >> (64 - (column & 63));
@@ -105,3 +103,6 @@ template <typename F> void TakeRowBitsRuns(RowBits* b, F f) {
         first = b->words, last = -1;
     }
 }
+
+// Every row emptied without reading it, for a caller that took the words themselves.
+void EmptyRowBits(RowBits* b);

@@ -157,6 +157,13 @@ inline QRect ShiftedRect(int left, int top, int right, int bottom, QPoint shift)
     return r.translated(shift);
 }
 
+// ---- Batches (draw_rects.cpp) ----
+// The one surface rectangle the context may draw in; empty when its clip is more than one
+// rectangle or its mapping turns or shears, which the one-by-one calls handle.
+QRect SimpleDrawableRect(const DrawContext* dc);
+// Whether a batch may copy rows straight from source to dest.
+bool IsFastCopy(const DrawContext* dest, const DrawContext* source);
+
 // ---- Surface access (dc_surface.cpp) ----
 bool IsMonoTarget(const DrawContext* dc);
 // The colour as it lands on the target: black or white on a monochrome one.

@@ -10,10 +10,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// The one surface rectangle the context may draw in; empty when its clip is more than one
-// rectangle or its mapping turns or shears, which the one-by-one calls handle.
 QRect SimpleDrawableRect(const DrawContext* dc) {
     if (!IsAxisAligned(LogicalToSurface(dc))) return {};
     QRegion drawable = DrawableRegion(dc);
@@ -24,6 +20,8 @@ bool IsFastCopy(const DrawContext* dest, const DrawContext* source) {
     return source->surface != dest->surface && IsMonoTarget(source) == IsMonoTarget(dest) &&
            IsAxisAligned(LogicalToSurface(source));
 }
+
+namespace {
 
 void CopyRows(DrawContext* dest, const QRect& target, const QImage& from, QPoint at, bool noAlpha) {
     QImage& image = dest->surface->image;

@@ -557,6 +557,56 @@ TEST_F(StitchStyleWindow, WideDotPassesMatchDashByDash) {
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
 }
 
+// A track that stays on a row for more columns than a word holds breaks its run of dashes there
+// into several: level and nearly level lines, drawn either way, at fit and 1:1, must match the
+// dash-by-dash passes.
+TEST_F(StitchStyleWindow, DotPassesAlongRowsLongerThanAWordMatchDashByDash) {
+    const Point lines[][2] = {
+        {{-9, 60}, {420, 60}}, {{-9, 100}, {420, 103}}, {{420, 140}, {-9, 137}}};
+    g_StitchStyle = 0;
+    g_StitchLength = 1, g_SkipLength = 1;
+    for (int32_t level : {0, 1}) {
+        ShowAtLevel(level);
+        for (const auto& l : lines) {
+            for (int32_t tracks : {1, 3, 5}) {
+                for (int32_t width : {3, 4, 7}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "level " << level << ", line from " << l[0].x << "," << l[0].y
+                                 << ", tracks " << tracks << ", pen " << width);
+                    g_StitchTracks = tracks, g_PenWidth = width;
+                    ExpectDottedPassesAsDashByDash(l[0], l[1]);
+                }
+            }
+        }
+    }
+    g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
+}
+
+// A redraw leaves the window's copy into the back buffer owed until something draws over it: a
+// dot preview right after it must let that copy take the window's pixels first, so that its
+// erase puts back the redrawn view, at fit and 1:1.
+TEST_F(StitchStyleWindow, ADotPreviewRightAfterARedrawErasesToTheRedrawnView) {
+    struct Case {
+        int32_t tracks, width;
+    };
+    g_StitchStyle = 0;
+    g_StitchLength = 1, g_SkipLength = 1;
+    for (int32_t level : {0, 1}) {
+        for (Case c : {Case{5, 3}, Case{2, 4}, Case{1, 7}}) {
+            SCOPED_TRACE(testing::Message()
+                         << "level " << level << ", tracks " << c.tracks << ", pen " << c.width);
+            g_StitchTracks = c.tracks, g_PenWidth = c.width;
+            ShowAtLevel(level);
+            PreviewDottedLine(g_hDrawArea, kFrom.x, kFrom.y, kTo.x, kTo.y, g_ShapeSpans);
+            EraseDottedLinePreview(g_hDrawArea, kFrom.x, kFrom.y, kTo.x, kTo.y, g_ShapeSpans);
+            std::vector<uint8_t> erased = WindowPixels();
+            ShowAtLevel(level);
+            EXPECT_EQ(Differing(erased, WindowPixels()), 0u);
+        }
+    }
+    g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
+}
+
 // A commit of dots redraws the union of its bars' rectangles: over a marked window, what the
 // redraw shows must be what the dash-by-dash commit's redraw shows, at fit and 1:1, for lines
 // crossing the image's edges.

@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include "bit_word_kernels.h"
+
 #include "platform/mirror.h"
 #include "platform/region.h"
 
@@ -324,4 +326,178 @@ TEST(DrawRects, NarrowBatchesLandAndReportAsTheirCallsOneByOne) {
                 EXPECT_EQ(batchFill.bounds, singleFill.bounds) << "fill bounds, " << name;
                 EXPECT_EQ(batchFill.count > 0, singleFill.count > 0) << "fill report, " << name;
             }
+}
+
+namespace {
+
+struct BitRowCase {
+    int x, y;
+    std::vector<uint64_t> words;
+};
+
+// Rows inside, across each edge of a 40 x 30 target, over several words, wholly beside it, with
+// no words and with no bit set.
+const BitRowCase kBitRows[] = {
+    {2, 1, {0b1011'0110'0001}},
+    {-3, 4, {0xF0F0F0F0F0F0F00Full}},
+    {30, 6, {0x8000000000000001ull, 0x5555555555555555ull, ~0ull}},
+    {-70, 8, {~0ull, 0x3}},
+    {-64, 9, {0, 0xAAAAAAAAAAAAAAAAull, 0}},
+    {3, 2, {0x1ull << 63 | 0x7}},
+    {0, -1, {0xFF}},
+    {0, 29, {0xFFFF}},
+    {0, 30, {1}},
+    {50, 10, {1}},
+    {5, 12, {}},
+    {7, 3, {0}},
+    {1, 7, {0x0FF0'0F0F'3333'5555ull}},
+};
+
+std::vector<PixelBitRow> BitRowsOf(const BitRowCase* cases, size_t count) {
+    std::vector<PixelBitRow> rows;
+    for (size_t i = 0; i < count; ++i)
+        rows.push_back(
+            {cases[i].x, cases[i].y, cases[i].words.data(), int32_t(cases[i].words.size())});
+    return rows;
+}
+
+// The one-pixel rectangle of each set bit, one row lower where `lower`.
+std::vector<Rect> BitPixels(const std::vector<PixelBitRow>& rows, int lower) {
+    std::vector<Rect> pixels;
+    for (const PixelBitRow& r : rows)
+        for (int b = 0; b < 64 * r.count; ++b)
+            if (r.words[b / 64] >> (b % 64) & 1)
+                pixels.push_back({r.x + b, r.y + lower, r.x + b + 1, r.y + lower + 1});
+    return pixels;
+}
+
+} // namespace
+
+// Each word writer of this CPU writes exactly the set bits' pixels, the copy's with the alpha
+// it is given, and nothing beside them.
+TEST(DrawBitRows, EveryWordWriterWritesTheSetBitsOnly) {
+    const uint64_t words[] = {0,
+                              1,
+                              1ull << 63,
+                              ~0ull,
+                              0x5555555555555555ull,
+                              0x00FF00000000FF00ull,
+                              0x8000000100010001ull,
+                              0x0123456789ABCDEFull};
+    int count = 0;
+    const BitWordKernels* kernels = AvailableBitWordKernels(&count);
+    ASSERT_GE(count, 1);
+    for (int k = 0; k < count; ++k) {
+        for (uint64_t w : words) {
+            for (uint32_t alpha : {0u, 0xFF000000u}) {
+                SCOPED_TRACE(testing::Message() << kernels[k].name << ", word " << std::hex << w);
+                std::vector<uint32_t> source(80), filled(80, 0x5A5A5A5Au), copied(80, 0x5A5A5A5Au);
+                for (size_t i = 0; i < source.size(); ++i)
+                    source[i] = uint32_t(i * 0x010203u);
+                std::vector<uint32_t> wantFill = filled, wantCopy = copied;
+                for (int b = 0; b < 64; ++b) {
+                    if (!(w >> b & 1)) continue;
+                    wantFill[size_t(b) + 8] = 0x00C0FFEEu;
+                    wantCopy[size_t(b) + 8] = source[size_t(b) + 8] | alpha;
+                }
+                kernels[k].fill(filled.data() + 8, w, 0x00C0FFEEu);
+                kernels[k].copy(copied.data() + 8, source.data() + 8, w, alpha);
+                EXPECT_EQ(filled, wantFill);
+                EXPECT_EQ(copied, wantCopy);
+            }
+        }
+    }
+}
+
+namespace {
+
+// A target and its mirror, for the batch and for the calls one by one, the mirror owing `owed`.
+struct MirroredPair {
+    PlainCanvas batch{40, 30, kBlue}, single{40, 30, kBlue};
+    PlainCanvas batchMirror{40, 30, kWhite}, singleMirror{40, 30, kWhite};
+    DrawnReports batchDrawn, singleDrawn;
+    MirroredPair(const ContextSetup& setup, const Rect& owed) {
+        setup.apply(batch.dc);
+        setup.apply(single.dc);
+        if (owed.right > 0) {
+            MirrorArea(batch.dc, batchMirror.dc, owed);
+            MirrorArea(single.dc, singleMirror.dc, owed);
+        }
+        SetDrawnAreaProc(batch.dc, DrawnReports::Take, &batchDrawn);
+        SetDrawnAreaProc(single.dc, DrawnReports::Take, &singleDrawn);
+    }
+    void Expect(const std::string& name) {
+        SetDrawnAreaProc(batch.dc, nullptr, nullptr);
+        SetDrawnAreaProc(single.dc, nullptr, nullptr);
+        // The mirrors first: reading the targets would bring them in step.
+        EXPECT_EQ(batchMirror.Pixels(), singleMirror.Pixels()) << "mirror, " << name;
+        EXPECT_EQ(batch.Pixels(), single.Pixels()) << name;
+        EXPECT_EQ(batchDrawn.bounds, singleDrawn.bounds) << "bounds, " << name;
+        EXPECT_EQ(batchDrawn.count > 0, singleDrawn.count > 0) << "report, " << name;
+    }
+};
+
+} // namespace
+
+// Bit rows land and report as a FillRect or BitBlt of each set bit's pixel, under every context
+// set-up (those the masked stores do not serve too), whether a mirror of the target, and one into
+// the copy's source, owes nothing, all of it or pixels beyond every row, for solid and pattern
+// fills.
+TEST(DrawBitRows, RowsLandAndReportAsAPixelCallPerSetBit) {
+    PlainCanvas feed(40, 30, kRed);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            SetPixelColour(feed.dc, x, y, MakeColour(uint8_t(x * 6), uint8_t(y * 8), 55));
+    std::vector<PixelBitRow> rows = BitRowsOf(kBitRows, std::size(kBitRows));
+    for (const ContextSetup& setup : kSetups)
+        for (const MirrorCase& mirror : kMirrorCases) {
+            std::string name = std::string(setup.name) + ", " + mirror.name;
+            // The batch reads the source first, so it must bring the source in step itself.
+            PlainCanvas source(40, 30, kBlack);
+            if (mirror.owed.right > 0) MirrorArea(feed.dc, source.dc, mirror.owed);
+            MirroredPair copies(setup, mirror.owed);
+            EXPECT_TRUE(CopyBitRows(copies.batch.dc, source.dc, rows.data(), rows.size()));
+            for (const Rect& r : BitPixels(rows, 0))
+                BitBlt(copies.single.dc, r.left, r.top, 1, 1, source.dc, r.left, r.top, SRCCOPY);
+            copies.Expect("copy, " + name);
+            for (int pattern : {0, 1}) {
+                MirroredPair fills(setup, mirror.owed);
+                BrushHandle brush = pattern ? PatternBrush() : CreateSolidBrush(kRed);
+                EXPECT_TRUE(FillBitRows(fills.batch.dc, rows.data(), rows.size(), brush));
+                for (const Rect& r : BitPixels(rows, 0))
+                    FillRect(fills.single.dc, r, brush);
+                DeleteObject(brush);
+                fills.Expect((pattern ? "pattern fill, " : "fill, ") + name);
+            }
+        }
+}
+
+// Sections whose image lies on their bits: a copy from one carries no alpha, so the copied
+// pixels are made opaque as BitBlt makes them; rows from no set bit leave the target alone.
+TEST(DrawBitRows, SectionsAndEmptyRowsLandAsAPixelCallPerSetBit) {
+    Canvas source(40, 30);
+    PaintSource(source);
+    std::vector<PixelBitRow> rows = BitRowsOf(kBitRows, std::size(kBitRows));
+    for (const ContextSetup& setup : kSetups) {
+        Canvas batch(40, 30, kBlue), single(40, 30, kBlue);
+        setup.apply(batch.dc);
+        setup.apply(single.dc);
+        EXPECT_TRUE(CopyBitRows(batch.dc, source.dc, rows.data(), rows.size()));
+        for (const Rect& r : BitPixels(rows, 0))
+            BitBlt(single.dc, r.left, r.top, 1, 1, source.dc, r.left, r.top, SRCCOPY);
+        EXPECT_EQ(batch.Snapshot(), single.Snapshot()) << "copy, " << setup.name;
+        BrushHandle brush = CreateSolidBrush(kRed);
+        EXPECT_TRUE(FillBitRows(batch.dc, rows.data(), rows.size(), brush));
+        for (const Rect& r : BitPixels(rows, 0))
+            FillRect(single.dc, r, brush);
+        EXPECT_EQ(batch.Snapshot(), single.Snapshot()) << "fill, " << setup.name;
+        std::vector<uint8_t> before = batch.Snapshot();
+        const PixelBitRow none[] = {{4, 4, kBitRows[11].words.data(), 1}, {4, 5, nullptr, 0}};
+        EXPECT_TRUE(FillBitRows(batch.dc, none, std::size(none), brush));
+        EXPECT_TRUE(CopyBitRows(batch.dc, source.dc, none, std::size(none)));
+        EXPECT_EQ(batch.Snapshot(), before) << "nothing, " << setup.name;
+        DeleteObject(brush);
+    }
+    EXPECT_FALSE(FillBitRows(nullptr, rows.data(), rows.size(), nullptr));
+    EXPECT_FALSE(CopyBitRows(source.dc, nullptr, rows.data(), rows.size()));
 }
