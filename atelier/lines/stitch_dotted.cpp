@@ -669,6 +669,21 @@ void WidenStretch(const Track* tracks, const BarPaint* bars, const StretchDashes
     auto widen = [spans](int32_t y, int32_t left, int32_t right) {
         WidenRowBatchEntry(spans + y, left, right, y);
     };
+    auto widenInside = [spans](const DotBarShape& s, Point f) {
+        RowSpanPair* e = spans + f.y;
+        for (int32_t j = 0, rows = s.rows; j < rows; ++j)
+            WidenRowBatchEntry(e + s.row[j], f.x + s.left[j], f.x + s.right[j], f.y + s.row[j]);
+    };
+    // Most stretches have every track's dashes, all inside: no test a dash.
+    int plain = 1;
+    for (int32_t i = 0; i < count; ++i)
+        plain &= st[i].from == run && st[i].to == runEnd && st[i].inside && bars[i].shows;
+    if (plain) {
+        for (int64_t k = run; k <= runEnd; ++k)
+            for (int32_t i = 0; i < count; ++i)
+                widenInside(tracks[i].bar, points[i][k - run]);
+        return;
+    }
     for (int64_t k = run; k <= runEnd; ++k) {
         for (int32_t i = 0; i < count; ++i) {
             const StretchDashes& t = st[i];
@@ -676,15 +691,12 @@ void WidenStretch(const Track* tracks, const BarPaint* bars, const StretchDashes
             const BarPaint& b = bars[i];
             const DotBarShape& s = tracks[i].bar;
             Point f = points[i][k - run];
+            Rect r;
             if (!t.inside && !BarInside(b, f)) {
-                Rect r;
                 ForEachCutBarRun(b, s, f, clip, &r, widen);
-                continue;
+            } else if (b.shows) {
+                widenInside(s, f);
             }
-            if (!b.shows) continue;
-            RowSpanPair* e = spans + f.y;
-            for (int32_t j = 0, rows = s.rows; j < rows; ++j)
-                WidenRowBatchEntry(e + s.row[j], f.x + s.left[j], f.x + s.right[j], f.y + s.row[j]);
         }
     }
 }
