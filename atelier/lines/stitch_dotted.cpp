@@ -679,9 +679,24 @@ void WidenStretch(const Track* tracks, const BarPaint* bars, const StretchDashes
     for (int32_t i = 0; i < count; ++i)
         plain &= st[i].from == run && st[i].to == runEnd && st[i].inside && bars[i].shows;
     if (plain) {
-        for (int64_t k = run; k <= runEnd; ++k)
-            for (int32_t i = 0; i < count; ++i)
-                widenInside(tracks[i].bar, points[i][k - run]);
+        // Every step's rows in one flat list, track by track: no loop set up a dash.
+        struct Item {
+            int32_t track, row, left, right;
+        };
+        Item items[5 * kMaxDotBarRows];
+        int32_t n = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const DotBarShape& s = tracks[i].bar;
+            for (int32_t j = 0; j < s.rows; ++j)
+                items[n++] = {i, s.row[j], s.left[j], s.right[j]};
+        }
+        for (int64_t k = 0; k <= runEnd - run; ++k) {
+            for (const Item *item = items, *end = items + n; item != end; ++item) {
+                Point f = points[item->track][k];
+                int32_t y = f.y + item->row;
+                WidenRowBatchEntry(spans + y, f.x + item->left, f.x + item->right, y);
+            }
+        }
         return;
     }
     for (int64_t k = run; k <= runEnd; ++k) {
@@ -742,9 +757,22 @@ void PaintStretch(const Track* tracks, const BarPaint* bars, const StretchDashes
         const Point* first = points[i] + (t.from - run);
         const Point* end = points[i] + (t.to - run + 1);
         if (t.from > t.to || (t.inside && !b.shows)) continue;
-        if (t.inside) {
+        if (t.inside && b.single) {
+            // A row of the shape at a time over the dashes' pixels: no loop set up a dash.
+            uint8_t* at[kWalkRun];
+            int32_t n = 0;
+            for (const Point* f = first; f != end; ++f)
+                at[n++] = pixel(*f);
+            for (int32_t j = 0; j < s.rows; ++j) {
+                ptrdiff_t offset = b.offset[j];
+                for (int32_t d = 0; d < n; ++d)
+                    put(at[d] + offset);
+            }
+        } else if (t.inside) {
             for (const Point* f = first; f != end; ++f)
                 paintInside(b, s, *f);
+        }
+        if (t.inside) {
             const Rect& box = t.box;
             if (b.bar.right > b.bar.left)
                 Unite(changed, {b.bar.left + box.left, b.bar.top + box.top, b.bar.right + box.right,
