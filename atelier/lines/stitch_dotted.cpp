@@ -674,12 +674,12 @@ void WidenStretch(const Track* tracks, const BarPaint* bars, const StretchDashes
         for (int32_t j = 0, rows = s.rows; j < rows; ++j)
             WidenRowBatchEntry(e + s.row[j], f.x + s.left[j], f.x + s.right[j], f.y + s.row[j]);
     };
-    // Most stretches have every track's dashes, all inside: no test a dash.
+    // Most stretches have every track's dashes, all inside: they need no test a dash.
     int plain = 1;
     for (int32_t i = 0; i < count; ++i)
         plain &= st[i].from == run && st[i].to == runEnd && st[i].inside && bars[i].shows;
     if (plain) {
-        // Every step's rows in one flat list, track by track: no loop set up a dash.
+        // Every step's rows in one flat list, track by track, so that no dash sets up a loop.
         struct Item {
             int32_t track, row, left, right;
         };
@@ -754,25 +754,25 @@ void PaintStretch(const Track* tracks, const BarPaint* bars, const StretchDashes
         const StretchDashes& t = st[i];
         const BarPaint& b = bars[i];
         const DotBarShape& s = tracks[i].bar;
+        if (t.from > t.to || (t.inside && !b.shows)) continue;
         const Point* first = points[i] + (t.from - run);
         const Point* end = points[i] + (t.to - run + 1);
-        if (t.from > t.to || (t.inside && !b.shows)) continue;
-        if (t.inside && b.single) {
-            // A row of the shape at a time over the dashes' pixels: no loop set up a dash.
-            uint8_t* at[kWalkRun];
-            int32_t n = 0;
-            for (const Point* f = first; f != end; ++f)
-                at[n++] = pixel(*f);
-            for (int32_t j = 0; j < s.rows; ++j) {
-                ptrdiff_t offset = b.offset[j];
-                for (int32_t d = 0; d < n; ++d)
-                    put(at[d] + offset);
-            }
-        } else if (t.inside) {
-            for (const Point* f = first; f != end; ++f)
-                paintInside(b, s, *f);
-        }
         if (t.inside) {
+            if (b.single) {
+                // A shape row at a time over the dashes' pixels, so that no dash sets up a loop.
+                uint8_t* at[kWalkRun];
+                int32_t n = 0;
+                for (const Point* f = first; f != end; ++f)
+                    at[n++] = pixel(*f);
+                for (int32_t j = 0; j < s.rows; ++j) {
+                    ptrdiff_t offset = b.offset[j];
+                    for (int32_t d = 0; d < n; ++d)
+                        put(at[d] + offset);
+                }
+            } else {
+                for (const Point* f = first; f != end; ++f)
+                    paintInside(b, s, *f);
+            }
             const Rect& box = t.box;
             if (b.bar.right > b.bar.left)
                 Unite(changed, {b.bar.left + box.left, b.bar.top + box.top, b.bar.right + box.right,
