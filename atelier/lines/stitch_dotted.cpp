@@ -726,27 +726,29 @@ inline void Unite(Rect* changed, const Rect& r) {
 void PaintStretch(const Track* tracks, const BarPaint* bars, const StretchDashes* st, int32_t count,
                   int64_t run, const Point (*points)[kWalkRun], const Rect& clip, Rect* changed) {
     uint8_t* image = g_ImageBits;
-    size_t rowBytes = size_t(g_ImageWidth) * kBytesPerPixel;
+    auto rowBytes = ptrdiff_t(g_ImageWidth) * kBytesPerPixel;
     int32_t height = g_ImageHeight;
     uint32_t colour = PackedCurrentColour();
-    auto pixel = [=](Point f) {
-        return image + size_t(height - 1 - f.y) * rowBytes + size_t(f.x) * kBytesPerPixel;
+    // A dash point may lie off the image where its bar does not: its place is kept as a signed
+    // index until a shape row's offset brings it in.
+    auto place = [=](Point f) {
+        return ptrdiff_t(height - 1 - f.y) * rowBytes + ptrdiff_t(f.x) * kBytesPerPixel;
     };
     auto put = [colour](uint8_t* at) {
         at[0] = uint8_t(colour), at[1] = uint8_t(colour >> 8), at[2] = uint8_t(colour >> 16);
     };
     auto paintInside = [&](const BarPaint& b, const DotBarShape& s, Point f) {
-        uint8_t* at = pixel(f);
+        ptrdiff_t at = place(f);
         if (b.single) {
             for (int32_t j = 0, rows = s.rows; j < rows; ++j)
-                put(at + b.offset[j]);
+                put(image + (at + b.offset[j]));
             return;
         }
         for (int32_t j = 0, rows = s.rows; j < rows; ++j)
-            FillPixels24(at + b.offset[j], size_t(s.right[j] - s.left[j] + 1), colour);
+            FillPixels24(image + (at + b.offset[j]), size_t(s.right[j] - s.left[j] + 1), colour);
     };
     auto paintCut = [&](int32_t y, int32_t left, int32_t right) {
-        uint8_t* at = pixel({left, y});
+        uint8_t* at = image + place({left, y});
         if (left == right) return put(at);
         FillPixels24(at, size_t(right - left + 1), colour);
     };
@@ -760,14 +762,14 @@ void PaintStretch(const Track* tracks, const BarPaint* bars, const StretchDashes
         if (t.inside) {
             if (b.single) {
                 // A shape row at a time over the dashes' pixels, so that no dash sets up a loop.
-                uint8_t* at[kWalkRun];
+                ptrdiff_t at[kWalkRun];
                 int32_t n = 0;
                 for (const Point* f = first; f != end; ++f)
-                    at[n++] = pixel(*f);
+                    at[n++] = place(*f);
                 for (int32_t j = 0; j < s.rows; ++j) {
                     ptrdiff_t offset = b.offset[j];
                     for (int32_t d = 0; d < n; ++d)
-                        put(at[d] + offset);
+                        put(image + (at[d] + offset));
                 }
             } else {
                 for (const Point* f = first; f != end; ++f)
