@@ -681,20 +681,21 @@ void WidenStretch(const Track* tracks, const BarPaint* bars, const StretchDashes
     if (plain) {
         // Every step's rows in one flat list, track by track, so that no dash sets up a loop.
         struct Item {
-            int32_t track, row, left, right;
+            const Point* points;
+            int32_t row, left, width;
         };
         Item items[5 * kMaxDotBarRows];
         int32_t n = 0;
         for (int32_t i = 0; i < count; ++i) {
             const DotBarShape& s = tracks[i].bar;
             for (int32_t j = 0; j < s.rows; ++j)
-                items[n++] = {i, s.row[j], s.left[j], s.right[j]};
+                items[n++] = {points[i], s.row[j], s.left[j], s.right[j] - s.left[j]};
         }
         for (int64_t k = 0; k <= runEnd - run; ++k) {
             for (const Item *item = items, *end = items + n; item != end; ++item) {
-                Point f = points[item->track][k];
-                int32_t y = f.y + item->row;
-                WidenRowBatchEntry(spans + y, f.x + item->left, f.x + item->right, y);
+                Point f = item->points[k];
+                int32_t y = f.y + item->row, a = f.x + item->left;
+                WidenRowBatchEntry(spans + y, a, a + item->width, y);
             }
         }
         return;
