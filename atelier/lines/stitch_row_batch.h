@@ -19,8 +19,9 @@ void PaintRowBatch();
 // A commit of thousands of dots widens its rows' records and paints them in passes over its
 // dashes instead of listing their runs: the entries of the rows a stretch of dashes reaches are
 // kept, each run widens its entry in the dashes' order (WidenRowBatchEntry), the columns the
-// entries newly cover are copied, and only then are the stretch's runs painted, so the copy
-// takes the image as it was.
+// entries newly cover are copied, and only then are the stretch's runs painted. Every painted
+// column lies in its row's record, so a newly covered one holds no paint of the commit yet and
+// the copy takes the image as it was.
 // Keeps the entries of image rows top .. bottom (within the image) of the current record.
 void KeepRowEntries(int32_t top, int32_t bottom);
 // Copies into the undo copy what the kept rows' entries now cover and did not.
