@@ -719,42 +719,262 @@ void WalkTracksRun(const TrackWalk* walks, const DashRange* ranges, int32_t coun
     }
 }
 
-// A gathered commit whose every dash is a bar of its track's shape: the dashes in the passes'
-// order (each step's on every track), each bar's rows gathered as PutDotBar gathers them, and
-// the bars' changed rectangles (PenSegmentRect's at width 1, those inside the image) united
-// here and noted once. 0 where the commit is not of that kind.
+// A track's bars laid out for the commit: the bar's rectangle at the origin, the dash points
+// whose bar rectangle and rows lie wholly in the image (those bars need no clamp), the rows the
+// shape reaches, and each shape row's first pixel from the dash point's, in bytes.
+struct BarPaint {
+    Rect bar;            // PenSegmentRect's at width 1, unclipped
+    Rect inside;         // inclusive; left > right: none
+    int shows;           // the bar's rectangle has rows
+    int single;          // every row one pixel wide
+    int32_t top, bottom; // row offsets
+    ptrdiff_t offset[kMaxDotBarRows];
+};
+
+void MakeBarPaint(const DotBarShape& s, BarPaint* b) {
+    b->bar = PenSegmentRect(s.p.x, s.p.y, s.q.x, s.q.y, 1, kUnclipped);
+    b->shows = b->bar.bottom > b->bar.top;
+    b->single = 1;
+    b->top = INT32_MAX, b->bottom = INT32_MIN;
+    // The rectangle kept within the image leaves BarRectAt's clip idle.
+    Rect& in = b->inside;
+    in = {-b->bar.left, -b->bar.top, g_ImageWidth - b->bar.right, g_ImageHeight - b->bar.bottom};
+    auto rowBytes = ptrdiff_t(g_ImageWidth) * kBytesPerPixel;
+    for (int32_t j = 0; j < s.rows; ++j) {
+        in.left = std::max(in.left, -s.left[j]);
+        in.right = std::min(in.right, g_ImageWidth - 1 - s.right[j]);
+        in.top = std::max(in.top, -s.row[j]);
+        in.bottom = std::min(in.bottom, g_ImageHeight - 1 - s.row[j]);
+        b->single &= s.left[j] == s.right[j];
+        b->top = std::min(b->top, s.row[j]), b->bottom = std::max(b->bottom, s.row[j]);
+        // Rows run bottom up.
+        b->offset[j] = ptrdiff_t(s.left[j]) * kBytesPerPixel - ptrdiff_t(s.row[j]) * rowBytes;
+    }
+    if (in.top > in.bottom) in.left = 1, in.right = 0;
+}
+
+inline int BarInside(const BarPaint& b, Point at) {
+    return at.x >= b.inside.left && at.x <= b.inside.right && at.y >= b.inside.top &&
+           at.y <= b.inside.bottom;
+}
+
+// f(y, left, right) for each row of a bar at dash point `at` off BarInside that lies in the
+// image, cut to its columns, and the bar's rectangle within the clip (the image) into *r; 0
+// when the rectangle has no rows there, and the dash paints nothing.
+template <typename F>
+int ForEachCutBarRun(const BarPaint& b, const DotBarShape& s, Point at, const Rect& clip, Rect* r,
+                     F f) {
+    *r = BarRectAt(b.bar, at, clip);
+    if (r->bottom <= r->top) return 0;
+    for (int32_t j = 0; j < s.rows; ++j) {
+        int32_t y = at.y + s.row[j];
+        int32_t left = std::max(at.x + s.left[j], 0);
+        int32_t right = std::min(at.x + s.right[j], g_ImageWidth - 1);
+        if (y >= 0 && y < g_ImageHeight && right >= left) f(y, left, right);
+    }
+    return 1;
+}
+
+// A track's dashes of one stretch of steps.
+struct StretchDashes {
+    int64_t from, to; // from > to: none
+    Rect box;         // their points' bounds, inclusive
+    int inside;       // every point lies in the bar's inside
+};
+
+// Each track's dashes of steps run .. runEnd, and the image rows their bars reach; 0 when none
+// lies in the image.
+int TakeStretch(const BarPaint* bars, const DashRange* ranges, int32_t count, int64_t run,
+                int64_t runEnd, const Point (*points)[kWalkRun], StretchDashes* st, int32_t* top,
+                int32_t* bottom) {
+    *top = INT32_MAX, *bottom = INT32_MIN;
+    for (int32_t i = 0; i < count; ++i) {
+        StretchDashes& t = st[i];
+        t.from = std::max(run, ranges[i].first), t.to = std::min(runEnd, ranges[i].last);
+        t.inside = 0;
+        if (t.from > t.to) continue;
+        Rect box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const Point *p = points[i] + (t.from - run), *end = p + (t.to - t.from + 1); p != end;
+             ++p) {
+            box.left = std::min(box.left, p->x), box.right = std::max(box.right, p->x);
+            box.top = std::min(box.top, p->y), box.bottom = std::max(box.bottom, p->y);
+        }
+        const BarPaint& b = bars[i];
+        t.box = box;
+        t.inside = BarInside(b, {box.left, box.top}) && BarInside(b, {box.right, box.bottom});
+        *top = std::min(*top, box.top + b.top), *bottom = std::max(*bottom, box.bottom + b.bottom);
+    }
+    *top = std::max(*top, 0), *bottom = std::min(*bottom, g_ImageHeight - 1);
+    return *top <= *bottom;
+}
+
+// Each bar's rows widen the record in the order PutDotBar would gather them: the batch is
+// empty, so each row's entry widens as a gathered commit's would.
+void WidenStretch(const Track* tracks, const BarPaint* bars, const StretchDashes* st, int32_t count,
+                  int64_t run, int64_t runEnd, const Point (*points)[kWalkRun], const Rect& clip) {
+    RowSpanPair* spans = g_UndoRowSpans;
+    auto widen = [spans](int32_t y, int32_t left, int32_t right) {
+        WidenRowBatchEntry(spans + y, left, right, y);
+    };
+    auto widenInside = [spans](const DotBarShape& s, Point f) {
+        RowSpanPair* e = spans + f.y;
+        for (int32_t j = 0, rows = s.rows; j < rows; ++j)
+            WidenRowBatchEntry(e + s.row[j], f.x + s.left[j], f.x + s.right[j], f.y + s.row[j]);
+    };
+    // Most stretches have every track's dashes, all inside: they need no test a dash.
+    int plain = 1;
+    for (int32_t i = 0; i < count; ++i)
+        plain &= st[i].from == run && st[i].to == runEnd && st[i].inside && bars[i].shows;
+    if (plain) {
+        // Every step's rows in one flat list, track by track, so that no dash sets up a loop.
+        struct Item {
+            const Point* points;
+            int32_t row, left, width;
+        };
+        Item items[5 * kMaxDotBarRows];
+        int32_t n = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const DotBarShape& s = tracks[i].bar;
+            for (int32_t j = 0; j < s.rows; ++j)
+                items[n++] = {points[i], s.row[j], s.left[j], s.right[j] - s.left[j]};
+        }
+        for (int64_t k = 0; k <= runEnd - run; ++k) {
+            for (const Item *item = items, *end = items + n; item != end; ++item) {
+                Point f = item->points[k];
+                int32_t y = f.y + item->row, a = f.x + item->left;
+                WidenRowBatchEntry(spans + y, a, a + item->width, y);
+            }
+        }
+        return;
+    }
+    for (int64_t k = run; k <= runEnd; ++k) {
+        for (int32_t i = 0; i < count; ++i) {
+            const StretchDashes& t = st[i];
+            if (k < t.from || k > t.to) continue;
+            const BarPaint& b = bars[i];
+            const DotBarShape& s = tracks[i].bar;
+            Point f = points[i][k - run];
+            Rect r;
+            if (!t.inside && !BarInside(b, f)) {
+                ForEachCutBarRun(b, s, f, clip, &r, widen);
+            } else if (b.shows) {
+                widenInside(s, f);
+            }
+        }
+    }
+}
+
+inline void Unite(Rect* changed, const Rect& r) {
+    *changed = {std::min(changed->left, r.left), std::min(changed->top, r.top),
+                std::max(changed->right, r.right), std::max(changed->bottom, r.bottom)};
+}
+
+// The bars painted, a track at a time (they all paint the one colour), and their rectangles
+// united into *changed: for a track whose bars all lie inside, their bounds moved.
+void PaintStretch(const Track* tracks, const BarPaint* bars, const StretchDashes* st, int32_t count,
+                  int64_t run, const Point (*points)[kWalkRun], const Rect& clip, Rect* changed) {
+    uint8_t* image = g_ImageBits;
+    auto rowBytes = ptrdiff_t(g_ImageWidth) * kBytesPerPixel;
+    int32_t height = g_ImageHeight;
+    uint32_t colour = PackedCurrentColour();
+    // A dash point may lie off the image where its bar does not: its place is kept as a signed
+    // index until a shape row's offset brings it in.
+    auto place = [=](Point f) {
+        return ptrdiff_t(height - 1 - f.y) * rowBytes + ptrdiff_t(f.x) * kBytesPerPixel;
+    };
+    auto put = [colour](uint8_t* at) {
+        at[0] = uint8_t(colour), at[1] = uint8_t(colour >> 8), at[2] = uint8_t(colour >> 16);
+    };
+    auto paintInside = [&](const BarPaint& b, const DotBarShape& s, Point f) {
+        ptrdiff_t at = place(f);
+        if (b.single) {
+            for (int32_t j = 0, rows = s.rows; j < rows; ++j)
+                put(image + (at + b.offset[j]));
+            return;
+        }
+        for (int32_t j = 0, rows = s.rows; j < rows; ++j)
+            FillPixels24(image + (at + b.offset[j]), size_t(s.right[j] - s.left[j] + 1), colour);
+    };
+    auto paintCut = [&](int32_t y, int32_t left, int32_t right) {
+        uint8_t* at = image + place({left, y});
+        if (left == right) return put(at);
+        FillPixels24(at, size_t(right - left + 1), colour);
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        const StretchDashes& t = st[i];
+        const BarPaint& b = bars[i];
+        const DotBarShape& s = tracks[i].bar;
+        if (t.from > t.to || (t.inside && !b.shows)) continue;
+        const Point* first = points[i] + (t.from - run);
+        const Point* end = points[i] + (t.to - run + 1);
+        if (t.inside) {
+            if (b.single) {
+                // A shape row at a time over the dashes' pixels, so that no dash sets up a loop.
+                ptrdiff_t at[kWalkRun];
+                int32_t n = 0;
+                for (const Point* f = first; f != end; ++f)
+                    at[n++] = place(*f);
+                for (int32_t j = 0; j < s.rows; ++j) {
+                    ptrdiff_t offset = b.offset[j];
+                    for (int32_t d = 0; d < n; ++d)
+                        put(image + (at[d] + offset));
+                }
+            } else {
+                for (const Point* f = first; f != end; ++f)
+                    paintInside(b, s, *f);
+            }
+            const Rect& box = t.box;
+            if (b.bar.right > b.bar.left)
+                Unite(changed, {b.bar.left + box.left, b.bar.top + box.top, b.bar.right + box.right,
+                                b.bar.bottom + box.bottom});
+            continue;
+        }
+        for (const Point* f = first; f != end; ++f) {
+            Rect r;
+            if (BarInside(b, *f)) {
+                if (!b.shows) continue;
+                paintInside(b, s, *f);
+                r = {b.bar.left + f->x, b.bar.top + f->y, b.bar.right + f->x, b.bar.bottom + f->y};
+            } else if (!ForEachCutBarRun(b, s, *f, clip, &r, paintCut)) {
+                continue;
+            }
+            if (r.right > r.left) Unite(changed, r);
+        }
+    }
+}
+
+// A gathered commit whose every dash is a bar of its track's shape: a stretch of steps at a
+// time, the dashes widen the record in the passes' order (each step's on every track), the
+// columns newly covered are copied, and only then are the stretch's bars painted; the bars'
+// changed rectangles (PenSegmentRect's at width 1, those inside the image) are united here and
+// noted once. 0 where the commit is not of that kind.
 int RunDotCommit(StitchOutput* out, const Track* tracks, int32_t count, double length,
                  const DashRange* ranges, int64_t first, int64_t end) {
     if (!out->gathered || g_StitchLength != 1 || g_PenWidth <= 1) return 0;
     TrackWalk walks[5];
-    Rect bars[5];
+    BarPaint bars[5];
     for (int32_t i = 0; i < count; ++i) {
-        const DotBarShape& s = tracks[i].bar;
-        if (!s.usable) return 0;
+        if (!tracks[i].bar.usable) return 0;
         walks[i] = MakeTrackWalk(tracks[i].a, tracks[i].b, length);
-        bars[i] = PenSegmentRect(s.p.x, s.p.y, s.q.x, s.q.y, 1, kUnclipped);
+        MakeBarPaint(tracks[i].bar, &bars[i]);
     }
-    // A commit's clip is the image, whose rows the batch keeps.
-    const Rect& clip = out->clip;
     int64_t period = g_StitchLength + g_SkipLength;
     Rect changed = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    // A commit's clip is the image.
+    const Rect& clip = out->clip;
     Point points[5][kWalkRun];
+    StretchDashes st[5];
     for (int64_t run = first; run <= end; run += kWalkRun) {
         int64_t runEnd = std::min<int64_t>(run + kWalkRun - 1, end);
         WalkTracksRun(walks, ranges, count, period, run, runEnd, points);
-        for (int64_t k = run; k <= runEnd; ++k) {
-            for (int32_t i = 0; i < count; ++i) {
-                if (k < ranges[i].first || k > ranges[i].last) continue;
-                const DotBarShape& s = tracks[i].bar;
-                Point f = points[i][k - run];
-                Rect r = BarRectAt(bars[i], f, clip);
-                if (r.bottom <= r.top) continue;
-                AddRowBatchShape(f, s);
-                if (r.right <= r.left) continue;
-                changed = {std::min(changed.left, r.left), std::min(changed.top, r.top),
-                           std::max(changed.right, r.right), std::max(changed.bottom, r.bottom)};
-            }
+        int32_t top, bottom;
+        int rows = TakeStretch(bars, ranges, count, run, runEnd, points, st, &top, &bottom);
+        if (rows && g_UndoRowSpans) {
+            KeepRowEntries(top, bottom);
+            WidenStretch(tracks, bars, st, count, run, runEnd, points, clip);
+            CopyNewlyCoveredRows();
         }
+        PaintStretch(tracks, bars, st, count, run, points, clip, &changed);
     }
     if (changed.left <= changed.right) EndStitchPiece(out, changed);
     return 1;

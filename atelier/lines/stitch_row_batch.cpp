@@ -22,6 +22,9 @@ std::vector<BatchRun> g_RowOrderedRuns;
 std::vector<int32_t> g_RowStarts;
 std::vector<int32_t> g_RowNext;
 int32_t g_BatchTop = INT32_MAX, g_BatchBottom = INT32_MIN;
+// KeepRowEntries' rows and their entries as they were.
+std::vector<RowSpanPair> g_KeptEntries;
+int32_t g_KeptTop = 0;
 
 // The runs sorted by row, each row's in the order they came (a counting sort).
 void OrderRunsByRow() {
@@ -53,33 +56,18 @@ void CopyNewlyCovered(int32_t a, int32_t b, const RowSpanPair& old, int32_t y) {
     if (a <= b) CopyToUndo(a, b, y);
 }
 
-// WidenRowSpans without copies, its cases for runs that come left to right settled here: the
-// row's first run, one within span 1, one right of span 1 when there is no span 2, one from span
-// 2's start on.
-inline void WidenEntry(RowSpanPair* e, int32_t a, int32_t b, int32_t y) {
-    if (e->right1 == -1) {
-        e->left1 = a, e->right1 = b;
-        return;
-    }
-    if (a >= e->left1 && b <= e->right1) return;
-    if (e->right2 == -1 && a > e->right1) {
-        e->left2 = a, e->right2 = b;
-        return;
-    }
-    if (e->right2 != -1 && a >= e->left2) {
-        e->right2 = std::max(e->right2, b);
-        return;
-    }
-    WidenRowSpans(e, a, b, y, SpanCopiedByCaller);
+// What the row's entry covers and `old` did not, copied into the undo copy.
+void CopyRowNewlyCovered(const RowSpanPair& entry, const RowSpanPair& old, int32_t y) {
+    if (entry.right1 >= 0) CopyNewlyCovered(entry.left1, entry.right1, old, y);
+    if (entry.right2 >= 0) CopyNewlyCovered(entry.left2, entry.right2, old, y);
 }
 
 void SaveRow(const BatchRun* first, const BatchRun* end, int32_t y) {
     RowSpanPair& entry = g_UndoRowSpans[y];
     RowSpanPair old = entry;
     for (const BatchRun* run = first; run != end; ++run)
-        WidenEntry(&entry, run->left, run->right, y);
-    if (entry.right1 >= 0) CopyNewlyCovered(entry.left1, entry.right1, old, y);
-    if (entry.right2 >= 0) CopyNewlyCovered(entry.left2, entry.right2, old, y);
+        WidenRowBatchEntry(&entry, run->left, run->right, y);
+    CopyRowNewlyCovered(entry, old, y);
 }
 
 } // namespace
@@ -99,20 +87,6 @@ void AddRowBatchRun(int32_t y, int32_t left, int32_t right) {
     g_BatchBottom = std::max(g_BatchBottom, y);
 }
 
-void AddRowBatchShape(Point at, const DotBarShape& shape) {
-    int32_t top = INT32_MAX, bottom = INT32_MIN;
-    for (int32_t i = 0; i < shape.rows; ++i) {
-        int32_t y = at.y + shape.row[i];
-        int32_t left = std::max(at.x + shape.left[i], 0);
-        int32_t right = std::min(at.x + shape.right[i], g_ImageWidth - 1);
-        if (y < 0 || y >= g_ImageHeight || right < left) continue;
-        g_BatchRuns.push_back({y, left, right});
-        top = std::min(top, y), bottom = std::max(bottom, y);
-    }
-    g_BatchTop = std::min(g_BatchTop, top);
-    g_BatchBottom = std::max(g_BatchBottom, bottom);
-}
-
 void PaintRowBatch() {
     if (g_BatchRuns.empty()) return;
     OrderRunsByRow();
@@ -130,4 +104,18 @@ void PaintRowBatch() {
                          size_t(run->right - run->left + 1), colour);
     }
     BeginRowBatch();
+}
+
+void KeepRowEntries(int32_t top, int32_t bottom) {
+    g_KeptTop = top;
+    g_KeptEntries.assign(g_UndoRowSpans + top, g_UndoRowSpans + bottom + 1);
+}
+
+void CopyNewlyCoveredRows() {
+    for (size_t i = 0; i < g_KeptEntries.size(); ++i) {
+        int32_t y = g_KeptTop + int32_t(i);
+        const RowSpanPair& entry = g_UndoRowSpans[y];
+        const RowSpanPair& old = g_KeptEntries[i];
+        if (!(entry == old)) CopyRowNewlyCovered(entry, old, y);
+    }
 }

@@ -531,6 +531,51 @@ TEST_F(StitchStyleWindow, GatheredDottedPassesMatchDashByDash) {
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
 }
 
+// A commit of dots widens, copies and paints a stretch of dashes at a time: lines long enough
+// for several stretches, running out of the image on every side and in either direction, on top
+// of a crossing segment of the same undo level, must leave image, record and undo copy as the
+// dash-by-dash commit does, and Undo must bring the image back.
+TEST_F(StitchStyleWindow, LongDotCommitsMatchDashByDash) {
+    struct Line {
+        Point from, to;
+    };
+    const Line lines[] = {{{-300, -40}, {700, 340}},
+                          {{720, 250}, {-330, 40}},
+                          {{60, 700}, {200, -400}},
+                          {{-200, 200}, {600, 60}},
+                          {{20, 30}, {380, 270}}};
+    g_StitchStyle = 0;
+    g_StitchLength = 1;
+    for (const Line& l : lines) {
+        for (int32_t tracks = 1; tracks <= 5; ++tracks) {
+            for (int32_t width : {2, 3, 4, 7}) {
+                for (int32_t skip : {1, 3}) {
+                    SCOPED_TRACE(testing::Message() << "line to " << l.to.x << ", tracks " << tracks
+                                                    << ", pen " << width << ", skip " << skip);
+                    g_StitchTracks = tracks, g_PenWidth = width, g_SkipLength = skip;
+                    Point a = l.from, b = l.to;
+                    CommitState before = TakeCommitState();
+                    TakeUndoSnapshot(1);
+                    CommitDottedLine(g_hDrawArea, 390, 10, 5, 290, g_ShapeSpans);
+                    CommitState earlier = TakeCommitState();
+                    CommitDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+                    CommitState fast = TakeCommitState();
+                    PutCommitState(earlier);
+                    RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Commit, a.x, a.y, b.x, b.y,
+                                            g_ShapeSpans);
+                    EXPECT_TRUE(TakeCommitState() == fast);
+                    PutCommitState(fast);
+                    SendMessage(main, UM_UNDO, 0, 0);
+                    DispatchPendingMessages(1000);
+                    EXPECT_EQ(ImageCopy(), before.image) << "undo";
+                    PutCommitState(before);
+                }
+            }
+        }
+    }
+    g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
+}
+
 // Dots of pens so wide that their shapes have more rows than a word has bits (on a shallow line)
 // or rows wider than a word (on an upright one) are marked dash by dash: preview and erase over a
 // marked window must match the dash-by-dash passes.
