@@ -92,7 +92,30 @@ void EndWalk() {
     g_CurveRestoreMode = 0;
 }
 
-void WalkTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m, int32_t role) {
+// StampStitchPenDot with the dash on, as every walk here has it.
+inline void StampMeteredDot(RowSpanPair* spans, CurveVector p, double u, Rect clip,
+                            RowSpanPair* undo, int32_t spanMode) {
+    if (!MeterStitchDot(u)) return;
+    if (spanMode) NoteStitchDotRow(p.y);
+    StampPenDot(spans, p.x, p.y, clip, undo);
+}
+
+// The rasteriser's walk of one piece, its dots given: each metered and stamped, then the end.
+void StampWalkedPiece(const std::vector<CurveWalkDot>& dots, CurveVector end, Rect clip,
+                      RowSpanPair* undo) {
+    RowSpanPair* spans = g_CurveStrokeSpans;
+    int32_t spanMode = g_CurveSpanMode;
+    BeginStitchDashPiece();
+    Rect outer = BeginDotWalk();
+    for (const CurveWalkDot& d : dots)
+        StampMeteredDot(spans, d.p, d.u, clip, undo, spanMode);
+    StampMeteredDot(spans, end, 1, clip, undo, spanMode);
+    EndDotWalk(spans, outer);
+    EndStitchDashPiece();
+}
+
+void WalkTrack(WindowHandle window, CurvePass pass, int32_t role, const TrackPieces& pieces,
+               const std::vector<CurveWalkDot>* dots) {
     int onScreen = pass == CurvePass::Preview || pass == CurvePass::Erase;
     if (!g_CurveStrokeSpans) return;
     Rect clip = onScreen ? g_VisibleRect : WholeImage();
@@ -107,20 +130,60 @@ void WalkTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m, i
     // At fit most image rows show on no window row: their runs would put out nothing.
     const int32_t* shownRows = g_CurveNextShownRow;
     if (onScreen) g_CurveNextShownRow = NextShownPreviewRows(window);
-    g_StitchDashSegment = 1;
-    RasteriseSplineSegment(kNoPoint, 0, s.x, s.y, m.x, m.y, e.x, e.y, clip, undo);
-    g_StitchDashSegment = 2;
-    RasteriseSplineSegment(s.x, s.y, m.x, m.y, e.x, e.y, kNoPoint, 0, clip, undo);
+    for (int k = 0; k < 2; ++k) {
+        g_StitchDashSegment = k + 1;
+        if (pieces.walks[k]) StampWalkedPiece(dots[k], pieces.end[k], clip, undo);
+    }
     EndWalk();
     g_CurveNextShownRow = shownRows;
 }
 
 } // namespace
 
+TrackPieces DottedCurveTrackPieces(Point s, Point e, Point m) {
+    CurveVector vs = {double(s.x), double(s.y)}, ve = {double(e.x), double(e.y)};
+    CurveVector vm = {double(m.x), double(m.y)};
+    TrackPieces t = {};
+    t.end[0] = vm, t.end[1] = ve;
+    // The rasteriser reads an x of kNoPoint as a missing neighbour: the segment beside it is
+    // then not drawn.
+    t.walks[0] = e.x != kNoPoint && EndSegmentPiece(vs, vm, ve, &t.piece[0]);
+    QuadraticPiece back;
+    t.walks[1] = s.x != kNoPoint && EndSegmentPiece(ve, vm, vs, &back);
+    if (t.walks[1]) t.piece[1] = ReversedPiece(back);
+    return t;
+}
+
+void WalkDottedCurveTrackPieces(const TrackPieces* tracks, int32_t n,
+                                std::vector<CurveWalkDot>* dots) {
+    QuadraticPiece pieces[10];
+    std::vector<CurveWalkDot>* into[10];
+    size_t count = 0;
+    for (int32_t i = 0; i < n && i < 5; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            if (!tracks[i].walks[k]) continue;
+            pieces[count] = tracks[i].piece[k];
+            into[count++] = &dots[2 * i + k];
+        }
+    }
+    WalkCurvePieces(pieces, into, count);
+}
+
+void RunWalkedDottedCurveTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m,
+                               int32_t role, const TrackPieces& pieces,
+                               const std::vector<CurveWalkDot>* dots) {
+    if (!IsCurve(s, e, m)) return StraightTrack(window, pass, s, e, m);
+    WalkTrack(window, pass, role, pieces, dots);
+}
+
 void RunDottedCurveTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m,
                          int32_t role) {
     if (!IsCurve(s, e, m)) return StraightTrack(window, pass, s, e, m);
-    WalkTrack(window, pass, s, e, m, role);
+    TrackPieces pieces = DottedCurveTrackPieces(s, e, m);
+    // Kept between passes: a rubber band walks its curve at every mouse move.
+    static std::vector<CurveWalkDot> dots[2];
+    WalkDottedCurveTrackPieces(&pieces, 1, dots);
+    WalkTrack(window, pass, role, pieces, dots);
 }
 
 int DottedCurveTrackWalks(Point s, Point e, Point m) {
