@@ -8,11 +8,13 @@
 #include "lines/stitch_dotted.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
+#include "tools/curve_walks.h"
 #include "tools/pen_segment.h"
 #include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -100,22 +102,49 @@ inline void StampMeteredDot(RowSpanPair* spans, CurveVector p, double u, Rect cl
     StampPenDot(spans, p.x, p.y, clip, undo);
 }
 
-// The rasteriser's walk of one piece, its dots given: each metered and stamped, then the end.
-void StampWalkedPiece(const std::vector<CurveWalkDot>& dots, CurveVector end, Rect clip,
-                      RowSpanPair* undo) {
+// The rasteriser's walk of one piece: a metered dot at every unit step, then one at the end.
+// The piece is walked and its dots metered before any is stamped: neither reads what a stamp
+// writes, and the dashes the meter ends go out between the same stamps.
+void WalkPiece(const QuadraticPiece& q, CurveVector end, Rect clip, RowSpanPair* undo) {
     RowSpanPair* spans = g_CurveStrokeSpans;
     int32_t spanMode = g_CurveSpanMode;
+    // Kept between passes: a rubber band walks its curve at every mouse move.
+    static std::vector<CurveWalkDot> dots;
+    static std::vector<uint8_t> events;
+    WalkCurvePiece(q, &dots);
+    events.resize(dots.size());
     BeginStitchDashPiece();
     Rect outer = BeginDotWalk();
-    for (const CurveWalkDot& d : dots)
-        StampMeteredDot(spans, d.p, d.u, clip, undo, spanMode);
+    MeterStitchDots(dots.data(), dots.size(), events.data());
+    for (size_t i = 0; i < dots.size(); ++i) {
+        if (events[i] & kFlushBeforeStamp) FlushStitchDash();
+        if (!(events[i] & kStampDot)) continue;
+        const CurveVector& p = dots[i].p;
+        if (spanMode) NoteStitchDotRow(p.y);
+        StampPenDot(spans, p.x, p.y, clip, undo);
+    }
     StampMeteredDot(spans, end, 1, clip, undo, spanMode);
     EndDotWalk(spans, outer);
     EndStitchDashPiece();
 }
 
-void WalkTrack(WindowHandle window, CurvePass pass, int32_t role, const TrackPieces& pieces,
-               const std::vector<CurveWalkDot>* dots) {
+CurveVector VectorOf(Point p) {
+    return {double(p.x), double(p.y)};
+}
+
+// The curve's two end segments as the rasteriser walks them, S to M and then M to E. It reads an
+// x of kNoPoint as a missing neighbour and then draws the segment beside it not at all.
+void WalkSegments(Point s, Point e, Point m, Rect clip, RowSpanPair* undo) {
+    CurveVector vs = VectorOf(s), ve = VectorOf(e), vm = VectorOf(m);
+    QuadraticPiece q;
+    g_StitchDashSegment = 1;
+    if (e.x != kNoPoint && EndSegmentPiece(vs, vm, ve, &q)) WalkPiece(q, vm, clip, undo);
+    g_StitchDashSegment = 2;
+    if (s.x != kNoPoint && EndSegmentPiece(ve, vm, vs, &q))
+        WalkPiece(ReversedPiece(q), ve, clip, undo);
+}
+
+void WalkTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m, int32_t role) {
     int onScreen = pass == CurvePass::Preview || pass == CurvePass::Erase;
     if (!g_CurveStrokeSpans) return;
     Rect clip = onScreen ? g_VisibleRect : WholeImage();
@@ -130,60 +159,17 @@ void WalkTrack(WindowHandle window, CurvePass pass, int32_t role, const TrackPie
     // At fit most image rows show on no window row: their runs would put out nothing.
     const int32_t* shownRows = g_CurveNextShownRow;
     if (onScreen) g_CurveNextShownRow = NextShownPreviewRows(window);
-    for (int k = 0; k < 2; ++k) {
-        g_StitchDashSegment = k + 1;
-        if (pieces.walks[k]) StampWalkedPiece(dots[k], pieces.end[k], clip, undo);
-    }
+    WalkSegments(s, e, m, clip, undo);
     EndWalk();
     g_CurveNextShownRow = shownRows;
 }
 
 } // namespace
 
-TrackPieces DottedCurveTrackPieces(Point s, Point e, Point m) {
-    CurveVector vs = {double(s.x), double(s.y)}, ve = {double(e.x), double(e.y)};
-    CurveVector vm = {double(m.x), double(m.y)};
-    TrackPieces t = {};
-    t.end[0] = vm, t.end[1] = ve;
-    // The rasteriser reads an x of kNoPoint as a missing neighbour: the segment beside it is
-    // then not drawn.
-    t.walks[0] = e.x != kNoPoint && EndSegmentPiece(vs, vm, ve, &t.piece[0]);
-    QuadraticPiece back;
-    t.walks[1] = s.x != kNoPoint && EndSegmentPiece(ve, vm, vs, &back);
-    if (t.walks[1]) t.piece[1] = ReversedPiece(back);
-    return t;
-}
-
-void WalkDottedCurveTrackPieces(const TrackPieces* tracks, int32_t n,
-                                std::vector<CurveWalkDot>* dots) {
-    QuadraticPiece pieces[10];
-    std::vector<CurveWalkDot>* into[10];
-    size_t count = 0;
-    for (int32_t i = 0; i < n && i < 5; ++i) {
-        for (int k = 0; k < 2; ++k) {
-            if (!tracks[i].walks[k]) continue;
-            pieces[count] = tracks[i].piece[k];
-            into[count++] = &dots[2 * i + k];
-        }
-    }
-    WalkCurvePieces(pieces, into, count);
-}
-
-void RunWalkedDottedCurveTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m,
-                               int32_t role, const TrackPieces& pieces,
-                               const std::vector<CurveWalkDot>* dots) {
-    if (!IsCurve(s, e, m)) return StraightTrack(window, pass, s, e, m);
-    WalkTrack(window, pass, role, pieces, dots);
-}
-
 void RunDottedCurveTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m,
                          int32_t role) {
     if (!IsCurve(s, e, m)) return StraightTrack(window, pass, s, e, m);
-    TrackPieces pieces = DottedCurveTrackPieces(s, e, m);
-    // Kept between passes: a rubber band walks its curve at every mouse move.
-    static std::vector<CurveWalkDot> dots[2];
-    WalkDottedCurveTrackPieces(&pieces, 1, dots);
-    WalkTrack(window, pass, role, pieces, dots);
+    WalkTrack(window, pass, s, e, m, role);
 }
 
 int DottedCurveTrackWalks(Point s, Point e, Point m) {

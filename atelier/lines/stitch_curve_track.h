@@ -4,10 +4,8 @@
 #pragma once
 
 #include "platform/types.h"
-#include "tools/curve_walks.h"
 
 #include <cstdint>
-#include <vector>
 
 enum class CurvePass { Preview, Erase, Commit, Restore, Repaint };
 
@@ -19,22 +17,5 @@ constexpr int32_t kFirstTrack = 0, kFollowingTrack = 1;
 // two straight dotted lines S to E and E to M.
 void RunDottedCurveTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m,
                          int32_t role);
-// A curved track's two pieces, S to M and then M to E, each with its end point; a piece the
-// rasteriser does not walk has walks 0.
-struct TrackPieces {
-    QuadraticPiece piece[2];
-    CurveVector end[2];
-    int walks[2];
-};
-TrackPieces DottedCurveTrackPieces(Point s, Point e, Point m);
-// The walked pieces of n tracks, walked together: dots[2 i + k] gets track i's piece k where it
-// walks.
-void WalkDottedCurveTrackPieces(const TrackPieces* tracks, int32_t n,
-                                std::vector<CurveWalkDot>* dots);
-// RunDottedCurveTrack with the pieces of a curved track already walked: dots[k] holds piece k's
-// walk where it walks.
-void RunWalkedDottedCurveTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m,
-                               int32_t role, const TrackPieces& pieces,
-                               const std::vector<CurveWalkDot>* dots);
 // 0 when the track's points lie on one line, so that it is drawn as the straight dotted lines.
 int DottedCurveTrackWalks(Point s, Point e, Point m);

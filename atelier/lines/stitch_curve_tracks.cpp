@@ -110,18 +110,7 @@ void RunDottedCurveTracks(WindowHandle window, CurvePass pass, int32_t n, Point 
                           Point m) {
     CurveTrack tracks[5];
     if (!BuildCurveTracks(n, s, e, m, tracks)) return;
-    // The tracks' walks do not depend on each other's stitches, only their stamps do: walked
-    // together before any is stamped, their steps overlap.
-    TrackPieces pieces[5] = {};
-    for (int32_t i = 0; i < n; ++i) {
-        const CurveTrack& t = tracks[i];
-        if (DottedCurveTrackWalks(t.start, t.end, t.middle))
-            pieces[i] = DottedCurveTrackPieces(t.start, t.end, t.middle);
-    }
-    // Kept between passes: a rubber band walks its curve at every mouse move.
-    static std::vector<CurveWalkDot> dots[10];
-    WalkDottedCurveTrackPieces(pieces, n, dots);
     for (int32_t i = 0; i < n; ++i)
-        RunWalkedDottedCurveTrack(window, pass, tracks[i].start, tracks[i].end, tracks[i].middle,
-                                  i == 0 ? kFirstTrack : kFollowingTrack, pieces[i], dots + 2 * i);
+        RunDottedCurveTrack(window, pass, tracks[i].start, tracks[i].end, tracks[i].middle,
+                            i == 0 ? kFirstTrack : kFollowingTrack);
 }

@@ -1,18 +1,14 @@
 #include "tools/curve_walks.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
-// At most this many pieces are stepped in turn: the five tracks' ten pieces, few enough that
-// every lane's state stays in the level-1 cache.
-constexpr size_t kLanes = 10;
-
 constexpr double kNoRoot = std::numeric_limits<double>::quiet_NaN();
 
-// StepQuadraticInX and StepQuadraticInY work this out again at every step; a lane keeps it.
+// StepQuadraticInX and StepQuadraticInY work this out again at every step; the walk keeps it.
 // Along one axis: s + b u + a u² = target, the other axis at os + ob u + oa u².
 struct AxisEquation {
     double s, b, a, os, ob, oa;
@@ -49,47 +45,15 @@ inline int TakeStep(const AxisEquation& e, double step, double* along, double* o
     return 1;
 }
 
-struct Lane {
-    AxisEquation inX, inY;
-    CurveVector p;
-    double u;
-    std::vector<CurveWalkDot>* out;
-};
-
-inline int StepAnyDirection(Lane* l) {
-    return TakeStep(l->inX, 1, &l->p.x, &l->p.y, &l->u) ||
-           TakeStep(l->inX, -1, &l->p.x, &l->p.y, &l->u) ||
-           TakeStep(l->inY, 1, &l->p.y, &l->p.x, &l->u) ||
-           TakeStep(l->inY, -1, &l->p.y, &l->p.x, &l->u);
-}
-
-// Lanes step in turn until each has no step left; a finished lane takes the last one's place.
-void WalkLanes(Lane* lanes, size_t live) {
-    while (live > 0) {
-        for (size_t k = 0; k < live;) {
-            Lane& l = lanes[k];
-            l.out->push_back({l.p, l.u});
-            if (StepAnyDirection(&l)) {
-                ++k;
-                continue;
-            }
-            l = lanes[--live];
-        }
-    }
-}
-
 } // namespace
 
-void WalkCurvePieces(const QuadraticPiece* pieces, std::vector<CurveWalkDot>* const* dots,
-                     size_t count) {
-    for (size_t first = 0; first < count; first += kLanes) {
-        Lane lanes[kLanes];
-        size_t n = std::min(kLanes, count - first);
-        for (size_t i = 0; i < n; ++i) {
-            const QuadraticPiece& q = pieces[first + i];
-            dots[first + i]->clear();
-            lanes[i] = {EquationOf(q, 1), EquationOf(q, 0), q.s, 0, dots[first + i]};
-        }
-        WalkLanes(lanes, n);
-    }
+void WalkCurvePiece(const QuadraticPiece& q, std::vector<CurveWalkDot>* dots) {
+    AxisEquation inX = EquationOf(q, 1), inY = EquationOf(q, 0);
+    CurveVector p = q.s;
+    double u = 0;
+    dots->clear();
+    do
+        dots->push_back({p, u});
+    while (TakeStep(inX, 1, &p.x, &p.y, &u) || TakeStep(inX, -1, &p.x, &p.y, &u) ||
+           TakeStep(inY, 1, &p.y, &p.x, &u) || TakeStep(inY, -1, &p.y, &p.x, &u));
 }

@@ -13,6 +13,7 @@
 #include "lines/stitch_tracks.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
+#include "tools/curve_walks.h"
 #include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"
 
@@ -731,6 +732,103 @@ TEST_F(StitchCurve, StepsSnapToAlignmentLinesAndAPanningMoveChangesNothing) {
     g_AlignColumnFlags[120] = g_AlignRowFlags[80] = 0;
 }
 
+template <typename T> bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    if (a.size() != b.size()) return false;
+    return a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// A metering run over dots 4 rows apart, dot i on row 4 i: after each dot, which rows still
+// hold a stamped run (a dash put out empties its rows), whether the dot was stamped, and at the
+// end the recorded stitches and the meter's state.
+struct MeterRun {
+    std::vector<std::vector<uint8_t>> held;
+    std::vector<int> stamped;
+    std::vector<StitchRange> stitches;
+    RepaintEnd end;
+};
+
+MeterRun MeterDotsOnRows(const std::vector<double>& u, const std::vector<StitchRange>& follow,
+                         int32_t mode, int32_t segment, int together) {
+    ResetShapeSpans();
+    // Room for 4 stitches: a metering grows the table.
+    EXPECT_EQ(AllocStitchRanges(std::max(4, int32_t(follow.size()))), 1);
+    for (const StitchRange& r : follow)
+        g_StitchRanges[++g_StitchRangeLast] = r;
+    g_StitchDashOn = 1, g_StitchDashMode = mode, g_StitchDashSegment = segment;
+    g_StitchDotCount = g_StitchGapCount = 0;
+    g_StitchReplayIndex = 0, g_StitchReplayInGap = 1;
+    BeginStitchDashPiece();
+    std::vector<CurveWalkDot> dots;
+    for (double v : u)
+        dots.push_back({{10, 0}, v});
+    std::vector<uint8_t> events(u.size());
+    if (together) MeterStitchDots(dots.data(), dots.size(), events.data());
+    MeterRun run;
+    for (size_t i = 0; i < u.size(); ++i) {
+        int stamp = 0;
+        if (together) {
+            if (events[i] & kFlushBeforeStamp) FlushStitchDash();
+            stamp = events[i] & kStampDot;
+        } else {
+            stamp = MeterStitchDot(u[i]);
+        }
+        int32_t row = int32_t(4 * i);
+        if (stamp) {
+            NoteStitchDotRow(row);
+            MergeSpanIntoRow(g_CurveStrokeSpans, 10, 12, row);
+        }
+        std::vector<uint8_t> held;
+        for (size_t k = 0; k <= i; ++k)
+            held.push_back(g_CurveStrokeSpans[4 * k].left1 <= g_CurveStrokeSpans[4 * k].right1);
+        run.held.push_back(held);
+        run.stamped.push_back(stamp);
+    }
+    FlushStitchDash();
+    EndStitchDashPiece();
+    run.stitches.assign(g_StitchRanges, g_StitchRanges + g_StitchRangeLast + 1);
+    FreeStitchRanges();
+    g_StitchDashOn = 0, g_StitchDashSegment = 1;
+    run.end = CurrentRepaintEnd();
+    return run;
+}
+
+// Dots metered together tell each dot to stamp and put out its dash exactly where metering dot
+// by dot stamps and puts it out, recording the same stitches: a first track, a following one
+// stepping finer and coarser than the stitches, on either segment, and a measuring pass.
+TEST_F(StitchCurve, DotsMeteredTogetherStampAndPutOutDashesAsDotByDot) {
+    g_CurveStrokeSpans = AllocShapeSpans();
+    g_PenWidth = 1;
+    std::vector<double> fine, coarse;
+    for (int i = 0; i < 70; ++i)
+        fine.push_back(i / 80.0);
+    for (int i = 0; i < 30; ++i)
+        coarse.push_back(i / 26.0);
+    const std::vector<StitchRange> recorded = {{0.05, 0.05}, {0.1, 0.2},  {0.26, 0.26},
+                                               {0.3, 0.31},  {0.5, 0.75}, {0.77, 0.78},
+                                               {1.1, 1.12},  {1.5, 1.5}};
+    struct Case {
+        int32_t mode, segment, stitch, skip;
+        const std::vector<double>* u;
+        std::vector<StitchRange> follow;
+    } cases[] = {
+        {1, 1, 1, 1, &fine, {}},         {1, 2, 3, 2, &fine, {}},
+        {2, 1, 6, 4, &coarse, {}},       {3, 1, 1, 1, &fine, recorded},
+        {3, 1, 1, 1, &coarse, recorded}, {4, 2, 1, 1, &fine, recorded},
+        {3, 2, 1, 1, &coarse, {}},       {0, 1, 2, 2, &fine, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", segment " << c.segment
+                                        << ", stitch " << c.stitch << ", skip " << c.skip);
+        g_StitchLength = c.stitch, g_SkipLength = c.skip;
+        MeterRun one = MeterDotsOnRows(*c.u, c.follow, c.mode, c.segment, 0);
+        MeterRun together = MeterDotsOnRows(*c.u, c.follow, c.mode, c.segment, 1);
+        EXPECT_EQ(together.stamped, one.stamped);
+        EXPECT_EQ(together.held, one.held);
+        EXPECT_TRUE(SameBytes(together.stitches, one.stitches));
+        EXPECT_TRUE(together.end == one.end);
+    }
+}
+
 // One track as the rasteriser walks it piece by piece, stamping as it steps: what a track walked
 // ahead of its stamps must leave.
 void WalkTrackPieceByPiece(CurvePass pass, Point s, Point e, Point m, int32_t role) {
@@ -768,10 +866,6 @@ struct PassResult {
     std::vector<StitchRange> stitches;
     RepaintEnd end;
 };
-
-template <typename T> bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
-}
 
 // A pass through the pass's surface on the marked window over the image `from` and its
 // snapshot (a restore from it over a flat grey), walked ahead or piece by piece.

@@ -64,26 +64,15 @@ std::vector<QuadraticPiece> TrackPieces() {
     return pieces;
 }
 
-// Pieces walked in turn leave each the dots of its walk alone, in groups smaller and larger
-// than the number stepped together, pieces ending early and late among them.
-TEST(CurveWalks, PiecesWalkedTogetherGetTheDotsOfEachWalkedAlone) {
+// The walk keeps each step's equations from one step to the next; its dots must be those of
+// the rasteriser's single steps, bit for bit, and a buffer another walk filled is emptied.
+TEST(CurveWalks, AWalkedPieceGetsTheDotsOfSingleSteps) {
     std::vector<QuadraticPiece> pieces = TrackPieces();
     ASSERT_GT(pieces.size(), 100u);
-    std::vector<std::vector<CurveWalkDot>> alone;
-    for (const QuadraticPiece& q : pieces)
-        alone.push_back(SingleSteps(q));
-    for (size_t group : {size_t(1), size_t(2), size_t(5), size_t(10), size_t(23)}) {
-        // Dots left from another group's walk are replaced.
-        std::vector<std::vector<CurveWalkDot>> together(pieces.size(), {{{1, 2}, 3}});
-        for (size_t first = 0; first < pieces.size(); first += group) {
-            size_t n = std::min(group, pieces.size() - first);
-            std::vector<std::vector<CurveWalkDot>*> into;
-            for (size_t i = 0; i < n; ++i)
-                into.push_back(&together[first + i]);
-            WalkCurvePieces(&pieces[first], into.data(), n);
-        }
-        for (size_t i = 0; i < pieces.size(); ++i)
-            EXPECT_TRUE(SameDots(together[i], alone[i])) << "group " << group << ", piece " << i;
+    std::vector<CurveWalkDot> dots = {{{1, 2}, 3}};
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        WalkCurvePiece(pieces[i], &dots);
+        EXPECT_TRUE(SameDots(dots, SingleSteps(pieces[i]))) << "piece " << i;
     }
 }
 
