@@ -94,10 +94,9 @@ void EndWalk() {
     g_CurveRestoreMode = 0;
 }
 
-// StampStitchPenDot with the dash on, as every walk here has it.
-inline void StampMeteredDot(RowSpanPair* spans, CurveVector p, double u, Rect clip,
-                            RowSpanPair* undo, int32_t spanMode) {
-    if (!MeterStitchDot(u)) return;
+// StampStitchPenDot's stamp of a dot the dash meter passed (every walk here has the dash on).
+inline void StampPassedDot(RowSpanPair* spans, CurveVector p, Rect clip, RowSpanPair* undo,
+                           int32_t spanMode) {
     if (spanMode) NoteStitchDotRow(p.y);
     StampPenDot(spans, p.x, p.y, clip, undo);
 }
@@ -118,12 +117,9 @@ void WalkPiece(const QuadraticPiece& q, CurveVector end, Rect clip, RowSpanPair*
     MeterStitchDots(dots.data(), dots.size(), events.data());
     for (size_t i = 0; i < dots.size(); ++i) {
         if (events[i] & kFlushBeforeStamp) FlushStitchDash();
-        if (!(events[i] & kStampDot)) continue;
-        const CurveVector& p = dots[i].p;
-        if (spanMode) NoteStitchDotRow(p.y);
-        StampPenDot(spans, p.x, p.y, clip, undo);
+        if (events[i] & kStampDot) StampPassedDot(spans, dots[i].p, clip, undo, spanMode);
     }
-    StampMeteredDot(spans, end, 1, clip, undo, spanMode);
+    if (MeterStitchDot(1)) StampPassedDot(spans, end, clip, undo, spanMode);
     EndDotWalk(spans, outer);
     EndStitchDashPiece();
 }
