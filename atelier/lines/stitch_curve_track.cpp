@@ -8,11 +8,13 @@
 #include "lines/stitch_dotted.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
+#include "tools/curve_walks.h"
 #include "tools/pen_segment.h"
 #include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -92,6 +94,52 @@ void EndWalk() {
     g_CurveRestoreMode = 0;
 }
 
+// StampStitchPenDot's stamp of a dot the dash meter passed (every walk here has the dash on).
+inline void StampPassedDot(RowSpanPair* spans, CurveVector p, Rect clip, RowSpanPair* undo,
+                           int32_t spanMode) {
+    if (spanMode) NoteStitchDotRow(p.y);
+    StampPenDot(spans, p.x, p.y, clip, undo);
+}
+
+// The rasteriser's walk of one piece: a metered dot at every unit step, then one at the end.
+// The piece is walked and its dots metered before any is stamped: neither reads what a stamp
+// writes, and the dashes the meter ends go out between the same stamps.
+void WalkPiece(const QuadraticPiece& q, CurveVector end, Rect clip, RowSpanPair* undo) {
+    RowSpanPair* spans = g_CurveStrokeSpans;
+    int32_t spanMode = g_CurveSpanMode;
+    // Kept between passes: a rubber band walks its curve at every mouse move.
+    static std::vector<CurveWalkDot> dots;
+    static std::vector<uint8_t> events;
+    WalkCurvePiece(q, &dots);
+    events.resize(dots.size());
+    BeginStitchDashPiece();
+    Rect outer = BeginDotWalk();
+    MeterStitchDots(dots.data(), dots.size(), events.data());
+    for (size_t i = 0; i < dots.size(); ++i) {
+        if (events[i] & kFlushBeforeStamp) FlushStitchDash();
+        if (events[i] & kStampDot) StampPassedDot(spans, dots[i].p, clip, undo, spanMode);
+    }
+    if (MeterStitchDot(1)) StampPassedDot(spans, end, clip, undo, spanMode);
+    EndDotWalk(spans, outer);
+    EndStitchDashPiece();
+}
+
+CurveVector VectorOf(Point p) {
+    return {double(p.x), double(p.y)};
+}
+
+// The curve's two end segments as the rasteriser walks them, S to M and then M to E. It reads an
+// x of kNoPoint as a missing neighbour and then draws the segment beside it not at all.
+void WalkSegments(Point s, Point e, Point m, Rect clip, RowSpanPair* undo) {
+    CurveVector vs = VectorOf(s), ve = VectorOf(e), vm = VectorOf(m);
+    QuadraticPiece q;
+    g_StitchDashSegment = 1;
+    if (e.x != kNoPoint && EndSegmentPiece(vs, vm, ve, &q)) WalkPiece(q, vm, clip, undo);
+    g_StitchDashSegment = 2;
+    if (s.x != kNoPoint && EndSegmentPiece(ve, vm, vs, &q))
+        WalkPiece(ReversedPiece(q), ve, clip, undo);
+}
+
 void WalkTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m, int32_t role) {
     int onScreen = pass == CurvePass::Preview || pass == CurvePass::Erase;
     if (!g_CurveStrokeSpans) return;
@@ -107,10 +155,7 @@ void WalkTrack(WindowHandle window, CurvePass pass, Point s, Point e, Point m, i
     // At fit most image rows show on no window row: their runs would put out nothing.
     const int32_t* shownRows = g_CurveNextShownRow;
     if (onScreen) g_CurveNextShownRow = NextShownPreviewRows(window);
-    g_StitchDashSegment = 1;
-    RasteriseSplineSegment(kNoPoint, 0, s.x, s.y, m.x, m.y, e.x, e.y, clip, undo);
-    g_StitchDashSegment = 2;
-    RasteriseSplineSegment(s.x, s.y, m.x, m.y, e.x, e.y, kNoPoint, 0, clip, undo);
+    WalkSegments(s, e, m, clip, undo);
     EndWalk();
     g_CurveNextShownRow = shownRows;
 }

@@ -144,48 +144,91 @@ bool Replaying() {
     return g_StitchDashMode == 3 || (g_CurveSpanMode && g_StitchDashMode == 4);
 }
 
-void RecordStitchDot(double u) {
-    if (!g_StitchRanges) return;
-    if (g_StitchDotCount == 0) {
-        g_StitchRecorded =
-            ReserveToolRecords(reinterpret_cast<void**>(&g_StitchRanges), g_StitchRangeLast + 1,
-                               &g_StitchRangeCapacity, 1000, sizeof(StitchRange));
-        if (g_StitchRecorded) g_StitchRanges[++g_StitchRangeLast].first = u;
-    }
-    if (g_StitchRecorded) g_StitchRanges[g_StitchRangeLast].last = u;
+// The meter's counts in locals over a run of dots: through the globals every dot would wait on
+// the store of the dot before.
+struct MeterCounts {
+    double dots, gaps;
+    int32_t recorded;
+};
+
+MeterCounts CurrentCounts() {
+    return {g_StitchDotCount, g_StitchGapCount, g_StitchRecorded};
 }
 
-int MeterDot(double u) {
-    if (int64_t(g_StitchDotCount) == g_StitchLength) {
-        if (int64_t(g_StitchGapCount) == g_SkipLength) {
-            g_StitchDotCount = g_StitchGapCount = 0;
-            FlushStitchDash();
+void LeaveCounts(const MeterCounts& c) {
+    g_StitchDotCount = c.dots, g_StitchGapCount = c.gaps, g_StitchRecorded = c.recorded;
+}
+
+void RecordStitchDot(MeterCounts* c, double u) {
+    if (!g_StitchRanges) return;
+    if (c->dots == 0) {
+        c->recorded =
+            ReserveToolRecords(reinterpret_cast<void**>(&g_StitchRanges), g_StitchRangeLast + 1,
+                               &g_StitchRangeCapacity, 1000, sizeof(StitchRange));
+        if (c->recorded) g_StitchRanges[++g_StitchRangeLast].first = u;
+    }
+    if (c->recorded) g_StitchRanges[g_StitchRangeLast].last = u;
+}
+
+// The dash ends where `flush` is called: dot by dot that puts it out, over a run it is noted.
+template <typename Flush> inline int MeterDot(MeterCounts* c, double u, Flush flush) {
+    if (int64_t(c->dots) == g_StitchLength) {
+        if (int64_t(c->gaps) == g_SkipLength) {
+            c->dots = c->gaps = 0;
+            flush();
         } else {
-            g_StitchGapCount += 1;
+            c->gaps += 1;
         }
         return 0;
     }
-    RecordStitchDot(u);
-    g_StitchDotCount += 1;
+    RecordStitchDot(c, u);
+    c->dots += 1;
     return 1;
 }
 
-int ReplayDot(double u) {
-    // Neither the table nor its last index changes while a piece replays it.
-    const StitchRange* table = g_StitchReplayTable;
+// Where a replay stands in the table.
+struct ReplayPlace {
+    int32_t index, inGap;
+};
+
+// Neither the table nor its last index changes while a piece replays it.
+template <typename Flush>
+inline int ReplayDot(const StitchRange* table, int32_t last, ReplayPlace* at, double u,
+                     Flush flush) {
     if (!table) return 0;
-    for (int32_t last = g_StitchRangeLast; g_StitchReplayIndex <= last;) {
-        const StitchRange& r = table[g_StitchReplayIndex];
+    while (at->index <= last) {
+        const StitchRange& r = table[at->index];
         if (u < r.first) return 0;
-        if (u <= r.last || g_StitchReplayInGap == 1) {
-            g_StitchReplayInGap = 0;
+        if (u <= r.last || at->inGap == 1) {
+            at->inGap = 0;
             return 1;
         }
-        ++g_StitchReplayIndex;
-        g_StitchReplayInGap = 1;
-        FlushStitchDash();
+        ++at->index;
+        at->inGap = 1;
+        flush();
     }
     return 0;
+}
+
+template <typename Flush> int MeterOneDot(double u, Flush flush) {
+    if (g_StitchDashSegment == 2) u += 1;
+    // Most tracks of a pass follow the first.
+    if (Replaying()) {
+        ReplayPlace at = {g_StitchReplayIndex, g_StitchReplayInGap};
+        int stamp = ReplayDot(g_StitchReplayTable, g_StitchRangeLast, &at, u, flush);
+        g_StitchReplayIndex = at.index, g_StitchReplayInGap = at.inGap;
+        return stamp;
+    }
+    MeterCounts c = CurrentCounts();
+    int stamp = 0;
+    if (Metering()) {
+        stamp = MeterDot(&c, u, flush);
+    } else {
+        // A measuring pass: the drivers fit the stitch length to the count.
+        c.dots += 1;
+    }
+    LeaveCounts(c);
+    return stamp;
 }
 
 } // namespace
@@ -217,13 +260,40 @@ void EndStitchDashPiece() {
 }
 
 int MeterStitchDot(double u) {
-    if (g_StitchDashSegment == 2) u += 1;
-    // Most tracks of a pass follow the first.
-    if (Replaying()) return ReplayDot(u);
-    if (Metering()) return MeterDot(u);
-    // A measuring pass: the drivers fit the stitch length to the count.
-    g_StitchDotCount += 1;
-    return 0;
+    return MeterOneDot(u, [] { FlushStitchDash(); });
+}
+
+void MeterStitchDots(const CurveWalkDot* dots, size_t count, uint8_t* events) {
+    uint8_t event = 0;
+    auto flush = [&] { event = kFlushBeforeStamp; };
+    int secondSegment = g_StitchDashSegment == 2;
+    if (Replaying()) {
+        ReplayPlace at = {g_StitchReplayIndex, g_StitchReplayInGap};
+        const StitchRange* table = g_StitchReplayTable;
+        int32_t last = g_StitchRangeLast;
+        for (size_t i = 0; i < count; ++i) {
+            event = 0;
+            double u = secondSegment ? dots[i].u + 1 : dots[i].u;
+            int stamp = ReplayDot(table, last, &at, u, flush);
+            events[i] = uint8_t(event | stamp);
+        }
+        g_StitchReplayIndex = at.index, g_StitchReplayInGap = at.inGap;
+        return;
+    }
+    MeterCounts c = CurrentCounts();
+    int metering = Metering();
+    for (size_t i = 0; i < count; ++i) {
+        event = 0;
+        double u = secondSegment ? dots[i].u + 1 : dots[i].u;
+        if (metering) {
+            int stamp = MeterDot(&c, u, flush);
+            events[i] = uint8_t(event | stamp);
+        } else {
+            c.dots += 1;
+            events[i] = 0;
+        }
+    }
+    LeaveCounts(c);
 }
 
 void NoteStitchDotRow(double y) {

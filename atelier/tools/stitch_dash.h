@@ -4,7 +4,9 @@
 
 #include "lines/line_settings.h"
 #include "platform/types.h"
+#include "tools/curve_walks.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +41,11 @@ void EndStitchDashPiece();
 // past every recorded stitch that u has passed; one it stepped over without a dot inside gets
 // the dot that passed it, so fine stitches stay on a track whose steps are longer.
 int MeterStitchDot(double u);
+// MeterStitchDot at each dot of a walk in turn, without putting out a dash: events[i] tells what
+// the dot is to do, in order, for the same result (kStampDot: stamp it; kFlushBeforeStamp: first
+// FlushStitchDash, which the dot's metering would have called).
+constexpr uint8_t kStampDot = 1, kFlushBeforeStamp = 2;
+void MeterStitchDots(const CurveWalkDot* dots, size_t count, uint8_t* events);
 // A stamped dot's row in a shown dash: the rows that the dash's flush puts out.
 void NoteStitchDotRow(double y);
 // The shown dash put out (painted in modes 1 and 3, wiped from the back buffer in 2 and 4) and

@@ -12,6 +12,8 @@
 #include "lines/stitch_tool.h"
 #include "lines/stitch_tracks.h"
 #include "tools/curve_geometry.h"
+#include "tools/curve_strokes.h"
+#include "tools/curve_walks.h"
 #include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"
 
@@ -728,6 +730,218 @@ TEST_F(StitchCurve, StepsSnapToAlignmentLinesAndAPanningMoveChangesNothing) {
     EXPECT_EQ(g_ToolState, 2);
     EXPECT_TRUE(Same(g_TopStitchStart, {120, 80}));
     g_AlignColumnFlags[120] = g_AlignRowFlags[80] = 0;
+}
+
+template <typename T> bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    if (a.size() != b.size()) return false;
+    return a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// A metering run over dots 4 rows apart, dot i on row 4 i: after each dot, which rows still
+// hold a stamped run (a dash put out empties its rows), whether the dot was stamped, and at the
+// end the recorded stitches and the meter's state.
+struct MeterRun {
+    std::vector<std::vector<uint8_t>> held;
+    std::vector<int> stamped;
+    std::vector<StitchRange> stitches;
+    RepaintEnd end;
+};
+
+MeterRun MeterDotsOnRows(const std::vector<double>& u, const std::vector<StitchRange>& follow,
+                         int32_t mode, int32_t segment, int together) {
+    ResetShapeSpans();
+    // Room for 4 stitches: a metering grows the table.
+    EXPECT_EQ(AllocStitchRanges(std::max(4, int32_t(follow.size()))), 1);
+    for (const StitchRange& r : follow)
+        g_StitchRanges[++g_StitchRangeLast] = r;
+    g_StitchDashOn = 1, g_StitchDashMode = mode, g_StitchDashSegment = segment;
+    g_StitchDotCount = g_StitchGapCount = 0;
+    g_StitchReplayIndex = 0, g_StitchReplayInGap = 1;
+    BeginStitchDashPiece();
+    std::vector<CurveWalkDot> dots;
+    for (double v : u)
+        dots.push_back({{10, 0}, v});
+    std::vector<uint8_t> events(u.size());
+    if (together) MeterStitchDots(dots.data(), dots.size(), events.data());
+    MeterRun run;
+    for (size_t i = 0; i < u.size(); ++i) {
+        int stamp = 0;
+        if (together) {
+            if (events[i] & kFlushBeforeStamp) FlushStitchDash();
+            stamp = events[i] & kStampDot;
+        } else {
+            stamp = MeterStitchDot(u[i]);
+        }
+        int32_t row = int32_t(4 * i);
+        if (stamp) {
+            NoteStitchDotRow(row);
+            MergeSpanIntoRow(g_CurveStrokeSpans, 10, 12, row);
+        }
+        std::vector<uint8_t> held;
+        for (size_t k = 0; k <= i; ++k)
+            held.push_back(g_CurveStrokeSpans[4 * k].left1 <= g_CurveStrokeSpans[4 * k].right1);
+        run.held.push_back(held);
+        run.stamped.push_back(stamp);
+    }
+    FlushStitchDash();
+    EndStitchDashPiece();
+    run.stitches.assign(g_StitchRanges, g_StitchRanges + g_StitchRangeLast + 1);
+    FreeStitchRanges();
+    g_StitchDashOn = 0, g_StitchDashSegment = 1;
+    run.end = CurrentRepaintEnd();
+    return run;
+}
+
+// Dots metered together tell each dot to stamp and put out its dash exactly where metering dot
+// by dot stamps and puts it out, recording the same stitches: a first track, a following one
+// stepping finer and coarser than the stitches, on either segment, and a measuring pass.
+TEST_F(StitchCurve, DotsMeteredTogetherStampAndPutOutDashesAsDotByDot) {
+    g_CurveStrokeSpans = AllocShapeSpans();
+    g_PenWidth = 1;
+    std::vector<double> fine, coarse;
+    for (int i = 0; i < 70; ++i)
+        fine.push_back(i / 80.0);
+    for (int i = 0; i < 30; ++i)
+        coarse.push_back(i / 26.0);
+    const std::vector<StitchRange> recorded = {{0.05, 0.05}, {0.1, 0.2},  {0.26, 0.26},
+                                               {0.3, 0.31},  {0.5, 0.75}, {0.77, 0.78},
+                                               {1.1, 1.12},  {1.5, 1.5}};
+    struct Case {
+        int32_t mode, segment, stitch, skip;
+        const std::vector<double>* u;
+        std::vector<StitchRange> follow;
+    } cases[] = {
+        {1, 1, 1, 1, &fine, {}},         {1, 2, 3, 2, &fine, {}},
+        {2, 1, 6, 4, &coarse, {}},       {3, 1, 1, 1, &fine, recorded},
+        {3, 1, 1, 1, &coarse, recorded}, {4, 2, 1, 1, &fine, recorded},
+        {3, 2, 1, 1, &coarse, {}},       {0, 1, 2, 2, &fine, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", segment " << c.segment
+                                        << ", stitch " << c.stitch << ", skip " << c.skip);
+        g_StitchLength = c.stitch, g_SkipLength = c.skip;
+        MeterRun one = MeterDotsOnRows(*c.u, c.follow, c.mode, c.segment, 0);
+        MeterRun together = MeterDotsOnRows(*c.u, c.follow, c.mode, c.segment, 1);
+        EXPECT_EQ(together.stamped, one.stamped);
+        EXPECT_EQ(together.held, one.held);
+        EXPECT_TRUE(SameBytes(together.stitches, one.stitches));
+        EXPECT_TRUE(together.end == one.end);
+    }
+}
+
+// One track as the rasteriser walks it piece by piece, stamping as it steps: what a track walked
+// ahead of its stamps must leave.
+void WalkTrackPieceByPiece(CurvePass pass, Point s, Point e, Point m, int32_t role) {
+    if (!DottedCurveTrackWalks(s, e, m))
+        return RunDottedCurveTrack(g_hDrawArea, pass, s, e, m, role);
+    int onScreen = pass == CurvePass::Preview || pass == CurvePass::Erase;
+    int erasing = pass == CurvePass::Erase;
+    Rect clip = onScreen ? g_VisibleRect : Rect{0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
+    RowSpanPair* undo =
+        pass == CurvePass::Restore || pass == CurvePass::Repaint ? nullptr : g_UndoRowSpans;
+    if (onScreen) ResetShapeSpans();
+    g_CurveSpanMode = onScreen;
+    g_CurveRestoreMode = pass == CurvePass::Restore;
+    g_StitchDashOn = 1;
+    g_StitchDotCount = g_StitchGapCount = 0;
+    g_StitchDashMode = role == kFollowingTrack ? (erasing ? 4 : 3) : (erasing ? 2 : 1);
+    if (role == kFollowingTrack) g_StitchReplayIndex = 0, g_StitchReplayInGap = 1;
+    const int32_t* shownRows = g_CurveNextShownRow;
+    if (onScreen) g_CurveNextShownRow = NextShownPreviewRows(g_hDrawArea);
+    g_StitchDashSegment = 1;
+    RasteriseSplineSegment(kNoPoint, 0, s.x, s.y, m.x, m.y, e.x, e.y, clip, undo);
+    g_StitchDashSegment = 2;
+    RasteriseSplineSegment(s.x, s.y, m.x, m.y, e.x, e.y, kNoPoint, 0, clip, undo);
+    FlushStitchDash();
+    g_StitchDashOn = 0, g_StitchDashSegment = 1, g_CurveSpanMode = 1, g_CurveRestoreMode = 0;
+    g_CurveNextShownRow = shownRows;
+}
+
+// What a pass leaves: the window, the image, its undo spans, the first track's stitches and
+// the stitch state.
+struct PassResult {
+    std::vector<Colour> window;
+    std::vector<uint8_t> image;
+    std::vector<RowSpanPair> undoSpans;
+    std::vector<StitchRange> stitches;
+    RepaintEnd end;
+};
+
+// A pass through the pass's surface on the marked window over the image `from` and its
+// snapshot (a restore from it over a flat grey), walked ahead or piece by piece.
+PassResult RunTracksPass(CurvePass pass, Point p1, Point p2, Point p3,
+                         const std::vector<uint8_t>& from, int pieceByPiece) {
+    std::memcpy(g_ImageBits, from.data(), from.size());
+    TakeUndoSnapshot(1);
+    if (pass == CurvePass::Restore) {
+        std::memcpy(g_UndoBits, from.data(), from.size());
+        std::memset(g_ImageBits, 40, from.size());
+    }
+    MarkWindow();
+    ClearCurveDotBounds();
+    EXPECT_EQ(AllocStitchRanges(1000), 1);
+    if (pass == CurvePass::Preview || pass == CurvePass::Erase)
+        OpenStitchDashSurface(g_hDrawArea, pass == CurvePass::Erase);
+    int32_t n = g_StitchTracks;
+    CurveTrack t[5] = {{p1, p2, p3}};
+    if (n > 1) {
+        EXPECT_EQ(BuildCurveTracks(n, p1, p2, p3, t), 1);
+    }
+    if (!pieceByPiece && n == 1) RunDottedCurveTrack(g_hDrawArea, pass, p1, p2, p3, kFirstTrack);
+    if (!pieceByPiece && n > 1) RunDottedCurveTracks(g_hDrawArea, pass, n, p1, p2, p3);
+    for (int32_t i = 0; pieceByPiece && i < n; ++i)
+        WalkTrackPieceByPiece(pass, t[i].start, t[i].end, t[i].middle,
+                              i == 0 ? kFirstTrack : kFollowingTrack);
+    CloseStitchDashSurface();
+    PassResult r = {
+        WindowPixels(),
+        ImageCopy(),
+        std::vector<RowSpanPair>(g_UndoRowSpans, g_UndoRowSpans + g_ImageHeight),
+        std::vector<StitchRange>(g_StitchRanges, g_StitchRanges + g_StitchRangeLast + 1),
+        {}};
+    FreeStitchRanges();
+    r.end = CurrentRepaintEnd();
+    return r;
+}
+
+// Every pass of tracks walked ahead of their stamps leaves what walking and stamping each piece
+// in turn leaves: at fit, 1:1 and level 3, over the image's and the window's edges, one to five
+// tracks, pens 1, 3 and 4, both drag modes' point orders, a straight curve, and ends at an x of
+// -1, which the rasteriser reads as a missing neighbour.
+TEST_F(StitchCurve, TracksWalkedAheadLeaveWhatWalkingEachPieceInTurnLeaves) {
+    g_CurveStrokeSpans = AllocShapeSpans();
+    const ShownCase cases[] = {
+        {0, {0, 0}, 5, 3, 1, 1, 0, {-30, 150}, {430, 280}, {150, 20}, 0},
+        {0, {0, 0}, 1, 1, 2, 3, 0, {20, 40}, {390, 260}, {100, 250}, 0},
+        {0, {0, 0}, 1, 1, 2, 3, 0, {20, 40}, {100, 250}, {390, 260}, 0},
+        {1, {120, 140}, 3, 4, 1, 1, 0, {20, 40}, {420, 200}, {100, 250}, 0},
+        {1, {0, 0}, 2, 3, 6, 4, 0, {-50, 100}, {200, 350}, {80, -40}, 0},
+        {1, {0, 0}, 4, 4, 1, 1, 0, {-50, 100}, {80, -40}, {200, 350}, 0},
+        {3, {160, 50}, 4, 3, 1, 2, 0, {60, 200}, {340, 200}, {200, 60}, 0},
+        {3, {0, 0}, 5, 1, 3, 1, 0, {0, 0}, {399, 299}, {0, 299}, 0},
+        {1, {0, 0}, 3, 3, 1, 1, 0, {50, 100}, {350, 100}, {200, 100}, 0},
+        {1, {0, 0}, 1, 3, 1, 1, 0, {-1, 100}, {300, 200}, {150, 20}, 0},
+        {1, {0, 0}, 1, 3, 1, 1, 0, {20, 40}, {-1, 250}, {100, 10}, 0},
+    };
+    std::vector<uint8_t> before = ImageCopy();
+    for (const ShownCase& c : cases) {
+        SetUpShownCase(c);
+        for (CurvePass pass : {CurvePass::Preview, CurvePass::Erase, CurvePass::Commit,
+                               CurvePass::Restore, CurvePass::Repaint}) {
+            SCOPED_TRACE(testing::Message()
+                         << "level " << c.level << ", " << c.tracks << " tracks, pen " << c.pen
+                         << ", start " << c.p1.x << ", pass " << int(pass));
+            PassResult plain = RunTracksPass(pass, c.p1, c.p2, c.p3, before, 1);
+            PassResult ahead = RunTracksPass(pass, c.p1, c.p2, c.p3, before, 0);
+            EXPECT_TRUE(ahead.window == plain.window);
+            EXPECT_TRUE(ahead.image == plain.image);
+            EXPECT_TRUE(SameBytes(ahead.undoSpans, plain.undoSpans));
+            EXPECT_TRUE(SameBytes(ahead.stitches, plain.stitches));
+            EXPECT_TRUE(ahead.end == plain.end);
+        }
+    }
+    std::memcpy(g_ImageBits, before.data(), before.size());
+    g_ZoomLevel = 0;
 }
 
 } // namespace
