@@ -8,7 +8,6 @@
 #include "lines/stitch_dotted.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
-#include "tools/curve_walks.h"
 #include "tools/pen_segment.h"
 #include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"

@@ -252,6 +252,16 @@ void RasteriseSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2
 
 } // namespace
 
+void WalkCurvePiece(const QuadraticPiece& q, std::vector<CurveWalkDot>* dots) {
+    AxisEquation inX = EquationOf(q, 1), inY = EquationOf(q, 0);
+    CurveVector p = q.s;
+    double u = 0;
+    dots->clear();
+    do
+        dots->push_back({p, u});
+    while (StepAnyDirection(inX, inY, &p, &u));
+}
+
 CurveVector InflectionPoint(CurveVector p1, CurveVector p2, CurveVector f, CurveVector g) {
     if (g.x == f.x) return {f.x, p1.y + (p2.y - p1.y) / (p2.x - p1.x) * (f.x - p1.x)};
     if (p2.x == p1.x) return {p1.x, f.y + (g.y - f.y) / (g.x - f.x) * (p1.x - f.x)};

@@ -76,6 +76,17 @@ int EndSegmentPiece(CurveVector a, CurveVector b, CurveVector c, QuadraticPiece*
 int StepQuadraticInX(const QuadraticPiece& q, CurveVector* p, double* u, double step);
 int StepQuadraticInY(const QuadraticPiece& q, CurveVector* p, double* u, double step);
 
+// A point of a piece's walk and its parameter along the piece.
+struct CurveWalkDot {
+    CurveVector p;
+    double u;
+};
+// The dots the rasteriser visits along the piece in order, into a buffer so that a driver can
+// meter them together before it stamps them: its start, then every unit step (x + 1, x - 1,
+// y + 1, y - 1, the first that steps) until none does. The end point's own dot is not among
+// them. *dots is emptied first.
+void WalkCurvePiece(const QuadraticPiece& q, std::vector<CurveWalkDot>* dots);
+
 // One chord pair of a dot: two rows and one column run, relative to the rounded dot point.
 struct ChordOffsets {
     int32_t top, bottom, left, right;

@@ -4,7 +4,7 @@
 
 #include "lines/line_settings.h"
 #include "platform/types.h"
-#include "tools/curve_walks.h"
+#include "tools/curve_geometry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -13,7 +13,6 @@
 #include "lines/stitch_tracks.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
-#include "tools/curve_walks.h"
 #include "tools/stitch_dash.h"
 #include "tools/tool_protocol.h"
 

@@ -1,4 +1,4 @@
-#include "tools/curve_walks.h"
+#include "tools/curve_geometry.h"
 
 #include <gtest/gtest.h>
 
