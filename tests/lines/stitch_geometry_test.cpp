@@ -86,6 +86,18 @@ TEST(StitchDashWalk, FastWalkRoundsAsTheDashWalk) {
     g_SkipLength = 4;
 }
 
+// Each of the count points is the start the dash walk gives dash first + n.
+void ExpectDashStarts(Point a, Point b, double length, int32_t period, int64_t first, int32_t count,
+                      const std::vector<Point>& points) {
+    for (int32_t n = 0; n < count; ++n) {
+        StitchDash d;
+        if (!StitchDashAt(a, b, length, first + n, &d)) break;
+        ASSERT_TRUE(points[size_t(n)].x == d.from.x && points[size_t(n)].y == d.from.y)
+            << "from " << a.x << "," << a.y << " to " << b.x << "," << b.y << " period " << period
+            << " dash " << first + n;
+    }
+}
+
 // The dot passes' walk along runs of dashes gives each dash's start as the dash walk does: runs
 // longer than the walk restarts after, periods of every size the panel allows, tracks whose
 // steps land on or near halves, and tracks beyond the fast reach.
@@ -112,13 +124,7 @@ TEST(StitchDashWalk, RunsOfDashPointsRoundAsTheDashWalk) {
                 if (tie) first = 0;
                 auto count = int32_t(std::min<int64_t>(700, dashes - first + 1));
                 StitchWalkDashPoints(a, b, length, period, first, count, points.data());
-                for (int32_t n = 0; n < count; ++n) {
-                    StitchDash d;
-                    if (!StitchDashAt(a, b, length, first + n, &d)) break;
-                    ASSERT_TRUE(points[size_t(n)].x == d.from.x && points[size_t(n)].y == d.from.y)
-                        << "from " << a.x << "," << a.y << " to " << b.x << "," << b.y << " period "
-                        << period << " dash " << first + n;
-                }
+                ExpectDashStarts(a, b, length, period, first, count, points);
             }
         }
     }
@@ -148,13 +154,7 @@ TEST(StitchDashWalk, TheShownWalkRoundsAsTheDashWalk) {
                 int64_t first = tie ? 0 : std::uniform_int_distribution<int64_t>(0, dashes)(random);
                 auto count = int32_t(std::min<int64_t>(299 - i % 4, dashes - first + 1));
                 StitchShownWalkDashPoints(a, b, length, period, first, count, points.data());
-                for (int32_t n = 0; n < count; ++n) {
-                    StitchDash d;
-                    if (!StitchDashAt(a, b, length, first + n, &d)) break;
-                    ASSERT_TRUE(points[size_t(n)].x == d.from.x && points[size_t(n)].y == d.from.y)
-                        << "from " << a.x << "," << a.y << " to " << b.x << "," << b.y << " period "
-                        << period << " dash " << first + n;
-                }
+                ExpectDashStarts(a, b, length, period, first, count, points);
             }
         }
     }

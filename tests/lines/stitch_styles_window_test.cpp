@@ -478,6 +478,20 @@ bool operator==(const CommitState& a, const CommitState& b) {
     return a.image == b.image && a.undo == b.undo && a.record == b.record;
 }
 
+// A dotted commit from a to b on an undo level that already holds the segment from `earlier`
+// to `earlierTo`, against the dash-by-dash commit from the same state; what the commit leaves.
+CommitState ExpectDottedCommitAsDashByDash(Point earlier, Point earlierTo, Point a, Point b) {
+    TakeUndoSnapshot(1);
+    CommitDottedLine(g_hDrawArea, earlier.x, earlier.y, earlierTo.x, earlierTo.y, g_ShapeSpans);
+    CommitState before = TakeCommitState();
+    CommitDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+    CommitState fast = TakeCommitState();
+    PutCommitState(before);
+    RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Commit, a.x, a.y, b.x, b.y, g_ShapeSpans);
+    EXPECT_TRUE(TakeCommitState() == fast) << "commit";
+    return fast;
+}
+
 } // namespace
 
 // The passes skip dashes that cannot show, put bars out without the table and commits gather
@@ -512,15 +526,7 @@ TEST_F(StitchStyleWindow, GatheredDottedPassesMatchDashByDash) {
                         if (level != 1) continue; // the commit does not depend on the view
 
                         CommitState before = TakeCommitState();
-                        TakeUndoSnapshot(1);
-                        CommitDottedLine(g_hDrawArea, 10, 100, 390, 180, g_ShapeSpans);
-                        CommitState earlier = TakeCommitState();
-                        CommitDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
-                        CommitState fast = TakeCommitState();
-                        PutCommitState(earlier);
-                        RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Commit, a.x, a.y, b.x,
-                                                b.y, g_ShapeSpans);
-                        EXPECT_TRUE(TakeCommitState() == fast) << "commit";
+                        ExpectDottedCommitAsDashByDash({10, 100}, {390, 180}, a, b);
                         // The window still shows its back buffer, which is all a preview needs.
                         PutCommitState(before);
                     }
@@ -555,16 +561,7 @@ TEST_F(StitchStyleWindow, LongDotCommitsMatchDashByDash) {
                     g_StitchTracks = tracks, g_PenWidth = width, g_SkipLength = skip;
                     Point a = l.from, b = l.to;
                     CommitState before = TakeCommitState();
-                    TakeUndoSnapshot(1);
-                    CommitDottedLine(g_hDrawArea, 390, 10, 5, 290, g_ShapeSpans);
-                    CommitState earlier = TakeCommitState();
-                    CommitDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
-                    CommitState fast = TakeCommitState();
-                    PutCommitState(earlier);
-                    RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Commit, a.x, a.y, b.x, b.y,
-                                            g_ShapeSpans);
-                    EXPECT_TRUE(TakeCommitState() == fast);
-                    PutCommitState(fast);
+                    PutCommitState(ExpectDottedCommitAsDashByDash({390, 10}, {5, 290}, a, b));
                     SendMessage(main, UM_UNDO, 0, 0);
                     DispatchPendingMessages(1000);
                     EXPECT_EQ(ImageCopy(), before.image) << "undo";
