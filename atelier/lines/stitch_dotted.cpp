@@ -11,6 +11,7 @@
 #include "tools/span_stroke.h"
 
 #include "drawarea/image_buffers.h"
+#include "drawarea/shape_spans.h"
 
 #include <algorithm>
 #include <bit>
@@ -1009,7 +1010,12 @@ void RunGathered(StitchOutput* out, Track* tracks, int32_t count, double length)
         if (ranges[i].first > ranges[i].last) continue;
         first = std::min(first, ranges[i].first), end = std::max(end, ranges[i].last);
     }
-    if (direct && RunDotRows(out, tracks, count, length, ranges)) return;
+    if (direct && RunDotRows(out, tracks, count, length, ranges)) {
+        // The dot rows leave the table as the pass's reset did (the erase's round dot empties
+        // its own rows), so the next reset has nothing to look for.
+        NoteSpanTableEmpty(out->spans);
+        return;
+    }
     if (commit && direct && RunDotCommit(out, tracks, count, length, ranges, first, end)) return;
     for (int64_t k = first; k <= end; ++k) {
         for (int32_t i = 0; i < count; ++i) {
