@@ -591,8 +591,8 @@ __attribute__((target("avx2"))) void MarkStretchesAvx2(RowBits* bits, const uint
                                                        const DotMarks& m, int32_t lead,
                                                        DotStretch* st) {
     static_assert(sizeof(Point) == 8, "four points are read as one vector");
-    alignas(32) static const int64_t kLeading[5][4] = {
-        {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
+    alignas(32) static const int64_t kLeading[4][4] = {
+        {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
     const __m256i one = _mm256_set1_epi64x(1), top = _mm256_set1_epi64x(INT64_MIN);
     const __m256i beyond = _mm256_set1_epi64x(int64_t(m.reach + 1) ^ INT64_MIN);
     const __m256i rows = _mm256_set1_epi64x(int64_t(0xFFFFFFFF00000000ull));
@@ -610,15 +610,21 @@ __attribute__((target("avx2"))) void MarkStretchesAvx2(RowBits* bits, const uint
         __m256i joins =
             _mm256_and_si256(_mm256_cmpgt_epi64(beyond, _mm256_xor_si256(d, top)), open);
         __m256i idles = _mm256_cmpeq_epi64(_mm256_and_si256(p, rows), idle);
-        int taken = std::countr_zero(
-            unsigned(~_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_or_si256(joins, idles))) | 16));
+        __m256i columns = _mm256_and_si256(_mm256_sllv_epi64(one, d), joins);
+        int lanes = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_or_si256(joins, idles)));
+        // The next four points' place is known before this step's lanes are: the common step
+        // ends in a predicted branch, not in an addition the next load must wait for.
+        if (lanes == 15) {
+            joined = _mm256_or_si256(joined, columns);
+            i += 4;
+            continue;
+        }
+        int taken = std::countr_zero(unsigned(~lanes));
         // The points before the first that goes one by one; an idle point's row is not the
         // stretch's, which leaves it no bit.
         __m256i leading = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLeading[taken]));
-        joined = _mm256_or_si256(
-            joined, _mm256_and_si256(_mm256_sllv_epi64(one, d), _mm256_and_si256(joins, leading)));
+        joined = _mm256_or_si256(joined, _mm256_and_si256(columns, leading));
         i += taken;
-        if (taken == 4) continue;
         st->columns |= OrOfLanes(joined);
         joined = _mm256_setzero_si256();
         Point q = points[i];
