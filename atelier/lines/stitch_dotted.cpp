@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -109,8 +110,11 @@ constexpr int kFixedBits = 40;
 constexpr int64_t kFixedEdge = int64_t(1) << (kFixedBits - 20); // kRoundingEdge
 constexpr uint64_t kFixedClear = (uint64_t(1) << kFixedBits) - 2 * uint64_t(kFixedEdge);
 
+// Scaling by a power of two is exact, as ldexp's is, without the call.
+constexpr double kFixedScale = double(int64_t(1) << kFixedBits);
+
 inline int64_t ToFixed(double v) {
-    return int64_t(std::floor(std::ldexp(v, kFixedBits)));
+    return int64_t(std::floor(v * kFixedScale));
 }
 
 inline int FixedRoundsClear(int64_t v) {
@@ -126,8 +130,7 @@ struct FixedRun {
 FixedRun StartFixedRun(const TrackWalk& w, int64_t period, int64_t first) {
     double t = double(period * first) * w.inverse, step = double(period) * w.inverse;
     return {ToFixed(w.a.x + w.dx * t + 0.5), ToFixed(w.a.y + w.dy * t + 0.5),
-            std::llround(std::ldexp(w.dx * step, kFixedBits)),
-            std::llround(std::ldexp(w.dy * step, kFixedBits))};
+            std::llround(w.dx * step * kFixedScale), std::llround(w.dy * step * kFixedScale)};
 }
 
 void WalkDashPoints(const TrackWalk& w, int64_t period, int64_t first, int32_t count, Point* out) {
@@ -482,10 +485,21 @@ void MakeDotMarks(const RowBits& bits, const uint8_t* shows, const Track& t, con
     int32_t last = std::min(bits.top + bits.rows - 1, std::max(t.a.y, t.b.y));
     if (s.rows > 64 || last < first) return;
     m->first = first, m->count = last - first + 1;
+    const uint8_t* at = shows + kShowsPadding + (first - bits.top);
+    // Most often (at 1:1, always) every row the shape reaches from these points shows, and each
+    // point has every shape row: one search for a hidden row stands for the loop below.
+    if (s.rows > 0) {
+        int32_t low = *std::min_element(s.row, s.row + s.rows);
+        int32_t high = *std::max_element(s.row, s.row + s.rows);
+        if (!std::memchr(at + low, 0, size_t(m->count + high - low))) {
+            g_DotRowMasks.assign(size_t(m->count), ~0ull >> (64 - s.rows));
+            m->masks = g_DotRowMasks.data();
+            return;
+        }
+    }
     g_DotRowMasks.assign(size_t(m->count), 0);
     // Shape row by shape row, so that the rows' loop runs over consecutive bytes.
     uint64_t* masks = g_DotRowMasks.data();
-    const uint8_t* at = shows + kShowsPadding + (first - bits.top);
     for (int32_t j = 0; j < s.rows; ++j) {
         const uint8_t* row = at + s.row[j];
         for (int32_t i = 0; i < m->count; ++i)
