@@ -137,6 +137,13 @@ void NoteSpanRows(const RowSpanPair* table, int32_t top, int32_t bottom) {
     s->reported = 1;
 }
 
+void NoteSpanTableEmpty(const RowSpanPair* table) {
+    SpanSet* s = SetOf(table);
+    if (!s || table != s->table || s->reported) return;
+    s->filled = kNoRows;
+    s->reported = 1;
+}
+
 SpanRowRange FilledSpanRows(const RowSpanPair* table) {
     SpanSet* s = SetOf(table);
     if (!s) return {0, g_ImageHeight};

@@ -27,6 +27,9 @@ struct SpanRowRange {
 // does any other table. A saved copy keeps the rows it got at the reset.
 void NoteSpanRows(const RowSpanPair* table, int32_t top, int32_t bottom);
 SpanRowRange FilledSpanRows(const RowSpanPair* table);
+// A writer that knows it left every row of the table empty says so, so that the next reset
+// need not look for filled rows; a range already reported stays as it is.
+void NoteSpanTableEmpty(const RowSpanPair* table);
 
 // The current colour as Blue | Green << 8 | Red << 16, as the span fills write it.
 uint32_t PackedCurrentColour();

@@ -11,12 +11,14 @@
 #include "tools/span_stroke.h"
 
 #include "drawarea/image_buffers.h"
+#include "drawarea/shape_spans.h"
 
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -108,8 +110,11 @@ constexpr int kFixedBits = 40;
 constexpr int64_t kFixedEdge = int64_t(1) << (kFixedBits - 20); // kRoundingEdge
 constexpr uint64_t kFixedClear = (uint64_t(1) << kFixedBits) - 2 * uint64_t(kFixedEdge);
 
+// Scaling by a power of two is exact, as ldexp's is, without the call.
+constexpr double kFixedScale = double(int64_t(1) << kFixedBits);
+
 inline int64_t ToFixed(double v) {
-    return int64_t(std::floor(std::ldexp(v, kFixedBits)));
+    return int64_t(std::floor(v * kFixedScale));
 }
 
 inline int FixedRoundsClear(int64_t v) {
@@ -125,8 +130,7 @@ struct FixedRun {
 FixedRun StartFixedRun(const TrackWalk& w, int64_t period, int64_t first) {
     double t = double(period * first) * w.inverse, step = double(period) * w.inverse;
     return {ToFixed(w.a.x + w.dx * t + 0.5), ToFixed(w.a.y + w.dy * t + 0.5),
-            std::llround(std::ldexp(w.dx * step, kFixedBits)),
-            std::llround(std::ldexp(w.dy * step, kFixedBits))};
+            std::llround(w.dx * step * kFixedScale), std::llround(w.dy * step * kFixedScale)};
 }
 
 void WalkDashPoints(const TrackWalk& w, int64_t period, int64_t first, int32_t count, Point* out) {
@@ -481,10 +485,21 @@ void MakeDotMarks(const RowBits& bits, const uint8_t* shows, const Track& t, con
     int32_t last = std::min(bits.top + bits.rows - 1, std::max(t.a.y, t.b.y));
     if (s.rows > 64 || last < first) return;
     m->first = first, m->count = last - first + 1;
+    const uint8_t* at = shows + kShowsPadding + (first - bits.top);
+    // Most often (at 1:1, always) every row the shape reaches from these points shows, and each
+    // point has every shape row: one search for a hidden row stands for the loop below.
+    if (s.rows > 0) {
+        int32_t low = *std::min_element(s.row, s.row + s.rows);
+        int32_t high = *std::max_element(s.row, s.row + s.rows);
+        if (!std::memchr(at + low, 0, size_t(m->count + high - low))) {
+            g_DotRowMasks.assign(size_t(m->count), ~0ull >> (64 - s.rows));
+            m->masks = g_DotRowMasks.data();
+            return;
+        }
+    }
     g_DotRowMasks.assign(size_t(m->count), 0);
     // Shape row by shape row, so that the rows' loop runs over consecutive bytes.
     uint64_t* masks = g_DotRowMasks.data();
-    const uint8_t* at = shows + kShowsPadding + (first - bits.top);
     for (int32_t j = 0; j < s.rows; ++j) {
         const uint8_t* row = at + s.row[j];
         for (int32_t i = 0; i < m->count; ++i)
@@ -590,8 +605,8 @@ __attribute__((target("avx2"))) void MarkStretchesAvx2(RowBits* bits, const uint
                                                        const DotMarks& m, int32_t lead,
                                                        DotStretch* st) {
     static_assert(sizeof(Point) == 8, "four points are read as one vector");
-    alignas(32) static const int64_t kLeading[5][4] = {
-        {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
+    alignas(32) static const int64_t kLeading[4][4] = {
+        {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
     const __m256i one = _mm256_set1_epi64x(1), top = _mm256_set1_epi64x(INT64_MIN);
     const __m256i beyond = _mm256_set1_epi64x(int64_t(m.reach + 1) ^ INT64_MIN);
     const __m256i rows = _mm256_set1_epi64x(int64_t(0xFFFFFFFF00000000ull));
@@ -609,15 +624,21 @@ __attribute__((target("avx2"))) void MarkStretchesAvx2(RowBits* bits, const uint
         __m256i joins =
             _mm256_and_si256(_mm256_cmpgt_epi64(beyond, _mm256_xor_si256(d, top)), open);
         __m256i idles = _mm256_cmpeq_epi64(_mm256_and_si256(p, rows), idle);
-        int taken = std::countr_zero(
-            unsigned(~_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_or_si256(joins, idles))) | 16));
+        __m256i columns = _mm256_and_si256(_mm256_sllv_epi64(one, d), joins);
+        int lanes = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_or_si256(joins, idles)));
+        // The next four points' place is known before this step's lanes are: the common step
+        // ends in a predicted branch, not in an addition the next load must wait for.
+        if (lanes == 15) {
+            joined = _mm256_or_si256(joined, columns);
+            i += 4;
+            continue;
+        }
+        int taken = std::countr_zero(unsigned(~lanes));
         // The points before the first that goes one by one; an idle point's row is not the
         // stretch's, which leaves it no bit.
         __m256i leading = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLeading[taken]));
-        joined = _mm256_or_si256(
-            joined, _mm256_and_si256(_mm256_sllv_epi64(one, d), _mm256_and_si256(joins, leading)));
+        joined = _mm256_or_si256(joined, _mm256_and_si256(columns, leading));
         i += taken;
-        if (taken == 4) continue;
         st->columns |= OrOfLanes(joined);
         joined = _mm256_setzero_si256();
         Point q = points[i];
@@ -1009,7 +1030,12 @@ void RunGathered(StitchOutput* out, Track* tracks, int32_t count, double length)
         if (ranges[i].first > ranges[i].last) continue;
         first = std::min(first, ranges[i].first), end = std::max(end, ranges[i].last);
     }
-    if (direct && RunDotRows(out, tracks, count, length, ranges)) return;
+    if (direct && RunDotRows(out, tracks, count, length, ranges)) {
+        // The dot rows leave the table as the pass's reset did (the erase's round dot empties
+        // its own rows), so the next reset has nothing to look for.
+        NoteSpanTableEmpty(out->spans);
+        return;
+    }
     if (commit && direct && RunDotCommit(out, tracks, count, length, ranges, first, end)) return;
     for (int64_t k = first; k <= end; ++k) {
         for (int32_t i = 0; i < count; ++i) {

@@ -2,6 +2,7 @@
 
 #include "colour/colour_state.h"
 #include "drawarea/shape_spans.h"
+#include "drawarea/span_preview.h"
 
 namespace {
 
@@ -59,3 +60,42 @@ TEST_F(ShapeSpans, ResetTwiceLeavesSavedCopyEmpty) {
 }
 
 } // namespace
+
+// A table said to be empty resets as one whose rows were looked through, and a range reported
+// earlier keeps its rows for the reset and the readers.
+TEST_F(ShapeSpans, TableSaidEmptyResetsAsALookedThroughOne) {
+    struct Case {
+        int32_t reportedRow; // -1: none reported
+        int sayEmpty;
+    };
+    const RowSpanPair span = {1, 3, 5, 6};
+    for (Case c : {Case{-1, 0}, Case{-1, 1}, Case{2, 0}, Case{2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "row " << c.reportedRow << ", said " << c.sayEmpty);
+        g_ShapeSpans[4] = span; // looked through by the first reset
+        ResetShapeSpans();
+        if (c.reportedRow >= 0) {
+            g_ShapeSpans[c.reportedRow] = span;
+            g_ShapeRowFlags[c.reportedRow] = 1;
+            NoteSpanRows(g_ShapeSpans, c.reportedRow, c.reportedRow + 1);
+        }
+        if (c.sayEmpty) NoteSpanTableEmpty(g_ShapeSpans);
+        SpanRowRange filled = FilledSpanRows(g_ShapeSpans);
+        int32_t seen = 0;
+        ForEachSpan(0, g_ImageHeight, g_ShapeSpans, [&](int32_t, int32_t, int32_t) { ++seen; });
+        EXPECT_EQ(seen, c.reportedRow >= 0 ? 2 : 0);
+        if (c.reportedRow >= 0) {
+            EXPECT_LE(filled.top, c.reportedRow);
+            EXPECT_GT(filled.bottom, c.reportedRow);
+        }
+        ResetShapeSpans();
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            SCOPED_TRACE(y);
+            bool kept = y == c.reportedRow;
+            EXPECT_EQ(g_ShapeSpansSaved[y].right1, kept ? 3 : -1);
+            EXPECT_EQ(g_ShapeSpans[y].right1, -1);
+            EXPECT_EQ(g_ShapeRowFlags[y], 0);
+        }
+        SpanRowRange saved = FilledSpanRows(g_ShapeSpansSaved);
+        EXPECT_EQ(saved.bottom > saved.top, c.reportedRow >= 0);
+    }
+}
