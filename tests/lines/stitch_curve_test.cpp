@@ -507,16 +507,8 @@ TEST_F(StitchCurve, DashesPutOutTogetherLeaveTheWindowAsDashByDash) {
     g_ZoomLevel = 0;
 }
 
-// The whole client in a colour the back buffer does not hold: an erase then shows exactly the
-// areas it copied.
 void MarkWindow() {
-    Rect client;
-    GetClientRect(g_hDrawArea, &client);
-    DcHandle dc = GetWindowDc(g_hDrawArea);
-    BrushHandle brush = CreateSolidBrush(MakeColour(255, 0, 255));
-    FillRect(dc, client, brush);
-    DeleteObject(brush);
-    ReleaseWindowDc(g_hDrawArea, dc);
+    MarkDrawAreaWindow(MakeColour(255, 0, 255));
 }
 
 // What an erase leaves on a marked window and in the stitch state.

@@ -436,15 +436,8 @@ void PutCommitState(const CommitState& s) {
     std::copy(s.record.begin(), s.record.end(), g_UndoRowSpans);
 }
 
-// Every window pixel unlike the back buffer, so that an erase shows every pixel it copies back.
 void MarkWindow() {
-    Rect client;
-    GetClientRect(g_hDrawArea, &client);
-    DcHandle dc = GetWindowDc(g_hDrawArea);
-    BrushHandle brush = CreateSolidBrush(MakeColour(1, 2, 3));
-    FillRect(dc, client, brush);
-    DeleteObject(brush);
-    ReleaseWindowDc(g_hDrawArea, dc);
+    MarkDrawAreaWindow(MakeColour(1, 2, 3));
 }
 
 void ShowBackBuffer() {

@@ -106,6 +106,12 @@ struct PlainCanvas {
                 p.push_back(GetPixelColour(dc, x, y));
         return p;
     }
+    // Every pixel unlike its neighbours, so that a copy from the wrong place shows.
+    void PaintGradient(int xStep, int yStep, uint8_t blue) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                SetPixelColour(dc, x, y, MakeColour(uint8_t(x * xStep), uint8_t(y * yStep), blue));
+    }
 };
 
 // What a mirror of the target owes while the batch runs: nothing, all of it, or only an area
@@ -139,9 +145,7 @@ BrushHandle PatternBrush() {
 // the batch's bounds owe it pixels or not, for solid and pattern fills.
 TEST(DrawRects, PlainBitmapsAndMirroredTargetsLandAsTheirCallsOneByOne) {
     PlainCanvas source(16, 12, kRed);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 16; ++x)
-            SetPixelColour(source.dc, x, y, MakeColour(uint8_t(x * 16), uint8_t(y * 16), 99));
+    source.PaintGradient(16, 16, 99);
     // Reversed corners, a single column and a single row beside the others.
     const Rect extra[] = {{9, 8, 3, 6}, {12, 1, 13, 11}, {0, 11, 14, 12}, {4, 4, 4, 4}};
     std::vector<Rect> rects(std::begin(kRects), std::end(kRects));
@@ -185,9 +189,7 @@ TEST(DrawRects, PlainBitmapsAndMirroredTargetsLandAsTheirCallsOneByOne) {
 TEST(DrawRects, RowBatchesOfEveryWidthLandAsTheirCallsOneByOne) {
     constexpr int kWidth = 48, kHeight = 84;
     PlainCanvas source(kWidth, kHeight, kRed);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            SetPixelColour(source.dc, x, y, MakeColour(uint8_t(x * 5), uint8_t(y * 3), 77));
+    source.PaintGradient(5, 3, 77);
     // Even rows only, so that the odd ones lie between the rectangles.
     std::vector<Rect> rows;
     for (int width = 0; width <= 37; ++width) {
@@ -265,6 +267,37 @@ struct DrawnReports {
     }
 };
 
+// A target and its mirror, for the batch and for the calls one by one, the mirror owing `owed`.
+struct MirroredPair {
+    PlainCanvas batch{40, 30, kBlue}, single{40, 30, kBlue};
+    PlainCanvas batchMirror{40, 30, kWhite}, singleMirror{40, 30, kWhite};
+    DrawnReports batchDrawn, singleDrawn;
+    MirroredPair(const ContextSetup& setup, const Rect& owed) {
+        setup.apply(batch.dc);
+        setup.apply(single.dc);
+        if (owed.right > 0) {
+            MirrorArea(batch.dc, batchMirror.dc, owed);
+            MirrorArea(single.dc, singleMirror.dc, owed);
+        }
+        Watch();
+    }
+    // Reports gathered afresh from here.
+    void Watch() {
+        batchDrawn = {}, singleDrawn = {};
+        SetDrawnAreaProc(batch.dc, DrawnReports::Take, &batchDrawn);
+        SetDrawnAreaProc(single.dc, DrawnReports::Take, &singleDrawn);
+    }
+    void Expect(const std::string& name) {
+        SetDrawnAreaProc(batch.dc, nullptr, nullptr);
+        SetDrawnAreaProc(single.dc, nullptr, nullptr);
+        // The mirrors first: reading the targets would bring them in step.
+        EXPECT_EQ(batchMirror.Pixels(), singleMirror.Pixels()) << "mirror, " << name;
+        EXPECT_EQ(batch.Pixels(), single.Pixels()) << name;
+        EXPECT_EQ(batchDrawn.bounds, singleDrawn.bounds) << "bounds, " << name;
+        EXPECT_EQ(batchDrawn.count > 0, singleDrawn.count > 0) << "report, " << name;
+    }
+};
+
 } // namespace
 
 // Narrow rectangles are copied and filled pixel by pixel and their drawn bounds found without
@@ -272,9 +305,7 @@ struct DrawnReports {
 // reversed corners, under clips and mirrors, they must land and report as the calls one by one.
 TEST(DrawRects, NarrowBatchesLandAndReportAsTheirCallsOneByOne) {
     PlainCanvas source(40, 30, kRed);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            SetPixelColour(source.dc, x, y, MakeColour(uint8_t(x * 6), uint8_t(y * 8), 55));
+    source.PaintGradient(6, 8, 55);
     const NarrowBatch batches[] = {
         {"inside", NarrowColumns()},
         {"across the edges",
@@ -289,42 +320,23 @@ TEST(DrawRects, NarrowBatchesLandAndReportAsTheirCallsOneByOne) {
         for (const MirrorCase& mirror : kMirrorCases)
             for (const NarrowBatch& b : batches) {
                 std::string name = std::string(setup.name) + ", " + mirror.name + ", " + b.name;
-                PlainCanvas batch(40, 30, kBlue), single(40, 30, kBlue);
-                PlainCanvas batchMirror(40, 30, kWhite), singleMirror(40, 30, kWhite);
-                setup.apply(batch.dc);
-                setup.apply(single.dc);
-                if (mirror.owed.right > 0) {
-                    MirrorArea(batch.dc, batchMirror.dc, mirror.owed);
-                    MirrorArea(single.dc, singleMirror.dc, mirror.owed);
-                }
-                DrawnReports batchCopy, singleCopy, batchFill, singleFill;
-                SetDrawnAreaProc(batch.dc, DrawnReports::Take, &batchCopy);
-                SetDrawnAreaProc(single.dc, DrawnReports::Take, &singleCopy);
-                EXPECT_TRUE(CopyRects(batch.dc, source.dc, b.rects.data(), b.rects.size()));
+                MirroredPair p(setup, mirror.owed);
+                EXPECT_TRUE(CopyRects(p.batch.dc, source.dc, b.rects.data(), b.rects.size()));
                 for (const Rect& r : b.rects)
-                    BitBlt(single.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, source.dc,
-                           r.left, r.top, SRCCOPY);
-                EXPECT_EQ(batchMirror.Pixels(), singleMirror.Pixels()) << "copy mirror, " << name;
-                EXPECT_EQ(batch.Pixels(), single.Pixels()) << "copy, " << name;
-                EXPECT_EQ(batchCopy.bounds, singleCopy.bounds) << "copy bounds, " << name;
-                EXPECT_EQ(batchCopy.count > 0, singleCopy.count > 0) << "copy report, " << name;
+                    BitBlt(p.single.dc, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                           source.dc, r.left, r.top, SRCCOPY);
+                p.Expect("copy, " + name);
                 // One row lower, over the copies and the pixels between them.
                 std::vector<Rect> fills = b.rects;
                 for (Rect& r : fills)
                     r.top += 1, r.bottom += 1;
-                SetDrawnAreaProc(batch.dc, DrawnReports::Take, &batchFill);
-                SetDrawnAreaProc(single.dc, DrawnReports::Take, &singleFill);
+                p.Watch();
                 BrushHandle brush = CreateSolidBrush(kRed);
-                EXPECT_TRUE(FillRects(batch.dc, fills.data(), fills.size(), brush));
+                EXPECT_TRUE(FillRects(p.batch.dc, fills.data(), fills.size(), brush));
                 for (const Rect& r : fills)
-                    FillRect(single.dc, r, brush);
+                    FillRect(p.single.dc, r, brush);
                 DeleteObject(brush);
-                SetDrawnAreaProc(batch.dc, nullptr, nullptr);
-                SetDrawnAreaProc(single.dc, nullptr, nullptr);
-                EXPECT_EQ(batchMirror.Pixels(), singleMirror.Pixels()) << "fill mirror, " << name;
-                EXPECT_EQ(batch.Pixels(), single.Pixels()) << "fill, " << name;
-                EXPECT_EQ(batchFill.bounds, singleFill.bounds) << "fill bounds, " << name;
-                EXPECT_EQ(batchFill.count > 0, singleFill.count > 0) << "fill report, " << name;
+                p.Expect("fill, " + name);
             }
 }
 
@@ -409,45 +421,13 @@ TEST(DrawBitRows, EveryWordWriterWritesTheSetBitsOnly) {
     }
 }
 
-namespace {
-
-// A target and its mirror, for the batch and for the calls one by one, the mirror owing `owed`.
-struct MirroredPair {
-    PlainCanvas batch{40, 30, kBlue}, single{40, 30, kBlue};
-    PlainCanvas batchMirror{40, 30, kWhite}, singleMirror{40, 30, kWhite};
-    DrawnReports batchDrawn, singleDrawn;
-    MirroredPair(const ContextSetup& setup, const Rect& owed) {
-        setup.apply(batch.dc);
-        setup.apply(single.dc);
-        if (owed.right > 0) {
-            MirrorArea(batch.dc, batchMirror.dc, owed);
-            MirrorArea(single.dc, singleMirror.dc, owed);
-        }
-        SetDrawnAreaProc(batch.dc, DrawnReports::Take, &batchDrawn);
-        SetDrawnAreaProc(single.dc, DrawnReports::Take, &singleDrawn);
-    }
-    void Expect(const std::string& name) {
-        SetDrawnAreaProc(batch.dc, nullptr, nullptr);
-        SetDrawnAreaProc(single.dc, nullptr, nullptr);
-        // The mirrors first: reading the targets would bring them in step.
-        EXPECT_EQ(batchMirror.Pixels(), singleMirror.Pixels()) << "mirror, " << name;
-        EXPECT_EQ(batch.Pixels(), single.Pixels()) << name;
-        EXPECT_EQ(batchDrawn.bounds, singleDrawn.bounds) << "bounds, " << name;
-        EXPECT_EQ(batchDrawn.count > 0, singleDrawn.count > 0) << "report, " << name;
-    }
-};
-
-} // namespace
-
 // Bit rows land and report as a FillRect or BitBlt of each set bit's pixel, under every context
 // set-up (those the masked stores do not serve too), whether a mirror of the target, and one into
 // the copy's source, owes nothing, all of it or pixels beyond every row, for solid and pattern
 // fills.
 TEST(DrawBitRows, RowsLandAndReportAsAPixelCallPerSetBit) {
     PlainCanvas feed(40, 30, kRed);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            SetPixelColour(feed.dc, x, y, MakeColour(uint8_t(x * 6), uint8_t(y * 8), 55));
+    feed.PaintGradient(6, 8, 55);
     std::vector<PixelBitRow> rows = BitRowsOf(kBitRows, std::size(kBitRows));
     for (const ContextSetup& setup : kSetups)
         for (const MirrorCase& mirror : kMirrorCases) {

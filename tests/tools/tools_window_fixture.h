@@ -16,6 +16,9 @@
 #include "tools/thick_line.h"
 #include "tools/tool_settings.h"
 
+#include "platform/draw.h"
+#include "platform/paint.h"
+
 #include "shell/line_grid_mask.h"
 #include "shell/user_settings.h"
 
@@ -32,6 +35,18 @@ inline bool Same(Point a, Point b) {
 
 inline std::vector<uint8_t> ImageCopy() {
     return {g_ImageBits, g_ImageBits + ImagePixelCount() * kBytesPerPixel};
+}
+
+// The draw area's whole client in `mark`, a colour the back buffer does not hold: an erase then
+// shows exactly the pixels it copies back.
+inline void MarkDrawAreaWindow(Colour mark) {
+    Rect client;
+    GetClientRect(g_hDrawArea, &client);
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    BrushHandle brush = CreateSolidBrush(mark);
+    FillRect(dc, client, brush);
+    DeleteObject(brush);
+    ReleaseWindowDc(g_hDrawArea, dc);
 }
 
 // The main window with its panes over a 400 x 300 image shown 1:1 from the origin, so that a
