@@ -64,15 +64,33 @@ int AcceptStep(const StepAxes& e, double candidate, double u, double otherNow, d
     return std::fabs(*other - otherNow) <= 1;
 }
 
+// Which roots of a step's equation can ever be accepted. With root >= 0 and rounding that keeps
+// order, the first root (root - b) / 2a is <= 0 where a < 0 and b <= 0, and at least the vertex
+// -b / 2a where a > 0; the second (-b - root) / 2a is <= 0 where a > 0 and b >= 0, and at least the
+// vertex where a < 0. A root <= 0 is never past u, nor one past 1 within the piece, so such a
+// root is refused at every step and need not be tried. Out of line: inlined, it costs the walk the
+// inlining of its steps.
+struct StepRoots {
+    bool first, second;
+};
+
+[[gnu::noinline]] StepRoots RootsThatCanStep(const StepAxes& e) {
+    if (e.a == 0) return {true, true};
+    double vertex = -e.b / (2 * e.a);
+    return {!(e.a < 0 && e.b <= 0) && !(e.a > 0 && vertex > 1),
+            !(e.a > 0 && e.b >= 0) && !(e.a < 0 && vertex > 1)};
+}
+
 // A step's equation with the parts every step shares worked out once.
 struct AxisEquation {
     StepAxes e;
     double bb, fourA, twoA, negB;
+    StepRoots can;
 };
 
 AxisEquation EquationOf(const QuadraticPiece& q, int inX) {
     StepAxes e = AxesOf(q, inX);
-    return {e, e.b * e.b, 4 * e.a, 2 * e.a, -e.b};
+    return {e, e.b * e.b, 4 * e.a, 2 * e.a, -e.b, RootsThatCanStep(e)};
 }
 
 // One unit step of `step` along the equation's axis: the first root to the target if it is
@@ -80,15 +98,20 @@ AxisEquation EquationOf(const QuadraticPiece& q, int inX) {
 // which are refused); 1 with along, other and u advanced.
 inline int TakeStep(const AxisEquation& q, double step, double* along, double* other, double* u) {
     const StepAxes& e = q.e;
-    double target = *along + step, moved;
-    double disc = q.bb - q.fourA * (e.s - target);
-    // A negative discriminant is refused as NaN without libm's errno path, which is slow.
-    double root = e.a == 0 ? 0 : disc >= 0 ? std::sqrt(disc) : kNoRoot;
-    double taken = e.a == 0 ? (target - e.s) / e.b : (root - e.b) / q.twoA;
-    if (!AcceptStep(e, taken, *u, *other, &moved)) {
-        if (e.a == 0) return 0;
-        taken = (q.negB - root) / q.twoA;
+    double target = *along + step, moved, taken;
+    if (e.a == 0) {
+        taken = (target - e.s) / e.b;
         if (!AcceptStep(e, taken, *u, *other, &moved)) return 0;
+    } else {
+        double disc = q.bb - q.fourA * (e.s - target);
+        // A negative discriminant is refused as NaN without libm's errno path, which is slow.
+        double root = disc >= 0 ? std::sqrt(disc) : kNoRoot;
+        taken = (root - e.b) / q.twoA;
+        if (!q.can.first || !AcceptStep(e, taken, *u, *other, &moved)) {
+            if (!q.can.second) return 0;
+            taken = (q.negB - root) / q.twoA;
+            if (!AcceptStep(e, taken, *u, *other, &moved)) return 0;
+        }
     }
     *along = target, *other = moved, *u = taken;
     return 1;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -73,6 +75,69 @@ TEST(CurveWalks, AWalkedPieceGetsTheDotsOfSingleSteps) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         WalkCurvePiece(pieces[i], &dots);
         EXPECT_TRUE(SameDots(dots, SingleSteps(pieces[i]))) << "piece " << i;
+    }
+}
+
+// One step along an axis as the rasteriser defines it, every root tried: the first root of
+// s + b u + a u² = along + step, then the second, each taken when it lies past u, within the
+// piece and at most one pixel away on the other axis; a linear equation has the one root.
+struct PlainAxis {
+    double s, b, a, os, ob, oa;
+};
+
+bool PlainStep(const PlainAxis& e, double step, double* along, double* other, double* u) {
+    double target = *along + step;
+    double disc = e.b * e.b - 4 * e.a * (e.s - target);
+    double root = disc >= 0 ? std::sqrt(disc) : std::numeric_limits<double>::quiet_NaN();
+    double roots[2] = {(root - e.b) / (2 * e.a), (-e.b - root) / (2 * e.a)};
+    if (e.a == 0) roots[0] = (target - e.s) / e.b;
+    for (int i = 0; i < (e.a == 0 ? 1 : 2); ++i) {
+        double c = roots[i];
+        if (!(c > *u && c <= 1)) continue;
+        double moved = e.os + e.ob * c + e.oa * c * c;
+        if (std::fabs(moved - *other) > 1) continue;
+        *along = target, *other = moved, *u = c;
+        return true;
+    }
+    return false;
+}
+
+std::vector<CurveWalkDot> PlainWalk(const QuadraticPiece& q) {
+    PlainAxis inX = {q.s.x, q.b.x, q.a.x, q.s.y, q.b.y, q.a.y};
+    PlainAxis inY = {q.s.y, q.b.y, q.a.y, q.s.x, q.b.x, q.a.x};
+    std::vector<CurveWalkDot> dots;
+    CurveVector p = q.s;
+    double u = 0;
+    do
+        dots.push_back({p, u});
+    while (PlainStep(inX, 1, &p.x, &p.y, &u) || PlainStep(inX, -1, &p.x, &p.y, &u) ||
+           PlainStep(inY, 1, &p.y, &p.x, &u) || PlainStep(inY, -1, &p.y, &p.x, &u));
+    return dots;
+}
+
+// The walk leaves out the roots that can never step (one of them where b has a's sign, or where
+// the vertex -b / 2a lies past the piece's end): its dots must be those of trying every root.
+// The pieces put each case on either axis, with the vertex just past, at and before the end.
+TEST(CurveWalks, AWalkLeavingOutRootsThatCannotStepGetsTheDotsOfTryingEveryRoot) {
+    std::vector<QuadraticPiece> pieces = TrackPieces();
+    const double kNegativeZero = -0.0;
+    struct Axis {
+        double b, a;
+    };
+    const Axis axes[] = {
+        {30, 20},    {kNegativeZero, 45}, {-30, -20},  {kNegativeZero, -45},
+        {-0.5, 30},  {0.5, -30},          {-60, 24},   {-48, 24},
+        {-46, 24},   {-36, 24},           {60, -24},   {48, -24},
+        {46, -24},   {36, -24},           {250, -124}, {-250, 124},
+        {250, -126}, {0.5, 1e-13},        {200, 0},
+    };
+    for (const Axis& x : axes)
+        for (const Axis& y : axes)
+            pieces.push_back({{100.25, 200.5}, {x.b, y.b}, {x.a, y.a}});
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        std::vector<CurveWalkDot> dots;
+        WalkCurvePiece(pieces[i], &dots);
+        EXPECT_TRUE(SameDots(dots, PlainWalk(pieces[i]))) << "piece " << i;
     }
 }
 
