@@ -68,17 +68,29 @@ int AcceptStep(const StepAxes& e, double candidate, double u, double otherNow, d
 // order, the first root (root - b) / 2a is <= 0 where a < 0 and b <= 0, and at least the vertex
 // -b / 2a where a > 0; the second (-b - root) / 2a is <= 0 where a > 0 and b >= 0, and at least the
 // vertex where a < 0. A root <= 0 is never past u, nor one past 1 within the piece, so such a
-// root is refused at every step and need not be tried. Out of line: inlined, it costs the walk the
-// inlining of its steps.
+// root is refused at every step and need not be tried.
+//
+// Where one root is left the axis runs one way over the piece, and a step back along it
+// (`refusedStep`) is refused too: its target lies a pixel behind the position, whose own root is
+// u after a step on this axis (the root grows with the target) and within a few units in the last
+// place of it after a step on the other; where the root's rounding error, about eps (|b| / |a| + 1)
+// against a parameter gap of at least 1 / 2 (|b| + 2 |a|), stays far below the gap, the target's
+// root lies before u. Out of line: inlined, it costs the walk the inlining of its steps.
 struct StepRoots {
     bool first, second;
+    double refusedStep;
 };
 
 [[gnu::noinline]] StepRoots RootsThatCanStep(const StepAxes& e) {
-    if (e.a == 0) return {true, true};
+    if (e.a == 0) return {true, true, 0};
     double vertex = -e.b / (2 * e.a);
-    return {!(e.a < 0 && e.b <= 0) && !(e.a > 0 && vertex > 1),
-            !(e.a > 0 && e.b >= 0) && !(e.a < 0 && vertex > 1)};
+    bool first = !(e.a < 0 && e.b <= 0) && !(e.a > 0 && vertex > 1);
+    bool second = !(e.a > 0 && e.b >= 0) && !(e.a < 0 && vertex > 1);
+    double b = std::fabs(e.b), a = std::fabs(e.a);
+    bool conditioned = (b / a + 1) * (b + 2 * a) < 1e8 && std::fabs(e.s) + b + a < 1e9;
+    // With the first root the axis grows along the piece, with the second it shrinks.
+    double refused = first != second && conditioned ? (first ? -1 : 1) : 0;
+    return {first, second, refused};
 }
 
 // A step's equation with the parts every step shares worked out once.
@@ -117,6 +129,11 @@ inline int TakeStep(const AxisEquation& q, double step, double* along, double* o
     return 1;
 }
 
+// TakeStep within a walk, where a step back along an axis that runs one way is refused untried.
+inline int TryStep(const AxisEquation& q, double step, double* along, double* other, double* u) {
+    return q.can.refusedStep != step && TakeStep(q, step, along, other, u);
+}
+
 // One unit step of `step` along x (inX) or y; 1 with p and u advanced.
 int StepOnAxis(const QuadraticPiece& q, int inX, CurveVector* p, double* u, double step) {
     if (inX) return TakeStep(EquationOf(q, 1), step, &p->x, &p->y, u);
@@ -126,8 +143,8 @@ int StepOnAxis(const QuadraticPiece& q, int inX, CurveVector* p, double* u, doub
 // The walk's step from p, u: the first of x + 1, x - 1, y + 1, y - 1 that steps; 0 for none.
 inline int StepAnyDirection(const AxisEquation& inX, const AxisEquation& inY, CurveVector* p,
                             double* u) {
-    return TakeStep(inX, 1, &p->x, &p->y, u) || TakeStep(inX, -1, &p->x, &p->y, u) ||
-           TakeStep(inY, 1, &p->y, &p->x, u) || TakeStep(inY, -1, &p->y, &p->x, u);
+    return TryStep(inX, 1, &p->x, &p->y, u) || TryStep(inX, -1, &p->x, &p->y, u) ||
+           TryStep(inY, 1, &p->y, &p->x, u) || TryStep(inY, -1, &p->y, &p->x, u);
 }
 
 // Where a walk's dots go, gathered a run at a time so that the walk's loop stays small. Without

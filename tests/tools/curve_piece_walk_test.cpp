@@ -116,8 +116,9 @@ std::vector<CurveWalkDot> PlainWalk(const QuadraticPiece& q) {
 }
 
 // The walk leaves out the roots that can never step (one of them where b has a's sign, or where
-// the vertex -b / 2a lies past the piece's end): its dots must be those of trying every root.
-// The pieces put each case on either axis, with the vertex just past, at and before the end.
+// the vertex -b / 2a lies past the piece's end) and the steps back along an axis that runs one
+// way: its dots must be those of trying every root. The pieces put each case on either axis, with
+// the vertex just past, at and before the end.
 TEST(CurveWalks, AWalkLeavingOutRootsThatCannotStepGetsTheDotsOfTryingEveryRoot) {
     std::vector<QuadraticPiece> pieces = TrackPieces();
     const double kNegativeZero = -0.0;
@@ -134,6 +135,9 @@ TEST(CurveWalks, AWalkLeavingOutRootsThatCannotStepGetsTheDotsOfTryingEveryRoot)
     for (const Axis& x : axes)
         for (const Axis& y : axes)
             pieces.push_back({{100.25, 200.5}, {x.b, y.b}, {x.a, y.a}});
+    // Nearly straight along x: the roots there are mostly rounding, and steps back do step.
+    pieces.push_back({{-7510, -9640}, {1604, -1724}, {0x1.4af3f7ce2fc36p-34, -155.5}});
+    pieces.push_back({{6630, 1340}, {-1374, 1544}, {-0x1.cdcb7d7ef5404p-34, -128.25}});
     for (size_t i = 0; i < pieces.size(); ++i) {
         std::vector<CurveWalkDot> dots;
         WalkCurvePiece(pieces[i], &dots);
