@@ -561,36 +561,43 @@ inline uint64_t Smear(uint64_t starts, int32_t span) {
     return r;
 }
 
-void LayStretch(RowBits* bits, const DotMarks& m, const DotStretch& st) {
+// The word of columns from `base` laid on the shape's rows at row y that show, where every
+// shape row's word lies within the kept columns (the word's bits lie within the reach, its
+// highest at `high`, and each row smears them by its width): AddRowBitsWord without its cut. 0
+// where some may not.
+inline int LayWordInside(RowBits* bits, const DotMarks& m, int32_t y, int32_t base,
+                         uint64_t columns, int32_t high) {
+    int64_t column = int64_t(base) - bits->left;
+    if (column + m.lowest < 0 || column + m.highest + m.reach > int64_t(bits->right) - bits->left)
+        return 0;
     const DotBarShape& s = *m.shape;
-    uint64_t mask = m.masks[st.y - m.first];
-    int64_t column = int64_t(st.base) - bits->left;
-    if (column + m.lowest < 0 || column + m.highest + m.reach > int64_t(bits->right) - bits->left) {
-        for (; mask; mask &= mask - 1) {
-            int j = std::countr_zero(mask);
-            AddRowBitsWord(bits, st.y + s.row[j], st.base + s.left[j],
-                           Smear(st.columns, m.span[j]));
-        }
-        return;
-    }
-    // Every shape row's word lies within the kept columns (a stretch's bits lie within the reach
-    // and each row smears them by its width): AddRowBitsWord without its cut.
-    int32_t row = st.y - bits->top;
+    int32_t row = y - bits->top;
     uint64_t* words = bits->bits.data() + int64_t(row) * bits->words;
     int32_t* first = bits->first.data() + row;
     int32_t* last = bits->last.data() + row;
-    for (; mask; mask &= mask - 1) {
+    for (uint64_t mask = m.masks[y - m.first]; mask; mask &= mask - 1) {
         int j = std::countr_zero(mask);
-        uint64_t word = Smear(st.columns, m.span[j]);
+        uint64_t word = Smear(columns, m.span[j]);
         int64_t c = column + s.left[j];
         int shift = int(c & 63);
-        auto w0 = int32_t(c >> 6), w1 = int32_t((c + 63 - std::countl_zero(word)) >> 6);
+        auto w0 = int32_t(c >> 6), w1 = int32_t((c + high + m.span[j]) >> 6);
         uint64_t* at = words + m.rowWords[j];
         at[w0] |= word << shift;
         // The bits shifted past the first word; none when the word stays in one.
         at[w1] |= word >> 1 >> (63 - shift);
         int32_t r = s.row[j];
         first[r] = std::min(first[r], w0), last[r] = std::max(last[r], w1);
+    }
+    return 1;
+}
+
+void LayStretch(RowBits* bits, const DotMarks& m, const DotStretch& st) {
+    if (LayWordInside(bits, m, st.y, st.base, st.columns, 63 - std::countl_zero(st.columns)))
+        return;
+    const DotBarShape& s = *m.shape;
+    for (uint64_t mask = m.masks[st.y - m.first]; mask; mask &= mask - 1) {
+        int j = std::countr_zero(mask);
+        AddRowBitsWord(bits, st.y + s.row[j], st.base + s.left[j], Smear(st.columns, m.span[j]));
     }
 }
 
@@ -759,6 +766,20 @@ void MarkRowOfRun(RowBits* bits, const uint8_t* shows, const TrackWalk& w, int64
     }
 }
 
+// The n dashes of a row from fixed-point column x laid at once, apart from any open stretch (the
+// marks are a union), where their columns fit one word and their fractions stay clear of an
+// edge; 0 where they do not.
+inline int LayRowOfRun(RowBits* bits, const DotMarks& m, const RowSteps& s, int32_t y, int64_t x,
+                       int32_t n) {
+    int32_t span = (n - 1) * std::abs(s.columns);
+    int64_t fraction = x & (kFixedOne - 1);
+    if (span > m.reach || !WithinClear(fraction) || !WithinClear(fraction + (n - 1) * s.drift))
+        return 0;
+    auto column = int32_t(x >> kFixedBits);
+    int32_t base = s.columns > 0 ? column : column - span;
+    return LayWordInside(bits, m, y, base, s.spaced & ~0ull >> (63 - span), span);
+}
+
 // Dashes run .. run + n - 1 of a track that climbs under a quarter of a row a dash, row by row.
 // Counted the way the track climbs (a falling track's rows from 2^40 - 1 - y, whose whole part
 // is the row negated and whose fraction clears exactly where y's does), the fixed-point rows
@@ -787,7 +808,7 @@ void MarkRunAlongRows(RowBits* bits, const uint8_t* shows, const TrackWalk& w, i
         if (index >= uint32_t(m.count) || !FixedRoundsClear(y0 + i * sy) ||
             !FixedRoundsClear(y0 + (e - 1) * sy)) {
             MarkDashPoints(bits, shows, w, period, run + i, int32_t(e - i), m, lead, st);
-        } else if (m.masks[index]) {
+        } else if (m.masks[index] && !LayRowOfRun(bits, m, s, y, r.x + i * r.sx, int32_t(e - i))) {
             MarkRowOfRun(bits, shows, w, period, run, s, y, r.x + i * r.sx, int32_t(i), int32_t(e),
                          m, lead, st);
         }
