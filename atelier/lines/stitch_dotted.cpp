@@ -127,10 +127,17 @@ struct FixedRun {
     int64_t x, y, sx, sy;
 };
 
+// The run from dash `first` with the step every run of the track takes.
+FixedRun StartFixedRunAt(const TrackWalk& w, int64_t period, int64_t first, int64_t sx,
+                         int64_t sy) {
+    double t = double(period * first) * w.inverse;
+    return {ToFixed(w.a.x + w.dx * t + 0.5), ToFixed(w.a.y + w.dy * t + 0.5), sx, sy};
+}
+
 FixedRun StartFixedRun(const TrackWalk& w, int64_t period, int64_t first) {
-    double t = double(period * first) * w.inverse, step = double(period) * w.inverse;
-    return {ToFixed(w.a.x + w.dx * t + 0.5), ToFixed(w.a.y + w.dy * t + 0.5),
-            std::llround(w.dx * step * kFixedScale), std::llround(w.dy * step * kFixedScale)};
+    double step = double(period) * w.inverse;
+    return StartFixedRunAt(w, period, first, std::llround(w.dx * step * kFixedScale),
+                           std::llround(w.dy * step * kFixedScale));
 }
 
 void WalkDashPoints(const TrackWalk& w, int64_t period, int64_t first, int32_t count, Point* out) {
@@ -472,6 +479,7 @@ struct DotMarks {
     int32_t span[kMaxDotBarRows];
     int64_t rowWords[kMaxDotBarRows];
     int32_t lowest, highest;
+    int64_t insideFrom, insideTo; // the stretch bases whose words all lie within the kept columns
 };
 std::vector<uint64_t> g_DotRowMasks;
 
@@ -488,6 +496,8 @@ void MakeDotMarks(const RowBits& bits, const uint8_t* shows, const Track& t, con
         m->lowest = std::min(m->lowest, s.left[j]), m->highest = std::max(m->highest, s.right[j]);
     }
     m->reach = 63 - widest;
+    m->insideFrom = int64_t(bits.left) - m->lowest;
+    m->insideTo = int64_t(bits.right) - m->highest - m->reach;
     // Dash points lie between the track's ends.
     int32_t first = std::max(bits.top, std::min(t.a.y, t.b.y));
     int32_t last = std::min(bits.top + bits.rows - 1, std::max(t.a.y, t.b.y));
@@ -567,9 +577,8 @@ inline uint64_t Smear(uint64_t starts, int32_t span) {
 // where some may not.
 inline int LayWordInside(RowBits* bits, const DotMarks& m, int32_t y, int32_t base,
                          uint64_t columns, int32_t high) {
+    if (base < m.insideFrom || base > m.insideTo) return 0;
     int64_t column = int64_t(base) - bits->left;
-    if (column + m.lowest < 0 || column + m.highest + m.reach > int64_t(bits->right) - bits->left)
-        return 0;
     const DotBarShape& s = *m.shape;
     int32_t row = y - bits->top;
     uint64_t* words = bits->bits.data() + int64_t(row) * bits->words;
@@ -731,10 +740,10 @@ void MarkDashPoints(RowBits* bits, const uint8_t* shows, const TrackWalk& w, int
 // A track's step along a row as whole columns and a drift: dashes whose fractions stay on one
 // side of a whole column under the drift lie `columns` apart, a pattern read off `spaced`.
 struct RowSteps {
-    int64_t sx, drift; // the step in fixed point, and it less `columns`
-    int32_t columns;   // the step rounded, not 0
-    uint64_t spaced;   // bits |columns| apart from bit 0
-    uint8_t fit[64];   // how many dashes so spaced fit in k + 1 columns
+    int64_t sx, sy, drift; // the step in fixed point, and sx less `columns`
+    int32_t columns;       // the step rounded, not 0
+    uint64_t spaced;       // bits |columns| apart from bit 0
+    uint8_t fit[64];       // how many dashes so spaced fit in k + 1 columns
 };
 
 // The dashes of one row, steps i .. e - 1 of a run from fixed-point column x, every one of them
@@ -789,7 +798,7 @@ inline int LayRowOfRun(RowBits* bits, const DotMarks& m, const RowSteps& s, int3
 void MarkRunAlongRows(RowBits* bits, const uint8_t* shows, const TrackWalk& w, int64_t period,
                       int64_t run, int32_t n, const RowSteps& s, const DotMarks& m, int32_t lead,
                       DotStretch* st) {
-    FixedRun r = StartFixedRun(w, period, run);
+    FixedRun r = StartFixedRunAt(w, period, run, s.sx, s.sy);
     int64_t sign = r.sy < 0 ? -1 : 1;
     int64_t y0 = r.sy < 0 ? kFixedOne - 1 - r.y : r.y, sy = sign * r.sy;
     int64_t row = y0 >> kFixedBits;
@@ -825,7 +834,7 @@ int MarkAlongRows(RowBits* bits, const uint8_t* shows, const TrackWalk& w, int64
     // Every run steps alike.
     FixedRun r = StartFixedRun(w, period, first);
     RowSteps s;
-    s.sx = r.sx;
+    s.sx = r.sx, s.sy = r.sy;
     s.columns = int32_t((r.sx + kFixedOne / 2) >> kFixedBits);
     if (std::abs(r.sy) > kFixedOne / 4 || s.columns == 0) return 0;
     s.drift = r.sx - s.columns * kFixedOne;
