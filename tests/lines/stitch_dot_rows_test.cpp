@@ -55,7 +55,7 @@ TEST(StitchDotRows, MarkingAlongRowsLeavesThePointByPointRuns) {
         Point a, b;
         double length; // 0: the track's own
     };
-    // Step 420 (a dash at every skip here) of the last two lands on a half of a column.
+    // Step 420 of the last two tracks lands on a half of a column; it is a dash at every skip.
     const double onHalf = 1000.0 * 420 / 420.5;
     const Track tracks[] = {
         {{10, 40}, {1210, 90}, 0},     {{1210, 95}, {10, 30}, 0},   {{-40, 60}, {900, 60}, 0},
