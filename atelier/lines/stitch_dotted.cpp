@@ -127,10 +127,17 @@ struct FixedRun {
     int64_t x, y, sx, sy;
 };
 
+// The run from dash `first` with the step every run of the track takes.
+FixedRun StartFixedRunAt(const TrackWalk& w, int64_t period, int64_t first, int64_t sx,
+                         int64_t sy) {
+    double t = double(period * first) * w.inverse;
+    return {ToFixed(w.a.x + w.dx * t + 0.5), ToFixed(w.a.y + w.dy * t + 0.5), sx, sy};
+}
+
 FixedRun StartFixedRun(const TrackWalk& w, int64_t period, int64_t first) {
-    double t = double(period * first) * w.inverse, step = double(period) * w.inverse;
-    return {ToFixed(w.a.x + w.dx * t + 0.5), ToFixed(w.a.y + w.dy * t + 0.5),
-            std::llround(w.dx * step * kFixedScale), std::llround(w.dy * step * kFixedScale)};
+    double step = double(period) * w.inverse;
+    return StartFixedRunAt(w, period, first, std::llround(w.dx * step * kFixedScale),
+                           std::llround(w.dy * step * kFixedScale));
 }
 
 void WalkDashPoints(const TrackWalk& w, int64_t period, int64_t first, int32_t count, Point* out) {
@@ -467,6 +474,12 @@ struct DotMarks {
     int32_t first, count; // the dash point rows masked
     const uint64_t* masks;
     int32_t reach; // the columns a stretch of dashes may span past its first; -1: no stretches
+    // For laying stretches without a cut: the shape rows' widths and their rows' place in the
+    // words, and the shape's outermost columns.
+    int32_t span[kMaxDotBarRows];
+    int64_t rowWords[kMaxDotBarRows];
+    int32_t lowest, highest;
+    int64_t insideFrom, insideTo; // the stretch bases whose words all lie within the kept columns
 };
 std::vector<uint64_t> g_DotRowMasks;
 
@@ -474,12 +487,17 @@ void MakeDotMarks(const RowBits& bits, const uint8_t* shows, const Track& t, con
                   DotMarks* m) {
     m->shape = &s, m->first = 0, m->count = 0, m->masks = nullptr;
     int32_t widest = 0;
+    m->lowest = INT32_MAX, m->highest = INT32_MIN;
     for (int32_t j = 0; j < s.rows; ++j) {
         int32_t span = s.right[j] - s.left[j];
         m->pattern[j] = span < 64 ? ~0ull >> (63 - span) : 0;
         widest = std::max(widest, span);
+        m->span[j] = span, m->rowWords[j] = int64_t(s.row[j]) * bits.words;
+        m->lowest = std::min(m->lowest, s.left[j]), m->highest = std::max(m->highest, s.right[j]);
     }
     m->reach = 63 - widest;
+    m->insideFrom = int64_t(bits.left) - m->lowest;
+    m->insideTo = int64_t(bits.right) - m->highest - m->reach;
     // Dash points lie between the track's ends.
     int32_t first = std::max(bits.top, std::min(t.a.y, t.b.y));
     int32_t last = std::min(bits.top + bits.rows - 1, std::max(t.a.y, t.b.y));
@@ -553,12 +571,42 @@ inline uint64_t Smear(uint64_t starts, int32_t span) {
     return r;
 }
 
+// The word of columns from `base` laid on the shape's rows at row y that show, where every
+// shape row's word lies within the kept columns (the word's bits lie within the reach, its
+// highest at `high`, and each row smears them by its width): AddRowBitsWord without its cut. 0
+// where some may not.
+inline int LayWordInside(RowBits* bits, const DotMarks& m, int32_t y, int32_t base,
+                         uint64_t columns, int32_t high) {
+    if (base < m.insideFrom || base > m.insideTo) return 0;
+    int64_t column = int64_t(base) - bits->left;
+    const DotBarShape& s = *m.shape;
+    int32_t row = y - bits->top;
+    uint64_t* words = bits->bits.data() + int64_t(row) * bits->words;
+    int32_t* first = bits->first.data() + row;
+    int32_t* last = bits->last.data() + row;
+    for (uint64_t mask = m.masks[y - m.first]; mask; mask &= mask - 1) {
+        int j = std::countr_zero(mask);
+        uint64_t word = Smear(columns, m.span[j]);
+        int64_t c = column + s.left[j];
+        int shift = int(c & 63);
+        auto w0 = int32_t(c >> 6), w1 = int32_t((c + high + m.span[j]) >> 6);
+        uint64_t* at = words + m.rowWords[j];
+        at[w0] |= word << shift;
+        // The bits shifted past the first word; none when the word stays in one.
+        at[w1] |= word >> 1 >> (63 - shift);
+        int32_t r = s.row[j];
+        first[r] = std::min(first[r], w0), last[r] = std::max(last[r], w1);
+    }
+    return 1;
+}
+
 void LayStretch(RowBits* bits, const DotMarks& m, const DotStretch& st) {
+    if (LayWordInside(bits, m, st.y, st.base, st.columns, 63 - std::countl_zero(st.columns)))
+        return;
     const DotBarShape& s = *m.shape;
     for (uint64_t mask = m.masks[st.y - m.first]; mask; mask &= mask - 1) {
         int j = std::countr_zero(mask);
-        AddRowBitsWord(bits, st.y + s.row[j], st.base + s.left[j],
-                       Smear(st.columns, s.right[j] - s.left[j]));
+        AddRowBitsWord(bits, st.y + s.row[j], st.base + s.left[j], Smear(st.columns, m.span[j]));
     }
 }
 
@@ -668,6 +716,176 @@ StretchMarker ChosenStretchMarker() {
 #endif
 }
 
+constexpr int64_t kFixedOne = int64_t(1) << kFixedBits;
+
+// Whether a fixed-point value lies at least the edge within [0, 1), as FixedRoundsClear asks of
+// a fraction.
+inline int WithinClear(int64_t v) {
+    return uint64_t(v - kFixedEdge) < kFixedClear;
+}
+
+// Dashes first .. first + count - 1 marked one point at a time.
+void MarkDashPoints(RowBits* bits, const uint8_t* shows, const TrackWalk& w, int64_t period,
+                    int64_t first, int32_t count, const DotMarks& m, int32_t lead, DotStretch* st) {
+    // A row's worth of points at a time: the buffer is set up at each call.
+    constexpr int32_t kPiece = 16;
+    Point points[kPiece];
+    for (int32_t done = 0; done < count; done += kPiece) {
+        int32_t n = std::min(kPiece, count - done);
+        WalkDashPoints(w, period, first + done, n, points);
+        MarkStretches(bits, shows, points, n, m, lead, st);
+    }
+}
+
+// A track's step along a row as whole columns and a drift: dashes whose fractions stay on one
+// side of a whole column under the drift lie `columns` apart, a pattern read off `spaced`.
+struct RowSteps {
+    int64_t sx, sy, drift; // the step in fixed point, and sx less `columns`
+    int32_t columns;       // the step rounded, not 0
+    uint64_t spaced;       // bits |columns| apart from bit 0
+    uint8_t fit[64];       // how many dashes so spaced fit in k + 1 columns
+};
+
+// The dashes of one row, steps i .. e - 1 of a run from fixed-point column x, every one of them
+// on the row: as many as fit the open stretch's word at a time, laid as one pattern where their
+// fractions stay clear of a rounding edge from the first to the last (between them the drift
+// keeps the fraction in line), else marked point by point.
+void MarkRowOfRun(RowBits* bits, const uint8_t* shows, const TrackWalk& w, int64_t period,
+                  int64_t run, const RowSteps& s, int32_t y, int64_t x, int32_t i, int32_t e,
+                  const DotMarks& m, int32_t lead, DotStretch* st) {
+    int32_t apart = std::abs(s.columns);
+    while (i < e) {
+        auto column = int32_t(x >> kFixedBits);
+        int32_t from = column - st->base;
+        if (!st->columns || st->y != y || uint32_t(from) > uint32_t(m.reach)) {
+            if (st->columns) LayStretch(bits, m, *st);
+            st->y = y, st->base = column - lead, st->columns = 0, from = lead;
+        }
+        int32_t room = s.columns > 0 ? m.reach - from : from;
+        int32_t n = std::min<int32_t>(e - i, s.fit[room]);
+        int64_t fraction = x & (kFixedOne - 1);
+        if (WithinClear(fraction) && WithinClear(fraction + (n - 1) * s.drift)) {
+            int32_t span = (n - 1) * apart;
+            int32_t low = s.columns > 0 ? from : from - span;
+            st->columns |= (s.spaced & ~0ull >> (63 - span)) << low;
+        } else {
+            MarkDashPoints(bits, shows, w, period, run + i, n, m, lead, st);
+        }
+        i += n, x += n * s.sx;
+    }
+}
+
+// The n dashes of a row from fixed-point column x laid at once, apart from any open stretch (the
+// marks are a union), where their columns fit one word and their fractions stay clear of an
+// edge; 0 where they do not.
+inline int LayRowOfRun(RowBits* bits, const DotMarks& m, const RowSteps& s, int32_t y, int64_t x,
+                       int32_t n) {
+    int32_t span = (n - 1) * std::abs(s.columns);
+    int64_t fraction = x & (kFixedOne - 1);
+    if (span > m.reach || !WithinClear(fraction) || !WithinClear(fraction + (n - 1) * s.drift))
+        return 0;
+    auto column = int32_t(x >> kFixedBits);
+    int32_t base = s.columns > 0 ? column : column - span;
+    return LayWordInside(bits, m, y, base, s.spaced & ~0ull >> (63 - span), span);
+}
+
+// Dashes run .. run + n - 1 of a track that climbs under a quarter of a row a dash, row by row.
+// Counted the way the track climbs (a falling track's rows from 2^40 - 1 - y, whose whole part
+// is the row negated and whose fraction clears exactly where y's does), the fixed-point rows
+// rise and each row's dashes are consecutive steps; the next row starts q or q + 1 steps after a
+// row's start, q = 2^40 / sy. A row whose first and last dash round clear holds all its dashes,
+// as the fractions between theirs do: a hidden row costs no point.
+void MarkRunAlongRows(RowBits* bits, const uint8_t* shows, const TrackWalk& w, int64_t period,
+                      int64_t run, int32_t n, const RowSteps& s, const DotMarks& m, int32_t lead,
+                      DotStretch* st) {
+    FixedRun r = StartFixedRunAt(w, period, run, s.sx, s.sy);
+    int64_t sign = r.sy < 0 ? -1 : 1;
+    int64_t y0 = r.sy < 0 ? kFixedOne - 1 - r.y : r.y, sy = sign * r.sy;
+    int64_t row = y0 >> kFixedBits;
+    int64_t end = n;
+    if (sy) end = std::min<int64_t>(n, ((row + 1) * kFixedOne - y0 + sy - 1) / sy);
+    int64_t q = sy ? kFixedOne / sy : 0;
+    for (int64_t i = 0; i < n; ++row) {
+        int64_t e = end;
+        if (e < n) {
+            end = e + q;
+            end += y0 + end * sy < (row + 2) * kFixedOne;
+            end = std::min<int64_t>(end, n);
+        }
+        auto y = int32_t(sign * row);
+        auto index = uint32_t(y - m.first);
+        if (index >= uint32_t(m.count) || !FixedRoundsClear(y0 + i * sy) ||
+            !FixedRoundsClear(y0 + (e - 1) * sy)) {
+            MarkDashPoints(bits, shows, w, period, run + i, int32_t(e - i), m, lead, st);
+        } else if (m.masks[index] && !LayRowOfRun(bits, m, s, y, r.x + i * r.sx, int32_t(e - i))) {
+            MarkRowOfRun(bits, shows, w, period, run, s, y, r.x + i * r.sx, int32_t(i), int32_t(e),
+                         m, lead, st);
+        }
+        i = e;
+    }
+}
+
+// Dashes first .. last of a track marked row by row where the track climbs less than a quarter
+// of a row a dash, so that a row holds a few dashes at least; 0 where it does not, or its points
+// do not come from the fixed-point walk.
+int MarkAlongRows(RowBits* bits, const uint8_t* shows, const TrackWalk& w, int64_t period,
+                  int64_t first, int64_t last, const DotMarks& m, int32_t lead, DotStretch* st) {
+    if (!w.fast || period > kMaxWalkPeriod || m.reach < 0) return 0;
+    // Every run steps alike.
+    FixedRun r = StartFixedRun(w, period, first);
+    RowSteps s;
+    s.sx = r.sx, s.sy = r.sy;
+    s.columns = int32_t((r.sx + kFixedOne / 2) >> kFixedBits);
+    if (std::abs(r.sy) > kFixedOne / 4 || s.columns == 0) return 0;
+    s.drift = r.sx - s.columns * kFixedOne;
+    int32_t apart = std::abs(s.columns);
+    s.spaced = 0;
+    for (int32_t c = 0; c < 64; c += apart)
+        s.spaced |= 1ull << c;
+    for (int32_t k = 0, n = 1, rest = 0; k < 64; ++k, ++rest) {
+        if (rest == apart) ++n, rest = 0;
+        s.fit[k] = uint8_t(n);
+    }
+    for (int64_t k = first; k <= last; k += kWalkRun) {
+        auto n = int32_t(std::min<int64_t>(kWalkRun, last - k + 1));
+        MarkRunAlongRows(bits, shows, w, period, k, n, s, m, lead, st);
+    }
+    return 1;
+}
+
+// The walk of a track's points and their marker, for a track not marked along its rows.
+struct DotKernels {
+    DashWalk walk;
+    StretchMarker mark;
+};
+
+// The dots of a track's dashes first .. last marked.
+void MarkTrackDots(RowBits* bits, const uint8_t* shows, const Track& t, const DotBarShape& shape,
+                   double length, int64_t first, int64_t last, const DotKernels& k) {
+    DotMarks marks;
+    MakeDotMarks(*bits, shows, t, shape, &marks);
+    TrackWalk walk = MakeTrackWalk(t.a, t.b, length);
+    int64_t period = g_StitchLength + g_SkipLength;
+    DotStretch stretch = {0, 0, 0};
+    int32_t lead = t.b.x < t.a.x ? marks.reach : 0;
+    if (!MarkAlongRows(bits, shows, walk, period, first, last, marks, lead, &stretch)) {
+        // The ranges end at the last dash, so every step lies within the length; a dash of
+        // Stitch Length 1 ends at its start.
+        Point points[kWalkRun];
+        for (int64_t at = first; at <= last; at += kWalkRun) {
+            auto n = int32_t(std::min<int64_t>(kWalkRun, last - at + 1));
+            k.walk(walk, period, at, n, points);
+            if (marks.reach >= 0) {
+                k.mark(bits, shows, points, n, marks, lead, &stretch);
+                continue;
+            }
+            for (int32_t j = 0; j < n; ++j)
+                MarkDot(bits, shows, points[j], marks);
+        }
+    }
+    if (stretch.columns) LayStretch(bits, marks, stretch);
+}
+
 // A preview or erase whose every dash is a bar of its track's shape (Stitch Length 1 at a wide
 // pen): the dots' rows marked as bits and put out row by row, so that each dash costs its point
 // and a few word operations. Its union of runs is the one the table gives, and columns the
@@ -686,31 +904,10 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
     for (int32_t row = 0; row < bits->rows; ++row)
         g_DotRowShows[size_t(kShowsPadding + row)] = uint8_t(StitchRowShows(bits->top + row));
     const uint8_t* shows = g_DotRowShows.data();
-    int64_t period = g_StitchLength + g_SkipLength;
-    DashWalk walkDashes = ChosenDashWalk();
-    StretchMarker markStretches = ChosenStretchMarker();
-    for (int32_t i = 0; i < count; ++i) {
-        const Track& t = tracks[i];
-        DotMarks marks;
-        MakeDotMarks(*bits, shows, t, DotShapeOf(*out, t), &marks);
-        TrackWalk walk = MakeTrackWalk(t.a, t.b, length);
-        // The ranges end at the last dash, so every step lies within the length; a dash of
-        // Stitch Length 1 ends at its start.
-        Point points[kWalkRun];
-        DotStretch stretch = {0, 0, 0};
-        int32_t lead = t.b.x < t.a.x ? marks.reach : 0;
-        for (int64_t k = ranges[i].first; k <= ranges[i].last; k += kWalkRun) {
-            auto n = int32_t(std::min<int64_t>(kWalkRun, ranges[i].last - k + 1));
-            walkDashes(walk, period, k, n, points);
-            if (marks.reach >= 0) {
-                markStretches(bits, shows, points, n, marks, lead, &stretch);
-                continue;
-            }
-            for (int32_t j = 0; j < n; ++j)
-                MarkDot(bits, shows, points[j], marks);
-        }
-        if (stretch.columns) LayStretch(bits, marks, stretch);
-    }
+    const DotKernels kernels = {ChosenDashWalk(), ChosenStretchMarker()};
+    for (int32_t i = 0; i < count; ++i)
+        MarkTrackDots(bits, shows, tracks[i], DotShapeOf(*out, tracks[i]), length, ranges[i].first,
+                      ranges[i].last, kernels);
     if (PutStitchRowBits(*out, bits)) return 1;
     TakeRowBitsRuns(
         bits, [](int32_t y, int32_t left, int32_t right) { PutStitchRowRun(y, left, right); });
@@ -1090,6 +1287,24 @@ void StitchShownWalkDashPoints(Point a, Point b, double length, int64_t period, 
     TrackWalk walk = MakeTrackWalk(a, b, length);
     for (int32_t done = 0; done < count; done += kWalkRun)
         ChosenDashWalk()(walk, period, first + done, std::min(kWalkRun, count - done), out + done);
+}
+
+void StitchMarkTrackDots(RowBits* bits, const uint8_t* shows, Point a, Point b, double length,
+                         int64_t first, int64_t last, const DotBarShape& shape, int alongRows) {
+    std::vector<uint8_t> padded(size_t(bits->rows + 2 * kShowsPadding), 0);
+    std::copy(shows, shows + bits->rows, padded.begin() + kShowsPadding);
+    Track t = MakeTrack(a, b);
+    if (alongRows) {
+        MarkTrackDots(bits, padded.data(), t, shape, length, first, last,
+                      {WalkDashPoints, MarkStretches});
+        return;
+    }
+    DotMarks marks;
+    MakeDotMarks(*bits, padded.data(), t, shape, &marks);
+    TrackWalk walk = MakeTrackWalk(a, b, length);
+    int64_t period = g_StitchLength + g_SkipLength;
+    for (int64_t k = first; k <= last; ++k)
+        MarkDot(bits, padded.data(), WalkPoint(walk, period * k), marks);
 }
 
 void PreviewDottedLine(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, int32_t y2,

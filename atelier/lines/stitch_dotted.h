@@ -3,7 +3,9 @@
 #pragma once
 
 #include "drawarea/undo.h"
+#include "lines/stitch_dot_bar.h"
 #include "lines/stitch_pieces.h"
+#include "lines/stitch_row_bits.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -37,3 +39,8 @@ void StitchWalkDashPoints(Point a, Point b, double length, int64_t period, int64
 // allows.
 void StitchShownWalkDashPoints(Point a, Point b, double length, int64_t period, int64_t first,
                                int32_t count, Point* out);
+// The dots at `shape` of a track's dashes first .. last (Stitch Length 1), on the rows of the
+// band of `bits` that `shows` (a byte a row) lets show, marked into `bits` as the dot passes mark
+// them; alongRows 0 marks each dash's point on its own.
+void StitchMarkTrackDots(RowBits* bits, const uint8_t* shows, Point a, Point b, double length,
+                         int64_t first, int64_t last, const DotBarShape& shape, int alongRows);
