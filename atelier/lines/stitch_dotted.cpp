@@ -43,13 +43,14 @@ double Distance(Point p, Point q) {
     return std::sqrt(double(dx * dx + dy * dy));
 }
 
-Track MakeTrack(Point a, Point b) {
+// The shapes' rows are read only where their usable flag says they were made, so the ~3 KB a
+// track holds are left as they are.
+void MakeTrack(Track* t, Point a, Point b) {
     double length = Distance(a, b);
-    Track t = {};
-    t.a = a, t.b = b;
-    t.nx = length > 0 ? -(b.y - a.y) / length : 0;
-    t.ny = length > 0 ? (b.x - a.x) / length : 1;
-    return t;
+    t->a = a, t->b = b;
+    t->nx = length > 0 ? -(b.y - a.y) / length : 0;
+    t->ny = length > 0 ? (b.x - a.x) / length : 1;
+    t->bar.usable = 0, t->erased.usable = 0;
 }
 
 Point PointAlong(Point a, Point b, double length, int64_t at) {
@@ -222,7 +223,7 @@ int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks,
     if (n < 1 || n > 5) return 0;
     *count = n;
     if (n == 1) {
-        tracks[0] = MakeTrack({x1, y1}, {x2, y2});
+        MakeTrack(&tracks[0], {x1, y1}, {x2, y2});
         *length = Distance(tracks[0].a, tracks[0].b);
         return 1;
     }
@@ -233,7 +234,11 @@ int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks,
         int slot = kBandOrder[i];
         int forward = slot == 1 || slot == 3 || slot == 4;
         const StitchTrackSegment& t = s[slot];
-        tracks[i] = forward ? MakeTrack(t.first, t.second) : MakeTrack(t.second, t.first);
+        if (forward) {
+            MakeTrack(&tracks[i], t.first, t.second);
+        } else {
+            MakeTrack(&tracks[i], t.second, t.first);
+        }
     }
     return 1;
 }
@@ -338,7 +343,11 @@ int TakeRoundDot(const StitchOutput& out, DotBarShape* dot) {
 
 // What the table holds of a bar and its round dot together: each row's hull of the two.
 void HullOfBarAndDot(const DotBarShape& bar, const DotBarShape& dot, DotBarShape* hull) {
-    *hull = dot;
+    // The dot's rows alone, not the whole of its arrays.
+    hull->p = dot.p, hull->q = dot.q, hull->rows = dot.rows;
+    std::copy_n(dot.row, dot.rows, hull->row);
+    std::copy_n(dot.left, dot.rows, hull->left);
+    std::copy_n(dot.right, dot.rows, hull->right);
     for (int32_t i = 0; i < bar.rows; ++i) {
         int32_t j = 0;
         while (j < hull->rows && hull->row[j] != bar.row[i])
@@ -423,8 +432,10 @@ DashRange ShowableDashes(const StitchOutput& out, const Track& t, double length,
             std::min(int64_t(std::floor(high / period)) + 1, last)};
 }
 
-// Kept between passes so that a mouse move allocates nothing.
+// Kept between passes so that a mouse move allocates nothing, and the points so that a track
+// does not zero them.
 RowBits g_DotRowBits;
+Point g_DotPoints[kWalkRun];
 // Per row of the band, and kMaxDotBarRows rows either side of it, whether the row shows: a dot
 // on a row of the band reaches no row beyond the padding, so its rows are read unchecked.
 std::vector<uint8_t> g_DotRowShows;
@@ -683,8 +694,7 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
     RowBits* bits = &g_DotRowBits;
     BeginRowBits(bits, reach.top, reach.bottom, reach.left, reach.right);
     g_DotRowShows.assign(size_t(bits->rows + 2 * kShowsPadding), 0);
-    for (int32_t row = 0; row < bits->rows; ++row)
-        g_DotRowShows[size_t(kShowsPadding + row)] = uint8_t(StitchRowShows(bits->top + row));
+    StitchRowsShow(bits->top, bits->rows, g_DotRowShows.data() + kShowsPadding);
     const uint8_t* shows = g_DotRowShows.data();
     int64_t period = g_StitchLength + g_SkipLength;
     DashWalk walkDashes = ChosenDashWalk();
@@ -696,7 +706,7 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
         TrackWalk walk = MakeTrackWalk(t.a, t.b, length);
         // The ranges end at the last dash, so every step lies within the length; a dash of
         // Stitch Length 1 ends at its start.
-        Point points[kWalkRun];
+        Point* points = g_DotPoints;
         DotStretch stretch = {0, 0, 0};
         int32_t lead = t.b.x < t.a.x ? marks.reach : 0;
         for (int64_t k = ranges[i].first; k <= ranges[i].last; k += kWalkRun) {
