@@ -341,13 +341,17 @@ int TakeRoundDot(const StitchOutput& out, DotBarShape* dot) {
     return 1;
 }
 
+// A shape's rows alone, not the whole of its arrays.
+void CopyShapeRows(const DotBarShape& from, DotBarShape* to) {
+    to->p = from.p, to->q = from.q, to->rows = from.rows;
+    std::copy_n(from.row, from.rows, to->row);
+    std::copy_n(from.left, from.rows, to->left);
+    std::copy_n(from.right, from.rows, to->right);
+}
+
 // What the table holds of a bar and its round dot together: each row's hull of the two.
 void HullOfBarAndDot(const DotBarShape& bar, const DotBarShape& dot, DotBarShape* hull) {
-    // The dot's rows alone, not the whole of its arrays.
-    hull->p = dot.p, hull->q = dot.q, hull->rows = dot.rows;
-    std::copy_n(dot.row, dot.rows, hull->row);
-    std::copy_n(dot.left, dot.rows, hull->left);
-    std::copy_n(dot.right, dot.rows, hull->right);
+    CopyShapeRows(dot, hull);
     for (int32_t i = 0; i < bar.rows; ++i) {
         int32_t j = 0;
         while (j < hull->rows && hull->row[j] != bar.row[i])
@@ -367,12 +371,34 @@ void HullOfBarAndDot(const DotBarShape& bar, const DotBarShape& dot, DotBarShape
     hull->usable = 1;
 }
 
+// The last pass's tracks with their bar shapes: the erase of a preview has the preview's
+// tracks, and a shape is made from a track's ends, its normal and the pen width alone. A slot
+// not yet filled has a pen width of 0, which no bar has.
+struct KeptBar {
+    Point a, b;
+    double nx, ny;
+    int32_t penWidth;
+    DotBarShape bar;
+};
+KeptBar g_KeptBars[5];
+
+void ShapeBar(Track* t, KeptBar* kept) {
+    if (kept->a.x == t->a.x && kept->a.y == t->a.y && kept->b.x == t->b.x && kept->b.y == t->b.y &&
+        kept->nx == t->nx && kept->ny == t->ny && kept->penWidth == g_PenWidth) {
+        t->bar.usable = kept->bar.usable;
+        if (t->bar.usable) CopyShapeRows(kept->bar, &t->bar);
+        return;
+    }
+    MakeDotBarShape(t->a, t->b, t->nx, t->ny, &t->bar);
+    kept->a = t->a, kept->b = t->b, kept->nx = t->nx, kept->ny = t->ny;
+    kept->penWidth = g_PenWidth, kept->bar.usable = t->bar.usable;
+    if (t->bar.usable) CopyShapeRows(t->bar, &kept->bar);
+}
+
 // The tracks' bar shapes, and for an erase their hulls with the round dot.
 void ShapeBars(const StitchOutput& out, Track* tracks, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        Track& t = tracks[i];
-        MakeDotBarShape(t.a, t.b, t.nx, t.ny, &t.bar);
-    }
+    for (int32_t i = 0; i < count; ++i)
+        ShapeBar(&tracks[i], &g_KeptBars[i]);
     DotBarShape dot;
     if (out.pass != StitchPassKind::Erase || !TakeRoundDot(out, &dot)) return;
     for (int32_t i = 0; i < count; ++i)
