@@ -705,6 +705,38 @@ StretchMarker ChosenStretchMarker() {
 #endif
 }
 
+// A preview's dash points, kept for the erase that removes it: the same tracks, length, period
+// and ranges walk to the same points, so the erase reads them instead of walking again.
+struct DashPointsKey {
+    Point a[5], b[5];
+    double length;
+    int64_t period;
+    DashRange ranges[5];
+    int32_t count;
+};
+DashPointsKey g_KeptDashKey = {};
+int g_HaveKeptDashes = 0;
+std::vector<Point> g_KeptDashPoints;
+
+DashPointsKey DashPointsKeyOf(const Track* tracks, int32_t count, double length, int64_t period,
+                              const DashRange* ranges) {
+    DashPointsKey k = {};
+    k.length = length, k.period = period, k.count = count;
+    for (int32_t i = 0; i < count; ++i)
+        k.a[i] = tracks[i].a, k.b[i] = tracks[i].b, k.ranges[i] = ranges[i];
+    return k;
+}
+
+int SameDashPoints(const DashPointsKey& u, const DashPointsKey& v) {
+    if (u.length != v.length || u.period != v.period || u.count != v.count) return 0;
+    for (int32_t i = 0; i < u.count; ++i)
+        if (u.a[i].x != v.a[i].x || u.a[i].y != v.a[i].y || u.b[i].x != v.b[i].x ||
+            u.b[i].y != v.b[i].y || u.ranges[i].first != v.ranges[i].first ||
+            u.ranges[i].last != v.ranges[i].last)
+            return 0;
+    return 1;
+}
+
 // A preview or erase whose every dash is a bar of its track's shape (Stitch Length 1 at a wide
 // pen): the dots' rows marked as bits and put out row by row, so that each dash costs its point
 // and a few word operations. Its union of runs is the one the table gives, and columns the
@@ -725,19 +757,30 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
     int64_t period = g_StitchLength + g_SkipLength;
     DashWalk walkDashes = ChosenDashWalk();
     StretchMarker markStretches = ChosenStretchMarker();
+    DashPointsKey key = DashPointsKeyOf(tracks, count, length, period, ranges);
+    int keep = out->pass == StitchPassKind::Preview;
+    int kept = !keep && g_HaveKeptDashes && SameDashPoints(key, g_KeptDashKey);
+    if (keep) {
+        g_HaveKeptDashes = 0;
+        size_t total = 0;
+        for (int32_t i = 0; i < count; ++i)
+            total += size_t(std::max<int64_t>(ranges[i].last - ranges[i].first + 1, 0));
+        if (g_KeptDashPoints.size() < total) g_KeptDashPoints.resize(total);
+    }
+    Point* keptPoints = g_KeptDashPoints.data();
     for (int32_t i = 0; i < count; ++i) {
         const Track& t = tracks[i];
         DotMarks marks;
         MakeDotMarks(*bits, shows, t, DotShapeOf(*out, t), &marks);
         TrackWalk walk = MakeTrackWalk(t.a, t.b, length);
-        // The ranges end at the last dash, so every step lies within the length; a dash of
-        // Stitch Length 1 ends at its start.
-        Point* points = g_DotPoints;
         DotStretch stretch = {0, 0, 0};
         int32_t lead = t.b.x < t.a.x ? marks.reach : 0;
         for (int64_t k = ranges[i].first; k <= ranges[i].last; k += kWalkRun) {
             auto n = int32_t(std::min<int64_t>(kWalkRun, ranges[i].last - k + 1));
-            walkDashes(walk, period, k, n, points);
+            // The ranges end at the last dash, so every step lies within the length; a dash of
+            // Stitch Length 1 ends at its start.
+            Point* points = keep || kept ? keptPoints + (k - ranges[i].first) : g_DotPoints;
+            if (!kept) walkDashes(walk, period, k, n, points);
             if (marks.reach >= 0) {
                 markStretches(bits, shows, points, n, marks, lead, &stretch);
                 continue;
@@ -746,7 +789,9 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
                 MarkDot(bits, shows, points[j], marks);
         }
         if (stretch.columns) LayStretch(bits, marks, stretch);
+        keptPoints += std::max<int64_t>(ranges[i].last - ranges[i].first + 1, 0);
     }
+    if (keep) g_KeptDashKey = key, g_HaveKeptDashes = 1;
     if (PutStitchRowBits(*out, bits)) return 1;
     TakeRowBitsRuns(
         bits, [](int32_t y, int32_t left, int32_t right) { PutStitchRowRun(y, left, right); });
