@@ -737,11 +737,17 @@ int BeginStitchRowRuns(const StitchOutput& out) {
 }
 
 void StitchRowsShow(int32_t top, int32_t count, uint8_t* shows) {
-    // Rows asked before in this view answer from their note without a call.
+    // Rows asked before in this view answer from their notes, in a loop without a call; only
+    // when some were not is each of those asked.
     const uint32_t* seen = g_RowSeen.data() + top;
-    uint32_t noted = g_RunPass << 1;
+    uint32_t noted = g_RunPass << 1, unnoted = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        shows[i] = uint8_t(seen[i] & 1);
+        unnoted |= (seen[i] & ~1u) ^ noted;
+    }
+    if (!unnoted) return;
     for (int32_t i = 0; i < count; ++i)
-        shows[i] = (seen[i] & ~1u) == noted ? uint8_t(seen[i] & 1) : uint8_t(RowShows(top + i));
+        if ((seen[i] & ~1u) != noted) shows[i] = uint8_t(RowShows(top + i));
 }
 
 void PutStitchRowRun(int32_t y, int32_t left, int32_t right) {
