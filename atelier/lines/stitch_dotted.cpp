@@ -43,13 +43,14 @@ double Distance(Point p, Point q) {
     return std::sqrt(double(dx * dx + dy * dy));
 }
 
-Track MakeTrack(Point a, Point b) {
+// The shapes' rows are read only where their usable flag says they were made, so the ~3 KB a
+// track holds are left as they are.
+void MakeTrack(Track* t, Point a, Point b) {
     double length = Distance(a, b);
-    Track t = {};
-    t.a = a, t.b = b;
-    t.nx = length > 0 ? -(b.y - a.y) / length : 0;
-    t.ny = length > 0 ? (b.x - a.x) / length : 1;
-    return t;
+    t->a = a, t->b = b;
+    t->nx = length > 0 ? -(b.y - a.y) / length : 0;
+    t->ny = length > 0 ? (b.x - a.x) / length : 1;
+    t->bar.usable = 0, t->erased.usable = 0;
 }
 
 Point PointAlong(Point a, Point b, double length, int64_t at) {
@@ -229,7 +230,7 @@ int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks,
     if (n < 1 || n > 5) return 0;
     *count = n;
     if (n == 1) {
-        tracks[0] = MakeTrack({x1, y1}, {x2, y2});
+        MakeTrack(&tracks[0], {x1, y1}, {x2, y2});
         *length = Distance(tracks[0].a, tracks[0].b);
         return 1;
     }
@@ -240,7 +241,11 @@ int CollectTracks(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Track* tracks,
         int slot = kBandOrder[i];
         int forward = slot == 1 || slot == 3 || slot == 4;
         const StitchTrackSegment& t = s[slot];
-        tracks[i] = forward ? MakeTrack(t.first, t.second) : MakeTrack(t.second, t.first);
+        if (forward) {
+            MakeTrack(&tracks[i], t.first, t.second);
+        } else {
+            MakeTrack(&tracks[i], t.second, t.first);
+        }
     }
     return 1;
 }
@@ -343,9 +348,17 @@ int TakeRoundDot(const StitchOutput& out, DotBarShape* dot) {
     return 1;
 }
 
+// A shape's rows alone, not the whole of its arrays.
+void CopyShapeRows(const DotBarShape& from, DotBarShape* to) {
+    to->p = from.p, to->q = from.q, to->rows = from.rows;
+    std::copy_n(from.row, from.rows, to->row);
+    std::copy_n(from.left, from.rows, to->left);
+    std::copy_n(from.right, from.rows, to->right);
+}
+
 // What the table holds of a bar and its round dot together: each row's hull of the two.
 void HullOfBarAndDot(const DotBarShape& bar, const DotBarShape& dot, DotBarShape* hull) {
-    *hull = dot;
+    CopyShapeRows(dot, hull);
     for (int32_t i = 0; i < bar.rows; ++i) {
         int32_t j = 0;
         while (j < hull->rows && hull->row[j] != bar.row[i])
@@ -365,12 +378,34 @@ void HullOfBarAndDot(const DotBarShape& bar, const DotBarShape& dot, DotBarShape
     hull->usable = 1;
 }
 
+// The last pass's tracks with their bar shapes: the erase of a preview has the preview's
+// tracks, and a shape is made from a track's ends, its normal and the pen width alone. A slot
+// not yet filled has a pen width of 0, which no bar has.
+struct KeptBar {
+    Point a, b;
+    double nx, ny;
+    int32_t penWidth;
+    DotBarShape bar;
+};
+KeptBar g_KeptBars[5];
+
+void ShapeBar(Track* t, KeptBar* kept) {
+    if (kept->a.x == t->a.x && kept->a.y == t->a.y && kept->b.x == t->b.x && kept->b.y == t->b.y &&
+        kept->nx == t->nx && kept->ny == t->ny && kept->penWidth == g_PenWidth) {
+        t->bar.usable = kept->bar.usable;
+        if (t->bar.usable) CopyShapeRows(kept->bar, &t->bar);
+        return;
+    }
+    MakeDotBarShape(t->a, t->b, t->nx, t->ny, &t->bar);
+    kept->a = t->a, kept->b = t->b, kept->nx = t->nx, kept->ny = t->ny;
+    kept->penWidth = g_PenWidth, kept->bar.usable = t->bar.usable;
+    if (t->bar.usable) CopyShapeRows(t->bar, &kept->bar);
+}
+
 // The tracks' bar shapes, and for an erase their hulls with the round dot.
 void ShapeBars(const StitchOutput& out, Track* tracks, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        Track& t = tracks[i];
-        MakeDotBarShape(t.a, t.b, t.nx, t.ny, &t.bar);
-    }
+    for (int32_t i = 0; i < count; ++i)
+        ShapeBar(&tracks[i], &g_KeptBars[i]);
     DotBarShape dot;
     if (out.pass != StitchPassKind::Erase || !TakeRoundDot(out, &dot)) return;
     for (int32_t i = 0; i < count; ++i)
@@ -430,8 +465,10 @@ DashRange ShowableDashes(const StitchOutput& out, const Track& t, double length,
             std::min(int64_t(std::floor(high / period)) + 1, last)};
 }
 
-// Kept between passes so that a mouse move allocates nothing.
+// Kept between passes so that a mouse move allocates nothing, and the points so that a track
+// does not zero them.
 RowBits g_DotRowBits;
+Point g_DotPoints[kWalkRun];
 // Per row of the band, and kMaxDotBarRows rows either side of it, whether the row shows: a dot
 // on a row of the band reaches no row beyond the padding, so its rows are read unchecked.
 std::vector<uint8_t> g_DotRowShows;
@@ -871,7 +908,7 @@ void MarkTrackDots(RowBits* bits, const uint8_t* shows, const Track& t, const Do
     if (!MarkAlongRows(bits, shows, walk, period, first, last, marks, lead, &stretch)) {
         // The ranges end at the last dash, so every step lies within the length; a dash of
         // Stitch Length 1 ends at its start.
-        Point points[kWalkRun];
+        Point* points = g_DotPoints;
         for (int64_t at = first; at <= last; at += kWalkRun) {
             auto n = int32_t(std::min<int64_t>(kWalkRun, last - at + 1));
             k.walk(walk, period, at, n, points);
@@ -901,8 +938,7 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
     RowBits* bits = &g_DotRowBits;
     BeginRowBits(bits, reach.top, reach.bottom, reach.left, reach.right);
     g_DotRowShows.assign(size_t(bits->rows + 2 * kShowsPadding), 0);
-    for (int32_t row = 0; row < bits->rows; ++row)
-        g_DotRowShows[size_t(kShowsPadding + row)] = uint8_t(StitchRowShows(bits->top + row));
+    StitchRowsShow(bits->top, bits->rows, g_DotRowShows.data() + kShowsPadding);
     const uint8_t* shows = g_DotRowShows.data();
     const DotKernels kernels = {ChosenDashWalk(), ChosenStretchMarker()};
     for (int32_t i = 0; i < count; ++i)
@@ -1293,7 +1329,8 @@ void StitchMarkTrackDots(RowBits* bits, const uint8_t* shows, Point a, Point b, 
                          int64_t first, int64_t last, const DotBarShape& shape, int alongRows) {
     std::vector<uint8_t> padded(size_t(bits->rows + 2 * kShowsPadding), 0);
     std::copy(shows, shows + bits->rows, padded.begin() + kShowsPadding);
-    Track t = MakeTrack(a, b);
+    Track t;
+    MakeTrack(&t, a, b);
     if (alongRows) {
         MarkTrackDots(bits, padded.data(), t, shape, length, first, last,
                       {WalkDashPoints, MarkStretches});

@@ -658,10 +658,10 @@ void PackSampledBitByBit(const uint64_t* words, int32_t first, int32_t last, int
 
 #if defined(__x86_64__)
 // A word at a time: its sampled columns are consecutive window columns, so the marked ones,
-// extracted in order, land as one run of bits.
-__attribute__((target("bmi2"))) void PackSampledBmi2(const uint64_t* words, int32_t first,
-                                                     int32_t last, int32_t left, int32_t base,
-                                                     uint64_t* out) {
+// extracted in order, land as one run of bits. popcnt too, or the count is a library call.
+__attribute__((target("bmi2,popcnt"))) void PackSampledBmi2(const uint64_t* words, int32_t first,
+                                                            int32_t last, int32_t left,
+                                                            int32_t base, uint64_t* out) {
     const int32_t* samples = g_SamplesLeftOf.data();
     for (int32_t k = first; k <= last; ++k) {
         if (!words[k]) continue;
@@ -678,7 +678,8 @@ __attribute__((target("bmi2"))) void PackSampledBmi2(const uint64_t* words, int3
 SampledPacker PackSampled() {
 #if defined(__x86_64__)
     static const SampledPacker pack =
-        __builtin_cpu_supports("bmi2") ? PackSampledBmi2 : PackSampledBitByBit;
+        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") ? PackSampledBmi2
+                                                                           : PackSampledBitByBit;
     return pack;
 #else
     return PackSampledBitByBit;
@@ -735,8 +736,18 @@ int BeginStitchRowRuns(const StitchOutput& out) {
     return 1;
 }
 
-int StitchRowShows(int32_t y) {
-    return RowShows(y);
+void StitchRowsShow(int32_t top, int32_t count, uint8_t* shows) {
+    // Rows asked before in this view answer from their notes, in a loop without a call; only
+    // when some were not is each of those asked.
+    const uint32_t* seen = g_RowSeen.data() + top;
+    uint32_t noted = g_RunPass << 1, unnoted = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        shows[i] = uint8_t(seen[i] & 1);
+        unnoted |= (seen[i] & ~1u) ^ noted;
+    }
+    if (!unnoted) return;
+    for (int32_t i = 0; i < count; ++i)
+        if ((seen[i] & ~1u) != noted) shows[i] = uint8_t(RowShows(top + i));
 }
 
 void PutStitchRowRun(int32_t y, int32_t left, int32_t right) {

@@ -31,11 +31,13 @@ struct Bounds {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
 };
 
-// put(y, column, bits) for every word of the rows that keeps set bits within clip, the word's
-// bit 0 standing for surface pixel (column, y); answers the bounds of the pixels put.
+// put(y, column, words, count, head, tail) for every row that keeps set bits within clip: its
+// words from the first the clip reaches, bit 0 of the first standing for surface pixel (column,
+// y), the first word taken under head and the last under tail; answers the bounds of the pixels
+// put.
 template <typename Put>
-Bounds PutClippedWords(const PixelBitRow* rows, size_t count, QPoint shift, const QRect& clip,
-                       Put put) {
+Bounds PutClippedRows(const PixelBitRow* rows, size_t count, QPoint shift, const QRect& clip,
+                      Put put) {
     Bounds drawn;
     int64_t clipLeft = clip.left(), clipRight = int64_t(clip.right()) + 1;
     for (size_t i = 0; i < count; ++i) {
@@ -46,19 +48,26 @@ Bounds PutClippedWords(const PixelBitRow* rows, size_t count, QPoint shift, cons
         int64_t lo = std::max<int64_t>(clipLeft - x, 0);
         int64_t hi = std::min<int64_t>(clipRight - x, 64 * int64_t(r.count));
         if (lo >= hi) continue;
-        int64_t first = -1, last = -1, k0 = lo >> 6, k1 = (hi - 1) >> 6;
-        for (int64_t k = k0; k <= k1; ++k) {
+        int64_t k0 = lo >> 6, k1 = (hi - 1) >> 6;
+        uint64_t head = ~0ull << (lo & 63), tail = ~0ull >> (63 - ((hi - 1) & 63));
+        auto word = [&](int64_t k) {
             uint64_t w = r.words[k];
-            if (k == k0) w &= ~0ull << (lo & 63);
-            if (k == k1) w &= ~0ull >> (63 - ((hi - 1) & 63));
-            if (!w) continue;
-            if (first < 0) first = 64 * k + std::countr_zero(w);
-            last = 64 * k + 63 - std::countl_zero(w);
-            put(y, x + 64 * k, w);
-        }
-        if (first < 0) continue;
-        drawn = {std::min(drawn.left, int(x + first)), std::min(drawn.top, y),
-                 std::max(drawn.right, int(x + last + 1)), std::max(drawn.bottom, y + 1)};
+            if (k == k0) w &= head;
+            if (k == k1) w &= tail;
+            return w;
+        };
+        // The first and last words with a bit to put bound the row; most often its ends.
+        int64_t first = k0, last = k1;
+        while (first <= k1 && !word(first))
+            ++first;
+        if (first > k1) continue;
+        while (!word(last))
+            --last;
+        put(y, x + 64 * k0, r.words + k0, k1 - k0 + 1, head, tail);
+        int left = int(x + 64 * first + std::countr_zero(word(first)));
+        int right = int(x + 64 * last + 64 - std::countl_zero(word(last)));
+        drawn = {std::min(drawn.left, left), std::min(drawn.top, y), std::max(drawn.right, right),
+                 std::max(drawn.bottom, y + 1)};
     }
     return drawn;
 }
@@ -116,10 +125,11 @@ bool FillBitRows(DcHandle dc, const PixelBitRow* rows, size_t count, BrushHandle
     QImage& image = dc->surface->image;
     Pixels to = {image.bits(), image.bytesPerLine()};
     uint32_t pixel = TargetPixel(dc, b->colour);
-    BitWordFill fill = ChosenBitWordKernels().fill;
+    BitRowFill fill = ChosenBitWordKernels().fillRow;
     FinishDrawn(
-        dc, PutClippedWords(rows, count, shift, drawable,
-                            [&](int y, int64_t x, uint64_t w) { fill(to.At(x, y), w, pixel); }));
+        dc, PutClippedRows(rows, count, shift, drawable,
+                           [&](int y, int64_t x, const uint64_t* words, int64_t n, uint64_t head,
+                               uint64_t tail) { fill(to.At(x, y), words, n, head, tail, pixel); }));
     return true;
 }
 
@@ -145,10 +155,12 @@ bool CopyBitRows(DcHandle dest, DcHandle source, const PixelBitRow* rows, size_t
     Pixels from = {const_cast<uchar*>(sourceImage.constBits()), sourceImage.bytesPerLine()};
     bool noAlpha = source->memory && source->state.bitmap && source->state.bitmap->wrapped;
     uint32_t alpha = noAlpha ? 0xFF000000u : 0;
-    BitWordCopy copy = ChosenBitWordKernels().copy;
-    FinishDrawn(dest,
-                PutClippedWords(rows, count, destShift, clip, [&](int y, int64_t x, uint64_t w) {
-                    copy(to.At(x, y), from.At(x, y), w, alpha);
-                }));
+    BitRowCopy copy = ChosenBitWordKernels().copyRow;
+    FinishDrawn(dest, PutClippedRows(rows, count, destShift, clip,
+                                     [&](int y, int64_t x, const uint64_t* words, int64_t n,
+                                         uint64_t head, uint64_t tail) {
+                                         copy(to.At(x, y), from.At(x, y), words, n, head, tail,
+                                              alpha);
+                                     }));
     return true;
 }

@@ -783,3 +783,48 @@ TEST_F(StitchStyleWindow, AnEraseWhoseLineOrViewChangedSinceThePreviewWalks) {
         ShowBackBuffer();
     }
 }
+
+// A Dotted erase takes the bar shapes its preview made only for the preview's own tracks: an
+// erase whose line, rhythm, tracks or view differ from the last preview's must leave what its
+// dash-by-dash erase leaves.
+TEST_F(StitchStyleWindow, ADottedEraseOfAnotherLineThanThePreviewWalksItsOwnDashes) {
+    struct Change {
+        const char* name;
+        void (*apply)();
+        Point a, b; // the erase's line
+    };
+    const Point a = {-15, 160}, b = {415, 200};
+    const Change changes[] = {
+        {"first end", [] {}, {-14, 161}, b},
+        {"second end", [] {}, a, {415, 201}},
+        {"skip length", [] { g_SkipLength = 2; }, a, b},
+        {"tracks", [] { g_StitchTracks = 3; }, a, b},
+        {"zoom level",
+         [] {
+             RedrawViewAt(0, {150, 170});
+         },
+         a, b},
+        {"scroll position",
+         [] {
+             RedrawViewAt(1, {110, 170});
+         },
+         a, b},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        RedrawViewAt(1, {150, 170});
+        g_StitchStyle = 0, g_PenWidth = 3;
+        g_StitchTracks = 5, g_StitchLength = 1, g_SkipLength = 1;
+        PreviewDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+        c.apply();
+        MarkWindow();
+        EraseDottedLinePreview(g_hDrawArea, c.a.x, c.a.y, c.b.x, c.b.y, g_ShapeSpans);
+        std::vector<uint8_t> erased = WindowPixels();
+        MarkWindow();
+        RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Erase, c.a.x, c.a.y, c.b.x, c.b.y,
+                                g_ShapeSpans);
+        EXPECT_EQ(Differing(WindowPixels(), erased), 0u);
+        ShowBackBuffer();
+    }
+    g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
+}

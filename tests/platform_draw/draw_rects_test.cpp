@@ -421,6 +421,48 @@ TEST(DrawBitRows, EveryWordWriterWritesTheSetBitsOnly) {
     }
 }
 
+// Each row writer of this CPU writes the set bits of a row's words, the first word under the
+// head mask and the last under the tail (both on a row of one word), and nothing beside them.
+TEST(DrawBitRows, EveryRowWriterWritesItsWordsUnderTheEndMasks) {
+    const uint64_t words[] = {0xF0F0F0F0F0F0F0F1ull, 0, ~0ull, 0x8000000000000001ull};
+    struct Ends {
+        int64_t count;
+        uint64_t head, tail;
+    };
+    const Ends kEnds[] = {{1, ~0ull, ~0ull},
+                          {1, ~0ull << 5, ~0ull >> 9},
+                          {2, ~0ull << 63, 1},
+                          {3, ~0ull, ~0ull >> 1},
+                          {4, ~0ull << 12, ~0ull >> 60}};
+    int count = 0;
+    const BitWordKernels* kernels = AvailableBitWordKernels(&count);
+    for (int k = 0; k < count; ++k) {
+        for (const Ends& e : kEnds) {
+            SCOPED_TRACE(testing::Message() << kernels[k].name << ", " << e.count << " words, head "
+                                            << std::hex << e.head << ", tail " << e.tail);
+            std::vector<uint32_t> source(300), filled(300, 0x5A5A5A5Au), copied(300, 0x5A5A5A5Au);
+            for (size_t i = 0; i < source.size(); ++i)
+                source[i] = uint32_t(i * 0x010203u);
+            std::vector<uint32_t> wantFill = filled, wantCopy = copied;
+            for (int64_t j = 0; j < e.count; ++j) {
+                uint64_t w =
+                    words[j] & (j == 0 ? e.head : ~0ull) & (j == e.count - 1 ? e.tail : ~0ull);
+                for (int b = 0; b < 64; ++b) {
+                    if (!(w >> b & 1)) continue;
+                    size_t at = size_t(16 + 64 * j + b);
+                    wantFill[at] = 0x00C0FFEEu;
+                    wantCopy[at] = source[at] | 0xFF000000u;
+                }
+            }
+            kernels[k].fillRow(filled.data() + 16, words, e.count, e.head, e.tail, 0x00C0FFEEu);
+            kernels[k].copyRow(copied.data() + 16, source.data() + 16, words, e.count, e.head,
+                               e.tail, 0xFF000000u);
+            EXPECT_EQ(filled, wantFill);
+            EXPECT_EQ(copied, wantCopy);
+        }
+    }
+}
+
 // Bit rows land and report as a FillRect or BitBlt of each set bit's pixel, under every context
 // set-up (those the masked stores do not serve too), whether a mirror of the target, and one into
 // the copy's source, owes nothing, all of it or pixels beyond every row, for solid and pattern
