@@ -27,6 +27,13 @@
 
 namespace {
 
+// A change between a preview and its erase: what it sets, and the erase's line.
+struct EraseChange {
+    const char* name;
+    void (*apply)();
+    Point a, b;
+};
+
 class StitchStyleWindow : public ToolWindowTest {
   protected:
     void SetUp() override {
@@ -50,6 +57,10 @@ class StitchStyleWindow : public ToolWindowTest {
     // A Dotted line's preview, and its erase over a marked window, against the dash-by-dash
     // passes; the window shows its back buffer again after.
     static void ExpectDottedPassesAsDashByDash(Point a, Point b);
+    // For each change: `start` sets the style, the preview of a -> b at `level`, the change,
+    // then the erase over a marked window against the pass that walks every dash or figure.
+    static void ExpectErasesAfterChangesWalk(int32_t level, void (*start)(), Point a, Point b,
+                                             const std::vector<EraseChange>& changes);
     // The client area as 32-bit pixels, top row first.
     static std::vector<uint8_t> WindowPixels() {
         Rect client;
@@ -740,91 +751,84 @@ TEST_F(StitchStyleWindow, PassesAfterAPreviewOfTheSameLineLeaveWhatTheWalkingPas
     }
 }
 
-// Whatever shapes the runs, changed between a preview and its erase, makes the erase walk.
-TEST_F(StitchStyleWindow, AnEraseWhoseLineOrViewChangedSinceThePreviewWalks) {
-    struct Change {
-        const char* name;
-        void (*apply)();
-        Point a, b; // the erase's line
-    };
-    const Point a = {-15, 160}, b = {415, 200};
-    const Change changes[] = {
-        {"first end", [] {}, {-14, 161}, b},
-        {"second end", [] {}, a, {415, 201}},
-        {"style", [] { g_StitchStyle = 8; }, a, b},
-        {"segment width", [] { g_ZigZagSegmentWidth = 7; }, a, b},
-        {"segment height", [] { g_ZigZagSegmentHeight = 10; }, a, b},
-        {"pen width", [] { g_PenWidth = 4; }, a, b},
-        {"drag end point", [] { g_DrawCurveEPState = 1; }, a, b},
-        {"zoom level",
-         [] {
-             RedrawViewAt(0, {150, 170});
-         },
-         a, b},
-        {"scroll position",
-         [] {
-             RedrawViewAt(3, {110, 170});
-         },
-         a, b},
-    };
-    for (const Change& c : changes) {
+void StitchStyleWindow::ExpectErasesAfterChangesWalk(int32_t level, void (*start)(), Point a,
+                                                     Point b,
+                                                     const std::vector<EraseChange>& changes) {
+    for (const EraseChange& c : changes) {
         SCOPED_TRACE(c.name);
-        RedrawViewAt(3, {150, 170});
-        g_StitchStyle = 7, g_PenWidth = 3, g_DrawCurveEPState = 0;
-        g_ZigZagSegmentWidth = 9, g_ZigZagSegmentHeight = 12;
+        RedrawViewAt(level, {150, 170});
+        start();
         PreviewStitchLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
         c.apply();
         MarkWindow();
         EraseStitchLinePreview(g_hDrawArea, c.a.x, c.a.y, c.b.x, c.b.y, g_ShapeSpans);
         std::vector<uint8_t> erased = WindowPixels();
         MarkWindow();
-        WalkingPass(StitchPassKind::Erase, g_StitchStyle, c.a, c.b);
+        if (g_StitchStyle == 0) {
+            RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Erase, c.a.x, c.a.y, c.b.x, c.b.y,
+                                    g_ShapeSpans);
+        } else {
+            WalkingPass(StitchPassKind::Erase, g_StitchStyle, c.a, c.b);
+        }
         EXPECT_EQ(Differing(WindowPixels(), erased), 0u);
         ShowBackBuffer();
     }
+}
+
+namespace {
+
+void RedrawAtOtherLevel() {
+    RedrawViewAt(0, {150, 170});
+}
+
+constexpr Point kChangedFrom = {-15, 160}, kChangedTo = {415, 200};
+
+} // namespace
+
+// Whatever shapes the runs, changed between a preview and its erase, makes the erase walk.
+TEST_F(StitchStyleWindow, AnEraseWhoseLineOrViewChangedSinceThePreviewWalks) {
+    const Point a = kChangedFrom, b = kChangedTo;
+    ExpectErasesAfterChangesWalk(3,
+                                 [] {
+                                     g_StitchStyle = 7, g_PenWidth = 3, g_DrawCurveEPState = 0;
+                                     g_ZigZagSegmentWidth = 9, g_ZigZagSegmentHeight = 12;
+                                 },
+                                 a, b,
+                                 {{"first end", [] {}, {-14, 161}, b},
+                                  {"second end", [] {}, a, {415, 201}},
+                                  {"style", [] { g_StitchStyle = 8; }, a, b},
+                                  {"segment width", [] { g_ZigZagSegmentWidth = 7; }, a, b},
+                                  {"segment height", [] { g_ZigZagSegmentHeight = 10; }, a, b},
+                                  {"pen width", [] { g_PenWidth = 4; }, a, b},
+                                  {"drag end point", [] { g_DrawCurveEPState = 1; }, a, b},
+                                  {"zoom level", RedrawAtOtherLevel, a, b},
+                                  {"scroll position",
+                                   [] {
+                                       RedrawViewAt(3, {110, 170});
+                                   },
+                                   a, b}});
 }
 
 // A Dotted erase takes the bar shapes its preview made only for the preview's own tracks: an
 // erase whose line, rhythm, tracks or view differ from the last preview's must leave what its
 // dash-by-dash erase leaves.
 TEST_F(StitchStyleWindow, ADottedEraseOfAnotherLineThanThePreviewWalksItsOwnDashes) {
-    struct Change {
-        const char* name;
-        void (*apply)();
-        Point a, b; // the erase's line
-    };
-    const Point a = {-15, 160}, b = {415, 200};
-    const Change changes[] = {
-        {"first end", [] {}, {-14, 161}, b},
-        {"second end", [] {}, a, {415, 201}},
-        {"skip length", [] { g_SkipLength = 2; }, a, b},
-        {"tracks", [] { g_StitchTracks = 3; }, a, b},
-        {"zoom level",
-         [] {
-             RedrawViewAt(0, {150, 170});
-         },
-         a, b},
-        {"scroll position",
-         [] {
-             RedrawViewAt(1, {110, 170});
-         },
-         a, b},
-    };
-    for (const Change& c : changes) {
-        SCOPED_TRACE(c.name);
-        RedrawViewAt(1, {150, 170});
-        g_StitchStyle = 0, g_PenWidth = 3;
-        g_StitchTracks = 5, g_StitchLength = 1, g_SkipLength = 1;
-        PreviewDottedLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
-        c.apply();
-        MarkWindow();
-        EraseDottedLinePreview(g_hDrawArea, c.a.x, c.a.y, c.b.x, c.b.y, g_ShapeSpans);
-        std::vector<uint8_t> erased = WindowPixels();
-        MarkWindow();
-        RunDottedLineDashByDash(g_hDrawArea, StitchPassKind::Erase, c.a.x, c.a.y, c.b.x, c.b.y,
-                                g_ShapeSpans);
-        EXPECT_EQ(Differing(WindowPixels(), erased), 0u);
-        ShowBackBuffer();
-    }
+    const Point a = kChangedFrom, b = kChangedTo;
+    ExpectErasesAfterChangesWalk(1,
+                                 [] {
+                                     g_StitchStyle = 0, g_PenWidth = 3;
+                                     g_StitchTracks = 5, g_StitchLength = 1, g_SkipLength = 1;
+                                 },
+                                 a, b,
+                                 {{"first end", [] {}, {-14, 161}, b},
+                                  {"second end", [] {}, a, {415, 201}},
+                                  {"skip length", [] { g_SkipLength = 2; }, a, b},
+                                  {"tracks", [] { g_StitchTracks = 3; }, a, b},
+                                  {"zoom level", RedrawAtOtherLevel, a, b},
+                                  {"scroll position",
+                                   [] {
+                                       RedrawViewAt(1, {110, 170});
+                                   },
+                                   a, b}});
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
 }
