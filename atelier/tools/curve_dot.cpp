@@ -25,6 +25,7 @@ std::vector<CurveDotRun>* g_CurveDotRunLog = nullptr;
 namespace {
 
 constexpr double kFarAway = 1e9;
+constexpr size_t kChainDots = 4;
 
 // The chord pairs of the last width asked for: a dot is stamped at every unit step, so the
 // square roots are taken once per width, not once per dot.
@@ -56,10 +57,11 @@ struct DotShape {
     };
     std::vector<LeastColumns> leastColumns;
     // Chains of two to kChainDots dots, each a row below the one before and -1, 0 or 1
-    // columns on: their rows' least columns joined, from row extent.top of the top dot, at
-    // chainColumns[ChainIndex(...)]. A walk's dots mostly lie so, and a chain joins into a
-    // group in one pass over its rows; a least is the same whichever dots are joined first.
-    std::vector<std::vector<LeastColumns>> chainColumns;
+    // columns on: their rows' least columns joined, from row extent.top of the top dot; a chain
+    // of n dots whose step i is the i-th base-3 digit of steps at chainColumns[n - 2][steps]. A
+    // walk's dots mostly lie so, and a chain joins into a group in one pass over its rows; a
+    // least is the same whichever dots are joined first.
+    std::vector<std::vector<LeastColumns>> chainColumns[kChainDots - 1];
     // 1 when every row has runs, as every dot made here does: only then may dots be grouped.
     int everyRowRuns = 0;
 };
@@ -102,17 +104,6 @@ DotShape::LeastColumns LeastOf(const DotShape::LeastColumns& a, const DotShape::
             std::min(a.coverLeft, b.coverLeft), std::min(a.negCoverRight, b.negCoverRight)};
 }
 
-constexpr size_t kChainDots = 4;
-
-// The chain of count dots whose steps dx are -1, 0 or 1, step i in the i-th base-3 digit of
-// steps.
-size_t ChainIndex(size_t count, size_t steps) {
-    size_t first = 0;
-    for (size_t n = 2, tables = 3; n < count; ++n, tables *= 3)
-        first += tables;
-    return first + steps;
-}
-
 std::vector<DotShape::LeastColumns> ChainRows(const DotShape& d, size_t count, size_t steps) {
     const std::vector<DotShape::LeastColumns>& c = d.leastColumns;
     std::vector<DotShape::LeastColumns> chain(c.size() + count - 1,
@@ -130,10 +121,11 @@ std::vector<DotShape::LeastColumns> ChainRows(const DotShape& d, size_t count, s
 }
 
 void ChainDotRows(DotShape* d) {
-    d->chainColumns.clear();
-    for (size_t count = 2, tables = 3; count <= kChainDots; ++count, tables *= 3)
+    for (size_t count = 2, tables = 3; count <= kChainDots; ++count, tables *= 3) {
+        d->chainColumns[count - 2].clear();
         for (size_t steps = 0; steps < tables; ++steps)
-            d->chainColumns.push_back(ChainRows(*d, count, steps));
+            d->chainColumns[count - 2].push_back(ChainRows(*d, count, steps));
+    }
 }
 
 // Where each row's runs begin, so that a dot can stamp just the rows a view shows.
@@ -549,7 +541,7 @@ void JoinGroupChain(DotGroup* g, const DotShape& dot, const GroupRow* r, size_t 
         const GroupRow& lower = down ? r[j + 1] : r[count - 2 - j];
         steps = steps * 3 + size_t(lower.leastPx - upper.leastPx + 1);
     }
-    const std::vector<LeastColumns>& chain = dot.chainColumns[ChainIndex(count, steps)];
+    const std::vector<LeastColumns>& chain = dot.chainColumns[count - 2][steps];
     int32_t px = top.leastPx;
     JoinColumnRows(g, chain.data(), chain.size(), top.py + dot.extent.top, {-px, px, px, -px});
 }
