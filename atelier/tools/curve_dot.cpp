@@ -56,12 +56,13 @@ struct DotShape {
         int32_t negCoreLeft, coreRight, coverLeft, negCoverRight;
     };
     std::vector<LeastColumns> leastColumns;
-    // Chains of two to kChainDots dots, each a row below the one before and -1, 0 or 1
-    // columns on: their rows' least columns joined, from row extent.top of the top dot; a chain
-    // of n dots whose step i is the i-th base-3 digit of steps at chainColumns[n - 2][steps]. A
-    // walk's dots mostly lie so, and a chain joins into a group in one pass over its rows; a
-    // least is the same whichever dots are joined first.
-    std::vector<std::vector<LeastColumns>> chainColumns[kChainDots - 1];
+    // Chains of two to kChainDots dots, each a row on from the one before, all down (d = 1) or
+    // all up (d = 0), and -1, 0 or 1 columns on: their rows' least columns joined, from row
+    // extent.top of the chain's top dot; a chain of n dots whose step i is the i-th base-3
+    // digit of steps at chainColumns[d][n - 2][steps]. A walk's dots mostly lie so, and a chain
+    // joins into a group in one pass over its rows; a least is the same whichever dots are
+    // joined first.
+    std::vector<std::vector<LeastColumns>> chainColumns[2][kChainDots - 1];
     // 1 when every row has runs, as every dot made here does: only then may dots be grouped.
     int everyRowRuns = 0;
 };
@@ -104,16 +105,18 @@ DotShape::LeastColumns LeastOf(const DotShape::LeastColumns& a, const DotShape::
             std::min(a.coverLeft, b.coverLeft), std::min(a.negCoverRight, b.negCoverRight)};
 }
 
-std::vector<DotShape::LeastColumns> ChainRows(const DotShape& d, size_t count, size_t steps) {
+std::vector<DotShape::LeastColumns> ChainRows(const DotShape& d, int down, size_t count,
+                                              size_t steps) {
     const std::vector<DotShape::LeastColumns>& c = d.leastColumns;
     std::vector<DotShape::LeastColumns> chain(c.size() + count - 1,
                                               {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX});
     int32_t x = 0;
     for (size_t k = 0; k < count; ++k, steps /= 3) {
+        size_t at = down ? k : count - 1 - k;
         for (size_t i = 0; i < c.size(); ++i) {
             const DotShape::LeastColumns& r = c[i];
-            chain[i + k] = LeastOf(chain[i + k], {r.negCoreLeft - x, r.coreRight + x,
-                                                  r.coverLeft + x, r.negCoverRight - x});
+            chain[i + at] = LeastOf(chain[i + at], {r.negCoreLeft - x, r.coreRight + x,
+                                                    r.coverLeft + x, r.negCoverRight - x});
         }
         x += int32_t(steps % 3) - 1;
     }
@@ -121,10 +124,14 @@ std::vector<DotShape::LeastColumns> ChainRows(const DotShape& d, size_t count, s
 }
 
 void ChainDotRows(DotShape* d) {
-    for (size_t count = 2, tables = 3; count <= kChainDots; ++count, tables *= 3) {
-        d->chainColumns[count - 2].clear();
-        for (size_t steps = 0; steps < tables; ++steps)
-            d->chainColumns[count - 2].push_back(ChainRows(*d, count, steps));
+    for (int down : {0, 1}) {
+        for (size_t count = 2, tables = 3; count <= kChainDots; ++count, tables *= 3) {
+            std::vector<std::vector<DotShape::LeastColumns>>& chains =
+                d->chainColumns[down][count - 2];
+            chains.clear();
+            for (size_t steps = 0; steps < tables; ++steps)
+                chains.push_back(ChainRows(*d, down, count, steps));
+        }
     }
 }
 
@@ -517,33 +524,25 @@ int IsOneDot(const GroupRow& r) {
     return r.leastPx == r.greatestPx;
 }
 
-// How many of the count rows from r, up to kChainDots, hold one dot each, every one a row on
-// from the one before in the same direction and at most a column aside: a chain.
-size_t ChainLength(const GroupRow* r, size_t count) {
+// Joins the chain that starts at row r, up to kChainDots of the count rows from it that hold
+// one dot each, every one a row on from the one before in the same direction and at most a
+// column aside; answers how many rows it took, 1 for a row that starts no chain.
+size_t JoinGroupChain(DotGroup* g, const DotShape& dot, const GroupRow* r, size_t count) {
     if (count < 2 || !IsOneDot(r[0])) return 1;
     int32_t dy = r[1].py - r[0].py;
     if (dy != 1 && dy != -1) return 1;
-    size_t n = 1;
-    for (; n < std::min(count, kChainDots); ++n) {
+    size_t n = 1, steps = 0;
+    for (size_t digit = 1; n < std::min(count, kChainDots); ++n, digit *= 3) {
         int32_t dx = r[n].leastPx - r[n - 1].leastPx;
         if (!IsOneDot(r[n]) || r[n].py - r[n - 1].py != dy || dx < -1 || dx > 1) break;
+        steps += size_t(dx + 1) * digit;
     }
+    if (n == 1) return 1;
+    int down = dy == 1;
+    const std::vector<LeastColumns>& chain = dot.chainColumns[down][n - 2][steps];
+    int32_t px = r[0].leastPx, top = down ? r[0].py : r[0].py - int32_t(n - 1);
+    JoinColumnRows(g, chain.data(), chain.size(), top + dot.extent.top, {-px, px, px, -px});
     return n;
-}
-
-// Rows r .. r + count - 1, a chain of two or more, from its top dot down.
-void JoinGroupChain(DotGroup* g, const DotShape& dot, const GroupRow* r, size_t count) {
-    int down = r[1].py > r[0].py;
-    const GroupRow& top = down ? r[0] : r[count - 1];
-    size_t steps = 0;
-    for (size_t j = count - 1; j-- > 0;) {
-        const GroupRow& upper = down ? r[j] : r[count - 1 - j];
-        const GroupRow& lower = down ? r[j + 1] : r[count - 2 - j];
-        steps = steps * 3 + size_t(lower.leastPx - upper.leastPx + 1);
-    }
-    const std::vector<LeastColumns>& chain = dot.chainColumns[count - 2][steps];
-    int32_t px = top.leastPx;
-    JoinColumnRows(g, chain.data(), chain.size(), top.py + dot.extent.top, {-px, px, px, -px});
 }
 
 // Row y of the group's dots first .. end - 1 that reach it, whose runs there all hold c's core
@@ -612,12 +611,8 @@ Rect JoinGroupRows(DotGroup* g, const DotShape& dot) {
     Rect box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (size_t i = 0; i < g->rowCount;) {
         const GroupRow* r = g->rows + i;
-        size_t n = ChainLength(r, g->rowCount - i);
-        if (n == 1) {
-            JoinGroupRow(g, dot, *r);
-        } else {
-            JoinGroupChain(g, dot, r, n);
-        }
+        size_t n = JoinGroupChain(g, dot, r, g->rowCount - i);
+        if (n == 1) JoinGroupRow(g, dot, *r);
         for (size_t k = 0; k < n; ++k)
             box = WidenByGroupRow(box, r[k]);
         i += n;
