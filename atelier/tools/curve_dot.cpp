@@ -25,6 +25,7 @@ std::vector<CurveDotRun>* g_CurveDotRunLog = nullptr;
 namespace {
 
 constexpr double kFarAway = 1e9;
+constexpr size_t kChainDots = 4;
 
 // The chord pairs of the last width asked for: a dot is stamped at every unit step, so the
 // square roots are taken once per width, not once per dot.
@@ -55,6 +56,13 @@ struct DotShape {
         int32_t negCoreLeft, coreRight, coverLeft, negCoverRight;
     };
     std::vector<LeastColumns> leastColumns;
+    // Chains of two to kChainDots dots, each a row on from the one before, all down (d = 1) or
+    // all up (d = 0), and -1, 0 or 1 columns on: their rows' least columns joined, from row
+    // extent.top of the chain's top dot; a chain of n dots whose step i is the i-th base-3
+    // digit of steps at chainColumns[d][n - 2][steps]. A walk's dots mostly lie so, and a chain
+    // joins into a group in one pass over its rows; a least is the same whichever dots are
+    // joined first.
+    std::vector<std::vector<LeastColumns>> chainColumns[2][kChainDots - 1];
     // 1 when every row has runs, as every dot made here does: only then may dots be grouped.
     int everyRowRuns = 0;
 };
@@ -91,6 +99,42 @@ void CoverDotRows(DotShape* d) {
                                   [](const DotRow& c) { return c.left <= c.right; });
 }
 
+// The least of each of the four columns.
+DotShape::LeastColumns LeastOf(const DotShape::LeastColumns& a, const DotShape::LeastColumns& b) {
+    return {std::min(a.negCoreLeft, b.negCoreLeft), std::min(a.coreRight, b.coreRight),
+            std::min(a.coverLeft, b.coverLeft), std::min(a.negCoverRight, b.negCoverRight)};
+}
+
+std::vector<DotShape::LeastColumns> ChainRows(const DotShape& d, int down, size_t count,
+                                              size_t steps) {
+    const std::vector<DotShape::LeastColumns>& c = d.leastColumns;
+    std::vector<DotShape::LeastColumns> chain(c.size() + count - 1,
+                                              {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX});
+    int32_t x = 0;
+    for (size_t k = 0; k < count; ++k, steps /= 3) {
+        size_t at = down ? k : count - 1 - k;
+        for (size_t i = 0; i < c.size(); ++i) {
+            const DotShape::LeastColumns& r = c[i];
+            chain[i + at] = LeastOf(chain[i + at], {r.negCoreLeft - x, r.coreRight + x,
+                                                    r.coverLeft + x, r.negCoverRight - x});
+        }
+        x += int32_t(steps % 3) - 1;
+    }
+    return chain;
+}
+
+void ChainDotRows(DotShape* d) {
+    for (int down : {0, 1}) {
+        for (size_t count = 2, tables = 3; count <= kChainDots; ++count, tables *= 3) {
+            std::vector<std::vector<DotShape::LeastColumns>>& chains =
+                d->chainColumns[down][count - 2];
+            chains.clear();
+            for (size_t steps = 0; steps < tables; ++steps)
+                chains.push_back(ChainRows(*d, down, count, steps));
+        }
+    }
+}
+
 // Where each row's runs begin, so that a dot can stamp just the rows a view shows.
 void IndexDotRows(DotShape* d) {
     d->rowStarts.assign(size_t(d->extent.bottom - d->extent.top + 2), d->rows.size());
@@ -123,6 +167,7 @@ void MakeDotRows(DotShape* d) {
                      [](const DotRow& a, const DotRow& b) { return a.row < b.row; });
     IndexDotRows(d);
     CoverDotRows(d);
+    ChainDotRows(d);
 }
 
 // floor(v + 0.5) for |v| < 1e9, without the library call the baseline instruction set needs.
@@ -453,10 +498,10 @@ void JoinLeastRows(LeastColumns* to, const LeastColumns* c, size_t count,
         JoinLeast(to + i, c[i], offset);
 }
 
-void JoinGroupRow(DotGroup* g, const DotShape& dot, const GroupRow& r) {
-    int32_t top = r.py + dot.extent.top, bottom = r.py + dot.extent.bottom;
-    const LeastColumns offset = {-r.greatestPx, r.leastPx, r.leastPx, -r.greatestPx};
-    const LeastColumns* c = dot.leastColumns.data();
+// Joins count rows of columns c, the first one on image row top, into the group's.
+inline void JoinColumnRows(DotGroup* g, const LeastColumns* c, size_t count, int32_t top,
+                           const LeastColumns& offset) {
+    int32_t bottom = top + int32_t(count) - 1;
     LeastColumns* to = g->columns.data() + (top - g->base);
     if (const int32_t* next = g_CurveNextShownRow) {
 #if defined(__x86_64__)
@@ -466,7 +511,38 @@ void JoinGroupRow(DotGroup* g, const DotShape& dot, const GroupRow& r) {
             JoinLeast(&to[y - top], c[y - top], offset);
         return;
     }
-    JoinLeastRows(to, c, dot.leastColumns.size(), offset);
+    JoinLeastRows(to, c, count, offset);
+}
+
+void JoinGroupRow(DotGroup* g, const DotShape& dot, const GroupRow& r) {
+    const LeastColumns offset = {-r.greatestPx, r.leastPx, r.leastPx, -r.greatestPx};
+    JoinColumnRows(g, dot.leastColumns.data(), dot.leastColumns.size(), r.py + dot.extent.top,
+                   offset);
+}
+
+int IsOneDot(const GroupRow& r) {
+    return r.leastPx == r.greatestPx;
+}
+
+// Joins the chain that starts at row r, up to kChainDots of the count rows from it that hold
+// one dot each, every one a row on from the one before in the same direction and at most a
+// column aside; answers how many rows it took, 1 for a row that starts no chain.
+size_t JoinGroupChain(DotGroup* g, const DotShape& dot, const GroupRow* r, size_t count) {
+    if (count < 2 || !IsOneDot(r[0])) return 1;
+    int32_t dy = r[1].py - r[0].py;
+    if (dy != 1 && dy != -1) return 1;
+    size_t n = 1, steps = 0;
+    for (size_t digit = 1; n < std::min(count, kChainDots); ++n, digit *= 3) {
+        int32_t dx = r[n].leastPx - r[n - 1].leastPx;
+        if (!IsOneDot(r[n]) || r[n].py - r[n - 1].py != dy || dx < -1 || dx > 1) break;
+        steps += size_t(dx + 1) * digit;
+    }
+    if (n == 1) return 1;
+    int down = dy == 1;
+    const std::vector<LeastColumns>& chain = dot.chainColumns[down][n - 2][steps];
+    int32_t px = r[0].leastPx, top = down ? r[0].py : r[0].py - int32_t(n - 1);
+    JoinColumnRows(g, chain.data(), chain.size(), top + dot.extent.top, {-px, px, px, -px});
+    return n;
 }
 
 // Row y of the group's dots first .. end - 1 that reach it, whose runs there all hold c's core
@@ -525,14 +601,21 @@ inline void MergeGroupRow(RowSpanPair* spans, const DotGroup& g, LeastColumns* c
     MergeGroupRowInParts(spans, g, dot, y);
 }
 
+Rect WidenByGroupRow(const Rect& box, const GroupRow& r) {
+    return {std::min(box.left, r.leastPx), std::min(box.top, r.py),
+            std::max(box.right, r.greatestPx), std::max(box.bottom, r.py)};
+}
+
 // Joins the group's rows into its columns; answers the box of the group's dot points.
 Rect JoinGroupRows(DotGroup* g, const DotShape& dot) {
     Rect box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (size_t i = 0; i < g->rowCount; ++i) {
-        const GroupRow& r = g->rows[i];
-        JoinGroupRow(g, dot, r);
-        box = {std::min(box.left, r.leastPx), std::min(box.top, r.py),
-               std::max(box.right, r.greatestPx), std::max(box.bottom, r.py)};
+    for (size_t i = 0; i < g->rowCount;) {
+        const GroupRow* r = g->rows + i;
+        size_t n = JoinGroupChain(g, dot, r, g->rowCount - i);
+        if (n == 1) JoinGroupRow(g, dot, *r);
+        for (size_t k = 0; k < n; ++k)
+            box = WidenByGroupRow(box, r[k]);
+        i += n;
     }
     return box;
 }

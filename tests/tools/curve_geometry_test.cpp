@@ -353,7 +353,8 @@ TEST_F(CurveGeometry, SpanDotsStampedInOneCallMatchEachDotStamped) {
 // Walks of many dots, stamped in one call, merge in groups: the table and the bounds come out as
 // with StampPenDot at each point, over rows that already hold one span or two, along a row, a
 // column and a diagonal, round a loop that crosses its rows twice, back and forth, in jumps that
-// leave a group's runs no common column, and across the clip's and the image's edges.
+// leave a group's runs no common column, up a column that wavers a column either way (chains of
+// dots a row apart), and across the clip's and the image's edges.
 TEST_F(CurveGeometry, SpanDotWalksStampedInOneCallMatchEachDotStamped) {
     const Rect clip = {0, 6, 99, 70};
     auto line = [](CurveVector from, CurveVector step, int n) {
@@ -362,7 +363,9 @@ TEST_F(CurveGeometry, SpanDotWalksStampedInOneCallMatchEachDotStamped) {
             v.push_back({from.x + step.x * i, from.y + step.y * i});
         return v;
     };
-    std::vector<CurveVector> loop, zigzag;
+    std::vector<CurveVector> loop, zigzag, climb;
+    for (int i = 0; i < 50; ++i)
+        climb.push_back({40.0 + "011211"[i % 6] - '0', 60.0 - i});
     for (int i = 0; i < 260; ++i)
         loop.push_back({50 + 30 * std::cos(i * 0.03), 38 + 26 * std::sin(i * 0.03)});
     for (int i = 0; i < 90; ++i)
@@ -375,7 +378,8 @@ TEST_F(CurveGeometry, SpanDotWalksStampedInOneCallMatchEachDotStamped) {
                                               line({80, 30}, {1, 0.2}, 40),
                                               line({12, 50}, {-1, 0}, 24),
                                               line({10, 20}, {4, 0.5}, 22),
-                                              line({60, 12}, {-3, 2.5}, 20)};
+                                              line({60, 12}, {-3, 2.5}, 20),
+                                              climb};
     int32_t e = g_ImageWidth + 1;
     const RowSpanPair states[] = {{e, -1, e, -1},  {e, -1, e, -1},   {20, 35, e, -1},
                                   {40, 60, e, -1}, {10, 30, 53, 56}, {45, 55, 90, 99},
