@@ -17,38 +17,29 @@ inline uint64_t MaskedWord(const uint64_t* words, int64_t k, int64_t count, uint
     return w;
 }
 
-inline void FillWordPortableInline(uint32_t* dst, uint64_t bits, uint32_t pixel) {
+inline void FillWordPortable(uint32_t* dst, uint64_t bits, uint32_t pixel) {
     for (; bits; bits &= bits - 1)
         dst[std::countr_zero(bits)] = pixel;
 }
 
-inline void CopyWordPortableInline(uint32_t* dst, const uint32_t* src, uint64_t bits,
-                                   uint32_t alpha) {
+inline void CopyWordPortable(uint32_t* dst, const uint32_t* src, uint64_t bits, uint32_t alpha) {
     for (; bits; bits &= bits - 1) {
         int i = std::countr_zero(bits);
         dst[i] = src[i] | alpha;
     }
 }
 
-void FillWordPortable(uint32_t* dst, uint64_t bits, uint32_t pixel) {
-    FillWordPortableInline(dst, bits, pixel);
-}
-
-void CopyWordPortable(uint32_t* dst, const uint32_t* src, uint64_t bits, uint32_t alpha) {
-    CopyWordPortableInline(dst, src, bits, alpha);
-}
-
 void FillRowPortable(uint32_t* dst, const uint64_t* words, int64_t count, uint64_t head,
                      uint64_t tail, uint32_t pixel) {
     for (int64_t k = 0; k < count; ++k)
-        FillWordPortableInline(dst + 64 * k, MaskedWord(words, k, count, head, tail), pixel);
+        FillWordPortable(dst + 64 * k, MaskedWord(words, k, count, head, tail), pixel);
 }
 
 void CopyRowPortable(uint32_t* dst, const uint32_t* src, const uint64_t* words, int64_t count,
                      uint64_t head, uint64_t tail, uint32_t alpha) {
     for (int64_t k = 0; k < count; ++k)
-        CopyWordPortableInline(dst + 64 * k, src + 64 * k, MaskedWord(words, k, count, head, tail),
-                               alpha);
+        CopyWordPortable(dst + 64 * k, src + 64 * k, MaskedWord(words, k, count, head, tail),
+                         alpha);
 }
 
 #if defined(__x86_64__)
@@ -58,15 +49,15 @@ __attribute__((target("avx2"))) inline __m256i LaneMask8(uint64_t bits) {
     return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int(bits & 0xFF)), lanes), lanes);
 }
 
-__attribute__((target("avx2"))) inline void FillWordAvx2Inline(uint32_t* dst, uint64_t bits,
-                                                               uint32_t pixel) {
+__attribute__((target("avx2"))) inline void FillWordAvx2(uint32_t* dst, uint64_t bits,
+                                                         uint32_t pixel) {
     const __m256i v = _mm256_set1_epi32(int(pixel));
     for (; bits; bits >>= 8, dst += 8)
         if (bits & 0xFF) _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), LaneMask8(bits), v);
 }
 
-__attribute__((target("avx2"))) inline void CopyWordAvx2Inline(uint32_t* dst, const uint32_t* src,
-                                                               uint64_t bits, uint32_t alpha) {
+__attribute__((target("avx2"))) inline void CopyWordAvx2(uint32_t* dst, const uint32_t* src,
+                                                         uint64_t bits, uint32_t alpha) {
     const __m256i a = _mm256_set1_epi32(int(alpha));
     for (; bits; bits >>= 8, dst += 8, src += 8) {
         if (!(bits & 0xFF)) continue;
@@ -76,42 +67,32 @@ __attribute__((target("avx2"))) inline void CopyWordAvx2Inline(uint32_t* dst, co
     }
 }
 
-__attribute__((target("avx2"))) void FillWordAvx2(uint32_t* dst, uint64_t bits, uint32_t pixel) {
-    FillWordAvx2Inline(dst, bits, pixel);
-}
-
-__attribute__((target("avx2"))) void CopyWordAvx2(uint32_t* dst, const uint32_t* src, uint64_t bits,
-                                                  uint32_t alpha) {
-    CopyWordAvx2Inline(dst, src, bits, alpha);
-}
-
 __attribute__((target("avx2"))) void FillRowAvx2(uint32_t* dst, const uint64_t* words,
                                                  int64_t count, uint64_t head, uint64_t tail,
                                                  uint32_t pixel) {
     for (int64_t k = 0; k < count; ++k)
-        FillWordAvx2Inline(dst + 64 * k, MaskedWord(words, k, count, head, tail), pixel);
+        FillWordAvx2(dst + 64 * k, MaskedWord(words, k, count, head, tail), pixel);
 }
 
 __attribute__((target("avx2"))) void CopyRowAvx2(uint32_t* dst, const uint32_t* src,
                                                  const uint64_t* words, int64_t count,
                                                  uint64_t head, uint64_t tail, uint32_t alpha) {
     for (int64_t k = 0; k < count; ++k)
-        CopyWordAvx2Inline(dst + 64 * k, src + 64 * k, MaskedWord(words, k, count, head, tail),
-                           alpha);
+        CopyWordAvx2(dst + 64 * k, src + 64 * k, MaskedWord(words, k, count, head, tail), alpha);
 }
 
 // Sixteen pixels a masked store, all four of a word's without a test: a store under an empty
 // mask touches nothing, and a dotted row's quarters are too often empty and too often not for
 // a branch on them to be foreseen.
-__attribute__((target("avx512f"))) inline void FillWordAvx512Inline(uint32_t* dst, uint64_t bits,
-                                                                    uint32_t pixel) {
+__attribute__((target("avx512f"))) inline void FillWordAvx512(uint32_t* dst, uint64_t bits,
+                                                              uint32_t pixel) {
     const __m512i v = _mm512_set1_epi32(int(pixel));
     for (int q = 0; q < 4; ++q)
         _mm512_mask_storeu_epi32(dst + 16 * q, __mmask16(bits >> 16 * q), v);
 }
 
-__attribute__((target("avx512f"))) inline void
-CopyWordAvx512Inline(uint32_t* dst, const uint32_t* src, uint64_t bits, uint32_t alpha) {
+__attribute__((target("avx512f"))) inline void CopyWordAvx512(uint32_t* dst, const uint32_t* src,
+                                                              uint64_t bits, uint32_t alpha) {
     const __m512i a = _mm512_set1_epi32(int(alpha));
     for (int q = 0; q < 4; ++q) {
         auto m = __mmask16(bits >> 16 * q);
@@ -120,21 +101,11 @@ CopyWordAvx512Inline(uint32_t* dst, const uint32_t* src, uint64_t bits, uint32_t
     }
 }
 
-__attribute__((target("avx512f"))) void FillWordAvx512(uint32_t* dst, uint64_t bits,
-                                                       uint32_t pixel) {
-    FillWordAvx512Inline(dst, bits, pixel);
-}
-
-__attribute__((target("avx512f"))) void CopyWordAvx512(uint32_t* dst, const uint32_t* src,
-                                                       uint64_t bits, uint32_t alpha) {
-    CopyWordAvx512Inline(dst, src, bits, alpha);
-}
-
 __attribute__((target("avx512f"))) void FillRowAvx512(uint32_t* dst, const uint64_t* words,
                                                       int64_t count, uint64_t head, uint64_t tail,
                                                       uint32_t pixel) {
     for (int64_t k = 0; k < count; ++k)
-        FillWordAvx512Inline(dst + 64 * k, MaskedWord(words, k, count, head, tail), pixel);
+        FillWordAvx512(dst + 64 * k, MaskedWord(words, k, count, head, tail), pixel);
 }
 
 __attribute__((target("avx512f"))) void CopyRowAvx512(uint32_t* dst, const uint32_t* src,
@@ -142,8 +113,7 @@ __attribute__((target("avx512f"))) void CopyRowAvx512(uint32_t* dst, const uint3
                                                       uint64_t head, uint64_t tail,
                                                       uint32_t alpha) {
     for (int64_t k = 0; k < count; ++k)
-        CopyWordAvx512Inline(dst + 64 * k, src + 64 * k, MaskedWord(words, k, count, head, tail),
-                             alpha);
+        CopyWordAvx512(dst + 64 * k, src + 64 * k, MaskedWord(words, k, count, head, tail), alpha);
 }
 #endif
 
@@ -153,14 +123,11 @@ struct KernelTable {
 };
 
 KernelTable FindKernels() {
-    KernelTable t = {
-        {{"portable", FillWordPortable, CopyWordPortable, FillRowPortable, CopyRowPortable}}, 1};
+    KernelTable t = {{{"portable", FillRowPortable, CopyRowPortable}}, 1};
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2"))
-        t.kernels[t.count++] = {"avx2", FillWordAvx2, CopyWordAvx2, FillRowAvx2, CopyRowAvx2};
+    if (__builtin_cpu_supports("avx2")) t.kernels[t.count++] = {"avx2", FillRowAvx2, CopyRowAvx2};
     if (__builtin_cpu_supports("avx512f"))
-        t.kernels[t.count++] = {"avx512f", FillWordAvx512, CopyWordAvx512, FillRowAvx512,
-                                CopyRowAvx512};
+        t.kernels[t.count++] = {"avx512f", FillRowAvx512, CopyRowAvx512};
 #endif
     return t;
 }

@@ -385,8 +385,8 @@ std::vector<Rect> BitPixels(const std::vector<PixelBitRow>& rows, int lower) {
 
 } // namespace
 
-// Each word writer of this CPU writes exactly the set bits' pixels, the copy's with the alpha
-// it is given, and nothing beside them.
+// Each row writer of this CPU, given one word, writes exactly the set bits' pixels, the copy's with
+// the alpha it is given, and nothing beside them.
 TEST(DrawBitRows, EveryWordWriterWritesTheSetBitsOnly) {
     const uint64_t words[] = {0,
                               1,
@@ -412,8 +412,9 @@ TEST(DrawBitRows, EveryWordWriterWritesTheSetBitsOnly) {
                     wantFill[size_t(b) + 8] = 0x00C0FFEEu;
                     wantCopy[size_t(b) + 8] = source[size_t(b) + 8] | alpha;
                 }
-                kernels[k].fill(filled.data() + 8, w, 0x00C0FFEEu);
-                kernels[k].copy(copied.data() + 8, source.data() + 8, w, alpha);
+                kernels[k].fillRow(filled.data() + 8, &w, 1, ~0ull, ~0ull, 0x00C0FFEEu);
+                kernels[k].copyRow(copied.data() + 8, source.data() + 8, &w, 1, ~0ull, ~0ull,
+                                   alpha);
                 EXPECT_EQ(filled, wantFill);
                 EXPECT_EQ(copied, wantCopy);
             }
