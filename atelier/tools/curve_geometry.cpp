@@ -70,27 +70,36 @@ int AcceptStep(const StepAxes& e, double candidate, double u, double otherNow, d
 // vertex where a < 0. A root <= 0 is never past u, nor one past 1 within the piece, so such a
 // root is refused at every step and need not be tried.
 //
-// Where one root is left the axis runs one way over the piece, and a step back along it
-// (`refusedStep`) is refused too: its target lies a pixel behind the position, whose own root is
-// u after a step on this axis (the root grows with the target) and within a few units in the last
-// place of it after a step on the other; where the root's rounding error, about eps (|b| / |a| + 1)
-// against a parameter gap of at least 1 / 2 (|b| + 2 |a|), stays far below the gap, the target's
-// root lies before u. Out of line: inlined, it costs the walk the inlining of its steps.
+// Where one root is left the axis runs one way over the piece, and a step back along it is
+// refused too: its target lies a pixel behind the position, whose own root is u after a step on
+// this axis (the root grows with the target) and within a few units in the last place of it after
+// a step on the other; where the root's rounding error, about eps (|b| / |a| + 1) against a
+// parameter gap of at least 1 / 2 (|b| + 2 |a|), stays far below the gap, the target's root lies
+// before u. Where both are left the vertex lies within the piece: the axis runs b² / 4|a| one way
+// up to it and (b + 2a)² / 4|a| back after it. Where it runs one way short of a pixel by far more
+// than positions and roots round, no target a pixel on that way is reached after u, and that
+// step is refused too. Out of line: inlined, it costs the walk the inlining of its steps.
 struct StepRoots {
     bool first, second;
-    double refusedStep;
+    bool refused[2]; // the step by -1 and by +1
 };
 
+constexpr double kShortRun = 1 - 1e-3;
+
 [[gnu::noinline]] StepRoots RootsThatCanStep(const StepAxes& e) {
-    if (e.a == 0) return {true, true, 0};
+    if (e.a == 0) return {true, true, {false, false}};
     double vertex = -e.b / (2 * e.a);
     bool first = !(e.a < 0 && e.b <= 0) && !(e.a > 0 && vertex > 1);
     bool second = !(e.a > 0 && e.b >= 0) && !(e.a < 0 && vertex > 1);
     double b = std::fabs(e.b), a = std::fabs(e.a);
     bool conditioned = (b / a + 1) * (b + 2 * a) < 1e8 && std::fabs(e.s) + b + a < 1e9;
-    // With the first root the axis grows along the piece, with the second it shrinks.
-    double refused = first != second && conditioned ? (first ? -1 : 1) : 0;
-    return {first, second, refused};
+    if (!conditioned) return {first, second, {false, false}};
+    // With the first root alone the axis grows along the piece, with the second it shrinks.
+    if (first != second) return {first, second, {first, second}};
+    double before = e.b * e.b / (4 * a), afterwards = (e.b + 2 * e.a) * (e.b + 2 * e.a) / (4 * a);
+    double up = (e.b > 0 ? before : 0) + (e.b + 2 * e.a > 0 ? afterwards : 0);
+    double down = (e.b < 0 ? before : 0) + (e.b + 2 * e.a < 0 ? afterwards : 0);
+    return {first, second, {down < kShortRun, up < kShortRun}};
 }
 
 // A step's equation with the parts every step shares worked out once.
@@ -129,9 +138,9 @@ inline int TakeStep(const AxisEquation& q, double step, double* along, double* o
     return 1;
 }
 
-// TakeStep within a walk, where a step back along an axis that runs one way is refused untried.
+// TakeStep within a walk, where a step the axis never makes is refused untried.
 inline int TryStep(const AxisEquation& q, double step, double* along, double* other, double* u) {
-    return q.can.refusedStep != step && TakeStep(q, step, along, other, u);
+    return !q.can.refused[step > 0] && TakeStep(q, step, along, other, u);
 }
 
 // One unit step of `step` along x (inX) or y; 1 with p and u advanced.

@@ -116,21 +116,24 @@ std::vector<CurveWalkDot> PlainWalk(const QuadraticPiece& q) {
 }
 
 // The walk leaves out the roots that can never step (one of them where b has a's sign, or where
-// the vertex -b / 2a lies past the piece's end) and the steps back along an axis that runs one
-// way: its dots must be those of trying every root. The pieces put each case on either axis, with
-// the vertex just past, at and before the end.
+// the vertex -b / 2a lies past the piece's end) and the steps along an axis the way it runs less
+// than a pixel: its dots must be those of trying every root. The pieces put each case on either
+// axis, with the vertex just past, at and before the end, and within the piece with the axis
+// running back about a pixel.
 TEST(CurveWalks, AWalkLeavingOutRootsThatCannotStepGetsTheDotsOfTryingEveryRoot) {
     std::vector<QuadraticPiece> pieces = TrackPieces();
     const double kNegativeZero = -0.0;
     struct Axis {
         double b, a;
     };
+    // The last four run back a little under or over a pixel after the vertex or before it.
     const Axis axes[] = {
-        {30, 20},    {kNegativeZero, 45}, {-30, -20},  {kNegativeZero, -45},
-        {-0.5, 30},  {0.5, -30},          {-60, 24},   {-48, 24},
-        {-46, 24},   {-36, 24},           {60, -24},   {48, -24},
-        {46, -24},   {36, -24},           {250, -124}, {-250, 124},
-        {250, -126}, {0.5, 1e-13},        {200, 0},
+        {30, 20},      {kNegativeZero, 45}, {-30, -20},   {kNegativeZero, -45},
+        {-0.5, 30},    {0.5, -30},          {-60, 24},    {-48, 24},
+        {-46, 24},     {-36, 24},           {60, -24},    {48, -24},
+        {46, -24},     {36, -24},           {250, -124},  {-250, 124},
+        {250, -126},   {0.5, 1e-13},        {200, 0},     {180.1, -100},
+        {179.9, -100}, {-19.9, 100},        {-20.1, 100},
     };
     for (const Axis& x : axes)
         for (const Axis& y : axes)
