@@ -177,6 +177,28 @@ int32_t RoundToPixel(double v) {
     return t - (h < t);
 }
 
+// RoundToPixel of a point within the far-away limit on both axes at once; 0 for a point beyond it
+// or undefined.
+inline int RoundPointToPixel(const CurveVector& p, int32_t* px, int32_t* py) {
+#if defined(__x86_64__)
+    __m128d v = _mm_set_pd(p.y, p.x);
+    __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+    if (_mm_movemask_pd(_mm_cmplt_pd(size, _mm_set1_pd(kFarAway))) != 3) return 0;
+    __m128d h = _mm_add_pd(v, _mm_set1_pd(0.5));
+    __m128i t = _mm_cvttpd_epi32(h);
+    // All ones where truncation went up, in the two low lanes beside t's.
+    __m128i up = _mm_castpd_si128(_mm_cmplt_pd(h, _mm_cvtepi32_pd(t)));
+    t = _mm_add_epi32(t, _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 2, 0)));
+    *px = _mm_cvtsi128_si32(t);
+    *py = _mm_cvtsi128_si32(_mm_srli_si128(t, 4));
+    return 1;
+#else
+    if (!(std::fabs(p.x) < kFarAway && std::fabs(p.y) < kFarAway)) return 0;
+    *px = RoundToPixel(p.x), *py = RoundToPixel(p.y);
+    return 1;
+#endif
+}
+
 const DotShape& PenDot(int32_t width) {
     PenDotChordPairs(width);
     return g_DotShape;
@@ -654,8 +676,8 @@ void AddDotGroupsToSpans(RowSpanPair* spans, const DotShape& dot, const CurveVec
     constexpr int32_t kReach = int32_t(kGroupDots);
     int32_t groupPy = 0;
     for (const CurveVector* p = points; p != points + count; ++p) {
-        if (!(std::fabs(p->x) < kFarAway && std::fabs(p->y) < kFarAway)) continue;
-        int32_t px = RoundToPixel(p->x), py = RoundToPixel(p->y);
+        int32_t px, py;
+        if (!RoundPointToPixel(*p, &px, &py)) continue;
         if (py < firstPy || py > lastPy) {
             FlushDotGroup(spans, g, dot, bounds);
             AddDotToSpans(spans, dot, px, py, clip, bounds);
