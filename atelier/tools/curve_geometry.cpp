@@ -82,24 +82,25 @@ int AcceptStep(const StepAxes& e, double candidate, double u, double otherNow, d
 struct StepRoots {
     bool first, second;
     bool refused[2]; // the step by -1 and by +1
+    bool conditioned;
 };
 
 constexpr double kShortRun = 1 - 1e-3;
 
 [[gnu::noinline]] StepRoots RootsThatCanStep(const StepAxes& e) {
-    if (e.a == 0) return {true, true, {false, false}};
+    if (e.a == 0) return {true, true, {false, false}, false};
     double vertex = -e.b / (2 * e.a);
     bool first = !(e.a < 0 && e.b <= 0) && !(e.a > 0 && vertex > 1);
     bool second = !(e.a > 0 && e.b >= 0) && !(e.a < 0 && vertex > 1);
     double b = std::fabs(e.b), a = std::fabs(e.a);
     bool conditioned = (b / a + 1) * (b + 2 * a) < 1e8 && std::fabs(e.s) + b + a < 1e9;
-    if (!conditioned) return {first, second, {false, false}};
+    if (!conditioned) return {first, second, {false, false}, false};
     // With the first root alone the axis grows along the piece, with the second it shrinks.
-    if (first != second) return {first, second, {first, second}};
+    if (first != second) return {first, second, {first, second}, true};
     double before = e.b * e.b / (4 * a), afterwards = (e.b + 2 * e.a) * (e.b + 2 * e.a) / (4 * a);
     double up = (e.b > 0 ? before : 0) + (e.b + 2 * e.a > 0 ? afterwards : 0);
     double down = (e.b < 0 ? before : 0) + (e.b + 2 * e.a < 0 ? afterwards : 0);
-    return {first, second, {down < kShortRun, up < kShortRun}};
+    return {first, second, {down < kShortRun, up < kShortRun}, true};
 }
 
 // A step's equation with the parts every step shares worked out once.
@@ -149,11 +150,102 @@ int StepOnAxis(const QuadraticPiece& q, int inX, CurveVector* p, double* u, doub
     return TakeStep(EquationOf(q, 0), step, &p->y, &p->x, u);
 }
 
-// The walk's step from p, u: the first of x + 1, x - 1, y + 1, y - 1 that steps; 0 for none.
-inline int StepAnyDirection(const AxisEquation& inX, const AxisEquation& inY, CurveVector* p,
-                            double* u) {
-    return TryStep(inX, 1, &p->x, &p->y, u) || TryStep(inX, -1, &p->x, &p->y, u) ||
-           TryStep(inY, 1, &p->y, &p->x, u) || TryStep(inY, -1, &p->y, &p->x, u);
+inline int StepAlongX(const AxisEquation& inX, CurveVector* p, double* u) {
+    return TryStep(inX, 1, &p->x, &p->y, u) || TryStep(inX, -1, &p->x, &p->y, u);
+}
+
+inline int StepAlongY(const AxisEquation& inY, CurveVector* p, double* u) {
+    return TryStep(inY, 1, &p->y, &p->x, u) || TryStep(inY, -1, &p->y, &p->x, u);
+}
+
+// On a steep stretch the walk's first try, along x, fails at nearly every step, and its square
+// root and divisions hold up the steps after it. Once a step went along y, the walk works out the
+// y step first and takes it without trying x where the x step surely fails. This needs x to step
+// one way only (`xWay`) and to run that way at the piece's end, so that it never passes a target
+// ahead and comes back; and y to run one way over [u, 1], at a rate of at least r there, with x
+// running at most R, and the y step to go that way. x, short of its target by `gap` where y
+// reaches its own, then gets there no sooner than gap / R later in u, when y is past its target
+// by at least r gap / R; with gap above `surelyShort` that is kSureGap, ten times what rounding
+// can move y's positions and the x root there. As u grows r can only grow and R only shrink, so a
+// bound worked out at an earlier u holds.
+constexpr double kSureGap = 1e-2;
+constexpr int kRefreshSteps = 16;
+
+struct SteepStretch {
+    double xWay;        // +1 or -1: the one way x steps; 0 where y never steps first
+    double rounding;    // what rounding can move y's positions, in pixels
+    double yWay;        // the way y runs over [u, 1] where surelyShort was worked out
+    double surelyShort; // the gap beyond which the x step surely fails
+};
+
+// How far a root of the axis's equation may lie from the true one, in u: the quadratic formula
+// loses about the square root of eps where the discriminant nears 0.
+double RootError(const StepAxes& e) {
+    double a = std::fabs(e.a);
+    return 1e-7 * (std::fabs(e.b) / a + 2 + 1 / std::sqrt(a));
+}
+
+SteepStretch StartSteepStretch(const AxisEquation& inX, const AxisEquation& inY) {
+    const bool* refused = inX.can.refused;
+    double way = refused[0] == refused[1] ? 0 : refused[0] ? 1 : -1;
+    const StepAxes &x = inX.e, &y = inY.e;
+    if (way == 0 || way * (x.b + 2 * x.a) < 0 || !inY.can.conditioned || y.a == 0)
+        return {0, 0, 0, INFINITY};
+    // Worked out when a steep stretch first begins.
+    return {way, -1, 0, INFINITY};
+}
+
+void BoundSteepStretch(SteepStretch* w, const StepAxes& x, const StepAxes& y, double u) {
+    double yAtU = y.b + 2 * y.a * u, yAtEnd = y.b + 2 * y.a;
+    if (w->rounding < 0)
+        w->rounding =
+            std::max(std::fabs(y.b), std::fabs(yAtEnd)) * (RootError(x) + RootError(y)) + 1e-5;
+    w->surelyShort = INFINITY;
+    if (!(yAtU * yAtEnd > 0) || !(w->rounding < kSureGap / 10)) return;
+    w->yWay = yAtEnd > 0 ? 1 : -1;
+    double fastestX = std::max(std::fabs(x.b + 2 * x.a * u), std::fabs(x.b + 2 * x.a));
+    double slowestY = std::min(std::fabs(yAtU), std::fabs(yAtEnd));
+    w->surelyShort = std::max(kSureGap, w->rounding + kSureGap * fastestX / slowestY);
+}
+
+// The steps of a steep stretch, each dot visited, until a step goes along x (1) or none is left
+// (0).
+template <typename Visit>
+int WalkSteepStretch(const AxisEquation& inX, const AxisEquation& inY, SteepStretch* w,
+                     CurveVector* p, double* u, Visit visit) {
+    for (int untilBound = 0;; --untilBound) {
+        if (untilBound == 0) BoundSteepStretch(w, inX.e, inY.e, *u), untilBound = kRefreshSteps;
+        visit(*p, *u);
+        // A gap of a pixel or more is seldom seen: the steps keep their plain order there.
+        if (!(w->surelyShort < 1)) {
+            if (StepAlongX(inX, p, u)) return 1;
+            if (!StepAlongY(inY, p, u)) return 0;
+            continue;
+        }
+        CurveVector to = *p;
+        double c = *u, way = w->xWay;
+        int onY = StepAlongY(inY, &to, &c);
+        if (!onY || !((to.y - p->y) * w->yWay > 0) ||
+            !(way * ((p->x + way) - to.x) > w->surelyShort)) {
+            if (StepAlongX(inX, p, u)) return 1;
+            if (!onY) return 0;
+        }
+        *p = to, *u = c;
+    }
+}
+
+// The walk from p, u: a dot at p and after every step, each the first of x + 1, x - 1, y + 1,
+// y - 1 that steps.
+template <typename Visit>
+void WalkSteps(const AxisEquation& inX, const AxisEquation& inY, CurveVector p, double u,
+               Visit visit) {
+    SteepStretch steep = StartSteepStretch(inX, inY);
+    for (;;) {
+        visit(p, u);
+        if (StepAlongX(inX, &p, &u)) continue;
+        if (!StepAlongY(inY, &p, &u)) return;
+        if (steep.xWay != 0 && !WalkSteepStretch(inX, inY, &steep, &p, &u, visit)) return;
+    }
 }
 
 // Where a walk's dots go, gathered a run at a time so that the walk's loop stays small. Without
@@ -225,11 +317,7 @@ void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rec
     BeginStitchDashPiece();
     Rect outer = BeginDotWalk();
     AxisEquation inX = EquationOf(q, 1), inY = EquationOf(q, 0);
-    CurveVector p = q.s;
-    double u = 0;
-    do
-        VisitDot(&sink, p, u);
-    while (StepAnyDirection(inX, inY, &p, &u));
+    WalkSteps(inX, inY, q.s, 0, [&](CurveVector p, double u) { VisitDot(&sink, p, u); });
     EndDot(&sink, end);
     EndDotWalk(spans, outer);
     EndStitchDashPiece();
@@ -303,12 +391,8 @@ void RasteriseSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2
 
 void WalkCurvePiece(const QuadraticPiece& q, std::vector<CurveWalkDot>* dots) {
     AxisEquation inX = EquationOf(q, 1), inY = EquationOf(q, 0);
-    CurveVector p = q.s;
-    double u = 0;
     dots->clear();
-    do
-        dots->push_back({p, u});
-    while (StepAnyDirection(inX, inY, &p, &u));
+    WalkSteps(inX, inY, q.s, 0, [&](CurveVector p, double u) { dots->push_back({p, u}); });
 }
 
 CurveVector InflectionPoint(CurveVector p1, CurveVector p2, CurveVector f, CurveVector g) {
