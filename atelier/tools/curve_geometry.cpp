@@ -469,6 +469,14 @@ int EndSegmentPiece(CurveVector a, CurveVector b, CurveVector c, QuadraticPiece*
     return QuadraticFromTangents(a, b, e.t1, e.t2, out);
 }
 
+// An axis's u² term a, worked out as d - b, or 0 where it is no more than the rounding of that:
+// a piece whose axis runs straight would otherwise solve a quadratic whose roots are all rounding,
+// which refuses every step along it and leaves the piece out.
+double SquaredTerm(double a, double d, double b) {
+    double rounding = 16 * std::numeric_limits<double>::epsilon() * (std::fabs(d) + std::fabs(b));
+    return std::fabs(a) <= rounding ? 0 : a;
+}
+
 int QuadraticFromTangents(CurveVector s, CurveVector e, CurveVector t1, CurveVector t2,
                           QuadraticPiece* out) {
     double dx = e.x - s.x, dy = e.y - s.y;
@@ -490,7 +498,7 @@ int QuadraticFromTangents(CurveVector s, CurveVector e, CurveVector t1, CurveVec
         by = s1 * bx;
         ay = dy - by;
     }
-    *out = {s, {bx, by}, {ax, ay}};
+    *out = {s, {bx, by}, {SquaredTerm(ax, dx, bx), SquaredTerm(ay, dy, by)}};
     return 1;
 }
 

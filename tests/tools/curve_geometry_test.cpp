@@ -149,7 +149,11 @@ Pixels Reachable(const Pixels& set, std::pair<int32_t, int32_t> from) {
 TEST_F(CurveGeometry, WidthOneCurveIsAnEightConnectedChainBetweenItsEnds) {
     struct Case {
         Point p1, p2, p3;
-    } cases[] = {{{5, 70}, {40, 10}, {90, 60}}, {{10, 10}, {20, 40}, {80, 50}}};
+    } cases[] = {{{5, 70}, {40, 10}, {90, 60}},
+                 {{10, 10}, {20, 40}, {80, 50}},
+                 // Symmetric arches: each end piece's x runs straight, its u² term only rounding.
+                 {{0, 70}, {29, 65}, {58, 70}},
+                 {{0, 70}, {47, 64}, {94, 70}}};
     // Painted, as spans keep two runs a row and this curve meets some rows three times.
     g_CurveSpanMode = 0;
     g_CurrentColour[0] = g_CurrentColour[1] = g_CurrentColour[2] = 255;
