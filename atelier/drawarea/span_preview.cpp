@@ -331,12 +331,41 @@ void PreviewShapeSpans(WindowHandle window, int32_t left, int32_t top, int32_t r
     PreviewShapeSpansAtZoom(window, left, top, right, bottom, spans);
 }
 
+namespace {
+
+// The previous preview of a table: the saved copy of the table's set.
+const RowSpanPair* SavedSpansOf(const RowSpanPair* spans) {
+    return spans == g_ShapeSpans ? g_ShapeSpansSaved : g_CurveSpansSaved;
+}
+
+void DrawSpanRowsInColour(SpanSurface* s, int32_t top, int32_t bottom, const RowSpanPair* spans,
+                          Colour colour) {
+    BrushHandle own = s->brush;
+    s->brush = CreateSolidBrush(colour);
+    DrawSpanRows(*s, top, bottom, spans);
+    DeleteObject(s->brush);
+    s->brush = own;
+}
+
+} // namespace
+
 void PreviewShapeSpansAtZoom(WindowHandle window, int32_t, int32_t top, int32_t, int32_t bottom,
                              const RowSpanPair* spans) {
-    const RowSpanPair* saved = spans == g_ShapeSpans ? g_ShapeSpansSaved : g_CurveSpansSaved;
     SpanSurface s;
     if (!OpenSpanSurface(window, 1, &s)) return;
-    EraseSpanRowsBesideDraw(s, top, bottom, saved, spans);
+    EraseSpanRowsBesideDraw(s, top, bottom, SavedSpansOf(spans), spans);
     DrawSpanRows(s, top, bottom, spans);
+    CloseSpanSurface(&s);
+}
+
+void PreviewShapeSpanPair(WindowHandle window, int32_t top, int32_t bottom,
+                          const RowSpanPair* first, Colour firstColour, const RowSpanPair* second,
+                          Colour secondColour) {
+    SpanSurface s;
+    if (!OpenSpanSurface(window, 1, &s)) return;
+    EraseSpanRowsBesideDraw(s, top, bottom, SavedSpansOf(first), first);
+    EraseSpanRowsBesideDraw(s, top, bottom, SavedSpansOf(second), second);
+    DrawSpanRowsInColour(&s, top, bottom, first, firstColour);
+    DrawSpanRowsInColour(&s, top, bottom, second, secondColour);
     CloseSpanSurface(&s);
 }

@@ -87,3 +87,9 @@ void PreviewShapeSpans(WindowHandle window, int32_t left, int32_t top, int32_t r
                        int32_t bottom, const RowSpanPair* spans);
 void PreviewShapeSpansAtZoom(WindowHandle window, int32_t left, int32_t top, int32_t right,
                              int32_t bottom, const RowSpanPair* spans);
+// Two tables previewed at once, each in its own colour, outside the knit modes: both erased
+// before either is drawn, so that the second one's erase never takes back what the first has just
+// drawn where the two meet.
+void PreviewShapeSpanPair(WindowHandle window, int32_t top, int32_t bottom,
+                          const RowSpanPair* first, Colour firstColour, const RowSpanPair* second,
+                          Colour secondColour);

@@ -19,7 +19,8 @@
 
 namespace {
 
-enum class CurveUse { Preview, Rasterise, Commit, Paint, Restore };
+// PreviewSpans works out a preview's table without showing it, for a caller that shows two.
+enum class CurveUse { Preview, PreviewSpans, Rasterise, Commit, Paint, Restore };
 
 Rect WholeImage() {
     return {0, 0, g_ImageWidth - 1, g_ImageHeight - 1};
@@ -203,6 +204,8 @@ void FinishStraightStroke(WindowHandle window, Rect r, RowSpanPair* spans, Curve
     case CurveUse::Preview:
         ShowSpans(window, spans);
         break;
+    case CurveUse::PreviewSpans:
+        break;
     case CurveUse::Commit:
         FillShapeSpansWithCurrentColour(window, r.left, r.top, r.right, r.bottom, spans,
                                         g_UndoRowSpans);
@@ -219,7 +222,7 @@ void FinishStraightStroke(WindowHandle window, Rect r, RowSpanPair* spans, Curve
 void CurveStrokeOp(WindowHandle window, const CurveStroke& s, StrokeNeighbours n,
                    RowSpanPair* spans, CurveUse use) {
     StrokeDrawing drawing(s, use);
-    int preview = use == CurveUse::Preview;
+    int preview = use == CurveUse::Preview || use == CurveUse::PreviewSpans;
     g_CurveSpanMode = preview ? 1 : 0;
     Point start = {s.startX, s.startY}, second = {s.secondX, s.secondY};
     Point third = {s.thirdX, s.thirdY};
@@ -242,7 +245,7 @@ void CurveStrokeOp(WindowHandle window, const CurveStroke& s, StrokeNeighbours n
                                n.next.y, clip, undo, spans);
     g_CurveNextShownRow = nullptr;
     const Rect& v = g_VisibleRect;
-    if (preview) {
+    if (use == CurveUse::Preview) {
         // Elsewhere the preview draws these spans again after its erase, over the rubber band.
         if (KnitWorkMode()) RubberBandPaintSpans(window, v.left, v.top, v.right, v.bottom, spans);
         ShowSpans(window, spans);
@@ -304,6 +307,33 @@ void PaintThreePointCurve(WindowHandle window, int32_t startX, int32_t startY, i
 void PreviewCurveStroke(WindowHandle window, const CurveStroke& s, StrokeNeighbours n,
                         RowSpanPair* spans) {
     CurveStrokeOp(window, s, n, spans, CurveUse::Preview);
+}
+
+namespace {
+
+// The brush colour of the stroke's own colour.
+Colour StrokeColour(const CurveStroke& s) {
+    auto c = uint32_t(s.colour);
+    return MakeColour(uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
+}
+
+} // namespace
+
+void PreviewJoinedCurveStrokes(WindowHandle window, const CurveStroke& previous,
+                               StrokeNeighbours previousNeighbours, RowSpanPair* previousSpans,
+                               const CurveStroke& defined, StrokeNeighbours neighbours,
+                               RowSpanPair* spans) {
+    // The knit previews draw row by row over their rubber bands, each table in turn.
+    if (KnitWorkMode()) {
+        PreviewCurveStroke(window, previous, previousNeighbours, previousSpans);
+        PreviewCurveStroke(window, defined, neighbours, spans);
+        return;
+    }
+    CurveStrokeOp(window, previous, previousNeighbours, previousSpans, CurveUse::PreviewSpans);
+    CurveStrokeOp(window, defined, neighbours, spans, CurveUse::PreviewSpans);
+    const Rect& v = g_VisibleRect;
+    PreviewShapeSpanPair(window, v.top, v.bottom, previousSpans, StrokeColour(previous), spans,
+                         StrokeColour(defined));
 }
 
 void CommitCurveStroke(WindowHandle window, const CurveStroke& s, StrokeNeighbours n,

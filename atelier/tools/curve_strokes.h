@@ -58,6 +58,13 @@ struct StrokeNeighbours {
 // spans and redrawn; painted without undo spans or redraw; taken back from the undo copy.
 void PreviewCurveStroke(WindowHandle window, const CurveStroke& s, StrokeNeighbours n,
                         RowSpanPair* spans);
+// A joined previous stroke reshaped and the stroke being defined, previewed together: both
+// tables (not emptied here) erased before either is drawn, so that where the two meet the second
+// one's erase never takes back what the first has just drawn.
+void PreviewJoinedCurveStrokes(WindowHandle window, const CurveStroke& previous,
+                               StrokeNeighbours previousNeighbours, RowSpanPair* previousSpans,
+                               const CurveStroke& defined, StrokeNeighbours neighbours,
+                               RowSpanPair* spans);
 void CommitCurveStroke(WindowHandle window, const CurveStroke& s, StrokeNeighbours n,
                        RowSpanPair* spans);
 void PaintCurveStroke(WindowHandle window, const CurveStroke& s, StrokeNeighbours n,

@@ -105,13 +105,14 @@ void ShowPreviews(WindowHandle w) {
     ResetShapeSpans();
     ResetCurveSpans();
     CurveStroke defined = DefinedStroke();
-    if (prev.x != kNoPoint) {
-        // The previous stroke reshaped by the new one's middle point.
-        PreviewCurveStroke(w, LastStroke(),
-                           {OwnPrev(g_CurveStrokeCount - 1), StrokeMiddlePoint(defined)},
-                           g_CurveStrokeSpans);
+    if (prev.x == kNoPoint) {
+        PreviewCurveStroke(w, defined, {prev, kNone}, g_CurvePreviewSpans);
+        return;
     }
-    PreviewCurveStroke(w, defined, {prev, kNone}, g_CurvePreviewSpans);
+    // The previous stroke reshaped by the new one's middle point.
+    PreviewJoinedCurveStrokes(w, LastStroke(),
+                              {OwnPrev(g_CurveStrokeCount - 1), StrokeMiddlePoint(defined)},
+                              g_CurveStrokeSpans, defined, {prev, kNone}, g_CurvePreviewSpans);
 }
 
 void RefreshView(WindowHandle w) {

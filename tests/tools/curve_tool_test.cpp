@@ -7,6 +7,8 @@
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
 
+#include <map>
+
 namespace {
 
 // The Curve tool started from its card, on an image that differs from pixel to pixel, so that
@@ -40,6 +42,18 @@ class CurveTool : public ToolWindowTest {
         Click(a);
         Click(b);
         Click(c);
+    }
+    // The view at zoom level `level`, the curve list emptied, one curve at pen width `width`
+    // committed and Continuous Curve switched on for the next.
+    void JoinNextCurveAt(int32_t level, int32_t width) {
+        g_ZoomLevel = level;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
+        DispatchPendingMessages(1000);
+        SendMessage(main, UM_UNDO, 0, 0);
+        g_ContinuousCurveState = 0;
+        g_PenWidth = width;
+        Curve({40, 150}, {140, 150}, {90, 100});
+        ContinuousCurveCmd();
     }
 };
 
@@ -160,14 +174,7 @@ TEST_F(CurveTool, JoinedPreviewKeepsThePreviousCurveAsWalkedAfresh) {
         return v;
     };
     for (int32_t level : {1, 0}) {
-        g_ZoomLevel = level;
-        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
-        DispatchPendingMessages(1000);
-        SendMessage(main, UM_UNDO, 0, 0);
-        g_ContinuousCurveState = 0;
-        g_PenWidth = 7;
-        Curve({40, 150}, {140, 150}, {90, 100});
-        ContinuousCurveCmd();
+        JoinNextCurveAt(level, 7);
         g_PenWidth = 4;
         Click({240, 150});
         for (Point p : {Point{190, 200}, Point{200, 230}, Point{190, 200}, Point{170, 60}}) {
@@ -236,6 +243,46 @@ TEST_F(CurveTool, LineAndCurveHandOverTheLastPointByButtonAndKey) {
     SwitchToLineCmd(); // no point yet: the Line starts afresh
     EXPECT_EQ(g_ToolProc, DrawLineProc);
     EXPECT_EQ(g_ToolState, 1);
+}
+
+// The previous curve's preview lies under the next one's where they meet: the next one's erase
+// must not take back what the previous one has just drawn there.
+TEST_F(CurveTool, JoinedPreviewShowsBothCurvesWholeInTheirOwnColours) {
+    const Colour first = MakeColour(30, 200, 10), second = MakeColour(200, 40, 90);
+    auto expectShown = [](const RowSpanPair* spans, Colour colour,
+                          std::map<std::pair<int32_t, int32_t>, Colour>* shown) {
+        SpanView view = MakeSpanView(g_hDrawArea);
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (auto [a, b] : {std::pair{spans[y].left1, spans[y].right1},
+                                std::pair{spans[y].left2, spans[y].right2}}) {
+                Rect r = a <= b ? SpanRowArea(view, a, b, y) : Rect{};
+                for (int32_t x = r.left; x < r.right; ++x)
+                    (*shown)[{x, r.top}] = colour;
+            }
+    };
+    Rect client;
+    GetClientRect(g_hDrawArea, &client);
+    for (int32_t level : {1, 0}) {
+        JoinNextCurveAt(level, 9);
+        g_CurrentColour[0] = 90, g_CurrentColour[1] = 40, g_CurrentColour[2] = 200;
+        Click({240, 150});
+        for (int i = 0; i < 12; ++i) {
+            Mouse(WM_MOUSEMOVE, {150 + (i * 37) % 130, 60 + (i * 53) % 130});
+            std::map<std::pair<int32_t, int32_t>, Colour> shown;
+            expectShown(g_CurveStrokeSpans, first, &shown);
+            expectShown(g_CurvePreviewSpans, second, &shown);
+            DcHandle dc = GetWindowDc(g_hDrawArea);
+            int wrong = 0;
+            for (auto [p, colour] : shown)
+                wrong += p.first < client.right && p.second < client.bottom &&
+                         GetPixelColour(dc, p.first, p.second) != colour;
+            ReleaseWindowDc(g_hDrawArea, dc);
+            EXPECT_EQ(wrong, 0) << "level " << level << ", move " << i;
+        }
+        Mouse(WM_RBUTTONDOWN, {150, 60});
+        ContinuousCurveCmd();
+        g_CurrentColour[0] = 10, g_CurrentColour[1] = 200, g_CurrentColour[2] = 30;
+    }
 }
 
 TEST_F(CurveTool, HoveredColoursShowInThePreviewsOnly) {
