@@ -161,8 +161,9 @@ inline int StepAlongY(const AxisEquation& inY, CurveVector* p, double* u) {
 // On a steep stretch the walk's first try, along x, fails at nearly every step, and its square
 // root and divisions hold up the steps after it. Once a step went along y, the walk works out the
 // y step first and takes it without trying x where the x step surely fails. This needs x to step
-// one way only (`xWay`) and to run that way at the piece's end, so that it never passes a target
-// ahead and comes back; and y to run one way over [u, 1], at a rate of at least r there, with x
+// one way only (`xWay`) and, where it turns back before the piece's end, to run back less than
+// half of kSureGap, so that it never passes a target ahead and comes back short of it by a gap
+// the bound trusts; and y to run one way over [u, 1], at a rate of at least r there, with x
 // running at most R, and the y step to go that way. x, short of its target by `gap` where y
 // reaches its own, then gets there no sooner than gap / R later in u, when y is past its target
 // by at least r gap / R; with gap above `surelyShort` that is kSureGap, ten times what rounding
@@ -189,8 +190,10 @@ SteepStretch StartSteepStretch(const AxisEquation& inX, const AxisEquation& inY)
     const bool* refused = inX.can.refused;
     double way = refused[0] == refused[1] ? 0 : refused[0] ? 1 : -1;
     const StepAxes &x = inX.e, &y = inY.e;
-    if (way == 0 || way * (x.b + 2 * x.a) < 0 || !inY.can.conditioned || y.a == 0)
-        return {0, 0, 0, INFINITY};
+    // Where x turns back its u² term is not 0, and it runs (b + 2a)² / 4|a| back after the vertex.
+    double atEnd = x.b + 2 * x.a;
+    int turnsFar = way * atEnd < 0 && !(atEnd * atEnd / (4 * std::fabs(x.a)) < kSureGap / 2);
+    if (way == 0 || turnsFar || !inY.can.conditioned || y.a == 0) return {0, 0, 0, INFINITY};
     // Worked out when a steep stretch first begins.
     return {way, -1, 0, INFINITY};
 }

@@ -126,14 +126,17 @@ TEST(CurveWalks, AWalkLeavingOutRootsThatCannotStepGetsTheDotsOfTryingEveryRoot)
     struct Axis {
         double b, a;
     };
-    // The last four run back a little under or over a pixel after the vertex or before it.
+    // {180.1, -100} .. {-20.1, 100} run back a little under or over a pixel after the vertex or
+    // before it; the last six turn back just before the end, by 1e-4, 4e-3 and 6e-3.
     const Axis axes[] = {
-        {30, 20},      {kNegativeZero, 45}, {-30, -20},   {kNegativeZero, -45},
-        {-0.5, 30},    {0.5, -30},          {-60, 24},    {-48, 24},
-        {-46, 24},     {-36, 24},           {60, -24},    {48, -24},
-        {46, -24},     {36, -24},           {250, -124},  {-250, 124},
-        {250, -126},   {0.5, 1e-13},        {200, 0},     {180.1, -100},
-        {179.9, -100}, {-19.9, 100},        {-20.1, 100},
+        {30, 20},      {kNegativeZero, 45}, {-30, -20},    {kNegativeZero, -45},
+        {-0.5, 30},    {0.5, -30},          {-60, 24},     {-48, 24},
+        {-46, 24},     {-36, 24},           {60, -24},     {48, -24},
+        {46, -24},     {36, -24},           {250, -124},   {-250, 124},
+        {250, -126},   {0.5, 1e-13},        {200, 0},      {180.1, -100},
+        {179.9, -100}, {-19.9, 100},        {-20.1, 100},  {252, -126.1},
+        {-252, 126.1}, {250.6, -126},       {-250.6, 126}, {250.2, -126},
+        {-250.2, 126},
     };
     for (const Axis& x : axes)
         for (const Axis& y : axes)
