@@ -277,16 +277,14 @@ void AreasBesideFill(const SpanView& view, const RowBand& band, const RowSpanPai
     }
 }
 
-} // namespace
-
-void EraseSpanRowsBesideDraw(const SpanSurface& s, int32_t top, int32_t bottom,
-                             const RowSpanPair* saved, const RowSpanPair* spans) {
+// The areas EraseSpanRowsBesideDraw copies, added to g_PassAreas.
+void AddAreasBesideDraw(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* saved,
+                        const RowSpanPair* spans) {
     if (!saved) return;
     SpanRowRange rows = FilledSpanRows(saved);
     // The draw walks only the rows its table may fill.
     SpanRowRange drawn = spans ? FilledSpanRows(spans) : SpanRowRange{0, 0};
     const RowSpanPair none = {1, 0, 1, 0};
-    g_PassAreas.clear();
     AreaRun run = {};
     auto add = [](const Rect& r) { g_PassAreas.push_back(r); };
     for (int32_t y = std::max(top, rows.top), end = std::min(bottom, rows.bottom); y < end; ++y) {
@@ -298,6 +296,15 @@ void EraseSpanRowsBesideDraw(const SpanSurface& s, int32_t top, int32_t bottom,
         AreasBesideFill(s.view, band, old, now, [&](const Rect& r) { AddArea(&run, r, add); });
     }
     if (run.open) add(run.area);
+}
+
+} // namespace
+
+void EraseSpanRowsBesideDraw(const SpanSurface& s, int32_t top, int32_t bottom,
+                             const RowSpanPair* saved, const RowSpanPair* spans) {
+    if (!saved) return;
+    g_PassAreas.clear();
+    AddAreasBesideDraw(s, top, bottom, saved, spans);
     CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
 }
 
@@ -363,8 +370,11 @@ void PreviewShapeSpanPair(WindowHandle window, int32_t top, int32_t bottom,
                           Colour secondColour) {
     SpanSurface s;
     if (!OpenSpanSurface(window, 1, &s)) return;
-    EraseSpanRowsBesideDraw(s, top, bottom, SavedSpansOf(first), first);
-    EraseSpanRowsBesideDraw(s, top, bottom, SavedSpansOf(second), second);
+    // The back buffer is the copies' only source: one call copies both tables' areas.
+    g_PassAreas.clear();
+    AddAreasBesideDraw(s, top, bottom, SavedSpansOf(first), first);
+    AddAreasBesideDraw(s, top, bottom, SavedSpansOf(second), second);
+    CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
     DrawSpanRowsInColour(&s, top, bottom, first, firstColour);
     DrawSpanRowsInColour(&s, top, bottom, second, secondColour);
     CloseSpanSurface(&s);

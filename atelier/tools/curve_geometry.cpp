@@ -255,7 +255,7 @@ void WalkSteps(const AxisEquation& inX, const AxisEquation& inY, CurveVector p, 
 // a dash metering them, a walk's stamps are all StampPenDot, and a run goes out in one call.
 // Painting the same pixel again changes nothing, so a direct walk then stamps a dot only where
 // its rounded point moved.
-constexpr size_t kDotRun = 64;
+constexpr size_t kDotRun = 256;
 enum class DotRunUse { Metered, Spans, MovedDots };
 struct DotSink {
     RowSpanPair* spans;
