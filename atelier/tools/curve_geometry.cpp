@@ -161,19 +161,22 @@ inline int StepAlongY(const AxisEquation& inY, CurveVector* p, double* u) {
 // On a steep stretch the walk's first try, along x, fails at nearly every step, and its square
 // root and divisions hold up the steps after it. Once a step went along y, the walk works out the
 // y step first and takes it without trying x where the x step surely fails. This needs x to step
-// one way only (`xWay`) and, where it turns back before the piece's end, to run back less than
-// half of kSureGap, so that it never passes a target ahead and comes back short of it by a gap
-// the bound trusts; and y to run one way over [u, 1], at a rate of at least r there, with x
+// one way only (`xWay`), running back before the piece's end, if at all, by less than half of
+// kSureGap (`backRun`); and y to run one way over [u, 1], at a rate of at least r there, with x
 // running at most R, and the y step to go that way. x, short of its target by `gap` where y
-// reaches its own, then gets there no sooner than gap / R later in u, when y is past its target
-// by at least r gap / R; with gap above `surelyShort` that is kSureGap, ten times what rounding
-// can move y's positions and the x root there. As u grows r can only grow and R only shrink, so a
+// reaches its own, has not passed the target and come back where gap is above twice the run
+// back; it then gets there no sooner than gap / R later in u, when y is past its target by at
+// least r gap / R. With gap above `surelyShort` that overshoot is twice what rounding can move y's
+// positions and the x root there, by RootError, itself several times the quadratic formula's
+// worst case; where an axis's u² term is under 1 its roots can lose more, and the overshoot is
+// kSureGap, ten times the rounding or more. As u grows r can only grow and R only shrink, so a
 // bound worked out at an earlier u holds.
 constexpr double kSureGap = 1e-2;
 constexpr int kRefreshSteps = 16;
 
 struct SteepStretch {
     double xWay;        // +1 or -1: the one way x steps; 0 where y never steps first
+    double backRun;     // how far x runs back after its vertex before the piece's end
     double rounding;    // what rounding can move y's positions, in pixels
     double yWay;        // the way y runs over [u, 1] where surelyShort was worked out
     double surelyShort; // the gap beyond which the x step surely fails
@@ -192,10 +195,11 @@ SteepStretch StartSteepStretch(const AxisEquation& inX, const AxisEquation& inY)
     const StepAxes &x = inX.e, &y = inY.e;
     // Where x turns back its u² term is not 0, and it runs (b + 2a)² / 4|a| back after the vertex.
     double atEnd = x.b + 2 * x.a;
-    int turnsFar = way * atEnd < 0 && !(atEnd * atEnd / (4 * std::fabs(x.a)) < kSureGap / 2);
-    if (way == 0 || turnsFar || !inY.can.conditioned || y.a == 0) return {0, 0, 0, INFINITY};
+    double backRun = way * atEnd < 0 ? atEnd * atEnd / (4 * std::fabs(x.a)) : 0;
+    if (way == 0 || !(backRun < kSureGap / 2) || !inY.can.conditioned || y.a == 0)
+        return {0, 0, 0, 0, INFINITY};
     // Worked out when a steep stretch first begins.
-    return {way, -1, 0, INFINITY};
+    return {way, backRun, -1, 0, INFINITY};
 }
 
 void BoundSteepStretch(SteepStretch* w, const StepAxes& x, const StepAxes& y, double u) {
@@ -208,7 +212,9 @@ void BoundSteepStretch(SteepStretch* w, const StepAxes& x, const StepAxes& y, do
     w->yWay = yAtEnd > 0 ? 1 : -1;
     double fastestX = std::max(std::fabs(x.b + 2 * x.a * u), std::fabs(x.b + 2 * x.a));
     double slowestY = std::min(std::fabs(yAtU), std::fabs(yAtEnd));
-    w->surelyShort = std::max(kSureGap, w->rounding + kSureGap * fastestX / slowestY);
+    double overshoot = std::fabs(x.a) >= 1 && std::fabs(y.a) >= 1 ? 2 * w->rounding : kSureGap;
+    w->surelyShort =
+        std::max(overshoot, w->rounding + overshoot * fastestX / slowestY) + 2 * w->backRun;
 }
 
 // The steps of a steep stretch, each dot visited, until a step goes along x (1) or none is left

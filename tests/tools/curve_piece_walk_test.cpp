@@ -141,6 +141,11 @@ TEST(CurveWalks, AWalkLeavingOutRootsThatCannotStepGetsTheDotsOfTryingEveryRoot)
     for (const Axis& x : axes)
         for (const Axis& y : axes)
             pieces.push_back({{100.25, 200.5}, {x.b, y.b}, {x.a, y.a}});
+    // Steep at a slope just over 1 all along: x misses its target by about d where y reaches its
+    // own, on either side of the least miss a steep stretch trusts.
+    for (double d : {1e-4, 4e-4, 1e-3, 4e-3})
+        for (double way : {1.0, -1.0})
+            pieces.push_back({{1303.5, 1102.25}, {0, 0}, {way * 200 * (1 - d), 200}});
     // Nearly straight along x: the roots there are mostly rounding, and steps back do step.
     pieces.push_back({{-7510, -9640}, {1604, -1724}, {0x1.4af3f7ce2fc36p-34, -155.5}});
     pieces.push_back({{6630, 1340}, {-1374, 1544}, {-0x1.cdcb7d7ef5404p-34, -128.25}});
