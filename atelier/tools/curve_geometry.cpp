@@ -171,6 +171,13 @@ inline int StepAlongY(const AxisEquation& inY, CurveVector* p, double* u) {
 // worst case; where an axis's u² term is under 1 its roots can lose more, and the overshoot is
 // kSureGap, ten times the rounding or more. As u grows r can only grow and R only shrink, so a
 // bound worked out at an earlier u holds.
+//
+// Where y turns back at its vertex v within [u, 1], y's rate falls to 0 there, and r is taken
+// at w, three quarters of the way from u to v, for the targets up to y's position halfway
+// (`yReach`, in y's way) that also fall short of y's end by twice the overshoot. x then reaches
+// its target at or after c + gap / R, which lies before w for a root c before halfway where
+// that quarter holds 1 / R and the root's rounding; from there y, running its way at r or more
+// up to w and then turning back at most to its end, keeps past its target by the overshoot.
 constexpr double kSureGap = 1e-2;
 constexpr int kRefreshSteps = 16;
 
@@ -178,7 +185,8 @@ struct SteepStretch {
     double xWay;        // +1 or -1: the one way x steps; 0 where y never steps first
     double backRun;     // how far x runs back after its vertex before the piece's end
     double rounding;    // what rounding can move y's positions, in pixels
-    double yWay;        // the way y runs over [u, 1] where surelyShort was worked out
+    double yWay;        // the way y runs from u where surelyShort was worked out
+    double yReach;      // the farthest target, times yWay, that the bound holds for
     double surelyShort; // the gap beyond which the x step surely fails
 };
 
@@ -197,22 +205,36 @@ SteepStretch StartSteepStretch(const AxisEquation& inX, const AxisEquation& inY)
     double atEnd = x.b + 2 * x.a;
     double backRun = way * atEnd < 0 ? atEnd * atEnd / (4 * std::fabs(x.a)) : 0;
     if (way == 0 || !(backRun < kSureGap / 2) || !inY.can.conditioned || y.a == 0)
-        return {0, 0, 0, 0, INFINITY};
+        return {0, 0, 0, 0, 0, INFINITY};
     // Worked out when a steep stretch first begins.
-    return {way, backRun, -1, 0, INFINITY};
+    return {way, backRun, -1, 0, 0, INFINITY};
+}
+
+// y's slowest rate where the bound holds and, in yReach, the targets it holds for; 0 for none.
+double SlowestYRate(SteepStretch* w, const StepAxes& y, double u, double fastestX,
+                    double overshoot) {
+    double yAtU = y.b + 2 * y.a * u, yAtEnd = y.b + 2 * y.a;
+    w->yWay = yAtU > 0 ? 1 : -1;
+    w->yReach = INFINITY;
+    if (yAtU * yAtEnd > 0) return std::min(std::fabs(yAtU), std::fabs(yAtEnd));
+    double v = -y.b / (2 * y.a);
+    if (!(yAtU != 0 && (v - u) / 4 > 1 / fastestX + RootError(y))) return 0;
+    w->yReach = std::min(w->yWay * At(y.s, y.b, y.a, u + (v - u) / 2),
+                         w->yWay * At(y.s, y.b, y.a, 1) - 2 * overshoot);
+    return std::fabs(yAtU) / 4;
 }
 
 void BoundSteepStretch(SteepStretch* w, const StepAxes& x, const StepAxes& y, double u) {
-    double yAtU = y.b + 2 * y.a * u, yAtEnd = y.b + 2 * y.a;
     if (w->rounding < 0)
         w->rounding =
-            std::max(std::fabs(y.b), std::fabs(yAtEnd)) * (RootError(x) + RootError(y)) + 1e-5;
+            std::max(std::fabs(y.b), std::fabs(y.b + 2 * y.a)) * (RootError(x) + RootError(y)) +
+            1e-5;
     w->surelyShort = INFINITY;
-    if (!(yAtU * yAtEnd > 0) || !(w->rounding < kSureGap / 10)) return;
-    w->yWay = yAtEnd > 0 ? 1 : -1;
+    if (!(w->rounding < kSureGap / 10)) return;
     double fastestX = std::max(std::fabs(x.b + 2 * x.a * u), std::fabs(x.b + 2 * x.a));
-    double slowestY = std::min(std::fabs(yAtU), std::fabs(yAtEnd));
     double overshoot = std::fabs(x.a) >= 1 && std::fabs(y.a) >= 1 ? 2 * w->rounding : kSureGap;
+    double slowestY = SlowestYRate(w, y, u, fastestX, overshoot);
+    if (!(slowestY > 0)) return;
     w->surelyShort =
         std::max(overshoot, w->rounding + overshoot * fastestX / slowestY) + 2 * w->backRun;
 }
@@ -234,7 +256,7 @@ int WalkSteepStretch(const AxisEquation& inX, const AxisEquation& inY, SteepStre
         CurveVector to = *p;
         double c = *u, way = w->xWay;
         int onY = StepAlongY(inY, &to, &c);
-        if (!onY || !((to.y - p->y) * w->yWay > 0) ||
+        if (!onY || !((to.y - p->y) * w->yWay > 0) || !(to.y * w->yWay <= w->yReach) ||
             !(way * ((p->x + way) - to.x) > w->surelyShort)) {
             if (StepAlongX(inX, p, u)) return 1;
             if (!onY) return 0;

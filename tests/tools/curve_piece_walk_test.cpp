@@ -146,6 +146,23 @@ TEST(CurveWalks, AWalkLeavingOutRootsThatCannotStepGetsTheDotsOfTryingEveryRoot)
     for (double d : {1e-4, 4e-4, 1e-3, 4e-3})
         for (double way : {1.0, -1.0})
             pieces.push_back({{1303.5, 1102.25}, {0, 0}, {way * 200 * (1 - d), 200}});
+    // Steep while y runs to its vertex within the piece: y then turns back a little, or far past
+    // where it started, either way on either axis.
+    const QuadraticPiece turning[] = {
+        {{1628.9, 1462.81}, {-1.981, 249.378}, {96.081, -129.186}},
+        {{1603.25, 1402.75}, {-0.249, 200.498}, {100, -100.249}},
+        {{0x1.e3774f59b4622p+11, 0x1.0db0ae363f89p+10},
+         {-0x1.5fb435fc7a465p+3, 0x1.78e55b811cfb8p+7},
+         {0x1.e41f0d7887fcdp+4, -0x1.9d6c050f38b47p+8}},
+        {{0x1.9d1762f2dbc36p+9, 0x1.0fd63c210780bp+11},
+         {0x1.2979f74f8c9d3p+4, 0x1.69a9a38a0f995p+5},
+         {-0x1.5da3b9b59c354p+6, -0x1.3b2b7f9986a08p+7}},
+    };
+    for (const QuadraticPiece& q : turning)
+        for (double wx : {1.0, -1.0})
+            for (double wy : {1.0, -1.0})
+                pieces.push_back(
+                    {{q.s.x, q.s.y}, {wx * q.b.x, wy * q.b.y}, {wx * q.a.x, wy * q.a.y}});
     // Nearly straight along x: the roots there are mostly rounding, and steps back do step.
     pieces.push_back({{-7510, -9640}, {1604, -1724}, {0x1.4af3f7ce2fc36p-34, -155.5}});
     pieces.push_back({{6630, 1340}, {-1374, 1544}, {-0x1.cdcb7d7ef5404p-34, -128.25}});
