@@ -78,7 +78,9 @@ int AcceptStep(const StepAxes& e, double candidate, double u, double otherNow, d
 // before u. Where both are left the vertex lies within the piece: the axis runs b² / 4|a| one way
 // up to it and (b + 2a)² / 4|a| back after it. Where it runs one way short of a pixel by far more
 // than positions and roots round, no target a pixel on that way is reached after u, and that
-// step is refused too. Out of line: inlined, it costs the walk the inlining of its steps.
+// step is refused too. A linear axis runs the way of b, and its one root (target - s) / b keeps
+// order against a gap of 1 / |b| where |s| + |b| is far below 1 / eps: a step back is refused.
+// Out of line: inlined, it costs the walk the inlining of its steps.
 struct StepRoots {
     bool first, second;
     bool refused[2]; // the step by -1 and by +1
@@ -88,7 +90,11 @@ struct StepRoots {
 constexpr double kShortRun = 1 - 1e-3;
 
 [[gnu::noinline]] StepRoots RootsThatCanStep(const StepAxes& e) {
-    if (e.a == 0) return {true, true, {false, false}, false};
+    if (e.a == 0) {
+        bool conditioned = e.b != 0 && std::fabs(e.s) + std::fabs(e.b) < 1e9;
+        if (!conditioned) return {true, true, {false, false}, false};
+        return {true, true, {e.b > 0, e.b < 0}, true};
+    }
     double vertex = -e.b / (2 * e.a);
     bool first = !(e.a < 0 && e.b <= 0) && !(e.a > 0 && vertex > 1);
     bool second = !(e.a > 0 && e.b >= 0) && !(e.a < 0 && vertex > 1);
@@ -172,6 +178,14 @@ inline int StepAlongY(const AxisEquation& inY, CurveVector* p, double* u) {
 // kSureGap, ten times the rounding or more. As u grows r can only grow and R only shrink, so a
 // bound worked out at an earlier u holds.
 //
+// Where x is tried on gaps the bound does not trust, the roots' rounding is bounded from the
+// axes' rates instead (WindowRounding): over [u, 1] where neither axis turns there, which then
+// holds at every later u; else at each bound over [u, w], with r and R too, where y has run its
+// way kWindowPixels from u at w (or w is 1). The next kRefreshSteps targets lie at least three
+// pixels short of y's position at w, so that an x target met past w is met where y is past its
+// own by more than any root's rounding moves it, and the roots met within [u, w] round no more
+// than the axes' rates there allow (RootRoundsWithin).
+//
 // Where y turns back at its vertex v within [u, 1], y's rate falls to 0 there, and r is taken
 // at w, three quarters of the way from u to v, for the targets up to y's position halfway
 // (`yReach`, in y's way) that also fall short of y's end by twice the overshoot. x then reaches
@@ -180,6 +194,7 @@ inline int StepAlongY(const AxisEquation& inY, CurveVector* p, double* u) {
 // up to w and then turning back at most to its end, keeps past its target by the overshoot.
 constexpr double kSureGap = 1e-2;
 constexpr int kRefreshSteps = 16;
+constexpr double kWindowPixels = kRefreshSteps + 3;
 
 struct SteepStretch {
     double xWay;        // +1 or -1: the one way x steps; 0 where y never steps first
@@ -188,13 +203,69 @@ struct SteepStretch {
     double yWay;        // the way y runs from u where surelyShort was worked out
     double yReach;      // the farthest target, times yWay, that the bound holds for
     double surelyShort; // the gap beyond which the x step surely fails
+    // How the rounding is bounded: kLoose, then after x was tried on a gap the bound did not
+    // trust kAskTight, kTightToEnd where the roots over [u, 1] round little, and else or after
+    // further tries kWindowed.
+    int rounds;
 };
+enum : int { kLoose, kAskTight, kWindowed, kTightToEnd };
+// What a try of x on an untrusted gap asks for, by the way the rounding is bounded.
+constexpr int kRoundsAfterTry[] = {kAskTight, kAskTight, kWindowed, kWindowed};
 
 // How far a root of the axis's equation may lie from the true one, in u: the quadratic formula
-// loses about the square root of eps where the discriminant nears 0.
+// loses about the square root of eps where the discriminant nears 0, a linear root a few units
+// in the last place.
 double RootError(const StepAxes& e) {
+    if (e.a == 0) return 2e-7;
     double a = std::fabs(e.a);
     return 1e-7 * (std::fabs(e.b) / a + 2 + 1 / std::sqrt(a));
+}
+
+// The axis's least and greatest rate over [u, w]; the least is 0 where it turns within.
+struct AxisRates {
+    double slowest, fastest;
+};
+AxisRates RatesOver(const StepAxes& e, double u, double w) {
+    double at = e.b + 2 * e.a * u, to = e.b + 2 * e.a * w;
+    double slowest = at * to > 0 ? std::min(std::fabs(at), std::fabs(to)) : 0;
+    return {slowest, std::max(std::fabs(at), std::fabs(to))};
+}
+
+// Whether the rounding of a root for a target near the piece moves it by no more than
+// `limit` / `rate` in u where the axis's rate at the root lies within r: the discriminant
+// b² + 4a (target - s) rounds by at most 4 eps (b² + 4 |a| |target - s|), which moves its square
+// root by that over the rate there, and the square root, the sum and the quotient round by eps
+// each; eight times that for room. Worked out without dividing.
+bool RootRoundsWithin(const StepAxes& e, AxisRates r, double rate, double limit) {
+    constexpr double kEps = std::numeric_limits<double>::epsilon();
+    double a = std::fabs(e.a), b = std::fabs(e.b), reach = b + a + 2;
+    if (e.a == 0) return rate * 8 * kEps * (reach + b) <= limit * b;
+    double disc = 4 * kEps * (b * b + 4 * a * reach);
+    double scaled = 8 * (disc + r.slowest * kEps * (b + 2 * r.fastest)) + 16 * a * kEps * r.slowest;
+    return rate * scaled <= limit * 2 * a * r.slowest;
+}
+
+// Where y, running its way over [u, 1], has surely run kWindowPixels from u: u + d with
+// d = 1.5 kWindowPixels / g, g y's rate at u, where y's gain g d + a d² there reaches it with room
+// for its rounding; else 1.
+double WindowEnd(const StepAxes& y, double u, double yWay) {
+    double g = std::fabs(y.b + 2 * y.a * u), d = 1.5 * kWindowPixels / g;
+    if (!(u + d < 1 && g * d + y.a * yWay * d * d >= 1.01 * kWindowPixels)) return 1;
+    return u + d;
+}
+
+// What rounding can move the positions over a window where the axes run at rx and ry: where the
+// rounding of either axis's roots there moves them by 1e-6 pixels at most, the floor of 1e-5
+// pixels, those and the positions' own rounding; else `loose`.
+double WindowRounding(const StepAxes& x, const StepAxes& y, AxisRates rx, AxisRates ry,
+                      double loose) {
+    constexpr double kEps = std::numeric_limits<double>::epsilon();
+    double positions = 8 * kEps *
+                       (std::fabs(x.s) + std::fabs(x.b) + std::fabs(x.a) + std::fabs(y.s) +
+                        std::fabs(y.b) + std::fabs(y.a));
+    double rate = std::max(rx.fastest, ry.fastest);
+    if (!(RootRoundsWithin(x, rx, rate, 1e-6) && RootRoundsWithin(y, ry, rate, 1e-6))) return loose;
+    return std::min(loose, 1.2e-5 + positions);
 }
 
 SteepStretch StartSteepStretch(const AxisEquation& inX, const AxisEquation& inY) {
@@ -205,9 +276,9 @@ SteepStretch StartSteepStretch(const AxisEquation& inX, const AxisEquation& inY)
     double atEnd = x.b + 2 * x.a;
     double backRun = way * atEnd < 0 ? atEnd * atEnd / (4 * std::fabs(x.a)) : 0;
     if (way == 0 || !(backRun < kSureGap / 2) || !inY.can.conditioned || y.a == 0)
-        return {0, 0, 0, 0, 0, INFINITY};
+        return {0, 0, 0, 0, 0, INFINITY, 0};
     // Worked out when a steep stretch first begins.
-    return {way, backRun, -1, 0, 0, INFINITY};
+    return {way, backRun, -1, 0, 0, INFINITY, 0};
 }
 
 // y's slowest rate where the bound holds and, in yReach, the targets it holds for; 0 for none.
@@ -232,11 +303,26 @@ void BoundSteepStretch(SteepStretch* w, const StepAxes& x, const StepAxes& y, do
     w->surelyShort = INFINITY;
     if (!(w->rounding < kSureGap / 10)) return;
     double fastestX = std::max(std::fabs(x.b + 2 * x.a * u), std::fabs(x.b + 2 * x.a));
-    double overshoot = std::fabs(x.a) >= 1 && std::fabs(y.a) >= 1 ? 2 * w->rounding : kSureGap;
-    double slowestY = SlowestYRate(w, y, u, fastestX, overshoot);
+    double rounding = w->rounding;
+    int tight = (x.a == 0 || std::fabs(x.a) >= 1) && std::fabs(y.a) >= 1;
+    double slowestY = SlowestYRate(w, y, u, fastestX, tight ? 2 * rounding : kSureGap);
     if (!(slowestY > 0)) return;
+    // The tighter bounds cost the walk more than the x tries they save, but where the gaps run
+    // small. Where the roots over [u, 1] round little they do so at every later u.
+    if (w->rounds == kAskTight) {
+        double tighter = WindowRounding(x, y, RatesOver(x, u, 1), RatesOver(y, u, 1), rounding);
+        w->rounds = tighter < rounding ? kTightToEnd : kWindowed;
+        rounding = w->rounding = tighter;
+    }
+    if (w->rounds == kWindowed && w->yReach == INFINITY) {
+        double end = WindowEnd(y, u, w->yWay);
+        AxisRates rx = RatesOver(x, u, end), ry = RatesOver(y, u, end);
+        fastestX = rx.fastest, slowestY = ry.slowest;
+        rounding = WindowRounding(x, y, rx, ry, rounding);
+    }
+    double overshoot = tight ? 2 * rounding : kSureGap;
     w->surelyShort =
-        std::max(overshoot, w->rounding + overshoot * fastestX / slowestY) + 2 * w->backRun;
+        std::max(overshoot, rounding + overshoot * fastestX / slowestY) + 2 * w->backRun;
 }
 
 // The steps of a steep stretch, each dot visited, until a step goes along x (1) or none is left
@@ -260,6 +346,7 @@ int WalkSteepStretch(const AxisEquation& inX, const AxisEquation& inY, SteepStre
             !(way * ((p->x + way) - to.x) > w->surelyShort)) {
             if (StepAlongX(inX, p, u)) return 1;
             if (!onY) return 0;
+            w->rounds = kRoundsAfterTry[w->rounds];
         }
         *p = to, *u = c;
     }

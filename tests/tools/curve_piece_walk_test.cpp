@@ -147,8 +147,11 @@ TEST(CurveWalks, AWalkLeavingOutRootsThatCannotStepGetsTheDotsOfTryingEveryRoot)
         for (double way : {1.0, -1.0})
             pieces.push_back({{1303.5, 1102.25}, {0, 0}, {way * 200 * (1 - d), 200}});
     // Steep while y runs to its vertex within the piece: y then turns back a little, or far past
-    // where it started, either way on either axis.
+    // where it started; and steep on a straight x, y slowing to its vertex or from it; either way
+    // on either axis.
     const QuadraticPiece turning[] = {
+        {{1703.25, 1503.5}, {200, 500}, {0, -200}},
+        {{1703.25, 1503.5}, {150, 0}, {0, -201}},
         {{1628.9, 1462.81}, {-1.981, 249.378}, {96.081, -129.186}},
         {{1603.25, 1402.75}, {-0.249, 200.498}, {100, -100.249}},
         {{0x1.e3774f59b4622p+11, 0x1.0db0ae363f89p+10},
@@ -163,6 +166,13 @@ TEST(CurveWalks, AWalkLeavingOutRootsThatCannotStepGetsTheDotsOfTryingEveryRoot)
             for (double wy : {1.0, -1.0})
                 pieces.push_back(
                     {{q.s.x, q.s.y}, {wx * q.b.x, wy * q.b.y}, {wx * q.a.x, wy * q.a.y}});
+    // The joined preview's 45-degree pieces: x misses by 1e-4 to 2.5e-3 px at every step, its
+    // vertex at or near the end.
+    pieces.push_back({{0x1.77cp+10, 0x1.458p+10},
+                      {0x1.91000033d801ep+7, 0x1.920051eb29a35p+7},
+                      {-0x1.910051eb4afbcp+6, -0x1.90ffae14304cap+6}});
+    pieces.push_back(
+        {{0x1.45cp+10, 0x1.138p+10}, {0x1.fe161d1188aacp-1, 0}, {0x1.8e01e9e2ee775p+7, 200}});
     // Nearly straight along x: the roots there are mostly rounding, and steps back do step.
     pieces.push_back({{-7510, -9640}, {1604, -1724}, {0x1.4af3f7ce2fc36p-34, -155.5}});
     pieces.push_back({{6630, 1340}, {-1374, 1544}, {-0x1.cdcb7d7ef5404p-34, -128.25}});
