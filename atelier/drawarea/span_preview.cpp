@@ -261,41 +261,61 @@ void AreasBesideCellFill(const SpanView& view, const RowBand& band, const RowSpa
     }
 }
 
-// The areas of the saved spans on a shown row that the draw of the new spans does not cover.
+// The areas of the saved spans on a shown row of the fit or percentage view that the draw's
+// areas there, `filled`, do not cover.
 template <typename F>
 void AreasBesideFill(const SpanView& view, const RowBand& band, const RowSpanPair& saved,
-                     const RowSpanPair& drawn, F f) {
-    if (view.level > 0) return AreasBesideCellFill(view, band, saved, drawn, f);
-    Rect fills[2] = {FilledSpanArea(view, band, drawn.left1, drawn.right1),
-                     FilledSpanArea(view, band, drawn.left2, drawn.right2)};
+                     const Rect* filled, F f) {
     for (auto [a, b] :
          {std::pair{saved.left1, saved.right1}, std::pair{saved.left2, saved.right2}}) {
         if (a > b) continue;
         Rect r = AreaInBand(view, band, a, b);
-        if (IsEmpty(r) || CoversArea(fills[0], r) || CoversArea(fills[1], r)) continue;
+        if (IsEmpty(r) || CoversArea(filled[0], r) || CoversArea(filled[1], r)) continue;
         f(r);
     }
 }
 
-// The areas EraseSpanRowsBesideDraw copies, added to g_PassAreas.
+int IsEmptyPair(const RowSpanPair& s) {
+    return s.left1 > s.right1 && s.left2 > s.right2;
+}
+
+// The window areas of the draw at fit and in the percentage view, kept between mouse moves:
+// each span's first window row, rows not joined; one list for each table of a pass.
+std::vector<Rect> g_FillAreas[2];
+
+// The areas EraseSpanRowsBesideDraw copies, added to g_PassAreas. At fit and in the percentage
+// view with `fills`, the draw's areas go there in the same pass over both tables' rows, each
+// row's band and fills worked out once for both.
 void AddAreasBesideDraw(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* saved,
-                        const RowSpanPair* spans) {
-    if (!saved) return;
-    SpanRowRange rows = FilledSpanRows(saved);
+                        const RowSpanPair* spans, std::vector<Rect>* fills = nullptr) {
+    SpanRowRange rows = saved ? FilledSpanRows(saved) : SpanRowRange{0, 0};
     // The draw walks only the rows its table may fill.
     SpanRowRange drawn = spans ? FilledSpanRows(spans) : SpanRowRange{0, 0};
     const RowSpanPair none = {1, 0, 1, 0};
     AreaRun run = {};
-    auto add = [](const Rect& r) { g_PassAreas.push_back(r); };
-    for (int32_t y = std::max(top, rows.top), end = std::min(bottom, rows.bottom); y < end; ++y) {
-        const RowSpanPair& old = saved[y];
-        if (old.left1 > old.right1 && old.left2 > old.right2) continue;
+    auto add = [&run](const Rect& r) {
+        AddArea(&run, r, [](const Rect& joined) { g_PassAreas.push_back(joined); });
+    };
+    int32_t first = std::max(top, fills ? std::min(rows.top, drawn.top) : rows.top);
+    int32_t end = std::min(bottom, fills ? std::max(rows.bottom, drawn.bottom) : rows.bottom);
+    for (int32_t y = first; y < end; ++y) {
+        const RowSpanPair& old = y >= rows.top && y < rows.bottom ? saved[y] : none;
+        const RowSpanPair& now = y >= drawn.top && y < drawn.bottom ? spans[y] : none;
+        if (IsEmptyPair(old) && (!fills || IsEmptyPair(now))) continue;
         RowBand band = BandOfRow(s.view, y);
         if (!band.shown) continue;
-        const RowSpanPair& now = y >= drawn.top && y < drawn.bottom ? spans[y] : none;
-        AreasBesideFill(s.view, band, old, now, [&](const Rect& r) { AddArea(&run, r, add); });
+        if (s.view.level > 0) {
+            AreasBesideCellFill(s.view, band, old, now, add);
+            continue;
+        }
+        Rect filled[2] = {FilledSpanArea(s.view, band, now.left1, now.right1),
+                          FilledSpanArea(s.view, band, now.left2, now.right2)};
+        if (fills)
+            for (const Rect& r : filled)
+                if (!IsEmpty(r)) fills->push_back(r);
+        AreasBesideFill(s.view, band, old, filled, add);
     }
-    if (run.open) add(run.area);
+    if (run.open) g_PassAreas.push_back(run.area);
 }
 
 } // namespace
@@ -345,11 +365,17 @@ const RowSpanPair* SavedSpansOf(const RowSpanPair* spans) {
     return spans == g_ShapeSpans ? g_ShapeSpansSaved : g_CurveSpansSaved;
 }
 
-void DrawSpanRowsInColour(SpanSurface* s, int32_t top, int32_t bottom, const RowSpanPair* spans,
-                          Colour colour) {
+// The draw of one table in `colour`: at fit and in the percentage view its areas worked out
+// beside its erase, elsewhere its rows.
+void DrawAreasInColour(SpanSurface* s, int32_t top, int32_t bottom, const RowSpanPair* spans,
+                       const std::vector<Rect>& fills, Colour colour) {
     BrushHandle own = s->brush;
     s->brush = CreateSolidBrush(colour);
-    DrawSpanRows(*s, top, bottom, spans);
+    if (s->view.level <= 0) {
+        FillRects(s->dc, fills.data(), fills.size(), s->brush);
+    } else {
+        DrawSpanRows(*s, top, bottom, spans);
+    }
     DeleteObject(s->brush);
     s->brush = own;
 }
@@ -360,8 +386,16 @@ void PreviewShapeSpansAtZoom(WindowHandle window, int32_t, int32_t top, int32_t,
                              const RowSpanPair* spans) {
     SpanSurface s;
     if (!OpenSpanSurface(window, 1, &s)) return;
-    EraseSpanRowsBesideDraw(s, top, bottom, SavedSpansOf(spans), spans);
-    DrawSpanRows(s, top, bottom, spans);
+    if (s.view.level <= 0) {
+        g_PassAreas.clear();
+        g_FillAreas[0].clear();
+        AddAreasBesideDraw(s, top, bottom, SavedSpansOf(spans), spans, &g_FillAreas[0]);
+        CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
+        FillRects(s.dc, g_FillAreas[0].data(), g_FillAreas[0].size(), s.brush);
+    } else {
+        EraseSpanRowsBesideDraw(s, top, bottom, SavedSpansOf(spans), spans);
+        DrawSpanRows(s, top, bottom, spans);
+    }
     CloseSpanSurface(&s);
 }
 
@@ -372,10 +406,15 @@ void PreviewShapeSpanPair(WindowHandle window, int32_t top, int32_t bottom,
     if (!OpenSpanSurface(window, 1, &s)) return;
     // The back buffer is the copies' only source: one call copies both tables' areas.
     g_PassAreas.clear();
-    AddAreasBesideDraw(s, top, bottom, SavedSpansOf(first), first);
-    AddAreasBesideDraw(s, top, bottom, SavedSpansOf(second), second);
+    const RowSpanPair* tables[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        g_FillAreas[i].clear();
+        AddAreasBesideDraw(s, top, bottom, SavedSpansOf(tables[i]), tables[i],
+                           s.view.level <= 0 ? &g_FillAreas[i] : nullptr);
+    }
     CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
-    DrawSpanRowsInColour(&s, top, bottom, first, firstColour);
-    DrawSpanRowsInColour(&s, top, bottom, second, secondColour);
+    Colour colours[2] = {firstColour, secondColour};
+    for (int i = 0; i < 2; ++i)
+        DrawAreasInColour(&s, top, bottom, tables[i], g_FillAreas[i], colours[i]);
     CloseSpanSurface(&s);
 }
