@@ -365,19 +365,20 @@ const RowSpanPair* SavedSpansOf(const RowSpanPair* spans) {
     return spans == g_ShapeSpans ? g_ShapeSpansSaved : g_CurveSpansSaved;
 }
 
-// The draw of one table in `colour`: at fit and in the percentage view its areas worked out
-// beside its erase, elsewhere its rows.
-void DrawAreasInColour(SpanSurface* s, int32_t top, int32_t bottom, const RowSpanPair* spans,
-                       const std::vector<Rect>& fills, Colour colour) {
-    BrushHandle own = s->brush;
-    s->brush = CreateSolidBrush(colour);
-    if (s->view.level <= 0) {
-        FillRects(s->dc, fills.data(), fills.size(), s->brush);
-    } else {
-        DrawSpanRows(*s, top, bottom, spans);
-    }
-    DeleteObject(s->brush);
-    s->brush = own;
+// Table i's erase areas added to g_PassAreas and, at fit and in the percentage view, its draw's
+// areas to g_FillAreas[i] in the same pass.
+void AddTableAreas(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans,
+                   int i) {
+    g_FillAreas[i].clear();
+    AddAreasBesideDraw(s, top, bottom, SavedSpansOf(spans), spans,
+                       s.view.level <= 0 ? &g_FillAreas[i] : nullptr);
+}
+
+// Table i's draw in the surface's brush: the areas AddTableAreas gathered, or its rows in the
+// cell views.
+void DrawTable(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans, int i) {
+    if (s.view.level > 0) return DrawSpanRows(s, top, bottom, spans);
+    FillRects(s.dc, g_FillAreas[i].data(), g_FillAreas[i].size(), s.brush);
 }
 
 } // namespace
@@ -386,16 +387,10 @@ void PreviewShapeSpansAtZoom(WindowHandle window, int32_t, int32_t top, int32_t,
                              const RowSpanPair* spans) {
     SpanSurface s;
     if (!OpenSpanSurface(window, 1, &s)) return;
-    if (s.view.level <= 0) {
-        g_PassAreas.clear();
-        g_FillAreas[0].clear();
-        AddAreasBesideDraw(s, top, bottom, SavedSpansOf(spans), spans, &g_FillAreas[0]);
-        CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
-        FillRects(s.dc, g_FillAreas[0].data(), g_FillAreas[0].size(), s.brush);
-    } else {
-        EraseSpanRowsBesideDraw(s, top, bottom, SavedSpansOf(spans), spans);
-        DrawSpanRows(s, top, bottom, spans);
-    }
+    g_PassAreas.clear();
+    AddTableAreas(s, top, bottom, spans, 0);
+    CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
+    DrawTable(s, top, bottom, spans, 0);
     CloseSpanSurface(&s);
 }
 
@@ -407,14 +402,16 @@ void PreviewShapeSpanPair(WindowHandle window, int32_t top, int32_t bottom,
     // The back buffer is the copies' only source: one call copies both tables' areas.
     g_PassAreas.clear();
     const RowSpanPair* tables[2] = {first, second};
-    for (int i = 0; i < 2; ++i) {
-        g_FillAreas[i].clear();
-        AddAreasBesideDraw(s, top, bottom, SavedSpansOf(tables[i]), tables[i],
-                           s.view.level <= 0 ? &g_FillAreas[i] : nullptr);
-    }
+    for (int i = 0; i < 2; ++i)
+        AddTableAreas(s, top, bottom, tables[i], i);
     CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
     Colour colours[2] = {firstColour, secondColour};
-    for (int i = 0; i < 2; ++i)
-        DrawAreasInColour(&s, top, bottom, tables[i], g_FillAreas[i], colours[i]);
+    BrushHandle own = s.brush;
+    for (int i = 0; i < 2; ++i) {
+        s.brush = CreateSolidBrush(colours[i]);
+        DrawTable(s, top, bottom, tables[i], i);
+        DeleteObject(s.brush);
+    }
+    s.brush = own;
     CloseSpanSurface(&s);
 }
