@@ -651,7 +651,7 @@ void OnNewUserOk(WindowHandle dialog) {
     }
     int refusal = 0;
     if (!CreateNewUser(FileNameFromWindowText(name).c_str(), &refusal)) {
-        if (refusal == kTextUserNotCreated)
+        if (refusal == kOwnTextUserNotCreated)
             ShowUiTextMessage(dialog, MB_ICONWARNING | MB_TASKMODAL | MB_OK, refusal,
                               UsersFolder());
         else

@@ -5,6 +5,7 @@
 #include "colour/colour_chips.h"
 #include "file/floating_image.h"
 #include "shell/panes.h"
+#include "shell/program_texts.h"
 
 #include "platform/controls.h"
 #include "platform/input.h"
@@ -119,7 +120,7 @@ TEST_F(ColourChips, TheStartIsRefusedWithoutAFrameWithTooManyColoursOrATooLargeT
     EXPECT_EQ(g_ChipList.chipColours, nullptr);
     Frame(40);
     g_ChipColumns = 40; // 10,800 pixels wide
-    EXPECT_EQ(AnsweringBox([&] { Start(); }), UiText(1436));
+    EXPECT_EQ(AnsweringBox([&] { Start(); }), UiText(kOwnTextChipsTableTooLarge));
     EXPECT_EQ(g_ToolProc, g_DefaultToolProc);
 }
 

@@ -173,9 +173,9 @@ TEST_F(ShowManual, WithoutTheManualOrAViewerTheMainWindowStaysUpAndSaysSo) {
     const struct {
         const char* missing;
         int text;
-    } cases[] = {{"manual", kTextManualMissing}, {"viewer", kTextNoManualViewer}};
+    } cases[] = {{"manual", kOwnTextManualMissing}, {"viewer", kOwnTextNoManualViewer}};
     for (const auto& c : cases) {
-        if (c.text == kTextManualMissing)
+        if (c.text == kOwnTextManualMissing)
             fs::rename(manual, dir / "elsewhere.pdf");
         else
             setenv("PATH", (dir / "nothing").c_str(), 1);
@@ -188,7 +188,7 @@ TEST_F(ShowManual, WithoutTheManualOrAViewerTheMainWindowStaysUpAndSaysSo) {
         EXPECT_GT(std::strlen(expected), 1u) << c.missing;
         EXPECT_STREQ(s_boxText, expected) << c.missing;
         EXPECT_FALSE(IsWindowMinimized(g_hMainWindow)) << c.missing;
-        if (c.text == kTextManualMissing) fs::rename(dir / "elsewhere.pdf", manual);
+        if (c.text == kOwnTextManualMissing) fs::rename(dir / "elsewhere.pdf", manual);
     }
 }
 
