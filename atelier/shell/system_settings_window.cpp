@@ -24,6 +24,7 @@
 #include "platform/msgbox.h"
 #include "platform/paint.h"
 #include "platform/window.h"
+#include "repeat/repeat_management.h"
 #include "shell/line_grid_mask.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
@@ -512,6 +513,7 @@ bool SwitchUser(WindowHandle window, const Choice& c) {
 
 void ReallocateImage(const Choice& c) {
     TakeSizeName(c.sizeName);
+    DropRepeatRegistration();
     bool knit = KnitWorkMode();
     if (knit) {
         if (g_WorkMode == 3) FreeKnitS2StitchImages();
