@@ -1,6 +1,7 @@
 #include "tools/readout_values.h"
 
 #include "shell/ui_metrics.h"
+#include "shell/ui_painters.h"
 
 #include "platform/draw.h"
 #include "platform/font.h"
@@ -15,7 +16,8 @@ void DrawReadoutValue(DcHandle dc, ReadoutSlot slot, const char* text, int x, in
     GdiHandle previous = SelectObject(dc, font);
     int mode = SetBackMode(dc, TRANSPARENT);
     uint32_t align = SetTextAlign(dc, anchor);
-    SetTextColour(dc, MakeColour(233, 233, 233));
+    // The old text in the panel's own background wipes it.
+    SetTextColour(dc, kUiBackground);
     TextOut(dc, x, y, slot, int(std::strlen(slot)));
     std::snprintf(slot, kReadoutTextSize, "%s", text);
     SetTextColour(dc, MakeColour(0, 0, 0));

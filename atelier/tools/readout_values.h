@@ -17,8 +17,8 @@ constexpr uint32_t kAnchorBottomRight = TA_BOTTOM | TA_RIGHT;
 constexpr uint32_t kAnchorLeft = TA_TOP | TA_LEFT;
 constexpr uint32_t kAnchorTopRight = TA_TOP | TA_RIGHT;
 
-// The slot's old text again in light grey, then `text` in black, kept in the slot; in a copy of
-// the UI font, transparent, at the screen point (x, y).
+// The slot's old text again in the panel's background, then `text` in black, kept in the slot;
+// in a copy of the UI font, transparent, at the screen point (x, y).
 void DrawReadoutValue(DcHandle dc, ReadoutSlot slot, const char* text, int x, int y,
                       uint32_t anchor);
 // A pixel count as the read-outs write it.
