@@ -27,10 +27,6 @@ namespace {
 
 constexpr int32_t kAnchorState = 1, kDragState = 2, kSideChoiceState = 3, kSideDragState = 4;
 
-// 1 once Drag Side(s) took this command's undo snapshot: before that Ctrl+Z would take back
-// the previous edit outside the undo history.
-int g_ResizeSnapshotTaken = 0;
-
 void Erase(WindowHandle w) {
     const Rect& t = g_ResizeParams.target;
     if (t.left == -1) return;
@@ -154,10 +150,13 @@ int Dragging() {
     return g_ToolState == kDragState || g_ToolState == kSideDragState;
 }
 
+// In every state, before Drag Side(s) too: the image goes back to the current undo level.
 LRESULT OnUndo() {
-    if (!g_ResizeSnapshotTaken) return -1;
     RestoreImageFromUndo();
-    if (g_UndoFrameRect) g_FrameRect = *g_UndoFrameRect;
+    // A level that has held no snapshot yet has no frame to give back; the frame stays.
+    const Rect* kept = g_UndoFrameRect;
+    if (kept && kept->left >= 0 && kept->right > kept->left && kept->bottom > kept->top)
+        g_FrameRect = *kept;
     RedrawViewInPlace();
     return -1;
 }
@@ -170,7 +169,6 @@ void OnCommandStart() {
     }
     ResizeSubCommands[kResizeDragSides].state = 0;
     ResizeSubCommands[kResizeResample].state = g_ResizeParams.smooth;
-    g_ResizeSnapshotTaken = 0;
     g_ResizeHitCode = 9;
     ResizeParams& p = g_ResizeParams;
     const Rect& f = g_FrameRect;
@@ -300,7 +298,6 @@ void ResizeDragSidesCmd() {
     TakeUndoSnapshot(3);
     SaveFrameAreaForUndo(0, 0, 0, 0);
     if (g_UndoFrameRect) *g_UndoFrameRect = g_FrameRect;
-    g_ResizeSnapshotTaken = 1;
     g_ResizeParams.target.left = -1;
     SendToolState(kSideChoiceState, 3, LPARAM(ResizePanelProc));
     r.state = 1;
