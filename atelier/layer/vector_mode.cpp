@@ -10,6 +10,7 @@
 #include "shell/alloc.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/ui_string.h"
 
 #include "platform/window.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int32_t kVectorMode = 4;
 // Yes returns to save, No discards the changes and enters.
-constexpr int kTextEntryLosesChanges = 1711;
+constexpr int kTextEntryLosesChanges = kOwnTextVectorEntryLosesChanges;
 
 int CoversImage(const LayerRecord& l) {
     return l.bounds.left == 0 && l.bounds.top == 0 && l.bounds.right == g_ImageWidth &&
