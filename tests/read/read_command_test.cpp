@@ -132,6 +132,52 @@ TEST_F(ReadCommandTest, CancelKeepsTheFolderAndType) {
     EXPECT_TRUE(g_ListedFileNames.empty());
 }
 
+// Screen rectangles of the shown standard controls of the dialog, outside its panel.
+std::vector<Rect> StandardControlRects(WindowHandle dialog) {
+    std::vector<Rect> rects;
+    for (int id : {1152, 1120, 1121, 1136, 1137, 1088, IDOK, IDCANCEL}) {
+        WindowHandle control = FindChildById(dialog, id);
+        if (!control || !(GetWindowStyle(control) & WS_VISIBLE)) continue;
+        Rect r;
+        GetWindowRect(control, &r);
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+// The first open lists every file under "*.* - All Files", a change of type rebuilds the
+// thumbnails, also when the new type lists nothing, and no standard control of the dialog lies
+// over a thumbnail.
+TEST_F(ReadCommandTest, TheThumbnailsFollowTheTypeAndLieClearOfTheDialogsControls) {
+    WritePicture(folder, "a.bmp", BmpBytes(8, 6));
+    WritePicture(folder, "ros\xC3\xA9 motif.png", BmpBytes(8, 6));
+    std::vector<size_t> listed;
+    std::string utf8Path;
+    ReadThroughDialog("", [&](WindowHandle dialog) {
+        WindowHandle panel = g_hThumbnailDialog;
+        listed.push_back(g_ListedFileNames.size());
+        for (const std::string& path : g_ListedFileNames)
+            if (path.find(".png") != std::string::npos) utf8Path = path;
+        for (int type : {23, 30}) { // PNG, then TGA: none
+            SendDialogItemMessage(dialog, 1136, CB_SETCURSEL, WPARAM(type - 1), 0);
+            SendMessage(dialog, WM_COMMAND, MakeWParam(1136, CBN_SELCHANGE), 0);
+            DispatchPendingMessages(100);
+            listed.push_back(g_ListedFileNames.size());
+        }
+        for (int id = 10014; id <= 10038; ++id) {
+            Rect thumb;
+            GetWindowRect(FindChildById(panel, id), &thumb);
+            for (const Rect& r : StandardControlRects(dialog))
+                EXPECT_FALSE(thumb.left < r.right && r.left < thumb.right && thumb.top < r.bottom &&
+                             r.top < thumb.bottom)
+                    << id;
+        }
+        SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(listed, (std::vector<size_t>{2, 1, 0}));
+    EXPECT_EQ(utf8Path, folder.path.string() + "/ros\xC3\xA9 motif.png");
+}
+
 TEST_F(ReadCommandTest, AListingsBurstOfItemsRebuildsTheThumbnailsOnce) {
     FileDialogNotify notify;
     notify.header.code = CDN_INCLUDEITEM;
