@@ -188,6 +188,122 @@ TEST(FileDialog, AFolderThatCannotBeReadListsEmptyAndCancels) {
     EXPECT_STREQ(path, "");
 }
 
+// The name field as a file dialog's: it starts with the focus and the offered name selected,
+// so that a folder typed over it opens that folder instead of running on from the old name.
+struct TypedFolder {
+    std::string selectedAtStart, typed, folderAfter, nameAfter;
+};
+TypedFolder g_Typed;
+
+intptr_t TypeFolderHook(WindowHandle window, uint32_t message, WPARAM, LPARAM lParam) {
+    if (message == kActNow) {
+        WindowHandle field = GetDialogItem(window, 1152);
+        EXPECT_EQ(GetFocus(), field);
+        int start = 0, end = 0;
+        SendMessage(field, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+        char text[256];
+        GetWindowText(field, text, sizeof text);
+        g_Typed.selectedAtStart = std::string(text).substr(start, end - start);
+        for (const char* c = "designs"; *c; ++c)
+            PressKey('A' + (*c - 'a'));
+        DispatchPendingMessages(100);
+        GetWindowText(field, text, sizeof text);
+        g_Typed.typed = text;
+        // A name run on from the old one would be refused by a box over the dialog. The Enter
+        // goes through the dialog's own loop, as the designer's does.
+        if (g_Typed.typed == "designs") PressKey(VK_RETURN);
+        PostMessage(window, kActNow + 1, 0, 0);
+        return 1;
+    }
+    if (message == kActNow + 1) {
+        char folder[512];
+        SendMessage(window, CDM_GETFOLDERPATH, sizeof folder, LPARAM(folder));
+        g_Typed.folderAfter = folder;
+        char text[256];
+        GetDialogItemText(window, 1152, text, sizeof text);
+        g_Typed.nameAfter = text;
+        PressKey(VK_ESCAPE);
+        return 1;
+    }
+    if (message == WM_NOTIFY &&
+        reinterpret_cast<FileDialogNotify*>(lParam)->header.code == CDN_INITDONE)
+        PostMessage(window, kActNow, 0, 0);
+    return 0;
+}
+
+TEST(FileDialog, AFolderTypedOverTheOfferedNameOpensIt) {
+    TempFolder temp;
+    temp.Touch("softwaves.png");
+    temp.Folder("designs");
+    char path[300] = "softwaves.png";
+    FileDialogRequest r;
+    r.flags = OFN_ENABLEHOOK;
+    r.filters = kFilters;
+    r.filterCount = 2;
+    r.path = path;
+    r.pathSize = sizeof path;
+    r.initialFolder = temp.path.c_str();
+    r.hook = TypeFolderHook;
+    g_Typed = TypedFolder{};
+    EXPECT_FALSE(RunSaveFileDialog(&r));
+    EXPECT_EQ(g_Typed.selectedAtStart, "softwaves.png");
+    EXPECT_EQ(g_Typed.typed, "designs");
+    EXPECT_EQ(g_Typed.folderAfter, temp.path + "/designs");
+    EXPECT_EQ(g_Typed.nameAfter, "");
+}
+
+// File and folder names are UTF-8: listed, shown and chosen as the file system spells them.
+struct ShownNames {
+    std::string file, folder, label;
+};
+ShownNames g_Shown;
+
+std::string ItemText(WindowHandle dialog, int list, const char* name) {
+    int index =
+        int(SendDialogItemMessage(dialog, list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name)));
+    if (index < 0) return "";
+    char text[256] = "";
+    SendDialogItemMessage(dialog, list, LB_GETTEXT, WPARAM(index), LPARAM(text));
+    return text;
+}
+
+intptr_t Utf8NamesHook(WindowHandle, uint32_t message, WPARAM, LPARAM lParam) {
+    if (message != WM_NOTIFY) return 0;
+    auto notify = reinterpret_cast<FileDialogNotify*>(lParam);
+    if (notify->header.code != CDN_INITDONE) return 0;
+    WindowHandle dialog = notify->header.from;
+    SendDialogItemMessage(dialog, 1120, LB_SETCURSEL, 0, 0);
+    SendMessage(dialog, WM_COMMAND, MakeWParam(1120, LBN_SELCHANGE), 0);
+    char text[256];
+    GetDialogItemText(dialog, 1152, text, sizeof text);
+    g_Shown.file = text;
+    g_Shown.folder = ItemText(dialog, 1121, "my designs \xC3\xB1\xC3\xA9");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    return 0;
+}
+
+TEST(FileDialog, Utf8NamesAreListedAndChosenAsTheyAreSpelt) {
+    TempFolder temp;
+    temp.Folder("my designs \xC3\xB1\xC3\xA9");
+    temp.Touch("ros\xC3\xA9 motif.png");
+    char path[300] = "";
+    FileDialogRequest r;
+    r.flags = OFN_ENABLEHOOK | OFN_FILEMUSTEXIST;
+    r.filters = kFilters + 1;
+    r.filterCount = 1;
+    r.path = path;
+    r.pathSize = sizeof path;
+    r.initialFolder = temp.path.c_str();
+    r.hook = Utf8NamesHook;
+    g_Shown = ShownNames{};
+    ASSERT_TRUE(RunOpenFileDialog(&r));
+    EXPECT_EQ(std::string(path), temp.path + "/ros\xC3\xA9 motif.png");
+    // Read back from the controls, the names are the window texts of the code page: the
+    // characters shown are the file system's.
+    EXPECT_EQ(g_Shown.file, "ros\xE9 motif.png");
+    EXPECT_EQ(g_Shown.folder, "my designs \xF1\xE9");
+}
+
 TEST(FileDialog, MissingTemplateOrBufferFails) {
     ModuleHandle textpack = LoadModule(TEXTPACK_PATH);
     char path[64] = "";
