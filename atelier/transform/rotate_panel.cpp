@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kAnticlockwiseField = 101, kClockwiseField = 102;
 constexpr int kFieldTextLimit = 8;
+// Wide enough for the widest angle shown, "359.99": at 25 the hundreds were scrolled away.
+constexpr int kFieldWidth = 40;
 
 int BitmapWidth(const char* base) {
     char name[40];
@@ -67,7 +69,7 @@ void CreateField(WindowHandle panel, int id, int x, int y) {
     WindowParams p;
     p.className = kEditClass;
     p.style = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP;
-    p.x = x, p.y = y, p.width = ScaleX(25), p.height = ScaleY(15);
+    p.x = x, p.y = y, p.width = ScaleX(kFieldWidth), p.height = ScaleY(15);
     p.parent = panel;
     p.id = id;
     WindowHandle field = CreateWindow(p);
