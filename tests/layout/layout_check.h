@@ -43,24 +43,29 @@ inline bool Visit(WindowHandle child, intptr_t context) {
     return true;
 }
 
+inline Control ControlOf(WindowHandle w) {
+    Control c{w, GetWindowId(w), "", "", GetWindowStyle(w), {}};
+    char text[1024];
+    GetWindowClassName(w, text, sizeof text);
+    c.className = text;
+    GetWindowText(w, text, sizeof text);
+    c.text = text;
+    Point origin{0, 0};
+    ClientToScreen(GetParent(w), &origin);
+    GetWindowRect(w, &c.rect);
+    c.rect = {c.rect.left - origin.x, c.rect.top - origin.y, c.rect.right - origin.x,
+              c.rect.bottom - origin.y};
+    return c;
+}
+
 inline std::vector<Control> ShownChildren(WindowHandle parent) {
     std::vector<WindowHandle> children;
     std::pair<WindowHandle, std::vector<WindowHandle>*> context{parent, &children};
     EnumChildWindows(parent, Visit, intptr_t(&context));
-    Point origin{0, 0};
-    ClientToScreen(parent, &origin);
     std::vector<Control> controls;
     for (WindowHandle w : children) {
         if (!(GetWindowStyle(w) & WS_VISIBLE)) continue;
-        Control c{w, GetWindowId(w), "", "", GetWindowStyle(w), {}};
-        char text[1024];
-        GetWindowClassName(w, text, sizeof text);
-        c.className = text;
-        GetWindowText(w, text, sizeof text);
-        c.text = text;
-        GetWindowRect(w, &c.rect);
-        c.rect = {c.rect.left - origin.x, c.rect.top - origin.y, c.rect.right - origin.x,
-                  c.rect.bottom - origin.y};
+        Control c = ControlOf(w);
         if (c.rect.right > c.rect.left && c.rect.bottom > c.rect.top) controls.push_back(c);
     }
     return controls;
@@ -185,6 +190,33 @@ inline bool TextFits(const Control& c, int room, std::string* why) {
                std::to_string(tall) + " in " + std::to_string(room) + " x " +
                std::to_string(height);
     return fits;
+}
+
+// A control's text within the room it has; `why` says by how much it is not.
+inline bool ShowsItsText(WindowHandle control, std::string* why) {
+    Control c = ControlOf(control);
+    int room = TextRoom(c);
+    return room < 0 || TextFits(c, room, why);
+}
+
+// The room an edit field's frame and margins leave its text.
+constexpr int kEditMargins = 8;
+
+// An edit field shows the whole of its text, in its own font, without scrolling.
+inline bool EditShowsWhole(WindowHandle field, std::string* why) {
+    char text[256];
+    GetWindowText(field, text, sizeof text);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    auto font = FontHandle(SendMessage(field, WM_GETFONT, 0, 0));
+    GdiHandle previous = font ? SelectObject(dc, font) : nullptr;
+    int width = Extent(dc, text);
+    if (previous) SelectObject(dc, previous);
+    DeleteDc(dc);
+    Rect r;
+    GetClientRect(field, &r);
+    *why = std::string(text) + ": " + std::to_string(width) + " + margins in " +
+           std::to_string(r.right);
+    return width + kEditMargins <= r.right;
 }
 
 // Every fault of the window's direct children, one line each; none when all is well.
