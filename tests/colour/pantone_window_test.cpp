@@ -60,7 +60,7 @@ struct PantoneTest : LibraryWindowTest {
 TEST_F(PantoneTest, TheWindowHoldsItsButtonsAndFieldsAtBothScreenSizes) {
     for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
         SetUiMetrics(width, height);
-        Open(3);
+        Open(40);
         Rect client;
         GetClientRect(window, &client);
         const PantoneLayout& l = g_PantoneLayout;
