@@ -11,9 +11,13 @@
 #include "transform/resize_readout.h"
 #include "transform/resize_tool.h"
 
+#include "platform/accel.h"
 #include "platform/dialog.h"
 #include "platform/input.h"
+#include "platform/module.h"
 #include "platform/msgbox.h"
+#include "platform/test_input.h"
+#include "shell/startup.h"
 
 #include <cstring>
 #include <functional>
@@ -406,6 +410,48 @@ TEST_F(ResizeToolTest, TheDialogRefusesBadSizesWithABeepAndStaysOpen) {
     EXPECT_EQ(ReadLeadingNumber("  12.5cm"), 12.5);
     EXPECT_EQ(ReadLeadingNumber("0x10"), 0.0);
     EXPECT_EQ(ReadLeadingNumber(".5"), 0.5);
+}
+
+// As a designer does it: the Resize button, an anchor, F6, 150 typed into the field, a click
+// on OK; then the program answers the next click on a command button.
+TEST_F(ResizeToolTest, TheDimensionsDialogEndedByAClickOnOkGivesTheProgramBack) {
+    g_Resolution = 100;
+    g_MeasureUnit = 3;
+    g_hAccel = LoadAcceleratorTable(GetProgramModule(), 104);
+    Rect resizeButton{};
+    for (CommandRecord& r : NormalCard1)
+        if (std::string(r.nameUp) == "Resize") resizeButton = r.rect;
+    char typed[32] = {};
+    bool okClicked = false;
+    TestLater([&] { TestClick(g_hCommandArea, Centre(resizeButton)); });
+    TestLater(
+        [] {
+            TestClick(g_hDrawArea, Point{50, 60});
+        },
+        [] { return g_ToolProc == ResizeProc; });
+    TestLater([] { TestKey(VK_F1 + 5); }, [] { return g_ToolState == 2; });
+    TestLater(
+        [] {
+            TestClick(GetDialogItem(TestTopDialog(), 1152));
+            TestType("150");
+        },
+        [] { return TestTopDialog() != nullptr; });
+    TestLater([&] {
+        WindowHandle d = TestTopDialog();
+        GetDialogItemText(d, 1152, typed, sizeof typed);
+        okClicked = TestClick(GetDialogItem(d, 1024));
+    });
+    bool ended = TestRunLoopUntil([&] { return okClicked && TestTopDialog() == nullptr; },
+                                  DispatchLoopMessage);
+    EXPECT_TRUE(TestInputFinished());
+    ASSERT_TRUE(ended) << "the dialog's loop missed its end";
+    EXPECT_STREQ(typed, "150");
+    EXPECT_EQ(g_FrameRect, (Rect{50, 60, 65, 75}));
+
+    TestLater([&] { TestClick(g_hCommandArea, Centre(resizeButton)); });
+    EXPECT_TRUE(TestRunLoopUntil([] { return g_ToolProc == ResizeProc; }, DispatchLoopMessage));
+    EXPECT_TRUE(TestInputFinished());
+    g_hAccel = nullptr;
 }
 
 } // namespace
