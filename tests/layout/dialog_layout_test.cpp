@@ -183,4 +183,18 @@ TEST_F(DialogLayoutTest, TheResizeDialogsBoldHeadingsFitTheirPlaces) {
     DestroyWindow(dialog);
 }
 
+// The page guide dialog paints a small portrait and a landscape page beside its radios; no
+// control covers them.
+TEST_F(DialogLayoutTest, ThePageGuidesPagePicturesLieClearOfItsControls) {
+    WindowHandle dialog =
+        CreateModelessDialog(g_hLanguageModule, 131, m_owner, PageGuideDlgProc, 0);
+    ASSERT_TRUE(dialog);
+    for (Rect page : {Rect{312, 42, 328, 66}, Rect{308, 86, 332, 102}}) { // dialog units
+        MapDialogRect(dialog, &page);
+        for (const layout::Control& c : layout::ShownChildren(dialog))
+            EXPECT_FALSE(layout::Overlap(page, c.rect)) << c.id << " " << c.text;
+    }
+    DestroyWindow(dialog);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/file_dialog.h"
 #include "platform/messages.h"
 #include "platform/module.h"
+#include "platform/test_input.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -189,67 +190,56 @@ TEST(FileDialog, AFolderThatCannotBeReadListsEmptyAndCancels) {
 }
 
 // The name field as a file dialog's: it starts with the focus and the offered name selected,
-// so that a folder typed over it opens that folder instead of running on from the old name.
-struct TypedFolder {
-    std::string selectedAtStart, typed, folderAfter, nameAfter;
-};
-TypedFolder g_Typed;
-
-intptr_t TypeFolderHook(WindowHandle window, uint32_t message, WPARAM, LPARAM lParam) {
-    if (message == kActNow) {
-        WindowHandle field = GetDialogItem(window, 1152);
-        EXPECT_EQ(GetFocus(), field);
-        int start = 0, end = 0;
-        SendMessage(field, EM_GETSEL, WPARAM(&start), LPARAM(&end));
-        char text[256];
-        GetWindowText(field, text, sizeof text);
-        g_Typed.selectedAtStart = std::string(text).substr(start, end - start);
-        for (const char* c = "designs"; *c; ++c)
-            PressKey('A' + (*c - 'a'));
-        DispatchPendingMessages(100);
-        GetWindowText(field, text, sizeof text);
-        g_Typed.typed = text;
-        // A name run on from the old one would be refused by a box over the dialog. The Enter
-        // goes through the dialog's own loop, as the designer's does.
-        if (g_Typed.typed == "designs") PressKey(VK_RETURN);
-        PostMessage(window, kActNow + 1, 0, 0);
-        return 1;
-    }
-    if (message == kActNow + 1) {
-        char folder[512];
-        SendMessage(window, CDM_GETFOLDERPATH, sizeof folder, LPARAM(folder));
-        g_Typed.folderAfter = folder;
-        char text[256];
-        GetDialogItemText(window, 1152, text, sizeof text);
-        g_Typed.nameAfter = text;
-        PressKey(VK_ESCAPE);
-        return 1;
-    }
-    if (message == WM_NOTIFY &&
-        reinterpret_cast<FileDialogNotify*>(lParam)->header.code == CDN_INITDONE)
-        PostMessage(window, kActNow, 0, 0);
-    return 0;
-}
-
+// so that a folder typed over it, and Enter, open that folder instead of running on from the
+// old name into a refusal. Typed and entered through the toolkit's input path.
 TEST(FileDialog, AFolderTypedOverTheOfferedNameOpensIt) {
     TempFolder temp;
     temp.Touch("softwaves.png");
     temp.Folder("designs");
     char path[300] = "softwaves.png";
     FileDialogRequest r;
-    r.flags = OFN_ENABLEHOOK;
     r.filters = kFilters;
     r.filterCount = 2;
     r.path = path;
     r.pathSize = sizeof path;
     r.initialFolder = temp.path.c_str();
-    r.hook = TypeFolderHook;
-    g_Typed = TypedFolder{};
+    std::string selected, typed, folder, name;
+    auto dialogShown = [] { return TestTopDialog() != nullptr; };
+    TestLater(
+        [&] {
+            WindowHandle field = GetDialogItem(TestTopDialog(), 1152);
+            EXPECT_EQ(GetFocus(), field);
+            int start = 0, end = 0;
+            SendMessage(field, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+            char text[256];
+            GetWindowText(field, text, sizeof text);
+            selected = std::string(text).substr(start, end - start);
+            TestType("designs");
+        },
+        dialogShown);
+    TestLater([&] {
+        char text[256];
+        GetDialogItemText(TestTopDialog(), 1152, text, sizeof text);
+        typed = text;
+        // A name run on from the old one would be refused by a box over the dialog.
+        TestKey(typed == "designs" ? VK_RETURN : VK_ESCAPE);
+    });
+    TestLater([&] {
+        WindowHandle dialog = TestTopDialog();
+        if (!dialog) return;
+        char text[512];
+        SendMessage(dialog, CDM_GETFOLDERPATH, sizeof text, LPARAM(text));
+        folder = text;
+        GetDialogItemText(dialog, 1152, text, sizeof text);
+        name = text;
+        TestKey(VK_ESCAPE);
+    });
     EXPECT_FALSE(RunSaveFileDialog(&r));
-    EXPECT_EQ(g_Typed.selectedAtStart, "softwaves.png");
-    EXPECT_EQ(g_Typed.typed, "designs");
-    EXPECT_EQ(g_Typed.folderAfter, temp.path + "/designs");
-    EXPECT_EQ(g_Typed.nameAfter, "");
+    EXPECT_TRUE(TestInputFinished());
+    EXPECT_EQ(selected, "softwaves.png");
+    EXPECT_EQ(typed, "designs");
+    EXPECT_EQ(folder, temp.path + "/designs");
+    EXPECT_EQ(name, "");
 }
 
 // File and folder names are UTF-8: listed, shown and chosen as the file system spells them.
