@@ -7,11 +7,17 @@
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
+#include "colour/colour_information.h"
 #include "file/page_guide.h"
+#include "file/safe_replace.h"
+#include "file/scan.h"
 #include "frame/frame_dimension.h"
 #include "knit/knit_mode.h"
+#include "knit/stitch_library_dialog.h"
+#include "knit/tension_dialogs.h"
 #include "lines/stitch_dialog.h"
 #include "repeat/repeat_management.h"
+#include "repeat/split_reform.h"
 #include "shell/keyboard_shortcuts.h"
 #include "shell/main_window.h"
 #include "shell/system_settings_window.h"
@@ -20,6 +26,11 @@
 #include "shell/user_settings.h"
 #include "shell/work_mode_switch.h"
 #include "transform/resize_dialog.h"
+#include "weave/weave_band_commands.h"
+#include "weave/weave_create_structure.h"
+#include "weave/weave_density_dialogs.h"
+#include "weave/weave_place.h"
+#include "weave/weave_print.h"
 
 #include "platform/module.h"
 #include "platform/resource.h"
@@ -135,6 +146,18 @@ const OpenedDialog kOpenedDialogs[] = {
     {nullptr, 109, InputFrameDimensionsDlgProc},
     {nullptr, 119, RegisterDropShiftDlgProc},
     {nullptr, 124, NewUserDlgProc},
+    {nullptr, 118, RegisterRepeatPositionDlgProc},
+    {nullptr, 126, ReplaceFileDlgProc},
+    {nullptr, 117, RepeatFactorDlgProc},
+    {nullptr, 103, ReflectBandsDlgProc},
+    {nullptr, 101, ApplyNewDensityAndResizeDlgProc},
+    {nullptr, 106, ChangeTensionDlgProc},
+    {nullptr, 107, EditTensionDlgProc},
+    {nullptr, 128, PageNameDlgProc},
+    {nullptr, 105, ColourInformationDlgProc},
+    {nullptr, 120, InputStructureNameDlgProc},
+    {"EnterScanSize", 0, EnterScanSizeDlgProc},
+    {"weavePrintSetting", 0, WeavePrintSettingDlgProc},
 };
 
 TEST_F(DialogLayoutTest, DialogsOpenedByTheProgramShowTheirTextsWhole) {
