@@ -3,18 +3,23 @@
 // dialogs the program fills with its own texts are opened through their own procedures.
 #include "layout_check.h"
 
+#include "colour/colour_information.h"
+#include "colour/edit_colour_cards_dialog.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
-#include "colour/colour_information.h"
 #include "file/page_guide.h"
+#include "file/print_job.h"
 #include "file/safe_replace.h"
 #include "file/scan.h"
 #include "frame/frame_dimension.h"
+#include "knit/knit_checks.h"
+#include "knit/knit_graph_dialog.h"
 #include "knit/knit_mode.h"
 #include "knit/stitch_library_dialog.h"
 #include "knit/tension_dialogs.h"
+#include "layer/layers_dialog.h"
 #include "lines/stitch_dialog.h"
 #include "repeat/repeat_management.h"
 #include "repeat/split_reform.h"
@@ -158,6 +163,15 @@ const OpenedDialog kOpenedDialogs[] = {
     {nullptr, 120, InputStructureNameDlgProc},
     {"EnterScanSize", 0, EnterScanSizeDlgProc},
     {"weavePrintSetting", 0, WeavePrintSettingDlgProc},
+    {"wvePrintBigSetting", 0, WvePrintBigSettingDlgProc},
+    {nullptr, 108, EditColorCardsDlgProc},
+    {nullptr, 113, PrintingDlgProc},
+    {nullptr, 116, LoadStitchDlgProc},
+    {nullptr, 116, AddStitchDlgProc},
+    {nullptr, 104, GraphPrintDlgProc},
+    {"DRAWAREAPUTLAYERSET", 0, DrawAreaPutLayerSetDlgProc},
+    {"LAYERDLG", 0, LayerDlgDlgProc},
+    {"KNITADJUSTCOLOR", 0, FloatColourCheckDlgProc},
 };
 
 TEST_F(DialogLayoutTest, DialogsOpenedByTheProgramShowTheirTextsWhole) {
