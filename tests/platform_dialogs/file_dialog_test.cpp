@@ -294,6 +294,39 @@ TEST(FileDialog, Utf8NamesAreListedAndChosenAsTheyAreSpelt) {
     EXPECT_EQ(g_Shown.folder, "my designs \xF1\xE9");
 }
 
+// The box that refuses a name in a missing folder names the folders with their own characters.
+TEST(FileDialog, TheRefusalNamesAUtf8FolderWithItsCharacters) {
+    TempFolder temp;
+    temp.Folder("my designs \xC3\xB1\xC3\xA9");
+    std::string folder = temp.path + "/my designs \xC3\xB1\xC3\xA9";
+    char path[300] = "";
+    FileDialogRequest r;
+    r.filters = kFilters;
+    r.filterCount = 2;
+    r.path = path;
+    r.pathSize = sizeof path;
+    r.initialFolder = folder.c_str();
+    std::string shown;
+    TestLater([] { TestType("missing/a.bmp"); }, [] { return TestTopDialog() != nullptr; });
+    TestLater([] { TestKey(VK_RETURN); });
+    TestLater(
+        [&] {
+            char text[1024] = "";
+            ReadMessageBoxText(text, sizeof text);
+            shown = text;
+            TestClickMessageBoxButton(IDOK);
+        },
+        [] {
+            char text[8];
+            return ReadMessageBoxText(text, sizeof text);
+        });
+    TestLater([] { TestKey(VK_ESCAPE); });
+    EXPECT_FALSE(RunSaveFileDialog(&r));
+    EXPECT_TRUE(TestInputFinished());
+    // Read back in the code page of the window texts: the characters shown are the folder's.
+    EXPECT_EQ(shown, temp.path + "/my designs \xF1\xE9/missing\nThe folder does not exist.");
+}
+
 TEST(FileDialog, MissingTemplateOrBufferFails) {
     ModuleHandle textpack = LoadModule(TEXTPACK_PATH);
     char path[64] = "";
