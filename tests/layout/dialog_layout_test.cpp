@@ -1,6 +1,6 @@
-// Every dialog of the language module at 1024 x 768 and 1280 x 1024: its controls inside it,
-// none over another unless the template places them so, every text within its control; the
-// dialogs the program fills with its own texts are opened through their own procedures.
+// Every dialog of the language module at 1024 x 768 and 1280 x 1024: on the screen, its controls
+// inside it, none over another unless the template places them so, every text within its control;
+// the dialogs the program fills with its own texts are opened through their own procedures.
 #include "layout_check.h"
 
 #include "colour/colour_information.h"
@@ -129,6 +129,10 @@ TEST_F(DialogLayoutTest, EveryTemplateHoldsItsControlsAndTheirTexts) {
             std::vector<std::string> faults = layout::Faults(dialog, &t);
             EXPECT_TRUE(faults.empty())
                 << name << " at " << ScreenName(screen) << layout::Joined(faults);
+            Rect whole;
+            GetWindowRect(dialog, &whole);
+            EXPECT_LE(whole.right - whole.left, screen.width) << name;
+            EXPECT_LE(whole.bottom - whole.top, screen.height) << name;
             controls += int(layout::ShownChildren(dialog).size());
             DestroyWindow(dialog);
         }
