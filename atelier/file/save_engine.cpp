@@ -9,8 +9,8 @@
 #include "file/save_palette.h"
 #include "file/trailer_blocks.h"
 #include "file/window_block.h"
-#include "layer/vector_file.h"
 #include "knit/knit_pattern_file.h"
+#include "layer/vector_file.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
@@ -151,9 +151,22 @@ int SaveIndexArea(const char* path, const SaveFormatRow& row) {
     return SaveNewFile(path, &job, THUMB_KIND_8, kTextDiskError);
 }
 
+// MacPaint's page is fixed: a larger frame is refused with the reason, not blamed on the folder.
+bool FitsTheFormat(const SaveFormatRow& row) {
+    if (row.formatCode != KIT_FORMAT_MAC ||
+        (g_SaveWidth <= kMacPaintWidth && g_SaveHeight <= kMacPaintHeight))
+        return true;
+    ShowMessageBox(nullptr, kWarningStyle, nullptr,
+                   "The frame is too large for a MacPaint file: it is %d x %d pixels, and a "
+                   "MacPaint picture holds at most %d x %d.\n\nNothing was written.",
+                   g_SaveWidth, g_SaveHeight, kMacPaintWidth, kMacPaintHeight);
+    return false;
+}
+
 int SaveArea(const char* path) {
     const SaveFormatRow* row = FindSaveFormat(path);
     if (!row || !g_SaveBits || g_SaveWidth < 1 || g_SaveHeight < 1) return 0;
+    if (!FitsTheFormat(*row)) return 0;
     if (g_SaveBytesPerPixel == 3) return SaveBgrArea(path, *row);
     if (g_SaveBytesPerPixel == 1 && g_SaveSourcePalette && g_SavePaletteCount > 0)
         return SaveIndexArea(path, *row);

@@ -1,5 +1,8 @@
 // Encapsulated PostScript: one colorimage of the area's Red, Green, Blue bytes in hexadecimal,
-// sized by the area's resolution (a pixel a point without one).
+// sized by the area's resolution (a pixel a point without one), behind the DOS EPS binary
+// header. The header names the PostScript section's length, so that Ghostscript and page
+// layout programs stop there and never run the program's blocks that a save appends, which
+// are found from the end of the file.
 #include "encode_internal.h"
 #include "platform/imaging.h"
 
@@ -9,6 +12,7 @@
 namespace {
 
 constexpr int32_t kHexBytesPerLine = 40;
+constexpr uint32_t kBinaryHeaderSize = 30;
 
 void PutHexPixels(std::string& out, const SaveArea& area) {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -42,9 +46,18 @@ int EncodeEps(const SaveArea& area, std::string& out) {
                   "{currentfile picstr readhexstring pop} false 3 colorimage\n",
                   long(std::ceil(width)), long(std::ceil(height)), width, height, area.width * 3,
                   width, height, area.width, area.height, area.width, area.height, area.height);
-    out = head;
-    out.reserve(out.size() + size_t(area.width) * size_t(area.height) * 6 + 64);
-    PutHexPixels(out, area);
-    out += "grestore\nshowpage\n%%EOF\n";
+    std::string postscript = head;
+    postscript.reserve(postscript.size() + size_t(area.width) * size_t(area.height) * 6 + 64);
+    PutHexPixels(postscript, area);
+    postscript += "grestore\nshowpage\n%%EOF\n";
+    if (postscript.size() > 0xFFFFFFFFu - kBinaryHeaderSize) return IMAGING_ERROR_TOO_LARGE;
+    out.clear();
+    PutLe32(out, 0xC6D3D0C5);
+    PutLe32(out, kBinaryHeaderSize);
+    PutLe32(out, uint32_t(postscript.size()));
+    for (int i = 0; i < 4; ++i)
+        PutLe32(out, 0);  // no metafile or TIFF preview
+    PutLe16(out, 0xFFFF); // no checksum
+    out += postscript;
     return IMAGING_OK;
 }
