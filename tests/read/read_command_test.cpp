@@ -11,11 +11,13 @@
 namespace {
 
 TEST(ReadFilter, TheRememberedPatternChoosesTheTypeWhateverItsCase) {
-    EXPECT_EQ(ReadFilterIndex("*.tif"), 31);
-    EXPECT_EQ(ReadFilterIndex("*.TIF"), 31);
+    EXPECT_EQ(ReadFilterIndex("*.tif"), 30);
+    EXPECT_EQ(ReadFilterIndex("*.TIF"), 30);
     EXPECT_EQ(ReadFilterIndex("*.*"), 1);
     EXPECT_EQ(ReadFilterIndex("*.jpeg"), 2);
-    EXPECT_STREQ(kReadFilters[30].description, "TIF - Tagged Image File");
+    EXPECT_STREQ(kReadFilters[29].description, "TIF - Tagged Image File");
+    // The kit refuses PostScript, so EPS is not offered.
+    EXPECT_EQ(ReadFilterIndex("*.eps"), 2);
 }
 
 TEST(ThumbnailScroll, TheLastPositionShowsTheLastThreeRows) {
@@ -117,7 +119,8 @@ TEST_F(ReadCommandTest, AFileNoReaderTakesIsReportedAndChangesNothing) {
     ReadThroughDialog("broken.bmp", nullptr);
     DispatchPendingMessages(100);
     EXPECT_EQ(g_FrameTestBoxes, 1);
-    EXPECT_EQ(g_FrameTestBoxText, UiText(33));
+    EXPECT_EQ(g_FrameTestBoxText,
+              "\"broken.bmp\" cannot be read: the file is damaged or cut short.");
     EXPECT_EQ(g_FrameTestCommandEnds, 1);
     EXPECT_EQ(0, std::memcmp(g_ImageBits, image.data(), image.size()));
 }
