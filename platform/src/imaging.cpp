@@ -81,13 +81,13 @@ uint32_t BigEndian32(const std::string& data, size_t at) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-// ImageMagick's PNG reader refuses a side beyond its limits without saying why, so the
-// sides are read from the IHDR chunk, which must come first.
 bool IsPngWithHeader(const std::string& data) {
     return data.size() >= 24 && data.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&
            data.compare(12, 4, "IHDR") == 0;
 }
 
+// ImageMagick's PNG reader refuses a side beyond its limits without saying why, so the
+// sides are read from the IHDR chunk, which must come first.
 bool PngBeyondLimits(const std::string& data) {
     if (!IsPngWithHeader(data)) return false;
     return BigEndian32(data, 16) > MagickCore::GetMagickResourceLimit(MagickCore::WidthResource) ||
