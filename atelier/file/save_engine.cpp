@@ -14,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/shared_services.h"
 #include "shell/status_area.h"
 #include "shell/ui_string.h"
@@ -28,6 +29,7 @@
 #include "platform/window.h"
 
 #include <cstring>
+#include <string>
 
 int32_t g_SaveJpegQuality = 100;
 
@@ -156,10 +158,11 @@ bool FitsTheFormat(const SaveFormatRow& row) {
     if (row.formatCode != KIT_FORMAT_MAC ||
         (g_SaveWidth <= kMacPaintWidth && g_SaveHeight <= kMacPaintHeight))
         return true;
-    ShowMessageBox(nullptr, kWarningStyle, nullptr,
-                   "The frame is too large for a MacPaint file: it is %d x %d pixels, and a "
-                   "MacPaint picture holds at most %d x %d.\n\nNothing was written.",
-                   g_SaveWidth, g_SaveHeight, kMacPaintWidth, kMacPaintHeight);
+    auto size = [](int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); };
+    std::string text =
+        UiTextWithInserts(kOwnTextMacPaintTooLarge,
+                          {size(g_SaveWidth, g_SaveHeight), size(kMacPaintWidth, kMacPaintHeight)});
+    ShowMessageBox(nullptr, kWarningStyle, nullptr, "%s", text.c_str());
     return false;
 }
 

@@ -41,6 +41,12 @@ enum ProgramText : int {
     kOwnTextVectorIncluded,
     kOwnTextDamagedLayerFile,
     kOwnTextNoPatternPicture,
+    kOwnTextPictureDamaged,
+    kOwnTextPictureTooLarge,
+    kOwnTextPictureNoMemory,
+    kOwnTextPictureNotOpened,
+    kOwnTextNotAPicture,
+    kOwnTextMacPaintTooLarge,
     kProgramTextEnd
 };
 
