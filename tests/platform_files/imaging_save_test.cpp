@@ -426,6 +426,9 @@ TEST(KitSave, EpsWithBytesAfterItsPostScriptRendersWithoutError) {
     std::string eps = ReadBytes(path);
     ASSERT_EQ(eps.substr(0, 4), "\xC5\xD0\xD3\xC6");
     EXPECT_EQ(Le(eps, 4, 4) + Le(eps, 8, 4), eps.size());
+    // An 8-bit image of the area's four colours.
+    EXPECT_NE(eps.find("[/Indexed /DeviceRGB 3 <"), std::string::npos);
+    EXPECT_NE(eps.find("/BitsPerComponent 8"), std::string::npos);
     static const char kBlock[] = "Hueward Studio Header\0\x16\xff junk ) { /undefined";
     WriteBytes(path, eps + std::string(kBlock, sizeof kBlock - 1));
     std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + path;
