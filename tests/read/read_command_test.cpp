@@ -4,6 +4,7 @@
 #include "file/file_settings.h"
 #include "file/floating_image.h"
 #include "file/floating_place.h"
+#include "knit/knit_pattern_commands.h"
 #include "picture_files.h"
 
 #include "../frame/frame_fixture.h"
@@ -123,6 +124,14 @@ TEST_F(ReadCommandTest, AFileNoReaderTakesIsReportedAndChangesNothing) {
               "\"broken.bmp\" cannot be read: the file is damaged or cut short.");
     EXPECT_EQ(g_FrameTestCommandEnds, 1);
     EXPECT_EQ(0, std::memcmp(g_ImageBits, image.data(), image.size()));
+}
+
+// Read Knit Pattern reports an unreadable file as the Read does.
+TEST_F(ReadCommandTest, ReadKnitPatternNamesAnUnreadableFileAndWhatIsWrong) {
+    std::string path = WritePicture(folder, "cut.bmp", {'B', 'M', 1, 2, 3});
+    EXPECT_EQ(AnsweringBoxes([&] { EXPECT_EQ(ReadKnitPattern(path.c_str()), 0); }), 1);
+    EXPECT_EQ(g_FrameTestBoxText, "\"cut.bmp\" cannot be read: the file is damaged or cut short.");
+    EXPECT_EQ(g_FloatBitmap.bits, nullptr);
 }
 
 TEST_F(ReadCommandTest, CancelKeepsTheFolderAndType) {
