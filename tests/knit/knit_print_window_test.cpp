@@ -226,7 +226,7 @@ TEST_F(KnitPrintWindow, InsertedColumnsAndTheirUndo) {
     PlaneCopy before = Planes();
     ClickCard2(4);
     ASSERT_EQ(g_ToolProc, InsertStitchDrawLineProc);
-    g_InsertStitchCount = 3;
+    SetWindowText(FindChildById(g_hFunctionStatusArea, 100), "3");
     MouseAt(WM_MOUSEMOVE, CellCentre(8, 5));
     MouseAt(WM_LBUTTONDOWN, CellCentre(8, 5), MK_LBUTTON);
     MouseAt(WM_LBUTTONUP, CellCentre(8, 5));
@@ -238,6 +238,53 @@ TEST_F(KnitPrintWindow, InsertedColumnsAndTheirUndo) {
     SendMessage(main, UM_UNDO, 0, 0);
     DispatchPendingMessages(100);
     EXPECT_EQ(Planes(), before);
+}
+
+// New black cells in row 5 of the framed design, which has none of its own.
+int BlackCellsInRow5() {
+    int black = 0;
+    for (int32_t x = 2; x < 12; ++x) {
+        const uint8_t* p = g_ImageBits + ImagePixelIndex(x, 5) * 3;
+        black += (p[0] | p[1] | p[2]) == 0;
+    }
+    return black;
+}
+
+TEST_F(KnitPrintWindow, TheCountShownIsTheCountInsertedWhicheverWayTheFieldIsLeft) {
+    FramedDesign();
+    struct Case {
+        const char* typed;
+        bool byTab; // else by the click in the Drawing Area that inserts
+        int shown;
+    } cases[] = {{"3", true, 3}, {"2", false, 2}, {"0", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ClickCard2(4);
+        WindowHandle field = FindChildById(g_hFunctionStatusArea, 100);
+        ASSERT_NE(field, nullptr);
+        Rect r;
+        GetClientRect(field, &r);
+        Click(field, Centre(r));
+        SetWindowText(field, "");
+        InjectKey(c.typed[0], true, 0);
+        InjectKey(c.typed[0], false, 0);
+        if (c.byTab) {
+            InjectKey(VK_TAB, true, 0);
+            InjectKey(VK_TAB, false, 0);
+        }
+        DispatchPendingMessages(200);
+        Point cell = CellCentre(8, 5);
+        InjectMouse(g_hDrawArea, InjectedMouse::Move, 0, cell, 0);
+        Click(g_hDrawArea, cell);
+        char text[8] = {};
+        GetWindowText(field, text, sizeof text);
+        EXPECT_EQ(std::to_string(c.shown), text);
+        EXPECT_EQ(BlackCellsInRow5(), c.shown);
+        SendMessage(main, UM_COMMAND_END, 0, 0);
+        SendMessage(main, UM_UNDO, 0, 0);
+        DispatchPendingMessages(100);
+        ASSERT_EQ(BlackCellsInRow5(), 0);
+    }
 }
 
 TEST_F(KnitPrintWindow, ACheckFromTheTopBlinksEachProblemRowAndCancelEndsOnce) {
