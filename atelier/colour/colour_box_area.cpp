@@ -905,6 +905,8 @@ LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wPara
         // A message without a table shows no strip.
         g_GetClrRecord.subCount = lParam ? int32_t(wParam) : 0;
         g_GetClrRecord.action = lParam ? lParam : intptr_t(GetClrProc);
+        // The buttons of the mode left behind stand elsewhere: the whole area is painted anew.
+        InvalidateRect(window, nullptr, true);
         return 0;
     case UM_COLOURBOX_SHOW_PEN_WIDTH:
         g_PenWidth = int32_t(wParam);
