@@ -244,5 +244,8 @@ void BuildCommandTable() {
     for (int p = 0; p < kCardRecords; ++p)
         WriteRecord(&NormalCard2[p], Card2Spec(p));
     WriteVectorModeEntry(&NormalCard2[kVectorModeEntryPosition]);
+    // The half-drop strips that no card holds.
+    FillHalfDropPFillSubCommands(HalfDropPFillSubCommands);
+    FillHalfDropRotateFillSubCommands(HalfDropRotateFillSubCommands);
     BuildKnitCommandSets();
 }

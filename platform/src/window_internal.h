@@ -85,6 +85,14 @@ void WakeMessageWait();
 // A top-level window shown, hidden or placed, or a control given a message, may answer through
 // the toolkit's own events (exposure, geometry, timers): the next fetch polls for them at once.
 void ExpectToolkitEvents();
+// Whether a message is queued or a window waits to be painted.
+bool HasMessageOrPaintWaiting();
+enum class FetchResult { Message, Quit, Stopped };
+// GetMessage over the whole queue, whose wait also ends once `stop` answers true. A modal
+// loop's end can come from inside the toolkit's event processing (a control's notification
+// ending a dialog, a message box's button), which queues nothing, so `stop` is asked after
+// every round of it. A loop that has ended takes no further message.
+FetchResult FetchMessageUnless(Message* out, bool (*stop)(void*), void* context);
 
 // timer.cpp
 struct MessageFilter {
@@ -126,8 +134,7 @@ std::vector<WindowHandle> DisableForModal(WindowHandle owner, bool allTopLevels)
 std::vector<WindowHandle> DisableAllTopLevelsBut(WindowHandle kept);
 void EnableAfterModal(const std::vector<WindowHandle>& disabled);
 // Dispatches until *done, or until `watched` (when given) is destroyed, since *done may lie
-// in its state; false when WM_QUIT ended it (posted again). Whoever sets *done from a Qt
-// signal posts a null-window message to wake the wait.
+// in its state; false when WM_QUIT ended it (posted again).
 bool RunNestedLoop(const bool* done, ModalFilter filter, void* context,
                    WindowHandle watched = nullptr);
 // The loop of a modal dialog: every other top-level window of the program is disabled while

@@ -131,6 +131,34 @@ TEST_F(RepeatWindowTest, VerticalDropTakesOverMidCommandAndAFreshRepeatResumesIn
     EXPECT_EQ(g_RepeatDropShiftMode, 0);
 }
 
+TEST_F(RepeatWindowTest, TheDropRepeatFollowsARegistrationThatChangesItsMode) {
+    PressRepeatButton();
+    PressSubCommand(kReptHalfDrop);
+    ASSERT_EQ(g_ToolProc, DropRepeatProc);
+    g_RepeatShiftPercent = 30.0;
+    // A registration made shift: the toggles and the amount follow, the tool stays.
+    g_RepeatDropShiftMode = 1;
+    SendMessage(g_hMainWindow, UM_REPEAT_CHANGED, 0, 0);
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_ToolProc, DropRepeatProc);
+    EXPECT_EQ(RepeatSubCommands[kReptShift].state, 1);
+    EXPECT_EQ(RepeatSubCommands[kReptHalfDrop].state, 0);
+    EXPECT_EQ(g_DropShiftValue, 3);
+    g_RepeatDropShiftMode = 2;
+    SendMessage(g_hMainWindow, UM_REPEAT_CHANGED, 0, 0);
+    EXPECT_EQ(RepeatSubCommands[kReptShift].state, 0);
+    EXPECT_EQ(RepeatSubCommands[kReptHalfDrop].state, 1);
+    EXPECT_EQ(g_DropShiftValue, 5);
+    // Neither: the regular repeat takes over.
+    g_RepeatDropShiftMode = 0;
+    SendMessage(g_hMainWindow, UM_REPEAT_CHANGED, 0, 0);
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_ToolProc, RepeatProc);
+    EXPECT_EQ(RepeatSubCommands[kReptShift].state, 0);
+    EXPECT_EQ(RepeatSubCommands[kReptHalfDrop].state, 0);
+    EXPECT_EQ(g_ToolState, 1);
+}
+
 std::string PercentBoxText() {
     char text[32] = {};
     WindowHandle box = FindChildById(g_hFunctionStatusArea, kRepeatPercentBoxId);
