@@ -26,6 +26,7 @@
 #include "platform/imaging.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
+#include "platform/test_grab.h"
 #include "platform/timer.h"
 
 #include <algorithm>
@@ -503,6 +504,62 @@ TEST_F(KnitPrintWindow, TheGraphDialogClampsColoursKeepsItsSettingsAndResetsTheR
     EXPECT_EQ(g_GraphGridColour[2], 255);
     g_GraphReversed = 1;
     g_GraphGridColour[2] = 0;
+}
+
+// Where a control lies on the screen.
+Rect ScreenRect(WindowHandle w) {
+    Rect r;
+    GetWindowRect(w, &r);
+    return r;
+}
+
+TEST_F(KnitPrintWindow, OutputToFileShowsTheGridThicknessGroupWithItsTextsAndEdits) {
+    FramedDesign();
+    CtrlP();
+    KnitGraphPrintCmd();
+    g_GraphGridThickness[0] = 1, g_GraphGridThickness[1] = 3, g_GraphGridThickness[2] = 5;
+    struct Shown {
+        bool visible = false, inside = false, inked = false;
+        std::string text;
+    } shown[6];
+    AnswerByTitle({{"Graph Print", [&](WindowHandle d) {
+                        TestPixels screen;
+                        ASSERT_TRUE(TestGrabClient(d, &screen));
+                        Point origin = {0, 0};
+                        ClientToScreen(d, &origin);
+                        Rect group = ScreenRect(GetDialogItem(d, 10067));
+                        const int ids[6] = {1089, 1090, 1091, 10064, 10065, 10066};
+                        for (int i = 0; i < 6; ++i) {
+                            WindowHandle c = GetDialogItem(d, ids[i]);
+                            if (!c) continue;
+                            Rect r = ScreenRect(c);
+                            shown[i].visible = IsWindowVisible(c);
+                            shown[i].inside = r.left >= group.left && r.right <= group.right &&
+                                              r.top >= group.top && r.bottom <= group.bottom &&
+                                              r.right > r.left && r.bottom > r.top;
+                            char text[64] = {};
+                            GetWindowText(c, text, sizeof text);
+                            shown[i].text = text;
+                            // Its text reaches the screen: dark pixels where it stands.
+                            for (int y = r.top; y < r.bottom; ++y)
+                                for (int x = r.left; x < r.right; ++x) {
+                                    Colour p = screen.At(x - origin.x, y - origin.y);
+                                    shown[i].inked |=
+                                        ColourRed(p) + ColourGreen(p) + ColourBlue(p) < 200;
+                                }
+                        }
+                        Press(d, IDCANCEL);
+                    }}});
+    OutputToFileCmd();
+    DispatchPendingMessages(200);
+    const char* texts[6] = {"Thin grid :", "Thick grid :", "Outline grid :", "1", "3", "5"};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_TRUE(shown[i].visible);
+        EXPECT_TRUE(shown[i].inside);
+        EXPECT_EQ(shown[i].text, texts[i]);
+        EXPECT_TRUE(shown[i].inked);
+    }
 }
 
 TEST_F(KnitPrintWindow, PageFilesAreNamedByPageAndFailuresAreReported) {
