@@ -10,8 +10,8 @@
 
 #include "platform/dialog.h"
 #include "platform/draw.h"
-#include "platform/input.h"
 #include "platform/paint.h"
+#include "platform/test_input.h"
 
 namespace {
 
@@ -296,8 +296,7 @@ TEST_F(DrapeEditorTest, EachSubStateRepaintsThePanelWithoutTheIdleButtons) {
         std::vector<Colour> idle = PanelSurface();
         int left = c.slot % 2 ? 140 : 20, top = 28 * (c.slot / 2);
         Point p = {ScaleX(left) + 10, ScaleY(top) + 5};
-        InjectMouse(g_hFunctionStatusArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(g_hFunctionStatusArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        ASSERT_TRUE(TestClick(g_hFunctionStatusArea, p));
         DispatchPendingMessages(1000);
         ASSERT_EQ(g_DrapeEditorState, c.state);
         std::vector<Colour> shown = PanelSurface();
@@ -315,10 +314,8 @@ TEST_F(DrapeEditorTest, AReshapeDraggedWithTheButtonHeldPutsThePointWhereItWasLe
     // The grid's corner at the shape's first point, dragged two pixels right and down.
     const DrapePoint corner = g_DrapePartGrid[0][0];
     Point from = {int32_t(corner.x), int32_t(corner.y)}, to = {from.x + 2, from.y + 2};
-    InjectMouse(g_hDrawArea, InjectedMouse::Move, 0, WindowPoint(from), 0);
-    InjectMouse(g_hDrawArea, InjectedMouse::Down, MK_LBUTTON, WindowPoint(from), MK_LBUTTON);
-    InjectMouse(g_hDrawArea, InjectedMouse::Move, 0, WindowPoint(to), MK_LBUTTON);
-    InjectMouse(g_hDrawArea, InjectedMouse::Up, MK_LBUTTON, WindowPoint(to), 0);
+    ASSERT_TRUE(TestMove(g_hDrawArea, WindowPoint(from)));
+    ASSERT_TRUE(TestDrag(g_hDrawArea, WindowPoint(from), WindowPoint(to)));
     DispatchPendingMessages(1000);
     EXPECT_EQ(g_ToolState, 7) << "put down";
     Control(102);
@@ -326,8 +323,7 @@ TEST_F(DrapeEditorTest, AReshapeDraggedWithTheButtonHeldPutsThePointWhereItWasLe
     EXPECT_EQ(g_DrapePartGrid[0][0].y, to.y);
     // A press and release on one spot still picks the point for a click to put down.
     PressSlot(3);
-    InjectMouse(g_hDrawArea, InjectedMouse::Down, MK_LBUTTON, WindowPoint(to), MK_LBUTTON);
-    InjectMouse(g_hDrawArea, InjectedMouse::Up, MK_LBUTTON, WindowPoint(to), 0);
+    ASSERT_TRUE(TestClick(g_hDrawArea, WindowPoint(to)));
     DispatchPendingMessages(1000);
     EXPECT_EQ(g_ToolState, 8);
     Control(102);
