@@ -18,6 +18,7 @@
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "platform/imaging.h"
+#include "platform/test_input.h"
 
 #include <cstring>
 #include <filesystem>
@@ -195,7 +196,8 @@ TEST_F(CreateStructureTest, SaveOnAFreshInstallMakesTheLibraryFolderAndListsTheF
     ASSERT_NE(save, nullptr);
     Rect r;
     GetClientRect(save, &r);
-    ClickIn(save, Centre(r));
+    ASSERT_TRUE(TestClick(save, Centre(r)));
+    Pump();
     Pump(); // the answer left waiting finds no box
     EXPECT_EQ(s_boxesAnswered, boxes) << "no box refused the name";
     EXPECT_TRUE(std::filesystem::is_regular_file(root + "weave/twill22"));

@@ -34,6 +34,7 @@
 #include "platform/loop.h"
 #include "platform/module.h"
 #include "platform/paint.h"
+#include "platform/test_input.h"
 #include "platform/window.h"
 
 #include "../platform_files/temp_folder.h"
@@ -257,7 +258,8 @@ TEST_F(WeaveModeTest, ReturnToDrawingAreaPutsTheNormalColourBoxButtonsBack) {
     EnterWeaving();
     Pump();
     std::vector<Colour> weaving = SurfaceOf(g_hColourBoxArea);
-    Click(Centre(WeavingCard[6].rect));
+    ASSERT_TRUE(TestClick(g_hCommandArea, Centre(WeavingCard[6].rect)));
+    Pump();
     ASSERT_EQ(g_WorkMode, 0);
     Pump();
     std::vector<Colour> left = SurfaceOf(g_hColourBoxArea);
