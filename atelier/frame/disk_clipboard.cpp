@@ -14,6 +14,7 @@
 #include "shell/command_records.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
 
@@ -33,7 +34,6 @@ namespace {
 constexpr int kBrowserTemplate = 110;
 constexpr int kTextCaption = 1249;
 constexpr int kTextUnwritable = 1367;
-constexpr int kTextUnreadable = 1439;
 constexpr uint32_t kWarningStyle = MB_TASKMODAL | MB_ICONWARNING;
 constexpr int kPathSize = 4096;
 const char* const kFolderName = "dskclip.brd";
@@ -87,7 +87,7 @@ int PasteDiskClip(const char* path) {
     g_ChangeBlackToNearBlack = 0;
     int result = LoadFileToFloatingImage(path);
     if (result == kLoadUnreadable)
-        ShowUiTextMessage(MainWindow(), kWarningStyle, kTextUnreadable, NameOf(path));
+        ShowUiTextMessage(MainWindow(), kWarningStyle, kOwnTextImageUnreadable, NameOf(path));
     if (result != kLoadRead) return 0;
     if (KnitWorkMode()) ReadKnitInformation(path);
     if (g_FloatWidth < g_ImageWidth || g_FloatHeight < g_ImageHeight) {
