@@ -63,7 +63,7 @@ bool IsRadio(uint32_t type) {
 
 void ButtonWidget::InitOption(QStyleOptionButton* option) const {
     option->initFrom(this);
-    option->text = text();
+    option->text = KeepSpacedAmpersands(text());
     if (!bitmapImage.isNull()) {
         option->icon = QIcon(QPixmap::fromImage(bitmapImage));
         option->iconSize = bitmapImage.size();
@@ -94,7 +94,7 @@ void ButtonWidget::PaintOwnerDrawn(QPainter& painter) {
 void ButtonWidget::PaintGroupBox(QStylePainter& painter) {
     QStyleOptionGroupBox option;
     option.initFrom(this);
-    option.text = text();
+    option.text = KeepSpacedAmpersands(text());
     option.subControls = QStyle::SC_GroupBoxFrame;
     if (!option.text.isEmpty()) option.subControls |= QStyle::SC_GroupBoxLabel;
     option.textAlignment = Qt::AlignLeft;

@@ -4,6 +4,8 @@
 #include "knit_window_fixture.h"
 #include "print_pages.h"
 
+#include "../read/picture_files.h"
+
 #include "colour/colour_state.h"
 #include "drawarea/undo.h"
 #include "file/file_dialog_hook.h"
@@ -26,9 +28,11 @@
 #include "platform/imaging.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
+#include "platform/paint.h"
 #include "platform/timer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -219,6 +223,47 @@ TEST_F(KnitPrintWindow, OutputToFileWritesAGraphPageAsPng) {
     EXPECT_EQ(g_OutputPageWidth, 802);
     EXPECT_EQ(g_OutputPageHeight, 1102);
     EXPECT_EQ(KnitPrintOption(kOutputToFile), 0);
+}
+
+// The Output To File dialog shows the folder's .bmp files as thumbnails with their names, and
+// none of the dialog's own controls lies over them.
+TEST_F(KnitPrintWindow, OutputToFileShowsTheFoldersPicturesClearOfItsControls) {
+    FramedDesign();
+    CtrlP();
+    KnitGraphPrintCmd();
+    std::vector<uint8_t> bmp = BmpBytes(8, 6);
+    for (const char* name : {"a.bmp", "b.bmp"})
+        WriteBytes((folder / name).string(), std::string(bmp.begin(), bmp.end()));
+    std::snprintf(g_OutputFileName, sizeof g_OutputFileName, "%s",
+                  (folder / "page.bmp").string().c_str());
+    std::vector<std::string> captions;
+    int overlaps = 0;
+    AnswerByTitle({{"Graph Print", [](WindowHandle d) { Press(d, IDOK); }},
+                   {"Output To File", [&](WindowHandle d) {
+                        DispatchPendingMessages(100); // the listing's refresh
+                        WindowHandle panel = g_hThumbnailDialog;
+                        for (int id : {10014, 10015, 10016}) {
+                            UpdateWindow(GetDialogItem(panel, id));
+                            char text[64] = "";
+                            GetDialogItemText(panel, id + 13, text, sizeof text);
+                            captions.push_back(text);
+                        }
+                        for (int thumb = 10014; thumb <= 10038; ++thumb)
+                            for (int id : {1152, 1120, 1121, 1136, 1137, IDOK, IDCANCEL}) {
+                                WindowHandle c = FindChildById(d, id);
+                                if (!c || !(GetWindowStyle(c) & WS_VISIBLE)) continue;
+                                Rect a, b;
+                                GetWindowRect(GetDialogItem(panel, thumb), &a);
+                                GetWindowRect(c, &b);
+                                overlaps += a.left < b.right && b.left < a.right &&
+                                            a.top < b.bottom && b.top < a.bottom;
+                            }
+                        Press(d, IDCANCEL);
+                    }}});
+    OutputToFileCmd();
+    DispatchPendingMessages(200);
+    EXPECT_EQ(captions, (std::vector<std::string>{"a.bmp", "b.bmp", ""}));
+    EXPECT_EQ(overlaps, 0);
 }
 
 TEST_F(KnitPrintWindow, InsertedColumnsAndTheirUndo) {
