@@ -75,10 +75,13 @@ WindowHandle MainWindow() {
 }
 
 // The current document's name and extension; empty before there is one ("*").
+// Without a document the spec is "*" and its extension ("*.bmp"): no name is offered, or it
+// would list as a pattern and hide every other type under "*.* - All Files".
 std::string DocumentName() {
     char name[kReadPathSize] = "";
     SendToMain(UM_GET_DOCUMENT_FILESPEC, sizeof name, LPARAM(name));
-    return std::strcmp(name, "*") == 0 ? "" : name;
+    std::string spec = name;
+    return spec.substr(0, spec.rfind('.')) == "*" ? "" : spec;
 }
 
 void CommitAtOnce() {

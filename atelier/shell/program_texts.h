@@ -41,6 +41,7 @@ enum ProgramText : int {
     kOwnTextVectorIncluded,
     kOwnTextDamagedLayerFile,
     kOwnTextNoPatternPicture,
+    kOwnTextVectorEntryLosesChanges,
     kOwnTextPictureDamaged,
     kOwnTextPictureTooLarge,
     kOwnTextPictureNoMemory,
