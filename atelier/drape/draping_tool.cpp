@@ -79,19 +79,6 @@ DrapePoint AsDrapePoint(Point p) {
     return {double(p.x), double(p.y)};
 }
 
-// A one-pixel rubber band from a to b; the previous band is wiped through the saved spans.
-void PreviewRubberLine(DrapePoint a, Point b) {
-    int32_t keptWidth = g_PenWidth;
-    g_PenWidth = 1;
-    ResetShapeSpans();
-    const Rect& v = g_VisibleRect;
-    Rect changed;
-    RasterisePenSegment(&changed, g_DrapeShapeSpans, int32_t(a.x), int32_t(a.y), b.x, b.y, v.left,
-                        v.top, v.right - 1, v.bottom - 1);
-    PreviewShapeSpansAtZoom(g_DrapeViewWindow, v.left, v.top, v.right, v.bottom, g_DrapeShapeSpans);
-    g_PenWidth = keptWidth;
-}
-
 void RemoveRubberLine() {
     ResetShapeSpans();
     const Rect& v = g_VisibleRect;
@@ -338,7 +325,8 @@ LRESULT MouseMove(WindowHandle window, WPARAM wParam, LPARAM lParam) {
     switch (g_ToolState) {
     case 4:
         g_DrapeAreaCurrentPoint = p;
-        PreviewRubberLine(AsDrapePoint(g_DrapeAreaLastPoint), p);
+        PreviewAreaSegment(g_DrapeViewWindow, AsDrapePoint(g_DrapeAreaLastPoint), AsDrapePoint(p),
+                           g_DrapeShapeSpans);
         break;
     case 5:
         if (CurrentEdgeCount() > 0)

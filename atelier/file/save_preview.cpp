@@ -116,10 +116,10 @@ void SampleSavePreview(uint8_t* out, int32_t rowBytes, int32_t previewWidth,
 
 void PaintSavePreview(DcHandle dc, const Rect& client) {
     int32_t boxWidth = client.right, boxHeight = client.bottom - ScaleY(kButtonStrip);
-    int32_t width = g_FrameRect.right - g_FrameRect.left,
-            height = g_FrameRect.bottom - g_FrameRect.top;
+    int32_t width = boxWidth, height = boxHeight;
     if (g_FrameRect.left < 0 || boxWidth < 1 || boxHeight < 1) return;
-    FitSizeIntoBox(&width, &height, boxWidth, boxHeight);
+    FitSizeIntoBox(&width, &height, g_FrameRect.right - g_FrameRect.left,
+                   g_FrameRect.bottom - g_FrameRect.top);
     if (width < 1 || height < 1) return;
     int32_t rowBytes = (width / 8 + 1) * 24;
     std::vector<uint8_t> pixels(size_t(rowBytes) * size_t(height));

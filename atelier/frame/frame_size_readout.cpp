@@ -7,6 +7,7 @@
 #include "frame/frame_settings.h"
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
+#include "shell/ui_painters.h"
 #include "tools/measure_units.h"
 #include "tools/readout_captions.h"
 
@@ -25,11 +26,11 @@ namespace {
 constexpr int kTextSize = 32;
 char g_ReadoutTexts[4][kTextSize] = {};
 
-// The previous text in the panel's grey wipes it; the new one follows in black.
+// The previous text in the panel's own background wipes it; the new one follows in black.
 void WriteText(DcHandle dc, int index, const char* text, int x, int y, uint32_t align) {
     SetTextAlign(dc, align);
     char* old = g_ReadoutTexts[index];
-    SetTextColour(dc, MakeColour(233, 233, 233));
+    SetTextColour(dc, kUiBackground);
     TextOut(dc, x, y, old, int(std::strlen(old)));
     SetTextColour(dc, MakeColour(0, 0, 0));
     TextOut(dc, x, y, text, int(std::strlen(text)));

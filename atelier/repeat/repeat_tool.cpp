@@ -389,6 +389,19 @@ LRESULT DropRepeatProc(WindowHandle window, uint32_t message, WPARAM wParam, LPA
     case UM_COMMAND_END:
         EndShowing();
         return 0;
+    case UM_REPEAT_CHANGED:
+        if (g_RepeatDropShiftMode == 1 || g_RepeatDropShiftMode == 2) {
+            SetModeToggles(g_RepeatDropShiftMode);
+            // The amount follows the mode: a shift's percent of the width, a drop's of the
+            // height.
+            UpdateDropShiftValue();
+        } else {
+            SetModeToggles(0);
+            g_ToolProc = RepeatProc;
+            SendMessage(g_hDrawArea, UM_COMMAND_START, 1, 0);
+        }
+        SendToMain(UM_PANEL_UPDATE, 0, 0);
+        return 0;
     }
     if (HandleMouse(window, message, wParam, lParam, kDrop)) return 0;
     return DefWindowProc(window, message, wParam, lParam);

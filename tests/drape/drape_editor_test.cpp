@@ -2,15 +2,20 @@
 // controls, and the Draping tool's clicks on a 40 x 30 picture.
 #include "drape_mode_fixture.h"
 
+#include "colour/colour_state.h"
 #include "drape/drape_editor_state.h"
 #include "drape/drape_grid_editor.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_messages.h"
+#include "frame/frame_settings.h"
 #include "shell/command_records.h"
+#include "tools/pen_state.h"
 
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/paint.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -187,6 +192,35 @@ TEST_F(DrapeEditorTest, AreaStepsLeaveTheWindowAsAWholeRedrawShowsIt) {
     Click({14, 6});
     Control(110);
     ExpectWholeRedrawAlike("Abort");
+}
+
+// The Area's rubber band is drawn in the frame colour at pen width 1, whatever the current
+// colour and pen width are.
+TEST_F(DrapeEditorTest, TheAreaRubberBandIsDrawnInTheFrameColour) {
+    const Colour frameColour = g_FrameColour;
+    const uint8_t current[4] = {g_CurrentColour[0], g_CurrentColour[1], g_CurrentColour[2],
+                                g_CurrentColour[3]};
+    const int32_t penWidth = g_PenWidth;
+    g_FrameColour = MakeColour(255, 0, 255);
+    g_CurrentColour[0] = 0, g_CurrentColour[1] = 250, g_CurrentColour[2] = 0; // green
+    g_PenWidth = 7;
+    PressSlot(0);
+    Click({10, 20});
+    Point end = {30, 20};
+    SendMessage(g_hDrawArea, WM_MOUSEMOVE, 0, MakeLParam(end.x - origin.x, end.y - origin.y));
+    DispatchPendingMessages(1000);
+    int frameColoured = 0, currentColoured = 0;
+    for (Colour c : Shown({300, 200})) {
+        frameColoured += c == g_FrameColour;
+        currentColoured += c == MakeColour(0, 250, 0);
+    }
+    EXPECT_GE(frameColoured, 15);
+    EXPECT_EQ(currentColoured, 0);
+    EXPECT_EQ(g_PenWidth, 7);
+    Control(110); // Abort
+    g_FrameColour = frameColour;
+    std::copy(current, current + 4, g_CurrentColour);
+    g_PenWidth = penWidth;
 }
 
 class DrapeEditorFitTest : public DrapeEditorTest {

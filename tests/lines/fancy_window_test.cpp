@@ -91,6 +91,40 @@ TEST_F(FancyWindowTest, ABandAKeyAFrameAndOneUndoThroughTheWindow) {
     EXPECT_EQ(ImageCopy(), withBand);
 }
 
+int InkIn(DcHandle dc, Rect r) {
+    int ink = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            Colour c = GetPixelColour(dc, x, y);
+            ink += ColourRed(c) + ColourGreen(c) + ColourBlue(c) < 200;
+        }
+    return ink;
+}
+
+// The picture box, the four-arrows picture and the three hint lines stay on the screen after
+// the host has painted the panel.
+TEST_F(FancyWindowTest, ThePanelShowsThePictureBoxTheArrowsAndTheHint) {
+    SetTestPicture(g_FancyLineCommand, 3, 4);
+    Start(FancyLinesProc);
+    WindowHandle panel = g_hFunctionStatusArea;
+    InvalidateRect(panel, nullptr, true);
+    UpdateWindow(panel);
+    Rect r = {0, 0, 0, 0};
+    SendMessage(panel, UM_PANEL_RECT, 0, LPARAM(&r));
+    const PatternLineTool& t = g_FancyLineTool;
+    int x0 = 5 + ScaleX(140), y0 = r.top + ScaleY(20);
+    DcHandle dc = GetWindowDc(panel);
+    EXPECT_EQ(GetPixelColour(dc, x0, y0 + t.thumbBoxHeight / 2), MakeColour(0, 0, 0));
+    EXPECT_EQ(GetPixelColour(dc, x0 + 1, y0 + t.thumbBoxHeight / 2), MakeColour(255, 255, 255));
+    int y1 = r.top + ScaleY(68);
+    EXPECT_GT(InkIn(dc, {r.left + ScaleX(2), y1, ScaleX(40), y1 + ScaleY(30)}), 10) << "arrows";
+    for (int line : {2, 13, 24}) {
+        int y = y1 + ScaleY(line);
+        EXPECT_GT(InkIn(dc, {ScaleX(45), y, ScaleX(135), y + ScaleY(10)}), 10) << line;
+    }
+    ReleaseWindowDc(panel, dc);
+}
+
 // The window's pixels of an image rectangle at 1:1.
 std::vector<Colour> ShownPixels(Rect r) {
     std::vector<Colour> shown;

@@ -21,6 +21,7 @@
 #include "shell/line_grid_mask.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/settings_bounds.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
@@ -522,7 +523,7 @@ TEST_F(SystemSettingsTest, SwitchingUserWithAnotherSizeKeepsTheFlagsSize) {
     std::filesystem::create_directory(UserFolderPath("Other") + "SystemSettings.txt");
     EXPECT_EQ(PressOk({IDYES, IDOK}), 2u);
     ASSERT_EQ(s_shown.size(), 2u);
-    std::string expected = UiText(1450);
+    std::string expected = UiText(kOwnTextSettingsNotSaved);
     expected.replace(expected.find("%s"), 2, UserFolderPath("Other"));
     EXPECT_EQ(s_shown[1], expected);
     EXPECT_EQ(g_UserName, "Other");
@@ -538,7 +539,7 @@ TEST_F(SystemSettingsTest, SwitchingUserThatCannotBeStoredIsToldAndNotApplied) {
     if (!readOnly.Holds()) GTEST_SKIP() << "no read-only folder here";
     EXPECT_EQ(PressOk({IDYES, IDOK}), 2u);
     ASSERT_EQ(s_shown.size(), 2u);
-    std::string expected = UiText(1450);
+    std::string expected = UiText(kOwnTextSettingsNotSaved);
     expected.replace(expected.find("%s"), 2, UsersFolder());
     EXPECT_EQ(s_shown[1], expected);
     EXPECT_EQ(g_UserName, "Designer");
@@ -551,7 +552,7 @@ TEST_F(SystemSettingsTest, SwitchingUserThatCannotBeStoredIsToldAndNotApplied) {
 TEST_F(SystemSettingsTest, CreateNewUserInAReadOnlyUsersFolderNamesTheFolder) {
     ReadOnlyFolder readOnly(UsersFolder());
     if (!readOnly.Holds()) GTEST_SKIP() << "no read-only folder here";
-    std::string expected = UiText(1451);
+    std::string expected = UiText(kOwnTextUserNotCreated);
     ASSERT_NE(expected.find("%s"), std::string::npos);
     expected.replace(expected.find("%s"), 2, UsersFolder());
     EXPECT_EQ(RunNewUserDialog("Newcomer", true), expected);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kTextCount = 1571;
+constexpr int kTextCount = 1525;
 constexpr size_t kLongestEntry = 1296;
 constexpr char kContinued = 0x01;
 

@@ -74,17 +74,44 @@ void ExpectWindowsAsTheTableSays() {
         {g_hVerticalWeaveDummyRuler, at(0, o + d, d, h - o - d)},
         {g_hVerticalWeaveDragRuler, at(d, o + d, g, h - o - d)},
         {g_hVerticalWeavePourRuler, at(d + g, o + d, s, h - o - d)},
+        {g_hHorizontalWeaveButton, at(o, 0, d, d)},
+        {g_hVerticalWeaveButton, at(0, o, d, d)},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         ASSERT_NE(expected[i].window, nullptr) << i;
         EXPECT_TRUE(PlaceOf(expected[i].window) == expected[i].place) << "window " << i;
     }
-    // Each "X" button sits at the start of its dummy ruler.
-    Rect hb = PlaceOf(g_hHorizontalWeaveButton), vb = PlaceOf(g_hVerticalWeaveButton);
-    EXPECT_EQ(hb.left, p.left + o);
-    EXPECT_EQ(hb.top, p.top);
-    EXPECT_EQ(vb.left, p.left);
-    EXPECT_EQ(vb.top, p.top + o);
+    // Nothing covers an "X" button: a click anywhere on it reaches it.
+    for (WindowHandle button : {g_hHorizontalWeaveButton, g_hVerticalWeaveButton}) {
+        Rect r;
+        GetWindowRect(button, &r);
+        for (Point corner : {Point{r.left, r.top}, Point{r.right - 1, r.bottom - 1}}) {
+            WindowHandle hit = WindowFromPoint(corner);
+            EXPECT_TRUE(hit == button || IsChild(button, hit)) << corner.x << "," << corner.y;
+        }
+    }
+}
+
+// WeaveStatus covers the panel area for as long as Weaving lasts: its fields are what the
+// designer sees and clicks there.
+TEST_F(WeaveModeTest, TheWeaveStatusWindowLiesOverThePanelArea) {
+    EnterWeaving();
+    ASSERT_NE(g_hWeaveStatus, nullptr);
+    Rect r;
+    GetWindowRect(g_hWeaveStatus, &r);
+    for (Point p :
+         {Point{r.left + 2, r.top + 2}, Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2},
+          Point{r.right - 3, r.bottom - 3}}) {
+        WindowHandle hit = WindowFromPoint(p);
+        EXPECT_TRUE(hit == g_hWeaveStatus || IsChild(g_hWeaveStatus, hit)) << p.x << "," << p.y;
+    }
+    // A command of the mode and its end leave it on top.
+    Click(Centre(WeavingCard[3].rect));
+    SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
+    Pump();
+    Point middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    WindowHandle hit = WindowFromPoint(middle);
+    EXPECT_TRUE(hit == g_hWeaveStatus || IsChild(g_hWeaveStatus, hit));
 }
 
 TEST_F(WeaveModeTest, CardTwoOpensWeavingWithItsCardBlackClothAndSideWindows) {
