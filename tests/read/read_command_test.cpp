@@ -4,6 +4,7 @@
 #include "file/file_settings.h"
 #include "file/floating_image.h"
 #include "file/floating_place.h"
+#include "knit/knit_pattern_commands.h"
 #include "picture_files.h"
 
 #include "platform/test_input.h"
@@ -13,11 +14,13 @@
 namespace {
 
 TEST(ReadFilter, TheRememberedPatternChoosesTheTypeWhateverItsCase) {
-    EXPECT_EQ(ReadFilterIndex("*.tif"), 31);
-    EXPECT_EQ(ReadFilterIndex("*.TIF"), 31);
+    EXPECT_EQ(ReadFilterIndex("*.tif"), 30);
+    EXPECT_EQ(ReadFilterIndex("*.TIF"), 30);
     EXPECT_EQ(ReadFilterIndex("*.*"), 1);
     EXPECT_EQ(ReadFilterIndex("*.jpeg"), 2);
-    EXPECT_STREQ(kReadFilters[30].description, "TIF - Tagged Image File");
+    EXPECT_STREQ(kReadFilters[29].description, "TIF - Tagged Image File");
+    // The kit refuses PostScript, so EPS is not offered.
+    EXPECT_EQ(ReadFilterIndex("*.eps"), 2);
 }
 
 TEST(ThumbnailScroll, TheLastPositionShowsTheLastThreeRows) {
@@ -119,9 +122,18 @@ TEST_F(ReadCommandTest, AFileNoReaderTakesIsReportedAndChangesNothing) {
     ReadThroughDialog("broken.bmp", nullptr);
     DispatchPendingMessages(100);
     EXPECT_EQ(g_FrameTestBoxes, 1);
-    EXPECT_EQ(g_FrameTestBoxText, UiText(33));
+    EXPECT_EQ(g_FrameTestBoxText,
+              "\"broken.bmp\" cannot be read: the file is damaged or cut short.");
     EXPECT_EQ(g_FrameTestCommandEnds, 1);
     EXPECT_EQ(0, std::memcmp(g_ImageBits, image.data(), image.size()));
+}
+
+// Read Knit Pattern reports an unreadable file as the Read does.
+TEST_F(ReadCommandTest, ReadKnitPatternNamesAnUnreadableFileAndWhatIsWrong) {
+    std::string path = WritePicture(folder, "cut.bmp", {'B', 'M', 1, 2, 3});
+    EXPECT_EQ(AnsweringBoxes([&] { EXPECT_EQ(ReadKnitPattern(path.c_str()), 0); }), 1);
+    EXPECT_EQ(g_FrameTestBoxText, "\"cut.bmp\" cannot be read: the file is damaged or cut short.");
+    EXPECT_EQ(g_FloatBitmap.bits, nullptr);
 }
 
 TEST_F(ReadCommandTest, CancelKeepsTheFolderAndType) {
