@@ -187,8 +187,9 @@ TEST_F(ReadCommandTest, TheThumbnailsFollowTheTypeChosenAndLieClearOfTheDialogsC
                 if (path.find(".png") != std::string::npos) utf8Path = path;
         },
         [] { return g_hThumbnailDialog && TestTopDialog(); });
-    chooseType(22); // from "*.* - All Files" to PNG
-    chooseType(7);  // to TGA: nothing
+    const int png = ReadFilterIndex("*.png"), tga = ReadFilterIndex("*.tga");
+    chooseType(png - ReadFilterIndex("*.*")); // from "*.* - All Files" to PNG
+    chooseType(tga - png);                    // to TGA: nothing
     TestLater([&] {
         listed.push_back(g_ListedFileNames.size());
         WindowHandle dialog = TestTopDialog();
