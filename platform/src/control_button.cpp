@@ -175,6 +175,7 @@ QWidget* CreateButton(WindowRecord* window, QWidget* parent) {
             ? WM_CTLCOLORBTN
             : WM_CTLCOLORSTATIC;
     button->takesFocusOnClick = type != BS_GROUPBOX;
+    button->seeThrough = type == BS_GROUPBOX;
     if (type == BS_GROUPBOX) button->setAttribute(Qt::WA_TransparentForMouseEvents);
     QObject::connect(button, &QAbstractButton::clicked, button, [button] { OnClicked(button); });
     return button;

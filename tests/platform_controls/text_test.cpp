@@ -1,8 +1,15 @@
 #include "fixture.h"
 
-#include "platform/test_pixels.h"
+#include "platform/test_grab.h"
 
 namespace {
+
+// What the toolkit shows of the window, row by row.
+std::vector<Colour> Shown(WindowHandle window) {
+    TestPixels pixels;
+    EXPECT_TRUE(TestGrabClient(window, &pixels));
+    return pixels.colours;
+}
 
 class TextTest : public ControlTest {};
 
@@ -18,8 +25,8 @@ TEST_F(TextTest, AnAmpersandBeforeASpaceShowsAsWritten) {
         WindowHandle doubled = Make(c.cls, c.style, 31, 10, 40, 200, 20, "Cross && Arrow");
         WindowHandle plain = Make(c.cls, c.style, 33, 10, 100, 200, 20, "Cross Arrow");
         Settle();
-        EXPECT_EQ(TestGrabPixels(spaced), TestGrabPixels(doubled)) << c.cls;
-        EXPECT_NE(TestGrabPixels(spaced), TestGrabPixels(plain)) << c.cls;
+        EXPECT_EQ(Shown(spaced), Shown(doubled)) << c.cls;
+        EXPECT_NE(Shown(spaced), Shown(plain)) << c.cls;
         EXPECT_EQ(Text(spaced), "Cross & Arrow") << c.cls;
         for (WindowHandle w : {spaced, doubled, plain})
             DestroyWindow(w);

@@ -187,9 +187,14 @@ TEST_F(ReadCommandTest, TheThumbnailsFollowTheTypeChosenAndLieClearOfTheDialogsC
                 if (path.find(".png") != std::string::npos) utf8Path = path;
         },
         [] { return g_hThumbnailDialog && TestTopDialog(); });
-    const int png = ReadFilterIndex("*.png"), tga = ReadFilterIndex("*.tga");
-    chooseType(png - ReadFilterIndex("*.*")); // from "*.* - All Files" to PNG
-    chooseType(tga - png);                    // to TGA: nothing
+    auto filterIndex = [](const char* pattern) {
+        int i = 0;
+        while (i < kReadFilterCount && std::strcmp(kReadFilters[i].pattern, pattern) != 0)
+            ++i;
+        return i;
+    };
+    chooseType(filterIndex("*.png"));                        // from "*.* - All Files" to PNG
+    chooseType(filterIndex("*.tga") - filterIndex("*.png")); // to TGA: nothing
     TestLater([&] {
         listed.push_back(g_ListedFileNames.size());
         WindowHandle dialog = TestTopDialog();
