@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <deque>
+#include <memory>
 
 // The toolkit's own entry points for window-system input, exported for its test library.
 QT_BEGIN_NAMESPACE
@@ -45,6 +46,8 @@ struct Step {
 std::deque<Step> g_Steps;
 QPointer<QTimer> g_StepTimer;
 QPointer<QTimer> g_Watchdog;
+bool g_StepInFlight = false;
+int g_Generation = 0; // steps scheduled before TestInputFinished never run after it
 bool g_WatchdogFired = false;
 bool g_WatchdogQuit = false;
 
@@ -162,14 +165,24 @@ void ArmWatchdog() {
     g_Watchdog->start(kWatchdogMs);
 }
 
+// A step runs from a timer of its own: the step timer fires again inside a modal loop that
+// a step opens, which the toolkit would not do for a timer whose handler is still running.
+void RunStep(const std::shared_ptr<Step>& step) {
+    g_StepInFlight = false;
+    step->run();
+    ArmWatchdog();
+}
+
 void RunReadyStep() {
-    if (g_Steps.empty() || !LayerIdle()) return;
+    if (g_Steps.empty() || g_StepInFlight || !LayerIdle()) return;
     if (g_Steps.front().ready && !g_Steps.front().ready()) return;
-    Step step = std::move(g_Steps.front());
+    auto step = std::make_shared<Step>(std::move(g_Steps.front()));
     g_Steps.pop_front();
     if (g_Steps.empty() && g_StepTimer) g_StepTimer->stop();
-    step.run();
-    if (g_Steps.empty()) ArmWatchdog();
+    g_StepInFlight = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [step, generation = g_Generation] {
+        if (generation == g_Generation) RunStep(step);
+    });
 }
 
 void StartSteps() {
@@ -178,7 +191,7 @@ void StartSteps() {
         g_StepTimer->setInterval(1);
         QObject::connect(g_StepTimer, &QTimer::timeout, RunReadyStep);
     }
-    if (g_Watchdog) g_Watchdog->stop();
+    ArmWatchdog();
     g_StepTimer->start();
 }
 
@@ -289,6 +302,10 @@ bool TestClickMessageBoxButton(int answer) {
     return true;
 }
 
+bool TestMessageBoxOpen() {
+    return NewestMessageBox() != nullptr;
+}
+
 bool TestKeyDown(int virtualKey, uint32_t modifiers) {
     return SendVirtualKey(virtualKey, modifiers, true);
 }
@@ -322,8 +339,10 @@ void TestLater(std::function<void()> step, std::function<bool()> ready) {
 }
 
 bool TestInputFinished() {
-    bool allRan = g_Steps.empty();
+    bool allRan = g_Steps.empty() && !g_StepInFlight;
     g_Steps.clear();
+    g_StepInFlight = false;
+    ++g_Generation;
     if (g_StepTimer) g_StepTimer->stop();
     if (g_Watchdog) g_Watchdog->stop();
     bool fired = g_WatchdogFired;
@@ -337,7 +356,7 @@ bool TestInputFinished() {
 }
 
 bool TestRunLoopUntil(const std::function<bool()>& done, void (*dispatch)(Message*)) {
-    if (g_Steps.empty()) ArmWatchdog();
+    ArmWatchdog();
     auto stop = const_cast<std::function<bool()>*>(&done);
     while (!done() && !g_WatchdogFired) {
         Message m;

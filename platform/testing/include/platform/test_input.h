@@ -11,8 +11,9 @@
 // toolkit's event processing of whichever loop is running, once the layer's queue is empty
 // and nothing waits to be painted (a designer waits for the screen), and once its `ready`
 // test holds. After the last step the program is left alone, as after a designer's last
-// click: a loop that fails to notice what the input changed waits until the watchdog ends
-// it with WM_QUIT, and TestInputFinished reports it.
+// click. A step that never becomes ready, or a loop that fails to notice what the input
+// changed, waits until the watchdog (restarted by each step) ends it with WM_QUIT, and
+// TestInputFinished reports it.
 #pragma once
 
 #include "platform/types.h"
@@ -45,6 +46,7 @@ bool TestDrag(WindowHandle window, Point from, Point to, TestButton button = Tes
 // A click on the button of the newest open message box that answers `answer` (IDOK, IDYES,
 // IDNO, IDCANCEL); false without such a box or button.
 bool TestClickMessageBoxButton(int answer);
+bool TestMessageBoxOpen();
 
 // Keys go to the toolkit window that has the keyboard focus (else the active window's).
 // Virtual-key codes as in messages.h.
