@@ -129,22 +129,40 @@ QWindow* KeyboardWindow() {
     return ScreenWindowOf(GetActiveWindow());
 }
 
-bool SendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
-    QWindow* window = KeyboardWindow();
+bool SendKeyTo(QWindow* window, QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods,
+               const QString& text) {
     if (!window) return false;
     ++g_Timestamp;
     qt_handleKeyEvent(window, type, qtKey, mods, text, false, 1);
     return true;
 }
 
-bool SendVirtualKey(int virtualKey, uint32_t modifiers, bool down) {
+bool SendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
+    return SendKeyTo(KeyboardWindow(), type, qtKey, mods, text);
+}
+
+bool SendVirtualKeyTo(QWindow* window, int virtualKey, uint32_t modifiers, bool down) {
     bool keypad = false;
     int key = QtKeyFromVirtualKey(virtualKey, &keypad);
     if (key == Qt::Key_unknown) return false;
     Qt::KeyboardModifiers mods = QtModifiers(modifiers);
     if (keypad) mods |= Qt::KeypadModifier;
-    return SendKey(down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods,
-                   KeyText(virtualKey, modifiers));
+    return SendKeyTo(window, down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods,
+                     KeyText(virtualKey, modifiers));
+}
+
+bool StackingFromWindowSystem() {
+    return QGuiApplication::platformName() != "offscreen";
+}
+
+WindowHandle LayerWindowOf(QWindow* window) {
+    for (WindowHandle w : TopLevelWindows())
+        if (w->frame && w->frame->windowHandle() == window) return w;
+    return nullptr;
+}
+
+bool SendVirtualKey(int virtualKey, uint32_t modifiers, bool down) {
+    return SendVirtualKeyTo(KeyboardWindow(), virtualKey, modifiers, down);
 }
 
 // Nothing queued and nothing to paint: the program has shown what the last input did.
@@ -374,6 +392,34 @@ bool TestRunLoopUntil(const std::function<bool()>& done, void (*dispatch)(Messag
         DispatchMessage(&m);
     }
     return done() && !g_WatchdogFired;
+}
+
+WindowHandle TestTopLevelAt(Point screen) {
+    if (StackingFromWindowSystem())
+        return LayerWindowOf(QGuiApplication::topLevelAt(QPoint(screen.x, screen.y)));
+    const std::vector<WindowHandle>& tops = TopLevelWindows();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        WindowHandle w = *it;
+        if (IsWindowVisible(w) && !w->frame->isMinimized() && PointInRect(w->rect, screen))
+            return w;
+    }
+    return nullptr;
+}
+
+bool TestMessageBoxOnTop() {
+    QMessageBox* box = NewestMessageBox();
+    if (!box || !box->windowHandle()) return false;
+    QPoint centre = box->frameGeometry().center();
+    if (StackingFromWindowSystem())
+        return QGuiApplication::topLevelAt(centre) == box->windowHandle();
+    // The offscreen platform keeps no order to ask: there this only tells that the box shows.
+    return box->isVisible();
+}
+
+bool TestKeyAt(WindowHandle topLevel, int virtualKey) {
+    QWindow* window = ScreenWindowOf(topLevel);
+    return SendVirtualKeyTo(window, virtualKey, 0, true) &&
+           SendVirtualKeyTo(window, virtualKey, 0, false);
 }
 
 WindowHandle TestTopDialog() {

@@ -67,5 +67,17 @@ bool TestInputFinished();
 // to TranslateMessage and DispatchMessage when null. False when the watchdog ended it first.
 bool TestRunLoopUntil(const std::function<bool()>& done, void (*dispatch)(Message*) = nullptr);
 
+// What the screen shows at a screen point. Where the window system keeps a stacking order
+// (X), it is asked; the offscreen platform keeps none, so there the layer's own order, the
+// one it applies to the toolkit's windows, answers. Null for none of the layer's windows
+// (a message box, or nothing).
+WindowHandle TestTopLevelAt(Point screen);
+// Whether the screen shows the newest open message box at the box's own centre (on the
+// offscreen platform, which keeps no stacking order, whether it shows at all).
+bool TestMessageBoxOnTop();
+// A key as the window system delivers it while its keyboard focus is on the top-level's
+// window (without a window manager X puts it under the pointer).
+bool TestKeyAt(WindowHandle topLevel, int virtualKey);
+
 // The visible top-level dialog highest in the stacking, or null.
 WindowHandle TestTopDialog();
