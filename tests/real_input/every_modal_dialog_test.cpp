@@ -1,6 +1,6 @@
-// Every modal dialog of the program, opened as its command opens it and ended by a real click
-// on OK, on Cancel and on its close box: the dialog goes, and the program answers the next
-// click.
+// Every modal dialog of the program, opened as its command opens it, above the main window
+// and ended by a real click on OK, on Cancel and on its close box: the dialog goes, and the
+// program answers the next click.
 #include "running_program.h"
 
 #include "drawarea/draw_area.h"
@@ -66,6 +66,10 @@ TEST_F(EveryModalDialog, EndsByOkCancelOrItsCloseBoxAndTheProgramAnswersTheNextC
             TestLater(
                 [&] {
                     dialog = TestTopDialog();
+                    Rect r;
+                    GetWindowRect(dialog, &r);
+                    Point centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                    EXPECT_EQ(TestTopLevelAt(centre), dialog) << what << ": under its owner";
                     clicked = button < 0 ? TestClickCloseBox(dialog)
                                          : TestClick(GetDialogItem(dialog, button));
                 },

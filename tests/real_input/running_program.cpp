@@ -19,6 +19,7 @@ void RunningProgram::SetUp() {
     dir = fs::temp_directory_path() / ("atelier-real-input-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    fs::copy(PROGRAM_DATA_DIR, dir, fs::copy_options::recursive);
     main = StartAtelier((dir.string() + "/").c_str(), 0, "");
     ASSERT_NE(main, nullptr);
     DispatchPendingMessages(1000);

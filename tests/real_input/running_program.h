@@ -1,5 +1,5 @@
-// The whole program started in a folder of its own, with the real message loop serving the
-// input that the test delivers through the toolkit.
+// The whole program started in a program folder of its own with the shipped data files, the
+// real message loop serving the input that the test delivers through the toolkit.
 #pragma once
 
 #include "shell/command_records.h"
