@@ -91,6 +91,8 @@ void WakeMessageWait();
 void ExpectToolkitEvents();
 // Whether a message is queued or a window waits to be painted.
 bool HasMessageOrPaintWaiting();
+// How many times a loop has waited for the toolkit's events, having nothing to do.
+int IdleWaitCount();
 enum class FetchResult { Message, Quit, Stopped };
 // GetMessage over the whole queue, whose wait also ends once `stop` answers true. A modal
 // loop's end can come from inside the toolkit's event processing (a control's notification

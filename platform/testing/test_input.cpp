@@ -165,9 +165,13 @@ bool SendVirtualKey(int virtualKey, uint32_t modifiers, bool down) {
     return SendVirtualKeyTo(KeyboardWindow(), virtualKey, modifiers, down);
 }
 
-// Nothing queued and nothing to paint: the program has shown what the last input did.
+// The program has shown what the last step did: a loop has waited for input since (not only
+// ended, which leaves the windows it disabled to the code that ran it), and nothing is
+// queued or waits to be painted.
+int g_IdleWaitsAtStep = -1;
+
 bool LayerIdle() {
-    return !HasMessageOrPaintWaiting();
+    return IdleWaitCount() != g_IdleWaitsAtStep && !HasMessageOrPaintWaiting();
 }
 
 void ArmWatchdog() {
@@ -187,6 +191,7 @@ void ArmWatchdog() {
 // a step opens, which the toolkit would not do for a timer whose handler is still running.
 void RunStep(const std::shared_ptr<Step>& step) {
     g_StepInFlight = false;
+    g_IdleWaitsAtStep = IdleWaitCount();
     step->run();
     ArmWatchdog();
 }
