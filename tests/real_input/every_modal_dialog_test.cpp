@@ -93,3 +93,27 @@ TEST_F(EveryModalDialog, AWarningEndedByAClickOnItsButtonGivesTheProgramBack) {
 }
 
 } // namespace
+
+namespace {
+
+// Without a window manager the keys follow the pointer onto the disabled main window after a
+// click there; they still reach the dialog.
+TEST_F(EveryModalDialog, EscAfterAClickOnTheMainWindowStillCancels) {
+    for (const DialogCase& c : kDialogs) {
+        if (c.cancel != IDCANCEL) continue;
+        bool pressed = false;
+        WindowHandle dialog = nullptr;
+        c.open();
+        TestLater(
+            [&] {
+                dialog = TestTopDialog();
+                TestClick(g_hDrawArea, Point{10, 10});
+            },
+            [] { return TestTopDialog() != nullptr; });
+        TestLater([&] { pressed = TestKeyAt(g_hMainWindow, VK_ESCAPE); });
+        EXPECT_TRUE(RunUntil([&] { return pressed && !IsWindowVisible(dialog); })) << c.name;
+        SendMessage(g_hMainWindow, WM_COMMAND, 40015, 0);
+    }
+}
+
+} // namespace
