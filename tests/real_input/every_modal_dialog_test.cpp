@@ -9,16 +9,19 @@
 #include "knit/stitch_library_dialog.h"
 #include "platform/loop.h"
 #include "repeat/repeat_management.h"
+#include "shell/command_records.h"
 #include "shell/keyboard_shortcuts.h"
 #include "shell/main_window.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
+#include "shell/work_mode_switch.h"
 
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/test_input.h"
 #include "platform/window.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -32,9 +35,20 @@ struct DialogCase {
     // Runs inside the program's loop and opens the dialog, through its command where a click
     // reaches it.
     void (*open)();
-    int ok;     // 0: the dialog's OK needs a choice this test does not make
-    int cancel; // 0: the dialog has none
+    int ok;       // 0: the dialog's OK needs a choice this test does not make
+    int cancel;   // 0: the dialog has none
+    int mode = 0; // the work mode whose card holds the command
 };
+
+// Clicks a button of the card shown (of the work mode's set).
+void ClickShown(const char* name) {
+    CommandCard* card = ShownCommandCard();
+    for (int i = 0; card && i < kCardRecords; ++i) {
+        const Rect& r = card->records[i].rect;
+        if (std::strcmp(card->records[i].nameUp, name) == 0)
+            TestClick(g_hCommandArea, Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+}
 
 const DialogCase kDialogs[] = {
     {"Keyboard Shortcuts",
@@ -47,6 +61,11 @@ const DialogCase kDialogs[] = {
     {"Disk Clipboard", [] { TestLater([] { RunningProgram::ClickCommand("ReadDiskClip"); }); }, 0,
      IDCANCEL},
     {"Read", [] { TestLater([] { RunningProgram::ClickCommand("Read"); }); }, 0, IDCANCEL},
+    {"Change Tension", [] { TestLater([] { ClickShown("ChangeTension"); }); }, IDOK, IDCANCEL, 2},
+    {"Change Yarn Density", [] { TestLater([] { ClickShown("YARNDENSITY"); }); }, IDOK, IDCANCEL,
+     1},
+    {"Apply new density and re-size", [] { TestLater([] { ClickShown("RESIZEWEAVE"); }); }, 0,
+     IDCANCEL, 1},
 };
 
 const char* WayName(WayOut way) {
@@ -61,6 +80,7 @@ TEST_F(EveryModalDialog, EndsByOkCancelOrItsCloseBoxAndTheProgramAnswersTheNextC
             std::string what = std::string(c.name) + ", " + WayName(way);
             bool clicked = false;
             WindowHandle dialog = nullptr;
+            if (c.mode) SwitchWorkMode(g_hCommandArea, c.mode);
             c.open();
             auto shown = [] { return TestTopDialog() != nullptr; };
             TestLater(
@@ -78,6 +98,7 @@ TEST_F(EveryModalDialog, EndsByOkCancelOrItsCloseBoxAndTheProgramAnswersTheNextC
             EXPECT_EQ(TestTopDialog(), nullptr) << what;
             EXPECT_TRUE(IsWindowEnabled(main)) << what;
             SendMessage(main, WM_COMMAND, 40015, 0); // Esc: whatever the command left running
+            if (c.mode) SwitchWorkMode(g_hCommandArea, 0);
             ExpectTheNextClickAnswered();
         }
     }
@@ -103,6 +124,7 @@ TEST_F(EveryModalDialog, EscAfterAClickOnTheMainWindowStillCancels) {
         if (c.cancel != IDCANCEL) continue;
         bool pressed = false;
         WindowHandle dialog = nullptr;
+        if (c.mode) SwitchWorkMode(g_hCommandArea, c.mode);
         c.open();
         TestLater(
             [&] {
@@ -113,6 +135,7 @@ TEST_F(EveryModalDialog, EscAfterAClickOnTheMainWindowStillCancels) {
         TestLater([&] { pressed = TestKeyAt(g_hMainWindow, VK_ESCAPE); });
         EXPECT_TRUE(RunUntil([&] { return pressed && !IsWindowVisible(dialog); })) << c.name;
         SendMessage(g_hMainWindow, WM_COMMAND, 40015, 0);
+        if (c.mode) SwitchWorkMode(g_hCommandArea, 0);
     }
 }
 
