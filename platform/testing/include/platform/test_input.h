@@ -8,12 +8,15 @@
 //
 // Modal loops (dialogs, message boxes, drags) do not return to the test until they end, so
 // the input that ends them is scheduled first with TestLater: each step runs from the
-// toolkit's event processing of whichever loop is running, once the layer's queue is empty
-// and nothing waits to be painted (a designer waits for the screen), and once its `ready`
-// test holds. After the last step the program is left alone, as after a designer's last
-// click. A step that never becomes ready, or a loop that fails to notice what the input
-// changed, waits until the watchdog (restarted by each step) ends it with WM_QUIT, and
-// TestInputFinished reports it.
+// toolkit's event processing of whichever loop is running, once a loop has waited for input
+// since the previous step, the layer's queue is empty and nothing waits to be painted (a
+// designer waits for the screen), and once its `ready` test holds. Input a step delivers is
+// served after the step returns, so what it did is looked at in the next step. Done tests
+// of TestRunLoopUntil are asked in that loop only: one that a modal loop opened by the
+// input would make true is seen once that modal loop has ended. After the last step the program is
+// left alone, as after a designer's last click. A step that never becomes ready, or a loop that
+// fails to notice what the input changed, waits until the watchdog (restarted by each step) ends it
+// with WM_QUIT, and TestInputFinished reports it.
 #pragma once
 
 #include "platform/types.h"
