@@ -33,7 +33,7 @@ test: deps $(TEST_BUILD)/build.ninja
 		ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+		ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz
 
 # The fuzz targets, built with clang; each runs FUZZ_SECONDS on its seeds.

@@ -316,7 +316,7 @@ WindowHandle GetActiveWindow() {
 bool SetActiveWindow(WindowHandle window) {
     if (!IsLiveWindow(window) || !IsTopLevel(window)) return false;
     if (window->frame->isVisible()) {
-        window->frame->raise();
+        RaiseTopLevel(window);
         window->frame->activateWindow();
         g_RequestedActive = window;
         g_RequestTime = GetTickMilliseconds();

@@ -87,6 +87,11 @@ void PlaceOverOwner(QMessageBox& box, WindowHandle owner) {
 
 } // namespace
 
+void RaiseMessageBoxes() {
+    for (QMessageBox* box : g_OpenBoxes)
+        box->raise();
+}
+
 int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t flags) {
     // Before PlatformInit (or after PlatformShutdown) there is nothing to show a box with.
     if (!QApplication::instance()) return 0;

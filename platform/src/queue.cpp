@@ -109,8 +109,11 @@ void ProcessToolkitEvents() {
     PumpToolkit();
 }
 
+int g_IdleWaits = 0;
+
 // Lets Qt wait for events, waking at the next timer's deadline or after timeoutMs.
 void WaitForToolkitEvents(int timeoutMs) {
+    ++g_IdleWaits;
     int next = MillisecondsToNextTimer();
     if (next >= 0 && (timeoutMs < 0 || next < timeoutMs)) timeoutMs = next;
     QTimer wake;
@@ -185,6 +188,10 @@ void PostQuitMessage(int exitCode) {
     g_QuitPosted = true;
     g_QuitCode = exitCode;
     WakeMessageWait();
+}
+
+int IdleWaitCount() {
+    return g_IdleWaits;
 }
 
 bool HasMessageOrPaintWaiting() {

@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -27,6 +28,18 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     for (const QRect& r : event->region())
         painter.drawImage(r.topLeft(), surface->image, r);
+}
+
+bool SurfaceWidget::event(QEvent* event) {
+    // The window system may give the keys to a window that a modal loop disabled (without a
+    // window manager they follow the pointer); the toolkit drops keys to a disabled widget,
+    // but they belong to the focus window, which the modal loop keeps.
+    bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (key && !isEnabled()) {
+        TranslateKeyEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent* event) {

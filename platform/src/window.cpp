@@ -213,8 +213,23 @@ void ShowTopLevel(WindowHandle w, int command) {
         w->frame->showFullScreen();
     else
         w->frame->showNormal();
-    if (command == SW_SHOWNOACTIVATE || command == SW_SHOWNA) return;
+    if (command == SW_SHOWNOACTIVATE || command == SW_SHOWNA) {
+        RaiseTopLevel(w);
+        return;
+    }
     SetActiveWindow(w);
+}
+
+// Raises the window and then, over it, the visible windows it owns, in their order.
+void RaiseOwnedTree(WindowHandle w) {
+    g_TopLevels.erase(std::remove(g_TopLevels.begin(), g_TopLevels.end(), w), g_TopLevels.end());
+    g_TopLevels.push_back(w);
+    w->frame->raise();
+    std::vector<WindowHandle> owned;
+    for (WindowHandle t : g_TopLevels)
+        if (t->owner == w && IsWindowVisible(t)) owned.push_back(t);
+    for (WindowHandle t : owned)
+        RaiseOwnedTree(t);
 }
 
 void Restack(WindowHandle w, WindowHandle after) {
@@ -230,6 +245,10 @@ void Restack(WindowHandle w, WindowHandle after) {
         return;
     }
     bool top = after != kPlaceAtBottom;
+    if (top && !w->parent) {
+        RaiseTopLevel(w);
+        return;
+    }
     bool front = (w->parent != nullptr) == top;
     list.insert(front ? list.begin() : list.end(), w);
     if (top)
@@ -306,6 +325,11 @@ Point ClientOriginOnScreen(const WindowRecord* window) {
         return Point{window->rect.left, window->rect.top + CaptionHeightOf(window)};
     Point origin = ClientOriginOnScreen(window->parent);
     return Point{origin.x + window->rect.left, origin.y + window->rect.top};
+}
+
+void RaiseTopLevel(WindowHandle w) {
+    RaiseOwnedTree(w);
+    RaiseMessageBoxes();
 }
 
 const std::vector<WindowHandle>& TopLevelWindows() {

@@ -69,6 +69,10 @@ int CaptionHeightOf(const WindowRecord* window);
 Size ClientSizeOf(const WindowRecord* window);
 Point ClientOriginOnScreen(const WindowRecord* window);
 const std::vector<WindowHandle>& TopLevelWindows();
+// Without a window manager nothing keeps a transient window above its parent: raising a
+// top-level window raises the visible windows it owns over it, theirs over them, and the
+// open message boxes over all, in the layer's order and the toolkit's.
+void RaiseTopLevel(WindowHandle window);
 void DestroyAllWindows();
 WindowClassRecord* FindClassRecord(const char* name);
 void FreeClassRecords();
@@ -87,6 +91,8 @@ void WakeMessageWait();
 void ExpectToolkitEvents();
 // Whether a message is queued or a window waits to be painted.
 bool HasMessageOrPaintWaiting();
+// How many times a loop has waited for the toolkit's events, having nothing to do.
+int IdleWaitCount();
 enum class FetchResult { Message, Quit, Stopped };
 // GetMessage over the whole queue, whose wait also ends once `stop` answers true. A modal
 // loop's end can come from inside the toolkit's event processing (a control's notification
@@ -122,6 +128,9 @@ void ForgetWindowInput(WindowHandle window);
 void NoteActivation(WindowRecord* window, bool active);
 void SendSetCursorFor(const Message& message);
 bool IsMouseMessage(uint32_t message);
+
+// msgbox.cpp: the open boxes over every window of the program, innermost on top.
+void RaiseMessageBoxes();
 
 // cursor.cpp
 void FreeCursors();

@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <deque>
+#include <memory>
 
 // The toolkit's own entry points for window-system input, exported for its test library.
 QT_BEGIN_NAMESPACE
@@ -45,6 +46,8 @@ struct Step {
 std::deque<Step> g_Steps;
 QPointer<QTimer> g_StepTimer;
 QPointer<QTimer> g_Watchdog;
+bool g_StepInFlight = false;
+int g_Generation = 0; // steps scheduled before TestInputFinished never run after it
 bool g_WatchdogFired = false;
 bool g_WatchdogQuit = false;
 
@@ -126,27 +129,49 @@ QWindow* KeyboardWindow() {
     return ScreenWindowOf(GetActiveWindow());
 }
 
-bool SendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
-    QWindow* window = KeyboardWindow();
+bool SendKeyTo(QWindow* window, QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods,
+               const QString& text) {
     if (!window) return false;
     ++g_Timestamp;
     qt_handleKeyEvent(window, type, qtKey, mods, text, false, 1);
     return true;
 }
 
-bool SendVirtualKey(int virtualKey, uint32_t modifiers, bool down) {
+bool SendKey(QEvent::Type type, int qtKey, Qt::KeyboardModifiers mods, const QString& text) {
+    return SendKeyTo(KeyboardWindow(), type, qtKey, mods, text);
+}
+
+bool SendVirtualKeyTo(QWindow* window, int virtualKey, uint32_t modifiers, bool down) {
     bool keypad = false;
     int key = QtKeyFromVirtualKey(virtualKey, &keypad);
     if (key == Qt::Key_unknown) return false;
     Qt::KeyboardModifiers mods = QtModifiers(modifiers);
     if (keypad) mods |= Qt::KeypadModifier;
-    return SendKey(down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods,
-                   KeyText(virtualKey, modifiers));
+    return SendKeyTo(window, down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods,
+                     KeyText(virtualKey, modifiers));
 }
 
-// Nothing queued and nothing to paint: the program has shown what the last input did.
+bool StackingFromWindowSystem() {
+    return QGuiApplication::platformName() != "offscreen";
+}
+
+WindowHandle LayerWindowOf(QWindow* window) {
+    for (WindowHandle w : TopLevelWindows())
+        if (w->frame && w->frame->windowHandle() == window) return w;
+    return nullptr;
+}
+
+bool SendVirtualKey(int virtualKey, uint32_t modifiers, bool down) {
+    return SendVirtualKeyTo(KeyboardWindow(), virtualKey, modifiers, down);
+}
+
+// The program has shown what the last step did: a loop has waited for input since (not only
+// ended, which leaves the windows it disabled to the code that ran it), and nothing is
+// queued or waits to be painted.
+int g_IdleWaitsAtStep = -1;
+
 bool LayerIdle() {
-    return !HasMessageOrPaintWaiting();
+    return IdleWaitCount() != g_IdleWaitsAtStep && !HasMessageOrPaintWaiting();
 }
 
 void ArmWatchdog() {
@@ -162,14 +187,25 @@ void ArmWatchdog() {
     g_Watchdog->start(kWatchdogMs);
 }
 
+// A step runs from a timer of its own: the step timer fires again inside a modal loop that
+// a step opens, which the toolkit would not do for a timer whose handler is still running.
+void RunStep(const std::shared_ptr<Step>& step) {
+    g_StepInFlight = false;
+    g_IdleWaitsAtStep = IdleWaitCount();
+    step->run();
+    ArmWatchdog();
+}
+
 void RunReadyStep() {
-    if (g_Steps.empty() || !LayerIdle()) return;
+    if (g_Steps.empty() || g_StepInFlight || !LayerIdle()) return;
     if (g_Steps.front().ready && !g_Steps.front().ready()) return;
-    Step step = std::move(g_Steps.front());
+    auto step = std::make_shared<Step>(std::move(g_Steps.front()));
     g_Steps.pop_front();
     if (g_Steps.empty() && g_StepTimer) g_StepTimer->stop();
-    step.run();
-    if (g_Steps.empty()) ArmWatchdog();
+    g_StepInFlight = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [step, generation = g_Generation] {
+        if (generation == g_Generation) RunStep(step);
+    });
 }
 
 void StartSteps() {
@@ -178,7 +214,7 @@ void StartSteps() {
         g_StepTimer->setInterval(1);
         QObject::connect(g_StepTimer, &QTimer::timeout, RunReadyStep);
     }
-    if (g_Watchdog) g_Watchdog->stop();
+    ArmWatchdog();
     g_StepTimer->start();
 }
 
@@ -289,6 +325,10 @@ bool TestClickMessageBoxButton(int answer) {
     return true;
 }
 
+bool TestMessageBoxOpen() {
+    return NewestMessageBox() != nullptr;
+}
+
 bool TestKeyDown(int virtualKey, uint32_t modifiers) {
     return SendVirtualKey(virtualKey, modifiers, true);
 }
@@ -322,8 +362,10 @@ void TestLater(std::function<void()> step, std::function<bool()> ready) {
 }
 
 bool TestInputFinished() {
-    bool allRan = g_Steps.empty();
+    bool allRan = g_Steps.empty() && !g_StepInFlight;
     g_Steps.clear();
+    g_StepInFlight = false;
+    ++g_Generation;
     if (g_StepTimer) g_StepTimer->stop();
     if (g_Watchdog) g_Watchdog->stop();
     bool fired = g_WatchdogFired;
@@ -337,7 +379,7 @@ bool TestInputFinished() {
 }
 
 bool TestRunLoopUntil(const std::function<bool()>& done, void (*dispatch)(Message*)) {
-    if (g_Steps.empty()) ArmWatchdog();
+    ArmWatchdog();
     auto stop = const_cast<std::function<bool()>*>(&done);
     while (!done() && !g_WatchdogFired) {
         Message m;
@@ -355,6 +397,34 @@ bool TestRunLoopUntil(const std::function<bool()>& done, void (*dispatch)(Messag
         DispatchMessage(&m);
     }
     return done() && !g_WatchdogFired;
+}
+
+WindowHandle TestTopLevelAt(Point screen) {
+    if (StackingFromWindowSystem())
+        return LayerWindowOf(QGuiApplication::topLevelAt(QPoint(screen.x, screen.y)));
+    const std::vector<WindowHandle>& tops = TopLevelWindows();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        WindowHandle w = *it;
+        if (IsWindowVisible(w) && !w->frame->isMinimized() && PointInRect(w->rect, screen))
+            return w;
+    }
+    return nullptr;
+}
+
+bool TestMessageBoxOnTop() {
+    QMessageBox* box = NewestMessageBox();
+    if (!box || !box->windowHandle()) return false;
+    QPoint centre = box->frameGeometry().center();
+    if (StackingFromWindowSystem())
+        return QGuiApplication::topLevelAt(centre) == box->windowHandle();
+    // The offscreen platform keeps no order to ask: there this only tells that the box shows.
+    return box->isVisible();
+}
+
+bool TestKeyAt(WindowHandle topLevel, int virtualKey) {
+    QWindow* window = ScreenWindowOf(topLevel);
+    return SendVirtualKeyTo(window, virtualKey, 0, true) &&
+           SendVirtualKeyTo(window, virtualKey, 0, false);
 }
 
 WindowHandle TestTopDialog() {

@@ -106,6 +106,20 @@ TEST_F(RealInputModalTest, EachWayOutEndsTheLoopAndTheOwnerAnswersTheNextClick) 
     }
 }
 
+// Without a window manager the keyboard follows the pointer: after a click on the disabled
+// owner, its window gets the keys, and they still belong to the dialog.
+TEST_F(RealInputModalTest, ADialogKeepsTheKeysAfterAClickOnItsDisabledOwner) {
+    DialogTemplate t = ParseOrFail(kModalTemplate);
+    for (int key : {VK_ESCAPE, VK_RETURN}) {
+        TestLater([this] { TestClick(owner, Point{700, 500}); });
+        TestLater([this, key] { TestKeyAt(owner, key); });
+        intptr_t result = RunModalDialogFromTemplate(t, owner, KeepTypedProc, 0);
+        EXPECT_TRUE(TestInputFinished()) << key;
+        EXPECT_EQ(result, key == VK_ESCAPE ? IDCANCEL : IDOK) << key;
+        EXPECT_EQ(g_OwnerClicks, 0);
+    }
+}
+
 TEST_F(RealInputModalTest, AMessageBoxEndedByAClickOnItsButtonGivesTheProgramBack) {
     TestLater([] { TestClickMessageBoxButton(IDNO); });
     EXPECT_EQ(ShowMessageBox(owner, "Are You Sure?", "Ask", MB_YESNO), IDNO);

@@ -8,11 +8,15 @@
 //
 // Modal loops (dialogs, message boxes, drags) do not return to the test until they end, so
 // the input that ends them is scheduled first with TestLater: each step runs from the
-// toolkit's event processing of whichever loop is running, once the layer's queue is empty
-// and nothing waits to be painted (a designer waits for the screen), and once its `ready`
-// test holds. After the last step the program is left alone, as after a designer's last
-// click: a loop that fails to notice what the input changed waits until the watchdog ends
-// it with WM_QUIT, and TestInputFinished reports it.
+// toolkit's event processing of whichever loop is running, once a loop has waited for input
+// since the previous step, the layer's queue is empty and nothing waits to be painted (a
+// designer waits for the screen), and once its `ready` test holds. Input a step delivers is
+// served after the step returns, so what it did is looked at in the next step. Done tests
+// of TestRunLoopUntil are asked in that loop only: one that a modal loop opened by the
+// input would make true is seen once that modal loop has ended. After the last step the program is
+// left alone, as after a designer's last click. A step that never becomes ready, or a loop that
+// fails to notice what the input changed, waits until the watchdog (restarted by each step) ends it
+// with WM_QUIT, and TestInputFinished reports it.
 #pragma once
 
 #include "platform/types.h"
@@ -45,6 +49,7 @@ bool TestDrag(WindowHandle window, Point from, Point to, TestButton button = Tes
 // A click on the button of the newest open message box that answers `answer` (IDOK, IDYES,
 // IDNO, IDCANCEL); false without such a box or button.
 bool TestClickMessageBoxButton(int answer);
+bool TestMessageBoxOpen();
 
 // Keys go to the toolkit window that has the keyboard focus (else the active window's).
 // Virtual-key codes as in messages.h.
@@ -64,6 +69,18 @@ bool TestInputFinished();
 // `dispatch` (the program's own loop body, with its accelerators and modeless dialogs), or
 // to TranslateMessage and DispatchMessage when null. False when the watchdog ended it first.
 bool TestRunLoopUntil(const std::function<bool()>& done, void (*dispatch)(Message*) = nullptr);
+
+// What the screen shows at a screen point. Where the window system keeps a stacking order
+// (X), it is asked; the offscreen platform keeps none, so there the layer's own order, the
+// one it applies to the toolkit's windows, answers. Null for none of the layer's windows
+// (a message box, or nothing).
+WindowHandle TestTopLevelAt(Point screen);
+// Whether the screen shows the newest open message box at the box's own centre (on the
+// offscreen platform, which keeps no stacking order, whether it shows at all).
+bool TestMessageBoxOnTop();
+// A key as the window system delivers it while its keyboard focus is on the top-level's
+// window (without a window manager X puts it under the pointer).
+bool TestKeyAt(WindowHandle topLevel, int virtualKey);
 
 // The visible top-level dialog highest in the stacking, or null.
 WindowHandle TestTopDialog();
