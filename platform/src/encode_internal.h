@@ -47,11 +47,8 @@ int EncodeWpg(const SaveArea& area, std::string& out);
 int EncodeWmf(const SaveArea& area, std::string& out);
 int EncodeEps(const SaveArea& area, std::string& out);
 int EncodePat(const SaveArea& area, std::string& out);
-// Through ImageMagick: every other format, written to the path; reads the rows itself, in
-// batches.
-int SaveWithMagick(const char* path, const KitSaveRequest* request);
 namespace Magick {
 class Blob;
 }
-// The same into memory.
+// Through ImageMagick: every other format, into memory; reads the rows itself, in batches.
 int EncodeWithMagick(const KitSaveRequest* request, Magick::Blob* blob);

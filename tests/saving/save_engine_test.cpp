@@ -161,7 +161,7 @@ TEST_F(SaveTest, FailedBackupKeepsTheOldFile) {
     EXPECT_EQ(ReadFileBytes(Path("old.png")), "old picture");
 }
 
-TEST_F(SaveTest, FailedOverwriteKeepsTheOldFileAndItsBackup) {
+TEST_F(SaveTest, FailedOverwriteKeepsTheOldFileAndNoBackup) {
     // MacPaint holds at most 576 x 720 pixels.
     UseImage(600, 4, 2);
     DescribeFrame();
@@ -172,7 +172,7 @@ TEST_F(SaveTest, FailedOverwriteKeepsTheOldFileAndItsBackup) {
     ASSERT_EQ(g_BoxTexts.size(), 1u);
     EXPECT_EQ(g_BoxTexts[0], UiText(1375));
     EXPECT_EQ(ReadFileBytes(Path("old.mac")), "old picture");
-    EXPECT_EQ(ReadFileBytes(g_ProgramDir + "Temp/old.mac"), "old picture");
+    EXPECT_TRUE(fs::is_empty(g_ProgramDir + "Temp"));
     EXPECT_EQ(TrashCount(), 0);
 }
 
