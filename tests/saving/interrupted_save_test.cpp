@@ -4,17 +4,22 @@
 #include "interrupted_run.h"
 #include "save_fixture.h"
 
+#include "drape/drape_grid_file.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "file/save_area.h"
 #include "file/save_command.h"
 #include "file/save_engine.h"
+#include "frame/disk_clipboard.h"
 #include "knit/knit_pattern_commands.h"
 #include "knit/knit_planes.h"
+#include "knit/knit_tension.h"
 #include "knit/stitch_table.h"
+#include "layer/layer_files.h"
 #include "shell/interrupted_saves.h"
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
+#include "weave/weave_pattern_commands.h"
 
 #include "platform/msgbox.h"
 
@@ -22,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <sys/mount.h>
@@ -80,13 +86,45 @@ struct InterruptedSave : SaveTest {
         g_SaveSourcePalette = palette;
         g_SavePaletteCount = 256;
     }
-    // Back to the state before the save: the old file alone, nothing in Temp or the trash.
+    // Back to the state before the save: the old file alone in its folder, nothing in Temp or
+    // the trash.
     void Restore(const std::string& target, bool withOld) {
-        fs::remove_all(saves);
-        fs::create_directories(saves);
+        fs::path home = fs::path(target).parent_path();
+        fs::remove_all(home);
+        fs::create_directories(home);
         fs::remove_all(g_ProgramDir + "Temp");
         fs::remove_all(folder / "data");
         if (withOld) WriteFileBytes(target, kOldBytes);
+    }
+    // The save run whole once, then killed at each of its steps: the target holds the old
+    // bytes or the new ones, the start-up removes every leftover, and where the new file is in
+    // place an old one that the save trashes is in the trash.
+    void ExpectEachKillLeavesAWholeFile(const std::string& target, bool withOld, bool trashesOld,
+                                        const std::function<void()>& save) {
+        std::string name = fs::path(target).filename().string();
+        std::string home = fs::path(target).parent_path().string();
+        Restore(target, withOld);
+        std::vector<std::string> steps = SaveStepsOf(save);
+        ASSERT_GE(steps.size(), 3u);
+        EXPECT_TRUE(g_BoxTexts.empty());
+        std::string newBytes = ReadFileBytes(target);
+        ASSERT_NE(newBytes, kOldBytes);
+        for (size_t stop = 1; stop <= steps.size(); ++stop) {
+            SCOPED_TRACE("killed at " + steps[stop - 1]);
+            Restore(target, withOld);
+            ASSERT_TRUE(RunKilledAtStep(save, int(stop)));
+            std::string now = fs::exists(target) ? ReadFileBytes(target) : "";
+            bool isNew = now == newBytes;
+            EXPECT_TRUE(isNew || now == (withOld ? kOldBytes : ""));
+            RemoveInterruptedSaves();
+            EXPECT_EQ(FolderEntries(home), fs::exists(target) ? std::vector<std::string>{name}
+                                                              : std::vector<std::string>{});
+            EXPECT_TRUE(FolderEntries(g_ProgramDir + "Temp").empty());
+            if (isNew && withOld && trashesOld) {
+                ASSERT_EQ(TrashCount(), 1);
+                EXPECT_EQ(ReadFileBytes((TrashFiles() / name).string()), kOldBytes);
+            }
+        }
     }
     fs::path saves;
     bool knit = false;
@@ -120,35 +158,53 @@ TEST_F(InterruptedSave, KilledAtEachStepLeavesTheOldFileOrTheNewOneAndNothingAft
         if (c.setting == 2) UsePaletteArea();
         if (c.setting != 2) DescribeFrame();
         std::string target = Design(c.name);
-        auto save = [&] {
+        ExpectEachKillLeavesAWholeFile(target, c.oldFile, true, [&] {
             if (c.asks) PlanAnswers({{IDOK}});
             c.save(target.c_str());
             FinishAnswers();
-        };
-        Restore(target, c.oldFile);
-        std::vector<std::string> steps = SaveStepsOf(save);
-        ASSERT_GE(steps.size(), 5u);
-        EXPECT_TRUE(g_BoxTexts.empty());
-        std::string newBytes = ReadFileBytes(target);
-        ASSERT_GT(newBytes.size(), kOldBytes.size());
-        for (size_t stop = 1; stop <= steps.size(); ++stop) {
-            SCOPED_TRACE("killed at " + steps[stop - 1]);
-            Restore(target, c.oldFile);
-            ASSERT_TRUE(RunKilledAtStep(save, int(stop)));
-            std::string now = fs::exists(target) ? ReadFileBytes(target) : "";
-            bool isNew = now == newBytes;
-            EXPECT_TRUE(isNew || now == (c.oldFile ? kOldBytes : ""));
-            RemoveInterruptedSaves();
-            EXPECT_EQ(FolderEntries(saves.string()), fs::exists(target)
-                                                         ? std::vector<std::string>{c.name}
-                                                         : std::vector<std::string>{});
-            EXPECT_TRUE(FolderEntries(g_ProgramDir + "Temp").empty());
-            // The old version is where a complete save puts it.
-            if (isNew && c.oldFile) {
-                ASSERT_EQ(TrashCount(), 1);
-                EXPECT_EQ(ReadFileBytes((TrashFiles() / c.name).string()), kOldBytes);
-            }
-        }
+        });
+    }
+}
+
+// The program's other files: each is replaced through a temporary beside it.
+TEST_F(InterruptedSave, OtherWritersKilledAtEachStepLeaveTheOldFileOrTheNewOne) {
+    ASSERT_TRUE(MakeUserFolder(g_UserName));
+    std::string user = UserFolderPath(g_UserName);
+    std::tm when = {};
+    when.tm_hour = 10, when.tm_mday = 2, when.tm_mon = 3, when.tm_year = 126;
+    struct Case {
+        const char* what;
+        std::string target;
+        int asks;
+        bool trashesOld;
+        std::function<void(const std::string&)> save;
+    } cases[] = {
+        {"a layer file", Design("layers.LYR"), 1, true,
+         [](const std::string& path) {
+             char pattern[] = "*.LYR";
+             SaveLayerFile(path.c_str(), pattern);
+         }},
+        {"a drape grid", DrapeGridFileName(Design("drape.BMP")), 0, false,
+         [this](const std::string&) { WriteGridFile(Design("drape.BMP")); }},
+        {"the disk clipboard", user + "dskclip.brd/" + DiskClipName(when), 0, true,
+         [when](const std::string&) { SaveFrameToDiskClip(when); }},
+        {"knit.sys", KnitSysPath(), 0, false,
+         [](const std::string& path) { WriteKnitSysFile(path, {}); }},
+        {"a weave pattern", Design("cloth.wve"), 0, false,
+         [](const std::string& path) { SaveWeavePatternFile(path.c_str()); }},
+        {"a settings file", user + "Ruler.txt", 0, false,
+         [](const std::string& path) {
+             WriteSettingsLines(path, {"FileName=Ruler", "Unit=2"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DescribeFrame();
+        ExpectEachKillLeavesAWholeFile(c.target, true, c.trashesOld, [&] {
+            if (c.asks) PlanAnswers({{IDOK}});
+            c.save(c.target);
+            FinishAnswers();
+        });
     }
 }
 
