@@ -26,8 +26,9 @@ constexpr char kKeptPrefix[] = "kept.";
 constexpr size_t kSuffixLength = 6;
 constexpr int kNameTries = 100;
 
+// "" while no program folder is set, so that nothing lands in the working folder.
 std::string TempFolder() {
-    return g_ProgramDir + "Temp";
+    return g_ProgramDir.empty() ? "" : g_ProgramDir + "Temp";
 }
 
 std::string RandomSuffix() {
@@ -67,7 +68,7 @@ mode_t ModeForTarget(const std::string& target) {
 
 // A link in "Temp" to the temporary about to be made; "" when "Temp" cannot hold one.
 std::string MakeNote(const std::string& temporary) {
-    if (!CreateFolder(TempFolder().c_str())) return "";
+    if (TempFolder().empty() || !CreateFolder(TempFolder().c_str())) return "";
     std::error_code ec;
     std::string absolute = std::filesystem::absolute(temporary, ec).string();
     if (ec) return "";
@@ -173,7 +174,7 @@ void DiscardSaveTemporary(SaveTemporary* temporary) {
 }
 
 std::string CreateBackupFolder() {
-    if (!CreateFolder(TempFolder().c_str())) return "";
+    if (TempFolder().empty() || !CreateFolder(TempFolder().c_str())) return "";
     std::string name = TempFolder() + "/" + kBackupPrefix + "XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
@@ -194,7 +195,7 @@ void RemoveBackupFolder(const std::string& folder) {
 
 int RemoveInterruptedSaves() {
     std::vector<std::string> names;
-    if (!ListFolder(TempFolder().c_str(), LIST_ALL, names)) return 0;
+    if (TempFolder().empty() || !ListFolder(TempFolder().c_str(), LIST_ALL, names)) return 0;
     int removed = 0;
     for (const std::string& name : names) {
         std::string path = TempFolder() + "/" + name;
