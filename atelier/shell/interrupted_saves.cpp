@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -51,11 +52,30 @@ bool HasTemporarySuffix(const std::string& name) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
-bool HasPrefixAndSuffix(const std::string& name, const char* prefix) {
+// "<prefix><pid>." and six letters or digits: the name of a note or backup folder of the
+// process pid.
+bool ParseEntryName(const std::string& name, const char* prefix, long* pid) {
     std::string p = prefix;
-    return name.size() == p.size() + kSuffixLength && name.compare(0, p.size(), p) == 0 &&
-           std::all_of(name.begin() + long(p.size()), name.end(),
+    if (name.size() < p.size() + kSuffixLength + 2 || name.compare(0, p.size(), p) != 0)
+        return false;
+    size_t dot = name.size() - kSuffixLength - 1;
+    if (name[dot] != '.' || dot == p.size()) return false;
+    std::string digits = name.substr(p.size(), dot - p.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        digits.size() > 9)
+        return false;
+    *pid = std::atol(digits.c_str());
+    return std::all_of(name.begin() + long(dot) + 1, name.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// A save of another running instance of the program is its own to finish.
+bool OfAnotherLiveProcess(long pid) {
+    return pid != long(getpid()) && pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+std::string OwnPrefix(const char* prefix) {
+    return std::string(prefix) + std::to_string(getpid()) + ".";
 }
 
 mode_t ModeForTarget(const std::string& target) {
@@ -73,7 +93,7 @@ std::string MakeNote(const std::string& temporary) {
     std::string absolute = std::filesystem::absolute(temporary, ec).string();
     if (ec) return "";
     for (int i = 0; i < kNameTries; ++i) {
-        std::string note = TempFolder() + "/" + kNotePrefix + RandomSuffix();
+        std::string note = TempFolder() + "/" + OwnPrefix(kNotePrefix) + RandomSuffix();
         if (symlink(absolute.c_str(), note.c_str()) == 0) return note;
         if (errno != EEXIST) return "";
     }
@@ -175,7 +195,7 @@ void DiscardSaveTemporary(SaveTemporary* temporary) {
 
 std::string CreateBackupFolder() {
     if (TempFolder().empty() || !CreateFolder(TempFolder().c_str())) return "";
-    std::string name = TempFolder() + "/" + kBackupPrefix + "XXXXXX";
+    std::string name = TempFolder() + "/" + OwnPrefix(kBackupPrefix) + "XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) return "";
@@ -201,9 +221,12 @@ int RemoveInterruptedSaves() {
         std::string path = TempFolder() + "/" + name;
         struct stat info;
         if (lstat(path.c_str(), &info) != 0) continue;
-        if (HasPrefixAndSuffix(name, kNotePrefix) && S_ISLNK(info.st_mode))
+        long pid = 0;
+        if (ParseEntryName(name, kNotePrefix, &pid) && S_ISLNK(info.st_mode) &&
+            !OfAnotherLiveProcess(pid))
             RemoveNotedTemporary(path, &removed);
-        else if (HasPrefixAndSuffix(name, kBackupPrefix) && S_ISDIR(info.st_mode))
+        else if (ParseEntryName(name, kBackupPrefix, &pid) && S_ISDIR(info.st_mode) &&
+                 !OfAnotherLiveProcess(pid))
             TrashLeftBackups(path, &removed);
     }
     return removed;

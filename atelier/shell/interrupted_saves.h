@@ -21,8 +21,8 @@ int PutSaveTemporaryInPlace(SaveTemporary* temporary, const std::string& target)
 // Closes and removes the temporary and its note.
 void DiscardSaveTemporary(SaveTemporary* temporary);
 
-// A new folder "<program folder>Temp/backup.XXXXXX/" for one save's backup; "" when it
-// cannot be made.
+// A new folder "<program folder>Temp/backup.<pid>.XXXXXX/" for one save's backup; "" when
+// it cannot be made.
 std::string CreateBackupFolder();
 // The folder of a backup the designer has been told to rescue: the start-up leaves it.
 void KeepBackupFolder(const std::string& folder);
@@ -31,7 +31,8 @@ void RemoveBackupFolder(const std::string& folder);
 
 // At start-up: removes the noted temporaries of killed saves (only names of the temporary
 // pattern, only plain files) and their notes, and sends the backups left in backup folders
-// to the trash, where a completed save would have put them. Answers how many were removed.
+// to the trash, where a completed save would have put them; what another running instance
+// of the program is writing is left to it. Answers how many were removed.
 int RemoveInterruptedSaves();
 
 // Called between the steps of every save; null except in tests, which stop a save there.

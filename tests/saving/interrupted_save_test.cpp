@@ -26,12 +26,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -227,6 +229,33 @@ TEST_F(InterruptedSave, StartUpRemovesOnlyTheProgramsOwnTemporaries) {
               (std::vector<std::string>{"mine.bmp", "mine.bmp.abc123", "mine.bmp.backup",
                                         "notes.txt.ZZ99zz"}));
     EXPECT_EQ(ReadFileBytes(target), kOldBytes);
+}
+
+// Two instances of the program may share the program folder: a save still running in the
+// other one is its own.
+TEST_F(InterruptedSave, StartUpLeavesTheSaveOfAnotherRunningInstance) {
+    std::string target = Design("busy.bmp");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t other = fork();
+    if (other == 0) {
+        SaveTemporary temporary;
+        char made = char(CreateSaveTemporary(target, &temporary));
+        if (write(ready[1], &made, 1) == 1) pause();
+        _exit(0);
+    }
+    char made = 0;
+    ASSERT_EQ(read(ready[0], &made, 1), 1);
+    ASSERT_EQ(made, 1);
+    EXPECT_EQ(RemoveInterruptedSaves(), 0);
+    EXPECT_EQ(FolderEntries(saves.string()).size(), 1u);
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    EXPECT_EQ(RemoveInterruptedSaves(), 1);
+    EXPECT_TRUE(FolderEntries(saves.string()).empty());
+    EXPECT_TRUE(FolderEntries(g_ProgramDir + "Temp").empty());
+    close(ready[0]);
+    close(ready[1]);
 }
 
 struct FailedCase {
