@@ -8,6 +8,7 @@
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
 
+#include "platform/app.h"
 #include "platform/files.h"
 #include "platform/loop.h"
 
@@ -238,7 +239,9 @@ void TellCutShort(const char* path, int32_t read, int32_t stored) {
                    path, read, stored);
 }
 
+constexpr uint32_t kSameChangeMilliseconds = 1000;
 int s_FailureShown = 0;
+uint32_t s_LastFailureTick = 0;
 
 std::string FolderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -303,15 +306,19 @@ int WriteResidentColourCards() {
         s_FailureShown = 0;
         return 1;
     }
-    // One change may write many times (a colour extraction writes once a chip): one report
-    // until the cards can be written again.
-    if (s_FailureShown) return 0;
+    // One change may write many times in a row (a colour extraction writes once a chip): a
+    // failure within a moment of the last failed write belongs to the same change.
+    uint32_t now = GetTickMilliseconds();
+    bool sameChange = s_FailureShown && now - s_LastFailureTick < kSameChangeMilliseconds;
+    s_LastFailureTick = now;
+    if (sameChange) return 0;
     s_FailureShown = 1;
     ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, nullptr,
                    "The colour cards could not be saved in the folder\n%s\n\nThe file there "
                    "still holds the cards as they were before this change. Please check that "
                    "the disk is not full and that the folder may be written.",
                    FolderOf(resident).c_str());
+    s_LastFailureTick = GetTickMilliseconds();
     return 0;
 }
 

@@ -37,8 +37,9 @@ int WriteColourCardFile(const char* path, const ColourCardSet* set);
 // 1 while "clrcards" is there but could not be read: nothing rewrites it until the designer
 // changes the cards.
 extern int g_ResidentCardFileUnread;
-// g_ColourCards to "clrcards" after a change. A failure is shown, naming the folder, once
-// until a write succeeds again, and the old file stays whole; 1 when written.
+// g_ColourCards to "clrcards" after a change. A failure is shown once per change, naming the
+// folder (failed writes following each other within a second count as one change), and the
+// old file stays whole; 1 when written.
 int WriteResidentColourCards();
 // g_ColourCards to "clrcards", then that file copied over "clrcards.tmp".
 int SaveResidentColourCards();

@@ -26,9 +26,11 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -670,21 +672,26 @@ TEST_F(ColourBoxTest, ACardFileCutShortKeepsTheCardsItHolds) {
 }
 
 // A file-size limit makes the writes fail even for root.
-TEST_F(ColourBoxTest, AFailedCardWriteIsToldOnceNamingTheFolderAndKeepsTheOldFile) {
+TEST_F(ColourBoxTest, AFailedCardWriteIsToldOncePerChangeNamingTheFolderAndKeepsTheOldFile) {
     Put(user + "clrcards", CardFile(1));
     Open();
     std::string before = Bytes(user + "clrcards");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = {64, old.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &small);
-    // One change: a colour extraction stores its chips one message each.
     ColourEntry chip = Chip(1, 2, 3);
+    // Chips stored under a file-size limit (the test's own output waits until it is lifted).
+    auto storeFailing = [&](int first, int count) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = {64, old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+        for (int slot = first; slot < first + count; ++slot)
+            SendMessage(box, UM_COLOURBOX_STORE_COLOURS, MakeWParam(1, slot), LPARAM(&chip));
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, SIG_DFL);
+    };
+    // One change: a colour extraction stores its chips one message each.
     AnswerBoxes(1, IDOK);
-    for (int slot = 0; slot < 5; ++slot)
-        SendMessage(box, UM_COLOURBOX_STORE_COLOURS, MakeWParam(1, slot), LPARAM(&chip));
-    setrlimit(RLIMIT_FSIZE, &old);
+    storeFailing(0, 5);
     ASSERT_EQ(s_main.texts.size(), 1u);
     std::string folder = user.substr(0, user.size() - 1);
     EXPECT_EQ(s_main.texts[0], "The colour cards could not be saved in the folder\n" + folder +
@@ -692,13 +699,15 @@ TEST_F(ColourBoxTest, AFailedCardWriteIsToldOnceNamingTheFolderAndKeepsTheOldFil
                                    "this change. Please check that the disk is not full and "
                                    "that the folder may be written.");
     EXPECT_EQ(Bytes(user + "clrcards"), before);
-    // Once a write goes through, the next failure is told again.
+    // The designer's next change, a moment later, is told of again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    AnswerBoxes(1, IDOK);
+    storeFailing(5, 1);
+    EXPECT_EQ(s_main.texts.size(), 2u);
+    // Once a write goes through, the next failure is told at once.
     SendMessage(box, UM_COLOURBOX_STORE_COLOURS, MakeWParam(1, 6), LPARAM(&chip));
     EXPECT_NE(Bytes(user + "clrcards"), before);
-    setrlimit(RLIMIT_FSIZE, &small);
     AnswerBoxes(1, IDOK);
-    SendMessage(box, UM_COLOURBOX_STORE_COLOURS, MakeWParam(1, 7), LPARAM(&chip));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_DFL);
-    EXPECT_EQ(s_main.texts.size(), 2u);
+    storeFailing(7, 1);
+    EXPECT_EQ(s_main.texts.size(), 3u);
 }
