@@ -11,6 +11,7 @@
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/ui_string.h"
 #include "tools/text_tool.h"
 
@@ -51,7 +52,7 @@ CommandRecord g_PlaceColourChipsImportRecord = {863,
 
 namespace {
 
-constexpr int kTextTooManyColours = 248, kTextTableTooLarge = 1436;
+constexpr int kTextTooManyColours = 248;
 constexpr int kNameRecord = 1, kRgbRecord = 2, kFontRecord = 3;
 constexpr int kFontTemplate = 1542;
 constexpr int32_t kFloating = 2;
@@ -93,7 +94,7 @@ void Start(int fromCard) {
     ChipTableSize size = {};
     // A table larger than the image could neither float nor be put down.
     if (!ComputeChipTableSize(g_ChipColumns, g_ChipResizePercent, &size) && size.width > 0)
-        return EndWithText(kTextTableTooLarge);
+        return EndWithText(kOwnTextChipsTableTooLarge);
     ShowFlagsOnButtons();
     g_FloatDragPoint = 0;
     l.hChipSelection = RegisterImportColourSelectionClass(g_hMainWindow);

@@ -224,8 +224,7 @@ LRESULT ColourPercentageWndProc(WindowHandle window, uint32_t message, WPARAM wP
             if (g_PercentPage < LastPage()) ++g_PercentPage, InvalidateRect(window, nullptr, true);
             return 0;
         case kPrint:
-            // The printing issue's common print dialog and one print job per page of 128
-            // colours (PrintColourPercentagePage on a 1200 x 1700 page bitmap) join here.
+            PrintColourPercentage();
             return 0;
         }
         return 0;

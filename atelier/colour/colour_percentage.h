@@ -27,3 +27,7 @@ int CountPercentColours();
 // Index of the colour, appended when new; -1 when new and the table is full.
 int32_t FindOrAddPercentColour(uint32_t* table, uint32_t colour, int32_t* counter);
 void PaintColourPercentagePage(DcHandle dc, int32_t page);
+// One printed page of 128 colours on the 1200 x 1700 sheet; PrintBitmapPage's result.
+int PrintColourPercentagePage(int32_t page);
+// The print dialog, then each page of the list as its own job, for every copy.
+void PrintColourPercentage();

@@ -9,6 +9,7 @@
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "shell/program_texts.h"
 
 #include "platform/cursor.h"
 #include "platform/imaging.h"
@@ -23,8 +24,6 @@ Rect g_BackupRect = {-1, -1, -1, -1};
 int32_t g_MarkInsideFrameOnly = 1;
 
 namespace {
-
-constexpr int kTextReductionFailed = 1448;
 
 // The rectangle limited to the image; 0 when nothing is left.
 int ClipRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
@@ -92,7 +91,7 @@ int ReduceRectTo256Colours(int32_t left, int32_t top, int32_t right, int32_t bot
                                bottom - top, int64_t(g_ImageWidth) * kBytesPerPixel, 256);
     if (result == IMAGING_OK) return 1;
     // The kit leaves the pixels as they were: the saved rows stay shown.
-    ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kTextReductionFailed,
+    ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kOwnTextReductionFailed,
                       ImagingErrorText(result));
     return 0;
 }

@@ -9,6 +9,8 @@
 #include "drawarea/view_geometry.h"
 #include "file/floating_image.h"
 #include "frame/frame_messages.h"
+#include "knit/knit_pattern_file.h"
+#include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
 
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 SubCommandTable<4> ClrComSubCommands;
 CommandRecord g_ClrComRecord = {
@@ -50,7 +53,7 @@ void End() {
     ComboState& s = g_ComboState;
     s.cycling = 0;
     ClrComSubCommands[kAutoRecord].state = 0;
-    if (g_ToolState == kFloating) FreeFloatingImage(0);
+    if (g_ToolState == kFloating) FreeFloatingImage(1);
     if (s.hSelection) DestroyWindow(s.hSelection);
     s.hSelection = nullptr;
     g_OverlayMode = 1;
@@ -73,8 +76,8 @@ void PutDown() {
     Rect& r = g_ComboState.floatRect;
     if (r.left == -1) return;
     CompositeFloatingImage(r.left, r.top, r.right, r.bottom, 0);
-    // The knit copies stay the base's: the floating knit planes only borrowed them.
-    FreeFloatingImage(0);
+    // The floating knit planes are copies; the base keeps its own.
+    FreeFloatingImage(1);
     g_OverlayMode = 4;
     RedrawViewInPlace();
     SendToMain(UM_TOOL_STATE, MakeLParam(kBrowsing, 2), 0);
@@ -132,9 +135,26 @@ int RenderComboToFloat() {
         }
     }
     SetCursor(cursor);
-    FreeFloatingImage(0);
+    FreeFloatingImage(1);
     g_FloatBitmap = picture;
     return 1;
+}
+
+// The base's stitch and value planes float with the picture, as copies, so that no free of
+// the read pattern reaches the base's; the read stitch table is empty, since the stitches
+// are the drawing's own.
+void FloatComboKnitPlanes() {
+    const ComboBase& b = g_ComboBase;
+    if (!b.knitStitchCopy || !b.knitValueCopy) return;
+    size_t n = size_t(b.width) * size_t(b.height);
+    auto* stitch = static_cast<uint8_t*>(AllocOrWarn(n, 0));
+    auto* value = static_cast<uint8_t*>(AllocOrWarn(n * 2, 0));
+    std::memcpy(stitch, b.knitStitchCopy, n);
+    std::memcpy(value, b.knitValueCopy, n * 2);
+    g_ReadKnitStitchPlane = stitch;
+    g_ReadKnitValuePlane = value;
+    g_ReadKnitWidth = b.width;
+    g_ReadKnitHeight = b.height;
 }
 
 } // namespace
@@ -143,13 +163,11 @@ void CpCurComboCmd() {
     ComboButtonRelease release{kPasteRecord};
     if (g_ComboState.cycling) return WarnUiText(kTextCycling);
     if (g_ComboBase.baseCount <= 0) return WarnUiText(kTextNoBase);
-    if (g_ToolState == kFloating) FreeFloatingImage(0);
+    if (g_ToolState == kFloating) FreeFloatingImage(1);
     g_FloatSourceRect = {0, 0, g_ComboBase.width, g_ComboBase.height};
     g_ComboState.floatRect.left = -1;
     if (!RenderComboToFloat()) return Beep();
-    // Work modes 2 and 3: the floating knit planes become copies of the base's knit copies
-    // (never the copies themselves, so no later free of the read pattern frees the base's) and
-    // the read stitch table is emptied (Knit mode).
+    if (KnitWorkMode()) FloatComboKnitPlanes();
     g_OverlayMode = 1;
     g_FloatShapePlane = nullptr;
     RedrawViewInPlace();

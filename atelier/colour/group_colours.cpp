@@ -10,6 +10,7 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
 #include "transform/smooth_tool.h"
@@ -43,7 +44,7 @@ namespace {
 constexpr int kNumberRecord = 1, kColourRecord = 2, kSmoothRecord = 3;
 constexpr int kNumberField = 101, kNumberGo = 103, kColoursGo = 102, kUndo = 104, kLastSet = 105;
 constexpr int kTextNumberOf = 131, kTextGo = 249, kTextUndo = 1148, kTextLastSet = 230;
-constexpr int kTitleSelected = 32, kTextReductionFailed = 1448;
+constexpr int kTitleSelected = 32;
 constexpr int32_t kMaxGroupNumber = 256;
 
 Rect s_PanelStrip = {0, 0, 0, 0};
@@ -180,7 +181,7 @@ int GroupFrameColours(int method) {
             : MapBgr24ToPalette(rows, right - left, bottom - top, stride, g_GroupColours, n);
     SetCursor(cursor);
     if (result == IMAGING_OK) return 1;
-    ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kTextReductionFailed,
+    ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kOwnTextReductionFailed,
                       ImagingErrorText(result));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/ui_metrics.h"
 
 #include "platform/controls.h"
@@ -29,8 +30,6 @@ WindowHandle g_hCmykLever = nullptr;
 
 namespace {
 
-constexpr int kTextNoProfiles = 1435;
-
 void DestroyLever(WindowHandle* lever) {
     if (*lever) DestroyWindow(*lever);
     *lever = nullptr;
@@ -41,7 +40,7 @@ int CmykLeverAvailable() {
     int32_t c, m, y, k;
     if (RgbToCmyk(g_CurrentColour[2], g_CurrentColour[1], g_CurrentColour[0], &c, &m, &y, &k))
         return 1;
-    ShowUiTextMessage(g_hMainWindow, MB_OK | MB_ICONWARNING | MB_TASKMODAL, kTextNoProfiles, "");
+    ShowUiTextMessage(g_hMainWindow, MB_OK | MB_ICONWARNING | MB_TASKMODAL, kOwnTextNoProfiles, "");
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "shell/program_texts.h"
 #include "shell/ui_string.h"
 
 #include "platform/bitmap.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr int kSaveRecord = 1, kPrintRecord = 2, kSaveAllRecord = 3, kPrintAllRecord = 4;
-constexpr int kTextPathTooLong = 1570;
 constexpr int kPathSize = 300;
 constexpr uint32_t kSaveFlags =
     OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_HIDEREADONLY | OFN_ENABLEINCLUDENOTIFY;
@@ -170,7 +170,7 @@ void SaveSepAllCmd() {
             std::string layer = SeparationLayerPath(path, extension, j + 1, kPathSize - 1);
             if (layer.empty()) {
                 ShowUiTextMessage(g_hMainWindow, MB_OK | MB_ICONWARNING | MB_TASKMODAL,
-                                  kTextPathTooLong, path);
+                                  kOwnTextLayerPathTooLong, path);
                 break;
             }
             OneColourFlags(j, flags);

@@ -136,7 +136,7 @@ void DrawRegistrationMarks(DcHandle printer, const Rect& part, Point origin,
 // One page of the picture from origin; 0 after aborting the document.
 int PrintLayerPage(DcHandle printer, const BgrBuffer& picture, Point origin,
                    const LayerGeometry& g) {
-    std::string name = g_WindowTitle + " Print";
+    std::string name = g_WindowTitle + "Print";
     if (StartDocument(printer, name.c_str()) <= 0) return 0;
     if (StartPage(printer) <= 0) return AbortDocument(printer), 0;
     // The whole page is the one band.

@@ -11,6 +11,7 @@
 #include "file/save_formats.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "shell/program_texts.h"
 #include "shell/ui_string.h"
 
 #include "platform/file_dialog.h"
@@ -27,7 +28,6 @@ constexpr int kTextUnreadable = 33;
 constexpr int kTextReadTitle = 42;
 constexpr int kTextSaveTitle = 50;
 constexpr int kTextReplacePicture = 70;
-constexpr int kTextNoFileType = 1563;
 constexpr int kReadButton = 1, kReadPatternButton = 5;
 constexpr int kDrapeFilterCount = 15;
 constexpr int kAllFilesIndex = 1;
@@ -182,7 +182,7 @@ int SaveDrapePicture() {
     if (ExtensionOfName(path).empty() && index != kAllFilesIndex)
         path += kDrapeFilters[index - 1].pattern + 1;
     if (!FindSaveFormat(path.c_str())) {
-        ShowUiTextMessage(g_hMainWindow, kWarningStyle, kTextNoFileType, "");
+        ShowUiTextMessage(g_hMainWindow, kWarningStyle, kOwnTextNoFileType, "");
         return 0;
     }
     g_SaveBits = g_DrapePicture;

@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/shared_services.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_painters.h"
@@ -36,7 +37,6 @@ namespace {
 constexpr int kSlotCount = 6;
 enum Slot { kAreaSlot, kShapeSlot, kSegmentSlot, kReshapeSlot, kGridSlot, kEndSlot };
 constexpr int kSlotText[kSlotCount] = {53, 54, 58, 55, 56, 57};
-constexpr int kTextMapNextEdgeKey = 1597;
 constexpr int kGridEdit = 103;
 constexpr int kTextGridLabel = 113;
 
@@ -171,7 +171,7 @@ void PaintDrapeGridEditor(WindowHandle, DcHandle dc, int left, int top, int righ
     if (g_DrapeEditorState == 5) DrawGridLabel(dc, left, top);
     if (g_ToolState == 5) {
         char hint[64];
-        GetUiString(kTextMapNextEdgeKey, hint, sizeof hint);
+        GetUiString(kOwnTextMapNextEdgeKey, hint, sizeof hint);
         SetBackMode(dc, TRANSPARENT);
         SetTextColour(dc, MakeColour(0, 0, 0));
         FontHandle font = CreateUiFont();

@@ -4,6 +4,7 @@
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "shell/program_texts.h"
 #include "shell/shared_services.h"
 #include "shell/ui_metrics.h"
 #include "shell/user_settings.h"
@@ -19,8 +20,6 @@ static_assert(std::endian::native == std::endian::little, "grid files are little
 
 namespace {
 
-constexpr int kTextBadGridFile = 1561;
-constexpr int kTextGridNotWritten = 1562;
 // A part slot's thumbnail box in base units.
 constexpr int32_t kSlotThumbWidth = 176, kSlotThumbHeight = 184;
 constexpr int64_t kBaseColourBytes = 4 * DRAPE_MAX_PARTS;
@@ -122,10 +121,9 @@ int TakePicture(const ImageBuffer& picture) {
     g_DrapePictureWidth = picture.width;
     g_DrapePictureHeight = picture.height;
     g_DrapePicture = copy;
-    g_DrapeThumbWidth = picture.width;
-    g_DrapeThumbHeight = picture.height;
-    FitSizeIntoBox(&g_DrapeThumbWidth, &g_DrapeThumbHeight, ScaleX(kSlotThumbWidth),
-                   ScaleY(kSlotThumbHeight));
+    g_DrapeThumbWidth = ScaleX(kSlotThumbWidth);
+    g_DrapeThumbHeight = ScaleY(kSlotThumbHeight);
+    FitSizeIntoBox(&g_DrapeThumbWidth, &g_DrapeThumbHeight, picture.width, picture.height);
     g_DrapeFirstShownPart = 0;
     g_DrapeCurrentPart = 0;
     return 1;
@@ -226,7 +224,7 @@ int ReadGridFile(const ImageBuffer& picture, const std::string& imagePath) {
     std::vector<DrapeStagedPart> parts;
     int staged = StageGridFileOf(imagePath, picture, &parts);
     if (!staged) {
-        ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kTextBadGridFile,
+        ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kOwnTextBadGridFile,
                           DrapeGridFileName(imagePath));
         return 0;
     }
@@ -248,6 +246,6 @@ int ReadGridFile(const ImageBuffer& picture, const std::string& imagePath) {
 int WriteGridFile(const std::string& path) {
     std::string name = DrapeGridFileName(path);
     if (ReplaceFileByWriter(name, WriteParts, nullptr)) return 1;
-    ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kTextGridNotWritten, name);
+    ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kOwnTextGridNotWritten, name);
     return 0;
 }

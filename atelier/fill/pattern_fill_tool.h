@@ -42,3 +42,11 @@ LRESULT HalfDropPFillProc(WindowHandle window, uint32_t message, WPARAM wParam, 
 LRESULT MultiSinglePFillProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 LRESULT MultiSingleHalfDropPFillProc(WindowHandle window, uint32_t message, WPARAM wParam,
                                      LPARAM lParam);
+
+// The "Half Drop Pattern Fill" strip, which no card holds: its record starts HalfDropPFillProc,
+// and its one toggle swaps in the multi-single shift/drop procedure and back.
+constexpr int kHalfDropPFillMultiToSingleRecord = 1;
+extern SubCommandTable<1> HalfDropPFillSubCommands;
+extern CommandRecord g_HalfDropPFillRecord;
+void FillHalfDropPFillSubCommands(CommandRecord* table);
+void HalfDropPFillMultiToSingleCmd();

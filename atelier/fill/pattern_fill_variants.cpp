@@ -21,6 +21,7 @@
 #include "tools/tool_protocol.h"
 
 #include "platform/input.h"
+#include "platform/loop.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -142,6 +143,35 @@ LRESULT VariantProc(const Variant& v, WindowHandle window, uint32_t message, WPA
 }
 
 } // namespace
+
+SubCommandTable<1> HalfDropPFillSubCommands;
+CommandRecord g_HalfDropPFillRecord = {1017,
+                                       561,
+                                       nullptr,
+                                       {},
+                                       "PFill",
+                                       "PFill",
+                                       kKindTool,
+                                       0,
+                                       1,
+                                       0,
+                                       TableAction(HalfDropPFillSubCommands)};
+
+void FillHalfDropPFillSubCommands(CommandRecord* t) {
+    SetCommandRecord(&t[0], 1017, 561, "PFill", "PFill", kKindImmediate, 0, 0, 0,
+                     ToolAction(HalfDropPFillProc));
+    SetCommandRecord(&t[kHalfDropPFillMultiToSingleRecord], 966, 510, "MultiToSingle",
+                     "MultiToSingle", kKindSelfToggling, 0, 0, 0,
+                     HandlerAction(HalfDropPFillMultiToSingleCmd));
+}
+
+void HalfDropPFillMultiToSingleCmd() {
+    SendMessage(g_hDrawArea, UM_COMMAND_END, 0, 0);
+    CommandRecord& toggle = HalfDropPFillSubCommands[kHalfDropPFillMultiToSingleRecord];
+    toggle.state = !toggle.state;
+    g_ToolProc = toggle.state ? MultiSingleHalfDropPFillProc : HalfDropPFillProc;
+    SendMessage(g_hDrawArea, UM_COMMAND_START, 0, 0);
+}
 
 LRESULT HalfDropPFillProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     return VariantProc(kHalfDrop, window, message, wParam, lParam);

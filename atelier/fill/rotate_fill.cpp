@@ -36,6 +36,27 @@ int RotateFillRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* t
     return done;
 }
 
+int HalfDropRotateFillRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced) {
+    traced->left = -1;
+    if (!g_ImageBits || x < 0 || y < 0 || x >= g_ImageWidth || y >= g_ImageHeight) return 0;
+    int32_t h = g_ImageHeight;
+    Rect p = {f.left, h - 1 - f.bottom, f.right, h - 1 - f.top};
+    CursorHandle previous = ShowWaitCursor();
+    int done = TraceColourArea(x, h - 1 - y, traced) &&
+               PaintRotatedShiftedPatternSpans(g_UndoBits, g_FramePlane, g_ImageBits, g_FramePlane,
+                                               *traced, g_UndoRowSpans, p, ToStorageRows(t, h));
+    SetCursor(previous);
+    return done;
+}
+
+int PaintRotatedShiftedPatternSpans(const uint8_t* pattern, const uint8_t* shape, uint8_t* image,
+                                    uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans,
+                                    const Rect& p, const Rect& t) {
+    PatternSource source = {pattern, shape, size_t(g_ImageWidth)};
+    auto map = [&](int32_t x, int32_t row) { return RotatedPatternSourcePoint(x, row, p, t); };
+    return PaintSpansByMap(source, pattern, image, plane, traced, undoSpans, nullptr, map);
+}
+
 int PaintRotatedPatternSpans(const uint8_t* pattern, const uint8_t* shape, uint8_t* image,
                              uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans,
                              const Rect& p, const Rect& t) {

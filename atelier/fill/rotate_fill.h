@@ -12,6 +12,12 @@
 // pattern is read from the undo copy, so the frame must have been copied there. 1 filled; 0
 // for no area (a seed outside the image) or Esc.
 int RotateFillRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced);
+// The half-drop strip's fill: the same area and tiling in the present shift mode, the image
+// only (no knit planes) and no fill mask.
+int HalfDropRotateFillRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced);
+int PaintRotatedShiftedPatternSpans(const uint8_t* pattern, const uint8_t* shape, uint8_t* image,
+                                    uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans,
+                                    const Rect& p, const Rect& t);
 // Paints the marked runs of the traced rectangle from the rotated pattern (P and T in storage
 // rows); pixels the pattern leaves get the undo copy's. g_FillMaskPlane marks exactly this
 // fill afterwards. 1 done, 0 Esc.

@@ -36,6 +36,18 @@
 #include <cstdio>
 
 SubCommandTable<7> RotateFillCmdSubCommands;
+SubCommandTable<3> HalfDropRotateFillSubCommands;
+CommandRecord g_HalfDropRotateFillRecord = {1055,
+                                            599,
+                                            nullptr,
+                                            {},
+                                            "RotateFillCmd",
+                                            "RotateFillCmd",
+                                            kKindTool,
+                                            0,
+                                            3,
+                                            0,
+                                            TableAction(HalfDropRotateFillSubCommands)};
 
 namespace {
 
@@ -49,6 +61,19 @@ RotateFillParams& Params() {
 
 CommandRecord& Sub(int record) {
     return RotateFillCmdSubCommands[record];
+}
+
+// The half-drop strip's procedure runs: no fill mask, no position mode, the shift panel, and
+// the step toggle of its own strip.
+bool s_HalfDrop = false;
+
+int StepMode() {
+    if (s_HalfDrop) return HalfDropRotateFillSubCommands[kHalfDropRotateFillStepRecord].state;
+    return Sub(kRotateFillStepRecord).state;
+}
+
+WindowProc PlacingPanel() {
+    return s_HalfDrop ? RotateFillShiftPanelProc : RotateFillPlacingPanel();
 }
 
 void HintForState() {
@@ -92,7 +117,7 @@ void FollowPointer(WindowHandle w, Point p, int restoreOld) {
     if (g_ToolState == kPickCentre)
         ShowPreview(w, PlaceRectAtDragPoint(p.x, p.y, 0), DrawUpright, restoreOld);
     if (g_ToolState == kFixAngle) {
-        SetRotateFillAngle(p.x, p.y, Sub(kRotateFillStepRecord).state);
+        SetRotateFillAngle(p.x, p.y, StepMode());
         ShowTurning(w, restoreOld);
     }
     if (g_ToolState == kPlace) ShowPlaced(w, p, restoreOld);
@@ -111,7 +136,7 @@ void DefineAt(Rect r) {
 void StartPlacing() {
     Params().fixedRotatedBounds = RotatedFillBounds(Params().defineRect);
     SendToMain(UM_SET_TOOL_CURSOR, kPaintBucketCursor, 0);
-    SendToolState(kPlace, 3, LPARAM(RotateFillPlacingPanel()));
+    SendToolState(kPlace, 3, LPARAM(PlacingPanel()));
 }
 
 void PickCentre(Point p) {
@@ -135,8 +160,8 @@ void FillAt(WindowHandle w, Point p) {
     RotateFillParams& rp = Params();
     Rect placed = PlaceRotatedFillRect(p.x, p.y);
     Rect traced;
-    int filled = RotateFillRegion(p.x, p.y, {f.left, f.top, f.right - 1, f.bottom - 1},
-                                  rp.defineRect, &traced);
+    auto fill = s_HalfDrop ? HalfDropRotateFillRegion : RotateFillRegion;
+    int filled = fill(p.x, p.y, {f.left, f.top, f.right - 1, f.bottom - 1}, rp.defineRect, &traced);
     // The region may overlap the frame the copy is turned from.
     ForgetRotateFillPlacedCopy();
     if (!filled) {
@@ -145,7 +170,7 @@ void FillAt(WindowHandle w, Point p) {
         return;
     }
     rp.fillPosition = rp.placeCentre;
-    g_LastFillRect = FillRectToImageRect(traced);
+    if (!s_HalfDrop) g_LastFillRect = FillRectToImageRect(traced);
     RefreshImageRect(w, g_VisibleRect);
     rp.previewRect = placed;
     HidePreview(w);
@@ -192,7 +217,7 @@ void ForgetLastFill() {
 void OnLeftDown(WindowHandle w, Point p) {
     if (g_ToolState == kPickCentre) return PickCentre(p);
     if (g_ToolState == kFixAngle) {
-        SetRotateFillAngle(p.x, p.y, Sub(kRotateFillStepRecord).state);
+        SetRotateFillAngle(p.x, p.y, StepMode());
         return StartPlacing();
     }
     if (g_ToolState == kPlace) return FillAt(w, p);
@@ -231,11 +256,14 @@ void OnStart() {
     rp.previewRect = kNone;
     g_LastFillRect.left = -1;
     rp.dragPoint = 0;
-    Sub(kRotateFillShiftRecord).state = Sub(kRotateFillDropRecord).state = 0;
-    Sub(kRotateFillPositionRecord).state = 0;
-    g_PatternShiftMode = 0;
-    g_FillMaskPlane = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount(), 1));
     ForgetRotateFillPlacedCopy();
+    // The half-drop strip tiles in the shift mode it finds.
+    if (!s_HalfDrop) {
+        Sub(kRotateFillShiftRecord).state = Sub(kRotateFillDropRecord).state = 0;
+        Sub(kRotateFillPositionRecord).state = 0;
+        g_PatternShiftMode = 0;
+        g_FillMaskPlane = static_cast<uint8_t*>(AllocOrWarn(ImagePixelCount(), 1));
+    }
     SendToolState(kPickCentre, 1);
 }
 
@@ -265,7 +293,7 @@ void ApplyLastAngle(double sine) {
     RotateFillParams& rp = Params();
     if (!g_hDrawArea || g_ToolState < kPickCentre || g_ToolState > kPosition) return;
     if (g_ToolState == kPosition) {
-        SendToolState(kPlace, 3, LPARAM(RotateFillPlacingPanel()));
+        SendToolState(kPlace, 3, LPARAM(PlacingPanel()));
         return;
     }
     if (g_ToolState == kPickCentre) {
@@ -284,7 +312,7 @@ void ApplyLastAngle(double sine) {
         rp.previewRect = RotatedFillBounds(rp.defineRect);
         DrawRotateFill(g_hDrawArea, rp.previewRect);
     }
-    SendToolState(kPlace, 3, LPARAM(RotateFillPlacingPanel()));
+    SendToolState(kPlace, 3, LPARAM(PlacingPanel()));
 }
 
 // Turns one of the two tiling toggles on or off; on turns the other off. The open placing
@@ -298,9 +326,7 @@ void ToggleShift(int record, int other, int32_t mode) {
     RedrawViewInPlace();
 }
 
-} // namespace
-
-LRESULT RotateFillCmdProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+LRESULT RotateFillMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     int placing = g_ToolState >= kPickCentre && g_ToolState <= kPlace;
     switch (message) {
     case UM_COMMAND_START:
@@ -338,6 +364,19 @@ LRESULT RotateFillCmdProc(WindowHandle window, uint32_t message, WPARAM wParam, 
         return ForgetLastFill(), 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT RotateFillCmdProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    s_HalfDrop = false;
+    return RotateFillMessage(window, message, wParam, lParam);
+}
+
+LRESULT HalfDropRotateFillCmdProc(WindowHandle window, uint32_t message, WPARAM wParam,
+                                  LPARAM lParam) {
+    s_HalfDrop = true;
+    return RotateFillMessage(window, message, wParam, lParam);
 }
 
 WindowProc RotateFillPlacingPanel() {
@@ -410,4 +449,30 @@ void FillRotateFillCmdSubCommands(CommandRecord* t) {
                      kKindImmediate, 0, 0, 0, HandlerAction(RotateFillMirrorRotateCmd));
     SetCommandRecord(&t[kRotateFillPositionRecord], 1380, 0, "SetPosition", "SetPosition",
                      kKindImmediate, 0, 0, 0, HandlerAction(RotateFillSetPositionCmd));
+}
+
+void HalfDropRotateFillBackStepCmd() {
+    HalfDropRotateFillSubCommands[kHalfDropRotateFillBackStepRecord].state = 0;
+    SendToMain(UM_TOOL_BACKSTEP, 0, 0);
+}
+
+void HalfDropRotateFillLastCentreCmd() {
+    HalfDropRotateFillSubCommands[kHalfDropRotateFillLastAngleRecord].state = 0;
+    ApplyLastAngle(Params().lastSin);
+}
+
+void HalfDropRotateFillRotateStepCmd() {
+    CommandRecord& r = HalfDropRotateFillSubCommands[kHalfDropRotateFillStepRecord];
+    r.state = !r.state;
+}
+
+void FillHalfDropRotateFillSubCommands(CommandRecord* t) {
+    SetCommandRecord(&t[0], 1055, 599, "RotateFillCmd", "RotateFillCmd", kKindImmediate, 0, 0, 0,
+                     ToolAction(HalfDropRotateFillCmdProc));
+    SetCommandRecord(&t[kHalfDropRotateFillBackStepRecord], 973, 517, "BACKSTEP", "BACKSTEP",
+                     kKindImmediate, 0, 0, 0, HandlerAction(HalfDropRotateFillBackStepCmd));
+    SetCommandRecord(&t[kHalfDropRotateFillLastAngleRecord], 974, 518, "LastCentre", "LastCentre",
+                     kKindImmediate, 0, 0, 0, HandlerAction(HalfDropRotateFillLastCentreCmd));
+    SetCommandRecord(&t[kHalfDropRotateFillStepRecord], 975, 519, "RotateStep", "RotateStep",
+                     kKindSelfToggling, 0, 0, 0, HandlerAction(HalfDropRotateFillRotateStepCmd));
 }

@@ -21,6 +21,20 @@ void FillRotateFillCmdSubCommands(CommandRecord* table);
 
 LRESULT RotateFillCmdProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 
+// The "Half Drop Rotate Pattern Fill" strip, which no card holds: the same centre, angle and
+// fills, tiled in the present shift mode, without the fill mask and the position mode.
+constexpr int kHalfDropRotateFillBackStepRecord = 1;
+constexpr int kHalfDropRotateFillLastAngleRecord = 2;
+constexpr int kHalfDropRotateFillStepRecord = 3;
+extern SubCommandTable<3> HalfDropRotateFillSubCommands;
+extern CommandRecord g_HalfDropRotateFillRecord;
+void FillHalfDropRotateFillSubCommands(CommandRecord* table);
+LRESULT HalfDropRotateFillCmdProc(WindowHandle window, uint32_t message, WPARAM wParam,
+                                  LPARAM lParam);
+void HalfDropRotateFillBackStepCmd();
+void HalfDropRotateFillLastCentreCmd();
+void HalfDropRotateFillRotateStepCmd();
+
 void RotateFillBackStepCmd();
 void RotateFillLastCentreCmd();
 void RotateFillMirrorRotateCmd();

@@ -14,6 +14,7 @@
 #include "shell/command_records.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
 
@@ -33,7 +34,6 @@ namespace {
 constexpr int kBrowserTemplate = 110;
 constexpr int kTextCaption = 1249;
 constexpr int kTextUnwritable = 1367;
-constexpr int kTextUnreadable = 1439;
 constexpr uint32_t kWarningStyle = MB_TASKMODAL | MB_ICONWARNING;
 constexpr int kPathSize = 4096;
 const char* const kFolderName = "dskclip.brd";
@@ -55,17 +55,16 @@ std::string MakeDiskClipboardFolder() {
     return CreateFolder(folder.c_str()) ? folder : "";
 }
 
-void CopyFrameToDiskClip() {
+void CopyFrameToDiskClip(int withKnit) {
     if (g_FrameRect.left == -1) {
         WarnNoFrame();
         return;
     }
-    // Knit S2: SaveDiskClipKnitProc (Knit S2 mode) also writes the Knit Information block.
     CursorHandle cursor = ShowWaitCursor();
     std::time_t now = std::time(nullptr);
     std::tm local = {};
     localtime_r(&now, &local);
-    int saved = SaveFrameToDiskClip(local);
+    int saved = SaveFrameToDiskClip(local, withKnit);
     SetCursor(cursor);
     // A copy the designer believes kept but that is not there would be lost work.
     if (!saved) ShowUiTextMessage(MainWindow(), kWarningStyle, kTextUnwritable, "");
@@ -88,7 +87,7 @@ int PasteDiskClip(const char* path) {
     g_ChangeBlackToNearBlack = 0;
     int result = LoadFileToFloatingImage(path);
     if (result == kLoadUnreadable)
-        ShowUiTextMessage(MainWindow(), kWarningStyle, kTextUnreadable, NameOf(path));
+        ShowUiTextMessage(MainWindow(), kWarningStyle, kOwnTextImageUnreadable, NameOf(path));
     if (result != kLoadRead) return 0;
     if (KnitWorkMode()) ReadKnitInformation(path);
     if (g_FloatWidth < g_ImageWidth || g_FloatHeight < g_ImageHeight) {
@@ -153,11 +152,12 @@ std::string DiskClipName(const std::tm& when) {
     return name;
 }
 
-int SaveFrameToDiskClip(const std::tm& when) {
+int SaveFrameToDiskClip(const std::tm& when, int withKnit) {
     std::string folder = MakeDiskClipboardFolder();
     if (folder.empty()) return 0;
     DescribeFrameSaveArea();
-    return SaveFrameAsBmp((folder + DiskClipName(when)).c_str());
+    std::string path = folder + DiskClipName(when);
+    return withKnit ? SaveFrameAsBmpKnit(path.c_str()) : SaveFrameAsBmp(path.c_str());
 }
 
 int DeleteDiskClipEntry(const std::string& folder, const std::string& name) {
@@ -174,7 +174,15 @@ int DeleteDiskClipEntry(const std::string& folder, const std::string& name) {
 LRESULT SaveDiskClipProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (message == UM_COMMAND_END) return 0;
     if (message != UM_COMMAND_START) return DefWindowProc(window, message, wParam, lParam);
-    CopyFrameToDiskClip();
+    CopyFrameToDiskClip(0);
+    SendToMain(UM_COMMAND_END, 0, 0);
+    return 0;
+}
+
+LRESULT SaveDiskClipKnitProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_COMMAND_END) return 0;
+    if (message != UM_COMMAND_START) return DefWindowProc(window, message, wParam, lParam);
+    CopyFrameToDiskClip(1);
     SendToMain(UM_COMMAND_END, 0, 0);
     return 0;
 }

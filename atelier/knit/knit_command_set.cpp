@@ -2,6 +2,7 @@
 
 #include "colour/colour_percentage.h"
 #include "colour/combo_tool.h"
+#include "frame/disk_clipboard.h"
 #include "knit/convert_command.h"
 #include "knit/knit_checks.h"
 #include "knit/knit_insert.h"
@@ -14,6 +15,7 @@
 #include "knit/tension_dialogs.h"
 #include "knit/tension_preview.h"
 #include "knits2/knits2_mode.h"
+#include "lines/stitch_tool.h"
 #include "repeat/repeat_management.h"
 #include "shell/normal_command_set.h"
 #include "shell/pending_command.h"
@@ -54,6 +56,8 @@ const KnitOnly kKnitOnly[] = {
      FillInsertStitchSubCommands, 1008, 0},
     {"FloatColourCheck", 825, 675, kKindTool, FloatColourCheckSubCommands, 2, FloatColourCheckProc,
      FillFloatColourCheckSubCommands, 825, 675},
+    // Only Knit S2's card holds it; its items carry the knit part of the frame.
+    {"SaveDiskClip", 892, 436, kKindTool, nullptr, 0, SaveDiskClipKnitProc},
 };
 
 constexpr int32_t kClrComHelp = 463, kColourPercentTip = 979, kColourPercentHelp = 523;
@@ -175,6 +179,30 @@ int WriteOwnedElsewhere(CommandRecord* record, const char* name) {
     return 1;
 }
 
+// Normal records the knit sets show differently: Circle and Rectangle without their last
+// button (ChangeUnit), Circle under the tip "Ellipse", Top Stitch without its strip.
+struct KnitTrim {
+    const char* name;
+    int32_t tip;
+    int32_t subCount;
+    WindowProc tool;
+};
+
+const KnitTrim kKnitTrims[] = {
+    {"DrawCircle", 849, 6, nullptr},
+    {"DrawRect", 845, 5, nullptr},
+    {"Dotline", 842, 0, DotlineProc},
+};
+
+void TrimForKnit(CommandRecord* record, const char* name) {
+    for (const KnitTrim& t : kKnitTrims) {
+        if (std::strcmp(t.name, name) != 0) continue;
+        record->tipString = t.tip;
+        record->subCount = t.subCount;
+        if (t.tool) record->action = ToolAction(t.tool);
+    }
+}
+
 // A copy keeps the record's own run-time fields, which the Command Area sets per card.
 void WriteByName(CommandRecord* record, const char* name) {
     for (const KnitOnly& k : kKnitOnly)
@@ -188,6 +216,7 @@ void WriteByName(CommandRecord* record, const char* name) {
     record->hwnd = hwnd;
     record->rect = rect;
     record->state = 0;
+    TrimForKnit(record, name);
 }
 
 void BuildCard2(CommandRecord* card) {

@@ -14,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/status_area.h"
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
@@ -46,7 +47,6 @@ char g_OutputFileName[300] = "";
 namespace {
 
 constexpr int kTextTitle = 1347, kTextBadResolution = 1356;
-constexpr int kTextUnknownType = 1539, kTextPageFailed = 1540;
 constexpr int kPaperList = 50045, kResolutionEdit = 50046, kFileList = 1120, kScrollBar = 10026;
 constexpr int kTextSaving = 155;
 
@@ -172,7 +172,7 @@ int SavePage(const char* path, const PageFileFormat& format, const ImageBuffer& 
 template <typename Render> int WritePages(int32_t width, int32_t height, Render render) {
     const PageFileFormat* format = FindPageFileFormat(g_OutputFileName);
     if (!format) {
-        WarnFile(kTextUnknownType, g_OutputFileName);
+        WarnFile(kOwnTextKnitPageUnknownType, g_OutputFileName);
         return 0;
     }
     CursorHandle cursor = ShowWaitCursor();
@@ -192,7 +192,7 @@ template <typename Render> int WritePages(int32_t width, int32_t height, Render 
                 return SavePage(path, *format, page, total);
             })) {
             SendMessage(g_hMainWindow, UM_STATUS_CLEAR_NAME, 0, 0);
-            WarnFile(kTextPageFailed, path);
+            WarnFile(kOwnTextKnitPageNotWritten, path);
             done = 0;
             break;
         }
@@ -231,7 +231,7 @@ int WriteGraphPageFiles(const GraphLayout& g) {
 
 int WriteImagePageFiles(int32_t width, int32_t height) {
     if (!BuildKnitPrintPictures()) {
-        WarnFile(kTextPageFailed, g_OutputFileName);
+        WarnFile(kOwnTextKnitPageNotWritten, g_OutputFileName);
         return 0;
     }
     KnitPrintTarget t = FileTarget();

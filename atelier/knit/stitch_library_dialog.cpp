@@ -17,6 +17,7 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/settings_keys.h"
 #include "shell/settings_sections.h"
 #include "shell/startup.h"
@@ -55,7 +56,6 @@ constexpr int kPageEdit = 10078, kPageLabel = 10079;
 constexpr int kCreateFolder = 10076, kDeleteFolder = 10077, kAdvanced = 10046;
 constexpr int kTextOk = 1192, kTextCancel = 1193, kTextTitle = 1315;
 constexpr int kTextLessButton = 1391, kTextAdvanced = 1392;
-constexpr int kTextNotWritten = 1537, kTextPictureUnreadable = 1538;
 constexpr Colour kDialogGrey = MakeColour(233, 233, 233);
 constexpr uint32_t kWarningStyle = MB_TASKMODAL | MB_ICONWARNING;
 
@@ -391,7 +391,7 @@ int PicturesFromFiles(WindowHandle dialog, NewStitch* s) {
         std::string path = ItemText(dialog, kFileEdits[i]);
         ImageBuffer image;
         if (path.empty() || LoadImageBgr24(path.c_str(), &image) != IMAGING_OK) {
-            ShowUiTextMessage(dialog, kWarningStyle, kTextPictureUnreadable, path);
+            ShowUiTextMessage(dialog, kWarningStyle, kOwnTextStitchPictureUnreadable, path);
             return 0;
         }
         s->pictures[i] = BitmapOfImage(image);
@@ -433,7 +433,7 @@ void OkAdd(WindowHandle dialog) {
                                                          : PicturesFromFrame(dialog, &s);
     std::string path = folder + name;
     if (made && !ReplaceFileByWriter(path, WriteNewStitch, &s))
-        ShowUiTextMessage(dialog, kWarningStyle, kTextNotWritten, path);
+        ShowUiTextMessage(dialog, kWarningStyle, kOwnTextStitchNotWritten, path);
     else if (made)
         EndDialog(dialog, IDOK);
     FreeNewStitch(&s);

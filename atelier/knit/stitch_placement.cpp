@@ -8,7 +8,6 @@
 #include "fill/fill_engine.h"
 #include "fill/fill_walk.h"
 #include "fill/pattern_map.h"
-#include "frame/copy_move.h"
 #include "frame/drag_placement.h"
 #include "frame/frame_band.h"
 #include "frame/frame_messages.h"
@@ -37,6 +36,7 @@ Rect g_StitchPlacementRect = {-1, 0, 0, 0};
 Rect g_StitchPlacementRectS2 = {-1, 0, 0, 0};
 SubCommandTable<3> KnitStitchLibrarySubCommands;
 SubCommandTable<2> KnitS2FillStitchSubCommands;
+int32_t g_KnitContinueFill = 0;
 
 namespace {
 
@@ -67,9 +67,12 @@ bool FillMode() {
     return KnitStitchFillMode();
 }
 
+// Knit S2's preview lies under the band: the whole rectangle's screen comes back.
 void EraseBand(WindowHandle w) {
     Rect& r = PlacementRect();
-    if (r.left >= 0) EraseRubberBand(w, r.left, r.top, r.right, r.bottom);
+    if (r.left < 0) return;
+    EraseRubberBand(w, r.left, r.top, r.right, r.bottom);
+    if (s_InS2) RestoreScreenUnderRect(w, r.left, r.top, r.right, r.bottom, -1, 0, 0, 0);
 }
 
 void ShowBandAt(WindowHandle w, Point p) {
@@ -80,6 +83,7 @@ void ShowBandAt(WindowHandle w, Point p) {
         return;
     }
     PlacementRect() = next;
+    if (s_InS2) DrawStitchPlacementPreview(w, next);
     DrawRubberBand(w, next.left, next.top, next.right, next.bottom);
 }
 
@@ -273,7 +277,12 @@ void FillKnitS2FillStitchSubCommands() {
     SetCommandRecord(&t[kS2FillToggleRecord], 857, 483, "KnitStitchFill", "KnitStitchFill",
                      kKindSelfToggling, 0, 0, 0, HandlerAction(KnitStitchFillToggleProc));
     SetCommandRecord(&t[kS2ContinueRecord], 1160, 719, "continueWeaveCopy", "continueWeaveCopy",
-                     kKindSelfToggling, 0, 0, 0, HandlerAction(ContinueWeaveCopyCmd));
+                     kKindSelfToggling, 0, 0, 0, HandlerAction(ContinueWeaveCopyKnitCmd));
+}
+
+void ContinueWeaveCopyKnitCmd() {
+    g_KnitContinueFill = !g_KnitContinueFill;
+    KnitS2FillStitchSubCommands[kS2ContinueRecord].state = g_KnitContinueFill;
 }
 
 void KnitStitchFillToggleProc() {
@@ -299,7 +308,7 @@ int StartS2Tool() {
     if (!path || !CurrentStitch()) return 0;
     KnitS2FillStitchSubCommands[kS2FillToggleRecord].state = 0;
     KnitS2FillStitchSubCommands[kS2ContinueRecord].state = 0;
-    g_ContinueCopying = 0;
+    g_KnitContinueFill = 0;
     return 1;
 }
 
@@ -319,7 +328,7 @@ LRESULT StitchToolMessage(WindowHandle window, uint32_t message, WPARAM wParam, 
     case WM_LBUTTONDOWN:
         if (g_ToolState != kPlacing) return 0;
         LayAt(window, ImagePoint(window, lParam));
-        if (!s_InS2 || !g_ContinueCopying) SendToMain(UM_COMMAND_END, 0, 0);
+        if (!s_InS2 || !g_KnitContinueFill) SendToMain(UM_COMMAND_END, 0, 0);
         return 0;
     case WM_RBUTTONDOWN:
         EraseBand(window);

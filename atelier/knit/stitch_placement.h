@@ -39,10 +39,24 @@ int FillStitchSpans(const Rect& bounds, const Rect& placement, RowSpanPair* undo
 // 1 done, 0 stopped. *bounds gets the region's rectangle.
 int FillStitchRegion(int32_t x, int32_t y, const Rect& placement, Rect* bounds);
 
+// Knit S2's preview of the current stitch in its placement rectangle (inclusive), cut to the
+// view: stitch cells of the current step in the cell views, else a flat block of the current
+// colour at the rectangle's place.
+void DrawStitchPlacementPreview(WindowHandle window, const Rect& placement);
+// The cells of `visible` (right and bottom exclusive, inside the placement last previewed) into
+// a bottom-up block of `stride` pixels a row, the bottom row first.
+void DrawStitchPlacementCells(uint8_t* block, int32_t stride, const Rect& visible, int32_t cw,
+                              int32_t ch);
+// The fit and small percentage views' flat block of the current colour over `visible`.
+void FillBufferCurrentColour(WindowHandle window, const Rect& visible);
+
 // The group every Knit S2 stitch page button carries: head, "Fill Stitch", "Continue Copying".
 constexpr int kS2FillToggleRecord = 1, kS2ContinueRecord = 2;
 extern SubCommandTable<2> KnitS2FillStitchSubCommands;
 void FillKnitS2FillStitchSubCommands();
+// The group's own "Continue Copying": while on, the Knit S2 stitch tool stays after each fill.
+extern int32_t g_KnitContinueFill;
+void ContinueWeaveCopyKnitCmd();
 
 // Knit S1: one click lays the stitch and ends the command.
 LRESULT KnitStitchLibraryProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);

@@ -288,6 +288,16 @@ void FreeKnitS2ReadStitchImages() {
     FreeCache(g_KnitS2ReadStitchImages);
 }
 
+void ReleaseKnitS2SpareBlocks() {
+    for (int32_t i = 0; i < s_spareCount; ++i)
+        FreeBlock(s_spares[i].block);
+    s_spareCount = 0;
+}
+
+size_t KnitS2SpareBlockBytes() {
+    return SpareTotal();
+}
+
 const StitchPicture* KnitS2CellPicture(int32_t stitch, int32_t column, int32_t row, int32_t step,
                                        int32_t read) {
     StitchRecord* const* table = read ? g_ReadStitchTable : g_StitchTable;

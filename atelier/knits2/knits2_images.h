@@ -5,6 +5,7 @@
 #include "knit/stitch_picture.h"
 #include "knit/stitch_table.h"
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t kKnitS2Steps = 10;
@@ -52,6 +53,11 @@ void BuildKnitS2ReadStitchImages();
 void FreeKnitS2StitchImageSet(KnitS2StitchImageSet* set);
 void FreeKnitS2StitchImages();
 void FreeKnitS2ReadStitchImages();
+// The blocks freed sets left for the next build go back to the system: leaving the mode must
+// not keep them.
+void ReleaseKnitS2SpareBlocks();
+// What the kept blocks hold in all.
+size_t KnitS2SpareBlockBytes();
 
 // The picture of the cell (column, row) of `stitch` at `step` from the working cache, or from
 // the read cache with `read` 1; null where there is none.

@@ -54,6 +54,7 @@ void LeaveKnitMode2(int32_t repaint) {
     CloseKnitView();
     FreeKnitS2StitchImages();
     FreeKnitS2ReadStitchImages();
+    ReleaseKnitS2SpareBlocks();
     SaveKnitPlanes(&g_KnitMode2Planes);
     RestoreKnitPlanes({});
     if (repaint) SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2, MakeLParam(0, 0));

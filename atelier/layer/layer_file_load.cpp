@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/status_area.h"
 #include "shell/user_settings.h"
 
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kTextDamagedLayerFile = 1641;
 constexpr uint32_t kWarningStyle = MB_TASKMODAL | MB_ICONWARNING;
 constexpr char kLoadingText[] = "Loading...  (Press <Esc> to abort)";
 
@@ -75,7 +75,7 @@ int LoadLayerFile(const char* path) {
     SendToMain(UM_STATUS_CLEAR_NAME, 0, 0);
     SetCursor(cursor);
     if (refused)
-        ShowUiTextMessage(nullptr, kWarningStyle, kTextDamagedLayerFile,
+        ShowUiTextMessage(nullptr, kWarningStyle, kOwnTextDamagedLayerFile,
                           "it is damaged or is not a layer file.");
     return refused;
 }

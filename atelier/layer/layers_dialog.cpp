@@ -681,8 +681,9 @@ intptr_t DrawAreaPutLayerSetDlgProc(WindowHandle dialog, uint32_t message, WPARA
 void FillLayersPanelTable() {
     CommandRecord* t = LayersPanelTable;
     FillLayeredCopyMoveRecords(&t[0], &t[1]);
-    SetCommandRecord(&t[2], 859, 734, "Resize", "Resize", kKindTool, 0, 0, 0,
-                     ToolAction(ResizeProc));
+    FillResizeBarSubCommands(ResizeBarSubCommands);
+    SetCommandRecord(&t[2], 859, 734, "Resize", "Resize", kKindTool, 0, 4, 0,
+                     TableAction(ResizeBarSubCommands));
     SetCommandRecord(&t[3], 837, 736, "Clear", "Clear", kKindTool, 0, 0, 0, ToolAction(ClearProc));
     SetCommandRecord(&t[4], 900, 738, "Read", "Read", kKindTool, 0, 0, 0, ToolAction(ReadProc));
     SetCommandRecord(&t[5], 903, 741, "Save", "Save", kKindTool, 0, 0, 0, ToolAction(SaveProc));

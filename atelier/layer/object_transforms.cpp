@@ -6,12 +6,11 @@
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "shell/program_texts.h"
 
 #include <cstdlib>
 
 namespace {
-
-constexpr int kTextVectorIncluded = 1613;
 
 constexpr ObjectTransform Move(int32_t dx, int32_t dy) {
     return {1, 0, 0, 1, float(dx), float(dy)};
@@ -292,6 +291,6 @@ void RepeatObjectsForCommit(const Rect& target, int dropOrShift) {
 
 int ConfirmVectorOperation(const Rect& rect, const LayerRecord* layer) {
     if (!AnyObjectInRect(rect, layer)) return 1;
-    return ShowUiTextMessage(g_hMainWindow, MB_YESNO | MB_ICONWARNING, kTextVectorIncluded, "") !=
-           IDNO;
+    return ShowUiTextMessage(g_hMainWindow, MB_YESNO | MB_ICONWARNING, kOwnTextVectorIncluded,
+                             "") != IDNO;
 }

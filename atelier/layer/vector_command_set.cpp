@@ -8,6 +8,7 @@
 #include "layer/vector_mode.h"
 #include "layer/vector_text_tool.h"
 #include "shell/normal_command_set.h"
+#include "shell/program_texts.h"
 #include "shell/view_toggles.h"
 
 CommandRecord VectorModeTable[kCardRecords];
@@ -99,7 +100,6 @@ void BuildVectorModeTable() {
 }
 
 void WriteVectorModeEntry(CommandRecord* record) {
-    constexpr int32_t kVectorModeTip = 1434, kVectorModeHelp = 1444;
-    SetCommandRecord(record, kVectorModeTip, kVectorModeHelp, "VMODE", "VMODE", kKindWorkMode, 0, 0,
-                     0, ModeAction(4));
+    SetCommandRecord(record, kOwnTipVectorMode, kOwnHelpVectorMode, "VMODE", "VMODE", kKindWorkMode,
+                     0, 0, 0, ModeAction(4));
 }

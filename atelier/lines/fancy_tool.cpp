@@ -9,6 +9,7 @@
 #include "lines/fancy_preview.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/user_settings.h"
 #include "tools/tool_protocol.h"
 
@@ -27,7 +28,7 @@ constexpr uint32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 // Without a picture there is nothing to repeat: the click is refused with a message.
 int HavePicture(const PatternLineCommand& c) {
     if (PatternPictureLoaded(*c.picture)) return 1;
-    ShowUiTextMessage(GetParent(g_hDrawArea), MB_OK | MB_ICONEXCLAMATION, kTextNoPatternPicture,
+    ShowUiTextMessage(GetParent(g_hDrawArea), MB_OK | MB_ICONEXCLAMATION, kOwnTextNoPatternPicture,
                       g_ProgramDir + c.libraryFolder);
     return 0;
 }

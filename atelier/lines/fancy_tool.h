@@ -4,9 +4,6 @@
 
 #include "lines/fancy_state.h"
 
-// Shown when a tool is clicked without a picture to repeat.
-constexpr int kTextNoPatternPicture = 1710;
-
 void FillFancyLinesSubCommands(CommandRecord* table);
 void FillRibbonsSubCommands(CommandRecord* table);
 

@@ -9,6 +9,7 @@
 #include "drawarea/undo.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
+#include "shell/main_window.h"
 #include "shell/private_messages.h"
 
 #include "platform/loop.h"
@@ -60,6 +61,19 @@ LRESULT RepeatManagementProc(WindowHandle window, uint32_t message, WPARAM wPara
         return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
+}
+
+void DropRepeatRegistration() {
+    g_RepeatPosition = {-1, 0, 0, 0};
+    g_RepeatPositionDisplayOn = 0;
+    BuildNeighbourTable(0, 0, 0, 0, -1, 0);
+    ShowRepeatPositionDisplayState();
+    g_RepeatViewTile = g_RepeatPosition;
+    g_ViewPieces.count = 0;
+    g_SavedViewPieces.count = 0;
+    if (!g_hRepeatArea) return;
+    DestroyWindow(g_hRepeatArea);
+    g_hRepeatArea = nullptr;
 }
 
 void RegisterRepeatCmd() {

@@ -26,6 +26,9 @@ void ShowRepeatPositionDisplayState();
 void ShowRepeatedView();
 // UM_REPEAT_CHANGED to the main window: the Repeated View and the current tool follow.
 void AnnounceRepeatChanged();
+// The image was allocated anew, empty and perhaps smaller: the registered tile, its outline and
+// the Repeated View, which shows it, go, so that nothing reads a tile of the old image.
+void DropRepeatRegistration();
 
 LRESULT RepeatManagementProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 // Register Drop/Shift (template #119), modal over the Drawing Area.

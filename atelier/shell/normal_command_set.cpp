@@ -30,6 +30,7 @@
 #include "lines/stitch_tool.h"
 #include "repeat/repeat_tool.h"
 #include "shell/pending_command.h"
+#include "shell/program_texts.h"
 #include "shell/show_manual.h"
 #include "shell/system_settings_window.h"
 #include "shell/view_toggles.h"
@@ -178,18 +179,37 @@ const RecordSpec kCard2Tools[] = {
 constexpr int kCard2ToolsFirst = 8;
 const RecordSpec kShowManual = Tool(1464, 1506, "ShowManual", ShowManualProc);
 constexpr int kShowManualPosition = 37;
-const RecordSpec kWeaving = {
-    1431, 1441, "WEAVEMODE", "WEAVEMODE", kKindWorkMode, nullptr, nullptr, 0, nullptr, nullptr, 1};
+const RecordSpec kWeaving = {kOwnTipWeaving,
+                             kOwnHelpWeaving,
+                             "WEAVEMODE",
+                             "WEAVEMODE",
+                             kKindWorkMode,
+                             nullptr,
+                             nullptr,
+                             0,
+                             nullptr,
+                             nullptr,
+                             1};
 constexpr int kWeavingPosition = 18;
 const RecordSpec kDraping = Tool(928, 472, "DRAPING", DrapingProc);
 constexpr int kDrapingPosition = 22;
 
 // Card 2 keeps card 1's frames, clipboards, files, print, toggles and settings in place, so
 // they do not move when the card changes; the painting tools of card 1 give way to its own.
-const RecordSpec kKnitS1Entry = {
-    1432, 1442, "KNIT1MODE", "KNIT1MODE", kKindWorkMode, nullptr, nullptr, 0, nullptr, nullptr, 2};
-const RecordSpec kKnitS2Entry = {
-    1433, 1443, "KNITMODE", "KNITMODE", kKindWorkMode, nullptr, nullptr, 0, nullptr, nullptr, 3};
+const RecordSpec kKnitS1Entry = {kOwnTipKnitS1,
+                                 kOwnHelpKnitS1,
+                                 "KNIT1MODE",
+                                 "KNIT1MODE",
+                                 kKindWorkMode,
+                                 nullptr,
+                                 nullptr,
+                                 0,
+                                 nullptr,
+                                 nullptr,
+                                 2};
+const RecordSpec kKnitS2Entry = {kOwnTipKnitS2, kOwnHelpKnitS2, "KNITMODE", "KNITMODE",
+                                 kKindWorkMode, nullptr,        nullptr,    0,
+                                 nullptr,       nullptr,        3};
 constexpr int kKnitS1EntryPosition = 19;
 constexpr int kKnitS2EntryPosition = 20;
 
@@ -244,5 +264,8 @@ void BuildCommandTable() {
     for (int p = 0; p < kCardRecords; ++p)
         WriteRecord(&NormalCard2[p], Card2Spec(p));
     WriteVectorModeEntry(&NormalCard2[kVectorModeEntryPosition]);
+    // The half-drop strips that no card holds.
+    FillHalfDropPFillSubCommands(HalfDropPFillSubCommands);
+    FillHalfDropRotateFillSubCommands(HalfDropRotateFillSubCommands);
     BuildKnitCommandSets();
 }

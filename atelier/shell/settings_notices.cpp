@@ -22,17 +22,17 @@ std::string UnwritableSettingsFolder() {
 } // namespace
 
 void ReportSettingsNotSaved(WindowHandle owner, const std::string& folder) {
-    ShowUiTextMessage(owner, kNoticeStyle, kTextSettingsNotSaved, folder);
+    ShowUiTextMessage(owner, kNoticeStyle, kOwnTextSettingsNotSaved, folder);
 }
 
 void ReportStartUpSettingsProblems(WindowHandle owner) {
     std::string folder = UnwritableSettingsFolder();
     if (!folder.empty())
-        ShowUiTextMessage(owner, kNoticeStyle, kTextSettingsFolderReadOnly, folder);
+        ShowUiTextMessage(owner, kNoticeStyle, kOwnTextSettingsFolderReadOnly, folder);
     if (g_StoredSizeRefused) {
         std::string size =
             std::to_string(g_RefusedStoredWidth) + " x " + std::to_string(g_RefusedStoredHeight);
         g_StoredSizeRefused = 0;
-        ShowUiTextMessage(owner, kNoticeStyle, kTextStoredSizeRefused, size);
+        ShowUiTextMessage(owner, kNoticeStyle, kOwnTextStoredSizeRefused, size);
     }
 }

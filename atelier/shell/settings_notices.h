@@ -1,14 +1,13 @@
 // The messages that tell the designer when settings cannot be kept.
 #pragma once
 
+#include "shell/program_texts.h"
+
 #include "platform/types.h"
 
 #include <string>
 
 // UI texts, each naming a folder or a size through its "%s".
-constexpr int kTextSettingsNotSaved = 1450;
-constexpr int kTextSettingsFolderReadOnly = 1452;
-constexpr int kTextStoredSizeRefused = 1453;
 
 // One message for a save that failed: the settings could not be saved in the folder, and
 // the files saved before are kept.

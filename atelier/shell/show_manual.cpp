@@ -19,8 +19,8 @@ namespace {
 // the designer is not left with nothing on the screen.
 void OpenManual() {
     std::string path = g_ProgramDir + kManualFile;
-    int problem = !IsPlainFile(path.c_str())       ? kTextManualMissing
-                  : !OpenWithDesktop(path.c_str()) ? kTextNoManualViewer
+    int problem = !IsPlainFile(path.c_str())       ? kOwnTextManualMissing
+                  : !OpenWithDesktop(path.c_str()) ? kOwnTextNoManualViewer
                                                    : 0;
     if (problem) {
         GetUiString(problem, g_MessageBuffer);

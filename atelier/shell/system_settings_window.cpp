@@ -24,6 +24,7 @@
 #include "platform/msgbox.h"
 #include "platform/paint.h"
 #include "platform/window.h"
+#include "repeat/repeat_management.h"
 #include "shell/line_grid_mask.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
@@ -263,7 +264,7 @@ void FillLists(WindowHandle window) {
     std::vector<std::string> names;
     ListUsers(names);
     for (const std::string& n : names) {
-        // A name the code page cannot show would lead back to no folder: it is not offered.
+        // A name that is not UTF-8 would lead back to no folder: it is not offered.
         std::string shown = WindowTextFromFileName(n.c_str());
         if (FileNameFromWindowText(shown.c_str()) == n)
             SendMessage(users, CB_ADDSTRING, 0, LPARAM(shown.c_str()));
@@ -512,6 +513,7 @@ bool SwitchUser(WindowHandle window, const Choice& c) {
 
 void ReallocateImage(const Choice& c) {
     TakeSizeName(c.sizeName);
+    DropRepeatRegistration();
     bool knit = KnitWorkMode();
     if (knit) {
         if (g_WorkMode == 3) FreeKnitS2StitchImages();
@@ -677,7 +679,7 @@ void OnNewUserOk(WindowHandle dialog) {
     }
     int refusal = 0;
     if (!CreateNewUser(FileNameFromWindowText(name).c_str(), &refusal)) {
-        if (refusal == kTextUserNotCreated)
+        if (refusal == kOwnTextUserNotCreated)
             ShowUiTextMessage(dialog, MB_ICONWARNING | MB_TASKMODAL | MB_OK, refusal,
                               UsersFolder());
         else

@@ -1,5 +1,7 @@
 #include "shell/ui_string.h"
 
+#include "shell/program_texts.h"
+
 #include "platform/dialog.h"
 #include "platform/module.h"
 
@@ -69,6 +71,12 @@ void GetUiString(int number, char* out, size_t outSize) {
     out[0] = '\0';
     auto lookup = reinterpret_cast<LookupFn>(FindModuleSymbol(g_hLanguageModule, kLookupSymbol));
     if (!lookup || number == kBlankButtonText) return;
+    // Without the module the program's own texts stay empty too, as every other text.
+    if (const char* own = FindProgramText(number)) {
+        size_t used = 0;
+        AppendBounded(out, outSize, used, own, std::strlen(own));
+        return;
+    }
 
     char* scratch = g_MessageBuffer + kMessageScratchOffset;
     const size_t scratchSize = kMessageBufferSize - kMessageScratchOffset;

@@ -20,7 +20,8 @@ int CheckLanguageModule(const char* programFolder);
 void LoadLanguageModule();
 void FreeLanguageModule();
 
-// Fills out (at least outSize bytes) with text `number` as shown, continuation resolved.
+// Fills out (at least outSize bytes) with text `number` as shown, continuation resolved; the
+// program's own texts (shell/program_texts.h) too. Without the module every text is empty.
 void GetUiString(int number, char* out, size_t outSize = kMessageScratchOffset);
 // Shows UI text `number` in the dialog item `id`.
 void SetDialogItemUiText(WindowHandle dialog, int id, int number);

@@ -155,7 +155,7 @@ int CreateNewUser(const char* name, int* refusalText) {
     if (saved) return 1;
     // A folder without all its sections would still be listed as a user.
     if (made) RemoveFolder(UserFolderPath(name).c_str());
-    if (refusalText) *refusalText = kTextUserNotCreated;
+    if (refusalText) *refusalText = kOwnTextUserNotCreated;
     return 0;
 }
 

@@ -2,6 +2,8 @@
 // the current-user pointer, the furnishing of DefaultUser and the current user, and users.
 #pragma once
 
+#include "shell/program_texts.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,8 +20,8 @@ inline constexpr char kPointerFileName[] = "PointerToCurrentUser.txt";
 // UI texts shown when a new user name is refused.
 constexpr int kTextInvalidInput = 5;
 constexpr int kTextUserExists = 1341;
-// Shown with the Users folder when the new user's folder or files could not be written.
-constexpr int kTextUserNotCreated = 1451;
+// kOwnTextUserNotCreated is shown with the Users folder when the new user's folder or files
+// could not be written.
 
 // One text line per entry, without its line end.
 using SettingsLines = std::vector<std::string>;
@@ -50,7 +52,7 @@ int ListUsers(std::vector<std::string>& users);
 int CheckNewUserName(const char* name);
 // Creates the user: the folder, the 19 sections of the settings in effect, and copies of the
 // current user's colour files and page guides. Answers 0 and sets *refusalText (see
-// CheckNewUserName) when the name is refused, or to kTextUserNotCreated when the folder or
+// CheckNewUserName) when the name is refused, or to kOwnTextUserNotCreated when the folder or
 // any section file could not be written; a half-made folder is removed again. g_UserName is
 // unchanged afterwards.
 int CreateNewUser(const char* name, int* refusalText);

@@ -67,8 +67,7 @@ void ShowMarker(WindowHandle window, Point p) {
 }
 
 void Stroke(WindowHandle window, Point p0, Point p1, SpanRowOperation row) {
-    // Work modes 2 and 3: the knit editing engine's Colour Pen takes the stroke.
-    if (KnitWorkMode() || !g_PenStrokeSpans) return;
+    if (!g_PenStrokeSpans) return;
     ApplyPenStrokePiece(window, g_PenStrokeSpans, p0, p1, row);
 }
 

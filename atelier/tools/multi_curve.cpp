@@ -10,6 +10,7 @@
 #include "shell/alloc.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
 #include "tools/curve_tool.h"
@@ -25,8 +26,6 @@ Point* g_CurvePoints = nullptr;
 
 namespace {
 
-constexpr int kTextTooManyPoints = 1525;
-constexpr int kTextNotACurve = 1526;
 constexpr int32_t kWaitFirst = 1, kPointsSet = 2;
 constexpr uint8_t kRegionMarks = 0xE0;
 
@@ -45,7 +44,7 @@ int PrepareSpline(WindowHandle window) {
     g_CurveSpanMode = 0;
     PruneCollinearPoints(g_CurvePoints);
     if (g_CurvePointCount < 3) {
-        ShowUiTextMessage(window, MB_OK, kTextNotACurve, "");
+        ShowUiTextMessage(window, MB_OK, kOwnTextNotACurve, "");
         return 0;
     }
     TakeUndoSnapshot(1);
@@ -129,7 +128,7 @@ LRESULT ClosedCurveToolProc(WindowHandle window, uint32_t message, WPARAM wParam
 
 void AddCurvePoint(WindowHandle owner, int32_t x, int32_t y) {
     if (g_CurvePointCount >= kMaxCurvePoints) {
-        ShowUiTextMessage(owner, MB_OK, kTextTooManyPoints, "");
+        ShowUiTextMessage(owner, MB_OK, kOwnTextTooManyPoints, "");
         return;
     }
     g_CurvePoints[g_CurvePointCount++] = {x, y};

@@ -9,6 +9,7 @@
 #include "shell/command_records.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 
 #include "platform/loop.h"
 #include "platform/window.h"
@@ -22,7 +23,6 @@ int32_t g_EffectApplied = 0;
 namespace {
 
 // Shown when the kit cannot make its bitmap or working copy.
-constexpr int kEffectKitText = 1445;
 constexpr int kMaxValueText = 30;
 
 WindowHandle g_EffectPopup = nullptr;
@@ -62,7 +62,7 @@ int ApplyEffect(WindowHandle popup, const EffectKind& k) {
     if (CopyImageBuffer(&work, g_EffectBitmap) != IMAGING_OK ||
         k.effect(&work, value) != IMAGING_OK) {
         FreeImage(&work);
-        WarnUiText(kEffectKitText);
+        WarnUiText(kOwnTextEffectNoMemory);
         return 0;
     }
     size_t bytes = size_t(FrameWidth()) * kBytesPerPixel;
@@ -143,7 +143,7 @@ int ApplyPosterize(WindowHandle popup) {
 int CopyFrameToEffectBitmap() {
     const Rect& f = g_FrameRect;
     if (CreateImageBgr24(&g_EffectBitmap, FrameWidth(), f.bottom - f.top, 1) != IMAGING_OK) {
-        WarnUiText(kEffectKitText);
+        WarnUiText(kOwnTextEffectNoMemory);
         return 0;
     }
     size_t bytes = size_t(FrameWidth()) * kBytesPerPixel;

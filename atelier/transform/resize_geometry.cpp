@@ -106,6 +106,16 @@ Rect* ComputeResizedRect(Rect* out, int32_t x, int32_t y) {
     return ComputeResizedRectWith(out, x, y, CardResizeToggles());
 }
 
+ResizeToggles BarResizeToggles() {
+    return {ResizeBarSubCommands[kResizeBarAspectRatio].state != 0,
+            ResizeBarSubCommands[kResizeBarHorizontal].state != 0,
+            ResizeBarSubCommands[kResizeBarVertical].state != 0};
+}
+
+Rect* ComputeResizedRectBar(Rect* out, int32_t x, int32_t y) {
+    return ComputeResizedRectWith(out, x, y, BarResizeToggles());
+}
+
 int32_t NearestSourceColumn(int32_t x) {
     const ResizeParams& p = g_ResizeParams;
     return p.sourceLeft + int32_t(int64_t(x - p.target.left) * p.sourceWidth / p.targetWidth);

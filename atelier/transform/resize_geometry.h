@@ -31,6 +31,9 @@ ResizeToggles CardResizeToggles();
 // opposite the mouse, and ties extend right and down.
 Rect* ComputeResizedRectWith(Rect* out, int32_t x, int32_t y, const ResizeToggles& toggles);
 Rect* ComputeResizedRect(Rect* out, int32_t x, int32_t y);
+// The same with the toggles of the Layers dialog's Resize.
+ResizeToggles BarResizeToggles();
+Rect* ComputeResizedRectBar(Rect* out, int32_t x, int32_t y);
 
 // The source point target pixel (x, y) takes with the nearest mapping (a floor, not centred).
 int32_t NearestSourceColumn(int32_t x);

@@ -21,15 +21,15 @@
 #include "platform/window.h"
 
 SubCommandTable<8> ResizeSubCommands;
+SubCommandTable<4> ResizeBarSubCommands;
 int32_t g_ResizeHitCode = 9;
 
 namespace {
 
 constexpr int32_t kAnchorState = 1, kDragState = 2, kSideChoiceState = 3, kSideDragState = 4;
 
-// 1 once Drag Side(s) took this command's undo snapshot: before that Ctrl+Z would take back
-// the previous edit outside the undo history.
-int g_ResizeSnapshotTaken = 0;
+// The Layers dialog's Resize runs: its own toggles decide the target.
+bool s_Bar = false;
 
 void Erase(WindowHandle w) {
     const Rect& t = g_ResizeParams.target;
@@ -56,7 +56,11 @@ void FollowPoint(WindowHandle w, Point p, int eraseOld) {
     int sides = g_ToolState == kSideDragState;
     if (sides) p = AnchorOppositeSide(w, g_ResizeHitCode, p.x, p.y);
     Rect old = g_ResizeParams.target, next;
-    ComputeResizedRect(&next, p.x, p.y);
+    if (s_Bar) {
+        ComputeResizedRectBar(&next, p.x, p.y);
+    } else {
+        ComputeResizedRect(&next, p.x, p.y);
+    }
     if (eraseOld && old.left != -1) {
         Erase(w);
         RestoreScreenUnderRect(w, old.left, old.top, old.right, old.bottom, next.left, next.top,
@@ -154,10 +158,13 @@ int Dragging() {
     return g_ToolState == kDragState || g_ToolState == kSideDragState;
 }
 
+// In every state, before Drag Side(s) too: the image goes back to the current undo level.
 LRESULT OnUndo() {
-    if (!g_ResizeSnapshotTaken) return -1;
     RestoreImageFromUndo();
-    if (g_UndoFrameRect) g_FrameRect = *g_UndoFrameRect;
+    // A level that has held no snapshot yet has no frame to give back; the frame stays.
+    const Rect* kept = g_UndoFrameRect;
+    if (kept && kept->left >= 0 && kept->right > kept->left && kept->bottom > kept->top)
+        g_FrameRect = *kept;
     RedrawViewInPlace();
     return -1;
 }
@@ -168,9 +175,10 @@ void OnCommandStart() {
         SendToMain(UM_COMMAND_END, 0, 0);
         return;
     }
-    ResizeSubCommands[kResizeDragSides].state = 0;
-    ResizeSubCommands[kResizeResample].state = g_ResizeParams.smooth;
-    g_ResizeSnapshotTaken = 0;
+    if (!s_Bar) {
+        ResizeSubCommands[kResizeDragSides].state = 0;
+        ResizeSubCommands[kResizeResample].state = g_ResizeParams.smooth;
+    }
     g_ResizeHitCode = 9;
     ResizeParams& p = g_ResizeParams;
     const Rect& f = g_FrameRect;
@@ -193,43 +201,23 @@ void OnCommandEnd(WindowHandle w) {
     SendMessage(w, UM_SET_TOOL_CURSOR, 0, 0);
 }
 
+// Turning one of a set's three toggles on turns the other two off.
+void ToggleExclusive(CommandRecord* first, int index) {
+    int on = !first[index].state;
+    for (int k = 0; k < 3; ++k)
+        first[k].state = 0;
+    first[index].state = on;
+}
+
 void ToggleExclusive(int record) {
-    CommandRecord& r = ResizeSubCommands[record];
-    int on = !r.state;
-    for (int k = kResizeAspectRatio; k <= kResizeVertical; ++k)
-        ResizeSubCommands[k].state = 0;
-    r.state = on;
+    ToggleExclusive(&ResizeSubCommands[kResizeAspectRatio], record - kResizeAspectRatio);
 }
 
-} // namespace
-
-int32_t HitTestFrameSide(int32_t x, int32_t y) {
-    const Rect& f = g_FrameRect;
-    auto near = [](int32_t a, int32_t c) { return a - 10 < c && c < a + 10; };
-    int l = near(f.left, x), r = near(f.right, x), t = near(f.top, y), b = near(f.bottom, y);
-    if (l) return t ? 4 : b ? 6 : 0;
-    if (r) return t ? 5 : b ? 7 : 1;
-    if (t) return 2;
-    if (b) return 3;
-    return 9;
+void ToggleBarExclusive(int record) {
+    ToggleExclusive(&ResizeBarSubCommands[kResizeBarAspectRatio], record - kResizeBarAspectRatio);
 }
 
-Point AnchorOppositeSide(WindowHandle window, int32_t code, int32_t x, int32_t y) {
-    if (code < 0 || code > 7) return {x, y};
-    const Rect& f = g_FrameRect;
-    int32_t l = f.left, t = f.top, r = f.right - 1, b = f.bottom - 1;
-    // The fixed side or corner per code, and the coordinate the drag leaves alone.
-    static const int kAnchorRight[8] = {1, 0, 0, 0, 1, 0, 1, 0};
-    static const int kAnchorBottom[8] = {0, 0, 1, 0, 1, 1, 0, 0};
-    g_ResizeParams.anchorX = kAnchorRight[code] ? r : l;
-    g_ResizeParams.anchorY = kAnchorBottom[code] ? b : t;
-    if (code <= 1) y = b;
-    if (code == 2 || code == 3) x = r;
-    SendMessage(window, UM_SET_TOOL_CURSOR, WPARAM(CursorOfCode(code)), 0);
-    return {x, y};
-}
-
-LRESULT ResizeProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+LRESULT ResizeMessage(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case UM_COMMAND_START:
         OnCommandStart();
@@ -261,6 +249,56 @@ LRESULT ResizeProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM 
     return DefWindowProc(window, message, wParam, lParam);
 }
 
+} // namespace
+
+int32_t HitTestFrameSide(int32_t x, int32_t y) {
+    const Rect& f = g_FrameRect;
+    auto near = [](int32_t a, int32_t c) { return a - 10 < c && c < a + 10; };
+    int l = near(f.left, x), r = near(f.right, x), t = near(f.top, y), b = near(f.bottom, y);
+    if (l) return t ? 4 : b ? 6 : 0;
+    if (r) return t ? 5 : b ? 7 : 1;
+    if (t) return 2;
+    if (b) return 3;
+    return 9;
+}
+
+Point AnchorOppositeSide(WindowHandle window, int32_t code, int32_t x, int32_t y) {
+    if (code < 0 || code > 7) return {x, y};
+    const Rect& f = g_FrameRect;
+    int32_t l = f.left, t = f.top, r = f.right - 1, b = f.bottom - 1;
+    // The fixed side or corner per code, and the coordinate the drag leaves alone.
+    static const int kAnchorRight[8] = {1, 0, 0, 0, 1, 0, 1, 0};
+    static const int kAnchorBottom[8] = {0, 0, 1, 0, 1, 1, 0, 0};
+    g_ResizeParams.anchorX = kAnchorRight[code] ? r : l;
+    g_ResizeParams.anchorY = kAnchorBottom[code] ? b : t;
+    if (code <= 1) y = b;
+    if (code == 2 || code == 3) x = r;
+    SendMessage(window, UM_SET_TOOL_CURSOR, WPARAM(CursorOfCode(code)), 0);
+    return {x, y};
+}
+
+LRESULT ResizeProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    s_Bar = false;
+    return ResizeMessage(window, message, wParam, lParam);
+}
+
+LRESULT ResizeBarProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    s_Bar = true;
+    return ResizeMessage(window, message, wParam, lParam);
+}
+
+void ResizeBarAspectRatioCmd() {
+    ToggleBarExclusive(kResizeBarAspectRatio);
+}
+
+void ResizeBarHorizontalCmd() {
+    ToggleBarExclusive(kResizeBarHorizontal);
+}
+
+void ResizeBarVerticalCmd() {
+    ToggleBarExclusive(kResizeBarVertical);
+}
+
 void ResizeBackStepCmd() {
     ResizeSubCommands[kResizeBackStep].state = 0;
     SendToMain(UM_TOOL_BACKSTEP, 0, 0);
@@ -281,6 +319,7 @@ void ResizeVerticalCmd() {
 void ResizeChangeUnitCmd() {
     g_MeasureUnit = (g_MeasureUnit + 1) % 4;
     ResizeSubCommands[kResizeChangeUnit].state = 0;
+    ResizeBarSubCommands[kResizeBarChangeUnit].state = 0;
     SendToMain(UM_PANEL_UPDATE, 1, 0);
 }
 
@@ -300,7 +339,6 @@ void ResizeDragSidesCmd() {
     TakeUndoSnapshot(3);
     SaveFrameAreaForUndo(0, 0, 0, 0);
     if (g_UndoFrameRect) *g_UndoFrameRect = g_FrameRect;
-    g_ResizeSnapshotTaken = 1;
     g_ResizeParams.target.left = -1;
     SendToolState(kSideChoiceState, 3, LPARAM(ResizePanelProc));
     r.state = 1;
@@ -330,4 +368,17 @@ void FillResizeSubCommands(CommandRecord* t) {
                      0, 0, HandlerAction(ResizeDragSidesCmd));
     SetCommandRecord(&t[kResizeResample], 872, 596, "Resample", "Resample", kKindSelfToggling, 0, 0,
                      0, HandlerAction(ResampleCmd));
+}
+
+void FillResizeBarSubCommands(CommandRecord* t) {
+    SetCommandRecord(&t[0], 859, 734, "Resize", "Resize", kKindImmediate, 0, 0, 0,
+                     ToolAction(ResizeBarProc));
+    SetCommandRecord(&t[kResizeBarAspectRatio], 1038, 582, "RESIZEASPECTRATIO", "RESIZEASPECTRATIO",
+                     kKindSelfToggling, 1, 0, 0, HandlerAction(ResizeBarAspectRatioCmd));
+    SetCommandRecord(&t[kResizeBarHorizontal], 1036, 580, "RESIZEHORIZONTAL", "RESIZEHORIZONTAL",
+                     kKindSelfToggling, 0, 0, 0, HandlerAction(ResizeBarHorizontalCmd));
+    SetCommandRecord(&t[kResizeBarVertical], 1037, 581, "RESIZEVERTICAL", "RESIZEVERTICAL",
+                     kKindSelfToggling, 0, 0, 0, HandlerAction(ResizeBarVerticalCmd));
+    SetCommandRecord(&t[kResizeBarChangeUnit], 1039, 583, "ChangeUnit", "ChangeUnit",
+                     kKindImmediate, 0, 0, 0, HandlerAction(ResizeChangeUnitCmd));
 }

@@ -31,6 +31,19 @@ Point AnchorOppositeSide(WindowHandle window, int32_t code, int32_t x, int32_t y
 
 LRESULT ResizeProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
 
+// The Resize of the Layers dialog's panel: the same anchor, drag and click, with its own three
+// size toggles and ChangeUnit, and no Drag Side(s).
+constexpr int kResizeBarAspectRatio = 1;
+constexpr int kResizeBarHorizontal = 2;
+constexpr int kResizeBarVertical = 3;
+constexpr int kResizeBarChangeUnit = 4;
+extern SubCommandTable<4> ResizeBarSubCommands;
+void FillResizeBarSubCommands(CommandRecord* table);
+LRESULT ResizeBarProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam);
+void ResizeBarAspectRatioCmd();
+void ResizeBarHorizontalCmd();
+void ResizeBarVerticalCmd();
+
 void ResizeBackStepCmd();
 void ResizeAspectRatioCmd();
 void ResizeHorizontalCmd();

@@ -69,10 +69,16 @@ int CheckRequest(const KitSaveRequest* request) {
     return IMAGING_OK;
 }
 
+bool IsOwnPaletteSave(const KitSaveRequest* request) {
+    return request->areaBits == 8 && request->fileBits == 8 &&
+           HasOwnPaletteEncoder(request->format);
+}
+
 int EncodeOwn(const KitSaveRequest* request, std::string& out) {
     SaveArea area;
     int result = GatherSaveArea(request, &area);
     if (result != IMAGING_OK) return result;
+    if (IsOwnPaletteSave(request)) return EncodePaletteFile(request->format, area, out);
     switch (request->format) {
     case KIT_FORMAT_MSP:
         return EncodeMsp(area, out);
@@ -143,7 +149,7 @@ int EncodeImageArea(const KitSaveRequest* request, std::string* bytes) {
     KitSaveRequest asked = *request;
     if (IsOneBitFormat(asked.format)) asked.fileBits = 1;
     try {
-        if (IsOwnFormat(asked.format)) {
+        if (IsOwnFormat(asked.format) || IsOwnPaletteSave(&asked)) {
             result = EncodeOwn(&asked, *bytes);
         } else {
             Magick::Blob blob;

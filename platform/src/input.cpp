@@ -163,48 +163,6 @@ QEvent::Type MouseEventType(InjectedMouse kind) {
     }
 }
 
-QString KeyText(int vk, uint32_t flags) {
-    bool shift = flags & MK_SHIFT;
-    if (vk >= 'A' && vk <= 'Z') {
-        if (flags & MK_CONTROL) return QString(QChar(vk - 'A' + 1));
-        return QString(QChar(shift ? vk : vk + ('a' - 'A')));
-    }
-    if (vk >= '0' && vk <= '9' && !shift) return QString(QChar(vk));
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return QString(QChar('0' + vk - VK_NUMPAD0));
-    switch (vk) {
-    case VK_SPACE:
-        return " ";
-    case VK_RETURN:
-        return "\r";
-    case VK_ESCAPE:
-        return "\x1b";
-    case VK_BACK:
-        return "\b";
-    case VK_TAB:
-        return "\t";
-    case VK_ADD:
-        return "+";
-    case VK_SUBTRACT:
-        return "-";
-    case VK_MULTIPLY:
-        return "*";
-    case VK_DIVIDE:
-        return "/";
-    case VK_DECIMAL:
-        return ".";
-    case VK_OEM_PLUS:
-        return shift ? "+" : "=";
-    case VK_OEM_MINUS:
-        return shift ? "_" : "-";
-    case VK_OEM_COMMA:
-        return ",";
-    case VK_OEM_PERIOD:
-        return ".";
-    default:
-        return QString();
-    }
-}
-
 void SendActivation(WindowHandle w, bool active, WindowHandle other) {
     w->active = active;
     SendMessage(w, WM_NCACTIVATE, active, 0);

@@ -34,10 +34,28 @@ void EnableAfterModal(const std::vector<WindowHandle>& disabled) {
         EnableWindow(w, true);
 }
 
+namespace {
+
+struct NestedLoopEnd {
+    const bool* done;
+    WindowHandle watched;
+};
+
+bool NestedLoopEnded(void* context) {
+    auto end = static_cast<const NestedLoopEnd*>(context);
+    // *done may lie in the watched window's state: asked only while the window lives.
+    return (end->watched && !IsWindow(end->watched)) || *end->done;
+}
+
+} // namespace
+
 bool RunNestedLoop(const bool* done, ModalFilter filter, void* context, WindowHandle watched) {
-    while ((!watched || IsWindow(watched)) && !*done) {
+    NestedLoopEnd end{done, watched};
+    for (;;) {
         Message m;
-        if (!GetMessage(&m, nullptr, 0, 0)) {
+        FetchResult got = FetchMessageUnless(&m, NestedLoopEnded, &end);
+        if (got == FetchResult::Stopped) return true;
+        if (got == FetchResult::Quit) {
             PostQuitMessage(int(m.wParam));
             return false;
         }
@@ -45,7 +63,6 @@ bool RunNestedLoop(const bool* done, ModalFilter filter, void* context, WindowHa
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
-    return true;
 }
 
 void RestoreFocus(WindowHandle focus) {

@@ -98,10 +98,7 @@ int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, ui
     bool allTopLevels = !owner && (flags & MB_TASKMODAL);
     std::vector<WindowHandle> disabled = DisableForModal(owner, allTopLevels);
     bool done = false;
-    QObject::connect(&box, &QMessageBox::finished, [&done] {
-        done = true;
-        PostMessage(nullptr, WM_NULL, 0, 0);
-    });
+    QObject::connect(&box, &QMessageBox::finished, [&done] { done = true; });
     g_OpenBoxes.push_back(&box);
     box.show();
     RunNestedLoop(&done, nullptr, nullptr);

@@ -187,6 +187,22 @@ void PostQuitMessage(int exitCode) {
     WakeMessageWait();
 }
 
+bool HasMessageOrPaintWaiting() {
+    Message m;
+    return !g_Queue.empty() || g_QuitPosted || FindWindowToPaint(MessageFilter{}, &m);
+}
+
+FetchResult FetchMessageUnless(Message* out, bool (*stop)(void*), void* context) {
+    MessageFilter all;
+    ProcessToolkitEvents();
+    for (;;) {
+        if (stop(context)) return FetchResult::Stopped;
+        if (TakeAny(all, true, out)) break;
+        WaitForToolkitEvents(-1);
+    }
+    return out->message == WM_QUIT ? FetchResult::Quit : FetchResult::Message;
+}
+
 bool GetMessage(Message* out, WindowHandle window, uint32_t first, uint32_t last) {
     if (!out) return false;
     MessageFilter filter{window, first, last};

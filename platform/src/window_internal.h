@@ -85,6 +85,14 @@ void WakeMessageWait();
 // A top-level window shown, hidden or placed, or a control given a message, may answer through
 // the toolkit's own events (exposure, geometry, timers): the next fetch polls for them at once.
 void ExpectToolkitEvents();
+// Whether a message is queued or a window waits to be painted.
+bool HasMessageOrPaintWaiting();
+enum class FetchResult { Message, Quit, Stopped };
+// GetMessage over the whole queue, whose wait also ends once `stop` answers true. A modal
+// loop's end can come from inside the toolkit's event processing (a control's notification
+// ending a dialog, a message box's button), which queues nothing, so `stop` is asked after
+// every round of it. A loop that has ended takes no further message.
+FetchResult FetchMessageUnless(Message* out, bool (*stop)(void*), void* context);
 
 // timer.cpp
 struct MessageFilter {
@@ -126,8 +134,7 @@ std::vector<WindowHandle> DisableForModal(WindowHandle owner, bool allTopLevels)
 std::vector<WindowHandle> DisableAllTopLevelsBut(WindowHandle kept);
 void EnableAfterModal(const std::vector<WindowHandle>& disabled);
 // Dispatches until *done, or until `watched` (when given) is destroyed, since *done may lie
-// in its state; false when WM_QUIT ended it (posted again). Whoever sets *done from a Qt
-// signal posts a null-window message to wake the wait.
+// in its state; false when WM_QUIT ended it (posted again).
 bool RunNestedLoop(const bool* done, ModalFilter filter, void* context,
                    WindowHandle watched = nullptr);
 // The loop of a modal dialog: every other top-level window of the program is disabled while
@@ -135,10 +142,13 @@ bool RunNestedLoop(const bool* done, ModalFilter filter, void* context,
 bool RunModalDialogLoop(WindowHandle dialog, const bool* done, ModalFilter filter, void* context);
 void RestoreFocus(WindowHandle focus);
 
-// window_text.cpp: the design's texts are Windows-1252.
+// window_text.cpp: the design's texts are Windows-1252, file names UTF-8 (see DecodeText).
 QString QStringFromWindowText(const char* text);
 std::string WindowTextFromQString(const QString& text);
 int WindowCharFromUnicode(char32_t c); // -1 when Windows-1252 has no such character
+// A text for a control that underlines its prefixed letter: an '&' before a space or at the
+// end marks no letter ("Cross & Arrow"), so it is doubled to show as written.
+QString KeepSpacedAmpersands(const QString& text);
 
 // Counts Qt event handlers that call procedures (controls' notifications); widgets are
 // deleted later while one runs.

@@ -1,15 +1,22 @@
 #include "colour_tool_fixture.h"
 
 #include "colour/chip_grid.h"
+#include "colour/colour_box_area.h"
+#include "colour/colour_box_layout.h"
 #include "colour/colour_cards.h"
 #include "colour/colour_chips.h"
 #include "file/floating_image.h"
 #include "shell/panes.h"
+#include "shell/program_texts.h"
+#include "shell/user_settings.h"
 
 #include "platform/controls.h"
+#include "platform/draw.h"
 #include "platform/input.h"
+#include "platform/paint.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -119,7 +126,7 @@ TEST_F(ColourChips, TheStartIsRefusedWithoutAFrameWithTooManyColoursOrATooLargeT
     EXPECT_EQ(g_ChipList.chipColours, nullptr);
     Frame(40);
     g_ChipColumns = 40; // 10,800 pixels wide
-    EXPECT_EQ(AnsweringBox([&] { Start(); }), UiText(1436));
+    EXPECT_EQ(AnsweringBox([&] { Start(); }), UiText(kOwnTextChipsTableTooLarge));
     EXPECT_EQ(g_ToolProc, g_DefaultToolProc);
 }
 
@@ -185,6 +192,62 @@ TEST_F(ColourChips, ACardGivesItsColoursAndNamesAndAPickedColourJoins) {
     SendMessage(main, UM_COMMAND_END, 0, 0);
     FreeColourCards(&g_ColourCards);
     g_ColourCards = saved;
+}
+
+} // namespace
+
+namespace {
+
+// The Colour Box Area over a program folder of its own, for its cards.
+struct ColourChipsFromTheBox : ColourChips {
+    std::string root;
+    WindowHandle box = nullptr;
+    void SetUp() override {
+        char name[] = "/tmp/atelier-chips-box-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        root = name;
+        SetProgramDir(name);
+        g_UserName = "Tester";
+        ASSERT_TRUE(MakeUserFolder(g_UserName));
+        ColourChips::SetUp();
+        box = CreateColourBoxArea(main, 0, 300, 300, 504);
+        ASSERT_NE(box, nullptr);
+        DispatchPendingMessages(1000);
+    }
+    void TearDown() override {
+        ColourChips::TearDown();
+        std::filesystem::remove_all(root);
+        g_UserName = kDefaultUserName;
+    }
+    Colour BoxPixel(Point p) {
+        DcHandle dc = GetWindowDc(box);
+        Colour c = GetPixelColour(dc, p.x, p.y);
+        ReleaseWindowDc(box, dc);
+        return c;
+    }
+};
+
+// The Place Color Chips picture is drawn at its place, and a click on it starts placing the
+// chips of the current card.
+TEST_F(ColourChipsFromTheBox, ItsPictureIsDrawnAndAClickOnItStartsTheCommand) {
+    const Point at = g_ColourBoxLayout.chipsPicture;
+    const Point topLeftChip = {at.x + 3, at.y + 3}, bottomRightChip = {at.x + 16, at.y + 12};
+    Colour face = BoxPixel({at.x - 2, at.y + 8});
+    EXPECT_NE(BoxPixel(topLeftChip), face);
+    EXPECT_NE(BoxPixel(bottomRightChip), face);
+    EXPECT_NE(BoxPixel(topLeftChip), BoxPixel(bottomRightChip)) << "chips of two colours";
+
+    ColourCard* card = GetColourCardNode(&g_ColourCards, g_ColourCards.currentCard);
+    ASSERT_NE(card, nullptr);
+    SetEntryColour(card->entries[0].screen, 1, 2, 3);
+    SetEntryColour(card->entries[5].screen, 4, 5, 6);
+    InjectMouse(box, InjectedMouse::Down, MK_LBUTTON, {at.x + 10, at.y + 8}, MK_LBUTTON);
+    InjectMouse(box, InjectedMouse::Up, MK_LBUTTON, {at.x + 10, at.y + 8}, 0);
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_ToolProc, PlaceColourChipsImportProc);
+    EXPECT_EQ(g_ChipList.fromCard, 1);
+    EXPECT_GE(g_ChipList.chipCount, 2);
+    SendMessage(main, UM_COMMAND_END, 0, 0);
 }
 
 } // namespace

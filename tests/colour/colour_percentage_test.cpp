@@ -1,8 +1,15 @@
 #include "colour_tool_fixture.h"
 
+#include "print_pages.h"
+
 #include "colour/colour_percentage.h"
+#include "file/print_job.h"
 
 #include "platform/paint.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +60,46 @@ TEST_F(ColourPercentage, ThirtyThreeColoursGiveTwoPagesBetweenTheirLimits) {
     UpdateWindow(g_hColourPercentage); // the second page paints its one colour
     Press(g_hColourPercentage, 1);     // EXIT
     EXPECT_EQ(g_hColourPercentage, nullptr);
+}
+
+TEST_F(ColourPercentage, OneHundredTwentyNineColoursPrintAsTwoJobsPerCopy) {
+    PaintColours(129);
+    StartTool(ColourPercentProc);
+    ASSERT_NE(g_hColourPercentage, nullptr);
+    std::string pdf = "/tmp/atelier-percent-" + std::to_string(getpid()) + ".pdf";
+    g_PrintPdfPath = pdf.c_str();
+    g_PrintPdfDotsPerInch = 36;
+    g_CaughtPages.clear();
+    SetPrintPageObserver(CatchPage);
+    AnsweringDialogs({{kPrintDialogControl,
+                       [](WindowHandle d) {
+                           SetDialogItemInt(d, 1154, 2, false);
+                           PressDialogButton(d, IDOK);
+                       }}},
+                     [&] { Press(g_hColourPercentage, 102); });
+    SetPrintPageObserver(nullptr);
+    g_PrintPdfPath = nullptr;
+    std::remove(pdf.c_str());
+    ASSERT_EQ(g_CaughtPages.size(), 4u);
+    EXPECT_EQ(g_PrinterDC, nullptr);
+    auto swatch = [](int32_t i) {
+        uint32_t c = g_PercentColours[i];
+        return MakeColour(uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
+    };
+    // The swatch centres of the sheet: colours 0 and 63 in the first column, 64 in the second;
+    // the second page holds colour 128 alone.
+    for (int copy = 0; copy < 2; ++copy) {
+        const CaughtPage& first = g_CaughtPages[size_t(2 * copy)];
+        const CaughtPage& second = g_CaughtPages[size_t(2 * copy + 1)];
+        auto at = [](const CaughtPage& page, int x, int y) {
+            return page.At(x * page.width / 1200, y * page.height / 1700);
+        };
+        EXPECT_EQ(at(first, 85, 66), swatch(0)) << copy;
+        EXPECT_EQ(at(first, 85, 20 * 63 + 66), swatch(63)) << copy;
+        EXPECT_EQ(at(first, 635, 66), swatch(64)) << copy;
+        EXPECT_EQ(at(second, 85, 66), swatch(128)) << copy;
+        EXPECT_EQ(at(second, 85, 20 + 66), MakeColour(255, 255, 255)) << copy;
+    }
 }
 
 } // namespace

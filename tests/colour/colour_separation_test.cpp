@@ -5,6 +5,7 @@
 #include "file/file_settings.h"
 #include "file/print_job.h"
 #include "shell/alloc.h"
+#include "shell/main_window.h"
 #include "shell/panes.h"
 
 #include "platform/draw.h"
@@ -12,6 +13,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +97,16 @@ TEST_F(ColourSeparation, PixelsOutsideAnIrregularFrameAreWhiteAndImageClicksTogg
     EXPECT_EQ(g_SeparationList.selected[0], 0);
 }
 
+// The preview shows a wide frame wide, in the frame's proportions, not in its box's.
+TEST_F(ColourSeparation, ThePreviewKeepsTheFramesProportions) {
+    FrameOfColours(3);
+    g_FrameRect = {0, 32, 64, 48};
+    Start();
+    const SeparationList& l = g_SeparationList;
+    ASSERT_NE(l.previewBits, nullptr);
+    EXPECT_NEAR(double(l.previewWidth) / l.previewHeight, 64.0 / 16, 0.1);
+}
+
 TEST_F(ColourSeparation, AOnePixelPreviewSamplesTheFirstColumnAndRow) {
     FrameOfColours(3);
     g_FrameRect = {0, 46, 64, 48}; // two rows; the preview of a 1-pixel box takes row 0
@@ -172,6 +185,33 @@ TEST_F(ColourSeparation, APrintedLayerOverlapsItsPagesAndMarksOnlyTheCornerPages
     EXPECT_EQ(second.At(cx, cy), white);
     EXPECT_EQ(second.At(cx, cy - mark), black);
     EXPECT_EQ(second.At(2, mark / 2), black); // no top-left mark here
+}
+
+// The title PDF writers store: UTF-16, high byte first, after its byte order mark, with the
+// string's delimiters escaped.
+std::string PdfTextString(const std::string& text) {
+    std::string out = "(\xFE\xFF";
+    for (char c : text) {
+        out += '\0';
+        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + ")";
+}
+
+TEST_F(ColourSeparation, ALayersPrintJobIsTheTitleFollowedByPrint) {
+    FrameOfColours(2);
+    g_Resolution = 10;
+    Start();
+    std::string pdf = folder + "/named.pdf";
+    DcHandle printer = CreatePdfPrinterDc(pdf.c_str(), 36, false);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(PrintSeparationLayer(printer, g_SeparationList.selected), 1);
+    DeletePrinterDc(printer);
+    std::ifstream in(pdf, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("/Title " + PdfTextString(g_WindowTitle + "Print")), std::string::npos);
+    EXPECT_EQ(bytes.find(PdfTextString(g_WindowTitle + " Print")), std::string::npos);
 }
 
 TEST_F(ColourSeparation, TwoCopiesOfPrintAllLayersPrintEveryColourInListOrderTwice) {

@@ -7,6 +7,7 @@
 #include "colour/colour_settings.h"
 #include "colour/colour_state.h"
 #include "colour/rgb_glides.h"
+#include "shell/program_texts.h"
 #include "shell/shared_services.h"
 #include "shell/user_settings.h"
 
@@ -152,7 +153,7 @@ TEST_F(RgbGlides, OkKeepsTheColourBeforeTheCommandAsPreviousAndCancelRestoresIt)
 TEST_F(RgbGlides, WithoutProfilesTheCmykButtonSaysSoAndTheRgbLeverStays) {
     StartTool(RainbowProc);
     std::string box = AnsweringBox([&] { Press(g_hRgbLever, kRgbToCmyk); });
-    EXPECT_EQ(box, UiText(1435));
+    EXPECT_EQ(box, UiText(kOwnTextNoProfiles));
     EXPECT_NE(g_hRgbLever, nullptr);
     EXPECT_EQ(g_hCmykLever, nullptr);
     EXPECT_EQ(g_ToolProc, RainbowProc);

@@ -6,6 +6,7 @@
 #include "drawarea/undo.h"
 #include "frame/frame_state.h"
 #include "shell/command_records.h"
+#include "shell/program_texts.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(DrapeModeTest, TheExitQuestionKeepsTheModeUnlessTheWorkIsSavedOrDropped) 
     std::string bad = Path("shirt.mpt");
     PressEsc({{kYes, nullptr, 1}, {IDOK, bad.c_str(), 1}, {IDOK}});
     ASSERT_TRUE(IsWindow(g_DrapeWindow));
-    EXPECT_EQ(g_DrapeBoxTexts, std::vector<std::string>{UiText(1563)});
+    EXPECT_EQ(g_DrapeBoxTexts, std::vector<std::string>{UiText(kOwnTextNoFileType)});
     EXPECT_NE(g_DrapePicture, nullptr);
     EXPECT_FALSE(std::filesystem::exists(Path("shirt_.mpt.grd")));
     // Yes and a saved picture close the mode.
@@ -86,7 +87,7 @@ TEST_F(DrapeModeTest, SaveUnderAllFilesAppendsNothing) {
     std::strcpy(g_SaveFilePattern, "*.*");
     std::string plain = Path("plain");
     ClickButton(kSave, {{IDOK, plain.c_str(), 1}, {IDOK}});
-    EXPECT_EQ(g_DrapeBoxTexts, std::vector<std::string>{UiText(1563)});
+    EXPECT_EQ(g_DrapeBoxTexts, std::vector<std::string>{UiText(kOwnTextNoFileType)});
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename().string().rfind("plain", 0), std::string::npos);
     // The typed extension chooses the format; the picture and its grid file read back.

@@ -375,6 +375,38 @@ TEST_F(PatternFill, TheMultiSingleShiftDropFillRestoresOnlyWhatItBackedUp) {
     PFillSubCommands[kPFillMultiToSingleRecord].state = 0;
 }
 
+// The strip that no card holds, started from its own record as the Command Area starts one.
+TEST_F(PatternFill, TheHalfDropStripFillsAndItsToggleSwapsInTheMultiSingleProcedure) {
+    g_PatternShiftMode = 2;
+    StartTool(PFillProc);
+    Move({40, 30});
+    Click({40, 30});
+    std::vector<uint8_t> byPatternFill = Image();
+    SendMessage(main, UM_COMMAND_END, 0, 0);
+    SendMessage(main, UM_UNDO, 0, 0);
+    ASSERT_EQ(Image(), before);
+
+    FillHalfDropPFillSubCommands(HalfDropPFillSubCommands);
+    SendMessage(main, UM_COMMAND_START, 0, LPARAM(&g_HalfDropPFillRecord));
+    ASSERT_EQ(g_ToolProc, HalfDropPFillProc);
+    EXPECT_EQ(g_SubCommandCount, 1);
+    EXPECT_EQ(g_PanelProc, DragPointIndicatorProc);
+    Move({40, 30});
+    Click({40, 30});
+    EXPECT_EQ(Image(), byPatternFill);
+    SendMessage(g_hFunctionStatusArea, UM_PRESS_SUBCOMMAND, kHalfDropPFillMultiToSingleRecord, 0);
+    EXPECT_EQ(g_ToolProc, MultiSingleHalfDropPFillProc);
+    EXPECT_EQ(HalfDropPFillSubCommands[kHalfDropPFillMultiToSingleRecord].state, 1);
+    EXPECT_NE(g_ColourSetWindow, nullptr);
+    SendMessage(g_hFunctionStatusArea, UM_PRESS_SUBCOMMAND, kHalfDropPFillMultiToSingleRecord, 0);
+    EXPECT_EQ(g_ToolProc, HalfDropPFillProc);
+    EXPECT_EQ(HalfDropPFillSubCommands[kHalfDropPFillMultiToSingleRecord].state, 0);
+    EXPECT_EQ(g_ColourSetWindow, nullptr);
+    SendMessage(main, UM_COMMAND_END, 0, 0);
+    EXPECT_EQ(g_ToolProc, g_DefaultToolProc);
+    g_PatternShiftMode = 0;
+}
+
 TEST_F(PatternFill, NoFrameSaysSoAndEnds) {
     g_FrameRect = {-1, -1, -1, -1};
     EXPECT_EQ(AnsweringBox([&] { StartTool(PFillProc); }), UiText(1));

@@ -393,6 +393,60 @@ TEST_F(RotateFill, CentreAngleFillAndPositionThroughTheWindow) {
     EXPECT_EQ(g_FillMaskPlane, nullptr);
 }
 
+// The strip that no card holds, started from its own record: the main tool's fill in the shift
+// mode it finds, without a fill mask or a position mode.
+TEST_F(RotateFill, TheHalfDropStripFillsInThePresentModeWithoutMaskOrPosition) {
+    auto fillWith = [&](CommandRecord* record, int dropToggle) {
+        SendMessage(main, UM_COMMAND_START, 0, LPARAM(record));
+        if (dropToggle) RunHandlerRecord(&Sub(kRotateFillDropRecord));
+        EXPECT_EQ(g_PatternShiftMode, 2);
+        Move({41, 9});
+        Click({41, 9});
+        Move({50, 9});
+        Click({50, 9});
+        EXPECT_EQ(g_ToolState, 3);
+        Move({33, 30});
+        Click({33, 30});
+        std::vector<uint8_t> filled = Image();
+        SendMessage(main, UM_UNDO, 0, 0);
+        EXPECT_EQ(Image(), before);
+        return filled;
+    };
+    Sub(kRotateFillStepRecord).state = 0;
+    FillRotateFillCmdSubCommands(RotateFillCmdSubCommands);
+    CommandRecord mainRecord = {};
+    SetCommandRecord(&mainRecord, 862, 0, "RotateFillCmd", "RotateFillCmd", kKindTool, 0, 7, 0,
+                     TableAction(RotateFillCmdSubCommands));
+    SetCommandRecord(&RotateFillCmdSubCommands[0], 862, 0, "RotateFillCmd", "RotateFillCmd",
+                     kKindImmediate, 0, 0, 0, ToolAction(RotateFillCmdProc));
+    std::vector<uint8_t> byMainTool = fillWith(&mainRecord, 1);
+    SendMessage(main, UM_COMMAND_END, 0, 0);
+    ASSERT_NE(byMainTool, before);
+
+    g_PatternShiftMode = 2;
+    FillHalfDropRotateFillSubCommands(HalfDropRotateFillSubCommands);
+    std::vector<uint8_t> byStrip = fillWith(&g_HalfDropRotateFillRecord, 0);
+    EXPECT_EQ(g_ToolProc, HalfDropRotateFillCmdProc);
+    EXPECT_EQ(g_SubCommandCount, 3);
+    EXPECT_EQ(g_PanelProc, RotateFillShiftPanelProc);
+    EXPECT_EQ(g_FillMaskPlane, nullptr);
+    EXPECT_EQ(g_LastFillRect.left, -1);
+    EXPECT_EQ(byStrip, byMainTool);
+    RunHandlerRecord(&Sub(kRotateFillPositionRecord)); // not this strip's: only released
+    EXPECT_EQ(g_ToolState, 3);
+    // Its own step toggle snaps the angle.
+    SendMessage(g_hFunctionStatusArea, UM_PRESS_SUBCOMMAND, kHalfDropRotateFillBackStepRecord, 0);
+    EXPECT_EQ(g_ToolState, 1);
+    SendMessage(g_hFunctionStatusArea, UM_PRESS_SUBCOMMAND, kHalfDropRotateFillStepRecord, 0);
+    EXPECT_EQ(HalfDropRotateFillSubCommands[kHalfDropRotateFillStepRecord].state, 1);
+    Move({41, 9});
+    Click({41, 9});
+    Move({50, 6}); // about 71 degrees: 60 in steps
+    EXPECT_NEAR(std::asin(Params().sinAngle) * 57.29577951308232, 60.0, 1e-6);
+    SendMessage(main, UM_COMMAND_END, 0, 0);
+    HalfDropRotateFillSubCommands[kHalfDropRotateFillStepRecord].state = 0;
+}
+
 // The preview shows the frame's present content: a fill that paints part of the frame shows in
 // the next move, and so does its undo.
 TEST_F(RotateFill, AFillOverTheFrameShowsInTheNextPlacingPreview) {

@@ -7,10 +7,13 @@
 #include "knit/tension_dialogs.h"
 #include "knit/tension_preview.h"
 #include "knits2/knits2_mode.h"
+#include "lines/stitch_tool.h"
 #include "repeat/repeat_management.h"
 #include "shell/normal_command_set.h"
 #include "shell/pending_command.h"
 #include "shell/ui_string.h"
+#include "tools/circle_tool.h"
+#include "tools/rect_tool.h"
 
 #include "platform/module.h"
 
@@ -34,7 +37,7 @@ const char* const kS1Card1[kCardRecords] = {"Define Rectangular Frame",
                                             "Top Stitch",
                                             "Curve",
                                             "Rectangle",
-                                            "Circle", // the normal set's shared record
+                                            "Ellipse",
                                             "Outline",
                                             "Copy",
                                             "Move",
@@ -175,6 +178,38 @@ TEST_F(KnitCommandSets, KnitButtonsShareTheNormalRecordsAndKnitOnlyOnesHaveTheir
     EXPECT_EQ(std::string(KnitS1Card1[kKnitGridPosition].nameUp), "GridOff");
     EXPECT_EQ(std::string(KnitS1Card1[kKnitTransparencyPosition].nameUp), "SupImpOff");
     EXPECT_EQ(std::string(KnitS1Card1[kKnitCrossCursorPosition].nameUp), "CrossCursorOff");
+}
+
+TEST_F(KnitCommandSets, CircleRectangleAndTopStitchHaveTheirKnitRecords) {
+    const CommandRecord* circle = NormalByName("DrawCircle");
+    const CommandRecord* rect = NormalByName("DrawRect");
+    ASSERT_NE(circle, nullptr);
+    ASSERT_NE(rect, nullptr);
+    // The normal records keep ChangeUnit as their last button.
+    EXPECT_EQ(circle->subCount, 7);
+    EXPECT_EQ(rect->subCount, 6);
+    EXPECT_STREQ(DrawCircleSubCommands[7].nameUp, "ChangeUnit");
+    EXPECT_STREQ(DrawRectSubCommands[6].nameUp, "ChangeUnit");
+    for (const CommandRecord* card : {KnitS1Card1, KnitS2Card1}) {
+        const CommandRecord& c = card[12];
+        EXPECT_EQ(UiText(c.tipString), "Ellipse");
+        EXPECT_EQ(c.kind, kKindTool);
+        EXPECT_EQ(c.action, circle->action);
+        EXPECT_EQ(c.subCount, 6); // the same table without ChangeUnit
+        const CommandRecord& r = card[11];
+        EXPECT_EQ(UiText(r.tipString), "Rectangle");
+        EXPECT_EQ(r.action, rect->action);
+        EXPECT_EQ(r.subCount, 5);
+        const CommandRecord& dot = card[9];
+        EXPECT_EQ(UiText(dot.tipString), "Top Stitch");
+        EXPECT_EQ(dot.helpString, 386);
+        EXPECT_STREQ(dot.nameUp, "Dotline");
+        EXPECT_EQ(dot.kind, kKindTool);
+        EXPECT_EQ(dot.subCount, 0);
+        EXPECT_EQ(dot.action, ToolAction(DotlineProc));
+        EXPECT_EQ(dot.state, 0);
+        EXPECT_EQ(dot.subOnly, 0);
+    }
 }
 
 } // namespace

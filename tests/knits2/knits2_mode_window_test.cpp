@@ -96,6 +96,8 @@ TEST_F(KnitS2ModeTest, TenVisitsLeaveNothingBehind) {
     }
     for (KnitS2StitchImageSet* set : g_KnitS2StitchImages)
         EXPECT_EQ(set, nullptr);
+    // The blocks kept for rebuilding the pictures inside the mode went with it.
+    EXPECT_EQ(KnitS2SpareBlockBytes(), 0u);
 }
 
 TEST_F(KnitS2ModeTest, TheWindowShowsCellsAndZoomsAndPansInThem) {

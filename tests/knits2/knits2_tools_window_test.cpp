@@ -3,6 +3,7 @@
 // trace once the tool is done.
 #include "knits2_main_fixture.h"
 
+#include "../knit/stitch_fixture.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -17,6 +18,8 @@
 #include "knit/knit_mode.h"
 #include "knit/knit_planes.h"
 #include "knit/knit_settings.h"
+#include "knit/stitch_file.h"
+#include "knit/stitch_placement.h"
 #include "knits2/knits2_images.h"
 #include "knits2/knits2_mode.h"
 #include "knits2/knits2_settings.h"
@@ -43,6 +46,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -174,6 +178,138 @@ TEST_F(KnitS2ToolsTest, RectangleCopiedMirroredAndRotatedInCellsAtZoomFive) {
     SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
     DispatchPendingMessages(1000);
     EXPECT_EQ(Differing(&d), 0);
+}
+
+// The window pixels of a client rectangle, top row first.
+std::vector<Colour> WindowPixels(const Rect& r) {
+    std::vector<Colour> out;
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x)
+            out.push_back(GetPixelColour(dc, x, y));
+    ReleaseWindowDc(g_hDrawArea, dc);
+    return out;
+}
+
+// A page button of Knit S2 holding a 3 x 2 stitch file, started as the Command Area starts it.
+struct KnitS2StitchButtonTest : KnitS2ToolsTest {
+    std::string folder;
+    CommandRecord button = {};
+
+    void SetUp() override {
+        KnitS2ToolsTest::SetUp();
+        char name[] = "/tmp/atelier-s2stitch-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        std::string path = folder + "/Moss";
+        ASSERT_EQ(WriteTestStitchFile(path, 3, 2, 24, 10, kS1PageStitchMarker, kS2PageStitchMarker),
+                  1);
+        SwitchTo(3);
+        ASSERT_EQ(g_WorkMode, 3);
+        // Entering the mode lists the (empty) stitch bank's pages; the button is one more.
+        g_StitchFilePaths = {path};
+        FillKnitS2FillStitchSubCommands();
+        SetCommandRecord(&button, kBlankText, 0, "", "0", kKindTool, 0, 2, 0,
+                         TableAction(KnitS2FillStitchSubCommands));
+        g_CurrentColour[0] = 10, g_CurrentColour[1] = 20, g_CurrentColour[2] = 240;
+    }
+    void TearDown() override {
+        g_ContinueCopying = 0;
+        g_KnitContinueFill = 0;
+        KnitS2ToolsTest::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+    void ShowLevel(int32_t level) {
+        g_ZoomLevel = level;
+        SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2, MakeLParam(0, 0));
+        DispatchPendingMessages(1000);
+    }
+    void PressButton() {
+        SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(&button));
+        DispatchPendingMessages(1000);
+    }
+};
+
+TEST_F(KnitS2StitchButtonTest, ThePreviewShowsTheCellsThatAClickLays) {
+    ShowLevel(5);
+    PressButton();
+    ASSERT_EQ(g_ToolProc, KnitS2FillStitchProc);
+    ASSERT_GE(g_CurrentStitch, 2);
+    Move(At(3, 3));
+    EXPECT_EQ(g_StitchPlacementRectS2, (Rect{2, 2, 4, 3}));
+    // Inside the band, the cells of the stitch in the current colour.
+    Rect inside = {2 * 24 + 2, 2 * 16 + 2, 5 * 24 - 2, 4 * 16 - 2};
+    std::vector<Colour> preview = WindowPixels(inside);
+    Rect d;
+    Differing(&d);
+    EXPECT_EQ(d, (Rect{2 * 24, 2 * 16, 5 * 24, 4 * 16}));
+    // The pointer moves on: nothing of the old preview stays.
+    Move(At(8, 8));
+    Differing(&d);
+    EXPECT_EQ(d, (Rect{7 * 24, 7 * 16, 10 * 24, 9 * 16}));
+    Move(At(3, 3));
+    Click(At(3, 3));
+    EXPECT_EQ(g_KnitStitchPlane[KnitPlaneIndex(4, 3)], uint8_t(g_CurrentStitch));
+    EXPECT_EQ(WindowPixels(inside), preview);
+}
+
+TEST_F(KnitS2StitchButtonTest, TheFitViewShowsAFlatBlockOfTheCurrentColour) {
+    ShowLevel(0);
+    PressButton();
+    ASSERT_EQ(g_ToolProc, KnitS2FillStitchProc);
+    const Rect& v = g_ViewClient;
+    Rect client = {0, 0, v.right, v.bottom};
+    std::vector<Colour> shown = WindowPixels(client);
+    Point p = {(v.right - v.left) / 2, (v.bottom - v.top) / 2};
+    SendMessage(g_hDrawArea, WM_MOUSEMOVE, 0, MakeLParam(p.x, p.y));
+    DispatchPendingMessages(1000);
+    ASSERT_EQ(g_StitchPlacementRectS2, (Rect{28, 18, 30, 19}));
+    // The band outlines what changed; inside it, the block of the current colour.
+    std::vector<Colour> now = WindowPixels(client);
+    Rect changed = {client.right, client.bottom, 0, 0};
+    int32_t inColour = 0;
+    for (int32_t y = 0; y < client.bottom; ++y)
+        for (int32_t x = 0; x < client.right; ++x) {
+            size_t i = size_t(y) * size_t(client.right) + size_t(x);
+            if (now[i] == shown[i]) continue;
+            changed = {std::min(changed.left, x), std::min(changed.top, y),
+                       std::max(changed.right, x + 1), std::max(changed.bottom, y + 1)};
+            inColour += now[i] == MakeColour(240, 20, 10);
+        }
+    ASSERT_LT(changed.left, changed.right);
+    EXPECT_EQ(inColour, (changed.right - changed.left - 2) * (changed.bottom - changed.top - 2));
+    SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(WindowPixels(client), shown);
+}
+
+TEST_F(KnitS2StitchButtonTest, ContinueCopyingIsTheGroupsOwnAndKeepsTheToolForMoreCopies) {
+    ShowLevel(5);
+    g_ContinueCopying = 1; // Copy's own toggle
+    PressButton();
+    ASSERT_EQ(g_ToolProc, KnitS2FillStitchProc);
+    EXPECT_EQ(g_ContinueCopying, 1);
+    EXPECT_EQ(g_KnitContinueFill, 0);
+    SendMessage(g_hFunctionStatusArea, UM_PRESS_SUBCOMMAND, kS2ContinueRecord, 0);
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_KnitContinueFill, 1);
+    EXPECT_EQ(g_ContinueCopying, 1);
+    for (int32_t x : {5, 20}) {
+        Move(At(x, 5));
+        Click(At(x, 5));
+        EXPECT_EQ(g_ToolProc, KnitS2FillStitchProc) << x;
+        EXPECT_EQ(g_KnitStitchPlane[KnitPlaneIndex(x, 5)], uint8_t(g_CurrentStitch)) << x;
+    }
+    // Turned off, one more click ends the command; the next start finds it off.
+    SendMessage(g_hFunctionStatusArea, UM_PRESS_SUBCOMMAND, kS2ContinueRecord, 0);
+    DispatchPendingMessages(1000);
+    Move(At(30, 5));
+    Click(At(30, 5));
+    EXPECT_NE(g_ToolProc, KnitS2FillStitchProc);
+    g_KnitContinueFill = 1;
+    PressButton();
+    EXPECT_EQ(g_KnitContinueFill, 0);
+    EXPECT_EQ(g_ContinueCopying, 1);
 }
 
 } // namespace

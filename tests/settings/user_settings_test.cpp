@@ -394,7 +394,7 @@ TEST_F(SettingsTest, FullDiskKeepsOldFilesAndCreatesNoHalfUser) {
     fs::remove(UserPath("DefaultUser", "filler"));
     int text = -1;
     EXPECT_EQ(CreateNewUser("Ann", &text), 0);
-    EXPECT_EQ(text, kTextUserNotCreated);
+    EXPECT_EQ(text, kOwnTextUserNotCreated);
     EXPECT_FALSE(PathExists(UserPath("Ann").c_str()));
     EXPECT_EQ(g_UserName, "DefaultUser");
 }
@@ -407,7 +407,7 @@ TEST_F(SettingsTest, NewUserThatCannotBeWrittenIsNotCreated) {
         ReadOnlyFolder readOnly(root + "Users/");
         if (readOnly.Holds()) {
             EXPECT_EQ(CreateNewUser("Ann", &text), 0);
-            EXPECT_EQ(text, kTextUserNotCreated);
+            EXPECT_EQ(text, kOwnTextUserNotCreated);
             EXPECT_FALSE(PathExists(UserPath("Ann").c_str()));
         }
     }
@@ -415,7 +415,7 @@ TEST_F(SettingsTest, NewUserThatCannotBeWrittenIsNotCreated) {
     Put(root + "Users", "a file");
     text = -1;
     EXPECT_EQ(CreateNewUser("Bob", &text), 0);
-    EXPECT_EQ(text, kTextUserNotCreated);
+    EXPECT_EQ(text, kOwnTextUserNotCreated);
     EXPECT_EQ(g_UserName, "DefaultUser");
 }
 

@@ -1,5 +1,7 @@
 #include "shell/ui_string.h"
 
+#include "shell/program_texts.h"
+
 #include "platform/module.h"
 
 #include <gtest/gtest.h>
@@ -47,12 +49,49 @@ TEST_F(LanguageModuleTest, LookupByNumber) {
         int number;
         const char* text;
     } cases[] = {
-        {-1, " "}, {1571, " "}, {INT_MIN, " "}, {INT_MAX, " "},
-        {0, " "},  {8, " "},    {7, "English"}, {1524, "Create Page Guide"},
+        {-1, " "},      {1525, " "},    {100000, " "},
+        {INT_MIN, " "}, {INT_MAX, " "}, {0, " "},
+        {8, " "},       {7, "English"}, {1524, "Create Page Guide"},
         {219, ""},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(lookup(c.number), c.text) << "text " << c.number;
+    // Out of range is entry 0 itself, not another blank entry past the table.
+    for (int number : {-1, 1525, 1526, kProgramTextBase, 100000})
+        EXPECT_EQ(lookup(number), lookup(0)) << "text " << number;
+}
+
+// The program's own texts are shown whole through the same call, empty like every text
+// without the module, and none of them is a module number.
+TEST_F(LanguageModuleTest, ProgramTextsAreShownThroughTheSameCall) {
+    struct Case {
+        int number;
+        const char* shown;
+    } cases[] = {
+        {kOwnTextTooManyPoints, "Too Many Points !"},
+        {kOwnTipKnitS1, "Knit S1 Mode"},
+        {kOwnTextNoPatternPicture, "There is no picture to repeat: the library is empty or its "
+                                   "pictures cannot be read.\n\nPut pictures into the library "
+                                   "folder %s and choose one with Read In."},
+    };
+    for (bool loaded : {true, false}) {
+        if (!loaded) FreeLanguageModule();
+        for (const Case& c : cases) {
+            char out[kMessageScratchOffset] = "junk";
+            GetUiString(c.number, out);
+            EXPECT_STREQ(out, loaded ? c.shown : "") << "text " << c.number << " " << loaded;
+        }
+    }
+    static_assert(kProgramTextBase > 1524);
+    for (int n = kProgramTextBase; n < kProgramTextEnd; ++n) {
+        const char* text = FindProgramText(n);
+        ASSERT_NE(text, nullptr);
+        size_t len = std::strlen(text);
+        EXPECT_GT(len, 0u) << n;
+        EXPECT_NE(text[len - 1], '\x01') << n; // never continued into a neighbour
+    }
+    EXPECT_EQ(FindProgramText(kProgramTextEnd), nullptr);
+    EXPECT_EQ(FindProgramText(1524), nullptr);
 }
 
 TEST_F(LanguageModuleTest, TextsAsShown) {

@@ -102,7 +102,7 @@ TEST_F(SettingsNoticesTest, FailedSaveAtCloseIsToldOnceWithTheFolder) {
     fs::create_directory(user + "Text.txt");
     std::string before = Folder() + "Users/DefaultUser/StitchLine.txt";
     // Shut-down frees the language module.
-    std::string expected = Text(kTextSettingsNotSaved, user);
+    std::string expected = Text(kOwnTextSettingsNotSaved, user);
     Close(main);
     EXPECT_EQ(s_texts, std::vector<std::string>{expected});
     EXPECT_TRUE(fs::is_directory(user + "Ruler.txt"));
@@ -122,13 +122,14 @@ TEST_F(SettingsNoticesTest, ReadOnlyProgramFolderIsToldAtStartUpAndTheProgramRun
     g_RefusedStoredHeight = 80000;
     RecordBoxes();
     ReportStartUpSettingsProblems(main);
-    EXPECT_EQ(s_texts, (std::vector<std::string>{Text(kTextSettingsFolderReadOnly, Folder()),
-                                                 Text(kTextStoredSizeRefused, "90000 x 80000")}));
+    EXPECT_EQ(s_texts,
+              (std::vector<std::string>{Text(kOwnTextSettingsFolderReadOnly, Folder()),
+                                        Text(kOwnTextStoredSizeRefused, "90000 x 80000")}));
     s_texts.clear();
     ReportStartUpSettingsProblems(main);
     EXPECT_EQ(s_texts.size(), 1u) << "the refused size is told once";
     s_texts.clear();
-    std::string expected = Text(kTextSettingsNotSaved, Folder() + "Users/DefaultUser/");
+    std::string expected = Text(kOwnTextSettingsNotSaved, Folder() + "Users/DefaultUser/");
     Close(main);
     EXPECT_EQ(s_texts, std::vector<std::string>{expected});
 }

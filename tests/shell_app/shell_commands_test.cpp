@@ -168,14 +168,14 @@ TEST_F(ShowManual, HandsTheManualToTheDesktopAndMinimisesTheMainWindow) {
 }
 
 // Without the manual, or without a program to show it, the main window stays up and the
-// box says which, in the language module's words.
+// box says which, in the program's own words.
 TEST_F(ShowManual, WithoutTheManualOrAViewerTheMainWindowStaysUpAndSaysSo) {
     const struct {
         const char* missing;
         int text;
-    } cases[] = {{"manual", kTextManualMissing}, {"viewer", kTextNoManualViewer}};
+    } cases[] = {{"manual", kOwnTextManualMissing}, {"viewer", kOwnTextNoManualViewer}};
     for (const auto& c : cases) {
-        if (c.text == kTextManualMissing)
+        if (c.text == kOwnTextManualMissing)
             fs::rename(manual, dir / "elsewhere.pdf");
         else
             setenv("PATH", (dir / "nothing").c_str(), 1);
@@ -188,8 +188,31 @@ TEST_F(ShowManual, WithoutTheManualOrAViewerTheMainWindowStaysUpAndSaysSo) {
         EXPECT_GT(std::strlen(expected), 1u) << c.missing;
         EXPECT_STREQ(s_boxText, expected) << c.missing;
         EXPECT_FALSE(IsWindowMinimized(g_hMainWindow)) << c.missing;
-        if (c.text == kTextManualMissing) fs::rename(dir / "elsewhere.pdf", manual);
+        if (c.text == kOwnTextManualMissing) fs::rename(dir / "elsewhere.pdf", manual);
     }
+}
+
+// The manual the build renders into the program folder is the one the command hands over.
+TEST_F(ShowManual, TheBuiltProgramFolderHoldsTheManualTheCommandOpens) {
+    SetProgramDir(PROGRAM_FOLDER);
+    fs::path shipped = fs::path(PROGRAM_FOLDER) / kManualFile;
+    std::ifstream in(shipped, std::ios::binary);
+    char magic[5] = {};
+    in.read(magic, 4);
+    EXPECT_STREQ(magic, "%PDF") << shipped;
+    EXPECT_GT(fs::file_size(shipped), 20000u) << "the manual has its pages";
+
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    s_boxAnswered = false;
+    PostMessage(g_hMainWindow, kAnswerBox, 0, 0); // would answer a box, were one shown
+    EXPECT_EQ(ShowManualProc(g_hMainWindow, UM_COMMAND_START, 0, 0), 0);
+    EXPECT_EQ(ReadUntilClosed(reader), "1\n" + shipped.string() + "\n");
+    close(reader);
+    DispatchPendingMessages(100);
+    EXPECT_FALSE(s_boxAnswered) << "no message";
+    EXPECT_TRUE(IsWindowMinimized(g_hMainWindow));
+    SetProgramDir(dir.c_str());
 }
 
 } // namespace

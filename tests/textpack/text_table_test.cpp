@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kTextCount = 1571;
+constexpr int kTextCount = 1525;
 constexpr size_t kLongestEntry = 1296;
 constexpr char kContinued = 0x01;
 
@@ -108,6 +108,17 @@ TEST_F(TextTableTest, BlankContinuedAndEmptyEntries) {
     const std::vector<int> expected = {219, 320, 322, 323, 324, 380, 382, 387,
                                        390, 391, 407, 424, 431, 446, 528, 559};
     EXPECT_EQ(empty, expected);
+}
+
+// The layer reads a well-formed UTF-8 sequence as the character of a file name; a text of the
+// module, Windows-1252, must hold none, or it would be shown as another character.
+TEST_F(TextTableTest, NoTextHoldsWhatReadsAsUtf8) {
+    for (int n = 0; n < kTextCount; ++n)
+        for (size_t i = 0; i + 1 < entries[n].size(); ++i) {
+            auto lead = uint8_t(entries[n][i]), next = uint8_t(entries[n][i + 1]);
+            EXPECT_FALSE(lead >= 0xC2 && lead <= 0xF4 && (next & 0xC0) == 0x80)
+                << "text " << n << " at " << i;
+        }
 }
 
 TEST_F(TextTableTest, TextsFitTheLimitsOfTheMessageBuffer) {

@@ -4,6 +4,7 @@
 #include "../tools/tools_window_fixture.h"
 
 #include "frame/frame_state.h"
+#include "layer/layers_dialog.h"
 #include "shell/function_status_area.h"
 #include "tools/measure_units.h"
 #include "transform/resize_dialog.h"
@@ -11,9 +12,13 @@
 #include "transform/resize_readout.h"
 #include "transform/resize_tool.h"
 
+#include "platform/accel.h"
 #include "platform/dialog.h"
 #include "platform/input.h"
+#include "platform/module.h"
 #include "platform/msgbox.h"
+#include "platform/test_input.h"
+#include "shell/startup.h"
 
 #include <cstring>
 #include <functional>
@@ -130,6 +135,28 @@ TEST_F(ResizeToolTest, ButtonAnchorAndClickWriteTheCopyAsOneUndoStep) {
     EXPECT_EQ(ImageCopy(), before);
 }
 
+// Ctrl+Z while the tool runs, before Drag Side(s) and before this command wrote anything,
+// takes the image and the frame back to the current undo level: the last edit goes.
+TEST_F(ResizeToolTest, CtrlZBeforeDragSidesTakesTheImageBackFromTheUndoLevel) {
+    std::vector<uint8_t> before = ImageCopy();
+    StartWithAnchor({50, 50});
+    Mouse(WM_MOUSEMOVE, {60, 80});
+    Mouse(WM_MOUSEMOVE, {69, 80});
+    Click({69, 80});
+    ASSERT_NE(ImageCopy(), before);
+    ASSERT_EQ(g_FrameRect, (Rect{50, 50, 70, 70}));
+    for (int state : {1, 2}) {
+        SCOPED_TRACE(state);
+        if (state == 1) PressResizeButton();
+        if (state == 2) StartWithAnchor({100, 100});
+        ASSERT_EQ(g_ToolState, state);
+        SendMessage(g_hMainWindow, UM_UNDO, 0, 0);
+        EXPECT_EQ(ImageCopy(), before);
+        EXPECT_EQ(g_FrameRect, frame);
+        PressEsc();
+    }
+}
+
 TEST_F(ResizeToolTest, ClicksWithoutATargetOrOutsideTheImageAreIgnored) {
     std::vector<uint8_t> before = ImageCopy();
     PressResizeButton();
@@ -139,7 +166,7 @@ TEST_F(ResizeToolTest, ClicksWithoutATargetOrOutsideTheImageAreIgnored) {
     ASSERT_EQ(g_ToolState, 2);
     Mouse(WM_LBUTTONDOWN, {60, 60}, MK_LBUTTON); // no move yet: no target
     EXPECT_EQ(g_ToolState, 2);
-    // Ctrl+Z before anything was written leaves the previous edit alone.
+    // Ctrl+Z with nothing written before changes nothing.
     EXPECT_EQ(SendMessage(g_hDrawArea, UM_UNDO, 0, 0), 0);
     EXPECT_EQ(ImageCopy(), before);
     PressEsc();
@@ -180,6 +207,36 @@ TEST_F(ResizeToolTest, TheSizeTogglesAreExclusiveAndKeptBetweenUses) {
     PressResizeButton();
     EXPECT_EQ(ResizeSubCommands[kResizeResample].state, 1);
     g_ResizeParams.smooth = 0;
+}
+
+// The Layers dialog's Resize, started from its panel record as the dialog starts it.
+TEST_F(ResizeToolTest, TheLayersPanelsResizeHasItsOwnTogglesAndWritesTheCopy) {
+    FillLayersPanelTable();
+    std::vector<uint8_t> before = ImageCopy();
+    SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(&LayersPanelTable[2]));
+    DispatchPendingMessages(1000);
+    ASSERT_EQ(g_ToolProc, ResizeBarProc);
+    EXPECT_EQ(g_SubCommandCount, 4);
+    EXPECT_EQ(ResizeBarSubCommands[kResizeBarAspectRatio].state, 1);
+    PressSubCommand(kResizeBarHorizontal);
+    EXPECT_EQ(ResizeBarSubCommands[kResizeBarAspectRatio].state, 0);
+    EXPECT_EQ(ResizeBarSubCommands[kResizeBarHorizontal].state, 1);
+    // The command cards' toggles are a set of their own: aspect ratio stays on there.
+    EXPECT_EQ(ResizeSubCommands[kResizeAspectRatio].state, 1);
+    EXPECT_EQ(ResizeSubCommands[kResizeHorizontal].state, 0);
+    Click({50, 50});
+    ASSERT_EQ(g_ToolState, 2);
+    EXPECT_EQ(g_PanelProc, ResizePanelProc);
+    // Width only: the height stays the frame's.
+    Mouse(WM_MOUSEMOVE, {80, 70});
+    EXPECT_EQ(g_ResizeParams.target, (Rect{50, 50, 80, 59}));
+    Click({80, 70});
+    EXPECT_EQ(g_FrameRect, (Rect{50, 50, 81, 60}));
+    EXPECT_EQ(At(ImageCopy(), 80, 59), At(before, 29, 29));
+    SendMessage(g_hMainWindow, UM_UNDO, 0, 0);
+    EXPECT_EQ(ImageCopy(), before);
+    ResizeBarSubCommands[kResizeBarAspectRatio].state = 1;
+    ResizeBarSubCommands[kResizeBarHorizontal].state = 0;
 }
 
 TEST_F(ResizeToolTest, SideHitsAndAnchorsFollowTheFrameEvenWhenNarrow) {
@@ -406,6 +463,48 @@ TEST_F(ResizeToolTest, TheDialogRefusesBadSizesWithABeepAndStaysOpen) {
     EXPECT_EQ(ReadLeadingNumber("  12.5cm"), 12.5);
     EXPECT_EQ(ReadLeadingNumber("0x10"), 0.0);
     EXPECT_EQ(ReadLeadingNumber(".5"), 0.5);
+}
+
+// As a designer does it: the Resize button, an anchor, F6, 150 typed into the field, a click
+// on OK; then the program answers the next click on a command button.
+TEST_F(ResizeToolTest, TheDimensionsDialogEndedByAClickOnOkGivesTheProgramBack) {
+    g_Resolution = 100;
+    g_MeasureUnit = 3;
+    g_hAccel = LoadAcceleratorTable(GetProgramModule(), 104);
+    Rect resizeButton{};
+    for (CommandRecord& r : NormalCard1)
+        if (std::string(r.nameUp) == "Resize") resizeButton = r.rect;
+    char typed[32] = {};
+    bool okClicked = false;
+    TestLater([&] { TestClick(g_hCommandArea, Centre(resizeButton)); });
+    TestLater(
+        [] {
+            TestClick(g_hDrawArea, Point{50, 60});
+        },
+        [] { return g_ToolProc == ResizeProc; });
+    TestLater([] { TestKey(VK_F1 + 5); }, [] { return g_ToolState == 2; });
+    TestLater(
+        [] {
+            TestClick(GetDialogItem(TestTopDialog(), 1152));
+            TestType("150");
+        },
+        [] { return TestTopDialog() != nullptr; });
+    TestLater([&] {
+        WindowHandle d = TestTopDialog();
+        GetDialogItemText(d, 1152, typed, sizeof typed);
+        okClicked = TestClick(GetDialogItem(d, 1024));
+    });
+    bool ended = TestRunLoopUntil([&] { return okClicked && TestTopDialog() == nullptr; },
+                                  DispatchLoopMessage);
+    EXPECT_TRUE(TestInputFinished());
+    ASSERT_TRUE(ended) << "the dialog's loop missed its end";
+    EXPECT_STREQ(typed, "150");
+    EXPECT_EQ(g_FrameRect, (Rect{50, 60, 65, 75}));
+
+    TestLater([&] { TestClick(g_hCommandArea, Centre(resizeButton)); });
+    EXPECT_TRUE(TestRunLoopUntil([] { return g_ToolProc == ResizeProc; }, DispatchLoopMessage));
+    EXPECT_TRUE(TestInputFinished());
+    g_hAccel = nullptr;
 }
 
 } // namespace

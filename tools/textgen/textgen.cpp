@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kTextCount = 1711;
+constexpr int kTextCount = 1525;
 
 [[noreturn]] void Fail(const std::string& file, int line, const std::string& why) {
     std::cerr << file << ":" << line << ": " << why << "\n";
