@@ -74,11 +74,18 @@ bool IsOwnPaletteSave(const KitSaveRequest* request) {
            HasOwnPaletteEncoder(request->format);
 }
 
+// ImageMagick's Sun raster writer leaves the rows' padding out of the stated length, and its
+// reader then drops the last rows of an odd-width picture.
+bool IsOwnSunRasterSave(const KitSaveRequest* request) {
+    return request->format == KIT_FORMAT_RAS && request->fileBits == 24;
+}
+
 int EncodeOwn(const KitSaveRequest* request, std::string& out) {
     SaveArea area;
     int result = GatherSaveArea(request, &area);
     if (result != IMAGING_OK) return result;
     if (IsOwnPaletteSave(request)) return EncodePaletteFile(request->format, area, out);
+    if (IsOwnSunRasterSave(request)) return EncodeSunRaster24(area, out);
     switch (request->format) {
     case KIT_FORMAT_MSP:
         return EncodeMsp(area, out);
@@ -149,7 +156,7 @@ int EncodeImageArea(const KitSaveRequest* request, std::string* bytes) {
     KitSaveRequest asked = *request;
     if (IsOneBitFormat(asked.format)) asked.fileBits = 1;
     try {
-        if (IsOwnFormat(asked.format) || IsOwnPaletteSave(&asked)) {
+        if (IsOwnFormat(asked.format) || IsOwnPaletteSave(&asked) || IsOwnSunRasterSave(&asked)) {
             result = EncodeOwn(&asked, *bytes);
         } else {
             Magick::Blob blob;
