@@ -467,7 +467,7 @@ void RepeatHeldButton(WindowHandle window) {
 
 void CreateCard(WindowHandle window) {
     if (!AppendDefaultColourCard()) return;
-    WriteColourCardFile(ColourCardPath("clrcards").c_str(), &g_ColourCards);
+    WriteResidentColourCards();
     g_ColourCards.spare = 0;
     DrawTabsAndChips(window);
     ShowCardName(window);
@@ -611,7 +611,7 @@ void AcceptField(WindowHandle window, int field) {
     if (field == kCardNameField) {
         ColourCard* card = CurrentCard();
         if (card) CopyCardText(card->name, kMaxCardNameLength + 1, text);
-        WriteColourCardFile(ColourCardPath("clrcards").c_str(), &g_ColourCards);
+        WriteResidentColourCards();
         SetFocus(window);
         return;
     }
@@ -662,7 +662,7 @@ void StoreColours(WPARAM wParam, const ColourEntry* entries) {
     int count = LowWord(wParam), first = HighWord(wParam);
     for (int i = 0; i < count && first + i < kEntriesPerCard; ++i)
         card->entries[first + i] = entries[i];
-    WriteColourCardFile(ColourCardPath("clrcards").c_str(), &g_ColourCards);
+    WriteResidentColourCards();
 }
 
 LRESULT HitTest(WindowHandle window, LPARAM lParam) {
@@ -678,17 +678,6 @@ void Blink(WindowHandle window) {
                   s_BlinkWhite ? MakeColour(255, 255, 255) : MakeColour(0, 0, 0));
     ReleaseWindowDc(window, dc);
     s_BlinkWhite = !s_BlinkWhite;
-}
-
-// The set's cards from the user's file, a default card when there is none, written back
-// at once so that an older layout becomes the current one (its backup keeps the old).
-void LoadResidentCards() {
-    InitColourCardSet(&g_ColourCards);
-    BackupColourCardFile();
-    std::string resident = ColourCardPath("clrcards");
-    if (ReadColourCardFile(resident.c_str(), &g_ColourCards, 1, 0) != kCardReadLoaded)
-        AppendDefaultColourCard();
-    WriteColourCardFile(resident.c_str(), &g_ColourCards);
 }
 
 // ---- Chip tooltips --------------------------------------------------------------------
@@ -779,7 +768,7 @@ void Create(WindowHandle window) {
     // before any mode change.
     SetExtractMode(2, LPARAM(g_ExtractColourTable));
     GetIccProfilePaths();
-    LoadResidentCards();
+    LoadResidentColourCards();
     s_HeldButton = HELD_NONE;
     s_BlinkChip = -1;
     s_ChipsPictureRect = {};
@@ -801,7 +790,7 @@ void Create(WindowHandle window) {
 }
 
 void Destroy(WindowHandle window) {
-    WriteColourCardFile(ColourCardPath("clrcards").c_str(), &g_ColourCards);
+    SaveResidentCardsOnClose();
     FreeColourCards(&g_ColourCards);
     InitColourCardSet(&g_ColourCards);
     UnregisterModelessDialog(window);

@@ -8,6 +8,7 @@
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
 
+#include "platform/app.h"
 #include "platform/files.h"
 #include "platform/loop.h"
 
@@ -76,18 +77,21 @@ int LayoutOf(int32_t version, int acceptOld, CardLayout* layout) {
     return 1;
 }
 
-// Every card record starts inside the file and no count is negative: checked before
-// anything is allocated, so a huge count in a tiny file costs nothing.
-int CheckCardRecords(const CardFileReader& r, CardLayout layout, int32_t cardCount) {
+// The number of cards whose record begins inside the file, checked before anything is
+// allocated, so a huge count in a tiny file costs nothing; -1 for a negative entry count.
+// *cutShort tells whether the file ends before the last of them does.
+int32_t CountPresentCards(const CardFileReader& r, CardLayout layout, int32_t cardCount,
+                          bool* cutShort) {
     LayoutSizes sizes = SizesOf(layout);
     int64_t offset = sizes.header;
-    for (int32_t i = 0; i < cardCount; ++i) {
-        if (offset >= r.size) return 0;
+    int32_t present = 0;
+    for (; present < cardCount && offset < r.size; ++present) {
         int32_t entryCount = ReadInt32At(r, offset + kCardEntryCountOffset);
-        if (entryCount < 0) return 0;
+        if (entryCount < 0) return -1;
         offset += sizes.card + int64_t(entryCount) * sizes.entry;
     }
-    return 1;
+    *cutShort = present < cardCount || offset > r.size;
+    return present;
 }
 
 // A text field read from a file always ends inside itself.
@@ -166,8 +170,8 @@ int IsSignedLayout(CardLayout layout) {
 
 // Parses the whole file into `parsed`, which keeps the old signature for layouts without one.
 // Nothing is allocated unless the file is accepted.
-int ParseCardFile(const CardFileReader& r, int acceptOld, ColourCardSet* parsed,
-                  CardLayout* found) {
+int ParseCardFile(const CardFileReader& r, int acceptOld, ColourCardSet* parsed, CardLayout* found,
+                  bool* cutShort, int32_t* storedCount) {
     CardLayout layout;
     if (!LayoutOf(ReadInt32At(r, 0), acceptOld, &layout)) return 0;
     ReadSetHeader(r, layout, parsed);
@@ -175,7 +179,12 @@ int ParseCardFile(const CardFileReader& r, int acceptOld, ColourCardSet* parsed,
         strncmp(parsed->signature, kColourCardSignature, sizeof parsed->signature) != 0)
         return 0;
     if (parsed->cardCount < 1 || parsed->cardCount > kMaxColourCardsInFile) return 0;
-    if (!CheckCardRecords(r, layout, parsed->cardCount)) return 0;
+    // Bytes missing at the end read as zeros; cards that would begin after the end are left
+    // out.
+    int32_t present = CountPresentCards(r, layout, parsed->cardCount, cutShort);
+    if (present < 1) return 0;
+    *storedCount = parsed->cardCount;
+    parsed->cardCount = present;
     int64_t offset = SizesOf(layout).header;
     ColourCard* last = nullptr;
     parsed->firstCard = nullptr;
@@ -223,13 +232,32 @@ void PutCard(std::string& out, const ColourCard* card) {
                size_t(card->entryCount) * sizeof(ColourEntry));
 }
 
+void TellCutShort(const char* path, int32_t read, int32_t stored) {
+    ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, nullptr,
+                   "The colour card file\n%s\nis cut short: %d of its %d cards are read, and "
+                   "what is missing of the last one is left empty.",
+                   path, read, stored);
+}
+
+constexpr uint32_t kSameChangeMilliseconds = 1000;
+int s_FailureShown = 0;
+uint32_t s_LastFailureTick = 0;
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
 } // namespace
+
+int g_ResidentCardFileUnread = 0;
 
 std::string ColourCardPath(const char* name) {
     return UserFolderPath(g_UserName) + name;
 }
 
-int ReadColourCardFile(const char* path, ColourCardSet* set, int acceptOld, int confirm) {
+int ReadColourCardFile(const char* path, ColourCardSet* set, int acceptOld, int confirm,
+                       CardFileShortfall* shortfall) {
     // Read from a copy: saving the resident cards below may rewrite the file being read.
     std::string copy = ColourCardPath("clrcards.$$$");
     if (!IsPlainFile(path) || !CopyFileReplacing(path, copy.c_str())) return kCardReadRefused;
@@ -242,10 +270,14 @@ int ReadColourCardFile(const char* path, ColourCardSet* set, int acceptOld, int 
     }
     ColourCardSet parsed = *set;
     CardLayout layout;
-    int ok = ParseCardFile({file, int64_t(info.st_size)}, acceptOld, &parsed, &layout);
+    bool cutShort = false;
+    int32_t storedCount = 0;
+    int ok = ParseCardFile({file, int64_t(info.st_size)}, acceptOld, &parsed, &layout, &cutShort,
+                           &storedCount);
     fclose(file);
     RemoveFile(copy.c_str());
     if (!ok) return kCardReadRefused;
+    if (shortfall) *shortfall = {cutShort, parsed.cardCount, storedCount};
     if (IsSignedLayout(layout) && confirm && !AskToReplaceCards()) {
         FreeColourCards(&parsed);
         return kCardReadCancelled;
@@ -267,10 +299,62 @@ int WriteColourCardFile(const char* path, const ColourCardSet* set) {
     return ReplaceFileContents(path, bytes);
 }
 
-int SaveResidentColourCards() {
+int WriteResidentColourCards() {
     std::string resident = ColourCardPath("clrcards");
-    if (!WriteColourCardFile(resident.c_str(), &g_ColourCards)) return 0;
+    if (WriteColourCardFile(resident.c_str(), &g_ColourCards)) {
+        g_ResidentCardFileUnread = 0;
+        s_FailureShown = 0;
+        return 1;
+    }
+    // One change may write many times in a row (a colour extraction writes once a chip): a
+    // failure within a moment of the last failed write belongs to the same change.
+    uint32_t now = GetTickMilliseconds();
+    bool sameChange = s_FailureShown && now - s_LastFailureTick < kSameChangeMilliseconds;
+    s_LastFailureTick = now;
+    if (sameChange) return 0;
+    s_FailureShown = 1;
+    ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, nullptr,
+                   "The colour cards could not be saved in the folder\n%s\n\nThe file there "
+                   "still holds the cards as they were before this change. Please check that "
+                   "the disk is not full and that the folder may be written.",
+                   FolderOf(resident).c_str());
+    s_LastFailureTick = GetTickMilliseconds();
+    return 0;
+}
+
+int SaveResidentColourCards() {
+    if (!WriteResidentColourCards()) return 0;
+    std::string resident = ColourCardPath("clrcards");
     return CopyFileReplacing(resident.c_str(), ColourCardPath("clrcards.tmp").c_str());
+}
+
+void LoadResidentColourCards() {
+    InitColourCardSet(&g_ColourCards);
+    BackupColourCardFile();
+    std::string resident = ColourCardPath("clrcards");
+    CardFileShortfall shortfall;
+    int read =
+        ReadColourCardFile(resident.c_str(), &g_ColourCards, 1, 0, &shortfall) == kCardReadLoaded;
+    if (read && shortfall.cutShort)
+        TellCutShort(resident.c_str(), shortfall.read, shortfall.stored);
+    if (!read) AppendDefaultColourCard();
+    g_ResidentCardFileUnread = !read && PathExists(resident.c_str());
+    if (g_ResidentCardFileUnread) {
+        ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, nullptr,
+                       "The colour card file\n%s\ncannot be read. It is left as it is until the "
+                       "cards are changed; a copy of it is kept in color_cards/bak.",
+                       resident.c_str());
+        return;
+    }
+    // An older layout becomes the current one at once (its backup keeps the old). No change
+    // of the designer's: a failure here is the program folder's, which the settings tell of.
+    WriteColourCardFile(resident.c_str(), &g_ColourCards);
+}
+
+// Every change was written, and told of when it failed, as it was made.
+void SaveResidentCardsOnClose() {
+    if (!g_ResidentCardFileUnread)
+        WriteColourCardFile(ColourCardPath("clrcards").c_str(), &g_ColourCards);
 }
 
 void BackupColourCardFile() {

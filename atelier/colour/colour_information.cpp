@@ -135,7 +135,7 @@ void Update(WindowHandle dialog) {
     CopyCardText(g_LastPrinterName, sizeof g_LastPrinterName, text);
     StoreColour(dialog, e->screen, kScreenFields, s_Shown[0]);
     StoreColour(dialog, e->printer, kPrinterFields, s_Shown[1]);
-    WriteColourCardFile(ColourCardPath("clrcards").c_str(), &g_ColourCards);
+    WriteResidentColourCards();
     WriteUserColoursSettings(g_UserName);
     if (g_hColourBoxArea) InvalidateRect(g_hColourBoxArea, nullptr, true);
     DestroyWindow(dialog);

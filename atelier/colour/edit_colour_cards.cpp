@@ -29,7 +29,7 @@ void ShowCurrentTab(ColourCardSet* set) {
 }
 
 int WriteResidentFile() {
-    return WriteColourCardFile(ColourCardPath("clrcards").c_str(), &g_ColourCards);
+    return WriteResidentColourCards();
 }
 
 void UnlinkColourCard(ColourCardSet* set, ColourCard* card) {

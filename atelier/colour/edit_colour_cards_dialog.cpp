@@ -78,7 +78,7 @@ void RepaintColourBox() {
 }
 
 void WriteResidentCards() {
-    WriteColourCardFile(ColourCardPath("clrcards").c_str(), &g_ColourCards);
+    WriteResidentColourCards();
 }
 
 void Repaint(WindowHandle dialog) {

@@ -1,7 +1,6 @@
 #include "file/safe_replace.h"
 
-#include "file/trailer_blocks.h"
-#include "file/window_block.h"
+#include "shell/interrupted_saves.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/ui_string.h"
@@ -15,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,7 +25,6 @@ constexpr int kReplaceQuestionId = 1088;
 constexpr int kTextReplaceQuestion = 1368;
 constexpr int kTextReplace = 1369;
 constexpr int kTextKeep = 1370;
-constexpr int kTextNotWritten = 1367;
 constexpr int kTextBackupFailed = 1371;
 constexpr int kTextBackupDiffers = 1373;
 constexpr int kTextNotOverwritten = 1375;
@@ -55,23 +55,67 @@ long FileSize(FILE* file) {
     return size;
 }
 
-// The backup folder exists and holds a verified copy; otherwise its text has been shown.
-int BackUpFile(const char* path, const char* backup) {
-    std::string folder = g_ProgramDir + "Temp";
-    if (!CreateFolder(folder.c_str()) || !CopyFileReplacing(path, backup)) {
-        ShowSaveText(kTextBackupFailed);
-        return 0;
-    }
-    if (!FilesEqual(path, backup)) {
-        ShowSaveText(kTextBackupDiffers);
-        return 0;
-    }
+// A file that is there must be writable: its protection is the designer's, and a rename
+// would pass it by.
+int MayReplace(const char* path) {
+    struct stat old;
+    if (stat(path, &old) != 0) return 1;
+    return S_ISREG(old.st_mode) && access(path, W_OK) == 0;
+}
+
+const char* NameOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// One save's backup: the old file under its own name in a folder of its own.
+struct Backup {
+    std::string folder;
+    std::string path;
+};
+
+int StartBackup(const char* path, Backup* backup) {
+    backup->folder = CreateBackupFolder();
+    if (backup->folder.empty()) return 0;
+    backup->path = backup->folder + NameOf(path);
     return 1;
 }
 
-void RecycleBackup(const char* backup) {
-    if (RecycleFile(backup)) return;
-    ShowSaveText(PathExists(backup) ? kTextBackupKept : kTextBackupGone);
+void DropBackup(Backup* backup) {
+    if (!backup->path.empty()) RemoveFile(backup->path.c_str());
+    RemoveBackupFolder(backup->folder);
+    *backup = Backup{};
+}
+
+// The backup exists and is a verified copy; otherwise its text has been shown.
+int BackUpFile(const char* path, Backup* backup) {
+    if (!StartBackup(path, backup) || !CopyFileReplacing(path, backup->path.c_str())) {
+        DropBackup(backup);
+        ShowSaveText(kTextBackupFailed);
+        return 0;
+    }
+    if (!FilesEqual(path, backup->path.c_str())) {
+        DropBackup(backup);
+        ShowSaveText(kTextBackupDiffers);
+        return 0;
+    }
+    ReachSaveStep("backed up");
+    return 1;
+}
+
+void RecycleBackup(Backup* backup) {
+    if (RecycleFile(backup->path.c_str())) {
+        ReachSaveStep("backup trashed");
+        RemoveBackupFolder(backup->folder);
+        return;
+    }
+    if (!PathExists(backup->path.c_str())) {
+        RemoveBackupFolder(backup->folder);
+        ShowSaveText(kTextBackupGone);
+        return;
+    }
+    KeepBackupFolder(backup->folder);
+    ShowSaveText(kTextBackupKept);
 }
 
 } // namespace
@@ -107,37 +151,44 @@ intptr_t ReplaceFileDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam
     return id == IDOK || id == IDCANCEL;
 }
 
-void MakeBackupPath(const char* path, char* out, size_t outSize) {
-    const char* name = std::strrchr(path, '/');
-    name = name ? name + 1 : path;
-    std::snprintf(out, outSize, "%sTemp/%s", g_ProgramDir.c_str(), name);
+int WriteFileBeside(const char* path, SaveWriteStep write, void* context) {
+    if (!MayReplace(path)) return SAVE_WRITE_FAILED;
+    SaveTemporary temporary;
+    if (!CreateSaveTemporary(path, &temporary)) return SAVE_WRITE_FAILED;
+    int result = write(temporary, context);
+    if (result == SAVE_WRITE_DONE && !PutSaveTemporaryInPlace(&temporary, path))
+        result = SAVE_WRITE_FAILED;
+    if (result != SAVE_WRITE_DONE) DiscardSaveTemporary(&temporary);
+    return result;
 }
 
-int AppendSaveBlocks(const char* path, int32_t headerKind) {
-    if (AppendHeaderBlock(path, headerKind) && AppendWindowBlock(path)) return 1;
-    ShowSaveText(kTextNotWritten);
-    return 0;
-}
-
-// The kit writes a whole new file and renames it over the old one, so after a failed or
-// stopped write the old file is still the one the backup was verified against.
-int ReplaceFileSafely(const char* path, SaveWriteStep write, void* context, int32_t headerKind) {
+int ReplaceFileSafely(const char* path, SaveWriteStep write, void* context) {
     if (RunModalDialog(g_hLanguageModule, kReplaceFileTemplate, g_hMainWindow, ReplaceFileDlgProc,
                        0) != 0)
         return 0;
-    char backup[1024];
-    MakeBackupPath(path, backup, sizeof backup);
-    if (!BackUpFile(path, backup)) return 0;
-    int result = write(path, context);
-    if (result == SAVE_WRITE_STOPPED) {
-        RemoveFile(backup);
-        return 0;
-    }
+    Backup backup;
+    if (!BackUpFile(path, &backup)) return 0;
+    int result = WriteFileBeside(path, write, context);
     if (result != SAVE_WRITE_DONE) {
-        ShowSaveText(kTextNotOverwritten);
+        DropBackup(&backup);
+        if (result == SAVE_WRITE_FAILED) ShowSaveText(kTextNotOverwritten);
         return 0;
     }
-    if (headerKind != kNoSaveBlocks && !AppendSaveBlocks(path, headerKind)) return 0;
-    RecycleBackup(backup);
+    RecycleBackup(&backup);
     return 1;
+}
+
+int ReplaceFileTrashingOld(const char* path, SaveWriteStep write, void* context) {
+    Backup backup;
+    int kept =
+        PathExists(path) && StartBackup(path, &backup) &&
+        (link(path, backup.path.c_str()) == 0 || CopyFileReplacing(path, backup.path.c_str()));
+    if (kept) ReachSaveStep("backed up");
+    int result = WriteFileBeside(path, write, context);
+    if (result == SAVE_WRITE_DONE && kept && RecycleFile(backup.path.c_str())) {
+        ReachSaveStep("backup trashed");
+        backup.path.clear();
+    }
+    DropBackup(&backup);
+    return result;
 }

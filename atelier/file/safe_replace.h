@@ -6,13 +6,17 @@
 
 #include <cstdint>
 
-// Result of the write step handed to ReplaceFileSafely.
+struct SaveTemporary;
+
+// Result of a write step, and of the writers below that show no message.
 enum SaveWriteResult {
     SAVE_WRITE_DONE = 0,
     SAVE_WRITE_FAILED = 1,
     SAVE_WRITE_STOPPED = 2, // Esc: no message, the old file as it was
 };
-typedef int (*SaveWriteStep)(const char* path, void* context);
+// Writes the whole new file, trailer blocks included, into the open temporary (its path and
+// its descriptor); answers a SaveWriteResult.
+typedef int (*SaveWriteStep)(const SaveTemporary& temporary, void* context);
 
 // 1 when both are plain files of the same size and bytes.
 int FilesEqual(const char* pathA, const char* pathB);
@@ -20,14 +24,16 @@ int FilesEqual(const char* pathA, const char* pathB);
 int RecycleFile(const char* path);
 // The replace question (template 126): ends with 0 to replace, 1 to keep the file.
 intptr_t ReplaceFileDlgProc(WindowHandle dialog, uint32_t message, WPARAM wParam, LPARAM lParam);
-// "<program folder>Temp/<name>": one backup a file name, whatever its folder.
-void MakeBackupPath(const char* path, char* out, size_t outSize);
 
-// A header kind for a step that writes every block of its file itself.
-constexpr int32_t kNoSaveBlocks = 0;
-// Asks, backs up and verifies, writes the new file through the step and appends its trailer
-// blocks (header of headerKind, window; none for kNoSaveBlocks), then trashes the backup. 1 when
-// the new file was written; every failure has been shown and keeps the old file whole.
-int ReplaceFileSafely(const char* path, SaveWriteStep write, void* context, int32_t headerKind);
-// The trailer blocks of a save; 0 after text 1367 when they could not be appended.
-int AppendSaveBlocks(const char* path, int32_t headerKind);
+// Writes the file into a temporary beside the path, put in its place only when whole.
+// Answers a SaveWriteResult and shows nothing; after a failure the path is as it was.
+int WriteFileBeside(const char* path, SaveWriteStep write, void* context);
+// Asks, keeps a verified backup in a folder of its own in "Temp", writes the new file beside
+// the old one and puts it in place, then trashes the backup. 1 when the new file is in
+// place; every failure has been shown, and leaves the old file whole and no backup.
+int ReplaceFileSafely(const char* path, SaveWriteStep write, void* context);
+// The same without the question and the messages, for the writers that replace without
+// asking; answers a SaveWriteResult. The old file goes to the trash once the new one is in
+// place, through a link or copy kept in "Temp" meanwhile; where none can be kept, it is
+// replaced without going to the trash.
+int ReplaceFileTrashingOld(const char* path, SaveWriteStep write, void* context);

@@ -7,10 +7,12 @@
 #include "file/save_area.h"
 #include "file/save_formats.h"
 #include "file/save_palette.h"
+#include "file/saved_file_fixups.h"
 #include "file/trailer_blocks.h"
 #include "file/window_block.h"
 #include "knit/knit_pattern_file.h"
 #include "layer/vector_file.h"
+#include "shell/interrupted_saves.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
@@ -18,6 +20,7 @@
 #include "shell/shared_services.h"
 #include "shell/status_area.h"
 #include "shell/ui_string.h"
+#include "shell/user_settings.h"
 
 #include "platform/cursor.h"
 #include "platform/files.h"
@@ -43,6 +46,8 @@ constexpr uint32_t kWarningStyle = MB_TASKMODAL | MB_ICONWARNING;
 struct SaveJob {
     KitSaveRequest request;
     SaveRowsState rows;
+    int32_t headerKind = THUMB_KIND_24;
+    SaveBlockWriter extraBlocks = nullptr;
 };
 
 void WriteIndexRow(uint8_t* out, const uint8_t* bgr, int32_t width) {
@@ -88,31 +93,48 @@ void PrepareJob(const SaveFormatRow& row, SaveJob* job) {
     job->rows.toIndices = 1;
 }
 
-int WriteJob(const char* path, void* context) {
-    SaveJob* job = static_cast<SaveJob*>(context);
+int WriteImage(const SaveTemporary& temporary, SaveJob* job) {
     job->rows.stopped = 0;
     g_ProgressFraction = 0;
-    int result = SaveImageArea(path, &job->request);
+    std::string bytes;
+    int result = EncodeImageArea(&job->request, &bytes);
     if (job->rows.stopped) return SAVE_WRITE_STOPPED;
-    return result == IMAGING_OK ? SAVE_WRITE_DONE : SAVE_WRITE_FAILED;
+    if (result != IMAGING_OK || !WriteFileDescriptorFully(temporary.fd, bytes.data(), bytes.size()))
+        return SAVE_WRITE_FAILED;
+    ReachSaveStep("image written");
+    return SAVE_WRITE_DONE;
 }
 
-int SaveNewFile(const char* path, SaveJob* job, int32_t headerKind, int failureText) {
-    int result = WriteJob(path, job);
-    if (result == SAVE_WRITE_STOPPED) return 0;
-    if (result != SAVE_WRITE_DONE) {
-        ShowUiTextMessage(nullptr, kWarningStyle, failureText, "");
-        return 0;
-    }
-    return AppendSaveBlocks(path, headerKind);
+// The whole file into the temporary: the picture, every block after it, then what the
+// format's header must know of them.
+int WriteJob(const SaveTemporary& temporary, void* context) {
+    SaveJob* job = static_cast<SaveJob*>(context);
+    int result = WriteImage(temporary, job);
+    if (result != SAVE_WRITE_DONE) return result;
+    const char* path = temporary.path.c_str();
+    if (!AppendHeaderBlock(path, job->headerKind)) return SAVE_WRITE_FAILED;
+    ReachSaveStep("header block written");
+    if (!AppendWindowBlock(path)) return SAVE_WRITE_FAILED;
+    ReachSaveStep("window block written");
+    if (job->extraBlocks && !job->extraBlocks(path)) return SAVE_WRITE_FAILED;
+    if (job->extraBlocks) ReachSaveStep("further blocks written");
+    if (!FixUpSavedFile(path, job->request.format)) return SAVE_WRITE_FAILED;
+    return SAVE_WRITE_DONE;
 }
 
-int SaveBgrArea(const char* path, const SaveFormatRow& row) {
+int SaveNewFile(const char* path, SaveJob* job, int failureText) {
+    int result = WriteFileBeside(path, WriteJob, job);
+    if (result == SAVE_WRITE_FAILED) ShowUiTextMessage(nullptr, kWarningStyle, failureText, "");
+    return result == SAVE_WRITE_DONE;
+}
+
+int SaveBgrArea(const char* path, const SaveFormatRow& row, SaveBlockWriter extraBlocks) {
     SaveJob job;
     PrepareJob(row, &job);
+    job.extraBlocks = extraBlocks;
     SetSavingProgress();
-    if (!PathExists(path)) return SaveNewFile(path, &job, THUMB_KIND_24, kTextNotWritten);
-    return ReplaceFileSafely(path, WriteJob, &job, THUMB_KIND_24);
+    if (!PathExists(path)) return SaveNewFile(path, &job, kTextNotWritten);
+    return ReplaceFileSafely(path, WriteJob, &job);
 }
 
 // The source palette, Red and Blue exchanged, into the kit's table.
@@ -140,17 +162,21 @@ void PreparePaletteJob(int32_t format, SaveJob* job) {
     request.quality = g_SaveJpegQuality;
     request.rows = SupplySaveRows;
     request.userData = &job->rows;
+    job->headerKind = THUMB_KIND_8;
 }
 
-// One-byte areas replace an existing file without asking: the old one goes to the trash.
-int SaveIndexArea(const char* path, const SaveFormatRow& row) {
+// One-byte areas replace an existing file without asking; the old one goes to the trash
+// once the new one is in its place.
+int SaveIndexArea(const char* path, const SaveFormatRow& row, SaveBlockWriter extraBlocks) {
     SaveJob job;
     PreparePaletteJob(row.formatCode, &job);
     job.request.resolution = g_Resolution;
     job.rows.pollEsc = 1;
+    job.extraBlocks = extraBlocks;
     SetSavingProgress();
-    if (PathExists(path)) RecycleFile(path);
-    return SaveNewFile(path, &job, THUMB_KIND_8, kTextDiskError);
+    int result = ReplaceFileTrashingOld(path, WriteJob, &job);
+    if (result == SAVE_WRITE_FAILED) ShowUiTextMessage(nullptr, kWarningStyle, kTextDiskError, "");
+    return result == SAVE_WRITE_DONE;
 }
 
 // MacPaint's page is fixed: a larger frame is refused with the reason, not blamed on the folder.
@@ -166,24 +192,22 @@ bool FitsTheFormat(const SaveFormatRow& row) {
     return false;
 }
 
-int SaveArea(const char* path) {
+int SaveArea(const char* path, SaveBlockWriter extraBlocks) {
     const SaveFormatRow* row = FindSaveFormat(path);
     if (!row || !g_SaveBits || g_SaveWidth < 1 || g_SaveHeight < 1) return 0;
     if (!FitsTheFormat(*row)) return 0;
-    if (g_SaveBytesPerPixel == 3) return SaveBgrArea(path, *row);
+    if (g_SaveBytesPerPixel == 3) return SaveBgrArea(path, *row, extraBlocks);
     if (g_SaveBytesPerPixel == 1 && g_SaveSourcePalette && g_SavePaletteCount > 0)
-        return SaveIndexArea(path, *row);
+        return SaveIndexArea(path, *row, extraBlocks);
     return 0;
 }
 
-int SaveBmpQuietly(const char* path) {
+int SaveBmpQuietly(const char* path, SaveBlockWriter extraBlocks) {
     if (!g_SaveBits || g_SaveWidth < 1 || g_SaveHeight < 1) return 0;
     SaveJob job;
-    int32_t headerKind = THUMB_KIND_24;
     if (g_SaveBytesPerPixel == 1) {
         if (!g_SaveSourcePalette || g_SavePaletteCount < 1) return 0;
         PreparePaletteJob(KIT_FORMAT_BMP, &job);
-        headerKind = THUMB_KIND_8;
     } else {
         job.request.format = KIT_FORMAT_BMP;
         job.request.width = g_SaveWidth;
@@ -192,9 +216,8 @@ int SaveBmpQuietly(const char* path) {
         job.request.rows = SupplySaveRows;
         job.request.userData = &job.rows;
     }
-    if (PathExists(path)) RecycleFile(path);
-    if (SaveImageArea(path, &job.request) != IMAGING_OK) return 0;
-    return AppendHeaderBlock(path, headerKind) && AppendWindowBlock(path);
+    job.extraBlocks = extraBlocks;
+    return ReplaceFileTrashingOld(path, WriteJob, &job) == SAVE_WRITE_DONE;
 }
 
 } // namespace
@@ -220,18 +243,22 @@ int SupplySaveRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount, int32_t 
 }
 
 int SaveFrameByExtension(const char* path) {
+    return SaveFrameWithBlocks(path, nullptr);
+}
+
+int SaveFrameWithBlocks(const char* path, SaveBlockWriter extraBlocks) {
     if (g_WorkMode == 4) return SaveVectorImageFile(path);
     CursorHandle previous = SetCursor(LoadSystemCursor(IDC_WAIT));
-    int written = SaveArea(path);
+    int written = SaveArea(path, extraBlocks);
     SendMessage(g_hMainWindow, UM_STATUS_CLEAR_NAME, 0, 0);
     SetCursor(previous);
     return written;
 }
 
 int SaveFrameAsBmp(const char* path) {
-    return SaveBmpQuietly(path);
+    return SaveBmpQuietly(path, nullptr);
 }
 
 int SaveFrameAsBmpKnit(const char* path) {
-    return SaveBmpQuietly(path) && WriteKnitInformation(path);
+    return SaveBmpQuietly(path, WriteKnitInformation);
 }

@@ -11,7 +11,13 @@ extern int32_t g_SaveJpegQuality;
 // extension (no message), the designer kept the old file or pressed Esc, or a failure whose
 // message has been shown. A file that was there before is whole after a 0.
 int SaveFrameByExtension(const char* path);
-// A BMP of the save image that replaces any file at the path without asking; no message.
+// Writes one more block into a file being saved (its path); 1 when the whole block went.
+typedef int (*SaveBlockWriter)(const char* path);
+// The same with the writer's blocks after the header and window blocks, written into the new
+// file before it takes the old one's place.
+int SaveFrameWithBlocks(const char* path, SaveBlockWriter extraBlocks);
+// A BMP of the save image that replaces any file at the path without asking, the old one
+// going to the trash; no message. The knit twin adds the Knit Information block.
 int SaveFrameAsBmp(const char* path);
 int SaveFrameAsBmpKnit(const char* path);
 

@@ -33,9 +33,7 @@
 namespace {
 
 constexpr int kTextReadTitle = 234, kTextSaveTitle = 235;
-constexpr int kTextNotWritten = 1367;
 constexpr int kPathSize = 4096;
-constexpr uint32_t kWarningStyle = MB_TASKMODAL | MB_ICONWARNING;
 constexpr uint32_t kDialogFlags =
     OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_HIDEREADONLY | OFN_ENABLEINCLUDENOTIFY;
 
@@ -137,12 +135,9 @@ int SaveKnitPattern(const char* chosen, int typeIndex) {
     std::string path = chosen;
     if (!HasExtension(path)) path += KnitSaveTypes()[typeIndex - 1].pattern + 1;
     DescribeFrameSaveArea();
-    if (!SaveFrameByExtension(path.c_str())) return 0;
-    // Without its block the file is no knit pattern: the image stays unsaved.
-    if (!WriteKnitInformation(path.c_str())) {
-        ShowUiTextMessage(g_hMainWindow, kWarningStyle, kTextNotWritten, "");
-        return 0;
-    }
+    // Without its block the file is no knit pattern: the block goes into the new file before
+    // it replaces the old one, and a failure to write it fails the save.
+    if (!SaveFrameWithBlocks(path.c_str(), WriteKnitInformation)) return 0;
     g_ImageChanged = 0;
     SendToMain(UM_SET_DOCUMENT_TITLE, 0, LPARAM(path.c_str()));
     return 1;

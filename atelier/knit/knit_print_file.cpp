@@ -3,18 +3,21 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "file/file_dialog_hook.h"
+#include "file/safe_replace.h"
 #include "file/save_command.h"
 #include "frame/frame_messages.h"
 #include "knit/convert_bitmap.h"
 #include "knit/knit_graph_dialog.h"
 #include "knit/knit_print_command.h"
 #include "knit/knit_print_pages.h"
+#include "shell/interrupted_saves.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
 #include "shell/program_texts.h"
 #include "shell/status_area.h"
 #include "shell/ui_string.h"
+#include "shell/user_settings.h"
 
 #include "platform/controls.h"
 #include "platform/cursor.h"
@@ -141,9 +144,18 @@ int SupplyOutputRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount, int32_
     return 1;
 }
 
+int WritePage(const SaveTemporary& temporary, void* context) {
+    std::string bytes;
+    if (EncodeImageArea(static_cast<const KitSaveRequest*>(context), &bytes) != IMAGING_OK)
+        return SAVE_WRITE_FAILED;
+    return WriteFileDescriptorFully(temporary.fd, bytes.data(), bytes.size()) ? SAVE_WRITE_DONE
+                                                                              : SAVE_WRITE_FAILED;
+}
+
+// The page is written beside an old file of its name, which goes to the trash once the new
+// one is in place.
 int SavePage(const char* path, const PageFileFormat& format, const ImageBuffer& page,
              double total) {
-    if (PathExists(path)) MoveToTrash(path);
     OutputRows rows = {&page, total};
     KitSaveRequest request;
     request.format = format.format;
@@ -154,7 +166,7 @@ int SavePage(const char* path, const PageFileFormat& format, const ImageBuffer& 
     request.quality = std::clamp(g_OutputJpegQuality, 1, 100);
     request.rows = SupplyOutputRows;
     request.userData = &rows;
-    return SaveImageArea(path, &request) == IMAGING_OK;
+    return ReplaceFileTrashingOld(path, WritePage, &request) == SAVE_WRITE_DONE;
 }
 
 template <typename Render> int WritePages(int32_t width, int32_t height, Render render) {

@@ -7,6 +7,7 @@
 #include "layer/layer_files.h"
 #include "layer/layered_composite.h"
 #include "layer/vector_file.h"
+#include "shell/interrupted_saves.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
@@ -119,16 +120,10 @@ int WriteLayerFileBlocks(const char* path, const LayerFileJob& job, int32_t* abo
     return AppendLayerHeaderBlock(path, kLayerThumbnailKind) && AppendLayerWindowBlock(path);
 }
 
-// A new file written beside the path takes its place only when it is whole.
-int WriteLayerFile(const char* path, void* context) {
-    std::string temporary = MakeTemporaryBeside(path);
-    if (temporary.empty()) return SAVE_WRITE_FAILED;
+int WriteLayerFile(const SaveTemporary& temporary, void* context) {
     int32_t abort = 0;
-    int written =
-        WriteLayerFileBlocks(temporary.c_str(), *static_cast<LayerFileJob*>(context), &abort) &&
-        std::rename(temporary.c_str(), path) == 0;
-    if (written) return SAVE_WRITE_DONE;
-    RemoveFile(temporary.c_str());
+    if (WriteLayerFileBlocks(temporary.path.c_str(), *static_cast<LayerFileJob*>(context), &abort))
+        return SAVE_WRITE_DONE;
     return abort ? SAVE_WRITE_STOPPED : SAVE_WRITE_FAILED;
 }
 
@@ -154,9 +149,9 @@ int SupplyImageRows(uint8_t* buffer, int32_t firstRow, int32_t rowCount, int32_t
     return 1;
 }
 
-int WriteTempPatternLayer(const char* path) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return 0;
+int WriteTempPatternLayer(const SaveTemporary& temporary, void*) {
+    FILE* file = std::fopen(temporary.path.c_str(), "wb");
+    if (!file) return SAVE_WRITE_FAILED;
     KitSaveRequest request;
     request.format = KIT_FORMAT_PCX;
     request.width = g_ImageWidth;
@@ -171,7 +166,7 @@ int WriteTempPatternLayer(const char* path) {
     SendToMain(UM_STATUS_CLEAR_NAME, 0, 0);
     TrailerRecord t = Trailer(kTempPatternLayerMarker, 1, g_ImageWidth, g_ImageHeight,
                               length + kTrailerRecordSize);
-    return FinishTrailerAppend(file, &t) && written;
+    return FinishTrailerAppend(file, &t) && written ? SAVE_WRITE_DONE : SAVE_WRITE_FAILED;
 }
 
 } // namespace
@@ -194,8 +189,8 @@ void SaveLayerFile(const char* path, char* pattern) {
     if (AcceptsPattern(pattern)) {
         // An existing file is replaced only through the verified backup.
         if (PathExists(path))
-            ReplaceFileSafely(path, WriteLayerFile, &job, kNoSaveBlocks);
-        else if (WriteLayerFile(path, &job) == SAVE_WRITE_FAILED)
+            ReplaceFileSafely(path, WriteLayerFile, &job);
+        else if (WriteFileBeside(path, WriteLayerFile, &job) == SAVE_WRITE_FAILED)
             ShowSaveText(kTextNotWritten);
     }
     SetCursor(cursor);
@@ -206,7 +201,7 @@ void SaveAllLayersFile(const char* path, char* pattern) {
     g_FrameRect = {0, 0, g_ImageWidth, g_ImageHeight};
     CursorHandle cursor = ShowWaitCursor();
     LayerFileJob job = {1};
-    if (AcceptsPattern(pattern) && WriteLayerFile(path, &job) == SAVE_WRITE_FAILED)
+    if (AcceptsPattern(pattern) && WriteFileBeside(path, WriteLayerFile, &job) == SAVE_WRITE_FAILED)
         ShowSaveText(kTextDiskFull);
     SetCursor(cursor);
     g_FrameRect = frame;
@@ -217,10 +212,7 @@ int SaveTempPatternLayer() {
     std::string path = folder + "/pattern.tmp";
     if (!CreateFolder(folder.c_str())) return 0;
     CursorHandle cursor = ShowWaitCursor();
-    std::string temporary = MakeTemporaryBeside(path.c_str());
-    int written = !temporary.empty() && WriteTempPatternLayer(temporary.c_str()) &&
-                  std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written && !temporary.empty()) RemoveFile(temporary.c_str());
+    int written = WriteFileBeside(path.c_str(), WriteTempPatternLayer, nullptr) == SAVE_WRITE_DONE;
     SetCursor(cursor);
     return written;
 }

@@ -2,6 +2,7 @@
 
 #include "drawarea/image_buffers.h"
 #include "file/floating_image.h"
+#include "file/safe_replace.h"
 #include "file/trailer_blocks.h"
 #include "file/window_block.h"
 #include "frame/frame_messages.h"
@@ -10,6 +11,7 @@
 #include "layer/pattern_layer_block.h"
 #include "layer/vector_render.h"
 #include "shell/alloc.h"
+#include "shell/interrupted_saves.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/shared_services.h"
@@ -40,17 +42,6 @@ int32_t g_VectorReadAbort = 0;
 
 } // namespace
 
-std::string MakeTemporaryBeside(const char* path) {
-    std::string name = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(name.data());
-    if (fd < 0) return "";
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    return name;
-}
-
 namespace {
 
 int WriteVectorBlocks(const char* path, int32_t* abort) {
@@ -58,6 +49,12 @@ int WriteVectorBlocks(const char* path, int32_t* abort) {
         return 0;
     if (!AppendPatternLayerBlock(path, KIT_FORMAT_PCX, 24, kObjectLayerSlot, abort)) return 0;
     return AppendVectorThumbnailBlock(path, THUMB_KIND_24_PADDED) && AppendWindowBlock(path);
+}
+
+int WriteVectorFile(const SaveTemporary& temporary, void*) {
+    int32_t abort = 0;
+    if (WriteVectorBlocks(temporary.path.c_str(), &abort)) return SAVE_WRITE_DONE;
+    return abort ? SAVE_WRITE_STOPPED : SAVE_WRITE_FAILED;
 }
 
 int IsTransparent(const uint8_t* p) {
@@ -144,15 +141,11 @@ int LoadedLayersSound(const LoadedLayerSet& set) {
 
 int SaveVectorImageFile(const char* path) {
     CursorHandle cursor = ShowWaitCursor();
-    int32_t abort = 0;
-    std::string temporary = MakeTemporaryBeside(path);
-    int written = !temporary.empty() && WriteVectorBlocks(temporary.c_str(), &abort);
-    if (written) written = std::rename(temporary.c_str(), path) == 0;
-    if (!written && !temporary.empty()) std::remove(temporary.c_str());
+    int result = WriteFileBeside(path, WriteVectorFile, nullptr);
     SetCursor(cursor);
-    if (!written && !abort)
+    if (result == SAVE_WRITE_FAILED)
         ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kTextNotWritten, "");
-    return written;
+    return result == SAVE_WRITE_DONE;
 }
 
 int AppendVectorThumbnailBlock(const char* path, int32_t kind) {

@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <string>
 
-// A new empty file beside the target, named as the settings writer names its temporaries
-// (the target's name, '.' and six characters); empty when none can be made.
-std::string MakeTemporaryBeside(const char* path);
-
 // Writes the frame into a temporary file beside the path and puts it in the path's place
 // once every block is whole. 1 when written; 0 after UI text 1367 when a block could not be
 // written, or after Esc without a message. A file that was at the path stays as it was.

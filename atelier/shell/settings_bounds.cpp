@@ -30,11 +30,21 @@ int64_t MemoryRequirementMB(const char* depthName, int32_t width, int32_t height
     return int64_t(DrawingAreaBytesNeeded(depthName, width, height, undoCount) / 1048576) + 5;
 }
 
-int DrawingAreaSizeAcceptable(int32_t width, int32_t height, int32_t undoCount) {
-    if (width < kMinDrawingAreaSide || height < kMinDrawingAreaSide) return 0;
-    if (width > kMaxImageSide || height > kMaxImageSide) return 0;
-    if (undoCount < kMinUndoCount || undoCount > kMaxUndoCount) return 0;
+int DrawingAreaSizeCheck(int32_t width, int32_t height, int32_t undoCount) {
+    if (width < kMinDrawingAreaSide || height < kMinDrawingAreaSide) return SIZE_BELOW_BOUNDS;
+    if (undoCount < kMinUndoCount || undoCount > kMaxUndoCount) return SIZE_BELOW_BOUNDS;
+    if (width > kMaxImageSide || height > kMaxImageSide) return SIZE_PAST_IMAGE_LIMIT;
     uint64_t pixelBytes = uint64_t(width) * (uint64_t(height) + 1) * kBytesPerPixel;
-    if (pixelBytes > kMaxImageBytes) return 0;
-    return DrawingAreaBytesNeeded("True Colour", width, height, undoCount) <= PhysicalMemoryBytes();
+    if (pixelBytes > kMaxImageBytes) return SIZE_PAST_IMAGE_LIMIT;
+    if (DrawingAreaBytesNeeded("True Colour", width, height, undoCount) > PhysicalMemoryBytes())
+        return SIZE_PAST_MEMORY;
+    return SIZE_ACCEPTED;
+}
+
+int DrawingAreaSizeAcceptable(int32_t width, int32_t height, int32_t undoCount) {
+    return DrawingAreaSizeCheck(width, height, undoCount) == SIZE_ACCEPTED;
+}
+
+uint64_t PhysicalMemoryMB() {
+    return PhysicalMemoryBytes() / 1048576;
 }

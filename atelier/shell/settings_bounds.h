@@ -22,3 +22,14 @@ int64_t MemoryRequirementMB(const char* depthName, int32_t width, int32_t height
 // and the image buffers accept it, and its "True Colour" memory fits into the machine's
 // physical memory, so that a stored size can never make every start fail.
 int DrawingAreaSizeAcceptable(int32_t width, int32_t height, int32_t undoCount);
+
+enum DrawingAreaSizeAnswer {
+    SIZE_ACCEPTED = 0,
+    SIZE_BELOW_BOUNDS = 1,     // a side under kMinDrawingAreaSide, or the undo count
+    SIZE_PAST_IMAGE_LIMIT = 2, // a side past kMaxImageSide, or a buffer past 4 GiB
+    SIZE_PAST_MEMORY = 3,      // more than the machine's physical memory
+};
+// Why DrawingAreaSizeAcceptable answers 0: a DrawingAreaSizeAnswer.
+int DrawingAreaSizeCheck(int32_t width, int32_t height, int32_t undoCount);
+// The machine's physical memory in MB.
+uint64_t PhysicalMemoryMB();

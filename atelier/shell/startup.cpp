@@ -10,6 +10,7 @@
 #include "knits2/knits2_mode.h"
 #include "shell/alloc.h"
 #include "shell/command_records.h"
+#include "shell/interrupted_saves.h"
 #include "shell/line_grid_mask.h"
 #include "shell/main_window.h"
 #include "shell/normal_command_set.h"
@@ -70,6 +71,7 @@ constexpr int kTextLanguageName = 7;
 bool g_ShutDownDone = false;
 
 void PrepareUsersAndSettings() {
+    RemoveInterruptedSaves();
     RemoveInterruptedSettingsSaves();
     RemoveInterruptedMaskSave();
     PrepareDefaultUserFolder();

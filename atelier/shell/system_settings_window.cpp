@@ -579,10 +579,36 @@ void WriteSettings(WindowHandle window) {
 
 // The bounds of the fields, and what the image buffers and the machine can hold, before
 // anything is freed: a refused size must never end the program.
+int32_t UndoLevelsOf(const Choice& c) {
+    return KnitWorkMode() ? 1 : c.undo;
+}
+
 bool ChoiceAcceptable(const Choice& c) {
     if (c.resolution < kMinResolution || c.resolution > kMaxResolution) return false;
-    int32_t levels = KnitWorkMode() ? 1 : c.undo;
-    return DrawingAreaSizeAcceptable(c.width, c.height, levels);
+    return DrawingAreaSizeAcceptable(c.width, c.height, UndoLevelsOf(c));
+}
+
+// Text 103 speaks of sizes too small; a size too large says what it is past.
+void WarnInvalidChoice(const Choice& c) {
+    int32_t levels = UndoLevelsOf(c);
+    int answer = DrawingAreaSizeCheck(c.width, c.height, levels);
+    if (answer == SIZE_PAST_IMAGE_LIMIT) {
+        ShowMessageBox(g_hMainWindow, MB_OK | MB_ICONWARNING | MB_TASKMODAL, nullptr,
+                       "Invalid settings!\n\nA draw area of %d x %d pixels is larger than one "
+                       "image may be: at most %d pixels a side and 4 GB of pixels.",
+                       c.width, c.height, kMaxImageSide);
+        return;
+    }
+    if (answer == SIZE_PAST_MEMORY) {
+        ShowMessageBox(g_hMainWindow, MB_OK | MB_ICONWARNING | MB_TASKMODAL, nullptr,
+                       "Invalid settings!\n\nA draw area of %d x %d pixels with %d undo levels "
+                       "needs %lld MB, more than the %llu MB of memory of this computer.",
+                       c.width, c.height, levels,
+                       (long long)MemoryRequirementMB("True Colour", c.width, c.height, levels),
+                       (unsigned long long)PhysicalMemoryMB());
+        return;
+    }
+    Warn(g_hMainWindow, MB_OK, kTextInvalidSettings);
 }
 
 void OnOk(WindowHandle window) {
@@ -593,7 +619,7 @@ void OnOk(WindowHandle window) {
         return;
     }
     if (!ChoiceAcceptable(c)) {
-        Warn(g_hMainWindow, MB_OK, kTextInvalidSettings);
+        WarnInvalidChoice(c);
         return;
     }
     if (!c.user.empty() && c.user != g_UserName) {

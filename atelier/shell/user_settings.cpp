@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/module.h"
+#include "shell/interrupted_saves.h"
 #include "shell/settings_sections.h"
 
 #include <algorithm>
@@ -194,18 +195,13 @@ void ParseSettingsColour(const char* text, uint8_t rgb[3]) {
 
 int ReplaceFileByWriter(const std::string& path, int (*writeContents)(int fd, void* context),
                         void* context) {
-    std::string name = path + ".XXXXXX";
-    std::vector<char> temporary(name.begin(), name.end());
-    temporary.push_back('\0');
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return 0;
-    struct stat old;
-    fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    int ok = writeContents(fd, context) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary.data(), path.c_str()) == 0;
-    if (!ok) unlink(temporary.data());
-    return ok;
+    SaveTemporary temporary;
+    if (!CreateSaveTemporary(path, &temporary)) return 0;
+    int written = writeContents(temporary.fd, context);
+    ReachSaveStep("written");
+    if (written) return PutSaveTemporaryInPlace(&temporary, path);
+    DiscardSaveTemporary(&temporary);
+    return 0;
 }
 
 int WriteFileDescriptorFully(int fd, const void* bytes, size_t count) {

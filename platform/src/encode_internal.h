@@ -53,11 +53,8 @@ bool HasOwnPaletteEncoder(int32_t format);
 int EncodePaletteFile(int32_t format, const SaveArea& area, std::string& out);
 // A 24-bit Sun raster, its length counting the rows' padding.
 int EncodeSunRaster24(const SaveArea& area, std::string& out);
-// Through ImageMagick: every other format, written to the path; reads the rows itself, in
-// batches.
-int SaveWithMagick(const char* path, const KitSaveRequest* request);
 namespace Magick {
 class Blob;
 }
-// The same into memory.
+// Through ImageMagick: every other format, into memory; reads the rows itself, in batches.
 int EncodeWithMagick(const KitSaveRequest* request, Magick::Blob* blob);

@@ -1,7 +1,6 @@
 // The formats ImageMagick writes. Rows go from the callback straight into the image's pixel
 // cache, one batch at a time, so no second copy of the area is made.
 #include "encode_internal.h"
-#include "file_write.h"
 #include "platform/imaging.h"
 
 #include <Magick++.h>
@@ -160,13 +159,6 @@ int EncodeWithMagick(const KitSaveRequest* request, Magick::Blob* blob) {
     } catch (const std::bad_alloc&) {
         return IMAGING_ERROR_NO_MEMORY;
     }
-}
-
-int SaveWithMagick(const char* path, const KitSaveRequest* request) {
-    Magick::Blob blob;
-    int result = EncodeWithMagick(request, &blob);
-    if (result != IMAGING_OK) return result;
-    return WriteFileWhole(path, blob.data(), blob.length());
 }
 
 int QuantiseSaveArea(SaveArea* area) {

@@ -4,6 +4,8 @@
 #include "file_write.h"
 #include "platform/imaging.h"
 
+#include <Magick++.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -147,20 +149,32 @@ void PutBe32(std::string& out, uint32_t value) {
         out.push_back(char(value >> shift & 0xFF));
 }
 
-int SaveImageArea(const char* path, const KitSaveRequest* request) {
-    if (!path || !*path) return IMAGING_ERROR_ARGUMENT;
+int EncodeImageArea(const KitSaveRequest* request, std::string* bytes) {
+    bytes->clear();
     int result = CheckRequest(request);
     if (result != IMAGING_OK) return result;
     KitSaveRequest asked = *request;
     if (IsOneBitFormat(asked.format)) asked.fileBits = 1;
-    if (!IsOwnFormat(asked.format) && !IsOwnPaletteSave(&asked) && !IsOwnSunRasterSave(&asked))
-        return SaveWithMagick(path, &asked);
-    std::string bytes;
     try {
-        result = EncodeOwn(&asked, bytes);
+        if (IsOwnFormat(asked.format) || IsOwnPaletteSave(&asked) || IsOwnSunRasterSave(&asked)) {
+            result = EncodeOwn(&asked, *bytes);
+        } else {
+            Magick::Blob blob;
+            result = EncodeWithMagick(&asked, &blob);
+            if (result == IMAGING_OK)
+                bytes->assign(static_cast<const char*>(blob.data()), blob.length());
+        }
     } catch (const std::bad_alloc&) {
-        return IMAGING_ERROR_NO_MEMORY;
+        result = IMAGING_ERROR_NO_MEMORY;
     }
+    if (result != IMAGING_OK) bytes->clear();
+    return result;
+}
+
+int SaveImageArea(const char* path, const KitSaveRequest* request) {
+    if (!path || !*path) return IMAGING_ERROR_ARGUMENT;
+    std::string bytes;
+    int result = EncodeImageArea(request, &bytes);
     if (result != IMAGING_OK) return result;
     return WriteFileWhole(path, bytes.data(), bytes.size());
 }

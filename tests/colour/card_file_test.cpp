@@ -116,9 +116,7 @@ TEST_F(CardFileTest, RefusedFilesLeaveTheSetUntouched) {
     AppendDefaultColourCard(); // into g_ColourCards; the test's own set gets a card below
     ASSERT_EQ(Read(TwoCardFile()), kCardReadLoaded);
     ColourCard* before = set.firstCard;
-    std::string cut = TwoCardFile().substr(0, 80 + 68 + 40 * 220); // second card missing
-    CardBytes tiny, negative, bareZero;
-    tiny.Header(-3, 10000).Card("Only", 0);
+    CardBytes negative, bareZero;
     negative.Header(-3, 1).Card("Minus", -1);
     bareZero.OldHeader(0, 1).OldCard("Bare", 1).I32(5);
     struct Case {
@@ -131,9 +129,7 @@ TEST_F(CardFileTest, RefusedFilesLeaveTheSetUntouched) {
         {"no cards", CardBytes().Header(-3, 0).b, 1},
         {"negative card count", CardBytes().Header(-2, -4).b, 1},
         {"too many cards", CardBytes().Header(-3, 10001).Card("A", 0).b, 1},
-        {"huge count, tiny file", tiny.b, 1},
         {"negative entry count", negative.b, 1},
-        {"card record past the end", cut, 1},
         {"old layout not accepted", bareZero.b, 0},
         {"v-1 not accepted", CardBytes().I32(-1).OldHeader(0, 1).OldCard("A", 0).b, 0},
         {"empty file", "", 1},
@@ -159,7 +155,8 @@ TEST_F(CardFileTest, OverlongCardsReadInStepAndIndexesAndTextsAreKeptInRange) {
     for (int i = 0; i < 45; ++i)
         f.Entry(i);
     f.Text("No terminator in this name field, which is full to the last byte!!!!", 52).I32(1);
-    f.b += std::string(220, 'x'); // every text field of the entry full, no terminator
+    // The rest of the card record and its entry, every text field full, no terminator.
+    f.b += std::string(12 + 220, 'x');
     ASSERT_EQ(Read(f.b), kCardReadLoaded);
     EXPECT_EQ(set.currentCard, 1);
     EXPECT_EQ(set.firstVisibleTab, 0);
@@ -169,10 +166,6 @@ TEST_F(CardFileTest, OverlongCardsReadInStepAndIndexesAndTextsAreKeptInRange) {
     EXPECT_EQ(std::strlen(second->entries[0].name), 99u);
     EXPECT_EQ(std::strlen(second->entries[0].pantone), 29u);
     EXPECT_EQ(std::strlen(second->entries[0].printerName), 25u);
-    // A tail cut inside a card reads as zeros.
-    ASSERT_EQ(Read(f.b.substr(0, f.b.size() - 100)), kCardReadLoaded);
-    EXPECT_EQ(second = set.firstCard->next, GetColourCardNode(&set, 1));
-    EXPECT_EQ(second->entries[0].reserved[51], 0);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "colour/colour_card_file.h"
+#include "colour/colour_convert.h"
 #include "colour/colour_settings.h"
 #include "shell/user_settings.h"
 
@@ -33,6 +34,7 @@ struct CardFileTest : ::testing::Test {
     void TearDown() override {
         FreeColourCards(&set);
         std::filesystem::remove_all(root);
+        GetIccProfilePaths(); // none: a test may have copied some into root
         g_UserName = kDefaultUserName;
         g_LastPrinterName[0] = 0;
     }
@@ -50,6 +52,16 @@ struct CardFileTest : ::testing::Test {
         return ReadColourCardFile((user + "in.ccf").c_str(), &set, acceptOld, confirm);
     }
 };
+
+// The colour profiles of the build's program folder, copied into a test's own program folder
+// (root), so that the cards the test's windows write stay there too.
+inline void CopyShippedProfiles(const std::string& root) {
+    std::filesystem::path to = std::filesystem::path(root) / "colour profiles";
+    std::filesystem::remove_all(to);
+    std::filesystem::copy(std::filesystem::path(ATELIER_BIN_DIR) / "colour profiles", to);
+    SetProgramDir(root.c_str());
+    GetIccProfilePaths();
+}
 
 // Little-endian bytes of the card layouts.
 struct CardBytes {

@@ -26,6 +26,11 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,6 +41,7 @@ struct MainRecord {
     int boxes = 0;       // message boxes answered
     int answersLeft = 0; // boxes still to answer
     int answer = IDYES;
+    std::vector<std::string> texts; // of the boxes answered
     std::vector<uint32_t> picked;
     std::vector<int> penChanges;
     Rect backgroundSwatch = {};  // screen rectangles of the stand-in swatches
@@ -49,12 +55,17 @@ LRESULT SwatchHit(const Rect& swatch, LPARAM lp) {
 
 LRESULT MainProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
     switch (m) {
-    case kAnswerBoxes:
+    case kAnswerBoxes: {
+        char text[4096];
+        bool open = ReadMessageBoxText(text, sizeof text);
         // A box without the answer's button (OK only) takes OK.
-        if (AnswerMessageBox(s_main.answer) || AnswerMessageBox(IDOK))
+        if (AnswerMessageBox(s_main.answer) || AnswerMessageBox(IDOK)) {
             --s_main.answersLeft, ++s_main.boxes;
+            if (open) s_main.texts.push_back(text);
+        }
         if (s_main.answersLeft > 0) PostMessage(w, kAnswerBoxes, 0, 0);
         return 0;
+    }
     case UM_SET_CURRENT_COLOUR:
     case UM_COLOURBOX_BACKUP_CARDS:
         return SendMessage(g_hColourBoxArea, m, wp, lp);
@@ -319,13 +330,10 @@ TEST_F(ColourBoxTest, ChipTooltipsShowRgbOrCmyk) {
     EXPECT_EQ(tip(3), "Sky  10-20-30  (P):10-20-99 ");
     g_CmykColourModel = 1;
     EXPECT_EQ(tip(2), "Sky  10-20-30 "); // no profiles in this program folder: RGB
-    SetProgramDir(ATELIER_BIN_DIR);
-    GetIccProfilePaths();
+    CopyShippedProfiles(root);
     std::string cmyk = tip(2);
     g_CmykColourModel = 0;
     EXPECT_EQ(std::count(cmyk.begin(), cmyk.end(), '-'), 3) << cmyk;
-    SetProgramDir(root.c_str());
-    GetIccProfilePaths();
 }
 
 TEST_F(ColourBoxTest, ExtractThisColorTakesTheTableOfTheWorkMode) {
@@ -553,8 +561,7 @@ TEST_F(ColourInformationTest,
 }
 
 TEST_F(ColourInformationTest, CmykKeepsUneditedBytesAndConvertsEditedPercentages) {
-    SetProgramDir(ATELIER_BIN_DIR);
-    GetIccProfilePaths();
+    CopyShippedProfiles(root);
     g_CmykColourModel = 1;
     Open();
     *Entry(0, 4) = Chip(0, 0, 0); // the profiles move black to a dark grey
@@ -574,8 +581,6 @@ TEST_F(ColourInformationTest, CmykKeepsUneditedBytesAndConvertsEditedPercentages
     EXPECT_EQ(e->printer[2], r);
     EXPECT_EQ(e->printer[1], g);
     EXPECT_EQ(e->printer[0], b);
-    SetProgramDir(root.c_str());
-    GetIccProfilePaths();
 }
 
 TEST_F(ColourInformationTest, ReplacedCardsAndAChipClickCloseItWithoutStoring) {
@@ -597,4 +602,112 @@ TEST_F(ColourInformationTest, ReplacedCardsAndAChipClickCloseItWithoutStoring) {
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_NE(std::string(Entry(0, 9)->name), "Stale");
     RightClick(ChipPoint(9)); // closed with the pane
+}
+
+namespace {
+
+std::string CardFile(int cards) {
+    CardBytes f;
+    f.Header(-3, cards);
+    for (int c = 0; c < cards; ++c) {
+        f.Card(("Card " + std::to_string(c)).c_str(), 40);
+        for (int i = 0; i < 40; ++i)
+            f.Entry(c * 40 + i);
+    }
+    return f.b;
+}
+
+const size_t kCardBytes = 68 + 40 * 220;
+
+} // namespace
+
+// Bytes missing at the end read as zeros, cards that would begin after the end are left
+// out, and the designer is told once. A file that cannot be read is never rewritten.
+TEST_F(ColourBoxTest, ACardFileCutShortKeepsTheCardsItHolds) {
+    std::string whole = CardFile(3);
+    std::string path = user + "clrcards";
+    struct Case {
+        size_t length;
+        int cards;
+    } cases[] = {{80 + 2 * kCardBytes + 68 + 2 * 220 + 100, 3}, {80 + kCardBytes, 1}, {60, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        s_main = {};
+        std::string cut = whole.substr(0, c.length);
+        Put(path, cut);
+        AnswerBoxes(1, IDOK);
+        Open();
+        ASSERT_EQ(s_main.texts.size(), 1u);
+        if (c.cards > 0) {
+            EXPECT_EQ(s_main.texts[0], "The colour card file\n" + path +
+                                           "\nis cut short: " + std::to_string(c.cards) +
+                                           " of its 3 cards are read, and what is missing of "
+                                           "the last one is left empty.");
+            ASSERT_EQ(g_ColourCards.cardCount, c.cards);
+            ColourCard* last = GetColourCardNode(&g_ColourCards, c.cards - 1);
+            EXPECT_STREQ(last->name, ("Card " + std::to_string(c.cards - 1)).c_str());
+            EXPECT_STREQ(last->entries[1].name,
+                         ("chip " + std::to_string(c.cards * 40 - 39)).c_str());
+            if (c.cards == 3) {
+                EXPECT_STREQ(last->entries[2].name, "chip 82");
+                EXPECT_STREQ(last->entries[3].name, "");
+            }
+            EXPECT_EQ(Bytes(path).size(), 80 + c.cards * kCardBytes);
+        } else {
+            // A default card to work with, and the file left alone.
+            EXPECT_EQ(s_main.texts[0], "The colour card file\n" + path +
+                                           "\ncannot be read. It is left as it is until the "
+                                           "cards are changed; a copy of it is kept in "
+                                           "color_cards/bak.");
+            EXPECT_EQ(g_ColourCards.cardCount, 1);
+            EXPECT_EQ(Bytes(path), cut);
+        }
+        DestroyWindow(box);
+        if (c.cards == 0) {
+            EXPECT_EQ(Bytes(path), cut);
+        }
+        EXPECT_EQ(s_main.texts.size(), 1u);
+        std::filesystem::remove_all(user + "color_cards");
+    }
+}
+
+// A file-size limit makes the writes fail even for root.
+TEST_F(ColourBoxTest, AFailedCardWriteIsToldOncePerChangeNamingTheFolderAndKeepsTheOldFile) {
+    Put(user + "clrcards", CardFile(1));
+    Open();
+    std::string before = Bytes(user + "clrcards");
+    ColourEntry chip = Chip(1, 2, 3);
+    // Chips stored under a file-size limit (the test's own output waits until it is lifted).
+    auto storeFailing = [&](int first, int count) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = {64, old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+        for (int slot = first; slot < first + count; ++slot)
+            SendMessage(box, UM_COLOURBOX_STORE_COLOURS, MakeWParam(1, slot), LPARAM(&chip));
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, SIG_DFL);
+    };
+    // One change: a colour extraction stores its chips one message each.
+    AnswerBoxes(1, IDOK);
+    storeFailing(0, 5);
+    ASSERT_EQ(s_main.texts.size(), 1u);
+    std::string folder = user.substr(0, user.size() - 1);
+    EXPECT_EQ(s_main.texts[0], "The colour cards could not be saved in the folder\n" + folder +
+                                   "\n\nThe file there still holds the cards as they were before "
+                                   "this change. Please check that the disk is not full and "
+                                   "that the folder may be written.");
+    EXPECT_EQ(Bytes(user + "clrcards"), before);
+    // The designer's next change, a moment later, is told of again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    AnswerBoxes(1, IDOK);
+    storeFailing(5, 1);
+    EXPECT_EQ(s_main.texts.size(), 2u);
+    // Once a write goes through, the next failure is told at once.
+    SendMessage(box, UM_COLOURBOX_STORE_COLOURS, MakeWParam(1, 6), LPARAM(&chip));
+    EXPECT_NE(Bytes(user + "clrcards"), before);
+    AnswerBoxes(1, IDOK);
+    storeFailing(7, 1);
+    EXPECT_EQ(s_main.texts.size(), 3u);
 }

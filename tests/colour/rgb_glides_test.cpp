@@ -57,8 +57,10 @@ struct RgbGlides : ColourToolTest {
     }
     static uint32_t Current() { return EntryColourRef(g_CurrentColourEntry.screen); }
     static uint32_t Previous() { return EntryColourRef(g_PreviousColour.screen); }
-    static void UseShippedProfiles() {
-        SetProgramDir(ATELIER_BIN_DIR);
+    // Copied into the test's own program folder, so that the cards written stay there too.
+    void UseShippedProfiles() {
+        std::filesystem::path to = std::filesystem::path(root) / "colour profiles";
+        std::filesystem::copy(std::filesystem::path(ATELIER_BIN_DIR) / "colour profiles", to);
         GetIccProfilePaths();
     }
     static void PressAt(WindowHandle lever, const Rect& r) {

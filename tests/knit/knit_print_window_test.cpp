@@ -22,6 +22,7 @@
 #include "shell/command_records.h"
 #include "shell/settings_sections.h"
 #include "shell/ui_metrics.h"
+#include "shell/user_settings.h"
 #include "tools/pen_state.h"
 
 #include "platform/controls.h"
@@ -33,9 +34,14 @@
 #include "platform/timer.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -631,6 +637,61 @@ TEST_F(KnitPrintWindow, PageFilesAreNamedByPageAndFailuresAreReported) {
                     }}});
     EXPECT_EQ(WriteGraphPageFiles(g), 0);
     EXPECT_NE(shown.find("pages.xyz"), std::string::npos) << shown;
+    g_OutputFileName[0] = 0;
+}
+
+} // namespace
+
+namespace {
+
+// A page written over an old file of its name: the new page in place, the old one in the
+// trash; under a file-size limit the old one stays and the failure is told.
+TEST_F(KnitPrintWindow, APageWrittenAgainSendsTheOldOneToTheTrashOnlyOnceItIsInPlace) {
+    FramedDesign();
+    g_OutputResolution = 100;
+    GraphLayout g = GraphLifeSize({100, 100, 200, 200}, 8.0, 11.43, 10, 10);
+    g_OutputPageWidth = 1000;
+    g_OutputPageHeight = 1000;
+    std::string path = (folder / "page.png").string();
+    std::snprintf(g_OutputFileName, sizeof g_OutputFileName, "%s", path.c_str());
+    // The trash and the program folder's Temp of the test's own.
+    const char* data = getenv("XDG_DATA_HOME");
+    std::string savedData = data ? data : "", savedProgramDir = g_ProgramDir;
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    std::filesystem::create_directories(folder / "program");
+    SetProgramDir((folder / "program").c_str());
+    std::ofstream(path, std::ios::binary) << "old page";
+    ASSERT_EQ(WriteGraphPageFiles(g), 1);
+    ImageFileInfo info;
+    EXPECT_EQ(ReadImageFileInfo(path.c_str(), &info), IMAGING_OK);
+    std::ifstream trashed(folder / "data/Trash/files/page.png", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(trashed), {}), "old page");
+
+    std::ofstream(path, std::ios::binary) << "old page";
+    std::string shown;
+    AnswerByTitle({{nullptr, [&](WindowHandle) {
+                        char text[512];
+                        ReadMessageBoxText(text, sizeof text);
+                        shown = text;
+                        AnswerMessageBox(IDOK);
+                    }}});
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = {64, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    int written = WriteGraphPageFiles(g);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(written, 0);
+    EXPECT_NE(shown.find("page.png"), std::string::npos) << shown;
+    std::ifstream kept(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old page");
+    if (data)
+        setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    g_ProgramDir = savedProgramDir;
     g_OutputFileName[0] = 0;
 }
 

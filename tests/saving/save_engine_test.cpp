@@ -221,7 +221,7 @@ TEST_F(SaveTest, FailedBackupKeepsTheOldFile) {
     EXPECT_EQ(ReadFileBytes(Path("old.png")), "old picture");
 }
 
-TEST_F(SaveTest, FailedOverwriteKeepsTheOldFileAndItsBackup) {
+TEST_F(SaveTest, FailedOverwriteKeepsTheOldFileAndNoBackup) {
     // MS Paint's sides are 16-bit.
     UseImage(65536, 1, 2);
     DescribeFrame();
@@ -232,7 +232,7 @@ TEST_F(SaveTest, FailedOverwriteKeepsTheOldFileAndItsBackup) {
     ASSERT_EQ(g_BoxTexts.size(), 1u);
     EXPECT_EQ(g_BoxTexts[0], UiText(1375));
     EXPECT_EQ(ReadFileBytes(Path("old.msp")), "old picture");
-    EXPECT_EQ(ReadFileBytes(g_ProgramDir + "Temp/old.msp"), "old picture");
+    EXPECT_TRUE(fs::is_empty(g_ProgramDir + "Temp"));
     EXPECT_EQ(TrashCount(), 0);
 }
 

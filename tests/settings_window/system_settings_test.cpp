@@ -378,22 +378,37 @@ TEST_F(SystemSettingsTest, OkRefusesValuesBelowTheBoundsAndAcceptsTheBounds) {
     }
 }
 
-// Answered No, any of these would free the image and then fail to allocate the new one.
+// Answered No, any of these would free the image and then fail to allocate the new one. A
+// size too large says what it is past; text 103 is about sizes too small.
 TEST_F(SystemSettingsTest, OkRefusesSizesTheImageCannotHoldBeforeFreeingAnything) {
+    const std::string pastLimit = "Invalid settings!\n\nA draw area of %d x %d pixels is larger "
+                                  "than one image may be: at most 99999 pixels a side and 4 GB "
+                                  "of pixels.";
+    // 37000 x 37000 fits into 4 GiB, but not with ten undo copies into this machine.
+    const std::string pastMemory = "Invalid settings!\n\nA draw area of %d x %d pixels with 10 "
+                                   "undo levels needs 57450 MB, more than the " +
+                                   std::to_string(PhysicalMemoryMB()) +
+                                   " MB of memory of this computer.";
     struct Case {
-        int width, height, resolution;
-    } cases[] = {{99999, 99999, 300}, // a pixel buffer past 4 GiB
-                 {40000, 40000, 300},
-                 {99999, 15000, 300},
-                 {1000, 1000, 100000}};
+        int width, height, resolution, undo;
+        std::string text;
+    } cases[] = {{99999, 99999, 300, 1, pastLimit}, // a pixel buffer past 4 GiB
+                 {40000, 40000, 300, 1, pastLimit},
+                 {99999, 15000, 300, 1, pastLimit},
+                 {37000, 37000, 300, 10, pastMemory},
+                 {1000, 1000, 100000, 1, UiText(103)}};
     uint8_t* bits = g_ImageBits;
     for (const Case& c : cases) {
+        if (c.undo == 10 && PhysicalMemoryMB() >= 57445) continue;
         Type(kSettingsWidthField, c.width);
         Type(kSettingsHeightField, c.height);
         Type(kSettingsResolutionField, c.resolution);
+        Type(kSettingsUndoField, c.undo);
         EXPECT_EQ(PressOk({IDNO}), 1u) << c.width << " x " << c.height;
         ASSERT_EQ(s_shown.size(), 1u);
-        EXPECT_EQ(s_shown[0], UiText(103)) << c.width << " x " << c.height;
+        char expected[512];
+        std::snprintf(expected, sizeof expected, c.text.c_str(), c.width, c.height);
+        EXPECT_EQ(s_shown[0], expected) << c.width << " x " << c.height;
         EXPECT_EQ(g_ImageBits, bits);
         EXPECT_EQ(g_ImageWidth, 1000);
         EXPECT_EQ(g_ImageHeight, 1000);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The kit's format codes.
 enum KitFormat {
@@ -61,3 +62,6 @@ constexpr int32_t kMacPaintHeight = 720;
 // failure, or when the callback stops, nothing is left at the path unless a file was there
 // before, which stays as it was.
 int SaveImageArea(const char* path, const KitSaveRequest* request);
+// The bytes SaveImageArea would write, for a caller that writes the file itself; answers as
+// SaveImageArea does, and leaves bytes empty on failure.
+int EncodeImageArea(const KitSaveRequest* request, std::string* bytes);
