@@ -911,7 +911,10 @@ LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wPara
         SetTimer(window, kBlinkTimer, 500);
         return 0;
     case UM_COLOURBOX_SET_MODE:
-        return SetExtractMode(wParam, lParam), 0;
+        SetExtractMode(wParam, lParam);
+        // The buttons of the mode left behind stand elsewhere: the whole area is painted anew.
+        InvalidateRect(window, nullptr, true);
+        return 0;
     case UM_COLOURBOX_SHOW_PEN_WIDTH:
         g_PenWidth = int32_t(wParam);
         return ShowPenWidth(window), 0;

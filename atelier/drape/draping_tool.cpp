@@ -138,8 +138,12 @@ void AddEdgePoint(Point p) {
     if (n > 0) DrawOverlaySegment(g_DrapeViewWindow, points[n - 1], points[n], g_DrapeShapeSpans);
 }
 
+// Where the press that picked the grid point was: a release elsewhere ends a drag.
+Point s_GridPickPoint = {0, 0};
+
 void PickGridPoint(Point p) {
     if (!g_DrapePartGrid[g_DrapeCurrentPart]) return;
+    s_GridPickPoint = p;
     g_DrapeDragGridIndex = FindNearestGridPoint(p.x, p.y);
     g_DrapeDragPosition = GridPointAt(g_DrapeDragGridIndex);
     // The tool draws the picked point's links as rubber bands.
@@ -358,6 +362,15 @@ LRESULT MouseMove(WindowHandle window, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+// A press, a drag and a release put the point down where it was let go, as a click, a move
+// and a second click do; a release where the press was leaves the point following the mouse.
+LRESULT LeftButtonUp(WindowHandle window, LPARAM lParam) {
+    Point p = MouseImagePoint(window, lParam);
+    if (g_ToolState != 8 || (p.x == s_GridPickPoint.x && p.y == s_GridPickPoint.y)) return 0;
+    if (!IsOutside(p)) PutGridPointDown(p);
+    return 0;
+}
+
 LRESULT RightButtonDown() {
     const Rect& o = g_DrapePreviewRect;
     switch (g_ToolState) {
@@ -473,6 +486,8 @@ LRESULT DrapingProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM
         return EndCommand(wParam);
     case WM_LBUTTONDOWN:
         return LeftButton(window, lParam);
+    case WM_LBUTTONUP:
+        return LeftButtonUp(window, lParam);
     case WM_MOUSEMOVE:
         return MouseMove(window, wParam, lParam);
     case WM_RBUTTONDOWN:

@@ -1,5 +1,6 @@
 #include "repeat/repeat_tool.h"
 
+#include "layer/layer_table.h"
 #include "layer/object_transforms.h"
 #include "layer/vector_render.h"
 #include "repeat/repeat_readout.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 Rect g_RepeatRect = {-1, 0, 0, 0};
 int32_t g_RepeatDropShiftMode = 0;
@@ -332,19 +334,47 @@ void UpdateDropShiftValue() {
     g_DropShiftValue = int32_t(size * g_DropRepeatShownPercent * 0.01);
 }
 
+// Vector Mode shows the base with the objects over it: the preview repeats the objects' pixels
+// over the repeated base, as the commit's clones will lie. The rule reads the image buffer, so
+// it runs a second time with the object layer's pixels in its place.
+template <PreviewRowRule kRule>
+void WithObjectsRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    kRule(left, y, count, out);
+    uint8_t* objects = g_LayerTable[kObjectLayerSlot].bits;
+    if (!objects) return;
+    static std::vector<uint8_t> s_ObjectRow;
+    s_ObjectRow.resize(size_t(count) * kBytesPerPixel);
+    uint8_t* base = g_ImageBits;
+    g_ImageBits = objects;
+    kRule(left, y, count, s_ObjectRow.data());
+    g_ImageBits = base;
+    Colour g = g_LayerGroundColour;
+    const uint8_t ground[3] = {ColourBlue(g), ColourGreen(g), ColourRed(g)};
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* p = &s_ObjectRow[size_t(i) * kBytesPerPixel];
+        if (std::memcmp(p, ground, 3) != 0) std::memcpy(out + size_t(i) * kBytesPerPixel, p, 3);
+    }
+}
+
+PreviewRowRule ShownRule(PreviewRowRule rule) {
+    if (g_WorkMode != 4) return rule;
+    return rule == DropRowRule ? WithObjectsRowRule<DropRowRule>
+                               : WithObjectsRowRule<RegularRowRule>;
+}
+
 void DrawRepeat(WindowHandle window, Rect r) {
     // The knit preview engine draws Knit S1's cell levels and Knit S2's cell views.
     if (DrawKnitToolPreview(window, r, KnitRepeatRule)) return;
     BuildTileRuns(g_FrameRect);
     // The scaled views take a whole row of runs and sample it: a rule call per window pixel
     // costs more than the row.
-    DrawToolPreviewByRows(window, r, RegularRowRule);
+    DrawToolPreviewByRows(window, r, ShownRule(RegularRowRule));
 }
 
 void DrawDropRepeat(WindowHandle window, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (DrawKnitToolPreview(window, {left, top, right, bottom}, KnitRepeatAreaRule)) return;
     BuildTileRuns(g_FrameRect);
-    DrawToolPreviewByRows(window, {left, top, right, bottom}, DropRowRule);
+    DrawToolPreviewByRows(window, {left, top, right, bottom}, ShownRule(DropRowRule));
 }
 
 void CommitRepeat(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -42,6 +42,12 @@ enum ProgramText : int {
     kOwnTextDamagedLayerFile,
     kOwnTextNoPatternPicture,
     kOwnTextVectorEntryLosesChanges,
+    kOwnTextPictureDamaged,
+    kOwnTextPictureTooLarge,
+    kOwnTextPictureNoMemory,
+    kOwnTextPictureNotOpened,
+    kOwnTextNotAPicture,
+    kOwnTextMacPaintTooLarge,
     kProgramTextEnd
 };
 

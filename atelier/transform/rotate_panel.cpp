@@ -63,7 +63,7 @@ int ClockwiseFieldX(int left) {
 }
 
 // Wide enough for the widest angle the painter writes, "360.00", in the UI font: the design's
-// 25 units cut it with the wider substitute font.
+// 25 units cut it with the wider substitute font. The edit's frame and inner margins take 8.
 int FieldWidth(WindowHandle panel) {
     Size extent = {0, 0};
     if (DcHandle dc = GetWindowDc(panel)) {
@@ -72,7 +72,7 @@ int FieldWidth(WindowHandle panel) {
         SelectObject(dc, previous);
         ReleaseWindowDc(panel, dc);
     }
-    return std::max(ScaleX(25), int(extent.cx) + 6);
+    return std::max(ScaleX(25), int(extent.cx) + 8);
 }
 
 // Plain edit fields: the panels' subclass gives the focus straight back, so nothing could be

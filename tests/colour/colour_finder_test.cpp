@@ -60,6 +60,20 @@ struct ColourFinderTest : LibraryWindowTest {
     }
 };
 
+TEST_F(ColourFinderTest, TheWindowHoldsItsChipsAndRadiosAtBothScreenSizes) {
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        WindowHandle window = Open(128, 128, 128);
+        ASSERT_TRUE(window);
+        Rect client;
+        GetClientRect(window, &client);
+        EXPECT_TRUE(Inside(ScaledRect(16, 51, 8 * 63 + 55, 17 * 30), client)) << width;
+        EXPECT_TRUE(ChildrenOutside(window).empty()) << width;
+        ColourFinderProc(nullptr, UM_COMMAND_END, 0, 0);
+    }
+    SetUiMetrics(1024, 768);
+}
+
 TEST_F(ColourFinderTest, ClicksPickAndRecentreChips) {
     WindowHandle w = Open(128, 128, 128);
     ASSERT_NE(w, nullptr);

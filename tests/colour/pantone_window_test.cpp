@@ -56,6 +56,27 @@ struct PantoneTest : LibraryWindowTest {
     }
 };
 
+// At the larger screen the contents grow with the scale, and so does the window around them.
+TEST_F(PantoneTest, TheWindowHoldsItsButtonsAndFieldsAtBothScreenSizes) {
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        Open(40);
+        Rect client;
+        GetClientRect(window, &client);
+        const PantoneLayout& l = g_PantoneLayout;
+        for (const Rect& r : l.stepButtons)
+            EXPECT_TRUE(Inside(r, client)) << width;
+        for (const Rect& r : {l.pageField, l.numberField, l.nameField, l.numberSearch, l.nameSearch,
+                              l.searchFrame, l.print, l.exit})
+            EXPECT_TRUE(Inside(r, client))
+                << width << ": " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+        EXPECT_TRUE(ChildrenOutside(window).empty()) << width;
+        DestroyWindow(window);
+        window = nullptr;
+    }
+    SetUiMetrics(1024, 768);
+}
+
 TEST_F(PantoneTest, TooShortOrMissingLibraryShowsTheWarning) {
     for (int pages : {0, 4}) {
         if (pages) Put(user + "pantsty.lib", LibraryText(pages));

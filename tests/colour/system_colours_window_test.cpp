@@ -38,6 +38,21 @@ TEST_F(SystemColoursTest, MissingLibraryShowsTheWarningAndNoWindow) {
     EXPECT_EQ(s_boxesAnswered, before + 1);
 }
 
+// The page area, the page field and the buttons beside them lie in the window at both sizes.
+TEST_F(SystemColoursTest, TheWindowHoldsItsPagesAndFieldAtBothScreenSizes) {
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        Open(3);
+        Rect client;
+        GetClientRect(window, &client);
+        EXPECT_TRUE(Inside(ScaledRect(16, 27, 7 * 63 + 55, 16 * 30), client)) << width;
+        EXPECT_TRUE(ChildrenOutside(window).empty()) << width;
+        DestroyWindow(window);
+        window = nullptr;
+    }
+    SetUiMetrics(1024, 768);
+}
+
 TEST_F(SystemColoursTest, PageFieldTakesOnlyPagesOfTheLibrary) {
     Open(6);
     struct Case {

@@ -14,6 +14,7 @@
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/paint.h"
+#include "platform/test_input.h"
 
 #include <algorithm>
 
@@ -78,6 +79,39 @@ class DrapeEditorTest : public DrapeModeTest {
         DispatchPendingMessages(1000);
         EXPECT_EQ(before, Shown(size)) << step;
     }
+    // The pentagon's Area and its basic shape, through the panel.
+    void BuildShape() {
+        DrawPentagon();
+        Control(100);
+        PressSlot(1);
+        for (Point p : {Point{10, 20}, Point{10, 8}})
+            Click(p);
+        PressF1();
+        Click({30, 8});
+        PressF1();
+        Click({30, 20});
+        PressF1();
+        PressF1();
+        ASSERT_NE(g_DrapePartGrid[0], nullptr);
+    }
+    // The panel's own surface, as shown and as a fresh paint gives it.
+    static std::vector<Colour> PanelSurface() {
+        Rect r;
+        GetClientRect(g_hFunctionStatusArea, &r);
+        std::vector<Colour> colours;
+        DcHandle dc = GetWindowDc(g_hFunctionStatusArea);
+        for (int32_t y = 0; y < r.bottom; ++y)
+            for (int32_t x = 0; x < r.right; ++x)
+                colours.push_back(GetPixelColour(dc, x, y));
+        ReleaseWindowDc(g_hFunctionStatusArea, dc);
+        return colours;
+    }
+    static std::vector<Colour> RepaintedPanelSurface() {
+        InvalidateRect(g_hFunctionStatusArea, nullptr, true);
+        UpdateWindow(g_hFunctionStatusArea);
+        return PanelSurface();
+    }
+    Point WindowPoint(Point image) const { return {image.x - origin.x, image.y - origin.y}; }
     Size pictureSize = {40, 30};
     Point origin;
 };
@@ -284,6 +318,49 @@ TEST_F(DrapeEditorTest, GridSizesThatAreNotOneToThirtyThreeAreRefused) {
     EXPECT_EQ(g_DrapeGridColumns[0], 6);
     Control(IDCANCEL);
     EXPECT_EQ(g_DrapeEditorState, 0);
+}
+
+TEST_F(DrapeEditorTest, EachSubStateRepaintsThePanelWithoutTheIdleButtons) {
+    BuildShape();
+    struct Case {
+        int slot, state, end;
+    } cases[] = {{2, 3, 106}, {3, 4, 102}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        std::vector<Colour> idle = PanelSurface();
+        int left = c.slot % 2 ? 140 : 20, top = 28 * (c.slot / 2);
+        Point p = {ScaleX(left) + 10, ScaleY(top) + 5};
+        ASSERT_TRUE(TestClick(g_hFunctionStatusArea, p));
+        DispatchPendingMessages(1000);
+        ASSERT_EQ(g_DrapeEditorState, c.state);
+        std::vector<Colour> shown = PanelSurface();
+        EXPECT_NE(shown, idle);
+        EXPECT_TRUE(shown == RepaintedPanelSurface());
+        Control(c.end);
+        ASSERT_EQ(g_DrapeEditorState, 0);
+    }
+}
+
+TEST_F(DrapeEditorTest, AReshapeDraggedWithTheButtonHeldPutsThePointWhereItWasLetGo) {
+    BuildShape();
+    PressSlot(3);
+    ASSERT_EQ(g_ToolState, 7);
+    // The grid's corner at the shape's first point, dragged two pixels right and down.
+    const DrapePoint corner = g_DrapePartGrid[0][0];
+    Point from = {int32_t(corner.x), int32_t(corner.y)}, to = {from.x + 2, from.y + 2};
+    ASSERT_TRUE(TestMove(g_hDrawArea, WindowPoint(from)));
+    ASSERT_TRUE(TestDrag(g_hDrawArea, WindowPoint(from), WindowPoint(to)));
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_ToolState, 7) << "put down";
+    Control(102);
+    EXPECT_EQ(g_DrapePartGrid[0][0].x, to.x);
+    EXPECT_EQ(g_DrapePartGrid[0][0].y, to.y);
+    // A press and release on one spot still picks the point for a click to put down.
+    PressSlot(3);
+    ASSERT_TRUE(TestClick(g_hDrawArea, WindowPoint(to)));
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_ToolState, 8);
+    Control(102);
 }
 
 TEST_F(DrapeEditorTest, ReshapeAndGridNeedABasicShape) {

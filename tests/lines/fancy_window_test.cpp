@@ -1,10 +1,14 @@
 #include "fancy_fixture.h"
 
+#include "../layout/layout_check.h"
 #include "../read/gallery_runner.h"
 #include "../read/picture_files.h"
 #include "../tools/tools_window_fixture.h"
 
+#include "lines/fancy_state.h"
 #include "lines/fancy_tool.h"
+#include "shell/private_messages.h"
+#include "shell/ui_metrics.h"
 
 #include "platform/draw.h"
 #include "platform/msgbox.h"
@@ -29,6 +33,27 @@ class FancyWindowTest : public ToolWindowTest {
         FreeToolPreviewBuffer();
     }
 };
+
+// The panel's corner and repeat choices show their texts whole at both screen sizes.
+TEST_F(FancyWindowTest, ThePanelsChoicesShowTheirTextsWhole) {
+    SetTestPicture(g_FancyLineCommand, 3, 4);
+    g_FancyLineCommand.subCommands[kPatternRecordFrame].state = 1;
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        CreateMainUiFont();
+        FancyLineOptionsPanelProc(g_hFunctionStatusArea, UM_PANEL_OPEN, 0, 0);
+        for (int id = 104; id <= 107; ++id) { // Cut 45 Degree at Corners ... whole repeats
+            WindowHandle radio = FindChildById(g_hFunctionStatusArea, id);
+            ASSERT_TRUE(radio) << id;
+            std::string why;
+            EXPECT_TRUE(layout::ShowsItsText(radio, &why)) << id << " at " << width << ": " << why;
+            DestroyWindow(radio);
+        }
+        DeleteMainUiFont();
+    }
+    g_FancyLineCommand.subCommands[kPatternRecordFrame].state = 0;
+    SetUiMetrics(1024, 768);
+}
 
 TEST_F(FancyWindowTest, ABandAKeyAFrameAndOneUndoThroughTheWindow) {
     SetTestPicture(g_FancyLineCommand, 3, 4);

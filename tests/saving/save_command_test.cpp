@@ -5,7 +5,9 @@
 #include "save_fixture.h"
 
 #include "../commands/shell_windows.h"
+#include "../layout/layout_check.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "file/file_settings.h"
 #include "file/save_preview.h"
@@ -15,6 +17,7 @@
 #include "frame/frame_state.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
+#include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
 
 #include "platform/bitmap.h"
@@ -137,6 +140,26 @@ TEST_F(SaveCommandTest, LastFrameBringsBackThePreviousFrameWhileThePreviewStays)
               1);
     EXPECT_TRUE(FinishAnswers());
     EXPECT_EQ(g_FrameRect, (Rect{0, 0, 10, 10}));
+}
+
+// The three buttons along the preview's bottom show their texts whole at both screen sizes.
+TEST_F(SaveCommandTest, ThePreviewsButtonsShowTheirTextsWhole) {
+    SetFrameRect(5, 5, 20, 20);
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        CreateMainUiFont();
+        Rect saved = g_DrawAreaClient;
+        g_DrawAreaClient = ComputePaneRects({0, 0, width, height}).drawArea;
+        WindowHandle dialog = CreateModelessDialog(g_hLanguageModule, kSavePreviewTemplate, main,
+                                                   SavePreviewDlgProc, 0);
+        ASSERT_TRUE(dialog);
+        std::vector<std::string> faults = layout::Faults(dialog);
+        EXPECT_TRUE(faults.empty()) << width << layout::Joined(faults);
+        DestroyWindow(dialog);
+        g_DrawAreaClient = saved;
+        DeleteMainUiFont();
+    }
+    SetUiMetrics(1024, 768);
 }
 
 TEST_F(SaveCommandTest, EveryDialogTypeReadsBack) {

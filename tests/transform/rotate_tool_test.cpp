@@ -1,12 +1,14 @@
 // The Rotate command through the main window: its button, its three clicks, its panels, its
 // sub-commands and its keys.
 #include "../drawarea/fixture.h"
+#include "../layout/layout_check.h"
 #include "../tools/tools_window_fixture.h"
 
 #include "frame/frame_state.h"
 #include "shell/command_area.h"
 #include "shell/function_status_area.h"
 #include "shell/startup.h"
+#include "shell/ui_metrics.h"
 #include "transform/rotate_geometry.h"
 #include "transform/rotate_tool.h"
 
@@ -165,6 +167,31 @@ TEST_F(RotateToolTest, TheAngleFieldsShowTheWholeAngle) {
         DispatchPendingMessages(1000);
     }
     DeleteMainUiFont();
+}
+
+// An angle of three digits shows whole in both fields ("300.xx" was "0.xx" at 25 units).
+TEST_F(RotateToolTest, TheAngleFieldsShowThreeDigitAnglesWhole) {
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        CreateMainUiFont();
+        PressRotateButton();
+        Move({100, 100});
+        LeftClick({100, 100});
+        Move({143, 74}); // about 59 degrees clockwise, 301 anticlockwise
+        EXPECT_EQ(Field(101).size(), 6u) << Field(101);
+        for (int id : {101, 102}) {
+            std::string why;
+            EXPECT_TRUE(layout::EditShowsWhole(FindChildById(g_hFunctionStatusArea, id), &why))
+                << why << " at " << width;
+        }
+        Rect a, c;
+        GetWindowRect(FindChildById(g_hFunctionStatusArea, 101), &a);
+        GetWindowRect(FindChildById(g_hFunctionStatusArea, 102), &c);
+        EXPECT_LE(a.right, c.left) << width;
+        SendMessage(main, UM_COMMAND_END, 0, 0);
+        DeleteMainUiFont();
+    }
+    SetUiMetrics(1024, 768);
 }
 
 TEST_F(RotateToolTest, WithoutAFrameItSaysSoAndEnds) {
