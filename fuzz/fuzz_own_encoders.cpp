@@ -112,16 +112,25 @@ void CheckPattern(const Area& area, const std::string& bytes) {
 }
 
 // A palette area keeps its colours exactly, a 24-bit one is quantised (or kept, exactly
-// written); a metafile is drawn at its own resolution, so at the area's size.
-void CheckThroughLoader(const Area& area, const std::string& path, bool sides, bool exact) {
+// written).
+void CheckThroughLoader(const Area& area, const std::string& path, bool exact) {
     ImageBuffer image;
     if (LoadImageBgr24(path.c_str(), &image) != IMAGING_OK) std::abort();
-    if (sides && (image.width != area.width || image.height != area.height)) std::abort();
+    if (image.width != area.width || image.height != area.height) std::abort();
     for (int32_t y = 0; exact && y < area.height; ++y)
         for (int32_t x = 0; x < area.width; ++x)
             if (std::memcmp(image.bits + int64_t(image.height - 1 - y) * image.stride + x * 3,
                             PixelAt(area, x, y), 3))
                 std::abort();
+    FreeImage(&image);
+}
+
+// A metafile is drawn at the resolution it names, its sides rounded by the renderer.
+void CheckMetafileSize(const Area& area, const std::string& path) {
+    ImageBuffer image;
+    if (LoadImageBgr24(path.c_str(), &image) != IMAGING_OK) std::abort();
+    if (std::abs(image.width - area.width) > 1 || std::abs(image.height - area.height) > 1)
+        std::abort();
     FreeImage(&image);
 }
 
@@ -175,17 +184,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckPattern(area, bytes);
         break;
     case KIT_FORMAT_WPG:
-        CheckThroughLoader(area, path, true, area.bits == 8);
+        CheckThroughLoader(area, path, area.bits == 8);
         break;
     case KIT_FORMAT_WMF:
-        CheckThroughLoader(area, path, true, false);
+        CheckMetafileSize(area, path);
         break;
     case KIT_FORMAT_EPS:
         if (bytes.compare(0, 4, "\xC5\xD0\xD3\xC6") || bytes.compare(30, 10, "%!PS-Adobe"))
             std::abort();
         break;
     default: // the palette files, and the lossless true-colour ones ImageMagick writes
-        CheckThroughLoader(area, path, true, true);
+        CheckThroughLoader(area, path, true);
     }
     return 0;
 }

@@ -51,6 +51,8 @@ int EncodePat(const SaveArea& area, std::string& out);
 // 8-bit palette files, PSD as RGB.
 bool HasOwnPaletteEncoder(int32_t format);
 int EncodePaletteFile(int32_t format, const SaveArea& area, std::string& out);
+// A 24-bit Sun raster, its length counting the rows' padding.
+int EncodeSunRaster24(const SaveArea& area, std::string& out);
 // Through ImageMagick: every other format, written to the path; reads the rows itself, in
 // batches.
 int SaveWithMagick(const char* path, const KitSaveRequest* request);

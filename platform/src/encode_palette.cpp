@@ -1,6 +1,7 @@
 // Palette areas in the formats whose ImageMagick writers pick their own depth (fewer bits for
 // few colours, greyscale for grey ones, palettes reordered): 8-bit files of one index a pixel
 // and a palette of exactly the area's entries, in the area's order; PSD as RGB (see there).
+// And the 24-bit Sun raster, whose ImageMagick writer states a length without the padding.
 #include "encode_internal.h"
 #include "platform/imaging.h"
 
@@ -84,6 +85,13 @@ int EncodeTga8(const SaveArea& area, std::string& out) {
     return IMAGING_OK;
 }
 
+void PutSunHeader(std::string& out, const SaveArea& area, uint32_t depth, uint32_t length,
+                  uint32_t mapLength) {
+    for (uint32_t word : {0x59A66A95u, uint32_t(area.width), uint32_t(area.height), depth, length,
+                          1u, mapLength ? 1u : 0u, mapLength})
+        PutBe32(out, word);
+}
+
 // Sun raster of the standard type with an RGB colour map (all reds, then greens, then
 // blues); rows top first, padded to two bytes.
 int EncodeSun8(const SaveArea& area, std::string& out) {
@@ -91,9 +99,7 @@ int EncodeSun8(const SaveArea& area, std::string& out) {
     uint64_t length = uint64_t(rowBytes) * uint64_t(area.height);
     if (length > 0xFFFFFFFFu) return IMAGING_ERROR_TOO_LARGE;
     out.clear();
-    for (uint32_t word : {0x59A66A95u, uint32_t(area.width), uint32_t(area.height), 8u,
-                          uint32_t(length), 1u, 1u, uint32_t(area.paletteCount) * 3})
-        PutBe32(out, word);
+    PutSunHeader(out, area, 8, uint32_t(length), uint32_t(area.paletteCount) * 3);
     for (int channel = 2; channel >= 0; --channel)
         for (int32_t i = 0; i < area.paletteCount; ++i)
             out.push_back(char(area.palette[4 * i + channel]));
@@ -247,6 +253,21 @@ int EncodePsdRgb(const SaveArea& area, std::string& out) {
 }
 
 } // namespace
+
+int EncodeSunRaster24(const SaveArea& area, std::string& out) {
+    uint32_t rowBytes = (uint32_t(area.width) * 3 + 1) / 2 * 2;
+    uint64_t length = uint64_t(rowBytes) * uint64_t(area.height);
+    if (length > 0xFFFFFFFFu) return IMAGING_ERROR_TOO_LARGE;
+    out.clear();
+    out.reserve(32 + size_t(length));
+    PutSunHeader(out, area, 24, uint32_t(length), 0);
+    for (int32_t y = 0; y < area.height; ++y) {
+        for (int32_t x = 0; x < area.width; ++x)
+            out.append(reinterpret_cast<const char*>(AreaPixel(area, x, y)), 3); // Blue, Green, Red
+        if (area.width % 2) out.push_back('\0');
+    }
+    return IMAGING_OK;
+}
 
 bool HasOwnPaletteEncoder(int32_t format) {
     switch (format) {

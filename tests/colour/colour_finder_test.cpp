@@ -1,6 +1,8 @@
 // The Colour Finder's chip ladder and its window.
 #include "library_window_fixture.h"
 
+#include "../layout/layout_check.h"
+
 #include "colour/colour_finder.h"
 #include "colour/colour_state.h"
 #include "colour/library_window.h"
@@ -69,6 +71,8 @@ TEST_F(ColourFinderTest, TheWindowHoldsItsChipsAndRadiosAtBothScreenSizes) {
         GetClientRect(window, &client);
         EXPECT_TRUE(Inside(ScaledRect(16, 51, 8 * 63 + 55, 17 * 30), client)) << width;
         EXPECT_TRUE(ChildrenOutside(window).empty()) << width;
+        std::vector<std::string> faults = layout::Faults(window);
+        EXPECT_TRUE(faults.empty()) << width << layout::Joined(faults);
         ColourFinderProc(nullptr, UM_COMMAND_END, 0, 0);
     }
     SetUiMetrics(1024, 768);

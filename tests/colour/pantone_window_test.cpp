@@ -1,5 +1,7 @@
 // The PANTONE library window over libraries written into the user folder.
 #include "library_window_fixture.h"
+
+#include "../layout/layout_check.h"
 #include "print_pages.h"
 
 #include "colour/colour_library_file.h"
@@ -71,6 +73,8 @@ TEST_F(PantoneTest, TheWindowHoldsItsButtonsAndFieldsAtBothScreenSizes) {
             EXPECT_TRUE(Inside(r, client))
                 << width << ": " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
         EXPECT_TRUE(ChildrenOutside(window).empty()) << width;
+        std::vector<std::string> faults = layout::Faults(window);
+        EXPECT_TRUE(faults.empty()) << width << layout::Joined(faults);
         DestroyWindow(window);
         window = nullptr;
     }

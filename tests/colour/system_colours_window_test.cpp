@@ -1,6 +1,8 @@
 // The System Colours window over a small system library, driven by clicks and keys.
 #include "library_window_fixture.h"
 
+#include "../layout/layout_check.h"
+
 #include "colour/colour_box_area.h"
 #include "colour/library_window.h"
 #include "colour/system_colour_library.h"
@@ -47,6 +49,8 @@ TEST_F(SystemColoursTest, TheWindowHoldsItsPagesAndFieldAtBothScreenSizes) {
         GetClientRect(window, &client);
         EXPECT_TRUE(Inside(ScaledRect(16, 27, 7 * 63 + 55, 16 * 30), client)) << width;
         EXPECT_TRUE(ChildrenOutside(window).empty()) << width;
+        std::vector<std::string> faults = layout::Faults(window);
+        EXPECT_TRUE(faults.empty()) << width << layout::Joined(faults);
         DestroyWindow(window);
         window = nullptr;
     }

@@ -2,16 +2,49 @@
 // button at a cell zoom, and a panel painter's drawing after the host's own paint.
 #include "shell_windows.h"
 
+#include "colour/colour_chips.h"
+#include "colour/combo_tool.h"
+#include "colour/group_colours.h"
+#include "drape/drape_fill_scale_panel.h"
+#include "drape/drape_grid_editor.h"
+#include "file/floating_place.h"
+#include "fill/colour_fill.h"
+#include "fill/pattern_fill_tool.h"
+#include "frame/copy_move.h"
+#include "frame/def_rect_win.h"
+#include "frame/frame_size_readout.h"
+#include "frame/frame_state.h"
+#include "frame/magic_wand.h"
+#include "knit/convert_command.h"
+#include "knit/knit_checks.h"
+#include "knit/knit_insert.h"
+#include "knit/knit_print_command.h"
+#include "lines/stitch_panel.h"
+#include "repeat/repeat_readout.h"
 #include "shell/command_records.h"
 #include "shell/normal_command_set.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
+#include "shell/startup.h"
 #include "shell/ui_painters.h"
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
+#include "tools/air_brush_panels.h"
+#include "tools/align_lines_tool.h"
+#include "tools/pen_width_panel.h"
+#include "tools/shade.h"
+#include "tools/size_readouts.h"
+#include "transform/remove_dots_tool.h"
+#include "transform/resize_readout.h"
+#include "transform/rotate_tool.h"
+#include "transform/smooth_tool.h"
+#include "weave/weave_copy_panel.h"
 
+#include "platform/bitmap.h"
 #include "platform/draw.h"
+#include "platform/module.h"
 #include "platform/paint.h"
+#include "platform/region.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +152,106 @@ TEST_F(ViewRedrawWindowTest, ThePanelHostFillsFirstAndThePainterDrawsLast) {
         ReleaseWindowDc(g_hFunctionStatusArea, dc);
     }
     SendMessage(g_hFunctionStatusArea, UM_SUBCOMMANDS_SHOW, 0, 0);
+}
+
+// What a painter draws into the panel rectangle of a surface the host's size, filled as the
+// host fills it.
+std::vector<Colour> DrawnBy(PanelPainter painter, const Rect& client, const Rect& panel) {
+    uint8_t* bits = nullptr;
+    BitmapHandle surface = CreateDibSection(client.right, client.bottom, 24, &bits);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle previous = SelectObject(dc, surface);
+    BrushHandle ground = CreateSolidBrush(kUiBackground);
+    FillRect(dc, client, ground);
+    DeleteObject(ground);
+    painter(g_hFunctionStatusArea, dc, panel.left, panel.top, panel.right, panel.bottom);
+    SelectClipRegion(dc, nullptr); // a painter leaves its area excluded
+    std::vector<Colour> drawn;
+    for (int y = panel.top; y < panel.bottom; ++y)
+        for (int x = panel.left; x < panel.right; ++x)
+            drawn.push_back(GetPixelColour(dc, x, y));
+    SelectObject(dc, previous);
+    DeleteDc(dc);
+    DeleteObject(surface);
+    return drawn;
+}
+
+// Every parameter panel shows on the screen all that its painter draws, nothing wiped. (The
+// texture panel, which draws only with a texture read, has its own test.)
+TEST_F(ViewRedrawWindowTest, EveryPanelShowsAllItsPainterDraws) {
+    struct Case {
+        const char* name;
+        PanelPainter painter;
+    };
+    const Case cases[] = {
+        {"colour chips", DrawColourChipsPanel},
+        {"combo store", DrawComboStorePanel},
+        {"group colours", PaintGroupColoursPanel},
+        {"group number", PaintGroupNumberPanel},
+        {"drape fill scale", PaintDrapeFillScalePanel},
+        {"drape grid editor", PaintDrapeGridEditor},
+        {"drag point", PaintDragPointIndicator},
+        {"fill colour", FillColourReadoutPainter},
+        {"pattern fill", PaintPFillPanel},
+        {"centring", PaintCentringPanel},
+        {"percent", PaintPercentPanel},
+        {"frame size", PaintFrameSizeReadout},
+        {"magic wand", PaintMagicWandPanel},
+        {"convert", PaintConvertPanel},
+        {"float colour check", PaintFloatColourCheckPanel},
+        {"insert stitch", PaintInsertStitchPanel},
+        {"knit print", PaintKnitPrintPanel},
+        {"top stitch", PaintTopStitchPanel},
+        {"stitch curve", PaintStitchCurvePanel},
+        {"alignment", PaintAlignmentReadout},
+        {"pen width", DrawPenWidthArrows},
+        {"shade", PaintShadePanel},
+        {"remove dots", PaintRemoveDotsPanel},
+        {"resize", DrawResizeReadout},
+        {"rotate", PaintRotateAnglePanel},
+        {"smooth", PaintSmoothPanel},
+        {"repeat factors", DrawRepeatFactors},
+        {"spray brush", PaintSprayBrushPanel},
+        {"linear brush", PaintLinearBrushPanel},
+        {"circular brush", PaintCircularBrushPanel},
+        {"circle", PaintCircleReadout},
+        {"ellipse", PaintEllipseReadout},
+        {"rectangle", PaintRectangleReadout},
+        {"vector circle", PaintVectorCircleReadout},
+        {"vector ellipse", PaintVectorEllipseReadout},
+        {"weave copy", DrawWeaveCopyPanel},
+        {"weave reflect copy", DrawWeaveReflectCopyPanel},
+    };
+    g_hInstance = GetProgramModule(); // the panels' pictures
+    g_FrameRect = {10, 10, 60, 40};
+    g_DefRectFirstCorner = {20, 20}; // a frame being drawn
+    g_KnitPrintCustom = 1;
+    Rect client, panel = {0, 0, 0, 0};
+    GetClientRect(g_hFunctionStatusArea, &client);
+    SendMessage(g_hFunctionStatusArea, UM_PANEL_RECT, 0, LPARAM(&panel));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendMessage(g_hFunctionStatusArea, UM_SET_PANEL_PAINTER, 0, LPARAM(c.painter));
+        std::vector<Colour> shown;
+        DcHandle dc = GetWindowDc(g_hFunctionStatusArea);
+        for (int y = panel.top; y < panel.bottom; ++y)
+            for (int x = panel.left; x < panel.right; ++x)
+                shown.push_back(GetPixelColour(dc, x, y));
+        ReleaseWindowDc(g_hFunctionStatusArea, dc);
+        std::vector<Colour> drawn = DrawnBy(c.painter, client, panel);
+        size_t ink = 0, lost = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            ink += drawn[i] != kUiBackground;
+            lost += drawn[i] != kUiBackground && shown[i] != drawn[i];
+        }
+        EXPECT_GT(ink, 0u);
+        EXPECT_EQ(lost, 0u);
+    }
+    SendMessage(g_hFunctionStatusArea, UM_SET_PANEL_PAINTER, 0, 0);
+    g_hInstance = nullptr;
+    g_FrameRect = {-1, -1, -1, -1};
+    g_DefRectFirstCorner = {-1, 0};
+    g_KnitPrintCustom = 0;
 }
 
 } // namespace

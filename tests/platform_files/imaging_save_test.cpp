@@ -319,6 +319,29 @@ TEST(KitSave, PaletteAreasWriteEightBitFilesOfExactlyTheirPalette) {
     }
 }
 
+// Rows of an odd width are padded to 16 bits, and the header's length counts the padding: a
+// reader that trusts it keeps the last rows.
+TEST(KitSave, SunRasterOfOddWidthReadsBackWhole) {
+    TempFolder folder;
+    for (int32_t width : {1, 3}) {
+        SCOPED_TRACE(width);
+        Area area = MakeArea(width, 40, false);
+        KitSaveRequest request = RequestFor(KIT_FORMAT_RAS, 24, area);
+        std::string path = folder / "a.ras";
+        ASSERT_EQ(SaveImageArea(path.c_str(), &request), IMAGING_OK);
+        std::string ras = ReadBytes(path);
+        EXPECT_EQ(Be(ras, 12, 4), 24u);
+        EXPECT_EQ(Be(ras, 16, 4), ras.size() - 32);
+        ImageBuffer image;
+        ASSERT_EQ(LoadImageBgr24(path.c_str(), &image), IMAGING_OK);
+        ExpectSamePixels(area, image, 0);
+        FreeImage(&image);
+        std::string rgb = PpmPixelsFromOtherProgram(path, "sun");
+        ASSERT_EQ(rgb.size(), size_t(width) * 40 * 3);
+        EXPECT_EQ(uint8_t(rgb[rgb.size() - 1]), area.Pixel(width - 1, 39)[0]);
+    }
+}
+
 // The header's descriptor says where the first stored row goes: bit 5 set, the top.
 TEST(KitSave, TargaStoresItsRowsInTheOrderItsHeaderSays) {
     TempFolder folder;

@@ -1,5 +1,6 @@
 #include "shell/system_settings_window.h"
 
+#include "../layout/layout_check.h"
 #include "../settings/read_only_folder.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/drawarea_settings.h"
@@ -324,6 +325,8 @@ TEST_F(SystemSettingsTest, TextsFitTheirPlaces) {
         for (const Label& l : labels)
             EXPECT_LE(ScaleX(l.x) + extent(UiText(l.text)), ScaleX(l.next))
                 << UiText(l.text) << " at " << width;
+        std::vector<std::string> faults = layout::Faults(m_window);
+        EXPECT_TRUE(faults.empty()) << width << layout::Joined(faults);
         DeleteDc(dc);
         DeleteMainUiFont();
     }
