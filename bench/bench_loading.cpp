@@ -1,8 +1,11 @@
-// Loading a Drawing-Area-sized picture (5100 × 3300) through the imaging kit against
-// ImageMagick reading the same file's bytes and exporting all rows in one call. The kit
-// does more (header check first, bottom-up rows, a row callback), and should stay within
-// 1.2 times the reference.
+// Loading a Drawing-Area-sized picture (5100 × 3300) through the imaging kit, and through the
+// Read command's load into the floating image, against ImageMagick reading the same file's
+// bytes and exporting all rows in one call. The kit does more (header check first, bottom-up
+// rows, a row callback), and should stay within 1.2 times the reference; so should the Read,
+// which reads the file once. PNG, TIFF and BMP.
 #include "bench_ratio.h"
+#include "file/floating_image.h"
+#include "platform/app.h"
 #include "platform/imaging.h"
 
 #include <Magick++.h>
@@ -52,8 +55,9 @@ std::string WritePicture(const char* format) {
 }
 
 const std::string& PicturePath(int64_t format) {
-    static const std::string png = WritePicture("PNG"), tiff = WritePicture("TIFF");
-    return format == 0 ? png : tiff;
+    static const std::string png = WritePicture("PNG"), tiff = WritePicture("TIFF"),
+                             bmp = WritePicture("BMP");
+    return format == 0 ? png : format == 1 ? tiff : bmp;
 }
 
 std::string ReadFileBytes(const std::string& path) {
@@ -83,7 +87,28 @@ void KitLoad(benchmark::State& state) {
         FreeImage(&image);
     }
 }
-BENCHMARK(KitLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(KitLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+bool StartPlatform() {
+    static int argc = 1;
+    static char name[] = "bench_loading";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static const bool started = PlatformInit(argc, argv);
+    return started;
+}
+
+void ReadLoad(benchmark::State& state) {
+    const std::string& path = PicturePath(state.range(0));
+    if (!StartPlatform()) state.SkipWithError("platform");
+    for (auto _ : state) {
+        if (LoadFileToFloatingImage(path.c_str()) != kLoadRead || g_FloatHeight != kHeight)
+            state.SkipWithError("load");
+        benchmark::DoNotOptimize(g_FloatBitmap.bits);
+        FreeFloatingImage(0);
+    }
+}
+BENCHMARK(ReadLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void MagickLoad(benchmark::State& state) {
     const std::string& path = PicturePath(state.range(0));
@@ -96,7 +121,7 @@ void MagickLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(bgr.data());
     }
 }
-BENCHMARK(MagickLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MagickLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -104,7 +129,11 @@ int main(int argc, char** argv) {
     Magick::InitializeMagick(*argv);
     benchmark::Initialize(&argc, argv);
     RunWithRatios({{"KitLoad/0/real_time", "MagickLoad/0/real_time"},
-                   {"KitLoad/1/real_time", "MagickLoad/1/real_time"}});
+                   {"KitLoad/1/real_time", "MagickLoad/1/real_time"},
+                   {"KitLoad/2/real_time", "MagickLoad/2/real_time"},
+                   {"ReadLoad/0/real_time", "MagickLoad/0/real_time"},
+                   {"ReadLoad/1/real_time", "MagickLoad/1/real_time"},
+                   {"ReadLoad/2/real_time", "MagickLoad/2/real_time"}});
     for (const std::string& path : g_WrittenPaths)
         std::remove(path.c_str());
     return 0;

@@ -1,6 +1,7 @@
 // The kit's own encoders on random areas (up to 64 x 64, 24-bit or palette), read back for
 // comparison: MSP through the own decoder, MacPaint by its PackBits rows, PAT by its layout,
-// WPG and WMF through ImageMagick. The first bytes choose format, sides and kind.
+// WPG, WMF and the palette files through ImageMagick. The first bytes choose format, sides
+// and kind.
 #include "support.h"
 
 #include <platform/imaging.h>
@@ -17,9 +18,12 @@
 
 namespace {
 
-const int32_t kFormats[] = {KIT_FORMAT_MSP, KIT_FORMAT_MAC, KIT_FORMAT_PAT,
-                            KIT_FORMAT_WPG, KIT_FORMAT_WMF, KIT_FORMAT_EPS};
-const char* const kNames[] = {"a.msp", "a.mac", "a.pat", "a.wpg", "a.wmf", "a.eps"};
+const int32_t kFormats[] = {KIT_FORMAT_MSP, KIT_FORMAT_MAC, KIT_FORMAT_PAT, KIT_FORMAT_WPG,
+                            KIT_FORMAT_WMF, KIT_FORMAT_EPS, KIT_FORMAT_BMP, KIT_FORMAT_OS2,
+                            KIT_FORMAT_TGA, KIT_FORMAT_RAS, KIT_FORMAT_TIF, KIT_FORMAT_PNG};
+const char* const kNames[] = {"a.msp", "a.mac", "a.pat", "a.wpg", "a.wmf", "a.eps",
+                              "a.bmp", "a.os2", "a.tga", "a.ras", "a.tif", "a.png"};
+constexpr int kFormatCount = int(sizeof kFormats / sizeof kFormats[0]);
 
 struct Area {
     int32_t width, height, bits;
@@ -107,17 +111,26 @@ void CheckPattern(const Area& area, const std::string& bytes) {
         }
 }
 
-// A palette area keeps its colours exactly, a 24-bit one is quantised; a metafile is drawn at
-// the reader's own resolution, so only its reading counts.
-void CheckThroughLoader(const Area& area, const std::string& path, bool sides, bool exact) {
+// A palette area keeps its colours exactly, a 24-bit one is quantised (or kept, exactly
+// written).
+void CheckThroughLoader(const Area& area, const std::string& path, bool exact) {
     ImageBuffer image;
     if (LoadImageBgr24(path.c_str(), &image) != IMAGING_OK) std::abort();
-    if (sides && (image.width != area.width || image.height != area.height)) std::abort();
+    if (image.width != area.width || image.height != area.height) std::abort();
     for (int32_t y = 0; exact && y < area.height; ++y)
         for (int32_t x = 0; x < area.width; ++x)
             if (std::memcmp(image.bits + int64_t(image.height - 1 - y) * image.stride + x * 3,
                             PixelAt(area, x, y), 3))
                 std::abort();
+    FreeImage(&image);
+}
+
+// A metafile is drawn at the resolution it names, its sides rounded by the renderer.
+void CheckMetafileSize(const Area& area, const std::string& path) {
+    ImageBuffer image;
+    if (LoadImageBgr24(path.c_str(), &image) != IMAGING_OK) std::abort();
+    if (std::abs(image.width - area.width) > 1 || std::abs(image.height - area.height) > 1)
+        std::abort();
     FreeImage(&image);
 }
 
@@ -144,7 +157,7 @@ Area MakeArea(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
-    int which = data[0] % 6;
+    int which = data[0] % kFormatCount;
     Area area = MakeArea(data, size);
     KitSaveRequest request;
     request.format = kFormats[which];
@@ -171,15 +184,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckPattern(area, bytes);
         break;
     case KIT_FORMAT_WPG:
-        CheckThroughLoader(area, path, true, area.bits == 8);
+        CheckThroughLoader(area, path, area.bits == 8);
         break;
     case KIT_FORMAT_WMF:
-        // The reader renders at 72 dpi: a side below one pixel there is its limit, not ours.
-        if (int64_t(std::min(area.width, area.height)) * 72 >= request.resolution)
-            CheckThroughLoader(area, path, false, false);
+        CheckMetafileSize(area, path);
         break;
-    default:
-        if (bytes.compare(0, 10, "%!PS-Adobe")) std::abort();
+    case KIT_FORMAT_EPS:
+        if (bytes.compare(0, 4, "\xC5\xD0\xD3\xC6") || bytes.compare(30, 10, "%!PS-Adobe"))
+            std::abort();
+        break;
+    default: // the palette files, and the lossless true-colour ones ImageMagick writes
+        CheckThroughLoader(area, path, true);
     }
     return 0;
 }

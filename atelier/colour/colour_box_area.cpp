@@ -767,8 +767,17 @@ WindowHandle CreateField(WindowHandle window, int id, const Rect& r) {
     return field;
 }
 
+// A message without a table shows no strip.
+void SetExtractMode(WPARAM count, LPARAM table) {
+    g_GetClrRecord.subCount = table ? int32_t(count) : 0;
+    g_GetClrRecord.action = table ? table : intptr_t(GetClrProc);
+}
+
 void Create(WindowHandle window) {
     RegisterModelessDialog(window);
+    // The program starts in the normal work mode, whose Extract records the button carries
+    // before any mode change.
+    SetExtractMode(2, LPARAM(g_ExtractColourTable));
     GetIccProfilePaths();
     LoadResidentCards();
     s_HeldButton = HELD_NONE;
@@ -902,9 +911,9 @@ LRESULT ColourBoxAreaWndProc(WindowHandle window, uint32_t message, WPARAM wPara
         SetTimer(window, kBlinkTimer, 500);
         return 0;
     case UM_COLOURBOX_SET_MODE:
-        // A message without a table shows no strip.
-        g_GetClrRecord.subCount = lParam ? int32_t(wParam) : 0;
-        g_GetClrRecord.action = lParam ? lParam : intptr_t(GetClrProc);
+        SetExtractMode(wParam, lParam);
+        // The buttons of the mode left behind stand elsewhere: the whole area is painted anew.
+        InvalidateRect(window, nullptr, true);
         return 0;
     case UM_COLOURBOX_SHOW_PEN_WIDTH:
         g_PenWidth = int32_t(wParam);

@@ -49,12 +49,15 @@ WindowHandle CreateLibraryPopup(const char* className, WindowProc proc, WindowHa
         cls.cursor = LoadSystemCursor(IDC_ARROW);
         if (!RegisterWindowClass(cls)) return nullptr;
     }
+    // The contents are laid out at the screen's scale, so the window that holds them is too.
+    Rect scaled =
+        ScaledRect(place.left, place.top, place.right - place.left, place.bottom - place.top);
     WindowParams p;
     p.className = className;
     p.text = title;
     p.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME;
-    p.x = place.left, p.y = place.top;
-    p.width = place.right - place.left, p.height = place.bottom - place.top;
+    p.x = scaled.left, p.y = scaled.top;
+    p.width = scaled.right - scaled.left, p.height = scaled.bottom - scaled.top;
     p.parent = owner;
     return CreateWindow(p);
 }

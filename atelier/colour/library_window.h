@@ -12,7 +12,7 @@ constexpr int kLibraryRepeatTimer = 100;
 constexpr int kLibraryRepeatMs = 150;
 
 // Registers the class once and creates the visible popup with a caption and a sizing
-// border, owned by `owner`; null when either fails.
+// border, owned by `owner`, at `place` in units of a 1024 x 768 screen; null when either fails.
 WindowHandle CreateLibraryPopup(const char* className, WindowProc proc, WindowHandle owner,
                                 const char* title, const Rect& place);
 // A rectangle given in units of a 1024 x 768 screen.

@@ -264,6 +264,8 @@ void StartDrapeSegments() {
     ShowShapeOverlay();
     SendToolState(14, 2);
     g_DrapeEdgeCursor = 0;
+    // The idle buttons are painted on the panel: its own buttons replace them.
+    InvalidateRect(g_DrapeEditorPanel, nullptr, true);
 }
 
 void ConfirmDrapeSegment() {
@@ -325,6 +327,7 @@ void StartDrapeReshape() {
     SendToolState(7, 2);
     MakeDrapeEditorButton(102, 0, 188);
     ShowPartMaskWithMesh();
+    InvalidateRect(g_DrapeEditorPanel, nullptr, true);
 }
 
 void EndDrapeReshape() {

@@ -60,8 +60,6 @@ struct DrapeShiftStep {
 // the shown one) composited with the texel of the point moved by the step.
 void ShiftedDrapeRow(const uint32_t* colour, const uint32_t* point, int32_t count,
                      const uint32_t* texels, const DrapeShiftStep& step, uint32_t* out);
-void ShiftedDrapeRowPlain(const uint32_t* colour, const uint32_t* point, int32_t count,
-                          const uint32_t* texels, const DrapeShiftStep& step, uint32_t* out);
 
 // 0 when picture row y shows no fill.
 int PrepareDrapeFillRow(int32_t y, DrapeFillRow* row);

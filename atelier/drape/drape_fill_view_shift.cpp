@@ -10,7 +10,7 @@
 #include "drawarea/overlay_pixels.h"
 #include "shell/alloc.h"
 
-#include <immintrin.h>
+#include "platform/pixel_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -116,8 +116,8 @@ int32_t Wrap(int64_t d, int32_t side) {
 
 } // namespace
 
-void ShiftedDrapeRowPlain(const Word* colour, const uint32_t* point, int32_t count,
-                          const Word* texels, const DrapeShiftStep& step, Word* out) {
+void ShiftedDrapeRow(const Word* colour, const uint32_t* point, int32_t count, const Word* texels,
+                     const DrapeShiftStep& step, Word* out) {
     const int32_t t = step.transparency;
     const uint8_t* base = step.base;
     for (int32_t i = 0; i < count; ++i) {
@@ -149,80 +149,6 @@ void ShiftedDrapeRowPlain(const Word* colour, const uint32_t* point, int32_t cou
         }
         out[i] = word;
     }
-}
-
-#define ATELIER_AVX512 __attribute__((target("avx512f,avx512bw")))
-
-// The plain form for 16 pixels at a time while the transparency level is 0: the pattern words
-// gathered from the tile's table, picture + pattern - base worked in 16-bit lanes.
-ATELIER_AVX512 void ShiftedDrapeRowAvx512(const Word* colour, const uint32_t* point, int32_t count,
-                                          const Word* texels, const DrapeShiftStep& step,
-                                          Word* out) {
-    if (step.transparency) return ShiftedDrapeRowPlain(colour, point, count, texels, step, out);
-    const __m512i none = _mm512_set1_epi32(-1), low = _mm512_set1_epi32(0xFFFF);
-    const __m512i dx = _mm512_set1_epi32(step.dx), dy = _mm512_set1_epi32(step.dy);
-    const __m512i w = _mm512_set1_epi32(step.width), h = _mm512_set1_epi32(step.height);
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i base = _mm512_set1_epi32(int32_t(
-        uint32_t(step.base[0]) | uint32_t(step.base[1]) << 8 | uint32_t(step.base[2]) << 16));
-    const __m512i baseLow = _mm512_unpacklo_epi8(base, zero);
-    const __m512i baseHigh = _mm512_unpackhi_epi8(base, zero);
-    int32_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        __m512i p = _mm512_loadu_si512(point + i), c = _mm512_loadu_si512(colour + i);
-        __mmask16 fill = _mm512_cmpneq_epi32_mask(p, none);
-        __m512i x = _mm512_sub_epi32(_mm512_and_si512(p, low), dx);
-        x = _mm512_mask_add_epi32(x, _mm512_cmplt_epi32_mask(x, zero), x, w);
-        __m512i y = _mm512_sub_epi32(_mm512_maskz_srli_epi32(0xFFFF, p, 16), dy);
-        y = _mm512_mask_add_epi32(y, _mm512_cmplt_epi32_mask(y, zero), y, h);
-        __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(y, w), x);
-        __m512i f = _mm512_mask_i32gather_epi32(zero, fill, at, texels, 4);
-        if (step.blackIsClear) fill &= _mm512_test_epi32_mask(f, f);
-        __m512i sumLow =
-            _mm512_add_epi16(_mm512_unpacklo_epi8(c, zero), _mm512_unpacklo_epi8(f, zero));
-        __m512i sumHigh =
-            _mm512_add_epi16(_mm512_unpackhi_epi8(c, zero), _mm512_unpackhi_epi8(f, zero));
-        __m512i word = _mm512_packus_epi16(_mm512_sub_epi16(sumLow, baseLow),
-                                           _mm512_sub_epi16(sumHigh, baseHigh));
-        _mm512_storeu_si512(out + i, _mm512_mask_blend_epi32(fill, c, word));
-    }
-    ShiftedDrapeRowPlain(colour + i, point + i, count - i, texels, step, out + i);
-}
-
-#define ATELIER_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
-
-// Words to 3-byte pixels, 16 at a time.
-ATELIER_VBMI void PackRowVbmi(const Word* row, int32_t count, uint8_t* d) {
-    alignas(64) uint8_t order[64] = {};
-    for (int k = 0; k < 48; ++k)
-        order[k] = uint8_t(k / 3 * 4 + k % 3);
-    const __m512i pick = _mm512_load_si512(order);
-    const __mmask64 kBytes = (uint64_t(1) << 48) - 1;
-    int32_t i = 0;
-    for (; i + 16 <= count; i += 16, d += 48)
-        _mm512_mask_storeu_epi8(
-            d, kBytes, _mm512_maskz_permutexvar_epi8(kBytes, pick, _mm512_loadu_si512(row + i)));
-    for (; i < count; ++i, d += 3)
-        overlay_pixels::Put(d, row[size_t(i)]);
-}
-
-// The last pixel takes three bytes, as the target may go on past the row.
-void PackRow(const Word* row, int32_t count, uint8_t* d) {
-    static const bool wide = __builtin_cpu_supports("avx512f") &&
-                             __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vbmi");
-    if (wide) return PackRowVbmi(row, count, d);
-    for (int32_t i = 0; i + 1 < count; ++i, d += 3)
-        std::memcpy(d, &row[size_t(i)], 4);
-    overlay_pixels::Put(d, row[size_t(count - 1)]);
-}
-
-void ShiftedDrapeRow(const Word* colour, const uint32_t* point, int32_t count, const Word* texels,
-                     const DrapeShiftStep& step, Word* out) {
-    static const bool wide =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    if (wide) return ShiftedDrapeRowAvx512(colour, point, count, texels, step, out);
-    ShiftedDrapeRowPlain(colour, point, count, texels, step, out);
 }
 
 int RenderShiftedDrapeView(uint8_t* buffer, int32_t width, int32_t height, int32_t stride,
@@ -262,7 +188,7 @@ int RenderShiftedDrapeView(uint8_t* buffer, int32_t width, int32_t height, int32
         size_t first = size_t(j) * size_t(width);
         ShiftedDrapeRow(v.colour.data() + first, v.point.data() + first, width, v.texels.data(),
                         step, row.data());
-        PackRow(row.data(), width, buffer + size_t(j) * size_t(stride) * 3);
+        PackRow24(buffer + size_t(j) * size_t(stride) * 3, row.data(), size_t(width));
     }
     return 1;
 }

@@ -121,10 +121,9 @@ int TakePicture(const ImageBuffer& picture) {
     g_DrapePictureWidth = picture.width;
     g_DrapePictureHeight = picture.height;
     g_DrapePicture = copy;
-    g_DrapeThumbWidth = picture.width;
-    g_DrapeThumbHeight = picture.height;
-    FitSizeIntoBox(&g_DrapeThumbWidth, &g_DrapeThumbHeight, ScaleX(kSlotThumbWidth),
-                   ScaleY(kSlotThumbHeight));
+    g_DrapeThumbWidth = ScaleX(kSlotThumbWidth);
+    g_DrapeThumbHeight = ScaleY(kSlotThumbHeight);
+    FitSizeIntoBox(&g_DrapeThumbWidth, &g_DrapeThumbHeight, picture.width, picture.height);
     g_DrapeFirstShownPart = 0;
     g_DrapeCurrentPart = 0;
     return 1;

@@ -339,10 +339,13 @@ uint8_t DrapeOverlayValue(int32_t cursor) {
     return cursor == 1 || cursor == 3 ? 2 : 1;
 }
 
-void PreviewSegmentLine(WindowHandle window, DrapePoint a, DrapePoint b, RowSpanPair* spans) {
+namespace {
+
+// A one-pixel rubber band over the visible rectangle; the previous one is wiped through the
+// table's saved copy.
+void PreviewPiece(WindowHandle window, DrapePoint a, DrapePoint b, RowSpanPair* spans,
+                  Colour colour) {
     if (!spans) return;
-    Colour colour =
-        DrapeOverlayValue(g_DrapeEdgeCursor) == 2 ? MakeColour(0, 0, 255) : MakeColour(255, 255, 0);
     SavedPen saved = SetPen(colour);
     ResetShapeSpans();
     const Rect& v = g_VisibleRect;
@@ -351,6 +354,18 @@ void PreviewSegmentLine(WindowHandle window, DrapePoint a, DrapePoint b, RowSpan
                         v.left, v.top, v.right - 1, v.bottom - 1);
     PreviewShapeSpansAtZoom(window, v.left, v.top, v.right, v.bottom, spans);
     RestorePen(saved);
+}
+
+} // namespace
+
+void PreviewSegmentLine(WindowHandle window, DrapePoint a, DrapePoint b, RowSpanPair* spans) {
+    Colour colour =
+        DrapeOverlayValue(g_DrapeEdgeCursor) == 2 ? MakeColour(0, 0, 255) : MakeColour(255, 255, 0);
+    PreviewPiece(window, a, b, spans, colour);
+}
+
+void PreviewAreaSegment(WindowHandle window, DrapePoint a, DrapePoint b, RowSpanPair* spans) {
+    PreviewPiece(window, a, b, spans, g_FrameColour);
 }
 
 void DrawOverlaySegment(WindowHandle window, DrapePoint a, DrapePoint b, RowSpanPair* spans) {

@@ -27,6 +27,8 @@ void ForgetDrawnMesh();
 uint8_t DrapeOverlayValue(int32_t cursor);
 // Rubber band of an edge or segment piece in the colour g_DrapeEdgeCursor selects.
 void PreviewSegmentLine(WindowHandle window, DrapePoint a, DrapePoint b, RowSpanPair* spans);
+// Rubber band of an Area piece in the frame colour, whatever the current colour.
+void PreviewAreaSegment(WindowHandle window, DrapePoint a, DrapePoint b, RowSpanPair* spans);
 // The piece written into g_DrapeShapeOverlay with the value of g_DrapeEdgeCursor.
 void DrawOverlaySegment(WindowHandle window, DrapePoint a, DrapePoint b, RowSpanPair* spans);
 // The current part's edges and committed segments written into g_DrapeShapeOverlay.

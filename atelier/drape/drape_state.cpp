@@ -214,8 +214,8 @@ void ScaleDrapeThumbnail(const uint8_t* source, uint8_t* destination, int32_t so
 
 DrapeThumb MakeDrapeThumb(const uint8_t* source, int32_t width, int32_t height, int32_t boxWidth,
                           int32_t boxHeight) {
-    DrapeThumb t = {nullptr, width, height};
-    FitSizeIntoBox(&t.width, &t.height, boxWidth, boxHeight);
+    DrapeThumb t = {nullptr, boxWidth, boxHeight};
+    FitSizeIntoBox(&t.width, &t.height, width, height);
     if (t.width < 1 || t.height < 1) return {nullptr, 0, 0};
     size_t bytes = size_t(DrapeThumbStride(t.width)) * 3 * size_t(t.height);
     t.bits = static_cast<uint8_t*>(AllocOrWarn(bytes, 1));

@@ -79,19 +79,6 @@ DrapePoint AsDrapePoint(Point p) {
     return {double(p.x), double(p.y)};
 }
 
-// A one-pixel rubber band from a to b; the previous band is wiped through the saved spans.
-void PreviewRubberLine(DrapePoint a, Point b) {
-    int32_t keptWidth = g_PenWidth;
-    g_PenWidth = 1;
-    ResetShapeSpans();
-    const Rect& v = g_VisibleRect;
-    Rect changed;
-    RasterisePenSegment(&changed, g_DrapeShapeSpans, int32_t(a.x), int32_t(a.y), b.x, b.y, v.left,
-                        v.top, v.right - 1, v.bottom - 1);
-    PreviewShapeSpansAtZoom(g_DrapeViewWindow, v.left, v.top, v.right, v.bottom, g_DrapeShapeSpans);
-    g_PenWidth = keptWidth;
-}
-
 void RemoveRubberLine() {
     ResetShapeSpans();
     const Rect& v = g_VisibleRect;
@@ -151,8 +138,12 @@ void AddEdgePoint(Point p) {
     if (n > 0) DrawOverlaySegment(g_DrapeViewWindow, points[n - 1], points[n], g_DrapeShapeSpans);
 }
 
+// Where the press that picked the grid point was: a release elsewhere ends a drag.
+Point s_GridPickPoint = {0, 0};
+
 void PickGridPoint(Point p) {
     if (!g_DrapePartGrid[g_DrapeCurrentPart]) return;
+    s_GridPickPoint = p;
     g_DrapeDragGridIndex = FindNearestGridPoint(p.x, p.y);
     g_DrapeDragPosition = GridPointAt(g_DrapeDragGridIndex);
     // The tool draws the picked point's links as rubber bands.
@@ -338,7 +329,8 @@ LRESULT MouseMove(WindowHandle window, WPARAM wParam, LPARAM lParam) {
     switch (g_ToolState) {
     case 4:
         g_DrapeAreaCurrentPoint = p;
-        PreviewRubberLine(AsDrapePoint(g_DrapeAreaLastPoint), p);
+        PreviewAreaSegment(g_DrapeViewWindow, AsDrapePoint(g_DrapeAreaLastPoint), AsDrapePoint(p),
+                           g_DrapeShapeSpans);
         break;
     case 5:
         if (CurrentEdgeCount() > 0)
@@ -367,6 +359,15 @@ LRESULT MouseMove(WindowHandle window, WPARAM wParam, LPARAM lParam) {
         if (g_DrapeAnchorRect.left != -1) PostShiftHint(p);
         break;
     }
+    return 0;
+}
+
+// A press, a drag and a release put the point down where it was let go, as a click, a move
+// and a second click do; a release where the press was leaves the point following the mouse.
+LRESULT LeftButtonUp(WindowHandle window, LPARAM lParam) {
+    Point p = MouseImagePoint(window, lParam);
+    if (g_ToolState != 8 || (p.x == s_GridPickPoint.x && p.y == s_GridPickPoint.y)) return 0;
+    if (!IsOutside(p)) PutGridPointDown(p);
     return 0;
 }
 
@@ -485,6 +486,8 @@ LRESULT DrapingProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM
         return EndCommand(wParam);
     case WM_LBUTTONDOWN:
         return LeftButton(window, lParam);
+    case WM_LBUTTONUP:
+        return LeftButtonUp(window, lParam);
     case WM_MOUSEMOVE:
         return MouseMove(window, wParam, lParam);
     case WM_RBUTTONDOWN:

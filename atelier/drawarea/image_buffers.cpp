@@ -7,6 +7,8 @@
 #include "repeat/split_reform.h"
 #include "shell/alloc.h"
 
+#include "platform/pixel_rows.h"
+
 #include <algorithm>
 #include <cstring>
 #include <future>
@@ -183,30 +185,7 @@ void FreeModeImageBuffers() {
     Release(g_ImageInfoCopy);
 }
 
-namespace {
-
-constexpr size_t kPatternPixels = 16;
-
-// Sixteen pixels a step from a pattern that starts and ends on a pixel boundary; worth its
-// set-up only on long runs.
-void FillLongRun24(uint8_t* destination, size_t n, uint32_t colour) {
-    uint8_t pattern[kPatternPixels * 3];
-    for (size_t i = 0; i < kPatternPixels; ++i)
-        std::memcpy(pattern + 3 * i, &colour, 3);
-    size_t bytes = n * 3, at = 0;
-    for (; at + sizeof pattern <= bytes; at += sizeof pattern)
-        std::memcpy(destination + at, pattern, sizeof pattern);
-    std::memcpy(destination + at, pattern, bytes - at);
-}
-
-} // namespace
-
 void FillPixels24(uint8_t* destination, size_t n, uint32_t colour) {
-    if (n >= 4 * kPatternPixels) return FillLongRun24(destination, n, colour);
     // The last pixel is written whatever n is, as callers have always had it.
-    for (size_t i = 0; i + 1 < n; ++i, destination += 3)
-        std::memcpy(destination, &colour, 4);
-    destination[0] = uint8_t(colour);
-    destination[1] = uint8_t(colour >> 8);
-    destination[2] = uint8_t(colour >> 16);
+    FillRow24(destination, n ? n : 1, colour);
 }

@@ -114,8 +114,8 @@ void PlaceWeaveWindows(WindowHandle horizontalRuler, WindowHandle verticalRuler,
     int32_t t = RulerThickness();
     int32_t square = a + b + c, m = square + t;
     int32_t w = PaneWidth() - m, h = PaneHeight() - m;
-    PlaceWindow(g_hHorizontalWeaveButton, PaneRect(a + b + t, 0, square, square));
-    PlaceWindow(g_hVerticalWeaveButton, PaneRect(0, a + b + t, square, square));
+    PlaceWindow(g_hHorizontalWeaveButton, PaneRect(a + b + t, 0, c, c));
+    PlaceWindow(g_hVerticalWeaveButton, PaneRect(0, a + b + t, c, c));
     PlaceWindow(g_hHorizontalWeaveDummyRuler, PaneRect(m, 0, w, c));
     PlaceWindow(g_hVerticalWeaveDummyRuler, PaneRect(0, m, c, h));
     PlaceWindow(g_hHorizontalWeaveDragRuler, PaneRect(m, c, w, a));

@@ -137,18 +137,24 @@ int AcceptJpegQuality(WindowHandle panel) {
     return 1;
 }
 
+// One rebuild after the last item of a listing.
+void QueueRefresh(WindowHandle panel) {
+    Message queued;
+    while (PeekMessage(&queued, panel, UM_FILEDIALOG_REFRESH, UM_FILEDIALOG_REFRESH, true)) {
+    }
+    PostMessage(panel, UM_FILEDIALOG_REFRESH, 0, 0);
+}
+
 LRESULT OnNotify(WindowHandle panel, const FileDialogNotify* notify) {
     switch (notify->header.code) {
-    case CDN_INCLUDEITEM: {
-        // One rebuild after the last item of a listing.
-        Message queued;
-        while (PeekMessage(&queued, panel, UM_FILEDIALOG_REFRESH, UM_FILEDIALOG_REFRESH, true)) {
-        }
-        PostMessage(panel, UM_FILEDIALOG_REFRESH, 0, 0);
+    case CDN_INCLUDEITEM:
+        QueueRefresh(panel);
         return 0;
-    }
     case CDN_FOLDERCHANGE:
     case CDN_TYPECHANGE:
+        // A listing without a single item sends no item notice, and the thumbnails of the
+        // listing before must not stay.
+        QueueRefresh(panel);
         if (g_FileDialogParams.dialogKind == kFileDialogSave) ShowJpegField(panel);
         RememberFolder(panel);
         if (notify->header.code == CDN_TYPECHANGE &&
@@ -272,7 +278,7 @@ void ListDialogFiles(WindowHandle panel) {
         std::string name(size_t(length) + 1, '\0');
         SendDialogItemMessage(dialog, kFileList, LB_GETTEXT, WPARAM(i), LPARAM(name.data()));
         name.resize(std::strlen(name.c_str()));
-        std::string path = folder + name;
+        std::string path = folder + FileNameFromWindowText(name.c_str());
         if (IsPlainFile(path.c_str())) g_ListedFileNames.push_back(path);
     }
 }

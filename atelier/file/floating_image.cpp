@@ -35,6 +35,7 @@ std::string g_LoadedFilePath;
 std::string g_ReadFilePath;
 Rect g_FloatSourceRect = {0, 0, 0, 0};
 int32_t g_ChangeBlackToNearBlack = 0;
+LoadFailure g_LoadFailure;
 
 namespace {
 
@@ -84,13 +85,24 @@ int KitRowsWithProgress(void*, int32_t rows, int32_t height) {
     return 1;
 }
 
-int LoadWithKit(const char* path) {
+int Unreadable(int result, const ImageFileInfo& known) {
+    g_LoadFailure = {result, known.width, known.height};
+    return kLoadUnreadable;
+}
+
+// One read of the file: a file the kit does not know goes on to the own readers.
+int LoadWithKitOrOwnReaders(const char* path) {
     StartProgress();
     ImageBuffer picture;
-    int result = LoadImageBgr24(path, &picture, KitRowsWithProgress, nullptr);
+    ImageFileInfo known;
+    int result = LoadImageFileBgr24(path, &picture, &known, KitRowsWithProgress, nullptr);
     EndProgress();
     if (result == IMAGING_STOPPED) return kLoadStopped;
-    if (result != IMAGING_OK) return kLoadUnreadable;
+    if (result != IMAGING_OK && known.width > 0) return Unreadable(result, known);
+    if (result != IMAGING_OK) {
+        int own = LoadWithOwnReaders(path);
+        return own == kLoadUnreadable ? Unreadable(result, known) : own;
+    }
     g_FloatBitmap = picture;
     g_FloatWidth = picture.width;
     g_FloatHeight = picture.height;
@@ -144,9 +156,8 @@ int LoadFileToFloatingImage(const char* path) {
     CursorHandle cursor = ShowWaitCursor();
     g_LoadedFilePath = path;
     g_FloatShapePlane = nullptr;
-    ImageFileInfo info;
-    int result =
-        ReadImageFileInfo(path, &info) == IMAGING_OK ? LoadWithKit(path) : LoadWithOwnReaders(path);
+    g_LoadFailure = LoadFailure{};
+    int result = LoadWithKitOrOwnReaders(path);
     SetCursor(cursor);
     return result;
 }

@@ -27,6 +27,15 @@ extern Rect g_FloatSourceRect;
 // 1: the composite writes every pixel inside the shape, the transparent colour as near black.
 extern int32_t g_ChangeBlackToNearBlack;
 
+// Why the last load was unreadable: the kit's ImagingResult, and the picture's size when the
+// kit read its header (0 x 0 when it did not).
+struct LoadFailure {
+    int32_t result = IMAGING_ERROR_FORMAT;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+extern LoadFailure g_LoadFailure;
+
 constexpr int kLoadRead = 0;
 constexpr int kLoadUnreadable = 1;
 constexpr int kLoadStopped = 2;

@@ -4,6 +4,7 @@
 #include "drawarea/image_buffers.h"
 #include "file/floating_image.h"
 #include "file/floating_place.h"
+#include "file/unreadable_file.h"
 #include "frame/frame_messages.h"
 #include "shell/command_records.h"
 #include "shell/private_messages.h"
@@ -20,7 +21,6 @@ std::string g_LifeImagesChoice;
 namespace {
 
 constexpr int kTabs = 100;
-constexpr int kTextUnreadable = 33;
 
 const GalleryBrowser kLayouts = {"Layouts", 1416, kTabs, LayoutsDlgProc, nullptr, 0, 0};
 const GalleryBrowser kLifeImages = {"LifeImages", 1413, kTabs, LifeImagesDlgProc, nullptr, 0, 0};
@@ -35,7 +35,7 @@ void KeepDocumentTitle() {
 // 1 when the placement tool now runs and will end the command itself.
 int PlacePicture(const std::string& path) {
     int result = LoadFileToFloatingImage(path.c_str());
-    if (result == kLoadUnreadable) WarnUiText(kTextUnreadable);
+    if (result == kLoadUnreadable) WarnUnreadableFile(path.c_str());
     if (result != kLoadRead) return 0;
     KeepDocumentTitle();
     if (g_FloatWidth < g_ImageWidth && g_FloatHeight < g_ImageHeight) {

@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "file/file_settings.h"
+#include "file/page_guide_state.h"
 #include "file/print_bitmap.h"
 #include "file/print_job.h"
 #include "file/print_layout.h"
@@ -20,6 +21,7 @@
 #include "platform/print.h"
 #include "platform/window.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -40,6 +42,29 @@ void ClosePrinter() {
     g_PrintDlg.dc = nullptr;
 }
 
+// A PDF file takes the Page Guide's paper and orientation; without a guide, the toolkit's
+// default paper upright.
+void SetPdfPage(PrintRequest* request) {
+    const Rect& guide = g_PageGuideRect;
+    if (guide.left == -1 || g_Resolution < 1) return;
+    request->pdfPageWidth = double(guide.right - guide.left) / g_Resolution;
+    request->pdfPageHeight = double(guide.bottom - guide.top) / g_Resolution;
+    request->landscape = request->pdfPageWidth > request->pdfPageHeight;
+}
+
+// The document's name with ".pdf", in the save folder.
+std::string SuggestedPdfPath() {
+    char spec[4096] = "";
+    SendToMain(UM_GET_DOCUMENT_FILESPEC, sizeof spec, LPARAM(spec));
+    std::string name = std::strcmp(spec, "*") == 0 || !*spec ? "design" : spec;
+    size_t slash = name.rfind('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    std::string folder = g_SaveDirectory;
+    return (folder.empty() ? "" : folder + "/") + name + ".pdf";
+}
+
 // The print dialog, then the layout dialogs; 1 with g_PrinterDC open and the layout chosen.
 int OpenPrinter(uint32_t flags) {
     if (g_FrameRect.left == -1) {
@@ -54,6 +79,10 @@ int OpenPrinter(uint32_t flags) {
     g_PrintDlg.copies = 1;
     g_PrintDlg.pdfPath = g_PrintPdfPath;
     g_PrintDlg.pdfDotsPerInch = g_PrintPdfDotsPerInch;
+    static std::string suggested;
+    suggested = SuggestedPdfPath();
+    g_PrintDlg.pdfSuggestedPath = suggested.c_str();
+    SetPdfPage(&g_PrintDlg);
     if (!RunPrintDialog(&g_PrintDlg) || !g_PrintDlg.dc) return 0;
     g_PrinterDC = g_PrintDlg.dc;
     g_PrintResolution = g_Resolution;

@@ -28,15 +28,3 @@ int32_t CopyRowFindingCandidates(uint8_t* out, const uint8_t* in, int32_t width,
 // done's bytes further, up to the row's end.
 int32_t CopyAgreeingPixels(uint8_t* out, const uint8_t* done, const uint8_t* in,
                            const uint8_t* above, int32_t width);
-
-using CopyRowFindingCandidatesKernel = int32_t (*)(uint8_t* out, const uint8_t* in, int32_t width,
-                                                   const RemapByteSets& sets, int32_t* candidates);
-using CopyAgreeingPixelsKernel = int32_t (*)(uint8_t* out, const uint8_t* done, const uint8_t* in,
-                                             const uint8_t* above, int32_t width);
-struct RowFilterKernelInfo {
-    const char* name;
-    CopyRowFindingCandidatesKernel copy;
-    CopyAgreeingPixelsKernel copyAgreeing;
-};
-// The kernels this CPU can run, the baseline first; count receives their number.
-const RowFilterKernelInfo* AvailableRowFilterKernels(int* count);

@@ -6,6 +6,7 @@
 #include "file/file_settings.h"
 #include "file/floating_image.h"
 #include "file/floating_place.h"
+#include "file/unreadable_file.h"
 #include "frame/frame_messages.h"
 #include "layer/layer_table.h"
 #include "layer/layered_placement.h"
@@ -33,7 +34,6 @@ const FileFilter kReadFilters[kReadFilterCount] = {
     {"CLP - Windows Clipboard", "*.clp"},
     {"DCX - DCX File", "*.dcx"},
     {"DIB - Microsoft Device Independent Bitmap", "*.dib"},
-    {"EPS - Encapsulated Postscript File", "*.eps"},
     {"GIF - Graphics Interchange Format", "*.gif"},
     {"ICA - Image Object Content Architecture", "*.ica"},
     {"ICO - Icon Resource File", "*.ico"},
@@ -66,7 +66,6 @@ const FileFilter kReadFilters[kReadFilterCount] = {
 namespace {
 
 constexpr int kTextReadTitle = 234;
-constexpr int kTextUnreadable = 33;
 constexpr int kBmpFilterIndex = 2;
 // Room for any path the system gives; a longer one is refused by the dialog, never cut.
 constexpr int kReadPathSize = 4096;
@@ -76,10 +75,13 @@ WindowHandle MainWindow() {
 }
 
 // The current document's name and extension; empty before there is one ("*").
+// Without a document the spec is "*" and its extension ("*.bmp"): no name is offered, or it
+// would list as a pattern and hide every other type under "*.* - All Files".
 std::string DocumentName() {
     char name[kReadPathSize] = "";
     SendToMain(UM_GET_DOCUMENT_FILESPEC, sizeof name, LPARAM(name));
-    return std::strcmp(name, "*") == 0 ? "" : name;
+    std::string spec = name;
+    return spec.substr(0, spec.rfind('.')) == "*" ? "" : spec;
 }
 
 void CommitAtOnce() {
@@ -101,8 +103,9 @@ int LoadAndPlace(int withoutCommand) {
     // Vector Mode reads its own files into the loaded layer set; only Read places them, so
     // the other readers of pictures keep the floating image.
     const char* path = g_ReadFilePath.c_str();
+    g_LoadFailure = LoadFailure{};
     int result = g_WorkMode == 4 ? LoadVectorImageFile(path) : LoadFileToFloatingImage(path);
-    if (result == kLoadUnreadable) WarnUiText(kTextUnreadable);
+    if (result == kLoadUnreadable) WarnUnreadableFile(path);
     if (result != kLoadRead) return 0;
     if (g_WorkMode == 4) return StartVectorPlacement(withoutCommand);
     if (g_FloatWidth >= g_ImageWidth || g_FloatHeight >= g_ImageHeight) {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-constexpr int kReadFilterCount = 34;
+constexpr int kReadFilterCount = 33;
 extern const FileFilter kReadFilters[kReadFilterCount];
 
 // The 1-based entry whose pattern is `pattern` (letter case ignored); 2 (BMP) when none is.

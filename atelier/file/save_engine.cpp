@@ -9,11 +9,12 @@
 #include "file/save_palette.h"
 #include "file/trailer_blocks.h"
 #include "file/window_block.h"
-#include "layer/vector_file.h"
 #include "knit/knit_pattern_file.h"
+#include "layer/vector_file.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/shared_services.h"
 #include "shell/status_area.h"
 #include "shell/ui_string.h"
@@ -28,6 +29,7 @@
 #include "platform/window.h"
 
 #include <cstring>
+#include <string>
 
 int32_t g_SaveJpegQuality = 100;
 
@@ -151,9 +153,23 @@ int SaveIndexArea(const char* path, const SaveFormatRow& row) {
     return SaveNewFile(path, &job, THUMB_KIND_8, kTextDiskError);
 }
 
+// MacPaint's page is fixed: a larger frame is refused with the reason, not blamed on the folder.
+bool FitsTheFormat(const SaveFormatRow& row) {
+    if (row.formatCode != KIT_FORMAT_MAC ||
+        (g_SaveWidth <= kMacPaintWidth && g_SaveHeight <= kMacPaintHeight))
+        return true;
+    auto size = [](int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); };
+    std::string text =
+        UiTextWithInserts(kOwnTextMacPaintTooLarge,
+                          {size(g_SaveWidth, g_SaveHeight), size(kMacPaintWidth, kMacPaintHeight)});
+    ShowMessageBox(nullptr, kWarningStyle, nullptr, "%s", text.c_str());
+    return false;
+}
+
 int SaveArea(const char* path) {
     const SaveFormatRow* row = FindSaveFormat(path);
     if (!row || !g_SaveBits || g_SaveWidth < 1 || g_SaveHeight < 1) return 0;
+    if (!FitsTheFormat(*row)) return 0;
     if (g_SaveBytesPerPixel == 3) return SaveBgrArea(path, *row);
     if (g_SaveBytesPerPixel == 1 && g_SaveSourcePalette && g_SavePaletteCount > 0)
         return SaveIndexArea(path, *row);

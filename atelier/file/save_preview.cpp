@@ -43,8 +43,8 @@ void AddButton(WindowHandle dialog, int text, int id, int x, int y) {
     p.style = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON;
     p.x = x;
     p.y = y;
-    p.width = kButtonWidth;
-    p.height = kButtonHeight;
+    p.width = ScaleX(kButtonWidth);
+    p.height = ScaleY(kButtonHeight);
     p.parent = dialog;
     p.id = id;
     WindowHandle button = CreateWindow(p);
@@ -60,10 +60,11 @@ void StartPreview(WindowHandle dialog) {
     MoveWindow(dialog, corner.x, corner.y, width, g_DrawAreaClient.bottom - g_DrawAreaClient.top);
     Rect client;
     GetClientRect(dialog, &client);
-    int x = (width - 340) / 2, y = client.bottom - 30;
+    // The strip grows with the screen, as the font of its texts does.
+    int x = (width - ScaleX(340)) / 2, y = client.bottom - ScaleY(30);
     AddButton(dialog, kTextGoAhead, kGoAheadButtonId, x, y);
-    AddButton(dialog, kTextLastFrame, kLastFrameButtonId, x + 120, y);
-    AddButton(dialog, kTextCancel, IDCANCEL, x + 240, y);
+    AddButton(dialog, kTextLastFrame, kLastFrameButtonId, x + ScaleX(120), y);
+    AddButton(dialog, kTextCancel, IDCANCEL, x + ScaleX(240), y);
     char title[256];
     GetUiString(kTextTitle, title, sizeof title);
     SetWindowText(dialog, title);
@@ -114,11 +115,11 @@ void SampleSavePreview(uint8_t* out, int32_t rowBytes, int32_t previewWidth,
 }
 
 void PaintSavePreview(DcHandle dc, const Rect& client) {
-    int32_t boxWidth = client.right, boxHeight = client.bottom - kButtonStrip;
-    int32_t width = g_FrameRect.right - g_FrameRect.left,
-            height = g_FrameRect.bottom - g_FrameRect.top;
+    int32_t boxWidth = client.right, boxHeight = client.bottom - ScaleY(kButtonStrip);
+    int32_t width = boxWidth, height = boxHeight;
     if (g_FrameRect.left < 0 || boxWidth < 1 || boxHeight < 1) return;
-    FitSizeIntoBox(&width, &height, boxWidth, boxHeight);
+    FitSizeIntoBox(&width, &height, g_FrameRect.right - g_FrameRect.left,
+                   g_FrameRect.bottom - g_FrameRect.top);
     if (width < 1 || height < 1) return;
     int32_t rowBytes = (width / 8 + 1) * 24;
     std::vector<uint8_t> pixels(size_t(rowBytes) * size_t(height));

@@ -1,5 +1,5 @@
 // Apply Texture's hot loop: image bytes moved by the texture's deviation and blended back
-// with themselves, with the widest kernel the running CPU has (chosen once).
+// with themselves.
 #pragma once
 
 #include <cstddef>
@@ -23,19 +23,3 @@ constexpr size_t kTextureDeviationOverrun = 32;
 // pixel byte P, first copied to saved, becomes ((100 - keep) x source + keep x P) / 100.
 void SaveAndBlendSourceBytes(uint8_t* pixel, uint8_t* saved, const uint8_t* source, size_t count,
                              int32_t keep);
-
-using TextureBlendKernel = void (*)(uint8_t* pixel, const uint8_t* raise, const uint8_t* lower,
-                                    size_t count, int32_t keep);
-using TextureSaveAndBlendKernel = void (*)(uint8_t* pixel, uint8_t* saved, const uint8_t* raise,
-                                           const uint8_t* lower, size_t period, size_t count,
-                                           int32_t keep);
-using SourceSaveAndBlendKernel = void (*)(uint8_t* pixel, uint8_t* saved, const uint8_t* source,
-                                          size_t count, int32_t keep);
-struct TextureBlendKernelInfo {
-    const char* name;
-    TextureBlendKernel blend;
-    TextureSaveAndBlendKernel saveAndBlend;
-    SourceSaveAndBlendKernel saveAndBlendSource;
-};
-// The kernels this CPU can run, the baseline first; count receives their number.
-const TextureBlendKernelInfo* AvailableTextureBlendKernels(int* count);

@@ -1,12 +1,12 @@
 #include "frame/frame_size_readout.h"
 
 #include "drawarea/draw_area.h"
-#include "drawarea/image_buffers.h"
 #include "frame/def_rect_win.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
+#include "shell/ui_painters.h"
 #include "tools/measure_units.h"
 #include "tools/readout_captions.h"
 
@@ -25,23 +25,15 @@ namespace {
 constexpr int kTextSize = 32;
 char g_ReadoutTexts[4][kTextSize] = {};
 
-// The previous text in the panel's grey wipes it; the new one follows in black.
+// The previous text in the panel's own background wipes it; the new one follows in black.
 void WriteText(DcHandle dc, int index, const char* text, int x, int y, uint32_t align) {
     SetTextAlign(dc, align);
     char* old = g_ReadoutTexts[index];
-    SetTextColour(dc, MakeColour(233, 233, 233));
+    SetTextColour(dc, kUiBackground);
     TextOut(dc, x, y, old, int(std::strlen(old)));
     SetTextColour(dc, MakeColour(0, 0, 0));
     TextOut(dc, x, y, text, int(std::strlen(text)));
     std::snprintf(old, kTextSize, "%s", text);
-}
-
-void FormatUnit(char* out, double pixels, double divisor) {
-    double inches = pixels / divisor;
-    if (g_MeasureUnit == 0) std::snprintf(out, kTextSize, "%.2lf", inches);
-    if (g_MeasureUnit == 1) std::snprintf(out, kTextSize, "%.1lf", inches * 2.54);
-    if (g_MeasureUnit == 2) std::snprintf(out, kTextSize, "%.lf", inches * 25.4);
-    if (g_MeasureUnit >= 3 || g_MeasureUnit < 0) std::snprintf(out, kTextSize, "%.lf", pixels);
 }
 
 } // namespace
@@ -59,13 +51,11 @@ void PaintFrameSizeReadout(WindowHandle, DcHandle dc, int left, int top, int rig
     Point a = g_DefRectFirstCorner;
     Point b = g_DefRectSecondCorner.x == -1 ? a : g_DefRectSecondCorner;
     int w = std::abs(a.x - b.x) + 1, h = std::abs(a.y - b.y) + 1;
-    // Work modes 2 and 3 divide by the tension's stitches and rows per inch once knit exists.
-    double divisor = g_Resolution;
     char texts[4][kTextSize];
     std::snprintf(texts[0], kTextSize, "%d", w);
     std::snprintf(texts[1], kTextSize, "%d", h);
-    FormatUnit(texts[2], w, divisor);
-    FormatUnit(texts[3], h, divisor);
+    FormatUnitValue(texts[2], kTextSize, w, CountPerInchX());
+    FormatUnitValue(texts[3], kTextSize, h, CountPerInchY());
     FontHandle font = CreateUiFont();
     GdiHandle previous = SelectObject(dc, font);
     SetBackMode(dc, TRANSPARENT);

@@ -11,6 +11,8 @@
 #include "frame/frame_state.h"
 #include "frame/region_trace.h"
 #include "shell/alloc.h"
+#include "shell/main_window.h"
+#include "shell/message_box.h"
 #include "shell/private_messages.h"
 #include "shell/startup.h"
 #include "shell/ui_metrics.h"
@@ -45,6 +47,7 @@ Point g_WandCursorPoint = {-1, 0};
 namespace {
 
 constexpr int kDeviationField = 100, kStepField = 102;
+constexpr int kTextInvalidInput = 5;
 // Past this many reference colours each image colour is tested once a run and remembered.
 constexpr size_t kColoursBeforeMemo = 8;
 constexpr size_t kColourBits = size_t(1) << 21;
@@ -247,8 +250,14 @@ void RunMagicWand() {
     SetCursor(cursor);
 }
 
-void SetWandDeviationText(const char* text) {
-    g_WandDeviation = int32_t(std::strtol(text, nullptr, 10) % 256);
+int SetWandDeviationText(const char* text) {
+    char* end = nullptr;
+    long deviation = std::strtol(text, &end, 10);
+    while (end != text && *end == ' ')
+        ++end;
+    if (end == text || *end || deviation < 0 || deviation > 255) return 0;
+    g_WandDeviation = int32_t(deviation);
+    return 1;
 }
 
 int SetWandStepText(const char* text) {
@@ -342,8 +351,11 @@ LRESULT MagicWandOptionsProc(WindowHandle window, uint32_t message, WPARAM wPara
         if (focus) GetWindowText(focus, text, sizeof text);
         int id = focus ? GetWindowId(focus) : 0;
         if (LowWord(wParam) == IDOK && id == kDeviationField) {
-            SetWandDeviationText(text);
-            RunMagicWand();
+            if (SetWandDeviationText(text))
+                RunMagicWand();
+            else
+                ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kTextInvalidInput,
+                                  "");
         } else if (LowWord(wParam) == IDOK && id == kStepField && g_hDrawArea) {
             ShowMarker(g_hDrawArea, 0);
             SetWandStepText(text);

@@ -20,8 +20,8 @@ int IsWandPixel(int32_t x, int32_t y);
 // Frames from g_WandSeed with the reference colours; g_FrameRect is written directly, so the
 // previous frame stays. One undo step of the frame plane.
 void RunMagicWand();
-// A typed Deviation: the number's remainder by 256, sign kept; no number reads 0.
-void SetWandDeviationText(const char* text);
+// 1 when the text is a whole number 0 to 255, which becomes the Deviation; else 0.
+int SetWandDeviationText(const char* text);
 // A typed Step: taken only from 1 to 40; answers 0 when ignored.
 int SetWandStepText(const char* text);
 

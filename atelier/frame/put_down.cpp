@@ -3,7 +3,6 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
-#include "fill/blend_lanes.h"
 #include "fill/texture_blend.h"
 #include "frame/frame_changes.h"
 #include "frame/frame_messages.h"
@@ -17,25 +16,16 @@
 #include "shell/view_toggles.h"
 
 #include "platform/cursor.h"
+#include "platform/pixel_rows.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 int32_t g_CopyBlendPercent = 0;
 int32_t g_PutDownSavesUndo = 1;
 
 namespace {
-
-// x / 100 rounded down, exact for every x up to 100 x 255, as a multiply the loops vectorise.
-inline uint8_t DivideBy100(uint16_t x) {
-    return uint8_t(uint16_t((uint32_t(x) * 41944u) >> 16) >> 6);
-}
 
 void SaveRowForUndo(int32_t left, int32_t right, int32_t y) {
     if (!g_PutDownSavesUndo) return;
@@ -294,169 +284,30 @@ void WritePlaneRow(uint8_t* tm, const uint8_t* sm, int32_t n, int mirrored, int 
         tm[i] = TurnedMarks(sm[i * step], mirrored, upsideDown);
 }
 
-namespace {
-
-// Steps of a blend kernel: the bytes blended from the start, the rest left to the caller.
-using BlendSteps = size_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count,
-                              int32_t percent);
-
-size_t NoBlendSteps(uint8_t*, const uint8_t*, const uint8_t*, size_t, int32_t) {
-    return 0;
-}
-
-#if defined(__x86_64__)
-// out may be b itself: each step reads its bytes before writing them.
-__attribute__((target("avx2"))) size_t
-BlendStepsAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count, int32_t percent) {
-    size_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        __m256i moved = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
-        __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            BlendMovedAvx2(under, moved, percent));
-    }
-    return i;
-}
-
-// Sixty-four bytes a step, the last part under a mask, so nothing is left to the caller.
-__attribute__((target("avx512bw"))) size_t
-BlendStepsAvx512(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count, int32_t percent) {
-    size_t i = 0;
-    for (; i + 64 <= count; i += 64) {
-        __m512i moved = _mm512_loadu_si512(a + i);
-        __m512i under = _mm512_loadu_si512(b + i);
-        _mm512_storeu_si512(out + i, BlendMovedAvx512(under, moved, percent));
-    }
-    if (i == count) return count;
-    __mmask64 rest = ~0ull >> (64 - (count - i));
-    __m512i moved = _mm512_maskz_loadu_epi8(rest, a + i);
-    __m512i under = _mm512_maskz_loadu_epi8(rest, b + i);
-    _mm512_mask_storeu_epi8(out + i, rest, BlendMovedAvx512(under, moved, percent));
-    return count;
-}
-#endif
-
-BlendSteps WidestBlendSteps() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512bw")) return BlendStepsAvx512;
-    if (__builtin_cpu_supports("avx2")) return BlendStepsAvx2;
-#endif
-    return NoBlendSteps;
-}
-
-size_t BlendByWidestSteps(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count,
-                          int32_t percent) {
-    static const BlendSteps chosen = WidestBlendSteps();
-    return chosen(out, a, b, count, percent);
-}
-
-} // namespace
-
 void BlendOver(uint8_t* t, const uint8_t* s, size_t count, int32_t percent) {
-    size_t done = BlendByWidestSteps(t, s, t, count, percent);
-    uint16_t wa = uint16_t(100 - percent), wb = uint16_t(percent);
-    for (size_t i = done; i < count; ++i)
-        t[i] = DivideBy100(uint16_t(s[i] * wa + t[i] * wb));
+    BlendRows(t, s, t, count, percent);
 }
 
-void BlendInto(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
-               size_t count, int32_t percent) {
-    size_t done = BlendByWidestSteps(out, a, b, count, percent);
-    uint16_t wa = uint16_t(100 - percent), wb = uint16_t(percent);
-    for (size_t i = done; i < count; ++i)
-        out[i] = DivideBy100(uint16_t(a[i] * wa + b[i] * wb));
+void BlendInto(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count, int32_t percent) {
+    BlendRows(out, a, b, count, percent);
 }
 
 namespace {
 
-void BlendReversedOneByOne(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t count,
-                           int32_t percent) {
-    for (int32_t i = 0; i < count; ++i, out += 3, a -= 3, b += 3)
-        for (int c = 0; c < 3; ++c)
-            out[c] = BlendChannel(a[c], b[c], percent);
-}
-
-using ReversedSteps = int32_t (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t count,
-                                  int32_t percent);
-
-int32_t NoReversedSteps(uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t) {
-    return 0;
-}
-
-#if defined(__x86_64__)
-// Five pixels a step: sixteen bytes ending at the step's first floating pixel hold its five,
-// read from the byte before them (the next pixel's, inside the run), turned into target order
-// by one shuffle. The sixteenth byte written is b's own, so that out may be b.
-__attribute__((target("ssse3"))) int32_t BlendReversedSsse3(uint8_t* out, const uint8_t* a,
-                                                            const uint8_t* b, int32_t count,
-                                                            int32_t percent) {
-    const __m128i turn = _mm_setr_epi8(13, 14, 15, 10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3, -1);
-    const __m128i lastByte = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
-    int32_t i = 0;
-    for (; i + 6 <= count; i += 5) {
-        __m128i f = _mm_shuffle_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a - 3 * (i + 4) - 1)), turn);
-        __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 3 * i));
-        __m128i blended = BlendMovedSsse3(u, f, percent);
-        blended = _mm_or_si128(_mm_andnot_si128(lastByte, blended), _mm_and_si128(lastByte, u));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), blended);
-    }
-    return i;
-}
-
-// Target byte k (pixel k / 3, channel k % 3) of a 21-pixel step, as the byte of the 64 read
-// from the byte before the step's last floating pixel.
-constexpr std::array<uint8_t, 64> kTurn21 = [] {
-    std::array<uint8_t, 64> t{};
-    for (int k = 0; k < 63; ++k)
-        t[size_t(k)] = uint8_t(61 - 3 * (k / 3) + k % 3);
-    return t;
-}();
-
-// The same by twenty-one pixels a step, turned by one byte permutation; the 64th byte is not
-// written.
-__attribute__((target("avx512bw,avx512vbmi"))) int32_t
-BlendReversedAvx512(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t count,
-                    int32_t percent) {
-    const __m512i turn = _mm512_loadu_si512(kTurn21.data());
-    const __mmask64 written = ~0ull >> 1;
-    int32_t i = 0;
-    for (; i + 22 <= count; i += 21) {
-        __m512i f = _mm512_permutexvar_epi8(turn, _mm512_loadu_si512(a - 3 * (i + 20) - 1));
-        __m512i u = _mm512_loadu_si512(b + 3 * i);
-        _mm512_mask_storeu_epi8(out + 3 * i, written, BlendMovedAvx512(u, f, percent));
-    }
-    return i;
-}
-#endif
-
-ReversedSteps WidestReversedSteps() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi"))
-        return BlendReversedAvx512;
-#endif
-    return NoReversedSteps;
-}
-
-ReversedSteps NarrowReversedSteps() {
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("ssse3")) return BlendReversedSsse3;
-#endif
-    return NoReversedSteps;
-}
+// The mirrored pixels turned a piece at a time into a row the blend kernel can take.
+constexpr int32_t kTurnedPixels = 512;
 
 } // namespace
 
-// The widest steps first, the five-pixel ones for what they leave, the last pixels one by one.
 void BlendReversedInto(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t count,
                        int32_t percent) {
-    static const ReversedSteps wide = WidestReversedSteps();
-    static const ReversedSteps narrow = NarrowReversedSteps();
-    int32_t done = wide(out, a, b, count, percent);
-    done += narrow(out + 3 * done, a - 3 * done, b + 3 * done, count - done, percent);
-    BlendReversedOneByOne(out + 3 * done, a - 3 * done, b + 3 * done, count - done, percent);
+    uint8_t turned[3 * kTurnedPixels];
+    for (int32_t done = 0; done < count; done += kTurnedPixels) {
+        int32_t n = std::min(kTurnedPixels, count - done);
+        for (int32_t i = 0; i < n; ++i)
+            std::memcpy(turned + 3 * i, a - 3 * (done + i), 3);
+        BlendRows(out + 3 * done, turned, b + 3 * done, size_t(n) * 3, percent);
+    }
 }
 
 FloatingRule CurrentFloatingRule(int mirrored) {

@@ -12,15 +12,3 @@
 
 void KnitDrawFloatingImageCells(uint8_t* block, int32_t stride, const Rect& visible,
                                 const Rect& whole, int32_t cw, int32_t ch, int32_t grid);
-
-// The shown pixels of `count` floating pixels the read planes reach, all inside: colours from
-// `bgr` (three bytes a pixel, Blue first), stitches, and places from `values` (column and row
-// bytes a pixel), looked up in the read pattern's table first. Writes out[0 .. count - 1].
-using FloatingPixelsKernel = void (*)(const uint8_t* bgr, const uint8_t* stitches,
-                                      const uint8_t* values, int32_t count, KnitShownPixel* out);
-struct FloatingPixelsKernelInfo {
-    const char* name;
-    FloatingPixelsKernel kernel;
-};
-// The kernels this CPU can run, the baseline first; count receives their number.
-const FloatingPixelsKernelInfo* AvailableFloatingPixelsKernels(int* count);

@@ -11,6 +11,7 @@
 #include "knit/knit_planes.h"
 #include "knit/knit_spans.h"
 #include "knit/knit_undo.h"
+#include "shell/panes.h"
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_painters.h"
@@ -147,9 +148,17 @@ int TrackGuide(WindowHandle window, LPARAM lParam, Point* at) {
     return possible;
 }
 
+// A click in the Drawing Area leaves the focus in the field: the number typed there and shown
+// is the one used (or, when it is not one, the count the field then shows).
+void TakeTypedCount() {
+    if (g_hFunctionStatusArea && FindChildById(g_hFunctionStatusArea, kCountField))
+        TakeSpinFieldText(g_hFunctionStatusArea, s_CountSpin);
+}
+
 void OnLeftButton(WindowHandle window, LPARAM lParam) {
     Point at;
     if (!TrackGuide(window, lParam, &at)) return;
+    TakeTypedCount();
     EraseGuide(window);
     if (Columns())
         InsertStitchColumns(at.x);

@@ -9,6 +9,7 @@
 #include "file/read_command.h"
 #include "file/save_command.h"
 #include "file/save_engine.h"
+#include "file/unreadable_file.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
 #include "knit/knit_pattern_file.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr int kTextReadTitle = 234, kTextSaveTitle = 235, kTextUnreadable = 33;
+constexpr int kTextReadTitle = 234, kTextSaveTitle = 235;
 constexpr int kTextNotWritten = 1367;
 constexpr int kPathSize = 4096;
 constexpr uint32_t kWarningStyle = MB_TASKMODAL | MB_ICONWARNING;
@@ -151,7 +152,7 @@ int ReadKnitPattern(const char* path) {
     g_ReadFilePath = path;
     g_ChangeBlackToNearBlack = 0;
     int result = LoadFileToFloatingImage(path);
-    if (result == kLoadUnreadable) WarnUiText(kTextUnreadable);
+    if (result == kLoadUnreadable) WarnUnreadableFile(path);
     if (result != kLoadRead) return 0;
     ReadKnitInformation(path);
     if (g_FloatBitmap.width >= g_ImageWidth && g_FloatBitmap.height >= g_ImageHeight) {

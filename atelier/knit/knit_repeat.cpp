@@ -13,10 +13,6 @@
 
 #include "platform/cursor.h"
 
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -165,23 +161,10 @@ void WritePeriodicRow(const RepeatWrite& w, const Rect& t, int32_t y, Point tile
     }
 }
 
-// 1 when `count` bytes from p all hold b. Four sums of differences a step, so that the loop
-// is not held up by one chain of them.
+// 1 when `count` bytes from p all hold b.
 int BytesAre(const uint8_t* p, size_t count, uint8_t b) {
-    size_t i = 0;
-#if defined(__x86_64__)
-    const __m128i all = _mm_set1_epi8(char(b)), none = _mm_setzero_si128();
-    __m128i d[4] = {none, none, none, none};
-    for (; i + 64 <= count; i += 64)
-        for (int k = 0; k < 4; ++k) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
-            d[k] = _mm_or_si128(d[k], _mm_xor_si128(v, all));
-        }
-    __m128i any = _mm_or_si128(_mm_or_si128(d[0], d[1]), _mm_or_si128(d[2], d[3]));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, none)) != 0xFFFF) return 0;
-#endif
     uint8_t differ = 0;
-    for (; i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
         differ |= uint8_t(p[i] ^ b);
     return !differ;
 }

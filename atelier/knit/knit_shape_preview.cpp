@@ -4,12 +4,12 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/shape_spans.h"
 #include "knit/knit_spans.h"
-#include "knit/select_words.h"
 #include "knit/stitch_table.h"
 #include "knits2/knits2_marks.h"
 
 #include "platform/draw.h"
 #include "platform/paint.h"
+#include "platform/pixel_rows.h"
 #include "platform/region.h"
 #include "platform/window.h"
 
@@ -120,7 +120,7 @@ void CopyCellsMasked(uint32_t* line, const uint32_t* back, const RowTile& tile,
         if (tile.selected == w)
             std::copy_n(src, n, line + at);
         else
-            CopySelectedWords(line + at, src, tile.select.data() + phase, n);
+            CopySelectedRow(line + at, src, tile.select.data() + phase, size_t(n));
     }
 }
 

@@ -1,6 +1,5 @@
 // Where a row of shown pixels changes, as bits: a pixel's stitch, place and table against its
-// left neighbour's and against the pixel below, eight pixels a step with the widest kernel the
-// running CPU has (chosen once).
+// left neighbour's and against the pixel below.
 #pragma once
 
 #include "knit/knit_tool_preview.h"
@@ -13,12 +12,3 @@
 // n / 64 of both, and writes no other words. n is at least 1.
 void MarkShownChanges(const KnitShownPixel* row, const KnitShownPixel* below, int32_t n,
                       uint64_t* breaks, uint64_t* changed);
-
-using MarkShownChangesKernel = void (*)(const KnitShownPixel* row, const KnitShownPixel* below,
-                                        int32_t n, uint64_t* breaks, uint64_t* changed);
-struct ShownChangesKernelInfo {
-    const char* name;
-    MarkShownChangesKernel mark;
-};
-// The kernels this CPU can run, the baseline first; count receives their number.
-const ShownChangesKernelInfo* AvailableShownChangesKernels(int* count);

@@ -1,6 +1,5 @@
 // Where a row of cells changes: cell i is compared with cell i - 1 plane by plane, and the
-// differences gathered as bits, without a branch on the bytes, with the widest kernel the
-// running CPU has (chosen once).
+// differences gathered as bits.
 #pragma once
 
 #include <bit>
@@ -20,12 +19,3 @@ inline int32_t NextRunBreak(const uint64_t* breaks, int32_t from) {
         word = breaks[++k];
     return int32_t(k * 64) + std::countr_zero(word);
 }
-
-using MarkRunBreaksKernel = void (*)(const uint8_t* plane, int32_t size, int32_t columns,
-                                     uint64_t* breaks);
-struct RunBreaksKernelInfo {
-    const char* name;
-    MarkRunBreaksKernel mark;
-};
-// The kernels this CPU can run, the baseline first; count receives their number.
-const RunBreaksKernelInfo* AvailableRunBreaksKernels(int* count);

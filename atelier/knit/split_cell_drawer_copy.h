@@ -1,5 +1,5 @@
 // A shaded cell laid down again: the cell drawer shades each cell of a picture and colours once
-// and copies it from then on, with the widest kernel the CPU has (chosen once).
+// and copies it from then on.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,3 @@ void TileCellRows(uint8_t* tiled, int32_t cellBytes, int32_t height);
 // side by side from `cell` on, rows `stride` bytes apart, and writes nothing else.
 void CopyCellAcross(const uint8_t* tiled, int32_t cellBytes, int32_t height, uint8_t* cell,
                     int32_t stride, int32_t count);
-
-using CopyCellKernel = void (*)(const uint8_t* tiled, int32_t cellBytes, int32_t height,
-                                uint8_t* cell, int32_t stride, int32_t count);
-struct CopyCellKernelInfo {
-    const char* name;
-    CopyCellKernel copy;
-};
-// The kernels this CPU can run, the baseline first; count receives their number.
-const CopyCellKernelInfo* AvailableCopyCellKernels(int* count);

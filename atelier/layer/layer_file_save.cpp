@@ -73,8 +73,8 @@ int AppendBlock(const char* path, const void* bytes, size_t size, const TrailerR
 // lower slots over higher ones.
 int AppendLayerHeaderBlock(const char* path, int32_t kind) {
     const Rect& f = g_FrameRect;
-    int32_t fw = f.right - f.left, fh = f.bottom - f.top, w = fw, h = fh;
-    FitSizeIntoBox(&w, &h, kThumbnailBox, kThumbnailBox);
+    int32_t fw = f.right - f.left, fh = f.bottom - f.top, w = kThumbnailBox, h = kThumbnailBox;
+    FitSizeIntoBox(&w, &h, fw, fh);
     w = std::max(w, 1), h = std::max(h, 1);
     double stepX = w > 1 ? double(fw - 1) / (w - 1) : 1;
     double stepY = h > 1 ? double(fh - 1) / (h - 1) : 1;

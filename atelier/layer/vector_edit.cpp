@@ -138,7 +138,9 @@ void OnLeftDown(Point p) {
     if (g_ToolState == kDragging) {
         g_SelectedObject = g_EditPickedObject;
         ApplyDrag(g_EditPickedObject, p);
-        RenderMovedObject(g_EditPickedObject);
+        // Handles keep their device size: at a reducing zoom the ones left at the old place
+        // reach past any box of image pixels around the object.
+        RenderVisibleObjects();
         g_EditSavedBox = StoredBox(g_EditPickedObject);
         SendToolState(kPicked, 3);
         return;
@@ -256,11 +258,10 @@ void VectorClearCmd() {
                        "Are You Sure?") != IDOK)
         return;
     LayerRecord* layer = ActiveObjectLayer();
-    Rect area = ObjectRenderBox(o);
     DeleteVectorObject(o, layer);
     g_SelectedObject = layer->head;
     g_EditPickedObject = nullptr;
-    RenderObjectRect(area);
+    RenderVisibleObjects();
     SendToolState(kNothingPicked, 2);
 }
 

@@ -10,6 +10,7 @@
 #include "shell/alloc.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/ui_string.h"
 
 #include "platform/window.h"
@@ -22,8 +23,8 @@ int32_t g_SavedActiveLayer = 0;
 namespace {
 
 constexpr int32_t kVectorMode = 4;
-// The main window's closing question: Yes returns to save, No discards.
-constexpr int kTextSaveChanges = 40;
+// Yes returns to save, No discards the changes and enters.
+constexpr int kTextEntryLosesChanges = kOwnTextVectorEntryLosesChanges;
 
 int CoversImage(const LayerRecord& l) {
     return l.bounds.left == 0 && l.bounds.top == 0 && l.bounds.right == g_ImageWidth &&
@@ -58,7 +59,7 @@ uint32_t PackBgr(const uint8_t* p) {
 
 int ConfirmVectorModeEntry(WindowHandle owner) {
     if (!g_ImageChanged) return 1;
-    GetUiString(kTextSaveChanges, g_MessageBuffer);
+    GetUiString(kTextEntryLosesChanges, g_MessageBuffer);
     int answer = ShowMessageBox(owner, MB_TASKMODAL | MB_ICONWARNING | MB_YESNO, nullptr, "%s",
                                 g_MessageBuffer);
     return answer == IDNO;

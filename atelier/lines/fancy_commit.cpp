@@ -12,10 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace {
 
 // A frame's side strips are a few pixels of rows far apart, in the image and in its undo copy:
@@ -50,59 +46,10 @@ template <typename PaintRow> void PaintRows(const Rect* strips, int count, Paint
     SetCursor(previous);
 }
 
-// Each pixel byte first copied to saved, then replaced by the source's: one pass over the row.
-// The three buffers are apart, so a ragged end is done as one last 16 bytes read before any
-// store, overlapping the bytes before it, instead of byte copies.
+// Each pixel byte first copied to saved, then replaced by the source's.
 void SaveAndCopyBytes(uint8_t* pixels, uint8_t* saved, const uint8_t* source, size_t bytes) {
-#if defined(__x86_64__)
-    if (bytes >= 16) {
-        size_t last = bytes - 16;
-        __m128i lastPixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + last));
-        __m128i lastSource = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + last));
-        for (size_t i = 0; i < last; i += 16) {
-            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
-            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(saved + i), p);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), s);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(saved + last), lastPixels);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + last), lastSource);
-        return;
-    }
-#endif
     std::memcpy(saved, pixels, bytes);
     std::memcpy(pixels, source, bytes);
-}
-
-#if defined(__x86_64__)
-// The same 32 bytes a step, for a band row's long middle run, whose stores bound its time. The
-// side pieces keep the 16-byte steps: their rows are cache misses, and wider stores crossing
-// more lines only slow them.
-__attribute__((target("avx2"))) void SaveAndCopyBytesAvx2(uint8_t* pixels, uint8_t* saved,
-                                                          const uint8_t* source, size_t bytes) {
-    if (bytes < 32) return SaveAndCopyBytes(pixels, saved, source, bytes);
-    size_t last = bytes - 32;
-    __m256i lastPixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + last));
-    __m256i lastSource = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + last));
-    for (size_t i = 0; i < last; i += 32) {
-        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
-        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(saved + i), p);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), s);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(saved + last), lastPixels);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + last), lastSource);
-}
-#endif
-
-using SaveAndCopy = void (*)(uint8_t* pixels, uint8_t* saved, const uint8_t* source, size_t bytes);
-
-SaveAndCopy WidestSaveAndCopy() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return SaveAndCopyBytesAvx2;
-#endif
-    return SaveAndCopyBytes;
 }
 
 // One side's piece of the rows between the top and bottom bands: columns left .. left + w - 1,
@@ -204,11 +151,11 @@ void CommitBandRowInOnePass(const PatternLineCommand& c, Rect r, int32_t y, uint
     size_t strip = size_t(w) * 3, run = size_t(r.right - r.left + 1 - 2 * w) * 3;
     std::memcpy(saved, row, strip);
     RenderPatternFrameRow(c, r, y, r.left, w, row, row);
-    static const SaveAndCopy saveAndCopy = WidestSaveAndCopy();
     const uint8_t* source = RepeatBandLine(line, run);
     size_t piece = g_RepeatedLine.size();
     for (size_t done = 0; done < run; done += piece)
-        saveAndCopy(row + strip + done, saved + strip + done, source, std::min(piece, run - done));
+        SaveAndCopyBytes(row + strip + done, saved + strip + done, source,
+                         std::min(piece, run - done));
     size_t right = strip + run;
     std::memcpy(saved + right, row + right, strip);
     RenderPatternFrameRow(c, r, y, r.right - w + 1, w, row + right, row + right);

@@ -21,6 +21,7 @@
 #include "platform/window.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -143,9 +144,8 @@ void DrawArrowHint(const PatternLineCommand& c, DcHandle dc, int left, int top) 
         if (GetBitmapInfo(arrows, &info)) {
             Rect r = {left + ScaleX(2), y1, left + ScaleX(2) + info.width, y1 + info.height};
             DrawScaledBitmap(dc, r, arrows, 0);
-        } else {
-            DeleteObject(arrows);
         }
+        DeleteObject(arrows);
     }
     SelectObject(dc, g_hUiFont);
     SetBackMode(dc, TRANSPARENT);
@@ -154,7 +154,7 @@ void DrawArrowHint(const PatternLineCommand& c, DcHandle dc, int left, int top) 
     for (int i = 0; i < 3; ++i) {
         char text[128];
         GetUiString(first + i, text, sizeof text);
-        TextOut(dc, ScaleX(45), y1 + ScaleY(offsets[i]), text, -1);
+        TextOut(dc, ScaleX(45), y1 + ScaleY(offsets[i]), text, int(std::strlen(text)));
     }
 }
 

@@ -21,10 +21,6 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace {
 
 constexpr int kBandOrder[5] = {1, 0, 3, 2, 4};
@@ -155,58 +151,6 @@ void WalkDashPoints(const TrackWalk& w, int64_t period, int64_t first, int32_t c
             out[i] = PointAlong(w.a, w.b, w.length, period * (first + i));
         }
     }
-}
-
-#if defined(__x86_64__)
-// FixedRoundsClear of four values, as lanes of all ones where it answers 1.
-__attribute__((target("avx2"))) inline __m256i FixedRoundsClear4(__m256i v) {
-    const __m256i fraction = _mm256_set1_epi64x((int64_t(1) << kFixedBits) - 1);
-    const __m256i edge = _mm256_set1_epi64x(kFixedEdge);
-    // The unsigned comparison as a signed one of values with the top bit flipped.
-    const __m256i top = _mm256_set1_epi64x(INT64_MIN);
-    const __m256i clear = _mm256_set1_epi64x(int64_t(kFixedClear ^ uint64_t(INT64_MIN)));
-    __m256i f = _mm256_xor_si256(_mm256_sub_epi64(_mm256_and_si256(v, fraction), edge), top);
-    return _mm256_cmpgt_epi64(clear, f);
-}
-
-// WalkDashPoints four dashes a step, with the same sums, tests and rounding: a long line's
-// previews walk thousands of dashes a mouse move.
-__attribute__((target("avx2"))) void WalkDashPointsAvx2(const TrackWalk& w, int64_t period,
-                                                        int64_t first, int32_t count, Point* out) {
-    if (!w.fast || period > kMaxWalkPeriod) return WalkDashPoints(w, period, first, count, out);
-    FixedRun r = StartFixedRun(w, period, first);
-    __m256i x = _mm256_setr_epi64x(r.x, r.x + r.sx, r.x + 2 * r.sx, r.x + 3 * r.sx);
-    __m256i y = _mm256_setr_epi64x(r.y, r.y + r.sy, r.y + 2 * r.sy, r.y + 3 * r.sy);
-    const __m256i sx = _mm256_set1_epi64x(4 * r.sx), sy = _mm256_set1_epi64x(4 * r.sy);
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4, x = _mm256_add_epi64(x, sx), y = _mm256_add_epi64(y, sy)) {
-        int near = _mm256_movemask_pd(
-            _mm256_castsi256_pd(_mm256_and_si256(FixedRoundsClear4(x), FixedRoundsClear4(y))));
-        // Whole parts below 2^30, so each is its lane's high word shifted down.
-        __m256i px = _mm256_srli_epi64(_mm256_srai_epi32(x, kFixedBits - 32), 32);
-        __m256i py = _mm256_srai_epi32(y, kFixedBits - 32);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blend_epi32(px, py, 0xAA));
-        for (int lanes = ~near & 15; lanes; lanes &= lanes - 1) {
-            int j = std::countr_zero(unsigned(lanes));
-            out[i + j] = PointAlong(w.a, w.b, w.length, period * (first + i + j));
-        }
-    }
-    WalkDashPoints(w, period, first + i, count - i, out + i);
-}
-#endif
-
-using DashWalk = void (*)(const TrackWalk& w, int64_t period, int64_t first, int32_t count,
-                          Point* out);
-
-// The walk of the previews' and erases' dashes, chosen once for the CPU.
-DashWalk ChosenDashWalk() {
-#if defined(__x86_64__)
-    static const DashWalk walk =
-        __builtin_cpu_supports("avx2") ? WalkDashPointsAvx2 : WalkDashPoints;
-    return walk;
-#else
-    return WalkDashPoints;
-#endif
 }
 
 // StitchDashAt, inline in the passes' loops.
@@ -669,90 +613,6 @@ void MarkStretches(RowBits* bits, const uint8_t* shows, const Point* points, int
     }
 }
 
-#if defined(__x86_64__)
-// The four lanes' bits ORed together.
-__attribute__((target("avx2"))) inline uint64_t OrOfLanes(__m256i v) {
-    __m128i h = _mm_or_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    return uint64_t(_mm_cvtsi128_si64(h)) | uint64_t(_mm_extract_epi64(h, 1));
-}
-
-// Per point of four, its column from the stretch's base in the low word and its row from the
-// stretch's in the high one: as an unsigned number at most the reach only where it joins it.
-__attribute__((target("avx2"))) inline __m256i StretchOrigin(const DotStretch& st) {
-    return _mm256_set1_epi64x(int64_t(uint32_t(st.base)) | int64_t(uint64_t(uint32_t(st.y)) << 32));
-}
-
-// MarkStretches four dashes a step: a track's dashes cross a row one after another, so most of
-// them join the open stretch, and on a row where the shape marks nothing (at fit, most rows show
-// nowhere) they leave it alone; the first dash that does neither goes one by one.
-__attribute__((target("avx2"))) void MarkStretchesAvx2(RowBits* bits, const uint8_t* shows,
-                                                       const Point* points, int32_t n,
-                                                       const DotMarks& m, int32_t lead,
-                                                       DotStretch* st) {
-    static_assert(sizeof(Point) == 8, "four points are read as one vector");
-    alignas(32) static const int64_t kLeading[4][4] = {
-        {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
-    const __m256i one = _mm256_set1_epi64x(1), top = _mm256_set1_epi64x(INT64_MIN);
-    const __m256i beyond = _mm256_set1_epi64x(int64_t(m.reach + 1) ^ INT64_MIN);
-    const __m256i rows = _mm256_set1_epi64x(int64_t(0xFFFFFFFF00000000ull));
-    // The last row met whose dashes mark nothing, in the high word (none yet: a low word no
-    // point's row has); the open stretch's row never is one.
-    __m256i idle = _mm256_set1_epi64x(1);
-    __m256i origin = StretchOrigin(*st);
-    __m256i open = _mm256_set1_epi64x(st->columns ? -1 : 0);
-    // The joining points' bits, ORed into the stretch before it is next read.
-    __m256i joined = _mm256_setzero_si256();
-    int32_t i = 0;
-    while (i + 4 <= n) {
-        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(points + i));
-        __m256i d = _mm256_sub_epi32(p, origin);
-        __m256i joins =
-            _mm256_and_si256(_mm256_cmpgt_epi64(beyond, _mm256_xor_si256(d, top)), open);
-        __m256i idles = _mm256_cmpeq_epi64(_mm256_and_si256(p, rows), idle);
-        __m256i columns = _mm256_and_si256(_mm256_sllv_epi64(one, d), joins);
-        int lanes = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_or_si256(joins, idles)));
-        // The next four points' place is known before this step's lanes are: the common step
-        // ends in a predicted branch, not in an addition the next load must wait for.
-        if (lanes == 15) {
-            joined = _mm256_or_si256(joined, columns);
-            i += 4;
-            continue;
-        }
-        int taken = std::countr_zero(unsigned(~lanes));
-        // The points before the first that goes one by one; an idle point's row is not the
-        // stretch's, which leaves it no bit.
-        __m256i leading = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLeading[taken]));
-        joined = _mm256_or_si256(joined, _mm256_and_si256(columns, leading));
-        i += taken;
-        st->columns |= OrOfLanes(joined);
-        joined = _mm256_setzero_si256();
-        Point q = points[i];
-        auto index = uint32_t(q.y - m.first);
-        if (index < uint32_t(m.count) && !m.masks[index])
-            idle = _mm256_set1_epi64x(int64_t(uint64_t(uint32_t(q.y)) << 32));
-        MarkStretches(bits, shows, points + i, 1, m, lead, st);
-        ++i;
-        origin = StretchOrigin(*st);
-        open = _mm256_set1_epi64x(st->columns ? -1 : 0);
-    }
-    st->columns |= OrOfLanes(joined);
-    MarkStretches(bits, shows, points + i, n - i, m, lead, st);
-}
-#endif
-
-using StretchMarker = void (*)(RowBits* bits, const uint8_t* shows, const Point* points, int32_t n,
-                               const DotMarks& m, int32_t lead, DotStretch* st);
-
-StretchMarker ChosenStretchMarker() {
-#if defined(__x86_64__)
-    static const StretchMarker mark =
-        __builtin_cpu_supports("avx2") ? MarkStretchesAvx2 : MarkStretches;
-    return mark;
-#else
-    return MarkStretches;
-#endif
-}
-
 constexpr int64_t kFixedOne = int64_t(1) << kFixedBits;
 
 // Whether a fixed-point value lies at least the edge within [0, 1), as FixedRoundsClear asks of
@@ -890,15 +750,9 @@ int MarkAlongRows(RowBits* bits, const uint8_t* shows, const TrackWalk& w, int64
     return 1;
 }
 
-// The walk of a track's points and their marker, for a track not marked along its rows.
-struct DotKernels {
-    DashWalk walk;
-    StretchMarker mark;
-};
-
 // The dots of a track's dashes first .. last marked.
 void MarkTrackDots(RowBits* bits, const uint8_t* shows, const Track& t, const DotBarShape& shape,
-                   double length, int64_t first, int64_t last, const DotKernels& k) {
+                   double length, int64_t first, int64_t last) {
     DotMarks marks;
     MakeDotMarks(*bits, shows, t, shape, &marks);
     TrackWalk walk = MakeTrackWalk(t.a, t.b, length);
@@ -911,9 +765,9 @@ void MarkTrackDots(RowBits* bits, const uint8_t* shows, const Track& t, const Do
         Point* points = g_DotPoints;
         for (int64_t at = first; at <= last; at += kWalkRun) {
             auto n = int32_t(std::min<int64_t>(kWalkRun, last - at + 1));
-            k.walk(walk, period, at, n, points);
+            WalkDashPoints(walk, period, at, n, points);
             if (marks.reach >= 0) {
-                k.mark(bits, shows, points, n, marks, lead, &stretch);
+                MarkStretches(bits, shows, points, n, marks, lead, &stretch);
                 continue;
             }
             for (int32_t j = 0; j < n; ++j)
@@ -940,10 +794,9 @@ int RunDotRows(StitchOutput* out, const Track* tracks, int32_t count, double len
     g_DotRowShows.assign(size_t(bits->rows + 2 * kShowsPadding), 0);
     StitchRowsShow(bits->top, bits->rows, g_DotRowShows.data() + kShowsPadding);
     const uint8_t* shows = g_DotRowShows.data();
-    const DotKernels kernels = {ChosenDashWalk(), ChosenStretchMarker()};
     for (int32_t i = 0; i < count; ++i)
         MarkTrackDots(bits, shows, tracks[i], DotShapeOf(*out, tracks[i]), length, ranges[i].first,
-                      ranges[i].last, kernels);
+                      ranges[i].last);
     if (PutStitchRowBits(*out, bits)) return 1;
     TakeRowBitsRuns(
         bits, [](int32_t y, int32_t left, int32_t right) { PutStitchRowRun(y, left, right); });
@@ -1318,13 +1171,6 @@ void StitchWalkDashPoints(Point a, Point b, double length, int64_t period, int64
         WalkDashPoints(walk, period, first + done, std::min(kWalkRun, count - done), out + done);
 }
 
-void StitchShownWalkDashPoints(Point a, Point b, double length, int64_t period, int64_t first,
-                               int32_t count, Point* out) {
-    TrackWalk walk = MakeTrackWalk(a, b, length);
-    for (int32_t done = 0; done < count; done += kWalkRun)
-        ChosenDashWalk()(walk, period, first + done, std::min(kWalkRun, count - done), out + done);
-}
-
 void StitchMarkTrackDots(RowBits* bits, const uint8_t* shows, Point a, Point b, double length,
                          int64_t first, int64_t last, const DotBarShape& shape, int alongRows) {
     std::vector<uint8_t> padded(size_t(bits->rows + 2 * kShowsPadding), 0);
@@ -1332,8 +1178,7 @@ void StitchMarkTrackDots(RowBits* bits, const uint8_t* shows, Point a, Point b, 
     Track t;
     MakeTrack(&t, a, b);
     if (alongRows) {
-        MarkTrackDots(bits, padded.data(), t, shape, length, first, last,
-                      {WalkDashPoints, MarkStretches});
+        MarkTrackDots(bits, padded.data(), t, shape, length, first, last);
         return;
     }
     DotMarks marks;

@@ -35,10 +35,6 @@ Point StitchWalkPointAt(Point a, Point b, double length, int64_t at);
 // them, by the walk the dot passes take along runs of dashes.
 void StitchWalkDashPoints(Point a, Point b, double length, int64_t period, int64_t first,
                           int32_t count, Point* out);
-// The same by the walk of the dot previews and erases, several dashes a step where the CPU
-// allows.
-void StitchShownWalkDashPoints(Point a, Point b, double length, int64_t period, int64_t first,
-                               int32_t count, Point* out);
 // The dots at `shape` of a track's dashes first .. last (Stitch Length 1), on the rows of the
 // band of `bits` that `shows` (a byte a row) lets show, marked into `bits` as the dot passes mark
 // them; alongRows 0 marks each dash's point on its own.

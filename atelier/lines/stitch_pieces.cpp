@@ -27,10 +27,6 @@
 #include <bit>
 #include <climits>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace {
 
 struct SpanRun {
@@ -641,11 +637,8 @@ inline uint64_t SampledColumnsAt(int32_t x) {
 
 // Words first .. last of a row whose word 0 starts at image column `left`: their marked sampled
 // columns into consecutive bits of out, the first sampled column's count `base` at bit 0.
-using SampledPacker = void (*)(const uint64_t* words, int32_t first, int32_t last, int32_t left,
-                               int32_t base, uint64_t* out);
-
-void PackSampledBitByBit(const uint64_t* words, int32_t first, int32_t last, int32_t left,
-                         int32_t base, uint64_t* out) {
+void PackSampled(const uint64_t* words, int32_t first, int32_t last, int32_t left, int32_t base,
+                 uint64_t* out) {
     const int32_t* samples = g_SamplesLeftOf.data();
     for (int32_t k = first; k <= last; ++k) {
         int32_t x = left + 64 * k;
@@ -654,36 +647,6 @@ void PackSampledBitByBit(const uint64_t* words, int32_t first, int32_t last, int
             out[p >> 6] |= 1ull << (p & 63);
         }
     }
-}
-
-#if defined(__x86_64__)
-// A word at a time: its sampled columns are consecutive window columns, so the marked ones,
-// extracted in order, land as one run of bits. popcnt too, or the count is a library call.
-__attribute__((target("bmi2,popcnt"))) void PackSampledBmi2(const uint64_t* words, int32_t first,
-                                                            int32_t last, int32_t left,
-                                                            int32_t base, uint64_t* out) {
-    const int32_t* samples = g_SamplesLeftOf.data();
-    for (int32_t k = first; k <= last; ++k) {
-        if (!words[k]) continue;
-        int32_t x = left + 64 * k;
-        uint64_t sampled = SampledColumnsAt(x), packed = _pext_u64(words[k], sampled);
-        int32_t p = samples[x] - base, shift = p & 63;
-        out[p >> 6] |= packed << shift;
-        if (shift && shift + std::popcount(sampled) > 64)
-            out[(p >> 6) + 1] |= packed >> (64 - shift);
-    }
-}
-#endif
-
-SampledPacker PackSampled() {
-#if defined(__x86_64__)
-    static const SampledPacker pack =
-        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") ? PackSampledBmi2
-                                                                           : PackSampledBitByBit;
-    return pack;
-#else
-    return PackSampledBitByBit;
-#endif
 }
 
 // At fit, each marked row's sampled columns packed into its window row's bits, on each window
@@ -714,7 +677,7 @@ void AddFitRows(const SpanView& view, const RowBits& bits, int erase) {
         g_WindowBits.resize(at + size_t(count), 0);
         uint64_t* out = g_WindowBits.data() + at;
         const uint64_t* words = bits.bits.data() + int64_t(row) * bits.words;
-        PackSampled()(words, first, last, bits.left, base, out);
+        PackSampled(words, first, last, bits.left, base, out);
         if (!erase) bottom = top + 1;
         for (int32_t wy = top; wy < bottom; ++wy)
             g_BitRows.push_back({g_FirstSampleWindow + base, wy, out, count});

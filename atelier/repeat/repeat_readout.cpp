@@ -88,7 +88,10 @@ Rect ShownRepeat() {
     return g_RepeatRect;
 }
 
-void DrawValues(DcHandle dc, int x0, int y0, const FactorsLayout& l, ReadoutSlot* slots) {
+// Values and title are kept inside the panel: at 1280 x 1024 the design's places put the
+// factors past its left edge and the repeat's height under the sub-command strip.
+void DrawValues(DcHandle dc, int x0, int y0, const Rect& panel, const FactorsLayout& l,
+                ReadoutSlot* slots) {
     const Rect& f = g_FrameRect;
     Rect r = ShownRepeat();
     int32_t W = f.right - f.left, H = f.bottom - f.top;
@@ -98,7 +101,8 @@ void DrawValues(DcHandle dc, int x0, int y0, const FactorsLayout& l, ReadoutSlot
     char text[kValueSize];
     auto put = [&](int slot, int x, int y, uint32_t anchor) {
         Point p = ReadoutPoint(x0, y0, x, y);
-        DrawReadoutValue(dc, slots[slot], text, p.x, p.y, anchor);
+        DrawReadoutValueWithin(dc, slots[slot], text, p.x, p.y, anchor, panel.left + 1,
+                               panel.right - 1);
     };
     std::snprintf(text, kValueSize, "%.2lf", double(w) / W);
     put(0, 64, l.acrossY, TA_TOP | TA_CENTER);
@@ -123,9 +127,9 @@ void DrawFactors(DcHandle dc, int left, int top, int right, int bottom, const Fa
     char title[64];
     GetUiString(167, title, sizeof title);
     Point t = ReadoutPoint(x0, y0, 57, l.titleY);
-    DrawReadoutTitle(dc, t.x, t.y, title);
+    DrawReadoutTitleWithin(dc, t.x, t.y, title, left + 1, right - 1);
     DrawUnitName(dc, x0, y0, left, top, l);
-    DrawValues(dc, x0, y0, l, slots);
+    DrawValues(dc, x0, y0, {left, top, right, bottom}, l, slots);
     ExcludeClipRect(dc, left, top, right, bottom);
 }
 

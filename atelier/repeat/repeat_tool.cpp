@@ -1,5 +1,6 @@
 #include "repeat/repeat_tool.h"
 
+#include "layer/layer_table.h"
 #include "layer/object_transforms.h"
 #include "layer/vector_render.h"
 #include "repeat/repeat_readout.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 Rect g_RepeatRect = {-1, 0, 0, 0};
 int32_t g_RepeatDropShiftMode = 0;
@@ -70,41 +72,53 @@ void PutShown(uint8_t* out, const uint8_t* source, int use, const uint8_t* own) 
     }
 }
 
-// The regular repeat walks its row from one wrapped start, resetting at the tile's edge.
-void RegularRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+// Columns [i, end) of a row from tile pixel s on, along its tile row up to at most the tile's
+// right edge: whole runs of the shape copied at once, or pixel by pixel when the transparent
+// colour is tested too.
+void PutTileSpan(uint8_t* out, const uint8_t* own, const SourceTest& test, Point s, int32_t i,
+                 int32_t end) {
     const Rect& f = g_FrameRect;
-    SourceTest test = CurrentSourceTest();
-    int32_t sx = WrapIntoTile(left, f.left, f.right - f.left);
-    int32_t ty = WrapIntoTile(y, f.top, f.bottom - f.top);
-    size_t tileRow = ImagePixelIndex(0, ty);
+    size_t tileRow = ImagePixelIndex(0, s.y);
     const uint8_t* tilePixels = g_ImageBits + tileRow * kBytesPerPixel;
-    const uint8_t* tilePlane = g_FramePlane + tileRow;
-    const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
     if (!test.transparencyOn) {
-        const uint8_t* tileStart = tilePixels + size_t(f.left) * kBytesPerPixel;
-        for (int32_t i = 0; i < count; sx = f.left) {
-            int32_t end = std::min(count, i + f.right - sx);
-            CopyTileRowRuns(out, own, tileStart, ty - f.top, sx - f.left, i, end);
-            i = end;
-        }
+        CopyTileRowRuns(out, own, tilePixels + size_t(f.left) * kBytesPerPixel, s.y - f.top,
+                        s.x - f.left, i, end);
         return;
     }
-    for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
+    const uint8_t* tilePlane = g_FramePlane + tileRow;
+    for (int32_t sx = s.x; i < end; ++i, ++sx) {
         const uint8_t* source = tilePixels + size_t(sx) * kBytesPerPixel;
-        PutShown(out, source, test(source, tilePlane[sx]), own);
-        if (++sx == f.right) sx = f.left;
+        size_t at = size_t(i) * kBytesPerPixel;
+        PutShown(out + at, source, test(source, tilePlane[sx]), own + at);
     }
 }
 
-void DropRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+// A row walks from one tile pixel along its tile row to the tile's right edge, then from the
+// tile's left edge on; the drop's tile row changes at each edge, the regular and shift repeats'
+// stays.
+template <Point (*kMap)(int32_t, int32_t)>
+void TileRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     SourceTest test = CurrentSourceTest();
     const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
-    for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
-        Point s = MapToRepeatTile(left + i, y);
-        size_t at = ImagePixelIndex(s.x, s.y);
-        const uint8_t* source = g_ImageBits + at * kBytesPerPixel;
-        PutShown(out, source, test(source, g_FramePlane[at]), own);
+    for (int32_t i = 0; i < count;) {
+        Point s = kMap(left + i, y);
+        int32_t end = std::min(count, i + g_FrameRect.right - s.x);
+        PutTileSpan(out, own, test, s, i, end);
+        i = end;
     }
+}
+
+Point MapToRegularTile(int32_t x, int32_t y) {
+    const Rect& f = g_FrameRect;
+    return {WrapIntoTile(x, f.left, f.right - f.left), WrapIntoTile(y, f.top, f.bottom - f.top)};
+}
+
+void RegularRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    TileRowRule<MapToRegularTile>(left, y, count, out);
+}
+
+void DropRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    TileRowRule<MapToRepeatTile>(left, y, count, out);
 }
 
 // Rows bottom up, each saved for undo before the rule's pixels are written into it. Sources lie
@@ -320,16 +334,47 @@ void UpdateDropShiftValue() {
     g_DropShiftValue = int32_t(size * g_DropRepeatShownPercent * 0.01);
 }
 
+// Vector Mode shows the base with the objects over it: the preview repeats the objects' pixels
+// over the repeated base, as the commit's clones will lie. The rule reads the image buffer, so
+// it runs a second time with the object layer's pixels in its place.
+template <PreviewRowRule kRule>
+void WithObjectsRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    kRule(left, y, count, out);
+    uint8_t* objects = g_LayerTable[kObjectLayerSlot].bits;
+    if (!objects) return;
+    static std::vector<uint8_t> s_ObjectRow;
+    s_ObjectRow.resize(size_t(count) * kBytesPerPixel);
+    uint8_t* base = g_ImageBits;
+    g_ImageBits = objects;
+    kRule(left, y, count, s_ObjectRow.data());
+    g_ImageBits = base;
+    Colour g = g_LayerGroundColour;
+    const uint8_t ground[3] = {ColourBlue(g), ColourGreen(g), ColourRed(g)};
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* p = &s_ObjectRow[size_t(i) * kBytesPerPixel];
+        if (std::memcmp(p, ground, 3) != 0) std::memcpy(out + size_t(i) * kBytesPerPixel, p, 3);
+    }
+}
+
+PreviewRowRule ShownRule(PreviewRowRule rule) {
+    if (g_WorkMode != 4) return rule;
+    return rule == DropRowRule ? WithObjectsRowRule<DropRowRule>
+                               : WithObjectsRowRule<RegularRowRule>;
+}
+
 void DrawRepeat(WindowHandle window, Rect r) {
     // The knit preview engine draws Knit S1's cell levels and Knit S2's cell views.
     if (DrawKnitToolPreview(window, r, KnitRepeatRule)) return;
     BuildTileRuns(g_FrameRect);
-    DrawToolPreview(window, r, RegularRowRule);
+    // The scaled views take a whole row of runs and sample it: a rule call per window pixel
+    // costs more than the row.
+    DrawToolPreviewByRows(window, r, ShownRule(RegularRowRule));
 }
 
 void DrawDropRepeat(WindowHandle window, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (DrawKnitToolPreview(window, {left, top, right, bottom}, KnitRepeatAreaRule)) return;
-    DrawToolPreview(window, {left, top, right, bottom}, DropRowRule);
+    BuildTileRuns(g_FrameRect);
+    DrawToolPreviewByRows(window, {left, top, right, bottom}, ShownRule(DropRowRule));
 }
 
 void CommitRepeat(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -340,6 +385,7 @@ void CommitRepeat(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 
 void CommitDropRepeat(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (KnitWorkMode()) return KnitCommitRepeatArea(left, top, right, bottom);
+    BuildTileRuns(g_FrameRect);
     CommitWith(left, top, right, bottom, DropRowRule);
 }
 

@@ -639,6 +639,8 @@ LRESULT CreateWindowOver(WindowHandle window, LPARAM lParam, const Rect& r) {
     p.parent = window;
     WindowHandle created = CreateWindow(p);
     if (!created) return 0;
+    // A new child lies under its elder siblings; this one must cover the area it is put over.
+    SetWindowPos(created, kPlaceOnTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ShowWindow(created, SW_SHOW);
     UpdateWindow(created);
     return LRESULT(created);

@@ -61,17 +61,16 @@ void Paint(WindowHandle window) {
     Rect client = ClientOf(window);
     PaintStrip(window, dc, client);
     Rect panel = PanelAreaRect(client, g_SubCommandCount);
+    // The host fills first and the painter draws last, so nothing covers what it draws.
     if (g_PanelPainter) {
         FillWithNullPen(dc, panel);
         g_PanelPainter(window, dc, panel.left, panel.top, panel.right, panel.bottom);
     } else if (!g_PanelOpen) {
         FillWithNullPen(dc, client);
         DefaultPanelPainter(dc, client);
-        ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    } else {
+        FillWithNullPen(dc, panel);
     }
-    BrushHandle brush = CreateSolidBrush(kUiBackground);
-    FillRect(dc, panel, brush);
-    DeleteObject(brush);
     EndPaint(window, &info);
 }
 

@@ -23,10 +23,19 @@ int ShowMessageBox(WindowHandle owner, uint32_t style, const char* caption, cons
 }
 
 int ShowUiTextMessage(WindowHandle owner, uint32_t style, int text, const std::string& insert) {
+    return ShowMessageBox(owner, style, nullptr, "%s", UiTextWithInserts(text, {insert}).c_str());
+}
+
+std::string UiTextWithInserts(int text, std::initializer_list<std::string> inserts) {
     char format[kMessageScratchOffset];
     GetUiString(text, format, sizeof format);
     std::string message = format;
-    size_t at = message.find("%s");
-    if (at != std::string::npos) message.replace(at, 2, insert);
-    return ShowMessageBox(owner, style, nullptr, "%s", message.c_str());
+    size_t at = 0;
+    for (const std::string& insert : inserts) {
+        at = message.find("%s", at);
+        if (at == std::string::npos) break;
+        message.replace(at, 2, insert);
+        at += insert.size();
+    }
+    return message;
 }

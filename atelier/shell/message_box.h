@@ -6,6 +6,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // Answers the box's result; 1 without a box when the format or the formatted text is
@@ -16,3 +17,6 @@ int ShowMessageBox(WindowHandle owner, uint32_t style, const char* caption, cons
 // Shows UI text number `text` with its "%s" replaced by `insert` (a folder, a size); the
 // text's own bytes are never taken as a format.
 int ShowUiTextMessage(WindowHandle owner, uint32_t style, int text, const std::string& insert);
+// UI text number `text` with its "%s" marks replaced in order by the inserts; marks beyond
+// them stay as they are.
+std::string UiTextWithInserts(int text, std::initializer_list<std::string> inserts);

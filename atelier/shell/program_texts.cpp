@@ -51,6 +51,17 @@ const char* const kProgramTexts[kProgramTextEnd - kProgramTextBase] = {
     "The layer file cannot be read: %s",
     "There is no picture to repeat: the library is empty or its pictures cannot be read.\n\nPut "
     "pictures into the library folder %s and choose one with Read In.",
+    "Vector Mode starts on an empty base picture: the current image gives way to it, and the "
+    "changes made since it was last saved are lost.\n\nClick Yes to return and save your work, "
+    "or No to discard the changes and enter Vector Mode.",
+    "\"%s\" cannot be read: the file is damaged or cut short.",
+    "\"%s\" is too large to read%s, not damaged.\n\nThe program reads pictures of at most %s x "
+    "%s pixels and %s million pixels in all.",
+    "\"%s\" cannot be read: there is not enough memory for it.",
+    "\"%s\" cannot be opened: check that you may read it.",
+    "\"%s\" is not a picture the program reads.",
+    "The frame is too large for a MacPaint file: it is %s pixels, and a MacPaint picture holds "
+    "at most %s.\n\nNothing was written.",
 };
 
 } // namespace

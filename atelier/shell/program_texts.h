@@ -41,6 +41,13 @@ enum ProgramText : int {
     kOwnTextVectorIncluded,
     kOwnTextDamagedLayerFile,
     kOwnTextNoPatternPicture,
+    kOwnTextVectorEntryLosesChanges,
+    kOwnTextPictureDamaged,
+    kOwnTextPictureTooLarge,
+    kOwnTextPictureNoMemory,
+    kOwnTextPictureNotOpened,
+    kOwnTextNotAPicture,
+    kOwnTextMacPaintTooLarge,
     kProgramTextEnd
 };
 

@@ -75,15 +75,16 @@ void FreeColourRemapTable() {
     g_ColourRemapCount = 0;
 }
 
-void FitSizeIntoBox(int32_t* width, int32_t* height, int32_t boxWidth, int32_t boxHeight) {
-    if (*width >= boxWidth && *height >= boxHeight) {
-        *width = boxWidth;
-        *height = boxHeight;
+void FitSizeIntoBox(int32_t* boxWidth, int32_t* boxHeight, int32_t pictureWidth,
+                    int32_t pictureHeight) {
+    if (*boxWidth >= pictureWidth && *boxHeight >= pictureHeight) {
+        *boxWidth = pictureWidth;
+        *boxHeight = pictureHeight;
         return;
     }
-    double r = std::fmin(double(*width) / boxWidth, double(*height) / boxHeight);
-    *width = int32_t(std::floor(boxWidth * r + 0.5));
-    *height = int32_t(std::floor(boxHeight * r + 0.5));
+    double r = std::fmin(double(*boxWidth) / pictureWidth, double(*boxHeight) / pictureHeight);
+    *boxWidth = int32_t(std::floor(pictureWidth * r + 0.5));
+    *boxHeight = int32_t(std::floor(pictureHeight * r + 0.5));
 }
 
 static bool IsBlankOrDigit(char c) {

@@ -36,8 +36,10 @@ void AllocColourRemapTable(int32_t capacity);
 void SetColourRemapPair(const ColourEntry* entry);
 void FreeColourRemapTable();
 
-// The box's proportions, no larger than the box, fitting inside (w, h).
-void FitSizeIntoBox(int32_t* width, int32_t* height, int32_t boxWidth, int32_t boxHeight);
+// The box shrinks to the picture's proportions: the largest size of those proportions inside
+// the box, or the picture's own size when it fits whole.
+void FitSizeIntoBox(int32_t* boxWidth, int32_t* boxHeight, int32_t pictureWidth,
+                    int32_t pictureHeight);
 // `out` (at least as large as the source) gets the source from its first run of
 // characters that are neither blanks nor digits; empty when there is none.
 void StripLeadingNumber(const char* source, char* out);

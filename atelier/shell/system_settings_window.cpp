@@ -264,7 +264,7 @@ void FillLists(WindowHandle window) {
     std::vector<std::string> names;
     ListUsers(names);
     for (const std::string& n : names) {
-        // A name the code page cannot show would lead back to no folder: it is not offered.
+        // A name that is not UTF-8 would lead back to no folder: it is not offered.
         std::string shown = WindowTextFromFileName(n.c_str());
         if (FileNameFromWindowText(shown.c_str()) == n)
             SendMessage(users, CB_ADDSTRING, 0, LPARAM(shown.c_str()));

@@ -39,7 +39,10 @@ int32_t ScaleY(double units) {
 static FontSpec UiFontSpec() {
     FontSpec spec;
     spec.height = g_UiFontHeight;
-    spec.width = g_ScreenSizeClass == 2 ? 5 : 0;
+    // The design's small face averages 5 pixels a letter at 1024 x 768 and its texts are laid
+    // out in lengths that grow with the screen's width; the substitute's own letters are far
+    // wider on a larger screen, so it keeps to that average at the width's scale there too.
+    spec.width = g_ScreenSizeClass >= 2 ? ScaleX(5) : 0;
     spec.charSet = g_UiCharSet;
     std::strcpy(spec.face, "Small Fonts");
     return spec;

@@ -40,6 +40,9 @@ void GridOnOffProc() {
         g_GridState = (g_GridState + 1) % kGridLevels;
     else
         g_GridState = g_GridState ? 0 : 1;
+    if (g_hMainWindow)
+        SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2,
+                    MakeLParam(g_VisibleRect.left, g_VisibleRect.top));
 }
 
 void SupImpOnOffProc() {

@@ -109,6 +109,9 @@ void SwitchToNormalMode(WindowHandle commandArea) {
     case kVectorMode:
         g_WorkMode = kNormalMode;
         LeaveVectorMode();
+        // The image holds the base picture alone now; the objects must go from the view too.
+        SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2,
+                    MakeLParam(g_VisibleRect.left, g_VisibleRect.top));
         break;
     default:
         return;

@@ -14,10 +14,6 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 Rect g_CurveDotBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 const int32_t* g_CurveNextShownRow = nullptr;
 std::vector<CurveDotRun>* g_CurveDotRunLog = nullptr;
@@ -180,23 +176,9 @@ int32_t RoundToPixel(double v) {
 // RoundToPixel of a point within the far-away limit on both axes at once; 0 for a point beyond it
 // or undefined.
 inline int RoundPointToPixel(const CurveVector& p, int32_t* px, int32_t* py) {
-#if defined(__x86_64__)
-    __m128d v = _mm_set_pd(p.y, p.x);
-    __m128d size = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
-    if (_mm_movemask_pd(_mm_cmplt_pd(size, _mm_set1_pd(kFarAway))) != 3) return 0;
-    __m128d h = _mm_add_pd(v, _mm_set1_pd(0.5));
-    __m128i t = _mm_cvttpd_epi32(h);
-    // All ones where truncation went up, in the two low lanes beside t's.
-    __m128i up = _mm_castpd_si128(_mm_cmplt_pd(h, _mm_cvtepi32_pd(t)));
-    t = _mm_add_epi32(t, _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 2, 0)));
-    *px = _mm_cvtsi128_si32(t);
-    *py = _mm_cvtsi128_si32(_mm_srli_si128(t, 4));
-    return 1;
-#else
     if (!(std::fabs(p.x) < kFarAway && std::fabs(p.y) < kFarAway)) return 0;
     *px = RoundToPixel(p.x), *py = RoundToPixel(p.y);
     return 1;
-#endif
 }
 
 const DotShape& PenDot(int32_t width) {
@@ -452,70 +434,16 @@ void JoinDotToGroup(DotGroup* g, int32_t px, int32_t py) {
     g->rows[g->rowCount++] = {py, px, px};
 }
 
-// The least of each of the four columns: one vector step where SSE2 is at hand, which has no
-// 32-bit minimum, so a compare picks.
+// The least of each of the four columns.
 inline void JoinLeast(LeastColumns* to, const LeastColumns& c, const LeastColumns& offset) {
-#if defined(__x86_64__)
-    auto* at = reinterpret_cast<__m128i*>(to);
-    __m128i v = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&c)),
-                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(&offset)));
-    __m128i t = _mm_loadu_si128(at);
-    __m128i greater = _mm_cmpgt_epi32(t, v);
-    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(greater, v), _mm_andnot_si128(greater, t)));
-#else
     *to = {std::min(to->negCoreLeft, c.negCoreLeft + offset.negCoreLeft),
            std::min(to->coreRight, c.coreRight + offset.coreRight),
            std::min(to->coverLeft, c.coverLeft + offset.coverLeft),
            std::min(to->negCoverRight, c.negCoverRight + offset.negCoverRight)};
-#endif
-}
-
-#if defined(__x86_64__)
-// Two rows a step.
-__attribute__((target("avx2"))) void JoinLeastRowsAvx2(LeastColumns* to, const LeastColumns* c,
-                                                       size_t count, const LeastColumns& offset) {
-    __m256i o =
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&offset)));
-    size_t i = 0;
-    for (; i + 2 <= count; i += 2) {
-        auto* at = reinterpret_cast<__m256i*>(to + i);
-        __m256i v =
-            _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)), o);
-        _mm256_storeu_si256(at, _mm256_min_epi32(_mm256_loadu_si256(at), v));
-    }
-    if (i < count) JoinLeast(to + i, c[i], offset);
-}
-
-// The rows top .. bottom of a dot that the view shows, one a step with the 32-bit minimum SSE2
-// lacks.
-__attribute__((target("avx2"))) void JoinShownRowsAvx2(LeastColumns* to, const LeastColumns* c,
-                                                       int32_t top, int32_t bottom,
-                                                       const int32_t* next,
-                                                       const LeastColumns& offset) {
-    __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&offset));
-    for (int32_t y = next[top]; y <= bottom; y = next[y + 1]) {
-        auto* at = reinterpret_cast<__m128i*>(to + (y - top));
-        __m128i v =
-            _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + (y - top))), o);
-        _mm_storeu_si128(at, _mm_min_epi32(_mm_loadu_si128(at), v));
-    }
-}
-#endif
-
-int HasAvx2() {
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-#else
-    return 0;
-#endif
 }
 
 void JoinLeastRows(LeastColumns* to, const LeastColumns* c, size_t count,
                    const LeastColumns& offset) {
-#if defined(__x86_64__)
-    if (HasAvx2()) return JoinLeastRowsAvx2(to, c, count, offset);
-#endif
     for (size_t i = 0; i < count; ++i)
         JoinLeast(to + i, c[i], offset);
 }
@@ -526,9 +454,6 @@ inline void JoinColumnRows(DotGroup* g, const LeastColumns* c, size_t count, int
     int32_t bottom = top + int32_t(count) - 1;
     LeastColumns* to = g->columns.data() + (top - g->base);
     if (const int32_t* next = g_CurveNextShownRow) {
-#if defined(__x86_64__)
-        if (HasAvx2()) return JoinShownRowsAvx2(to, c, top, bottom, next, offset);
-#endif
         for (int32_t y = next[top]; y <= bottom; y = next[y + 1])
             JoinLeast(&to[y - top], c[y - top], offset);
         return;

@@ -62,8 +62,10 @@ void Erase(WindowHandle w) {
                      EndRound(), g_LineSpans);
 }
 
-// The rubber band wiped through the table's saved copy.
+// The rubber band wiped through the table's saved copy; arrows at both ends are painted in
+// halves that keep no copy, so they are erased the way they were painted.
 void RemoveRubberBand(WindowHandle w) {
+    if (g_LineType == 3) return Erase(w);
     ResetShapeSpans();
     const Rect& v = g_VisibleRect;
     PreviewShapeSpans(w, v.left, v.top, v.right, v.bottom, g_LineSpans);

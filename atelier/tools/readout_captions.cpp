@@ -2,6 +2,7 @@
 
 #include "shell/ui_metrics.h"
 #include "tools/measure_units.h"
+#include "tools/readout_values.h"
 
 #include "platform/draw.h"
 #include "platform/font.h"
@@ -47,4 +48,10 @@ void DrawAlignmentUnitCaption(DcHandle dc, int left, int top, int, int, int x, i
 
 void DrawReadoutTitle(DcHandle dc, int x, int y, const char* text) {
     WithCaptionFont(dc, [&] { DrawCaption(dc, x, y, text); });
+}
+
+void DrawReadoutTitleWithin(DcHandle dc, int x, int y, const char* text, int left, int right) {
+    if (!text) return;
+    WithCaptionFont(
+        dc, [&] { DrawCaption(dc, KeepTextWithin(dc, text, x, TA_CENTER, left, right), y, text); });
 }

@@ -14,3 +14,5 @@ void DrawReadoutUnitCaptions(DcHandle dc, int left, int top, int right, int bott
 void DrawAlignmentUnitCaption(DcHandle dc, int left, int top, int right, int bottom, int x, int y);
 // Any text in the captions' style, its bottom centre at the screen point (x, y).
 void DrawReadoutTitle(DcHandle dc, int x, int y, const char* text);
+// The same, moved sideways as little as needed to lie within columns left .. right - 1.
+void DrawReadoutTitleWithin(DcHandle dc, int x, int y, const char* text, int left, int right);

@@ -163,7 +163,7 @@ void PaintEffectPanel(WindowHandle window, const EffectPopup& e) {
     SetBackColour(dc, kPanelGrey);
     SetBackMode(dc, OPAQUE);
     SetTextAlign(dc, TA_RIGHT | TA_TOP);
-    TextOut(dc, e.labelBox.right, 12, e.label, -1);
+    TextOut(dc, e.labelBox.right, 12, e.label, int(std::strlen(e.label)));
     SelectObject(dc, old);
     DeleteObject(font);
     DeleteObject(grey);
@@ -187,7 +187,8 @@ void DrawEffectButton(const DrawItemInfo& item) {
     SetBackMode(item.dc, TRANSPARENT);
     SetTextColour(item.dc, MakeColour(0, 0, 0));
     SetTextAlign(item.dc, TA_CENTER | TA_TOP);
-    TextOut(item.dc, (item.rect.left + item.rect.right) / 2, item.rect.top + 2, text, -1);
+    TextOut(item.dc, (item.rect.left + item.rect.right) / 2, item.rect.top + 2, text,
+            int(std::strlen(text)));
     SelectObject(item.dc, old);
     DeleteObject(font);
 }

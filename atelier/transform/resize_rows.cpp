@@ -9,10 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // Per prepared column: the nearest source column and, for smoothing, the footprint.
@@ -214,25 +210,12 @@ struct SampledRowSources {
     const uint8_t* own;
 };
 
-#if defined(__SSE2__)
-// Both pixels of a footprint's row in one register's words.
-__m128i LoadPixelPair(const uint8_t* p) {
-    uint32_t first;
-    uint16_t rest;
-    std::memcpy(&first, p, 4);
-    std::memcpy(&rest, p + 4, 2);
-    return _mm_insert_epi16(_mm_cvtsi32_si128(int(first)), rest, 2);
-}
-
-// The rows added, then the two pixels; the mean of four rounded half up, (sum + 2) >> 2, is
-// UnitMean's for a total of 4.
+// The mean of four rounded half up, (sum + 2) >> 2, is UnitMean's for a total of 4.
 uint32_t QuadMean(const uint8_t* top, const uint8_t* bottom) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i sum = _mm_add_epi16(_mm_unpacklo_epi8(LoadPixelPair(top), zero),
-                                _mm_unpacklo_epi8(LoadPixelPair(bottom), zero));
-    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 6));
-    sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(2)), 2);
-    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+    uint32_t mean = 0;
+    for (int k = 0; k < 3; ++k)
+        mean |= uint32_t((top[k] + top[k + 3] + bottom[k] + bottom[k + 3] + 2) >> 2) << (8 * k);
+    return mean;
 }
 
 // A smoothed row of 2 x 2 footprints, the halving's: UnitMean's colours without its loops.
@@ -258,7 +241,6 @@ void QuadRow(const UnitRows& rows, const SampledRowSources& from, const CoverTes
         std::memcpy(out, &mean, 3);
     }
 }
-#endif
 
 } // namespace
 
@@ -312,7 +294,6 @@ void ResizeSampledRow(const ResizeSource& source, int32_t y, uint8_t* out) {
     const FootprintSpan& rows = cached.footprint;
     int unitRows = smooth && cached.unit;
     UnitRows starts = unitRows ? UnitRowsOf(source.bits, rows) : UnitRows{};
-#if defined(__SSE2__)
     if (unitRows && starts.count == 2 && g_Sampled.quad) {
         SampledRowSources from = {rowPixels, rowPlane, own};
         if (cover.transparency) {
@@ -322,7 +303,6 @@ void ResizeSampledRow(const ResizeSource& source, int32_t y, uint8_t* out) {
         }
         return;
     }
-#endif
     int32_t count = g_Sampled.count;
     for (int32_t i = 0; i < count; ++i, out += 3) {
         const SampledColumn& c = g_Sampled.columns[i];

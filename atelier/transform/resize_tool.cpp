@@ -28,10 +28,6 @@ namespace {
 
 constexpr int32_t kAnchorState = 1, kDragState = 2, kSideChoiceState = 3, kSideDragState = 4;
 
-// 1 once Drag Side(s) took this command's undo snapshot: before that Ctrl+Z would take back
-// the previous edit outside the undo history.
-int g_ResizeSnapshotTaken = 0;
-
 // The Layers dialog's Resize runs: its own toggles decide the target.
 bool s_Bar = false;
 
@@ -162,10 +158,13 @@ int Dragging() {
     return g_ToolState == kDragState || g_ToolState == kSideDragState;
 }
 
+// In every state, before Drag Side(s) too: the image goes back to the current undo level.
 LRESULT OnUndo() {
-    if (!g_ResizeSnapshotTaken) return -1;
     RestoreImageFromUndo();
-    if (g_UndoFrameRect) g_FrameRect = *g_UndoFrameRect;
+    // A level that has held no snapshot yet has no frame to give back; the frame stays.
+    const Rect* kept = g_UndoFrameRect;
+    if (kept && kept->left >= 0 && kept->right > kept->left && kept->bottom > kept->top)
+        g_FrameRect = *kept;
     RedrawViewInPlace();
     return -1;
 }
@@ -180,7 +179,6 @@ void OnCommandStart() {
         ResizeSubCommands[kResizeDragSides].state = 0;
         ResizeSubCommands[kResizeResample].state = g_ResizeParams.smooth;
     }
-    g_ResizeSnapshotTaken = 0;
     g_ResizeHitCode = 9;
     ResizeParams& p = g_ResizeParams;
     const Rect& f = g_FrameRect;
@@ -341,7 +339,6 @@ void ResizeDragSidesCmd() {
     TakeUndoSnapshot(3);
     SaveFrameAreaForUndo(0, 0, 0, 0);
     if (g_UndoFrameRect) *g_UndoFrameRect = g_FrameRect;
-    g_ResizeSnapshotTaken = 1;
     g_ResizeParams.target.left = -1;
     SendToolState(kSideChoiceState, 3, LPARAM(ResizePanelProc));
     r.state = 1;

@@ -19,6 +19,7 @@
 #include "platform/region.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -61,13 +62,26 @@ int ClockwiseFieldX(int left) {
     return left + ScaleX(90) + wa + wc - ScaleX(53);
 }
 
+// Wide enough for the widest angle the painter writes, "360.00", in the UI font: the design's
+// 25 units cut it with the wider substitute font. The edit's frame and inner margins take 8.
+int FieldWidth(WindowHandle panel) {
+    Size extent = {0, 0};
+    if (DcHandle dc = GetWindowDc(panel)) {
+        GdiHandle previous = SelectObject(dc, g_hUiFont);
+        GetTextExtent(dc, "360.00", 6, &extent);
+        SelectObject(dc, previous);
+        ReleaseWindowDc(panel, dc);
+    }
+    return std::max(ScaleX(25), int(extent.cx) + 8);
+}
+
 // Plain edit fields: the panels' subclass gives the focus straight back, so nothing could be
 // typed into it.
 void CreateField(WindowHandle panel, int id, int x, int y) {
     WindowParams p;
     p.className = kEditClass;
     p.style = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP;
-    p.x = x, p.y = y, p.width = ScaleX(25), p.height = ScaleY(15);
+    p.x = x, p.y = y, p.width = FieldWidth(panel), p.height = ScaleY(15);
     p.parent = panel;
     p.id = id;
     WindowHandle field = CreateWindow(p);

@@ -163,6 +163,8 @@ std::string StructureNameOfPath(const char* path) {
 
 void SaveStructureSelectionAs(WindowHandle editor) {
     std::string folder = WeaveLibraryFolder();
+    // The save makes the library folder; the dialog, opened in it, must not refuse it first.
+    if (!IsFolder(folder.c_str())) CreateFolder(folder.c_str());
     FileDialogRequest r;
     r.owner = editor;
     r.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;

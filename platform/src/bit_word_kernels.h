@@ -1,5 +1,5 @@
-// Internal to the layer: the writers of a bit row's pixels, one per instruction set, and the
-// choice among them by the running CPU. Free of Qt, so that tests can call each.
+// Internal to the layer: the writers of a bit row's pixels. Free of Qt, so that tests can call
+// them.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +8,7 @@
 // under tail): dst[64 k + i] = pixel (a fill), or dst[64 k + i] = src[64 k + i] | alpha (a copy).
 // Only those pixels are read or written, so dst and src may stand before their rows where the
 // low bits are clear.
-using BitRowFill = void (*)(uint32_t* dst, const uint64_t* words, int64_t count, uint64_t head,
-                            uint64_t tail, uint32_t pixel);
-using BitRowCopy = void (*)(uint32_t* dst, const uint32_t* src, const uint64_t* words,
-                            int64_t count, uint64_t head, uint64_t tail, uint32_t alpha);
-
-struct BitWordKernels {
-    const char* name;
-    BitRowFill fillRow;
-    BitRowCopy copyRow;
-};
-
-// The kernels this CPU can run, the portable ones first; count receives their number.
-const BitWordKernels* AvailableBitWordKernels(int* count);
-// The fastest of them, chosen once.
-const BitWordKernels& ChosenBitWordKernels();
+void FillBitRowPixels(uint32_t* dst, const uint64_t* words, int64_t count, uint64_t head,
+                      uint64_t tail, uint32_t pixel);
+void CopyBitRowPixels(uint32_t* dst, const uint32_t* src, const uint64_t* words, int64_t count,
+                      uint64_t head, uint64_t tail, uint32_t alpha);

@@ -7,10 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u;
@@ -273,41 +269,15 @@ void PushSectionPixels(BitmapObject* bitmap, const QRect& area, bool fourthBytes
 
 namespace {
 
-using ClearingCopy = void (*)(uint32_t* dst, const uint32_t* src, int count);
-
 void CopyClearingFourthBytes(uint32_t* dst, const uint32_t* src, int count) {
     for (int x = 0; x < count; ++x)
         dst[x] = src[x] & 0xFFFFFFu;
-}
-
-#if defined(__x86_64__)
-// Eight pixels a step; a ragged end is one last step overlapping the one before it, which the
-// two rows (of different buffers) allow.
-__attribute__((target("avx2"))) void CopyClearingFourthBytesAvx2(uint32_t* dst, const uint32_t* src,
-                                                                 int count) {
-    if (count < 8) return CopyClearingFourthBytes(dst, src, count);
-    const __m256i colour = _mm256_set1_epi32(0xFFFFFF);
-    for (int x = 0;; x += 8) {
-        if (x + 8 > count) x = count - 8;
-        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_and_si256(p, colour));
-        if (x + 8 == count) return;
-    }
-}
-#endif
-
-ClearingCopy ChosenClearingCopy() {
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) return CopyClearingFourthBytesAvx2;
-#endif
-    return CopyClearingFourthBytes;
 }
 
 } // namespace
 
 bool CopyIntoSectionBits(BitmapObject* bitmap, const QRect& area, const QImage& source,
                          QPoint from) {
-    static const ClearingCopy copyRow = ChosenClearingCopy();
     if (!bitmap->shadowed || bitmap->wrapped || bitmap->mono || bitmap->bitsPerPixel != 32)
         return false;
     QRect r = area & bitmap->surface.image.rect();
@@ -319,7 +289,7 @@ bool CopyIntoSectionBits(BitmapObject* bitmap, const QRect& area, const QImage& 
         const auto* src = reinterpret_cast<const uint32_t*>(rows + (y + dy) * rowBytes) + dx;
         auto* dst = reinterpret_cast<uint32_t*>(
             bitmap->bits + size_t(bitmap->stride) * MemoryRow(y, height, bitmap->bottomUp));
-        copyRow(dst + r.left(), src + r.left(), r.width());
+        CopyClearingFourthBytes(dst + r.left(), src + r.left(), r.width());
     }
     return true;
 }

@@ -63,7 +63,7 @@ bool IsRadio(uint32_t type) {
 
 void ButtonWidget::InitOption(QStyleOptionButton* option) const {
     option->initFrom(this);
-    option->text = text();
+    option->text = KeepSpacedAmpersands(text());
     if (!bitmapImage.isNull()) {
         option->icon = QIcon(QPixmap::fromImage(bitmapImage));
         option->iconSize = bitmapImage.size();
@@ -94,7 +94,7 @@ void ButtonWidget::PaintOwnerDrawn(QPainter& painter) {
 void ButtonWidget::PaintGroupBox(QStylePainter& painter) {
     QStyleOptionGroupBox option;
     option.initFrom(this);
-    option.text = text();
+    option.text = KeepSpacedAmpersands(text());
     option.subControls = QStyle::SC_GroupBoxFrame;
     if (!option.text.isEmpty()) option.subControls |= QStyle::SC_GroupBoxLabel;
     option.textAlignment = Qt::AlignLeft;
@@ -175,6 +175,7 @@ QWidget* CreateButton(WindowRecord* window, QWidget* parent) {
             ? WM_CTLCOLORBTN
             : WM_CTLCOLORSTATIC;
     button->takesFocusOnClick = type != BS_GROUPBOX;
+    button->seeThrough = type == BS_GROUPBOX;
     if (type == BS_GROUPBOX) button->setAttribute(Qt::WA_TransparentForMouseEvents);
     QObject::connect(button, &QAbstractButton::clicked, button, [button] { OnClicked(button); });
     return button;

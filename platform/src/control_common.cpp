@@ -127,7 +127,7 @@ void ApplyColours(QWidget* widget, ControlBase* base, QColor back, QColor text) 
     if (base->hasColours && palette == widget->palette()) return;
     base->hasColours = true;
     widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    if (!base->seeThrough) widget->setAutoFillBackground(true);
 }
 
 void ResetColours(QWidget* widget, ControlBase* base) {

@@ -20,6 +20,8 @@ struct ControlBase {
     bool usesWheel = false;
     uint32_t dialogCode = 0; // the WM_GETDLGCODE answer: what it wants of dialog keys
     bool hasColours = false; // the palette carries colours the parent chose
+    // Fills no background with them: a group box lies over the controls it frames.
+    bool seeThrough = false;
     // The widget that gets keys and the wheel when it is not the control's outer one.
     virtual QWidget* InputWidget() { return nullptr; }
 };

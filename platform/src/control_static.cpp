@@ -55,7 +55,9 @@ int TextFlags(uint32_t style) {
 
 void StaticWidget::PaintText(QPainter& painter) {
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), TextFlags(record->style), text);
+    int flags = TextFlags(record->style);
+    painter.drawText(rect(), flags,
+                     flags & Qt::TextShowMnemonic ? KeepSpacedAmpersands(text) : text);
 }
 
 void StaticWidget::PaintShape(QPainter& painter) {

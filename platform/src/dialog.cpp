@@ -22,14 +22,20 @@ namespace {
 
 constexpr Colour kDialogFace = MakeColour(212, 208, 200);
 constexpr const char* kUnitSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-// The dialog faces of the design: their dialog units at 8 points and 96 pixels per inch.
-constexpr const char* kDesignDialogFaces[] = {"MS Sans Serif", "Helv"};
-constexpr Size kDesignUnitsAt8Points{6, 13};
+constexpr int kUnitSampleLength = 52;
+
+// Dialog units of a font: a quarter of its letters' average width, an eighth of its height.
+// The width is kept as the whole sample's extent, so that a unit is not rounded to whole
+// pixels: a face whose letters average 6.4 pixels sizes its controls by 6.4, not 6.
+struct DialogUnits {
+    int sampleWidth = 6 * kUnitSampleLength;
+    int height = 13;
+};
 
 struct DialogState {
     DialogProc proc = nullptr;
     FontHandle font = nullptr;
-    Size baseUnits{6, 13};
+    DialogUnits units;
     int defaultId = IDOK;
     WindowHandle lastFocus = nullptr; // the control that had the focus when deactivated
     LRESULT messageResult = 0;
@@ -85,6 +91,9 @@ LRESULT DefaultDialogHandling(WindowHandle dialog, DialogState* state, uint32_t 
     case WM_SETFOCUS:
         RestoreFocus(dialog, state);
         return 0;
+    case WM_GETFONT:
+        // What the dialog draws itself is drawn in the template's font, as its controls are.
+        return LRESULT(state->font);
     case WM_ERASEBKGND:
         if (EraseWithDialogBrush(dialog, state, wParam)) return 1;
         break;
@@ -271,59 +280,44 @@ void ApplyStyleWord(const StyleWord (&table)[N], const char* className, const st
 
 // ---- Building -------------------------------------------------------------------------
 
-Size MeasureBaseUnits(FontHandle font) {
-    Size units{6, 13};
+DialogUnits MeasureUnits(FontHandle font) {
+    DialogUnits units;
     DcHandle dc = CreateMemoryDc(nullptr);
     if (!dc) return units;
     GdiHandle previous = SelectObject(dc, font);
     TextMetrics metrics;
     Size extent;
-    if (GetTextMetrics(dc, &metrics) && metrics.height > 0) units.cy = metrics.height;
-    if (GetTextExtent(dc, kUnitSample, 52, &extent) && extent.cx > 0)
-        units.cx = (extent.cx / 26 + 1) / 2;
+    if (GetTextMetrics(dc, &metrics) && metrics.height > 0) units.height = metrics.height;
+    if (GetTextExtent(dc, kUnitSample, kUnitSampleLength, &extent) && extent.cx > 0)
+        units.sampleWidth = extent.cx;
     if (previous) SelectObject(dc, previous);
     DeleteDc(dc);
     return units;
 }
 
-bool IsDesignDialogFace(const char* face) {
-    for (const char* design : kDesignDialogFaces)
-        if (strcasecmp(face, design) == 0) return true;
-    return false;
-}
-
-// A template in a dialog face of the design keeps that face's dialog units, and its
-// substitute is fitted to the same average letter width, so that the texts fit the controls
-// sized for them; any other face is measured as it is.
-FontHandle CreateTemplateFont(const DialogTemplate& t, Size* units) {
+// The substitute of a design face is drawn at its own width and the units are measured from
+// it, so that a text the design's face fitted into a control fits here too.
+FontHandle CreateTemplateFont(const DialogTemplate& t, DialogUnits* units) {
     int dpi = GetScreenPixelsPerInch().cy;
     int pixels = (t.fontPoints * dpi + 36) / 72;
     const char* face = t.fontFace.empty() ? "MS Sans Serif" : t.fontFace.c_str();
-    if (!IsDesignDialogFace(face)) {
-        FontHandle font = CreateSimpleFont(-pixels, face);
-        if (font) *units = MeasureBaseUnits(font);
-        return font;
-    }
-    int scale = t.fontPoints * dpi; // 768 for 8 points at 96 pixels per inch
-    units->cx = std::max(1, (kDesignUnitsAt8Points.cx * scale + 384) / 768);
-    units->cy = std::max(1, (kDesignUnitsAt8Points.cy * scale + 384) / 768);
-    FontSpec spec;
-    spec.height = -pixels;
-    spec.width = units->cx;
-    std::snprintf(spec.face, sizeof spec.face, "%s", face);
-    return CreateFontFromSpec(spec);
+    FontHandle font = CreateSimpleFont(-pixels, face);
+    if (font) *units = MeasureUnits(font);
+    return font;
 }
 
-Rect UnitsToPixels(Size units, int x, int y, int cx, int cy) {
+Rect UnitsToPixels(const DialogUnits& units, int x, int y, int cx, int cy) {
+    const int quarters = 4 * kUnitSampleLength;
     Rect r;
-    r.left = x * units.cx / 4;
-    r.top = y * units.cy / 8;
-    r.right = (x + cx) * units.cx / 4;
-    r.bottom = (y + cy) * units.cy / 8;
+    r.left = x * units.sampleWidth / quarters;
+    r.top = y * units.height / 8;
+    r.right = (x + cx) * units.sampleWidth / quarters;
+    r.bottom = (y + cy) * units.height / 8;
     return r;
 }
 
-Rect PlaceDialog(const DialogTemplate& t, WindowHandle owner, uint32_t style, Size units) {
+Rect PlaceDialog(const DialogTemplate& t, WindowHandle owner, uint32_t style,
+                 const DialogUnits& units) {
     Rect client = UnitsToPixels(units, 0, 0, t.cx, t.cy);
     Size size{client.right, client.bottom};
     if (style & WS_CHILD) return Rect{0, 0, size.cx, size.cy};
@@ -343,8 +337,8 @@ WindowHandle CreateDialogWindow(const DialogTemplate& t, WindowHandle owner, Dia
     if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_POPUP;
     if (style & WS_CHILD) style &= ~WS_POPUP;
     if ((style & WS_CHILD) && !owner) return nullptr;
-    Rect client = UnitsToPixels(state->baseUnits, 0, 0, t.cx, t.cy);
-    Rect place = PlaceDialog(t, owner, style, state->baseUnits);
+    Rect client = UnitsToPixels(state->units, 0, 0, t.cx, t.cy);
+    Rect place = PlaceDialog(t, owner, style, state->units);
     int captionHeight = (style & WS_CHILD) || (style & WS_CAPTION) != WS_CAPTION
                             ? 0
                             : GetSystemMetric(SM_CYCAPTION);
@@ -369,7 +363,7 @@ bool CreateControl(WindowHandle dialog, const ControlTemplate& c, DialogState* s
         if (word == "HIDDEN") style &= ~WS_VISIBLE;
         ApplyStyleWord(kControlStyles, c.className.c_str(), word, &style, &exStyle);
     }
-    Rect r = UnitsToPixels(state->baseUnits, c.x, c.y, c.cx, c.cy);
+    Rect r = UnitsToPixels(state->units, c.x, c.y, c.cx, c.cy);
     WindowParams params;
     params.className = c.className.c_str();
     params.text = c.text.c_str();
@@ -416,7 +410,7 @@ WindowHandle BuildDialog(const DialogTemplate& t, WindowHandle owner, DialogProc
     if (!proc || !RegisterDialogClass()) return nullptr;
     auto state = new DialogState;
     state->proc = proc;
-    state->font = CreateTemplateFont(t, &state->baseUnits);
+    state->font = CreateTemplateFont(t, &state->units);
     WindowHandle dialog = CreateDialogWindow(t, owner, state);
     if (!dialog) {
         if (state->font) DeleteObject(state->font);
@@ -538,14 +532,16 @@ bool SetDialogMessageResult(WindowHandle dialog, LRESULT result) {
 bool MapDialogRect(WindowHandle dialog, Rect* rect) {
     DialogState* state = StateOf(dialog);
     if (!state || !rect) return false;
-    *rect = UnitsToPixels(state->baseUnits, rect->left, rect->top, rect->right - rect->left,
+    *rect = UnitsToPixels(state->units, rect->left, rect->top, rect->right - rect->left,
                           rect->bottom - rect->top);
     return true;
 }
 
 Size GetDialogBaseUnits(WindowHandle dialog) {
     DialogState* state = StateOf(dialog);
-    return state ? state->baseUnits : Size{};
+    if (!state) return Size{};
+    return Size{(state->units.sampleWidth + kUnitSampleLength / 2) / kUnitSampleLength,
+                state->units.height};
 }
 
 // ---- Controls by identifier -----------------------------------------------------------

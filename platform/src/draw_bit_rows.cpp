@@ -125,11 +125,11 @@ bool FillBitRows(DcHandle dc, const PixelBitRow* rows, size_t count, BrushHandle
     QImage& image = dc->surface->image;
     Pixels to = {image.bits(), image.bytesPerLine()};
     uint32_t pixel = TargetPixel(dc, b->colour);
-    BitRowFill fill = ChosenBitWordKernels().fillRow;
-    FinishDrawn(
-        dc, PutClippedRows(rows, count, shift, drawable,
-                           [&](int y, int64_t x, const uint64_t* words, int64_t n, uint64_t head,
-                               uint64_t tail) { fill(to.At(x, y), words, n, head, tail, pixel); }));
+    FinishDrawn(dc, PutClippedRows(rows, count, shift, drawable,
+                                   [&](int y, int64_t x, const uint64_t* words, int64_t n,
+                                       uint64_t head, uint64_t tail) {
+                                       FillBitRowPixels(to.At(x, y), words, n, head, tail, pixel);
+                                   }));
     return true;
 }
 
@@ -155,12 +155,11 @@ bool CopyBitRows(DcHandle dest, DcHandle source, const PixelBitRow* rows, size_t
     Pixels from = {const_cast<uchar*>(sourceImage.constBits()), sourceImage.bytesPerLine()};
     bool noAlpha = source->memory && source->state.bitmap && source->state.bitmap->wrapped;
     uint32_t alpha = noAlpha ? 0xFF000000u : 0;
-    BitRowCopy copy = ChosenBitWordKernels().copyRow;
     FinishDrawn(dest, PutClippedRows(rows, count, destShift, clip,
                                      [&](int y, int64_t x, const uint64_t* words, int64_t n,
                                          uint64_t head, uint64_t tail) {
-                                         copy(to.At(x, y), from.At(x, y), words, n, head, tail,
-                                              alpha);
+                                         CopyBitRowPixels(to.At(x, y), from.At(x, y), words, n,
+                                                          head, tail, alpha);
                                      }));
     return true;
 }

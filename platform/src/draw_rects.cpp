@@ -3,8 +3,6 @@
 // Each rectangle lands exactly as its own FillRect or BitBlt would land it.
 #include "draw_internal.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -185,27 +183,18 @@ void Widen(Box* drawn, const Box& b) {
     drawn->bottom = std::max(drawn->bottom, b.bottom);
 }
 
-inline __m128i Min32(__m128i a, __m128i b) {
-    __m128i greater = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
-}
-
-inline __m128i Max32(__m128i a, __m128i b) {
-    __m128i greater = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
-}
-
-static_assert(sizeof(Rect) == 16, "a rectangle is read as one vector of its four sides");
-
-// The lowest and the highest of each side over a batch's rectangles, kept in vector registers
-// beside the writing loop, which then gathers nothing: where every rectangle keeps pixels after
-// its cut, the cut is monotonic in each side, so the drawn bounds are the sides' range cut once.
+// The lowest and the highest of each side over a batch's rectangles, kept beside the writing
+// loop, which then gathers nothing: where every rectangle keeps pixels after its cut, the cut is
+// monotonic in each side, so the drawn bounds are the sides' range cut once.
 struct SideRange {
-    __m128i low = _mm_set1_epi32(INT_MAX), high = _mm_set1_epi32(INT_MIN);
+    int32_t low[4] = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+    int32_t high[4] = {INT_MIN, INT_MIN, INT_MIN, INT_MIN};
     void Take(const Rect& r) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&r));
-        low = Min32(low, v);
-        high = Max32(high, v);
+        const int32_t sides[4] = {r.left, r.top, r.right, r.bottom};
+        for (int k = 0; k < 4; ++k) {
+            low[k] = std::min(low[k], sides[k]);
+            high[k] = std::max(high[k], sides[k]);
+        }
     }
 };
 
@@ -221,9 +210,8 @@ Box DrawnBounds(SideRange range, bool allDrew, const Rect* rects, size_t count, 
         }
         return drawn;
     }
-    alignas(16) int32_t low[4], high[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(low), range.low);
-    _mm_store_si128(reinterpret_cast<__m128i*>(high), range.high);
+    const int32_t* low = range.low;
+    const int32_t* high = range.high;
     Box sides = {std::min(low[0], low[2]) + shift.x(), std::min(low[1], low[3]) + shift.y(),
                  std::max(high[0], high[2]) + shift.x(), std::max(high[1], high[3]) + shift.y()};
     return Meet(sides, clip);
@@ -322,22 +310,8 @@ bool CopyShiftedRects(DrawContext* dest, const QRect& drawable, DrawContext* sou
     return true;
 }
 
-// A row of pixels in 16-byte stores, the last one overlapping the one before; a batch's rows
-// are mostly a few dozen pixels, where the plain loop costs more than the stores.
 inline void FillPixels(uint32_t* p, int count, uint32_t pixel) {
-    if (count < 4) {
-        for (int i = 0; i < count; ++i)
-            p[i] = pixel;
-        return;
-    }
-    __m128i v = _mm_set1_epi32(int(pixel));
-    int i = 0;
-    for (; i + 8 < count; i += 8) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v);
-    }
-    if (i + 4 < count) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + count - 4), v);
+    std::fill(p, p + count, pixel);
 }
 
 inline void FillBoxSolid(const RowBits& rows, const Box& b, uint32_t pixel) {

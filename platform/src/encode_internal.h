@@ -47,6 +47,12 @@ int EncodeWpg(const SaveArea& area, std::string& out);
 int EncodeWmf(const SaveArea& area, std::string& out);
 int EncodeEps(const SaveArea& area, std::string& out);
 int EncodePat(const SaveArea& area, std::string& out);
+// The formats the kit writes itself when the area is one of indices and 8 bits are asked:
+// 8-bit palette files, PSD as RGB.
+bool HasOwnPaletteEncoder(int32_t format);
+int EncodePaletteFile(int32_t format, const SaveArea& area, std::string& out);
+// A 24-bit Sun raster, its length counting the rows' padding.
+int EncodeSunRaster24(const SaveArea& area, std::string& out);
 // Through ImageMagick: every other format, written to the path; reads the rows itself, in
 // batches.
 int SaveWithMagick(const char* path, const KitSaveRequest* request);

@@ -127,6 +127,9 @@ void SetOptions(Magick::Image& picture, const KitSaveRequest* request) {
     }
     if (request->format == KIT_FORMAT_JPG)
         picture.quality(size_t(std::clamp(request->quality, 1, 100)));
+    // The Targa writer stores rows in the image's order and names that order's corner in the
+    // header, so the top row first is told as such.
+    if (request->format == KIT_FORMAT_TGA) picture.orientation(Magick::TopLeftOrientation);
     if (request->fileBits == 1) picture.type(Magick::BilevelType);
     // ImageMagick cannot read back the indexed PSD files it writes, so PSD stays true colour.
     if ((request->fileBits == 24 && request->areaBits == 24) || request->format == KIT_FORMAT_PSD)

@@ -172,10 +172,11 @@ LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer) {
     return LRESULT(text.size() + 1);
 }
 
+// The name in the field as the file system spells it.
 std::string NameText(WindowHandle dialog) {
     char text[4096];
     GetDialogItemText(dialog, kNameEdit, text, sizeof text);
-    std::string name = text;
+    std::string name = FileNameFromWindowText(text);
     size_t first = name.find_first_not_of(' ');
     size_t last = name.find_last_not_of(' ');
     return first == std::string::npos ? "" : name.substr(first, last - first + 1);
@@ -409,6 +410,16 @@ void CreatePanel(FileDialogState* s) {
     SetWindowPos(s->hookWindow, kPlaceAtBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+// The name field starts with the focus and its text selected, so that what the designer types
+// replaces the name offered instead of running on from it.
+bool FocusNameField(FileDialogState* s) {
+    WindowHandle field = GetDialogItem(s->dialog, kNameEdit);
+    if (!field || !(GetWindowStyle(field) & WS_VISIBLE)) return false;
+    SetFocus(field);
+    SendMessage(field, EM_SETSEL, 0, -1);
+    return true;
+}
+
 intptr_t Start(WindowHandle dialog, FileDialogState* s) {
     s->dialog = dialog;
     g_FileDialogs[dialog] = s;
@@ -431,7 +442,7 @@ intptr_t Start(WindowHandle dialog, FileDialogState* s) {
     }
     ChangeFolder(s, s->folder);
     Notify(s, CDN_INITDONE, nullptr);
-    return focus;
+    return FocusNameField(s) ? 0 : focus;
 }
 
 intptr_t FileDialogProc(WindowHandle dialog, uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -8,6 +8,7 @@
 
 #include <Magick++.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -80,12 +81,15 @@ uint32_t BigEndian32(const std::string& data, size_t at) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+bool IsPngWithHeader(const std::string& data) {
+    return data.size() >= 24 && data.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&
+           data.compare(12, 4, "IHDR") == 0;
+}
+
 // ImageMagick's PNG reader refuses a side beyond its limits without saying why, so the
 // sides are read from the IHDR chunk, which must come first.
 bool PngBeyondLimits(const std::string& data) {
-    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
-        data.compare(12, 4, "IHDR") != 0)
-        return false;
+    if (!IsPngWithHeader(data)) return false;
     return BigEndian32(data, 16) > MagickCore::GetMagickResourceLimit(MagickCore::WidthResource) ||
            BigEndian32(data, 20) > MagickCore::GetMagickResourceLimit(MagickCore::HeightResource);
 }
@@ -112,6 +116,8 @@ enum class Decode {
     FirstHeader, // stops after the first frame's header: enough for a size check
     AllHeaders,  // reads on to data after the pixels, such as a PCX palette
     FirstPicture,
+    BaseHeader, // a Photo CD's base image, which the reader picks when no frame is named
+    BasePicture,
 };
 
 // A PCX file holds one picture whose palette follows its pixels; every other format is
@@ -120,16 +126,39 @@ Decode HeaderStepFor(const Magick::Image& firstHeader) {
     return firstHeader.magick() == "PCX" ? Decode::AllHeaders : Decode::FirstHeader;
 }
 
+// A Photo CD's "first frame" is its smallest image (192 x 128); the base one (768 x 512) is
+// the picture.
+Decode PictureStepFor(const Magick::Image& firstHeader) {
+    return firstHeader.magick() == "PCD" ? Decode::BasePicture : Decode::FirstPicture;
+}
+
+uint16_t LittleEndian16(const std::string& data, size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+// A placeable metafile names its units per inch; the reader renders at 72 dpi unless told,
+// which makes a metafile written for 300 dpi a quarter of its size. Twips and other
+// fine units stay at the reader's 72, or a page would become tens of thousands of pixels.
+constexpr uint16_t kMaxMetafileDotsPerInch = 1200;
+
+uint16_t MetafileDotsPerInch(const std::string& data) {
+    if (data.size() < 22 || data.compare(0, 4, "\xD7\xCD\xC6\x9A") != 0) return 0;
+    uint16_t inch = LittleEndian16(data, 14);
+    return inch <= kMaxMetafileDotsPerInch ? inch : 0;
+}
+
 // A warning leaves a usable image, except one about damaged data: a truncated file counts
 // as broken.
 int ReadBlob(const std::string& data, Decode step, Magick::Image& image) {
     try {
         Magick::Blob blob(data.data(), data.size());
-        if (step != Decode::AllHeaders) {
+        if (step == Decode::FirstHeader || step == Decode::FirstPicture) {
             image.subImage(0);
             image.subRange(1);
         }
-        if (step == Decode::FirstPicture)
+        if (uint16_t dpi = MetafileDotsPerInch(data)) image.density(Magick::Geometry(dpi, dpi));
+        if (step == Decode::FirstPicture || step == Decode::BasePicture)
             image.read(blob);
         else
             image.ping(blob);
@@ -186,6 +215,14 @@ int PingFirstHeader(const char* path, const std::string& data, const char** code
     return DecodeBlob(data, *coder, Decode::FirstHeader, header);
 }
 
+int PingPictureHeader(const char* path, const std::string& data, const char** coder,
+                      Magick::Image& header) {
+    int result = PingFirstHeader(path, data, coder, header);
+    if (result != IMAGING_OK || PictureStepFor(header) != Decode::BasePicture) return result;
+    header = Magick::Image();
+    return DecodeBlob(data, "PCD", Decode::BaseHeader, header);
+}
+
 // Reads the file once; both the header check and the decode work on the same bytes.
 int ReadImageFile(const char* path, std::string& data) {
     if (!path || !*path) return IMAGING_ERROR_ARGUMENT;
@@ -223,7 +260,8 @@ std::string FormatName(const Magick::Image& image) {
 int64_t CheckedBgr24Stride(const Magick::Image& image) {
     if (image.columns() > INT32_MAX || image.rows() > INT32_MAX) return -1;
     int64_t stride = ImageRowStride(int32_t(image.columns()), 24);
-    if (stride * int64_t(image.rows()) > kImagingMaxBytes) return -1;
+    // Both factors are below 2^35, so the product cannot overflow in 64 unsigned bits.
+    if (uint64_t(stride) * uint64_t(image.rows()) > uint64_t(kImagingMaxBytes)) return -1;
     return stride;
 }
 
@@ -255,24 +293,37 @@ int DecodeBgr24(const std::string& data, const char* coder, const Magick::Image&
     if (CheckedBgr24Stride(header) < 0) return IMAGING_ERROR_TOO_LARGE;
     progress.height = int32_t(header.rows());
     Magick::Image picture;
-    int result = DecodeBlob(data, coder, Decode::FirstPicture, picture, &progress);
+    int result = DecodeBlob(data, coder, PictureStepFor(header), picture, &progress);
     if (result != IMAGING_OK) return result;
     int64_t stride = CheckedBgr24Stride(picture);
     if (stride < 0) return IMAGING_ERROR_TOO_LARGE;
     return FillBgr24Buffer(picture, stride, progress, image);
 }
 
+void TellHeader(ImageFileInfo* known, uint64_t width, uint64_t height, const std::string& format) {
+    if (!known) return;
+    known->width = int32_t(std::min<uint64_t>(width, INT32_MAX));
+    known->height = int32_t(std::min<uint64_t>(height, INT32_MAX));
+    std::strncpy(known->format, format.c_str(), sizeof known->format - 1);
+}
+
 int LoadMagickPicture(const char* path, std::string& data, RowProgress& progress,
-                      ImageBuffer* image) {
+                      ImageBuffer* image, ImageFileInfo* known) {
     const char* coder;
     Magick::Image header;
-    int result = PingFirstHeader(path, data, &coder, header);
+    int result = PingPictureHeader(path, data, &coder, header);
+    // The PNG reader refuses such a picture before it tells its size.
+    if (result == IMAGING_ERROR_TOO_LARGE && IsPngWithHeader(data))
+        TellHeader(known, BigEndian32(data, 16), BigEndian32(data, 20), "PNG");
     if (result == IMAGING_ERROR_FORMAT) {
         result = LoadOwnFile(path, data, image);
+        if (result == IMAGING_OK && image->bits)
+            TellHeader(known, uint64_t(image->width), uint64_t(image->height), "own");
         if (result != IMAGING_OK || image->bits) return result;
-        result = PingFirstHeader(path, data, &coder, header);
+        result = PingPictureHeader(path, data, &coder, header);
     }
     if (result != IMAGING_OK) return result;
+    TellHeader(known, header.columns(), header.rows(), FormatName(header));
     return DecodeBgr24(data, coder, header, progress, image);
 }
 
@@ -325,11 +376,11 @@ int ReadImageFileInfo(const char* path, ImageFileInfo* info) {
     if (result != IMAGING_OK) return result;
     const char* coder;
     Magick::Image picture;
-    result = PingFirstHeader(path, data, &coder, picture);
+    result = PingPictureHeader(path, data, &coder, picture);
     if (result == IMAGING_ERROR_FORMAT) {
         result = ReadOwnFileInfo(path, data, info);
         if (result != IMAGING_OK || info->width) return result;
-        result = PingFirstHeader(path, data, &coder, picture);
+        result = PingPictureHeader(path, data, &coder, picture);
     }
     if (result == IMAGING_OK && HeaderStepFor(picture) == Decode::AllHeaders) {
         picture = Magick::Image();
@@ -348,13 +399,28 @@ int ReadImageFileInfo(const char* path, ImageFileInfo* info) {
 }
 
 int LoadImageBgr24(const char* path, ImageBuffer* image, ImagingRowCallback callback, void* user) {
+    return LoadImageFileBgr24(path, image, nullptr, callback, user);
+}
+
+int LoadImageFileBgr24(const char* path, ImageBuffer* image, ImageFileInfo* known,
+                       ImagingRowCallback callback, void* user) {
+    if (known) *known = ImageFileInfo{};
     if (!image) return IMAGING_ERROR_ARGUMENT;
     *image = ImageBuffer{};
     std::string data;
     int result = ReadImageFile(path, data);
     if (result != IMAGING_OK) return result;
     RowProgress progress{callback, user};
-    return FinishLoad(LoadMagickPicture(path, data, progress, image), progress, image);
+    return FinishLoad(LoadMagickPicture(path, data, progress, image, known), progress, image);
+}
+
+ImagingLimits GetImagingLimits() {
+    StartMagick();
+    ImagingLimits limits;
+    limits.maxWidth = int64_t(MagickCore::GetMagickResourceLimit(MagickCore::WidthResource));
+    limits.maxHeight = int64_t(MagickCore::GetMagickResourceLimit(MagickCore::HeightResource));
+    limits.maxPixels = int64_t(MagickCore::GetMagickResourceLimit(MagickCore::AreaResource));
+    return limits;
 }
 
 int LoadEarlyPictureBgr24(const char* path, ImageBuffer* image) {
@@ -372,7 +438,7 @@ int LoadEarlyPictureBgr24(const char* path, ImageBuffer* image) {
     }
     StartMagick();
     RowProgress progress{};
-    return FinishLoad(LoadMagickPicture(path, data, progress, image), progress, image);
+    return FinishLoad(LoadMagickPicture(path, data, progress, image, nullptr), progress, image);
 }
 
 void FreeImage(ImageBuffer* image) {

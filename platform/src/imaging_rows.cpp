@@ -36,11 +36,21 @@ bool StoredBottomFirst(Magick::Image& image) {
     return corner == Magick::BottomLeftOrientation || corner == Magick::BottomRightOrientation;
 }
 
+// Transparent pixels lie on white, the Drawing Area's ground, as other programs flatten them.
+void FlattenOnWhite(const uint8_t* bgra, uint8_t* bgr, int32_t width) {
+    for (int32_t x = 0; x < width; ++x, bgra += 4, bgr += 3) {
+        uint32_t alpha = bgra[3], white = 255 * (255 - alpha);
+        for (int c = 0; c < 3; ++c)
+            bgr[c] = uint8_t((bgra[c] * alpha + white + 127) / 255);
+    }
+}
+
 void ExportRows(Magick::Image& image, ImageBuffer& buffer, ColourTransform* cmyk,
                 RowProgress& progress) {
     const bool bottomFirst = StoredBottomFirst(image);
+    const bool alpha = !cmyk && image.matte();
     std::vector<uint8_t> inks;
-    if (cmyk)
+    if (cmyk || alpha)
         inks.resize(size_t(buffer.width) * 4);
     else if (image.colorSpace() != Magick::sRGBColorspace &&
              image.colorSpace() != Magick::GRAYColorspace)
@@ -51,6 +61,9 @@ void ExportRows(Magick::Image& image, ImageBuffer& buffer, ColourTransform* cmyk
         if (cmyk) {
             image.write(0, y, size_t(buffer.width), 1, "CMYK", Magick::CharPixel, inks.data());
             ApplyColourTransformRow(cmyk, inks.data(), row, buffer.width);
+        } else if (alpha) {
+            image.write(0, y, size_t(buffer.width), 1, "BGRA", Magick::CharPixel, inks.data());
+            FlattenOnWhite(inks.data(), row, buffer.width);
         } else {
             image.write(0, y, size_t(buffer.width), 1, "BGR", Magick::CharPixel, row);
         }

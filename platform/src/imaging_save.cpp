@@ -67,10 +67,23 @@ int CheckRequest(const KitSaveRequest* request) {
     return IMAGING_OK;
 }
 
+bool IsOwnPaletteSave(const KitSaveRequest* request) {
+    return request->areaBits == 8 && request->fileBits == 8 &&
+           HasOwnPaletteEncoder(request->format);
+}
+
+// ImageMagick's Sun raster writer leaves the rows' padding out of the stated length, and its
+// reader then drops the last rows of an odd-width picture.
+bool IsOwnSunRasterSave(const KitSaveRequest* request) {
+    return request->format == KIT_FORMAT_RAS && request->fileBits == 24;
+}
+
 int EncodeOwn(const KitSaveRequest* request, std::string& out) {
     SaveArea area;
     int result = GatherSaveArea(request, &area);
     if (result != IMAGING_OK) return result;
+    if (IsOwnPaletteSave(request)) return EncodePaletteFile(request->format, area, out);
+    if (IsOwnSunRasterSave(request)) return EncodeSunRaster24(area, out);
     switch (request->format) {
     case KIT_FORMAT_MSP:
         return EncodeMsp(area, out);
@@ -140,7 +153,8 @@ int SaveImageArea(const char* path, const KitSaveRequest* request) {
     if (result != IMAGING_OK) return result;
     KitSaveRequest asked = *request;
     if (IsOneBitFormat(asked.format)) asked.fileBits = 1;
-    if (!IsOwnFormat(asked.format)) return SaveWithMagick(path, &asked);
+    if (!IsOwnFormat(asked.format) && !IsOwnPaletteSave(&asked) && !IsOwnSunRasterSave(&asked))
+        return SaveWithMagick(path, &asked);
     std::string bytes;
     try {
         result = EncodeOwn(&asked, bytes);

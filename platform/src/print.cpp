@@ -5,6 +5,7 @@
 #include "dc_internal.h"
 
 #include <QFile>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -82,7 +83,8 @@ DcHandle CreatePrinterDc(const char* printerName, bool landscape) {
     return FinishContext(job, landscape);
 }
 
-DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape) {
+DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape, double pageWidth,
+                            double pageHeight) {
     if (!pdfPath || !*pdfPath) return nullptr;
     QString path = QFile::decodeName(pdfPath);
     QFile probe(path);
@@ -91,6 +93,10 @@ DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape
     auto job = new PrinterJob;
     job->printer.setOutputFormat(QPrinter::PdfFormat);
     job->printer.setOutputFileName(path);
+    if (pageWidth > 0 && pageHeight > 0)
+        job->printer.setPageSize(
+            QPageSize(QSizeF(std::min(pageWidth, pageHeight), std::max(pageWidth, pageHeight)),
+                      QPageSize::Inch, QString(), QPageSize::ExactMatch));
     job->printer.setFullPage(true);
     job->printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     job->printer.setResolution(std::clamp(dotsPerInch, kMinDotsPerInch, kMaxDotsPerInch));

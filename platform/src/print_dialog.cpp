@@ -4,6 +4,7 @@
 
 #include "dialog_internal.h"
 
+#include "platform/file_dialog.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
@@ -59,6 +60,7 @@ struct PrintDialogState {
     PrintRequest* request = nullptr;
     WindowHandle dialog = nullptr;
     std::vector<std::string> printers; // empty name: the PDF file
+    std::string pdfPath;               // the file named on OK when the request names none
 };
 
 PrintDialogState* g_Current = nullptr; // print dialogs are modal and never nested
@@ -73,7 +75,7 @@ void DescribePrinter(PrintDialogState* s, int index) {
     const std::string& name = s->printers[index];
     char page[160];
     if (name.empty()) {
-        SetDialogItemText(s->dialog, kNameLabel, r->pdfPath);
+        SetDialogItemText(s->dialog, kNameLabel, r->pdfPath ? r->pdfPath : "Print to a PDF file");
         SetDialogItemText(s->dialog, kStateLabel, "PDF file");
         snprintf(page, sizeof page, "%d dpi", r->pdfDotsPerInch);
         SetDialogItemText(s->dialog, kPageLabel, page);
@@ -92,6 +94,7 @@ void FillPrinters(PrintDialogState* s) {
     char name[128];
     for (int i = 0; GetPrinterName(i, name, sizeof name); ++i)
         s->printers.push_back(name);
+    if (!s->request->pdfPath) s->printers.push_back("");
     for (const std::string& printer : s->printers) {
         const char* shown = printer.empty() ? "PDF file" : printer.c_str();
         SendDialogItemMessage(s->dialog, kPrinterList, CB_ADDSTRING, 0, LPARAM(shown));
@@ -150,16 +153,42 @@ bool ReadChoices(PrintDialogState* s) {
     return true;
 }
 
+// The PDF file's name from the save dialog; false on Cancel, and the print dialog stays.
+bool AskPdfPath(PrintDialogState* s) {
+    static const FileFilter kPdfFilter[] = {{"PDF - Portable Document Format", "*.pdf"}};
+    std::vector<char> path(4096, '\0');
+    if (s->request->pdfSuggestedPath)
+        snprintf(path.data(), path.size(), "%s", s->request->pdfSuggestedPath);
+    FileDialogRequest f;
+    f.owner = s->dialog;
+    f.flags = OFN_OVERWRITEPROMPT;
+    f.title = "Print to a PDF file";
+    f.filters = kPdfFilter;
+    f.filterCount = 1;
+    f.path = path.data();
+    f.pathSize = int(path.size());
+    f.defaultExtension = "pdf";
+    if (!RunSaveFileDialog(&f)) return false;
+    s->pdfPath = path.data();
+    return true;
+}
+
+DcHandle CreateChosenPdfDc(PrintDialogState* s) {
+    const PrintRequest* r = s->request;
+    return CreatePdfPrinterDc(r->pdfPath ? r->pdfPath : s->pdfPath.c_str(), r->pdfDotsPerInch,
+                              r->landscape, r->pdfPageWidth, r->pdfPageHeight);
+}
+
 bool ChoosePrinter(PrintDialogState* s) {
     PrintRequest* r = s->request;
     int index = int(SendDialogItemMessage(s->dialog, kPrinterList, CB_GETCURSEL, 0, 0));
     if (!GetDialogItem(s->dialog, kPrinterList)) index = 0;
     if (index < 0 || index >= int(s->printers.size())) return Refuse(s, "No printer is installed.");
     const std::string& name = s->printers[index];
+    if (name.empty() && !r->pdfPath && !AskPdfPath(s)) return false;
     snprintf(r->printerName, sizeof r->printerName, "%s", name.empty() ? "PDF file" : name.c_str());
     if (!(r->flags & PD_RETURNDC)) return true;
-    r->dc = name.empty() ? CreatePdfPrinterDc(r->pdfPath, r->pdfDotsPerInch, r->landscape)
-                         : CreatePrinterDc(name.c_str(), r->landscape);
+    r->dc = name.empty() ? CreateChosenPdfDc(s) : CreatePrinterDc(name.c_str(), r->landscape);
     return r->dc ? true : Refuse(s, "The printer cannot be used.");
 }
 

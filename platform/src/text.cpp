@@ -50,7 +50,8 @@ Line StripPrefix(const QString& text, bool prefixes) {
         return line;
     }
     for (int i = 0; i < text.size(); ++i) {
-        if (text[i] != u'&' || i + 1 >= text.size()) {
+        // An '&' before a space marks no letter and shows as written.
+        if (text[i] != u'&' || i + 1 >= text.size() || text[i + 1] == u' ') {
             line.text += text[i];
             continue;
         }

@@ -142,10 +142,13 @@ bool RunNestedLoop(const bool* done, ModalFilter filter, void* context,
 bool RunModalDialogLoop(WindowHandle dialog, const bool* done, ModalFilter filter, void* context);
 void RestoreFocus(WindowHandle focus);
 
-// window_text.cpp: the design's texts are Windows-1252.
+// window_text.cpp: the design's texts are Windows-1252, file names UTF-8 (see DecodeText).
 QString QStringFromWindowText(const char* text);
 std::string WindowTextFromQString(const QString& text);
 int WindowCharFromUnicode(char32_t c); // -1 when Windows-1252 has no such character
+// A text for a control that underlines its prefixed letter: an '&' before a space or at the
+// end marks no letter ("Cross & Arrow"), so it is doubled to show as written.
+QString KeepSpacedAmpersands(const QString& text);
 
 // Counts Qt event handlers that call procedures (controls' notifications); widgets are
 // deleted later while one runs.

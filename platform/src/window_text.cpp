@@ -1,6 +1,10 @@
+#include "draw_internal.h"
 #include "window_internal.h"
 
 #include "platform/files.h"
+#include "platform/font.h"
+
+#include <cstring>
 
 namespace {
 
@@ -14,13 +18,7 @@ constexpr char16_t kHighControls[32] = {
 } // namespace
 
 QString QStringFromWindowText(const char* text) {
-    QString out;
-    if (!text) return out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        char16_t c = *p >= 0x80 && *p < 0xA0 ? kHighControls[*p - 0x80] : char16_t(*p);
-        out.append(QChar(c ? c : char16_t(*p)));
-    }
-    return out;
+    return text ? DecodeText(text, int(strlen(text)), ANSI_CHARSET) : QString();
 }
 
 int WindowCharFromUnicode(char32_t c) {
@@ -41,9 +39,27 @@ std::string FileNameFromWindowText(const char* text) {
 std::string WindowTextFromQString(const QString& text) {
     std::string out;
     out.reserve(size_t(text.size()));
-    for (QChar ch : text) {
-        int c = WindowCharFromUnicode(ch.unicode());
-        out.push_back(c < 0 ? '?' : char(c));
+    // A character the code page lacks, as in a file name, goes as UTF-8, which reads back so.
+    for (char32_t ch : text.toStdU32String()) {
+        int c = WindowCharFromUnicode(ch);
+        if (c >= 0)
+            out.push_back(char(c));
+        else
+            out += QString::fromUcs4(&ch, 1).toStdString();
+    }
+    return out;
+}
+
+QString KeepSpacedAmpersands(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] != u'&') continue;
+        if (i + 1 < text.size() && text[i + 1] == u'&')
+            out += text[++i];
+        else if (i + 1 == text.size() || text[i + 1] == u' ')
+            out += u'&';
     }
     return out;
 }

@@ -94,6 +94,14 @@ TEST_F(ChangeColour, PreviewSamplesTheFrameAndShowsThePanelColourOutsideIt) {
     EXPECT_EQ(buffer[0], 0x01);
 }
 
+// The preview shows the 32 x 24 frame in its own proportions, not in its box's.
+TEST_F(ChangeColour, ThePreviewKeepsTheFramesProportions) {
+    MakeIrregularFrame();
+    StartTool(ChgClrProc);
+    ASSERT_NE(g_ChangePreviewBits, nullptr);
+    EXPECT_NEAR(double(g_ChangePreviewWidth) / g_ChangePreviewHeight, 32.0 / 24, 0.05);
+}
+
 TEST_F(ChangeColour, SameColourTwiceStillTakesAnUndoStep) {
     MakeIrregularFrame();
     PutColour(10, 10, kFrom);

@@ -1,6 +1,8 @@
 // The Colour Finder's chip ladder and its window.
 #include "library_window_fixture.h"
 
+#include "../layout/layout_check.h"
+
 #include "colour/colour_finder.h"
 #include "colour/colour_state.h"
 #include "colour/library_window.h"
@@ -59,6 +61,22 @@ struct ColourFinderTest : LibraryWindowTest {
         return {ScaleX(16 + 63 * (v % 9) + 5), ScaleY(51 + 30 * (v / 9) + 5)};
     }
 };
+
+TEST_F(ColourFinderTest, TheWindowHoldsItsChipsAndRadiosAtBothScreenSizes) {
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        WindowHandle window = Open(128, 128, 128);
+        ASSERT_TRUE(window);
+        Rect client;
+        GetClientRect(window, &client);
+        EXPECT_TRUE(Inside(ScaledRect(16, 51, 8 * 63 + 55, 17 * 30), client)) << width;
+        EXPECT_TRUE(ChildrenOutside(window).empty()) << width;
+        std::vector<std::string> faults = layout::Faults(window);
+        EXPECT_TRUE(faults.empty()) << width << layout::Joined(faults);
+        ColourFinderProc(nullptr, UM_COMMAND_END, 0, 0);
+    }
+    SetUiMetrics(1024, 768);
+}
 
 TEST_F(ColourFinderTest, ClicksPickAndRecentreChips) {
     WindowHandle w = Open(128, 128, 128);

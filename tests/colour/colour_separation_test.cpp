@@ -97,6 +97,16 @@ TEST_F(ColourSeparation, PixelsOutsideAnIrregularFrameAreWhiteAndImageClicksTogg
     EXPECT_EQ(g_SeparationList.selected[0], 0);
 }
 
+// The preview shows a wide frame wide, in the frame's proportions, not in its box's.
+TEST_F(ColourSeparation, ThePreviewKeepsTheFramesProportions) {
+    FrameOfColours(3);
+    g_FrameRect = {0, 32, 64, 48};
+    Start();
+    const SeparationList& l = g_SeparationList;
+    ASSERT_NE(l.previewBits, nullptr);
+    EXPECT_NEAR(double(l.previewWidth) / l.previewHeight, 64.0 / 16, 0.1);
+}
+
 TEST_F(ColourSeparation, AOnePixelPreviewSamplesTheFirstColumnAndRow) {
     FrameOfColours(3);
     g_FrameRect = {0, 46, 64, 48}; // two rows; the preview of a 1-pixel box takes row 0

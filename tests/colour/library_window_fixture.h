@@ -16,6 +16,7 @@
 #include "platform/module.h"
 #include "platform/window.h"
 
+#include <utility>
 #include <vector>
 
 inline std::vector<ColourEntry> s_pickedEntries;
@@ -25,6 +26,33 @@ inline LRESULT LibraryMainProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp)
     if (m == UM_SET_CURRENT_COLOUR) return s_pickedEntries.push_back(*(ColourEntry*)lp), 0;
     if (m == UM_COMMAND_END) return ++s_commandEnds, 0;
     return DefWindowProc(w, m, wp, lp);
+}
+
+// The children of a window that reach outside its client area, by id.
+inline bool NoteChildOutside(WindowHandle child, intptr_t context) {
+    auto* found = reinterpret_cast<std::pair<WindowHandle, std::vector<int>*>*>(context);
+    if (GetParent(child) != found->first) return true;
+    Rect client, r;
+    GetClientRect(found->first, &client);
+    Point origin{0, 0};
+    ClientToScreen(found->first, &origin);
+    GetWindowRect(child, &r);
+    if (r.left < origin.x || r.top < origin.y || r.right > origin.x + client.right ||
+        r.bottom > origin.y + client.bottom)
+        found->second->push_back(GetWindowId(child));
+    return true;
+}
+
+inline std::vector<int> ChildrenOutside(WindowHandle window) {
+    std::vector<int> outside;
+    std::pair<WindowHandle, std::vector<int>*> context{window, &outside};
+    EnumChildWindows(window, NoteChildOutside, intptr_t(&context));
+    return outside;
+}
+
+inline bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }
 
 struct LibraryWindowTest : CardFileTest {

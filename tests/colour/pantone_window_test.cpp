@@ -1,5 +1,7 @@
 // The PANTONE library window over libraries written into the user folder.
 #include "library_window_fixture.h"
+
+#include "../layout/layout_check.h"
 #include "print_pages.h"
 
 #include "colour/colour_library_file.h"
@@ -55,6 +57,29 @@ struct PantoneTest : LibraryWindowTest {
         return text;
     }
 };
+
+// At the larger screen the contents grow with the scale, and so does the window around them.
+TEST_F(PantoneTest, TheWindowHoldsItsButtonsAndFieldsAtBothScreenSizes) {
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        Open(40);
+        Rect client;
+        GetClientRect(window, &client);
+        const PantoneLayout& l = g_PantoneLayout;
+        for (const Rect& r : l.stepButtons)
+            EXPECT_TRUE(Inside(r, client)) << width;
+        for (const Rect& r : {l.pageField, l.numberField, l.nameField, l.numberSearch, l.nameSearch,
+                              l.searchFrame, l.print, l.exit})
+            EXPECT_TRUE(Inside(r, client))
+                << width << ": " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+        EXPECT_TRUE(ChildrenOutside(window).empty()) << width;
+        std::vector<std::string> faults = layout::Faults(window);
+        EXPECT_TRUE(faults.empty()) << width << layout::Joined(faults);
+        DestroyWindow(window);
+        window = nullptr;
+    }
+    SetUiMetrics(1024, 768);
+}
 
 TEST_F(PantoneTest, TooShortOrMissingLibraryShowsTheWarning) {
     for (int pages : {0, 4}) {

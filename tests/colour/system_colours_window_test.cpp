@@ -1,6 +1,8 @@
 // The System Colours window over a small system library, driven by clicks and keys.
 #include "library_window_fixture.h"
 
+#include "../layout/layout_check.h"
+
 #include "colour/colour_box_area.h"
 #include "colour/library_window.h"
 #include "colour/system_colour_library.h"
@@ -36,6 +38,23 @@ TEST_F(SystemColoursTest, MissingLibraryShowsTheWarningAndNoWindow) {
     AnswerNextBox();
     EXPECT_EQ(CreateSystemColourLibraryWindow(main), nullptr);
     EXPECT_EQ(s_boxesAnswered, before + 1);
+}
+
+// The page area, the page field and the buttons beside them lie in the window at both sizes.
+TEST_F(SystemColoursTest, TheWindowHoldsItsPagesAndFieldAtBothScreenSizes) {
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        Open(3);
+        Rect client;
+        GetClientRect(window, &client);
+        EXPECT_TRUE(Inside(ScaledRect(16, 27, 7 * 63 + 55, 16 * 30), client)) << width;
+        EXPECT_TRUE(ChildrenOutside(window).empty()) << width;
+        std::vector<std::string> faults = layout::Faults(window);
+        EXPECT_TRUE(faults.empty()) << width << layout::Joined(faults);
+        DestroyWindow(window);
+        window = nullptr;
+    }
+    SetUiMetrics(1024, 768);
 }
 
 TEST_F(SystemColoursTest, PageFieldTakesOnlyPagesOfTheLibrary) {

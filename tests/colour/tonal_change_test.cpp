@@ -70,6 +70,13 @@ TEST_F(TonalChange, ShowMovesTheGroupByTheTargetAndASecondShowReplacesTheFirst) 
     EXPECT_EQ(Plane(8, 6) & kColourGroupMark, 0);
 }
 
+// The panel's preview shows the 32 x 24 frame in its own proportions, not in its box's.
+TEST_F(TonalChange, ThePreviewKeepsTheFramesProportions) {
+    Collect();
+    ASSERT_NE(g_TonalPreviewBits, nullptr);
+    EXPECT_NEAR(double(g_TonalPreviewWidth) / g_TonalPreviewHeight, 32.0 / 24, 0.05);
+}
+
 TEST_F(TonalChange, GrayToneKeepsGreysAndMovesTheSlidersTogether) {
     for (int v = 0; v < 256; ++v)
         EXPECT_EQ(GrayToneValue(v, v, v), v) << v;

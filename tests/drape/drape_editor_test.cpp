@@ -2,15 +2,21 @@
 // controls, and the Draping tool's clicks on a 40 x 30 picture.
 #include "drape_mode_fixture.h"
 
+#include "colour/colour_state.h"
 #include "drape/drape_editor_state.h"
 #include "drape/drape_grid_editor.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_messages.h"
+#include "frame/frame_settings.h"
 #include "shell/command_records.h"
+#include "tools/pen_state.h"
 
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/paint.h"
+#include "platform/test_input.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +79,39 @@ class DrapeEditorTest : public DrapeModeTest {
         DispatchPendingMessages(1000);
         EXPECT_EQ(before, Shown(size)) << step;
     }
+    // The pentagon's Area and its basic shape, through the panel.
+    void BuildShape() {
+        DrawPentagon();
+        Control(100);
+        PressSlot(1);
+        for (Point p : {Point{10, 20}, Point{10, 8}})
+            Click(p);
+        PressF1();
+        Click({30, 8});
+        PressF1();
+        Click({30, 20});
+        PressF1();
+        PressF1();
+        ASSERT_NE(g_DrapePartGrid[0], nullptr);
+    }
+    // The panel's own surface, as shown and as a fresh paint gives it.
+    static std::vector<Colour> PanelSurface() {
+        Rect r;
+        GetClientRect(g_hFunctionStatusArea, &r);
+        std::vector<Colour> colours;
+        DcHandle dc = GetWindowDc(g_hFunctionStatusArea);
+        for (int32_t y = 0; y < r.bottom; ++y)
+            for (int32_t x = 0; x < r.right; ++x)
+                colours.push_back(GetPixelColour(dc, x, y));
+        ReleaseWindowDc(g_hFunctionStatusArea, dc);
+        return colours;
+    }
+    static std::vector<Colour> RepaintedPanelSurface() {
+        InvalidateRect(g_hFunctionStatusArea, nullptr, true);
+        UpdateWindow(g_hFunctionStatusArea);
+        return PanelSurface();
+    }
+    Point WindowPoint(Point image) const { return {image.x - origin.x, image.y - origin.y}; }
     Size pictureSize = {40, 30};
     Point origin;
 };
@@ -189,6 +228,35 @@ TEST_F(DrapeEditorTest, AreaStepsLeaveTheWindowAsAWholeRedrawShowsIt) {
     ExpectWholeRedrawAlike("Abort");
 }
 
+// The Area's rubber band is drawn in the frame colour at pen width 1, whatever the current
+// colour and pen width are.
+TEST_F(DrapeEditorTest, TheAreaRubberBandIsDrawnInTheFrameColour) {
+    const Colour frameColour = g_FrameColour;
+    const uint8_t current[4] = {g_CurrentColour[0], g_CurrentColour[1], g_CurrentColour[2],
+                                g_CurrentColour[3]};
+    const int32_t penWidth = g_PenWidth;
+    g_FrameColour = MakeColour(255, 0, 255);
+    g_CurrentColour[0] = 0, g_CurrentColour[1] = 250, g_CurrentColour[2] = 0; // green
+    g_PenWidth = 7;
+    PressSlot(0);
+    Click({10, 20});
+    Point end = {30, 20};
+    SendMessage(g_hDrawArea, WM_MOUSEMOVE, 0, MakeLParam(end.x - origin.x, end.y - origin.y));
+    DispatchPendingMessages(1000);
+    int frameColoured = 0, currentColoured = 0;
+    for (Colour c : Shown({300, 200})) {
+        frameColoured += c == g_FrameColour;
+        currentColoured += c == MakeColour(0, 250, 0);
+    }
+    EXPECT_GE(frameColoured, 15);
+    EXPECT_EQ(currentColoured, 0);
+    EXPECT_EQ(g_PenWidth, 7);
+    Control(110); // Abort
+    g_FrameColour = frameColour;
+    std::copy(current, current + 4, g_CurrentColour);
+    g_PenWidth = penWidth;
+}
+
 class DrapeEditorFitTest : public DrapeEditorTest {
   protected:
     DrapeEditorFitTest() { pictureSize = {300, 390}; }
@@ -250,6 +318,49 @@ TEST_F(DrapeEditorTest, GridSizesThatAreNotOneToThirtyThreeAreRefused) {
     EXPECT_EQ(g_DrapeGridColumns[0], 6);
     Control(IDCANCEL);
     EXPECT_EQ(g_DrapeEditorState, 0);
+}
+
+TEST_F(DrapeEditorTest, EachSubStateRepaintsThePanelWithoutTheIdleButtons) {
+    BuildShape();
+    struct Case {
+        int slot, state, end;
+    } cases[] = {{2, 3, 106}, {3, 4, 102}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        std::vector<Colour> idle = PanelSurface();
+        int left = c.slot % 2 ? 140 : 20, top = 28 * (c.slot / 2);
+        Point p = {ScaleX(left) + 10, ScaleY(top) + 5};
+        ASSERT_TRUE(TestClick(g_hFunctionStatusArea, p));
+        DispatchPendingMessages(1000);
+        ASSERT_EQ(g_DrapeEditorState, c.state);
+        std::vector<Colour> shown = PanelSurface();
+        EXPECT_NE(shown, idle);
+        EXPECT_TRUE(shown == RepaintedPanelSurface());
+        Control(c.end);
+        ASSERT_EQ(g_DrapeEditorState, 0);
+    }
+}
+
+TEST_F(DrapeEditorTest, AReshapeDraggedWithTheButtonHeldPutsThePointWhereItWasLetGo) {
+    BuildShape();
+    PressSlot(3);
+    ASSERT_EQ(g_ToolState, 7);
+    // The grid's corner at the shape's first point, dragged two pixels right and down.
+    const DrapePoint corner = g_DrapePartGrid[0][0];
+    Point from = {int32_t(corner.x), int32_t(corner.y)}, to = {from.x + 2, from.y + 2};
+    ASSERT_TRUE(TestMove(g_hDrawArea, WindowPoint(from)));
+    ASSERT_TRUE(TestDrag(g_hDrawArea, WindowPoint(from), WindowPoint(to)));
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_ToolState, 7) << "put down";
+    Control(102);
+    EXPECT_EQ(g_DrapePartGrid[0][0].x, to.x);
+    EXPECT_EQ(g_DrapePartGrid[0][0].y, to.y);
+    // A press and release on one spot still picks the point for a click to put down.
+    PressSlot(3);
+    ASSERT_TRUE(TestClick(g_hDrawArea, WindowPoint(to)));
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_ToolState, 8);
+    Control(102);
 }
 
 TEST_F(DrapeEditorTest, ReshapeAndGridNeedABasicShape) {

@@ -243,34 +243,4 @@ TEST(DrapeSampler, WrapsFlatPointsAsThePlainTileWrapDoes) {
     g_DrapeDropPercent = keptDropPercent, g_DrapeShiftPercent = keptShiftPercent;
 }
 
-// The wide row kernel of the kept view pixels against its plain form: every tile point of a
-// tile with odd sides, moved by every kind of step, with pixels that show no fill between.
-TEST(DrapeShiftedRow, WideKernelEqualsThePlainForm) {
-    std::mt19937 random(57);
-    const int32_t w = 37, h = 23, count = 203;
-    std::vector<uint32_t> texels(size_t(w) * h), colour(count), point(count);
-    for (uint32_t& t : texels)
-        t = random() & 0xFFFFFF;
-    texels[5] = 0; // a black texel
-    for (int32_t i = 0; i < count; ++i) {
-        colour[i] = random() & 0xFFFFFF;
-        point[i] = i % 7 == 3 ? ~0u : uint32_t(random() % w) | uint32_t(random() % h) << 16;
-    }
-    point[11] = 5;
-    const uint8_t bases[2][3] = {{0, 0, 0}, {200, 17, 96}};
-    for (int32_t dx : {0, 1, 36})
-        for (int32_t dy : {0, 5, 22})
-            for (int32_t t : {0, 35})
-                for (int clear : {0, 1})
-                    for (const auto& base : bases) {
-                        DrapeShiftStep step = {w, h, dx, dy, t, clear, base};
-                        std::vector<uint32_t> wide(count), plain(count);
-                        ShiftedDrapeRow(colour.data(), point.data(), count, texels.data(), step,
-                                        wide.data());
-                        ShiftedDrapeRowPlain(colour.data(), point.data(), count, texels.data(),
-                                             step, plain.data());
-                        EXPECT_EQ(wide, plain) << dx << " " << dy << " " << t << " " << clear;
-                    }
-}
-
 } // namespace

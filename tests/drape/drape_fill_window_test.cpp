@@ -13,13 +13,18 @@
 #include "drawarea/view_geometry.h"
 #include "frame/frame_messages.h"
 #include "shell/command_records.h"
+#include "shell/startup.h"
+#include "shell/ui_painters.h"
 
 #include "platform/bars.h"
+#include "platform/bitmap.h"
 #include "platform/controls.h"
 #include "platform/draw.h"
+#include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -240,6 +245,55 @@ TEST_F(DrapeFillWindowTest, ScalePanelEditsAndArrows) {
                 LPARAM(PanelChild(kDrapeTransparencyBar)));
     EXPECT_EQ(g_DrapeTransparency, 70);
     g_DrapeTransparency = 0;
+}
+
+// The bounds of the dark pixels an arrow picture puts on a white surface at a cell's corner.
+Rect InkOfArrowPicture(const Rect& cell, int up, int pressed) {
+    constexpr int kSurface = 300;
+    uint8_t* bits = nullptr;
+    BitmapHandle surface = CreateDibSection(kSurface, kSurface, 24, &bits);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle previous = SelectObject(dc, surface);
+    BrushHandle white = CreateSolidBrush(MakeColour(255, 255, 255));
+    FillRect(dc, {0, 0, kSurface, kSurface}, white);
+    DeleteObject(white);
+    if (up)
+        DrawLUpArrowBitmap(dc, cell.left, cell.top, g_hInstance, pressed);
+    else
+        DrawLDownArrowBitmap(dc, cell.left, cell.top, g_hInstance, pressed);
+    Rect ink = {kSurface, kSurface, -1, -1};
+    // A picture is put down from the corner: it can reach right and down only.
+    for (int y = cell.top; y < std::min(cell.top + 60, kSurface); ++y)
+        for (int x = cell.left; x < std::min(cell.left + 60, kSurface); ++x) {
+            Colour c = GetPixelColour(dc, x, y);
+            if (ColourRed(c) + ColourGreen(c) + ColourBlue(c) >= 300) continue;
+            ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                   std::max(ink.bottom, y + 1)};
+        }
+    SelectObject(dc, previous);
+    DeleteDc(dc);
+    DeleteObject(surface);
+    return ink;
+}
+
+// The scale panel's arrow pictures lie inside their own cells, pressed or not, at every
+// screen size, so none covers its neighbour or the fields beside it.
+TEST_F(DrapeFillWindowTest, EveryScaleArrowPictureFitsItsCell) {
+    g_hInstance = GetProgramModule(); // the pictures of classes 2 and 3
+    for (Point screen : {Point{800, 600}, Point{1024, 768}, Point{1280, 1024}}) {
+        SCOPED_TRACE(screen.x);
+        SetUiMetrics(screen.x, screen.y);
+        for (int32_t n = 1; n <= 6; ++n)
+            for (int pressed : {0, 1}) {
+                SCOPED_TRACE(n * 10 + pressed);
+                Rect cell = DrapeSpinArrowRect(n), ink = InkOfArrowPicture(cell, n % 2, pressed);
+                EXPECT_LT(ink.left, ink.right);
+                EXPECT_LE(ink.right, cell.right);
+                EXPECT_LE(ink.bottom, cell.bottom);
+            }
+    }
+    SetUiMetrics(1024, 768);
+    g_hInstance = nullptr;
 }
 
 // What mode 10 shows at every zoom is what the fill composites to when the fill ends, shown

@@ -5,6 +5,8 @@
 #include "drape/drape_state.h"
 #include "shell/alloc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -241,6 +243,31 @@ TEST_F(DrapeTest, PatternThumbnailsScaleNearestNeighbour) {
     EXPECT_EQ(topRight[0], uint8_t(299));
     EXPECT_EQ(topRight[1], 0);
     EXPECT_EQ(t.bits[1], 19);
+}
+
+// A part slot's picture and the pattern boxes keep the picture's proportions: a landscape
+// stays landscape in the portrait slot, a square pattern stays square; a small one keeps its
+// size.
+TEST_F(DrapeTest, SlotAndPatternThumbnailsKeepThePicturesProportions) {
+    const struct {
+        int32_t width, height;
+    } pictures[] = {{480, 310}, {40, 40}, {30, 300}, {20, 10}};
+    for (auto c : pictures) {
+        SCOPED_TRACE(c.width);
+        LoadPicture(c.width, c.height);
+        int32_t boxWidth = ScaleX(176), boxHeight = ScaleY(184);
+        double scale = std::min({double(boxWidth) / c.width, double(boxHeight) / c.height, 1.0});
+        EXPECT_EQ(g_DrapeThumbWidth, int32_t(std::floor(c.width * scale + 0.5)));
+        EXPECT_EQ(g_DrapeThumbHeight, int32_t(std::floor(c.height * scale + 0.5)));
+        TestPicture p = MakeTestPicture(c.width, c.height);
+        ASSERT_EQ(LoadDrapePattern(p.buffer.bits, c.width, c.height, p.buffer.stride, 0), 1);
+        for (const DrapeThumb* t : {&g_DrapePatternThumb, &g_DrapePatternThumb2}) {
+            ASSERT_GT(t->height, 0);
+            double ratio = double(t->width) / t->height, wanted = double(c.width) / c.height;
+            EXPECT_NEAR(ratio, wanted, wanted * 2.0 / t->height + 2.0 / t->height);
+            EXPECT_LE(t->width, c.width);
+        }
+    }
 }
 
 TEST_F(DrapeTest, APatternMemoryCannotHoldIsReportedAndTheOldOneKept) {

@@ -16,6 +16,7 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/draw.h"
 #include "platform/files.h"
 #include "platform/paint.h"
 
@@ -215,6 +216,34 @@ TEST_F(Texture, ThroughTheWindowThePanelSetsThePercentAndApplyIsOneUndoStep) {
     EXPECT_NE(Image(), before);
     UndoRedo(0);
     EXPECT_EQ(Image(), before);
+}
+
+// What the panel's painter draws stays on the screen after the host has painted the panel.
+TEST_F(Texture, ThePanelShowsTheThumbnailBoxAndThePercentSign) {
+    StartTool(TextureProc);
+    WindowHandle panel = g_hFunctionStatusArea;
+    LoadTexture(2, 2, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000});
+    InvalidateRect(panel, nullptr, true);
+    UpdateWindow(panel);
+    Rect r = {0, 0, 0, 0};
+    SendMessage(panel, UM_PANEL_RECT, 0, LPARAM(&r));
+    const TextureBuffer& t = g_TextureBuffer;
+    int x0 = (r.right - 70 - t.boxWidth - r.left) / 2, top = r.top + 5;
+    DcHandle dc = GetWindowDc(panel);
+    EXPECT_EQ(GetPixelColour(dc, x0, top + t.boxHeight / 2), MakeColour(0, 0, 0)); // outline
+    EXPECT_EQ(GetPixelColour(dc, x0 + 1, top + t.boxHeight / 2), MakeColour(255, 255, 255));
+    int thumbX = (t.boxWidth - t.thumbWidth - 6) / 2 + x0 + 3;
+    int thumbY = r.top + (t.boxHeight - t.thumbHeight - 6) / 2 + 8;
+    EXPECT_EQ(GetPixelColour(dc, thumbX + t.thumbWidth / 2, thumbY + t.thumbHeight / 2),
+              MakeColour(255, 0, 0));
+    int signX = r.right + ScaleX(15) + ScaleX(20) - 80;
+    int signY = (r.top + r.bottom) / 2 - ScaleY(8) + 3;
+    int black = 0;
+    for (int y = signY; y < signY + ScaleY(12); ++y)
+        for (int x = signX; x < signX + ScaleX(10); ++x)
+            black += GetPixelColour(dc, x, y) == MakeColour(0, 0, 0);
+    EXPECT_GT(black, 5) << "the % sign";
+    ReleaseWindowDc(panel, dc);
 }
 
 // Runs `inDialog` inside the open browser of Read In Texture Effect.

@@ -26,28 +26,27 @@ TEST_F(MagicWand, DeviationTable) {
         int framed; // the odd pixel inside the frame
         Rect rect;
     } cases[] = {
-        {1, 0, 0, "0", 1, {20, 20, 30, 30}},
-        {1, 1, 0, "0", 1, {20, 20, 30, 30}},
-        {1, 1, 1, "0", 1, {20, 20, 30, 30}},     // rejected, but a hole lies inside the frame
-        {100, 0, 0, "300", 1, {20, 20, 30, 30}}, // 300 folds to 44; the odd pixel is a hole
+        {1, 0, 0, "0", 1, {20, 20, 30, 30}},    {1, 1, 0, "0", 1, {20, 20, 30, 30}},
+        {1, 1, 1, "0", 1, {20, 20, 30, 30}},    // rejected, but a hole lies inside the frame
+        {100, 0, 0, "44", 1, {20, 20, 30, 30}}, // the odd pixel is a hole
         {0, 0, 0, "255", 1, {0, 0, 200, 150}},
-        {0, 0, 0, "-5", 0, {22, 22, 23, 23}}, // no pixel passes: the seed alone
     };
     StartTool(MagicWandProc);
     g_WandStep = 1; // the clicked pixel alone is sampled
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deviation);
         PaintSquare(c.db, c.dg, c.dr);
-        SetWandDeviationText(c.deviation);
+        EXPECT_EQ(SetWandDeviationText(c.deviation), 1);
         Click({22, 22});
         EXPECT_EQ(g_FrameRect, c.rect);
-        if (std::string(c.deviation) == "-5") continue;
         EXPECT_EQ((Plane(25, 25) & kFrameInside) != 0, c.framed != 0);
     }
-    EXPECT_EQ(g_WandDeviation, -5);
-    SetWandDeviationText("300");
-    EXPECT_EQ(g_WandDeviation, 44);
+    for (const char* refused : {"300", "256", "-5", "abc", "12x", ""}) {
+        EXPECT_EQ(SetWandDeviationText(refused), 0) << refused;
+        EXPECT_EQ(g_WandDeviation, 255) << refused;
+    }
     SendMessage(parent, UM_COMMAND_END, 0, 0);
+    g_WandDeviation = 30;
 }
 
 TEST_F(MagicWand, OddPixelOutsideTheToleranceMakesAHoleAndStepLimits) {
@@ -80,6 +79,56 @@ TEST_F(MagicWand, OddPixelOutsideTheToleranceMakesAHoleAndStepLimits) {
 } // namespace
 
 namespace {
+
+// A typed Deviation that is no number from 0 to 255 is refused as the other fields refuse
+// theirs: the message, the old value back in the field, and no framing.
+TEST_F(MagicWand, TheDeviationFieldRefusesInvalidInput) {
+    SetUiMetrics(1024, 768);
+    PaintSquare(0, 0, 0);
+    StartTool(MagicWandProc);
+    g_WandStep = 1;
+    Click({22, 22});
+    const Rect framed = g_FrameRect;
+    WindowClass existing;
+    if (!GetWindowClassInfo("WandFieldTest", &existing)) {
+        WindowClass cls;
+        cls.name = "WandFieldTest";
+        cls.proc = MagicWandOptionsProc;
+        ASSERT_TRUE(RegisterWindowClass(cls));
+    }
+    WindowParams p;
+    p.className = "WandFieldTest";
+    p.style = WS_CHILD | WS_VISIBLE;
+    p.width = 200;
+    p.height = 80;
+    p.parent = parent;
+    WindowHandle panel = CreateWindow(p);
+    ASSERT_NE(panel, nullptr);
+    SendMessage(panel, UM_PANEL_OPEN, 0, 0);
+    WindowHandle field = GetDialogItem(panel, 100);
+    for (const char* typed : {"abc", "300", "-5", ""}) {
+        SCOPED_TRACE(typed);
+        g_FrameRect = {-1, 0, 0, 0};
+        SetFocus(field);
+        SetWindowText(field, typed);
+        EXPECT_EQ(AnsweringBoxes([&] { SendMessage(panel, WM_COMMAND, IDOK, 0); }), 1);
+        EXPECT_EQ(g_FrameTestBoxText, UiText(5));
+        EXPECT_EQ(g_WandDeviation, 30);
+        EXPECT_EQ(g_FrameRect.left, -1) << "the wand did not run";
+        char text[8] = {};
+        GetWindowText(field, text, sizeof text);
+        EXPECT_STREQ(text, "30");
+    }
+    SetFocus(field);
+    SetWindowText(field, "12");
+    EXPECT_EQ(AnsweringBoxes([&] { SendMessage(panel, WM_COMMAND, IDOK, 0); }), 0);
+    EXPECT_EQ(g_WandDeviation, 12);
+    EXPECT_EQ(g_FrameRect, framed);
+    DestroyWindow(panel);
+    SendMessage(parent, UM_COMMAND_END, 0, 0);
+    g_WandDeviation = 30;
+    g_WandStep = 5;
+}
 
 TEST_F(MagicWand, StepArrowsStopAtSixtyByClicksAndAtFortyWhenHeld) {
     SetUiMetrics(1024, 768);

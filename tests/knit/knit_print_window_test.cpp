@@ -4,6 +4,8 @@
 #include "knit_window_fixture.h"
 #include "print_pages.h"
 
+#include "../read/picture_files.h"
+
 #include "colour/colour_state.h"
 #include "drawarea/undo.h"
 #include "file/file_dialog_hook.h"
@@ -26,9 +28,12 @@
 #include "platform/imaging.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
+#include "platform/paint.h"
+#include "platform/test_grab.h"
 #include "platform/timer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -221,12 +226,53 @@ TEST_F(KnitPrintWindow, OutputToFileWritesAGraphPageAsPng) {
     EXPECT_EQ(KnitPrintOption(kOutputToFile), 0);
 }
 
+// The Output To File dialog shows the folder's .bmp files as thumbnails with their names, and
+// none of the dialog's own controls lies over them.
+TEST_F(KnitPrintWindow, OutputToFileShowsTheFoldersPicturesClearOfItsControls) {
+    FramedDesign();
+    CtrlP();
+    KnitGraphPrintCmd();
+    std::vector<uint8_t> bmp = BmpBytes(8, 6);
+    for (const char* name : {"a.bmp", "b.bmp"})
+        WriteBytes((folder / name).string(), std::string(bmp.begin(), bmp.end()));
+    std::snprintf(g_OutputFileName, sizeof g_OutputFileName, "%s",
+                  (folder / "page.bmp").string().c_str());
+    std::vector<std::string> captions;
+    int overlaps = 0;
+    AnswerByTitle({{"Graph Print", [](WindowHandle d) { Press(d, IDOK); }},
+                   {"Output To File", [&](WindowHandle d) {
+                        DispatchPendingMessages(100); // the listing's refresh
+                        WindowHandle panel = g_hThumbnailDialog;
+                        for (int id : {10014, 10015, 10016}) {
+                            UpdateWindow(GetDialogItem(panel, id));
+                            char text[64] = "";
+                            GetDialogItemText(panel, id + 13, text, sizeof text);
+                            captions.push_back(text);
+                        }
+                        for (int thumb = 10014; thumb <= 10038; ++thumb)
+                            for (int id : {1152, 1120, 1121, 1136, 1137, IDOK, IDCANCEL}) {
+                                WindowHandle c = FindChildById(d, id);
+                                if (!c || !(GetWindowStyle(c) & WS_VISIBLE)) continue;
+                                Rect a, b;
+                                GetWindowRect(GetDialogItem(panel, thumb), &a);
+                                GetWindowRect(c, &b);
+                                overlaps += a.left < b.right && b.left < a.right &&
+                                            a.top < b.bottom && b.top < a.bottom;
+                            }
+                        Press(d, IDCANCEL);
+                    }}});
+    OutputToFileCmd();
+    DispatchPendingMessages(200);
+    EXPECT_EQ(captions, (std::vector<std::string>{"a.bmp", "b.bmp", ""}));
+    EXPECT_EQ(overlaps, 0);
+}
+
 TEST_F(KnitPrintWindow, InsertedColumnsAndTheirUndo) {
     FramedDesign();
     PlaneCopy before = Planes();
     ClickCard2(4);
     ASSERT_EQ(g_ToolProc, InsertStitchDrawLineProc);
-    g_InsertStitchCount = 3;
+    SetWindowText(FindChildById(g_hFunctionStatusArea, 100), "3");
     MouseAt(WM_MOUSEMOVE, CellCentre(8, 5));
     MouseAt(WM_LBUTTONDOWN, CellCentre(8, 5), MK_LBUTTON);
     MouseAt(WM_LBUTTONUP, CellCentre(8, 5));
@@ -238,6 +284,53 @@ TEST_F(KnitPrintWindow, InsertedColumnsAndTheirUndo) {
     SendMessage(main, UM_UNDO, 0, 0);
     DispatchPendingMessages(100);
     EXPECT_EQ(Planes(), before);
+}
+
+// New black cells in row 5 of the framed design, which has none of its own.
+int BlackCellsInRow5() {
+    int black = 0;
+    for (int32_t x = 2; x < 12; ++x) {
+        const uint8_t* p = g_ImageBits + ImagePixelIndex(x, 5) * 3;
+        black += (p[0] | p[1] | p[2]) == 0;
+    }
+    return black;
+}
+
+TEST_F(KnitPrintWindow, TheCountShownIsTheCountInsertedWhicheverWayTheFieldIsLeft) {
+    FramedDesign();
+    struct Case {
+        const char* typed;
+        bool byTab; // else by the click in the Drawing Area that inserts
+        int shown;
+    } cases[] = {{"3", true, 3}, {"2", false, 2}, {"0", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ClickCard2(4);
+        WindowHandle field = FindChildById(g_hFunctionStatusArea, 100);
+        ASSERT_NE(field, nullptr);
+        Rect r;
+        GetClientRect(field, &r);
+        Click(field, Centre(r));
+        SetWindowText(field, "");
+        InjectKey(c.typed[0], true, 0);
+        InjectKey(c.typed[0], false, 0);
+        if (c.byTab) {
+            InjectKey(VK_TAB, true, 0);
+            InjectKey(VK_TAB, false, 0);
+        }
+        DispatchPendingMessages(200);
+        Point cell = CellCentre(8, 5);
+        InjectMouse(g_hDrawArea, InjectedMouse::Move, 0, cell, 0);
+        Click(g_hDrawArea, cell);
+        char text[8] = {};
+        GetWindowText(field, text, sizeof text);
+        EXPECT_EQ(std::to_string(c.shown), text);
+        EXPECT_EQ(BlackCellsInRow5(), c.shown);
+        SendMessage(main, UM_COMMAND_END, 0, 0);
+        SendMessage(main, UM_UNDO, 0, 0);
+        DispatchPendingMessages(100);
+        ASSERT_EQ(BlackCellsInRow5(), 0);
+    }
 }
 
 TEST_F(KnitPrintWindow, ACheckFromTheTopBlinksEachProblemRowAndCancelEndsOnce) {
@@ -456,6 +549,62 @@ TEST_F(KnitPrintWindow, TheGraphDialogClampsColoursKeepsItsSettingsAndResetsTheR
     EXPECT_EQ(g_GraphGridColour[2], 255);
     g_GraphReversed = 1;
     g_GraphGridColour[2] = 0;
+}
+
+// Where a control lies on the screen.
+Rect ScreenRect(WindowHandle w) {
+    Rect r;
+    GetWindowRect(w, &r);
+    return r;
+}
+
+TEST_F(KnitPrintWindow, OutputToFileShowsTheGridThicknessGroupWithItsTextsAndEdits) {
+    FramedDesign();
+    CtrlP();
+    KnitGraphPrintCmd();
+    g_GraphGridThickness[0] = 1, g_GraphGridThickness[1] = 3, g_GraphGridThickness[2] = 5;
+    struct Shown {
+        bool visible = false, inside = false, inked = false;
+        std::string text;
+    } shown[6];
+    AnswerByTitle({{"Graph Print", [&](WindowHandle d) {
+                        TestPixels screen;
+                        ASSERT_TRUE(TestGrabClient(d, &screen));
+                        Point origin = {0, 0};
+                        ClientToScreen(d, &origin);
+                        Rect group = ScreenRect(GetDialogItem(d, 10067));
+                        const int ids[6] = {1089, 1090, 1091, 10064, 10065, 10066};
+                        for (int i = 0; i < 6; ++i) {
+                            WindowHandle c = GetDialogItem(d, ids[i]);
+                            if (!c) continue;
+                            Rect r = ScreenRect(c);
+                            shown[i].visible = IsWindowVisible(c);
+                            shown[i].inside = r.left >= group.left && r.right <= group.right &&
+                                              r.top >= group.top && r.bottom <= group.bottom &&
+                                              r.right > r.left && r.bottom > r.top;
+                            char text[64] = {};
+                            GetWindowText(c, text, sizeof text);
+                            shown[i].text = text;
+                            // Its text reaches the screen: dark pixels where it stands.
+                            for (int y = r.top; y < r.bottom; ++y)
+                                for (int x = r.left; x < r.right; ++x) {
+                                    Colour p = screen.At(x - origin.x, y - origin.y);
+                                    shown[i].inked |=
+                                        ColourRed(p) + ColourGreen(p) + ColourBlue(p) < 200;
+                                }
+                        }
+                        Press(d, IDCANCEL);
+                    }}});
+    OutputToFileCmd();
+    DispatchPendingMessages(200);
+    const char* texts[6] = {"Thin grid :", "Thick grid :", "Outline grid :", "1", "3", "5"};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_TRUE(shown[i].visible);
+        EXPECT_TRUE(shown[i].inside);
+        EXPECT_EQ(shown[i].text, texts[i]);
+        EXPECT_TRUE(shown[i].inked);
+    }
 }
 
 TEST_F(KnitPrintWindow, PageFilesAreNamedByPageAndFailuresAreReported) {

@@ -107,14 +107,20 @@ TEST_F(LayerFilesTest, ShownLayersInTheFrameAreWrittenFromTheTopSlotAndReadBackI
 
 TEST_F(LayerFilesTest, AFileWithNoLayerInTheFrameHoldsOnlyItsThumbnailAndFrame) {
     g_LayerTable[kLayeredBaseSlot].shown = 0;
-    Frame({10, 10, 30, 30});
-    Save(Path("empty.lyr"));
-    std::string bytes = Bytes(Path("empty.lyr"));
-    // 20 x 20 fits the box: its own size; then the 16-byte frame.
-    EXPECT_EQ(bytes.size(), size_t(20 * 20 * 3 + 148 + 16 + 148));
-    EXPECT_EQ(ReadLayerWindowRect(Path("empty.lyr").c_str()), (Rect{10, 10, 30, 30}));
-    EXPECT_EQ(LoadLayerFile(Path("empty.lyr").c_str()), 0);
-    EXPECT_EQ(g_LoadedLayers.loaded, 0);
+    // A frame that fits the box gives a thumbnail of its own size, wide or tall alike.
+    for (Rect frame : {Rect{10, 10, 30, 30}, Rect{10, 10, 40, 22}, Rect{10, 5, 22, 35}}) {
+        SCOPED_TRACE(frame.right);
+        Frame(frame);
+        Save(Path("empty.lyr"));
+        std::string bytes = Bytes(Path("empty.lyr"));
+        size_t w = size_t(frame.right - frame.left), h = size_t(frame.bottom - frame.top);
+        // The thumbnail's rows and record, then the 16-byte frame and its record.
+        EXPECT_EQ(bytes.size(), w * h * 3 + 148 + 16 + 148);
+        EXPECT_EQ(ReadLayerWindowRect(Path("empty.lyr").c_str()), frame);
+        EXPECT_EQ(LoadLayerFile(Path("empty.lyr").c_str()), 0);
+        EXPECT_EQ(g_LoadedLayers.loaded, 0);
+        std::remove(Path("empty.lyr").c_str());
+    }
 }
 
 TEST_F(LayerFilesTest, ReplacingGoesThroughAVerifiedBackupAndEveryFailureKeepsTheOldFile) {

@@ -9,6 +9,11 @@
 #include "layer/vector_render.h"
 #include "shell/alloc.h"
 
+#include "platform/draw.h"
+#include "platform/paint.h"
+
+#include <cstdint>
+
 namespace {
 
 constexpr int kRestartMarkPosition = 7;
@@ -139,6 +144,99 @@ TEST_F(VectorEditTest, MarkingSetsTheFrameToTheMarkedObjects) {
     EXPECT_EQ(b->marked, 1);
     EXPECT_EQ(g_FrameRect.left, 100);
     EXPECT_EQ(g_ActiveLayer, kBaseLayerSlot);
+}
+
+// Edit Object in the fit view of a drawing three times the window's size, where a handle's
+// seven device pixels cover more image pixels than the object's box is widened by.
+class VectorEditFitTest : public VectorEditTest {
+  protected:
+    static void SetUpTestSuite() {
+        VectorEditTest::SetUpTestSuite();
+        s_imageSize = {900, 600};
+    }
+    static void TearDownTestSuite() {
+        s_imageSize = {200, 150};
+        VectorEditTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        VectorEditTest::SetUp();
+        g_ZoomLevel = 0;
+        Redraw();
+    }
+    static void Redraw() {
+        SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2, 0);
+        DispatchPendingMessages(1000);
+    }
+    // The window point that shows the image point nearest to p.
+    static Point At(Point p) {
+        Rect client;
+        GetClientRect(g_hDrawArea, &client);
+        Point best = {0, 0};
+        int64_t bestDistance = INT64_MAX;
+        for (int32_t y = 0; y < client.bottom; ++y)
+            for (int32_t x = 0; x < client.right; ++x) {
+                Point q = WindowToImagePoint(g_hDrawArea, x, y);
+                int64_t d = int64_t(q.x - p.x) * (q.x - p.x) + int64_t(q.y - p.y) * (q.y - p.y);
+                if (d < bestDistance) bestDistance = d, best = {x, y};
+            }
+        return best;
+    }
+    static void ClickAt(Point image) {
+        Point w = At(image);
+        InjectMouse(g_hDrawArea, InjectedMouse::Move, 0, w, 0);
+        InjectMouse(g_hDrawArea, InjectedMouse::Down, MK_LBUTTON, w, MK_LBUTTON);
+        InjectMouse(g_hDrawArea, InjectedMouse::Up, MK_LBUTTON, w, 0);
+        DispatchPendingMessages(1000);
+    }
+    static void MoveTo(Point image) {
+        InjectMouse(g_hDrawArea, InjectedMouse::Move, 0, At(image), 0);
+        DispatchPendingMessages(1000);
+    }
+    static std::vector<Colour> Shown() {
+        Rect client;
+        GetClientRect(g_hDrawArea, &client);
+        std::vector<Colour> colours;
+        DcHandle dc = GetWindowDc(g_hDrawArea);
+        for (int32_t y = 0; y < client.bottom; ++y)
+            for (int32_t x = 0; x < client.right; ++x)
+                colours.push_back(GetPixelColour(dc, x, y));
+        ReleaseWindowDc(g_hDrawArea, dc);
+        return colours;
+    }
+    // What the window shows is what a whole redraw shows: no handle left where the object was.
+    static void ExpectAsAWholeRedraw(const char* step) {
+        std::vector<Colour> shown = Shown();
+        Redraw();
+        EXPECT_TRUE(shown == Shown()) << step;
+    }
+};
+
+TEST_F(VectorEditFitTest, DropCopyAndDeleteLeaveNoHandleBehind) {
+    AddRect({300, 200, 450, 320}, {1, 0, 0, 1, 0, 0});
+    StartCard(kEditPosition);
+    Redraw();
+    Point edge = {300, 260};
+    ClickAt(edge);
+    ASSERT_EQ(g_ToolState, 2);
+    ClickAt(edge);
+    ASSERT_EQ(g_ToolState, 3);
+    MoveTo({420, 380});
+    ClickAt({420, 380});
+    ASSERT_EQ(g_ToolState, 2);
+    ExpectAsAWholeRedraw("drop");
+
+    Point moved = {420, 380};
+    Press(VectorEditSubCommands, 2);
+    ASSERT_EQ(Objects().objectCount, 2);
+    ClickAt(moved);
+    ASSERT_EQ(g_ToolState, 3);
+    MoveTo({150, 120});
+    ClickAt({150, 120});
+    ExpectAsAWholeRedraw("copy and drag");
+
+    DeleteAnswering(IDOK);
+    EXPECT_EQ(Objects().objectCount, 1);
+    ExpectAsAWholeRedraw("delete");
 }
 
 } // namespace

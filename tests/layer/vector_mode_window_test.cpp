@@ -122,6 +122,9 @@ TEST_F(VectorModeWindowTest, CardTwoEntersTheOneCardSetAndBitmapModeReturns) {
     Click(Centre(VectorModeTable[48].rect));
     EXPECT_EQ(g_WorkMode, 0);
     EXPECT_EQ(g_CommandSet, &NormalCommandSet);
+    // The image holds the base without the objects, and so does the view.
+    EXPECT_EQ(GetImagePixelColour(30, 30), MakeColour(0, 0, 0));
+    EXPECT_FALSE(ViewShows(MakeColour(255, 0, 0)));
     ClickVectorMode();
     ASSERT_EQ(g_WorkMode, 4);
     EXPECT_EQ(g_LayerTable[kObjectLayerSlot].objectCount, 1);
@@ -130,7 +133,8 @@ TEST_F(VectorModeWindowTest, CardTwoEntersTheOneCardSetAndBitmapModeReturns) {
     EXPECT_EQ(p[2], 255);
 }
 
-// Yes goes back to save the work: mode and image stay; No lets the entry clear the image.
+// The question says what entering does and what each answer does. Yes goes back to save the
+// work: mode and image stay; No lets the entry clear the image.
 TEST_F(VectorModeWindowTest, AChangedImageIsClearedOnlyWhenTheDesignerSaysNo) {
     struct Case {
         int answer;
@@ -143,6 +147,10 @@ TEST_F(VectorModeWindowTest, AChangedImageIsClearedOnlyWhenTheDesignerSaysNo) {
         g_ImageChanged = 1;
         ClickVectorMode(c.answer);
         EXPECT_EQ(s_boxAnswers, 1);
+        EXPECT_NE(s_lastBoxText.find("empty base picture"), std::string::npos) << s_lastBoxText;
+        EXPECT_NE(s_lastBoxText.find("No to discard the changes and enter Vector Mode"),
+                  std::string::npos);
+        EXPECT_EQ(s_lastBoxText.find("quit"), std::string::npos);
         EXPECT_EQ(g_WorkMode, c.mode);
         EXPECT_EQ(g_ImageBits[0], c.firstByte);
         if (g_WorkMode == 4) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);

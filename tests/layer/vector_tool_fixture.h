@@ -30,6 +30,8 @@ inline bool operator==(Point a, Point b) {
 class VectorToolTest : public ::testing::Test {
   protected:
     static inline Point s_viewOrigin = {0, 0};
+    // A suite may set another size before its tests run.
+    static inline Size s_imageSize = {200, 150};
     WindowHandle main = nullptr;
 
     static void SetUpTestSuite() {
@@ -44,7 +46,7 @@ class VectorToolTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);
         SetUiMetrics(1024, 768);
-        ASSERT_EQ(AllocTestImage(200, 150, 1), 1);
+        ASSERT_EQ(AllocTestImage(s_imageSize.cx, s_imageSize.cy, 1), 1);
         main = CreateMainWithPanes("VectorToolTestMain");
         ASSERT_NE(main, nullptr);
         g_ImageChanged = 0;

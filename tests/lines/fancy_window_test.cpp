@@ -1,10 +1,14 @@
 #include "fancy_fixture.h"
 
+#include "../layout/layout_check.h"
 #include "../read/gallery_runner.h"
 #include "../read/picture_files.h"
 #include "../tools/tools_window_fixture.h"
 
+#include "lines/fancy_state.h"
 #include "lines/fancy_tool.h"
+#include "shell/private_messages.h"
+#include "shell/ui_metrics.h"
 
 #include "platform/draw.h"
 #include "platform/msgbox.h"
@@ -29,6 +33,27 @@ class FancyWindowTest : public ToolWindowTest {
         FreeToolPreviewBuffer();
     }
 };
+
+// The panel's corner and repeat choices show their texts whole at both screen sizes.
+TEST_F(FancyWindowTest, ThePanelsChoicesShowTheirTextsWhole) {
+    SetTestPicture(g_FancyLineCommand, 3, 4);
+    g_FancyLineCommand.subCommands[kPatternRecordFrame].state = 1;
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        CreateMainUiFont();
+        FancyLineOptionsPanelProc(g_hFunctionStatusArea, UM_PANEL_OPEN, 0, 0);
+        for (int id = 104; id <= 107; ++id) { // Cut 45 Degree at Corners ... whole repeats
+            WindowHandle radio = FindChildById(g_hFunctionStatusArea, id);
+            ASSERT_TRUE(radio) << id;
+            std::string why;
+            EXPECT_TRUE(layout::ShowsItsText(radio, &why)) << id << " at " << width << ": " << why;
+            DestroyWindow(radio);
+        }
+        DeleteMainUiFont();
+    }
+    g_FancyLineCommand.subCommands[kPatternRecordFrame].state = 0;
+    SetUiMetrics(1024, 768);
+}
 
 TEST_F(FancyWindowTest, ABandAKeyAFrameAndOneUndoThroughTheWindow) {
     SetTestPicture(g_FancyLineCommand, 3, 4);
@@ -64,6 +89,40 @@ TEST_F(FancyWindowTest, ABandAKeyAFrameAndOneUndoThroughTheWindow) {
     // The frame tool took its own undo level: one Undo leaves the band.
     SendMessage(main, UM_UNDO, 0, 0);
     EXPECT_EQ(ImageCopy(), withBand);
+}
+
+int InkIn(DcHandle dc, Rect r) {
+    int ink = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            Colour c = GetPixelColour(dc, x, y);
+            ink += ColourRed(c) + ColourGreen(c) + ColourBlue(c) < 200;
+        }
+    return ink;
+}
+
+// The picture box, the four-arrows picture and the three hint lines stay on the screen after
+// the host has painted the panel.
+TEST_F(FancyWindowTest, ThePanelShowsThePictureBoxTheArrowsAndTheHint) {
+    SetTestPicture(g_FancyLineCommand, 3, 4);
+    Start(FancyLinesProc);
+    WindowHandle panel = g_hFunctionStatusArea;
+    InvalidateRect(panel, nullptr, true);
+    UpdateWindow(panel);
+    Rect r = {0, 0, 0, 0};
+    SendMessage(panel, UM_PANEL_RECT, 0, LPARAM(&r));
+    const PatternLineTool& t = g_FancyLineTool;
+    int x0 = 5 + ScaleX(140), y0 = r.top + ScaleY(20);
+    DcHandle dc = GetWindowDc(panel);
+    EXPECT_EQ(GetPixelColour(dc, x0, y0 + t.thumbBoxHeight / 2), MakeColour(0, 0, 0));
+    EXPECT_EQ(GetPixelColour(dc, x0 + 1, y0 + t.thumbBoxHeight / 2), MakeColour(255, 255, 255));
+    int y1 = r.top + ScaleY(68);
+    EXPECT_GT(InkIn(dc, {r.left + ScaleX(2), y1, ScaleX(40), y1 + ScaleY(30)}), 10) << "arrows";
+    for (int line : {2, 13, 24}) {
+        int y = y1 + ScaleY(line);
+        EXPECT_GT(InkIn(dc, {ScaleX(45), y, ScaleX(135), y + ScaleY(10)}), 10) << line;
+    }
+    ReleaseWindowDc(panel, dc);
 }
 
 // The window's pixels of an image rectangle at 1:1.

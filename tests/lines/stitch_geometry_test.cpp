@@ -132,36 +132,6 @@ TEST(StitchDashWalk, RunsOfDashPointsRoundAsTheDashWalk) {
     g_SkipLength = 4;
 }
 
-// The previews' walk, several dashes a step: counts that leave a ragged end, steps on halves
-// (taken from the plain walk lane by lane), tracks beyond the fast reach and long periods give
-// each dash's start as the dash walk does.
-TEST(StitchDashWalk, TheShownWalkRoundsAsTheDashWalk) {
-    g_StitchLength = 1;
-    std::mt19937 random(11);
-    std::vector<Point> points(300);
-    for (int32_t reach : {3000, (1 << 22) + 900}) {
-        std::uniform_int_distribution<int32_t> coordinate(-reach, reach);
-        for (int i = 0; i < 40; ++i) {
-            Point a = {coordinate(random), coordinate(random)};
-            Point b = {coordinate(random), coordinate(random)};
-            int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
-            double length = std::sqrt(double(dx * dx + dy * dy));
-            int tie = i % 4 == 1;
-            if (tie) b = {a.x + 1000, a.y + 7}, length = 1000.0 * (30 + i) / (30 + i + 0.5);
-            for (int32_t period : {1, 2, 5, 1100}) {
-                g_SkipLength = period - 1;
-                auto dashes = int64_t(length / period);
-                int64_t first = tie ? 0 : std::uniform_int_distribution<int64_t>(0, dashes)(random);
-                auto count = int32_t(std::min<int64_t>(299 - i % 4, dashes - first + 1));
-                StitchShownWalkDashPoints(a, b, length, period, first, count, points.data());
-                ExpectDashStarts(a, b, length, period, first, count, points);
-            }
-        }
-    }
-    g_StitchLength = 6;
-    g_SkipLength = 4;
-}
-
 void ExpectSlot(int slot, Point first, Point second) {
     const StitchTrackSegment& s = g_StitchTrackSegments[slot];
     EXPECT_EQ(s.first.x, first.x) << "slot " << slot;

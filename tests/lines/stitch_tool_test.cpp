@@ -8,6 +8,7 @@
 #include "lines/stitch_styles.h"
 #include "lines/stitch_tool.h"
 #include "shell/settings_sections.h"
+#include "shell/startup.h"
 
 #include "platform/bars.h"
 #include "platform/bitmap.h"
@@ -15,6 +16,7 @@
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/input.h"
+#include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"
 
@@ -203,6 +205,63 @@ TEST_F(TopStitch, HeldArrowsStepAndBeepAtTheLimits) {
     EraseStitchLinePreview(g_hDrawArea, g_TopStitchStart.x, g_TopStitchStart.y, g_TopStitchEnd.x,
                            g_TopStitchEnd.y, g_TopStitchSpans);
     EXPECT_TRUE(WindowIsBackBuffer());
+}
+
+// The widest dark row of an arrow's cell on the panel, and where it lies: 0 top, 1 bottom.
+struct ArrowHead {
+    int width = 0;
+    double at = -1;
+};
+
+ArrowHead HeadOfArrow(int arrow) {
+    int top = (arrow % 2 ? 8 : 19) + 30 * ((arrow - 1) / 2);
+    int x0 = ScaleX(200), x1 = ScaleX(215), y0 = ScaleY(top), y1 = ScaleY(top + 9);
+    DcHandle dc = GetWindowDc(g_hFunctionStatusArea);
+    ArrowHead head;
+    int first = -1, last = -1, widest = -1;
+    for (int y = y0; y < y1; ++y) {
+        int width = 0;
+        for (int x = x0; x < x1; ++x) {
+            Colour c = GetPixelColour(dc, x, y);
+            width += ColourRed(c) + ColourGreen(c) + ColourBlue(c) < 300;
+        }
+        if (!width) continue;
+        if (first < 0) first = y;
+        last = y;
+        if (width > head.width) head.width = width, widest = y;
+    }
+    if (first >= 0 && last > first) head.at = double(widest - first) / (last - first);
+    ReleaseWindowDc(g_hFunctionStatusArea, dc);
+    return head;
+}
+
+// Up arrows have their head at the top, down arrows at the bottom, also while one is held.
+TEST_F(TopStitch, EveryArrowOfThePanelShowsItsHead) {
+    g_hInstance = GetProgramModule(); // the arrow pictures
+    g_StitchTracks = 3;
+    StartTopStitch();
+    InvalidateRect(g_hFunctionStatusArea, nullptr, true);
+    UpdateWindow(g_hFunctionStatusArea);
+    auto expectHeads = [] {
+        for (int arrow = 1; arrow <= 8; ++arrow) {
+            SCOPED_TRACE(arrow);
+            ArrowHead head = HeadOfArrow(arrow);
+            EXPECT_GE(head.width, 3);
+            if (arrow % 2)
+                EXPECT_LT(head.at, 0.5);
+            else
+                EXPECT_GT(head.at, 0.5);
+        }
+    };
+    expectHeads();
+    for (int arrow : {1, 2}) {
+        SCOPED_TRACE(arrow == 1 ? "up held" : "down held");
+        Point p = {ScaleX(205), ScaleY(arrow == 1 ? 12 : 23)};
+        SendMessage(g_hFunctionStatusArea, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(p.x, p.y));
+        expectHeads();
+        SendMessage(g_hFunctionStatusArea, WM_LBUTTONUP, 0, 0);
+    }
+    g_hInstance = nullptr;
 }
 
 TEST_F(TopStitch, EnterRefusesBadFieldsAndRestoresThemAll) {

@@ -1,8 +1,37 @@
 #include "fixture.h"
 
+#include "platform/test_grab.h"
+
 namespace {
 
+// What the toolkit shows of the window, row by row.
+std::vector<Colour> Shown(WindowHandle window) {
+    TestPixels pixels;
+    EXPECT_TRUE(TestGrabClient(window, &pixels));
+    return pixels.colours;
+}
+
 class TextTest : public ControlTest {};
+
+// An '&' before a space marks no letter: a static text and a button show it as written, as
+// "&&" does ("Cross & Arrow" of the Keyboard Shortcuts, not "Cross _Arrow").
+TEST_F(TextTest, AnAmpersandBeforeASpaceShowsAsWritten) {
+    struct Case {
+        const char* cls;
+        uint32_t style;
+    } cases[] = {{kStaticClass, SS_LEFT}, {kButtonClass, BS_PUSHBUTTON}};
+    for (const Case& c : cases) {
+        WindowHandle spaced = Make(c.cls, c.style, 30, 10, 10, 200, 20, "Cross & Arrow");
+        WindowHandle doubled = Make(c.cls, c.style, 31, 10, 40, 200, 20, "Cross && Arrow");
+        WindowHandle plain = Make(c.cls, c.style, 33, 10, 100, 200, 20, "Cross Arrow");
+        Settle();
+        EXPECT_EQ(Shown(spaced), Shown(doubled)) << c.cls;
+        EXPECT_NE(Shown(spaced), Shown(plain)) << c.cls;
+        EXPECT_EQ(Text(spaced), "Cross & Arrow") << c.cls;
+        for (WindowHandle w : {spaced, doubled, plain})
+            DestroyWindow(w);
+    }
+}
 
 TEST_F(TextTest, NotifyStaticReportsClicksOthersLetThemThrough) {
     WindowHandle label = Make(kStaticClass, SS_NOTIFY, 20, 10, 10, 100, 20, "Caption");

@@ -312,25 +312,37 @@ TEST(DialogItems, TextsNumbersAndMissingIdentifiers) {
     DestroyWindow(dialog);
 }
 
+// A horizontal unit is a quarter of the dialog font's average letter, measured over the 52
+// letters and not rounded to whole pixels; a vertical one an eighth of its height.
 TEST(DialogItems, DialogUnitsFollowTheFont) {
     WindowHandle dialog = CreateDialogFromTemplate(ParseOrFail(kAskTemplate), nullptr, Passive, 0);
     ASSERT_TRUE(dialog);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    SelectObject(dc, FontHandle(SendMessage(GetDialogItem(dialog, 1), WM_GETFONT, 0, 0)));
+    const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    Size sample;
+    ASSERT_TRUE(GetTextExtent(dc, letters, 52, &sample));
+    TextMetrics metrics;
+    ASSERT_TRUE(GetTextMetrics(dc, &metrics));
+    DeleteDc(dc);
+    auto across = [&](int units) { return units * sample.cx / 208; };
+    auto down = [&](int units) { return units * metrics.height / 8; };
     Size units = GetDialogBaseUnits(dialog);
-    EXPECT_GT(units.cx, 2);
-    EXPECT_GT(units.cy, units.cx);
+    EXPECT_EQ(units.cx, (sample.cx + 26) / 52);
+    EXPECT_EQ(units.cy, metrics.height);
     Rect r{4, 8, 44, 24};
     ASSERT_TRUE(MapDialogRect(dialog, &r));
-    EXPECT_EQ(r.left, units.cx);
-    EXPECT_EQ(r.top, units.cy);
-    EXPECT_EQ(r.right, 11 * units.cx);
-    EXPECT_EQ(r.bottom, 3 * units.cy);
+    EXPECT_EQ(r.left, across(4));
+    EXPECT_EQ(r.top, down(8));
+    EXPECT_EQ(r.right, across(44));
+    EXPECT_EQ(r.bottom, down(24));
     Rect client;
     GetClientRect(dialog, &client);
-    EXPECT_EQ(client.right, 160 * units.cx / 4);
-    EXPECT_EQ(client.bottom, 60 * units.cy / 8);
+    EXPECT_EQ(client.right, across(160));
+    EXPECT_EQ(client.bottom, down(60));
     Rect button;
     GetWindowRect(GetDialogItem(dialog, 1), &button);
-    EXPECT_EQ(button.right - button.left, 40 * units.cx / 4);
+    EXPECT_EQ(button.right - button.left, across(100) - across(60));
     EXPECT_EQ(GetDialogDefaultId(dialog), IDOK);
     DestroyWindow(dialog);
 }
@@ -356,8 +368,8 @@ bool IsOneLineText(const ControlTemplate& c) {
     return c.cy < 16;
 }
 
-// The templates are laid out for the design's dialog face, 6 by 13 units at 8 points; the
-// substitute face is fitted to them, so that every one-line text fits its control.
+// The templates are laid out for the design's dialog face; the units come from the
+// substitute's own letters, so that every one-line text fits its control.
 TEST(DialogItems, TextpackTextsFitTheirControls) {
     ModuleHandle textpack = LoadModule(TEXTPACK_PATH);
     ASSERT_TRUE(textpack);
@@ -377,11 +389,6 @@ TEST(DialogItems, TextpackTextsFitTheirControls) {
         std::string name = entry.name ? entry.name : std::to_string(entry.id);
         WindowHandle dialog = CreateDialogFromTemplate(t, owner, Passive, 0);
         ASSERT_TRUE(dialog) << name;
-        Size units = GetDialogBaseUnits(dialog);
-        if (t.fontPoints == 8) {
-            EXPECT_EQ(units.cx, 6) << name;
-            EXPECT_EQ(units.cy, 13) << name;
-        }
         for (const ControlTemplate& c : t.controls) {
             if (!IsOneLineText(c)) continue;
             WindowHandle control = GetDialogItem(dialog, c.id);

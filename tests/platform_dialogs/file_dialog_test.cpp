@@ -3,6 +3,7 @@
 #include "platform/file_dialog.h"
 #include "platform/messages.h"
 #include "platform/module.h"
+#include "platform/test_input.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -186,6 +187,144 @@ TEST(FileDialog, AFolderThatCannotBeReadListsEmptyAndCancels) {
     EXPECT_EQ(g_Log.listedAtInit, 0);
     EXPECT_EQ(g_Log.folderAtChange, "/nonexistent/atelier-folder");
     EXPECT_STREQ(path, "");
+}
+
+// The name field as a file dialog's: it starts with the focus and the offered name selected,
+// so that a folder typed over it, and Enter, open that folder instead of running on from the
+// old name into a refusal. Typed and entered through the toolkit's input path.
+TEST(FileDialog, AFolderTypedOverTheOfferedNameOpensIt) {
+    TempFolder temp;
+    temp.Touch("softwaves.png");
+    temp.Folder("designs");
+    char path[300] = "softwaves.png";
+    FileDialogRequest r;
+    r.filters = kFilters;
+    r.filterCount = 2;
+    r.path = path;
+    r.pathSize = sizeof path;
+    r.initialFolder = temp.path.c_str();
+    std::string selected, typed, folder, name;
+    auto dialogShown = [] { return TestTopDialog() != nullptr; };
+    TestLater(
+        [&] {
+            WindowHandle field = GetDialogItem(TestTopDialog(), 1152);
+            EXPECT_EQ(GetFocus(), field);
+            int start = 0, end = 0;
+            SendMessage(field, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+            char text[256];
+            GetWindowText(field, text, sizeof text);
+            selected = std::string(text).substr(start, end - start);
+            TestType("designs");
+        },
+        dialogShown);
+    TestLater([&] {
+        char text[256];
+        GetDialogItemText(TestTopDialog(), 1152, text, sizeof text);
+        typed = text;
+        // A name run on from the old one would be refused by a box over the dialog.
+        TestKey(typed == "designs" ? VK_RETURN : VK_ESCAPE);
+    });
+    TestLater([&] {
+        WindowHandle dialog = TestTopDialog();
+        if (!dialog) return;
+        char text[512];
+        SendMessage(dialog, CDM_GETFOLDERPATH, sizeof text, LPARAM(text));
+        folder = text;
+        GetDialogItemText(dialog, 1152, text, sizeof text);
+        name = text;
+        TestKey(VK_ESCAPE);
+    });
+    EXPECT_FALSE(RunSaveFileDialog(&r));
+    EXPECT_TRUE(TestInputFinished());
+    EXPECT_EQ(selected, "softwaves.png");
+    EXPECT_EQ(typed, "designs");
+    EXPECT_EQ(folder, temp.path + "/designs");
+    EXPECT_EQ(name, "");
+}
+
+// File and folder names are UTF-8: listed, shown and chosen as the file system spells them.
+struct ShownNames {
+    std::string file, folder, label;
+};
+ShownNames g_Shown;
+
+std::string ItemText(WindowHandle dialog, int list, const char* name) {
+    int index =
+        int(SendDialogItemMessage(dialog, list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name)));
+    if (index < 0) return "";
+    char text[256] = "";
+    SendDialogItemMessage(dialog, list, LB_GETTEXT, WPARAM(index), LPARAM(text));
+    return text;
+}
+
+intptr_t Utf8NamesHook(WindowHandle, uint32_t message, WPARAM, LPARAM lParam) {
+    if (message != WM_NOTIFY) return 0;
+    auto notify = reinterpret_cast<FileDialogNotify*>(lParam);
+    if (notify->header.code != CDN_INITDONE) return 0;
+    WindowHandle dialog = notify->header.from;
+    SendDialogItemMessage(dialog, 1120, LB_SETCURSEL, 0, 0);
+    SendMessage(dialog, WM_COMMAND, MakeWParam(1120, LBN_SELCHANGE), 0);
+    char text[256];
+    GetDialogItemText(dialog, 1152, text, sizeof text);
+    g_Shown.file = text;
+    g_Shown.folder = ItemText(dialog, 1121, "my designs \xC3\xB1\xC3\xA9");
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    return 0;
+}
+
+TEST(FileDialog, Utf8NamesAreListedAndChosenAsTheyAreSpelt) {
+    TempFolder temp;
+    temp.Folder("my designs \xC3\xB1\xC3\xA9");
+    temp.Touch("ros\xC3\xA9 motif.png");
+    char path[300] = "";
+    FileDialogRequest r;
+    r.flags = OFN_ENABLEHOOK | OFN_FILEMUSTEXIST;
+    r.filters = kFilters + 1;
+    r.filterCount = 1;
+    r.path = path;
+    r.pathSize = sizeof path;
+    r.initialFolder = temp.path.c_str();
+    r.hook = Utf8NamesHook;
+    g_Shown = ShownNames{};
+    ASSERT_TRUE(RunOpenFileDialog(&r));
+    EXPECT_EQ(std::string(path), temp.path + "/ros\xC3\xA9 motif.png");
+    // Read back from the controls, the names are the window texts of the code page: the
+    // characters shown are the file system's.
+    EXPECT_EQ(g_Shown.file, "ros\xE9 motif.png");
+    EXPECT_EQ(g_Shown.folder, "my designs \xF1\xE9");
+}
+
+// The box that refuses a name in a missing folder names the folders with their own characters.
+TEST(FileDialog, TheRefusalNamesAUtf8FolderWithItsCharacters) {
+    TempFolder temp;
+    temp.Folder("my designs \xC3\xB1\xC3\xA9");
+    std::string folder = temp.path + "/my designs \xC3\xB1\xC3\xA9";
+    char path[300] = "";
+    FileDialogRequest r;
+    r.filters = kFilters;
+    r.filterCount = 2;
+    r.path = path;
+    r.pathSize = sizeof path;
+    r.initialFolder = folder.c_str();
+    std::string shown;
+    TestLater([] { TestType("missing/a.bmp"); }, [] { return TestTopDialog() != nullptr; });
+    TestLater([] { TestKey(VK_RETURN); });
+    TestLater(
+        [&] {
+            char text[1024] = "";
+            ReadMessageBoxText(text, sizeof text);
+            shown = text;
+            TestClickMessageBoxButton(IDOK);
+        },
+        [] {
+            char text[8];
+            return ReadMessageBoxText(text, sizeof text);
+        });
+    TestLater([] { TestKey(VK_ESCAPE); });
+    EXPECT_FALSE(RunSaveFileDialog(&r));
+    EXPECT_TRUE(TestInputFinished());
+    // Read back in the code page of the window texts: the characters shown are the folder's.
+    EXPECT_EQ(shown, temp.path + "/my designs \xF1\xE9/missing\nThe folder does not exist.");
 }
 
 TEST(FileDialog, MissingTemplateOrBufferFails) {

@@ -385,9 +385,9 @@ std::vector<Rect> BitPixels(const std::vector<PixelBitRow>& rows, int lower) {
 
 } // namespace
 
-// Each row writer of this CPU, given one word, writes exactly the set bits' pixels, the copy's with
-// the alpha it is given, and nothing beside them.
-TEST(DrawBitRows, EveryWordWriterWritesTheSetBitsOnly) {
+// The row writers, given one word, write exactly the set bits' pixels, the copy's with the alpha
+// it is given, and nothing beside them.
+TEST(DrawBitRows, TheWordWritersWriteTheSetBitsOnly) {
     const uint64_t words[] = {0,
                               1,
                               1ull << 63,
@@ -396,35 +396,29 @@ TEST(DrawBitRows, EveryWordWriterWritesTheSetBitsOnly) {
                               0x00FF00000000FF00ull,
                               0x8000000100010001ull,
                               0x0123456789ABCDEFull};
-    int count = 0;
-    const BitWordKernels* kernels = AvailableBitWordKernels(&count);
-    ASSERT_GE(count, 1);
-    for (int k = 0; k < count; ++k) {
-        for (uint64_t w : words) {
-            for (uint32_t alpha : {0u, 0xFF000000u}) {
-                SCOPED_TRACE(testing::Message() << kernels[k].name << ", word " << std::hex << w);
-                std::vector<uint32_t> source(80), filled(80, 0x5A5A5A5Au), copied(80, 0x5A5A5A5Au);
-                for (size_t i = 0; i < source.size(); ++i)
-                    source[i] = uint32_t(i * 0x010203u);
-                std::vector<uint32_t> wantFill = filled, wantCopy = copied;
-                for (int b = 0; b < 64; ++b) {
-                    if (!(w >> b & 1)) continue;
-                    wantFill[size_t(b) + 8] = 0x00C0FFEEu;
-                    wantCopy[size_t(b) + 8] = source[size_t(b) + 8] | alpha;
-                }
-                kernels[k].fillRow(filled.data() + 8, &w, 1, ~0ull, ~0ull, 0x00C0FFEEu);
-                kernels[k].copyRow(copied.data() + 8, source.data() + 8, &w, 1, ~0ull, ~0ull,
-                                   alpha);
-                EXPECT_EQ(filled, wantFill);
-                EXPECT_EQ(copied, wantCopy);
+    for (uint64_t w : words) {
+        for (uint32_t alpha : {0u, 0xFF000000u}) {
+            SCOPED_TRACE(testing::Message() << "word " << std::hex << w);
+            std::vector<uint32_t> source(80), filled(80, 0x5A5A5A5Au), copied(80, 0x5A5A5A5Au);
+            for (size_t i = 0; i < source.size(); ++i)
+                source[i] = uint32_t(i * 0x010203u);
+            std::vector<uint32_t> wantFill = filled, wantCopy = copied;
+            for (int b = 0; b < 64; ++b) {
+                if (!(w >> b & 1)) continue;
+                wantFill[size_t(b) + 8] = 0x00C0FFEEu;
+                wantCopy[size_t(b) + 8] = source[size_t(b) + 8] | alpha;
             }
+            FillBitRowPixels(filled.data() + 8, &w, 1, ~0ull, ~0ull, 0x00C0FFEEu);
+            CopyBitRowPixels(copied.data() + 8, source.data() + 8, &w, 1, ~0ull, ~0ull, alpha);
+            EXPECT_EQ(filled, wantFill);
+            EXPECT_EQ(copied, wantCopy);
         }
     }
 }
 
-// Each row writer of this CPU writes the set bits of a row's words, the first word under the
-// head mask and the last under the tail (both on a row of one word), and nothing beside them.
-TEST(DrawBitRows, EveryRowWriterWritesItsWordsUnderTheEndMasks) {
+// The row writers write the set bits of a row's words, the first word under the head mask and
+// the last under the tail (both on a row of one word), and nothing beside them.
+TEST(DrawBitRows, TheRowWritersWriteTheirWordsUnderTheEndMasks) {
     const uint64_t words[] = {0xF0F0F0F0F0F0F0F1ull, 0, ~0ull, 0x8000000000000001ull};
     struct Ends {
         int64_t count;
@@ -435,32 +429,27 @@ TEST(DrawBitRows, EveryRowWriterWritesItsWordsUnderTheEndMasks) {
                           {2, ~0ull << 63, 1},
                           {3, ~0ull, ~0ull >> 1},
                           {4, ~0ull << 12, ~0ull >> 60}};
-    int count = 0;
-    const BitWordKernels* kernels = AvailableBitWordKernels(&count);
-    for (int k = 0; k < count; ++k) {
-        for (const Ends& e : kEnds) {
-            SCOPED_TRACE(testing::Message() << kernels[k].name << ", " << e.count << " words, head "
-                                            << std::hex << e.head << ", tail " << e.tail);
-            std::vector<uint32_t> source(300), filled(300, 0x5A5A5A5Au), copied(300, 0x5A5A5A5Au);
-            for (size_t i = 0; i < source.size(); ++i)
-                source[i] = uint32_t(i * 0x010203u);
-            std::vector<uint32_t> wantFill = filled, wantCopy = copied;
-            for (int64_t j = 0; j < e.count; ++j) {
-                uint64_t w =
-                    words[j] & (j == 0 ? e.head : ~0ull) & (j == e.count - 1 ? e.tail : ~0ull);
-                for (int b = 0; b < 64; ++b) {
-                    if (!(w >> b & 1)) continue;
-                    size_t at = size_t(16 + 64 * j + b);
-                    wantFill[at] = 0x00C0FFEEu;
-                    wantCopy[at] = source[at] | 0xFF000000u;
-                }
+    for (const Ends& e : kEnds) {
+        SCOPED_TRACE(testing::Message()
+                     << e.count << " words, head " << std::hex << e.head << ", tail " << e.tail);
+        std::vector<uint32_t> source(300), filled(300, 0x5A5A5A5Au), copied(300, 0x5A5A5A5Au);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = uint32_t(i * 0x010203u);
+        std::vector<uint32_t> wantFill = filled, wantCopy = copied;
+        for (int64_t j = 0; j < e.count; ++j) {
+            uint64_t w = words[j] & (j == 0 ? e.head : ~0ull) & (j == e.count - 1 ? e.tail : ~0ull);
+            for (int b = 0; b < 64; ++b) {
+                if (!(w >> b & 1)) continue;
+                size_t at = size_t(16 + 64 * j + b);
+                wantFill[at] = 0x00C0FFEEu;
+                wantCopy[at] = source[at] | 0xFF000000u;
             }
-            kernels[k].fillRow(filled.data() + 16, words, e.count, e.head, e.tail, 0x00C0FFEEu);
-            kernels[k].copyRow(copied.data() + 16, source.data() + 16, words, e.count, e.head,
-                               e.tail, 0xFF000000u);
-            EXPECT_EQ(filled, wantFill);
-            EXPECT_EQ(copied, wantCopy);
         }
+        FillBitRowPixels(filled.data() + 16, words, e.count, e.head, e.tail, 0x00C0FFEEu);
+        CopyBitRowPixels(copied.data() + 16, source.data() + 16, words, e.count, e.head, e.tail,
+                         0xFF000000u);
+        EXPECT_EQ(filled, wantFill);
+        EXPECT_EQ(copied, wantCopy);
     }
 }
 

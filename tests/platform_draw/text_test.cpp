@@ -172,6 +172,48 @@ TEST(Text, Windows1252HighCodesAreRealCharacters) {
     EXPECT_EQ(e, plain);
 }
 
+// File names are UTF-8, the program's texts Windows-1252, and a message may join both: each
+// well-formed UTF-8 sequence is one character, every other byte one of the code page.
+TEST(Text, Utf8NamesAndCodePageTextsShowTheirOwnCharacters) {
+    Canvas c(4, 4);
+    Font f(c.dc, -14, "Arial");
+    auto width = [&](const char* text) {
+        Size size;
+        GetTextExtent(c.dc, text, int(strlen(text)), &size);
+        return size.cx;
+    };
+    struct Case {
+        const char* bytes;
+        const char* sameAs; // Windows-1252
+    } cases[] = {
+        {"ros\xC3\xA9 motif.png", "ros\xE9 motif.png"},
+        {"my designs \xC3\xB1\xC3\xA9", "my designs \xF1\xE9"},
+        {"\xE9t\xE9 ros\xC3\xA9", "\xE9t\xE9 ros\xE9"}, // both in one message
+        {"\xE2\x82\xAC 5", "\x80 5"},                   // the euro sign either way
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(width(k.bytes), width(k.sameAs)) << k.sameAs;
+    EXPECT_EQ(width("\xC3("), width("\xC3") + width("(")); // no sequence: two characters
+}
+
+// An '&' before a space marks no letter: "Cross & Arrow" is drawn as written.
+TEST(Text, AnAmpersandBeforeASpaceIsDrawnAsWritten) {
+    Canvas c(4, 4);
+    Font f(c.dc, -14, "Arial");
+    auto drawn = [&](const char* text) {
+        Rect r{0, 0, 1000, 100};
+        DrawText(c.dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE);
+        return r.right;
+    };
+    Size written;
+    GetTextExtent(c.dc, "Cross & Arrow", 13, &written);
+    EXPECT_EQ(drawn("Cross & Arrow"), written.cx);
+    EXPECT_EQ(drawn("Cross && Arrow"), written.cx);
+    Size marked;
+    GetTextExtent(c.dc, "File Name:", 10, &marked);
+    EXPECT_EQ(drawn("File &Name:"), marked.cx);
+}
+
 TEST(Text, DrawTextCentresMeasuresAndEllipsizes) {
     Canvas c(100, 30);
     Font f(c.dc, -12, "Arial");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -150,6 +151,212 @@ TEST(KitSave, PaletteAreaWritesPaletteFile) {
     FreeImage(&image);
 }
 
+uint32_t Le(const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+
+uint32_t Be(const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = v << 8 | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+
+// The bits a pixel and the palette (Red, Green, Blue) as each format stores them.
+struct StoredPalette {
+    int bits = 0;
+    std::vector<std::array<uint8_t, 3>> colours;
+};
+
+StoredPalette TiffPalette(const std::string& b) {
+    StoredPalette p;
+    uint32_t ifd = Le(b, 4, 4), count = Le(b, ifd, 2);
+    for (uint32_t i = 0; i < count; ++i) {
+        size_t entry = ifd + 2 + 12 * i;
+        uint32_t tag = Le(b, entry, 2), value = Le(b, entry + 8, 4);
+        if (tag == 258) p.bits = int(value & 0xFFFF);
+        if (tag == 262 && (value & 0xFFFF) != 3) return {};
+        if (tag != 320) continue;
+        for (int k = 0; k < 256; ++k)
+            p.colours.push_back({uint8_t(Le(b, value + 2 * k, 2) >> 8),
+                                 uint8_t(Le(b, value + 512 + 2 * k, 2) >> 8),
+                                 uint8_t(Le(b, value + 1024 + 2 * k, 2) >> 8)});
+    }
+    return p;
+}
+
+StoredPalette ReadStoredPalette(int32_t format, const std::string& b) {
+    StoredPalette p;
+    auto entries = [&](size_t at, size_t count, size_t step, int red, int green, int blue) {
+        for (size_t k = 0; k < count; ++k)
+            p.colours.push_back({uint8_t(b[at + k * step + red]), uint8_t(b[at + k * step + green]),
+                                 uint8_t(b[at + k * step + blue])});
+    };
+    switch (format) {
+    case KIT_FORMAT_BMP:
+        p.bits = int(Le(b, 28, 2));
+        entries(54, Le(b, 46, 4), 4, 2, 1, 0);
+        break;
+    case KIT_FORMAT_OS2:
+        p.bits = int(Le(b, 24, 2));
+        entries(26, 256, 3, 2, 1, 0);
+        break;
+    case KIT_FORMAT_TGA:
+        p.bits = b[1] == 1 && b[2] == 1 ? uint8_t(b[16]) : 0;
+        entries(18, Le(b, 5, 2), 3, 2, 1, 0);
+        break;
+    case KIT_FORMAT_RAS: {
+        p.bits = Be(b, 24, 4) == 1 ? int(Be(b, 12, 4)) : 0;
+        size_t n = Be(b, 28, 4) / 3;
+        for (size_t k = 0; k < n; ++k)
+            p.colours.push_back(
+                {uint8_t(b[32 + k]), uint8_t(b[32 + n + k]), uint8_t(b[32 + 2 * n + k])});
+        break;
+    }
+    case KIT_FORMAT_TIF:
+        return TiffPalette(b);
+    case KIT_FORMAT_PSD: // three planes in RGB mode, no colour table
+        p.bits = Be(b, 24, 2) == 3 && Be(b, 26, 4) == 0 ? int(Be(b, 12, 2) * Be(b, 22, 2)) : 0;
+        break;
+    case KIT_FORMAT_PNG: {
+        p.bits = b[25] == 3 ? uint8_t(b[24]) : 0;
+        size_t plte = b.find("PLTE");
+        entries(plte + 4, Be(b, plte - 4, 4) / 3, 3, 0, 1, 2);
+        break;
+    }
+    }
+    return p;
+}
+
+// ImageMagick's own tool turns the file into a PPM: Red, Green, Blue rows top row first.
+std::string PpmPixelsFromOtherProgram(const std::string& path, const std::string& coder) {
+    std::string ppm = path + ".ppm";
+    std::string command = "convert " + coder + ":" + path + " -depth 8 ppm:" + ppm;
+    if (std::system(command.c_str()) != 0) return "";
+    std::string bytes = ReadBytes(ppm);
+    size_t at = 0;
+    for (int fields = 0; fields < 4 && at != std::string::npos; ++fields)
+        at = bytes.find_first_of(" \n", bytes.find_first_not_of(" \n", at));
+    return at == std::string::npos ? "" : bytes.substr(at + 1);
+}
+
+// Few colours, grey ones and two: 8 bits a pixel all the same, the palette exactly the area's
+// in its order, and the pixels as ImageMagick reads them.
+TEST(KitSave, PaletteAreasWriteEightBitFilesOfExactlyTheirPalette) {
+    TempFolder folder;
+    struct Format {
+        int32_t code;
+        const char* name;
+        const char* coder;
+        int tableSize; // 0: exactly the area's; 256: the format's table always holds 256
+        int bits;
+    } formats[] = {
+        {KIT_FORMAT_BMP, "a.bmp", "bmp", 0, 8},
+        {KIT_FORMAT_OS2, "a.os2", "bmp", 256, 8},
+        {KIT_FORMAT_TGA, "a.tga", "tga", 0, 8},
+        {KIT_FORMAT_RAS, "a.ras", "sun", 0, 8},
+        {KIT_FORMAT_TIF, "a.tif", "tiff", 256, 8},
+        {KIT_FORMAT_PNG, "a.png", "png", 0, 8},
+        // ImageMagick reads no indexed PSD: the colours go out as RGB, never as grey.
+        {KIT_FORMAT_PSD, "a.psd", "psd", -1, 24},
+    };
+    const int32_t kWidth = 5, kHeight = 3;
+    for (int32_t colours : {2, 3, 12}) {
+        uint8_t palette[256 * 4] = {};
+        for (int32_t k = 0; k < colours; ++k) {
+            bool grey = colours == 3;
+            palette[4 * k] = uint8_t(grey ? 60 * k : 250 - 20 * k);
+            palette[4 * k + 1] = uint8_t(grey ? 60 * k : 7 * k);
+            palette[4 * k + 2] = uint8_t(grey ? 60 * k : 90 + 13 * k);
+        }
+        std::vector<uint8_t> indices(kWidth * kHeight);
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = uint8_t((i * 5 + i / 4) % size_t(colours));
+        for (const Format& f : formats) {
+            SCOPED_TRACE(std::string(f.name) + " of " + std::to_string(colours) + " colours");
+            KitSaveRequest request;
+            request.format = f.code;
+            request.width = kWidth;
+            request.height = kHeight;
+            request.areaBits = 8;
+            request.palette = palette;
+            request.paletteCount = colours;
+            request.fileBits = 8;
+            request.resolution = 150;
+            request.userData = &indices;
+            request.rows = [](uint8_t* buffer, int32_t first, int32_t count, int32_t rowBytes,
+                              void* user) {
+                auto* source = static_cast<std::vector<uint8_t>*>(user);
+                std::memcpy(buffer, source->data() + first * rowBytes, size_t(count) * rowBytes);
+                return 1;
+            };
+            std::string path = folder / f.name;
+            ASSERT_EQ(SaveImageArea(path.c_str(), &request), IMAGING_OK);
+            StoredPalette stored = ReadStoredPalette(f.code, ReadBytes(path));
+            EXPECT_EQ(stored.bits, f.bits);
+            if (f.tableSize >= 0)
+                ASSERT_EQ(stored.colours.size(), f.tableSize ? 256u : size_t(colours));
+            for (size_t k = 0; k < stored.colours.size() && k < size_t(colours); ++k)
+                EXPECT_EQ(stored.colours[size_t(k)],
+                          (std::array<uint8_t, 3>{palette[4 * k + 2], palette[4 * k + 1],
+                                                  palette[4 * k]}))
+                    << k;
+            std::string rgb = PpmPixelsFromOtherProgram(path, f.coder);
+            ASSERT_EQ(rgb.size(), size_t(kWidth * kHeight * 3));
+            // Rows come bottom first from the callback; the picture's top row is the last.
+            for (int32_t y = 0; y < kHeight; ++y)
+                for (int32_t x = 0; x < kWidth; ++x) {
+                    const uint8_t* entry =
+                        palette + 4 * indices[size_t((kHeight - 1 - y) * kWidth + x)];
+                    const char* got = rgb.data() + (y * kWidth + x) * 3;
+                    ASSERT_EQ(uint8_t(got[0]), entry[2]) << x << "," << y;
+                    ASSERT_EQ(uint8_t(got[2]), entry[0]) << x << "," << y;
+                }
+        }
+    }
+}
+
+// Rows of an odd width are padded to 16 bits, and the header's length counts the padding: a
+// reader that trusts it keeps the last rows.
+TEST(KitSave, SunRasterOfOddWidthReadsBackWhole) {
+    TempFolder folder;
+    for (int32_t width : {1, 3}) {
+        SCOPED_TRACE(width);
+        Area area = MakeArea(width, 40, false);
+        KitSaveRequest request = RequestFor(KIT_FORMAT_RAS, 24, area);
+        std::string path = folder / "a.ras";
+        ASSERT_EQ(SaveImageArea(path.c_str(), &request), IMAGING_OK);
+        std::string ras = ReadBytes(path);
+        EXPECT_EQ(Be(ras, 12, 4), 24u);
+        EXPECT_EQ(Be(ras, 16, 4), ras.size() - 32);
+        ImageBuffer image;
+        ASSERT_EQ(LoadImageBgr24(path.c_str(), &image), IMAGING_OK);
+        ExpectSamePixels(area, image, 0);
+        FreeImage(&image);
+        std::string rgb = PpmPixelsFromOtherProgram(path, "sun");
+        ASSERT_EQ(rgb.size(), size_t(width) * 40 * 3);
+        EXPECT_EQ(uint8_t(rgb[rgb.size() - 1]), area.Pixel(width - 1, 39)[0]);
+    }
+}
+
+// The header's descriptor says where the first stored row goes: bit 5 set, the top.
+TEST(KitSave, TargaStoresItsRowsInTheOrderItsHeaderSays) {
+    TempFolder folder;
+    Area area = MakeArea(4, 3, false);
+    KitSaveRequest request = RequestFor(KIT_FORMAT_TGA, 24, area);
+    ASSERT_EQ(SaveImageArea((folder / "a.tga").c_str(), &request), IMAGING_OK);
+    std::string tga = ReadBytes(folder / "a.tga");
+    ASSERT_GT(tga.size(), 18u + 3);
+    bool topFirst = tga[17] & 0x20;
+    const uint8_t* first = area.Pixel(0, topFirst ? 0 : area.height - 1);
+    const uint8_t* other = area.Pixel(0, topFirst ? area.height - 1 : 0);
+    ASSERT_NE(std::memcmp(first, other, 3), 0);
+    EXPECT_EQ(std::memcmp(tga.data() + 18 + int(uint8_t(tga[0])), first, 3), 0);
+}
+
 TEST(KitSave, MacPaintPadsThePageWithWhiteAndRefusesLargerAreas) {
     TempFolder folder;
     Area area = MakeArea(20, 10, true);
@@ -229,6 +436,26 @@ TEST(KitSave, EpsRendersThroughGhostscript) {
             ASSERT_EQ(uint8_t(rgb[0]), area.Pixel(x, y)[2]);
             ASSERT_EQ(uint8_t(rgb[2]), area.Pixel(x, y)[0]);
         }
+}
+
+// Blocks appended after the PostScript section, as a save appends its own, are outside the
+// section that the binary header names, so Ghostscript never runs them.
+TEST(KitSave, EpsWithBytesAfterItsPostScriptRendersWithoutError) {
+    TempFolder folder;
+    Area area = MakeArea(12, 7, false);
+    KitSaveRequest request = RequestFor(KIT_FORMAT_EPS, 8, area);
+    std::string path = folder / "a.eps";
+    ASSERT_EQ(SaveImageArea(path.c_str(), &request), IMAGING_OK);
+    std::string eps = ReadBytes(path);
+    ASSERT_EQ(eps.substr(0, 4), "\xC5\xD0\xD3\xC6");
+    EXPECT_EQ(Le(eps, 4, 4) + Le(eps, 8, 4), eps.size());
+    // An 8-bit image of the area's four colours.
+    EXPECT_NE(eps.find("[/Indexed /DeviceRGB 3 <"), std::string::npos);
+    EXPECT_NE(eps.find("/BitsPerComponent 8"), std::string::npos);
+    static const char kBlock[] = "Hueward Studio Header\0\x16\xff junk ) { /undefined";
+    WriteBytes(path, eps + std::string(kBlock, sizeof kBlock - 1));
+    std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + path;
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST(KitSave, RefusalsLeaveNothingBehind) {

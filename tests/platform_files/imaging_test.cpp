@@ -3,12 +3,15 @@
 //   bottom row: white, white, (10, 20, 30)
 #include "platform/colour_transform.h"
 #include "platform/imaging.h"
+#include "platform/imaging_save.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -277,6 +280,51 @@ TEST(ImagingTest, AbsurdSizeIsRefusedBeforeDecoding) {
     ImageBuffer image;
     EXPECT_EQ(LoadImageBgr24(path.c_str(), &image), IMAGING_ERROR_TOO_LARGE);
     EXPECT_EQ(image.bits, nullptr);
+}
+
+// Its header gives a stride and a row count whose product overflows 64 signed bits.
+TEST(ImagingTest, BmpWhoseBufferSizeOverflowsIsTooLarge) {
+    ImageBuffer image;
+    EXPECT_EQ(LoadImageBgr24(TEST_DATA_DIR "/bmp-huge-header.bmp", &image),
+              IMAGING_ERROR_TOO_LARGE);
+    EXPECT_EQ(image.bits, nullptr);
+}
+
+// A metafile is read at the resolution it was written for, a Photo CD at its base size.
+TEST(ImagingTest, MetafilesAndPhotoCdsReadAtTheirOwnSize) {
+    TempFolder dir;
+    std::string pcd = dir / "photo.pcd";
+    ASSERT_EQ(std::system(("convert -size 768x512 gradient:red-blue PCD:" + pcd).c_str()), 0);
+    ImageBuffer image;
+    ASSERT_EQ(LoadImageBgr24(pcd.c_str(), &image), IMAGING_OK);
+    EXPECT_EQ(image.width, 768);
+    EXPECT_EQ(image.height, 512);
+    FreeImage(&image);
+    ImageFileInfo info;
+    ASSERT_EQ(ReadImageFileInfo(pcd.c_str(), &info), IMAGING_OK);
+    EXPECT_EQ(info.width, 768);
+    for (int32_t dpi : {72, 300}) {
+        SCOPED_TRACE(dpi);
+        std::vector<uint8_t> rows(30 * 20 * 3, 90);
+        KitSaveRequest request;
+        request.format = KIT_FORMAT_WMF;
+        request.width = 30;
+        request.height = 20;
+        request.resolution = dpi;
+        request.userData = &rows;
+        request.rows = [](uint8_t* buffer, int32_t first, int32_t count, int32_t rowBytes,
+                          void* user) {
+            auto* source = static_cast<std::vector<uint8_t>*>(user);
+            std::memcpy(buffer, source->data() + first * rowBytes, size_t(count) * rowBytes);
+            return 1;
+        };
+        std::string wmf = dir / "a.wmf";
+        ASSERT_EQ(SaveImageArea(wmf.c_str(), &request), IMAGING_OK);
+        ASSERT_EQ(LoadImageBgr24(wmf.c_str(), &image), IMAGING_OK);
+        EXPECT_EQ(image.width, 30);
+        EXPECT_EQ(image.height, 20);
+        FreeImage(&image);
+    }
 }
 
 // A 1×1 frame of a GIF with a two-colour table: descriptor, then its LZW data.

@@ -2,11 +2,17 @@
 
 #include "colour/colour_cards.h"
 #include "file/file_settings.h"
+#include "file/page_guide_state.h"
 #include "file/print_bitmap.h"
 #include "file/print_command.h"
 #include "file/print_layout.h"
 
+#include "platform/controls.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -202,6 +208,74 @@ TEST_F(PrintCommand, CancelBetweenPagesEndsQuietlyAndAFailedCopyStopsTheNext) {
     EXPECT_EQ(g_FrameTestBoxText, UiText(1338));
     EXPECT_EQ(g_CaughtPages.size(), 1u);
     EXPECT_EQ(g_hPrintingDlg, nullptr);
+}
+
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[512];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+// The value of a "Name:   value" line of pdfinfo's report.
+std::string PdfInfoField(const std::string& info, const std::string& name) {
+    size_t at = info.find("\n" + name + ":");
+    if (at == std::string::npos) return "";
+    size_t value = info.find_first_not_of(' ', at + name.size() + 2);
+    return info.substr(value, info.find('\n', value) - value);
+}
+
+// Without a printer named by the program, the dialog's last entry is a PDF file, named in the
+// save dialog it opens; its pages take the Page Guide's paper and orientation, 8.5 x 5.5
+// inches here, and the frame is tiled over them as over a printer's.
+TEST_F(PrintCommand, APdfFileTakesThePageGuidesPaperAndTheFrameIsTiledOverIt) {
+    g_PrintPdfPath = nullptr;
+    g_PageGuideRect = {0, 0, 153, 99}; // at 18 dots per inch
+    SetFrame(0, 0, 300, 99);           // two pages across
+    std::string chosen = pdf;
+    AnsweringDialogs(
+        {{kPrintDialogControl,
+          [](WindowHandle d) {
+              int count = int(SendDialogItemMessage(d, kPrintDialogControl, CB_GETCOUNT, 0, 0));
+              SendDialogItemMessage(d, kPrintDialogControl, CB_SETCURSEL, WPARAM(count - 1), 0);
+              PressDialogButton(d, IDOK);
+          }},
+         {kFileTypeControl,
+          [chosen](WindowHandle d) {
+              SetDialogItemText(d, 1152, chosen.c_str());
+              PressDialogButton(d, IDOK);
+          }},
+         {kSpanWarningControl, [](WindowHandle d) { PressDialogButton(d, IDOK); }}},
+        [&] { StartTool(PrintProc); });
+    g_PageGuideRect = {-1, 0, 0, 0};
+    EXPECT_EQ(g_FrameTestCommandEnds, 1);
+    ASSERT_EQ(g_CaughtPages.size(), 2u);
+    std::string info = CommandOutput("pdfinfo " + pdf);
+    EXPECT_EQ(PdfInfoField(info, "Pages"), "2") << info;
+    EXPECT_EQ(PdfInfoField(info, "Page size"), "612 x 396 pts") << info;
+    // Each page as a program other than the toolkit draws it, at the printer's 36 dpi: the
+    // piece's top-left image pixel printed twice as large.
+    std::string prefix = pdf + ".page";
+    ASSERT_EQ(std::system(("pdftoppm -r 36 " + pdf + " " + prefix).c_str()), 0);
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        std::string ppm = prefix + "-" + std::to_string(page) + ".ppm";
+        std::string bytes = CommandOutput("cat " + ppm);
+        unlink(ppm.c_str());
+        std::string head = "P6\n306 198\n255\n";
+        ASSERT_EQ(bytes.substr(0, head.size()), head);
+        ASSERT_EQ(bytes.size(), head.size() + 306 * 198 * 3);
+        Colour want = ImageColour(page == 1 ? 0 : 153, 0);
+        const uint8_t* rgb =
+            reinterpret_cast<const uint8_t*>(bytes.data() + head.size()) + (1 * 306 + 1) * 3;
+        EXPECT_NEAR(rgb[0], ColourRed(want), 8);
+        EXPECT_NEAR(rgb[1], ColourGreen(want), 8);
+        EXPECT_NEAR(rgb[2], ColourBlue(want), 8);
+    }
 }
 
 TEST_F(PrintCommand, WithoutAFrameTheCommandWarnsAndEnds) {

@@ -100,5 +100,7 @@ template <typename F> void AnsweringDialogs(std::vector<DialogStep> steps, F f) 
 
 // The print dialog's printer list, and the two layout dialogs by a control of their own.
 constexpr int kPrintDialogControl = 1139;
+// The save dialog the PDF entry opens, by its file type list.
+constexpr int kFileTypeControl = 1136;
 constexpr int kSpanWarningControl = 120;
 constexpr int kPreviewControl = 50041;

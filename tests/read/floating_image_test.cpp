@@ -1,10 +1,18 @@
 #include "file/floating_image.h"
+#include "file/unreadable_file.h"
 
 #include "frame/frame_settings.h"
 #include "picture_files.h"
 #include "shell/main_window.h"
 
 #include "../frame/frame_fixture.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -54,14 +62,78 @@ TEST_F(FloatingImageTest, EscStopsAKitLoadAndLeavesNoPicture) {
     EXPECT_EQ(g_FloatBitmap.bits, nullptr);
 }
 
-TEST_F(FloatingImageTest, FilesNoReaderTakesAreUnreadable) {
-    EXPECT_EQ(LoadFileToFloatingImage(WritePicture(folder, "empty.bmp", {}).c_str()),
-              kLoadUnreadable);
-    std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', '\n'};
-    EXPECT_EQ(LoadFileToFloatingImage(WritePicture(folder, "note.txt", text).c_str()),
-              kLoadUnreadable);
-    EXPECT_EQ(LoadFileToFloatingImage((folder / "missing.png").c_str()), kLoadUnreadable);
-    EXPECT_EQ(LoadFileToFloatingImage(folder.path.c_str()), kLoadUnreadable);
+std::vector<uint8_t> PngChunk(const char* type, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(uint8_t(data.size() >> shift));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(uint8_t(crc >> shift));
+    return chunk;
+}
+
+// A sound PNG of 20 000 x 20 000 grey pixels, beyond the system's policy; its few pixel
+// bytes are never reached.
+std::vector<uint8_t> HugePng() {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header = {0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20, 8, 0, 0, 0, 0};
+    std::vector<uint8_t> row(20001, 0), pixels(compressBound(uLong(row.size())));
+    uLongf size = uLongf(pixels.size());
+    compress(pixels.data(), &size, row.data(), uLong(row.size()));
+    pixels.resize(size);
+    for (const auto& chunk :
+         {PngChunk("IHDR", header), PngChunk("IDAT", pixels), PngChunk("IEND", {})})
+        png.insert(png.end(), chunk.begin(), chunk.end());
+    return png;
+}
+
+TEST_F(FloatingImageTest, AnUnreadableFileIsNamedWithWhatIsWrong) {
+    std::vector<uint8_t> cut = BmpBytes(30, 20);
+    cut.resize(cut.size() / 2);
+    std::vector<uint8_t> noise(600);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 151 + 7 + i / 13);
+    ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder.jpg");
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* says;
+    } cases[] = {
+        {"cut.bmp", cut, "\"cut.bmp\" cannot be read: the file is damaged or cut short."},
+        {"empty.png", {}, "\"empty.png\" cannot be read: the file is damaged or cut short."},
+        {"noise.tif", noise, "\"noise.tif\" is not a picture the program reads."},
+        {"note.txt", {'h', 'i', '\n'}, "\"note.txt\" is not a picture the program reads."},
+        {"pipe.png", {}, "\"pipe.png\" is not a picture the program reads."},
+        {"folder.jpg", {}, "\"folder.jpg\" is not a picture the program reads."},
+        {"huge.png", HugePng(),
+         "\"huge.png\" is too large to read (20000 x 20000 pixels), "
+         "not damaged.\n\nThe program reads pictures of at most "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = folder / c.name;
+        if (!std::filesystem::exists(path)) WritePicture(folder, c.name, c.bytes);
+        EXPECT_EQ(LoadFileToFloatingImage(path.c_str()), kLoadUnreadable);
+        EXPECT_EQ(UnreadableFileText(path.c_str()).substr(0, std::strlen(c.says)), c.says);
+        EXPECT_EQ(g_FloatBitmap.bits, nullptr);
+    }
+}
+
+// Transparent pixels lie on white, half-transparent ones halfway, as other programs show them.
+TEST_F(FloatingImageTest, APictureWithAlphaIsReadOverWhite) {
+    std::string path = folder / "see-through.png";
+    std::string command = "convert -size 3x1 xc:none -fill '#ff000080' -draw 'point 1,0' "
+                          "-fill '#0000ff' -draw 'point 2,0' PNG32:" +
+                          path;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(LoadFileToFloatingImage(path.c_str()), kLoadRead);
+    const uint8_t* row = FloatRow(0);
+    EXPECT_EQ(std::vector<uint8_t>(row, row + 9),
+              (std::vector<uint8_t>{255, 255, 255, 127, 127, 255, 255, 0, 0}));
 }
 
 TEST_F(FloatingImageTest, AnIrregularWindowBlockBecomesTheShapeWithoutScratchBits) {

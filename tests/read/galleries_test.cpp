@@ -239,7 +239,8 @@ TEST_F(GalleryTest, APictureNoReaderTakesIsReportedAndChangesNothing) {
     });
     DispatchPendingMessages(100);
     EXPECT_EQ(g_FrameTestBoxes, 1);
-    EXPECT_EQ(g_FrameTestBoxText, UiText(33));
+    EXPECT_EQ(g_FrameTestBoxText,
+              "\"broken.bmp\" cannot be read: the file is damaged or cut short.");
     EXPECT_EQ(g_FrameTestCommandEnds, 1);
     EXPECT_EQ(0, std::memcmp(g_ImageBits, image.data(), image.size()));
 }

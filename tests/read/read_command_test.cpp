@@ -4,18 +4,23 @@
 #include "file/file_settings.h"
 #include "file/floating_image.h"
 #include "file/floating_place.h"
+#include "knit/knit_pattern_commands.h"
 #include "picture_files.h"
+
+#include "platform/test_input.h"
 
 #include "../frame/frame_fixture.h"
 
 namespace {
 
 TEST(ReadFilter, TheRememberedPatternChoosesTheTypeWhateverItsCase) {
-    EXPECT_EQ(ReadFilterIndex("*.tif"), 31);
-    EXPECT_EQ(ReadFilterIndex("*.TIF"), 31);
+    EXPECT_EQ(ReadFilterIndex("*.tif"), 30);
+    EXPECT_EQ(ReadFilterIndex("*.TIF"), 30);
     EXPECT_EQ(ReadFilterIndex("*.*"), 1);
     EXPECT_EQ(ReadFilterIndex("*.jpeg"), 2);
-    EXPECT_STREQ(kReadFilters[30].description, "TIF - Tagged Image File");
+    EXPECT_STREQ(kReadFilters[29].description, "TIF - Tagged Image File");
+    // The kit refuses PostScript, so EPS is not offered.
+    EXPECT_EQ(ReadFilterIndex("*.eps"), 2);
 }
 
 TEST(ThumbnailScroll, TheLastPositionShowsTheLastThreeRows) {
@@ -117,9 +122,18 @@ TEST_F(ReadCommandTest, AFileNoReaderTakesIsReportedAndChangesNothing) {
     ReadThroughDialog("broken.bmp", nullptr);
     DispatchPendingMessages(100);
     EXPECT_EQ(g_FrameTestBoxes, 1);
-    EXPECT_EQ(g_FrameTestBoxText, UiText(33));
+    EXPECT_EQ(g_FrameTestBoxText,
+              "\"broken.bmp\" cannot be read: the file is damaged or cut short.");
     EXPECT_EQ(g_FrameTestCommandEnds, 1);
     EXPECT_EQ(0, std::memcmp(g_ImageBits, image.data(), image.size()));
+}
+
+// Read Knit Pattern reports an unreadable file as the Read does.
+TEST_F(ReadCommandTest, ReadKnitPatternNamesAnUnreadableFileAndWhatIsWrong) {
+    std::string path = WritePicture(folder, "cut.bmp", {'B', 'M', 1, 2, 3});
+    EXPECT_EQ(AnsweringBoxes([&] { EXPECT_EQ(ReadKnitPattern(path.c_str()), 0); }), 1);
+    EXPECT_EQ(g_FrameTestBoxText, "\"cut.bmp\" cannot be read: the file is damaged or cut short.");
+    EXPECT_EQ(g_FloatBitmap.bits, nullptr);
 }
 
 TEST_F(ReadCommandTest, CancelKeepsTheFolderAndType) {
@@ -130,6 +144,74 @@ TEST_F(ReadCommandTest, CancelKeepsTheFolderAndType) {
     EXPECT_EQ(std::string(g_ReadFilePattern), "*.tif");
     EXPECT_EQ(std::string(g_SaveDirectory), folder.path);
     EXPECT_TRUE(g_ListedFileNames.empty());
+}
+
+// Screen rectangles of the shown standard controls of the dialog, outside its panel.
+std::vector<Rect> StandardControlRects(WindowHandle dialog) {
+    std::vector<Rect> rects;
+    for (int id : {1152, 1120, 1121, 1136, 1137, 1088, IDOK, IDCANCEL}) {
+        WindowHandle control = FindChildById(dialog, id);
+        if (!control || !(GetWindowStyle(control) & WS_VISIBLE)) continue;
+        Rect r;
+        GetWindowRect(control, &r);
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+// The first open lists every file under "*.* - All Files"; a type chosen from the list with the
+// mouse and the keys rebuilds the thumbnails, also when the new type lists nothing; and no
+// standard control of the dialog lies over a thumbnail.
+TEST_F(ReadCommandTest, TheThumbnailsFollowTheTypeChosenAndLieClearOfTheDialogsControls) {
+    WritePicture(folder, "a.bmp", BmpBytes(8, 6));
+    WritePicture(folder, "ros\xC3\xA9 motif.png", BmpBytes(8, 6));
+    std::vector<size_t> listed;
+    std::string utf8Path;
+    int overlaps = 0;
+    auto typeList = [] { return GetDialogItem(TestTopDialog(), 1136); };
+    // Opens the type list with a click, then moves down `steps` entries and takes that one.
+    auto chooseType = [&](int steps) {
+        TestLater([&] {
+            listed.push_back(g_ListedFileNames.size());
+            TestClick(typeList());
+        });
+        TestLater([steps] {
+            for (int i = 0; i < steps; ++i)
+                TestKey(VK_DOWN);
+            TestKey(VK_RETURN);
+        });
+    };
+    TestLater(
+        [&] {
+            for (const std::string& path : g_ListedFileNames)
+                if (path.find(".png") != std::string::npos) utf8Path = path;
+        },
+        [] { return g_hThumbnailDialog && TestTopDialog(); });
+    auto filterIndex = [](const char* pattern) {
+        int i = 0;
+        while (i < kReadFilterCount && std::strcmp(kReadFilters[i].pattern, pattern) != 0)
+            ++i;
+        return i;
+    };
+    chooseType(filterIndex("*.png"));                        // from "*.* - All Files" to PNG
+    chooseType(filterIndex("*.tga") - filterIndex("*.png")); // to TGA: nothing
+    TestLater([&] {
+        listed.push_back(g_ListedFileNames.size());
+        WindowHandle dialog = TestTopDialog();
+        for (int id = 10014; id <= 10038; ++id) {
+            Rect thumb;
+            GetWindowRect(FindChildById(g_hThumbnailDialog, id), &thumb);
+            for (const Rect& r : StandardControlRects(dialog))
+                overlaps += thumb.left < r.right && r.left < thumb.right && thumb.top < r.bottom &&
+                            r.top < thumb.bottom;
+        }
+        TestClick(GetDialogItem(dialog, IDCANCEL));
+    });
+    StartTool(ReadProc);
+    EXPECT_TRUE(TestInputFinished());
+    EXPECT_EQ(listed, (std::vector<size_t>{2, 1, 0}));
+    EXPECT_EQ(utf8Path, folder.path.string() + "/ros\xC3\xA9 motif.png");
+    EXPECT_EQ(overlaps, 0);
 }
 
 TEST_F(ReadCommandTest, AListingsBurstOfItemsRebuildsTheThumbnailsOnce) {

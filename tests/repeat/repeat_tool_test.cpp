@@ -199,4 +199,49 @@ TEST_F(RepeatTest, TheRunsOfAWideIrregularShapeRepeatAsPixelByPixel) {
     EXPECT_TRUE(std::equal(reference.begin(), reference.end(), g_ImageBits));
 }
 
+// The drop and shift repeats walk a row's tile runs; every pixel must still come from the tile
+// pixel MapToRepeatTile names, kept where that pixel is outside the shape or transparent: drops
+// and shifts of none, one pixel and more than the tile's side, a shape wider than a word of the
+// run scan, with and without the transparent colour.
+TEST_F(RepeatTest, TheDropAndShiftRepeatsPutEveryPixelFromItsMappedTilePixel) {
+    const Rect frame = {2, 3, 37, 9};
+    std::memset(g_FramePlane, 0, ImagePixelCount());
+    for (int32_t y = frame.top; y < frame.bottom; ++y)
+        for (int32_t x = frame.left; x < frame.right; ++x) {
+            bool inside = y == 4 || (y != 5 && (x * 7 + y * 3) % 11 < 6);
+            g_FramePlane[ImagePixelIndex(x, y)] = inside ? 0x01 : 0;
+        }
+    SetImagePixel(20, 4, {0x30, 0x20, 0x10});
+    g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
+    const std::vector<uint8_t> before(g_ImageBits, g_ImageBits + ImagePixelCount() * 3);
+    const std::vector<uint8_t> plane(g_FramePlane, g_FramePlane + ImagePixelCount());
+    const uint8_t* key = before.data() + ImagePixelIndex(20, 4) * 3;
+    const Rect r = {1, 0, 38, 28};
+    for (int drop = 0; drop < 2; ++drop)
+        for (int32_t value : {0, 1, 4, 40})
+            for (int keyed = 0; keyed < 2; ++keyed) {
+                std::copy(before.begin(), before.end(), g_ImageBits);
+                std::copy(plane.begin(), plane.end(), g_FramePlane);
+                g_FrameRect = frame;
+                RepeatSubCommands[kReptHalfDrop].state = drop;
+                g_DropShiftValue = value;
+                g_TransparencyOn = keyed;
+                std::vector<uint8_t> expected = before;
+                for (int32_t y = r.top; y <= r.bottom; ++y)
+                    for (int32_t x = r.left; x <= r.right; ++x) {
+                        Point s = MapToRepeatTile(x, y);
+                        size_t from = ImagePixelIndex(s.x, s.y);
+                        const uint8_t* source = before.data() + from * 3;
+                        bool use =
+                            (plane[from] & 0x01) && !(keyed && std::memcmp(source, key, 3) == 0);
+                        if (use) std::memcpy(&expected[ImagePixelIndex(x, y) * 3], source, 3);
+                    }
+                CommitDropRepeat(r.left, r.top, r.right, r.bottom);
+                EXPECT_TRUE(std::equal(expected.begin(), expected.end(), g_ImageBits))
+                    << "drop " << drop << " by " << value << " keyed " << keyed;
+            }
+    RepeatSubCommands[kReptHalfDrop].state = 0;
+    g_TransparencyOn = 0;
+}
+
 } // namespace

@@ -8,8 +8,11 @@
 #include "repeat/repeat_readout.h"
 #include "repeat/repeat_tool.h"
 #include "shell/function_status_area.h"
+#include "shell/ui_painters.h"
 #include "tools/measure_units.h"
 
+#include "platform/bitmap.h"
+#include "platform/draw.h"
 #include "platform/input.h"
 
 #include <cstring>
@@ -95,6 +98,60 @@ TEST_F(RepeatWindowTest, TheReadoutShowsTheFactorsInEveryUnit) {
     }
     g_MeasureUnit = 0;
     g_Resolution = resolution;
+}
+
+// Columns inked outside the panel when the painter draws into a wider picture: on the
+// screen the panel's edge or the sub-command strip would cut them.
+int InkOutsideThePanel(PanelPainter painter, const Rect& panel) {
+    constexpr int kMargin = 80;
+    int width = panel.right - panel.left + 2 * kMargin, height = panel.bottom - panel.top;
+    uint8_t* bits = nullptr;
+    BitmapHandle surface = CreateDibSection(width, height, 24, &bits);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle previous = SelectObject(dc, surface);
+    BrushHandle ground = CreateSolidBrush(kUiBackground);
+    FillRect(dc, {0, 0, width, height}, ground);
+    DeleteObject(ground);
+    painter(nullptr, dc, kMargin, 0, width - kMargin, height);
+    int outside = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (x < kMargin || x >= width - kMargin)
+                outside += GetPixelColour(dc, x, y) != kUiBackground;
+    SelectObject(dc, previous);
+    DeleteDc(dc);
+    DeleteObject(surface);
+    return outside;
+}
+
+// The factors, their title and the lengths stay inside the panel at both layouts' sizes.
+TEST_F(RepeatWindowTest, TheReadoutsDrawNothingOutsideThePanel) {
+    for (Point screen : {Point{1024, 768}, Point{1280, 1024}}) {
+        SCOPED_TRACE(screen.x);
+        DestroyMainWithPanes(main);
+        SetUiMetrics(screen.x, screen.y);
+        DeleteMainUiFont();
+        CreateMainUiFont();
+        main = CreateMainWithPanes("LineToolMain");
+        ASSERT_NE(main, nullptr);
+        g_ZoomLevel = 1;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
+        DispatchPendingMessages(1000);
+        PressRepeatButton();
+        Mouse(WM_MOUSEMOVE, {144, 151});
+        Rect panel = {0, 0, 0, 0};
+        SendMessage(g_hFunctionStatusArea, UM_PANEL_RECT, 0, LPARAM(&panel));
+        for (int32_t unit : {0, 1, 3}) {
+            SCOPED_TRACE(unit);
+            g_MeasureUnit = unit;
+            EXPECT_EQ(InkOutsideThePanel(DrawRepeatFactors, panel), 0);
+            EXPECT_EQ(InkOutsideThePanel(DrawDropRepeatFactors, panel), 0);
+        }
+        SendMessage(main, UM_COMMAND_END, 0, 0);
+        DispatchPendingMessages(1000);
+    }
+    g_MeasureUnit = 0;
+    DeleteMainUiFont();
 }
 
 TEST_F(RepeatWindowTest, AClickBeforeAnyMoveWritesNothingAndEnds) {

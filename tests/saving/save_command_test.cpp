@@ -5,7 +5,9 @@
 #include "save_fixture.h"
 
 #include "../commands/shell_windows.h"
+#include "../layout/layout_check.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "file/file_settings.h"
 #include "file/save_preview.h"
@@ -15,13 +17,17 @@
 #include "frame/frame_state.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
+#include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
 
+#include "platform/bitmap.h"
+#include "platform/draw.h"
 #include "platform/imaging.h"
 #include "platform/msgbox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -91,6 +97,41 @@ TEST_F(SaveCommandTest, PreviewShowsTheShapeOnWhite) {
     EXPECT_EQ(preview[3 * 19 + 1], g_ImageBits[ImagePixelIndex(39, 29) * 3 + 1]);
 }
 
+// The yellow outline's box where the preview painted the picture, as left, top, width, height.
+Rect PreviewPictureBox(int clientWidth, int clientHeight) {
+    uint8_t* bits = nullptr;
+    BitmapHandle surface = CreateDibSection(clientWidth, clientHeight, 24, &bits);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle previous = SelectObject(dc, surface);
+    PaintSavePreview(dc, {0, 0, clientWidth, clientHeight});
+    Rect box = {clientWidth, clientHeight, -1, -1};
+    for (int y = 0; y < clientHeight; ++y)
+        for (int x = 0; x < clientWidth; ++x)
+            if (GetPixelColour(dc, x, y) == MakeColour(255, 255, 0))
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                       std::max(box.bottom, y)};
+    SelectObject(dc, previous);
+    DeleteDc(dc);
+    DeleteObject(surface);
+    return {box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1};
+}
+
+// The picture keeps the frame's proportions in a box of any shape; a frame that fits keeps
+// its size.
+TEST_F(SaveCommandTest, PreviewKeepsTheFramesProportions) {
+    FrameWhole(); // 40 x 30
+    const struct {
+        int boxWidth, boxHeight, width, height;
+    } cases[] = {{20, 10, 13, 10}, {12, 30, 12, 9}, {300, 100, 40, 30}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.boxWidth);
+        Rect box = PreviewPictureBox(c.boxWidth, c.boxHeight + 40);
+        EXPECT_EQ(box.right, c.width);
+        EXPECT_EQ(box.bottom, c.height);
+        EXPECT_EQ(box.left, (c.boxWidth - c.width) / 2);
+    }
+}
+
 TEST_F(SaveCommandTest, LastFrameBringsBackThePreviousFrameWhileThePreviewStays) {
     SetFrameRect(0, 0, 10, 10);
     SetFrameRect(5, 5, 20, 20);
@@ -99,6 +140,26 @@ TEST_F(SaveCommandTest, LastFrameBringsBackThePreviousFrameWhileThePreviewStays)
               1);
     EXPECT_TRUE(FinishAnswers());
     EXPECT_EQ(g_FrameRect, (Rect{0, 0, 10, 10}));
+}
+
+// The three buttons along the preview's bottom show their texts whole at both screen sizes.
+TEST_F(SaveCommandTest, ThePreviewsButtonsShowTheirTextsWhole) {
+    SetFrameRect(5, 5, 20, 20);
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        CreateMainUiFont();
+        Rect saved = g_DrawAreaClient;
+        g_DrawAreaClient = ComputePaneRects({0, 0, width, height}).drawArea;
+        WindowHandle dialog = CreateModelessDialog(g_hLanguageModule, kSavePreviewTemplate, main,
+                                                   SavePreviewDlgProc, 0);
+        ASSERT_TRUE(dialog);
+        std::vector<std::string> faults = layout::Faults(dialog);
+        EXPECT_TRUE(faults.empty()) << width << layout::Joined(faults);
+        DestroyWindow(dialog);
+        g_DrawAreaClient = saved;
+        DeleteMainUiFont();
+    }
+    SetUiMetrics(1024, 768);
 }
 
 TEST_F(SaveCommandTest, EveryDialogTypeReadsBack) {

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -120,6 +121,65 @@ TEST_F(SaveTest, EveryFormatIsFollowedByTheHeaderAndWindowBlocks) {
     EXPECT_TRUE(g_BoxTexts.empty());
 }
 
+int RunQuietly(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+// The blocks after the pictures stop neither ImageMagick nor Ghostscript, nor the program's
+// own Read, for a palette area and a true-colour one.
+TEST_F(SaveTest, WpgAndEpsOpenInOtherProgramsBlocksAndAll) {
+    for (int32_t colours : {12, 1000}) {
+        SCOPED_TRACE(std::to_string(colours) + " colours");
+        UseImage(20, 12, colours);
+        DescribeFrame();
+        std::string wpg = Path("a" + std::to_string(colours) + ".wpg");
+        std::string eps = Path("a" + std::to_string(colours) + ".eps");
+        ASSERT_EQ(SaveFrameByExtension(wpg.c_str()), 1);
+        ASSERT_EQ(SaveFrameByExtension(eps.c_str()), 1);
+        ASSERT_TRUE(HasBlock(wpg, kWindowBlockMarker));
+        ASSERT_TRUE(HasBlock(eps, kWindowBlockMarker));
+        EXPECT_EQ(RunQuietly("identify " + wpg), 0);
+        EXPECT_EQ(RunQuietly("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + eps), 0);
+        ImageBuffer image;
+        ASSERT_EQ(LoadImageBgr24(wpg.c_str(), &image), IMAGING_OK);
+        EXPECT_EQ(image.width, 20);
+        EXPECT_EQ(image.height, 12);
+        for (int32_t x = 0; x < 20; ++x)
+            ASSERT_EQ(image.bits[x * 3], colours == 12 ? x % 12 : x) << x;
+        FreeImage(&image);
+    }
+}
+
+// Twelve colours: 8 bits a pixel, not the 4 that would hold them, with the colours in order
+// of first appearance from the bottom-left.
+TEST_F(SaveTest, FewColoursGiveEightBitPaletteFilesInOrderOfFirstAppearance) {
+    UseImage(16, 6, 12);
+    DescribeFrame();
+    for (const char* name : {"p.bmp", "p.os2", "p.png"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(SaveFrameByExtension(Path(name).c_str()), 1);
+        std::string bytes = ReadFileBytes(Path(name));
+        size_t palette = 0, step = 3;
+        if (name[2] == 'b') {
+            EXPECT_EQ(Byte(bytes, 28), 8);
+            EXPECT_EQ(Byte(bytes, 46), 12); // colours used
+            palette = 54;
+            step = 4;
+        } else if (name[2] == 'o') {
+            EXPECT_EQ(Byte(bytes, 24), 8);
+            palette = 26;
+        } else {
+            EXPECT_EQ(Byte(bytes, 24), 8);
+            EXPECT_EQ(Byte(bytes, 25), 3); // palette colour
+            palette = bytes.find("PLTE") + 4;
+            EXPECT_EQ(Byte(bytes, palette - 5), 36);
+        }
+        // Stored Blue, Green, Red (BMP) or Red, Green, Blue (PNG): the area's blues 0 .. 11.
+        for (size_t k = 0; k < 12; ++k)
+            ASSERT_EQ(Byte(bytes, palette + k * step + (name[2] == 'p' ? 2 : 0)), k) << k;
+    }
+}
+
 TEST_F(SaveTest, KeepingTheOldFileWritesNothing) {
     UseImage(6, 4, 3);
     DescribeFrame();
@@ -162,20 +222,21 @@ TEST_F(SaveTest, FailedBackupKeepsTheOldFile) {
 }
 
 TEST_F(SaveTest, FailedOverwriteKeepsTheOldFileAndItsBackup) {
-    // MacPaint holds at most 576 x 720 pixels.
-    UseImage(600, 4, 2);
+    // MS Paint's sides are 16-bit.
+    UseImage(65536, 1, 2);
     DescribeFrame();
-    WriteFileBytes(Path("old.mac"), "old picture");
+    WriteFileBytes(Path("old.msp"), "old picture");
     PlanAnswers({{IDOK}, {0}});
-    EXPECT_EQ(SaveFrameByExtension(Path("old.mac").c_str()), 0);
+    EXPECT_EQ(SaveFrameByExtension(Path("old.msp").c_str()), 0);
     EXPECT_TRUE(FinishAnswers());
     ASSERT_EQ(g_BoxTexts.size(), 1u);
     EXPECT_EQ(g_BoxTexts[0], UiText(1375));
-    EXPECT_EQ(ReadFileBytes(Path("old.mac")), "old picture");
-    EXPECT_EQ(ReadFileBytes(g_ProgramDir + "Temp/old.mac"), "old picture");
+    EXPECT_EQ(ReadFileBytes(Path("old.msp")), "old picture");
+    EXPECT_EQ(ReadFileBytes(g_ProgramDir + "Temp/old.msp"), "old picture");
     EXPECT_EQ(TrashCount(), 0);
 }
 
+// A frame wider than MacPaint's page is refused with that reason, not blamed on the folder.
 TEST_F(SaveTest, UnwritableNewFileShowsItsText) {
     UseImage(600, 4, 2);
     DescribeFrame();
@@ -184,7 +245,9 @@ TEST_F(SaveTest, UnwritableNewFileShowsItsText) {
     EXPECT_EQ(SaveFrameByExtension(Path("missing/folder.png").c_str()), 0);
     EXPECT_TRUE(FinishAnswers());
     ASSERT_EQ(g_BoxTexts.size(), 2u);
-    EXPECT_EQ(g_BoxTexts[0], UiText(1367));
+    EXPECT_EQ(g_BoxTexts[0], "The frame is too large for a MacPaint file: it is 600 x 4 pixels, "
+                             "and a MacPaint picture holds at most 576 x 720.\n\nNothing was "
+                             "written.");
     EXPECT_EQ(g_BoxTexts[1], UiText(1367));
     EXPECT_FALSE(fs::exists(Path("big.mac")));
 }

@@ -1,5 +1,6 @@
 #include "shell/system_settings_window.h"
 
+#include "../layout/layout_check.h"
 #include "../settings/read_only_folder.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/drawarea_settings.h"
@@ -286,43 +287,51 @@ TEST(SystemSettingsPresets, PixelSizesAndMemoryEstimate) {
 constexpr int kPushButtonFrame = 4;
 constexpr int kRadioMark = 20;
 
-// Every text within the room it has: a button's within the button, a painted label's up to
-// the control or value that follows it.
+// Every text within the room it has, at both screen sizes: a button's within the button, a
+// painted label's up to the control or value that follows it.
 TEST_F(SystemSettingsTest, TextsFitTheirPlaces) {
-    CreateMainUiFont();
-    Reopen();
-    DcHandle dc = CreateMemoryDc(nullptr);
-    SelectObject(dc, g_hUiFont);
-    auto extent = [dc](const std::string& text) {
-        Size size;
-        GetTextExtent(dc, text.data(), int(text.size()), &size);
-        return size.cx;
-    };
-    for (int id :
-         {kSettingsNewUser, kSettingsOk, kSettingsCancel, kSettingsRecalculate, kSettingsPortrait,
-          kSettingsLandscape, kSettingsByProgram, kSettingsByDriver, kSettingsRipPrinter,
-          kSettingsNormalPrinter, kSettingsHideTaskbar, kSettingsRgb, kSettingsCmyk}) {
-        WindowHandle button = FindChildById(m_window, id);
-        ASSERT_EQ(SendMessage(button, WM_GETFONT, 0, 0), LRESULT(g_hUiFont));
-        char text[256];
-        GetWindowText(button, text, sizeof text);
-        bool push = (GetWindowStyle(button) & BS_TYPEMASK) == BS_PUSHBUTTON;
-        Rect r;
-        GetClientRect(button, &r);
-        EXPECT_LE(extent(text) + (push ? kPushButtonFrame : kRadioMark), r.right) << text;
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        CreateMainUiFont();
+        Reopen();
+        DcHandle dc = CreateMemoryDc(nullptr);
+        SelectObject(dc, g_hUiFont);
+        auto extent = [dc](const std::string& text) {
+            Size size;
+            GetTextExtent(dc, text.data(), int(text.size()), &size);
+            return size.cx;
+        };
+        for (int id : {kSettingsNewUser, kSettingsOk, kSettingsCancel, kSettingsRecalculate,
+                       kSettingsPortrait, kSettingsLandscape, kSettingsByProgram, kSettingsByDriver,
+                       kSettingsRipPrinter, kSettingsNormalPrinter, kSettingsHideTaskbar,
+                       kSettingsRgb, kSettingsCmyk}) {
+            WindowHandle button = FindChildById(m_window, id);
+            ASSERT_EQ(SendMessage(button, WM_GETFONT, 0, 0), LRESULT(g_hUiFont));
+            char text[256];
+            GetWindowText(button, text, sizeof text);
+            bool push = (GetWindowStyle(button) & BS_TYPEMASK) == BS_PUSHBUTTON;
+            Rect r;
+            GetClientRect(button, &r);
+            EXPECT_LE(extent(text) + (push ? kPushButtonFrame : kRadioMark), r.right)
+                << text << " at " << width;
+        }
+        struct Label {
+            int text;
+            int x, next; // design units
+        } labels[] = {
+            {101, 20, 130}, {98, 20, 128},  {99, 20, 128},   {100, 20, 128},
+            {285, 20, 128}, {92, 165, 211}, {156, 165, 211}, {102, 39, 147},
+        };
+        for (const Label& l : labels)
+            EXPECT_LE(ScaleX(l.x) + extent(UiText(l.text)), ScaleX(l.next))
+                << UiText(l.text) << " at " << width;
+        std::vector<std::string> faults = layout::Faults(m_window);
+        EXPECT_TRUE(faults.empty()) << width << layout::Joined(faults);
+        DeleteDc(dc);
+        DeleteMainUiFont();
     }
-    struct Label {
-        int text;
-        int x, next; // design units
-    } labels[] = {
-        {101, 20, 130}, {98, 20, 128},  {99, 20, 128},   {100, 20, 128},
-        {285, 20, 128}, {92, 165, 211}, {156, 165, 211}, {102, 39, 147},
-    };
-    for (const Label& l : labels)
-        EXPECT_LE(ScaleX(l.x) + extent(UiText(l.text)), ScaleX(l.next)) << UiText(l.text);
-    DeleteDc(dc);
+    SetUiMetrics(1024, 768);
     DestroyWindow(m_window);
-    DeleteMainUiFont();
 }
 
 TEST_F(SystemSettingsTest, ChoosingAPresetWritesItsSizeForEachOrientation) {
@@ -610,15 +619,22 @@ TEST_F(SystemSettingsTest, UserFolderNamesShowAndChooseAsTheyAreOnDisk) {
     WriteFile(users / zoe / "SystemSettings.txt",
               "FileName=SystemSettings\r\nDrawingAreaSize=User-defined\r\n"
               "DrawingAreaWidth=4321\r\nDrawingAreaHeight=2345\r\nDrawingAreaResolution=150\r\n");
-    MakeUserFolder("\xE5\xAD\x90"); // a character the code page lacks: not offered
+    // A character the code page lacks is shown too, and its window text is the UTF-8 name.
+    const char* child = "\xE5\xAD\x90";
+    WriteFile(users / child / "SystemSettings.txt",
+              "FileName=SystemSettings\r\nDrawingAreaSize=User-defined\r\n"
+              "DrawingAreaWidth=1234\r\nDrawingAreaHeight=2345\r\nDrawingAreaResolution=150\r\n");
+    WriteFile(users / "Ren\xE9" / "SystemSettings.txt", ""); // not UTF-8: not offered
     g_UserName = zoe;
     Reopen();
     WindowHandle list = FindChildById(m_window, kSettingsUserList);
-    EXPECT_EQ(SendMessage(list, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessage(list, CB_GETCOUNT, 0, 0), 4);
     EXPECT_EQ(ChosenUser(), shownZoe);
     ChooseUser("Other");
     ChooseUser(shownZoe);
     EXPECT_EQ(Field(kSettingsWidthField), 4321);
+    ChooseUser(child);
+    EXPECT_EQ(Field(kSettingsWidthField), 1234);
 
     g_UserName = "Designer";
     EXPECT_EQ(RunNewUserDialog("J\xFCrgen", false), "");

@@ -2,6 +2,7 @@
 // layer's caption buttons, and what clicks on them do.
 #include "drawarea/image_buffers.h"
 #include "shell/main_window.h"
+#include "shell/private_messages.h"
 #include "shell/startup.h"
 #include "shell/ui_string.h"
 
@@ -23,6 +24,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -175,6 +177,26 @@ TEST_F(Caption, ButtonsHitTestFromTheRightAndTheBarIsOurs) {
     DeleteObject(close);
     DeleteObject(below);
     ReleaseWindowDc(main, whole);
+}
+
+// A UTF-8 file name in the title bar shows its own characters: the bar looks as with the same
+// name in the code page of the program's texts.
+TEST_F(Caption, AUtf8FileNameShowsItsCharactersInTheTitle) {
+    auto bar = [&](const char* path) {
+        SendMessage(main, UM_SET_DOCUMENT_TITLE, 0, LPARAM(path));
+        SendMessage(main, WM_NCPAINT, 1, 0);
+        DrainQueue();
+        std::vector<Colour> pixels;
+        DcHandle whole = GetWholeWindowDc(main);
+        for (int y = 0; y < kButton; ++y)
+            for (int x = 20; x < width - 3 * kButton; ++x)
+                pixels.push_back(GetPixelColour(whole, x, y));
+        ReleaseWindowDc(main, whole);
+        return pixels;
+    };
+    std::vector<Colour> utf8 = bar("/tmp/my designs \xC3\xB1\xC3\xA9/ros\xC3\xA9 motif.png");
+    EXPECT_EQ(utf8, bar("/tmp/my designs \xF1\xE9/ros\xE9 motif.png"));
+    EXPECT_NE(utf8, bar("/tmp/my designs \xC3\xB1\xC3\xA9/ros\xC3\xA9 motif.pn"));
 }
 
 TEST_F(Caption, ClicksMinimiseAndCloseThroughTheCloseQuestion) {

@@ -39,19 +39,19 @@ void DrainQueue() {
     }
 }
 
-TEST(SharedServices, FitSizeIntoBoxKeepsTheBoxProportions) {
+TEST(SharedServices, FitSizeIntoBoxShrinksTheBoxToThePicturesProportions) {
     struct Case {
-        int w, h, boxW, boxH, outW, outH;
-    } cases[] = {{100, 50, 84, 84, 50, 50},
-                 {200, 300, 84, 84, 84, 84},
-                 {42, 84, 84, 84, 42, 42},
-                 {84, 84, 84, 84, 84, 84},
-                 {10, 1000, 40, 20, 10, 5}};
+        int boxW, boxH, pictureW, pictureH, outW, outH;
+    } cases[] = {
+        {100, 50, 84, 84, 50, 50},  {200, 300, 84, 84, 84, 84},       {42, 84, 84, 84, 42, 42},
+        {84, 84, 100, 50, 84, 42},  {84, 84, 200, 300, 56, 84},       {84, 84, 84, 84, 84, 84},
+        {40, 20, 10, 1000, 0, 20},  {220, 245, 4800, 3100, 220, 142}, {30, 40, 40, 40, 30, 30},
+        {640, 480, 64, 48, 64, 48}, {200, 100, 640, 480, 133, 100}};
     for (const Case& c : cases) {
-        int w = c.w, h = c.h;
-        FitSizeIntoBox(&w, &h, c.boxW, c.boxH);
-        EXPECT_EQ(w, c.outW) << c.w << "x" << c.h;
-        EXPECT_EQ(h, c.outH) << c.w << "x" << c.h;
+        int w = c.boxW, h = c.boxH;
+        FitSizeIntoBox(&w, &h, c.pictureW, c.pictureH);
+        EXPECT_EQ(w, c.outW) << c.pictureW << "x" << c.pictureH;
+        EXPECT_EQ(h, c.outH) << c.pictureW << "x" << c.pictureH;
     }
 }
 

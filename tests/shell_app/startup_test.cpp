@@ -1,12 +1,16 @@
 // A whole start-up and shut-down on the offscreen platform in a temporary program folder.
+#include "colour/colour_box_area.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
+#include "shell/command_records.h"
+#include "shell/function_status_area.h"
 #include "shell/line_grid_mask.h"
 #include "shell/main_window.h"
 #include "shell/panes.h"
 #include "shell/startup.h"
 #include "shell/status_area.h"
 #include "shell/ui_metrics.h"
+#include "shell/ui_painters.h"
 #include "shell/ui_string.h"
 #include "tools/pen_state.h"
 
@@ -168,6 +172,34 @@ TEST(StartUp, OpensThePanesAndShutsDownInOrder) {
     main = StartAtelier(FolderText(dir).c_str(), 0, "");
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(g_AlignColumnFlags[1], 1);
+    PostMessage(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    fs::remove_all(dir);
+}
+
+// Extract This Color carries its sub-commands from the first click after a fresh start.
+TEST(StartUp, ExtractThisColorShowsItsSubCommandsAtOnce) {
+    fs::path dir = MakeProgramFolder();
+    WindowHandle main = StartAtelier(FolderText(dir).c_str(), 0, "");
+    ASSERT_NE(main, nullptr);
+    const Rect& b = g_GetClrRecord.rect;
+    Point p = {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    InjectMouse(g_hColourBoxArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
+    InjectMouse(g_hColourBoxArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
+    DispatchPendingMessages(1000);
+    EXPECT_EQ(g_SubCommandCount, 2);
+    Rect client;
+    GetClientRect(g_hFunctionStatusArea, &client);
+    DcHandle dc = GetWindowDc(g_hFunctionStatusArea);
+    for (int i = 0; i < 2; ++i) {
+        Rect r = GetSubCommandButtonRect(client, i);
+        int drawn = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                drawn += GetPixelColour(dc, x, y) != kUiBackground;
+        EXPECT_GT(drawn, (r.right - r.left) * (r.bottom - r.top) / 4) << i;
+    }
+    ReleaseWindowDc(g_hFunctionStatusArea, dc);
     PostMessage(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(RunMessageLoop(), 0);
     fs::remove_all(dir);

@@ -110,6 +110,17 @@ TEST_F(TextTableTest, BlankContinuedAndEmptyEntries) {
     EXPECT_EQ(empty, expected);
 }
 
+// The layer reads a well-formed UTF-8 sequence as the character of a file name; a text of the
+// module, Windows-1252, must hold none, or it would be shown as another character.
+TEST_F(TextTableTest, NoTextHoldsWhatReadsAsUtf8) {
+    for (int n = 0; n < kTextCount; ++n)
+        for (size_t i = 0; i + 1 < entries[n].size(); ++i) {
+            auto lead = uint8_t(entries[n][i]), next = uint8_t(entries[n][i + 1]);
+            EXPECT_FALSE(lead >= 0xC2 && lead <= 0xF4 && (next & 0xC0) == 0x80)
+                << "text " << n << " at " << i;
+        }
+}
+
 TEST_F(TextTableTest, TextsFitTheLimitsOfTheMessageBuffer) {
     for (int n = 0; n < kTextCount; ++n) {
         EXPECT_LE(entries[n].size(), kLongestEntry) << "text " << n;

@@ -51,6 +51,51 @@ TEST_F(LineTool, CancelLastPointRepaintsTheRestAndOneUndoRemovesThePolyline) {
     EXPECT_EQ(g_LineSegmentCount, 0);
 }
 
+// Window pixels that differ from the image under them, at 1:1 from the origin.
+int PixelsOffTheImage(Rect r) {
+    DcHandle dc = GetWindowDc(g_hDrawArea);
+    int off = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) {
+            const uint8_t* p = g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+            off += GetPixelColour(dc, x, y) != MakeColour(p[2], p[1], p[0]);
+        }
+    ReleaseWindowDc(g_hDrawArea, dc);
+    return off;
+}
+
+// Every way the rubber band is taken away leaves the screen showing the image, for the line
+// types painted whole and for arrows at both ends, painted in halves.
+TEST_F(LineTool, TakingTheRubberBandAwayLeavesNothingOfItOnTheScreen) {
+    const Rect around = {0, 0, 260, 200};
+    for (int32_t type : {0, 3}) {
+        SCOPED_TRACE(type);
+        g_LineType = type;
+        g_PenWidth = 11;
+        Click({20, 20});
+        Click({120, 40});
+        Click({150, 140});
+        Mouse(WM_MOUSEMOVE, {100, 200});
+        SendMessage(main, UM_TOOL_BACKSTEP, 0, 0);
+        DispatchPendingMessages(1000);
+        EXPECT_EQ(PixelsOffTheImage(around), 0) << "back step";
+        Mouse(WM_MOUSEMOVE, {60, 180});
+        SendMessage(main, UM_UNDO, 0, 0);
+        DispatchPendingMessages(1000);
+        EXPECT_EQ(PixelsOffTheImage(around), 0) << "undo";
+        Click({30, 30});
+        Mouse(WM_MOUSEMOVE, {90, 120});
+        SendMessage(g_hDrawArea, UM_TOOL_STEP, 0, 0);
+        DispatchPendingMessages(1000);
+        Mouse(WM_MOUSEMOVE, {90, 120}); // the snapped point drawn, the band moved on
+        SendMessage(main, UM_UNDO, 0, 0);
+        DispatchPendingMessages(1000);
+        EXPECT_EQ(PixelsOffTheImage(around), 0) << "snap";
+        EXPECT_EQ(g_ToolState, 1);
+    }
+    g_LineType = 0;
+}
+
 TEST_F(LineTool, SquareEndsGetRoundCapsOnlyAtJointsAndTheChoiceIsSaved) {
     RectangularEndPointsCmd();
     EXPECT_EQ(g_LineEndsRounded, 0);

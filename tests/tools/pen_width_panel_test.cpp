@@ -3,6 +3,7 @@
 #include "colour/colour_box_area.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
+#include "shell/startup.h"
 #include "shell/ui_string.h"
 #include "tools/pen_state.h"
 #include "tools/pen_width_panel.h"
@@ -10,7 +11,9 @@
 #include "tools/tool_settings.h"
 
 #include "platform/controls.h"
+#include "platform/draw.h"
 #include "platform/msgbox.h"
+#include "platform/paint.h"
 #include "platform/timer.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +158,70 @@ TEST_F(PenWidthPanel, HeldArrowsStepAtOnceThenPerTickAndStopAtTheLimits) {
     SendMessage(g_hFunctionStatusArea, WM_TIMER, 101, 0);
     EXPECT_EQ(g_PenWidthPresets[1], 5);
     SendMessage(g_hFunctionStatusArea, WM_LBUTTONUP, 0, 0);
+}
+
+// Each arrow's ink inside its own cell: the widest row and where it lies, top 0 to bottom 1.
+struct ArrowInk {
+    int headWidth = 0;
+    double headAt = -1;
+    int inkBelowCell = 0;
+};
+
+ArrowInk InkOfArrow(int arrow) {
+    const int tops[9] = {0, 22, 33, 45, 56, 68, 79, 91, 102};
+    int x0 = ScaleX(175), x1 = ScaleX(190), y0 = ScaleY(tops[arrow]);
+    int y1 = arrow < 8 ? ScaleY(tops[arrow + 1]) : ScaleY(tops[arrow] + 11);
+    DcHandle dc = GetWindowDc(g_hFunctionStatusArea);
+    ArrowInk ink;
+    int first = -1, last = -1, widestRow = -1;
+    for (int y = y0; y < y1; ++y) {
+        int width = 0;
+        for (int x = x0; x < x1; ++x) {
+            Colour c = GetPixelColour(dc, x, y);
+            width += ColourRed(c) + ColourGreen(c) + ColourBlue(c) < 300;
+        }
+        if (!width) continue;
+        if (first < 0) first = y;
+        last = y;
+        if (width > ink.headWidth) ink.headWidth = width, widestRow = y;
+    }
+    if (first >= 0 && last > first) ink.headAt = double(widestRow - first) / (last - first);
+    ReleaseWindowDc(g_hFunctionStatusArea, dc);
+    return ink;
+}
+
+TEST_F(PenWidthPanel, EveryArrowShowsItsHeadInItsOwnCellAlsoWhilePressed) {
+    g_hInstance = GetProgramModule(); // the pictures of classes 2 and 3
+    for (Point screen : {Point{1024, 768}, Point{1280, 1024}}) {
+        SCOPED_TRACE(screen.x);
+        // The panes laid out for the screen, as the program lays them out at start-up.
+        SendMessage(g_hDrawArea, UM_COMMAND_END, 0, 0);
+        DestroyMainWithPanes(main);
+        SetUiMetrics(screen.x, screen.y);
+        main = CreateMainWithPanes("PenPanelMain");
+        ASSERT_NE(main, nullptr);
+        g_ToolProc = PencilProc;
+        SendMessage(g_hDrawArea, UM_COMMAND_START, 0, 0);
+        DispatchPendingMessages(1000);
+        for (int pressed : {0, 1, 2}) {
+            g_PenWidthArrowPressed = pressed;
+            InvalidateRect(g_hFunctionStatusArea, nullptr, true);
+            UpdateWindow(g_hFunctionStatusArea);
+            for (int arrow = 1; arrow <= 8; ++arrow) {
+                SCOPED_TRACE(arrow);
+                ArrowInk ink = InkOfArrow(arrow);
+                EXPECT_GE(ink.headWidth, 3);
+                // An up arrow's head is at its top, a down arrow's at its bottom.
+                if (arrow % 2)
+                    EXPECT_LT(ink.headAt, 0.5);
+                else
+                    EXPECT_GT(ink.headAt, 0.5);
+            }
+        }
+    }
+    g_PenWidthArrowPressed = 0;
+    SetUiMetrics(1024, 768);
+    g_hInstance = nullptr;
 }
 
 TEST_F(PenWidthPanel, PlusAndMinusReachTheCheckedPreset) {

@@ -2,6 +2,7 @@
 
 #include "drawarea/rulers.h"
 #include "knit/knit_tension.h"
+#include "shell/ui_painters.h"
 #include "tools/circle_tool.h"
 #include "tools/measure_units.h"
 #include "tools/rect_tool.h"
@@ -116,21 +117,25 @@ TEST_F(ShapeTools, UnitsAndCaptions) {
 
 namespace {
 
-// Pixels of the light grey of old values, their glyph edges blended with the white ground.
-int CountLightGrey(const std::vector<uint8_t>& bits) {
+// Pixels lighter than the panel's ground: what a wipe in another colour leaves of old values
+// (the new text is black, its glyph edges darker than the ground).
+int CountPaleTrace(const std::vector<uint8_t>& bits) {
     int n = 0;
     for (size_t i = 0; i + 2 < bits.size(); i += 3)
-        n +=
-            bits[i] == bits[i + 1] && bits[i + 1] == bits[i + 2] && bits[i] >= 233 && bits[i] < 255;
+        n += bits[i] > ColourBlue(kUiBackground) || bits[i + 1] > ColourGreen(kUiBackground) ||
+             bits[i + 2] > ColourRed(kUiBackground);
     return n;
 }
 
-// The read-out painted on white into a picture, which is read once the context lets it go.
+// The read-out painted on the panel's ground into a picture, which is read once the context
+// lets it go.
 std::vector<uint8_t> PaintedCircleReadout() {
     uint8_t* bits = nullptr;
     BitmapHandle picture = CreateDibSection(256, 140, 24, &bits);
     size_t n = size_t(256 * 3) * 140;
-    std::memset(bits, 255, n);
+    for (size_t i = 0; i + 2 < n; i += 3)
+        bits[i] = ColourBlue(kUiBackground), bits[i + 1] = ColourGreen(kUiBackground),
+        bits[i + 2] = ColourRed(kUiBackground);
     DcHandle dc = CreateMemoryDc(nullptr);
     GdiHandle previous = SelectObject(dc, picture);
     PaintCircleReadout(nullptr, dc, 0, 0, 256, 140);
@@ -141,7 +146,7 @@ std::vector<uint8_t> PaintedCircleReadout() {
     return out;
 }
 
-TEST_F(ShapeTools, AChangedValueLeavesItsOldTextInLightGrey) {
+TEST_F(ShapeTools, AChangedValueLeavesNoTraceOfItsOldText) {
     g_MeasureUnit = 3;
     g_CircleCentre = {100, 100};
     g_CircleRadiusPoint = {110, 100};
@@ -150,7 +155,8 @@ TEST_F(ShapeTools, AChangedValueLeavesItsOldTextInLightGrey) {
     g_CircleRadiusPoint = {188, 100};
     std::vector<uint8_t> changed = PaintedCircleReadout();
     EXPECT_NE(same, changed);
-    EXPECT_GT(CountLightGrey(changed), CountLightGrey(same));
+    EXPECT_EQ(CountPaleTrace(same), 0);
+    EXPECT_EQ(CountPaleTrace(changed), 0);
     g_MeasureUnit = 0;
 }
 

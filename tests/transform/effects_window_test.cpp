@@ -7,7 +7,10 @@
 #include "transform/effects_tool.h"
 
 #include "frame/frame_state.h"
+#include "platform/bitmap.h"
 #include "platform/controls.h"
+#include "platform/draw.h"
+#include "platform/paint.h"
 
 #include <cstring>
 #include <string>
@@ -176,6 +179,61 @@ TEST_F(EffectsWindowTest, AnotherCommandEndingTheEffectKeepsItUndoable) {
     SendMessage(main, UM_UNDO, 0, 0);
     DispatchPendingMessages(1000);
     EXPECT_EQ(ImageCopy(), before);
+}
+
+// Dark pixels, the label's or a caption's ink, within a rectangle of a device context.
+int DarkPixels(DcHandle dc, const Rect& r) {
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            Colour c = GetPixelColour(dc, x, y);
+            dark += ColourRed(c) < 100 && ColourGreen(c) < 100 && ColourBlue(c) < 100;
+        }
+    return dark;
+}
+
+// Each popup shows its label left of the value and a caption on each of its buttons.
+TEST_F(EffectsWindowTest, EveryPopupShowsItsLabelAndItsButtonCaptions) {
+    struct Case {
+        WindowProc tool;
+        const char* popupClass;
+        Rect label; // where the label's text lies
+        int firstButton;
+    };
+    for (const Case& c : {Case{EmbossProc, "EmbossDialog", {30, 10, 100, 30}, 101},
+                          Case{MosaicProc, "MosaicDialog", {30, 10, 100, 30}, 101},
+                          Case{PosterizeProc, "PosterizeDialog", {10, 10, 65, 30}, 102}}) {
+        SCOPED_TRACE(c.popupClass);
+        WindowHandle popup = Open(c.tool, c.popupClass);
+        ASSERT_NE(popup, nullptr);
+        InvalidateRect(popup, nullptr, true);
+        UpdateWindow(popup);
+        DcHandle dc = GetWindowDc(popup);
+        EXPECT_GT(DarkPixels(dc, c.label), 10);
+        ReleaseWindowDc(popup, dc);
+        for (int id = c.firstButton; id < c.firstButton + 3; ++id) {
+            SCOPED_TRACE(id);
+            constexpr Rect kButton = {0, 0, 60, 20};
+            uint8_t* bits = nullptr;
+            BitmapHandle surface = CreateDibSection(kButton.right, kButton.bottom, 24, &bits);
+            DcHandle memory = CreateMemoryDc(nullptr);
+            GdiHandle previous = SelectObject(memory, surface);
+            DrawItemInfo item;
+            item.controlType = ODT_BUTTON;
+            item.controlId = id;
+            item.control = FindChildById(popup, id);
+            item.dc = memory;
+            item.rect = kButton;
+            SendMessage(popup, WM_DRAWITEM, WPARAM(id), LPARAM(&item));
+            // Inside the button's edges only the caption is dark.
+            EXPECT_GT(DarkPixels(memory, {2, 2, kButton.right - 2, kButton.bottom - 2}), 10);
+            SelectObject(memory, previous);
+            DeleteDc(memory);
+            DeleteObject(surface);
+        }
+        SendMessage(g_hDrawArea, UM_COMMAND_END, 0, 0);
+        DispatchPendingMessages(1000);
+    }
 }
 
 } // namespace

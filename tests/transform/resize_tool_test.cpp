@@ -135,6 +135,28 @@ TEST_F(ResizeToolTest, ButtonAnchorAndClickWriteTheCopyAsOneUndoStep) {
     EXPECT_EQ(ImageCopy(), before);
 }
 
+// Ctrl+Z while the tool runs, before Drag Side(s) and before this command wrote anything,
+// takes the image and the frame back to the current undo level: the last edit goes.
+TEST_F(ResizeToolTest, CtrlZBeforeDragSidesTakesTheImageBackFromTheUndoLevel) {
+    std::vector<uint8_t> before = ImageCopy();
+    StartWithAnchor({50, 50});
+    Mouse(WM_MOUSEMOVE, {60, 80});
+    Mouse(WM_MOUSEMOVE, {69, 80});
+    Click({69, 80});
+    ASSERT_NE(ImageCopy(), before);
+    ASSERT_EQ(g_FrameRect, (Rect{50, 50, 70, 70}));
+    for (int state : {1, 2}) {
+        SCOPED_TRACE(state);
+        if (state == 1) PressResizeButton();
+        if (state == 2) StartWithAnchor({100, 100});
+        ASSERT_EQ(g_ToolState, state);
+        SendMessage(g_hMainWindow, UM_UNDO, 0, 0);
+        EXPECT_EQ(ImageCopy(), before);
+        EXPECT_EQ(g_FrameRect, frame);
+        PressEsc();
+    }
+}
+
 TEST_F(ResizeToolTest, ClicksWithoutATargetOrOutsideTheImageAreIgnored) {
     std::vector<uint8_t> before = ImageCopy();
     PressResizeButton();
@@ -144,7 +166,7 @@ TEST_F(ResizeToolTest, ClicksWithoutATargetOrOutsideTheImageAreIgnored) {
     ASSERT_EQ(g_ToolState, 2);
     Mouse(WM_LBUTTONDOWN, {60, 60}, MK_LBUTTON); // no move yet: no target
     EXPECT_EQ(g_ToolState, 2);
-    // Ctrl+Z before anything was written leaves the previous edit alone.
+    // Ctrl+Z with nothing written before changes nothing.
     EXPECT_EQ(SendMessage(g_hDrawArea, UM_UNDO, 0, 0), 0);
     EXPECT_EQ(ImageCopy(), before);
     PressEsc();

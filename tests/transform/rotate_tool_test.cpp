@@ -1,16 +1,20 @@
 // The Rotate command through the main window: its button, its three clicks, its panels, its
 // sub-commands and its keys.
 #include "../drawarea/fixture.h"
+#include "../layout/layout_check.h"
 #include "../tools/tools_window_fixture.h"
 
 #include "frame/frame_state.h"
 #include "shell/command_area.h"
 #include "shell/function_status_area.h"
 #include "shell/startup.h"
+#include "shell/ui_metrics.h"
 #include "transform/rotate_geometry.h"
 #include "transform/rotate_tool.h"
 
 #include "platform/controls.h"
+#include "platform/draw.h"
+#include "platform/font.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
 
@@ -113,6 +117,81 @@ TEST_F(RotateToolTest, ThreeClicksFromTheButtonRotateTheCopyAndOneUndoTakesItBac
     DispatchPendingMessages(1000);
     EXPECT_EQ(ImageCopy(), before);
     EXPECT_EQ(g_FrameRect, frame);
+}
+
+// Whether a field's whole text fits inside it in the field's font.
+bool TextFitsField(WindowHandle field) {
+    char text[32] = {};
+    GetWindowText(field, text, sizeof text);
+    Rect client;
+    GetClientRect(field, &client);
+    DcHandle dc = GetWindowDc(g_hFunctionStatusArea);
+    GdiHandle previous = SelectObject(dc, g_hUiFont);
+    Size extent = {0, 0};
+    EXPECT_TRUE(GetTextExtent(dc, text, int(std::strlen(text)), &extent));
+    SelectObject(dc, previous);
+    ReleaseWindowDc(g_hFunctionStatusArea, dc);
+    return extent.cx > 0 && extent.cx + 4 <= client.right;
+}
+
+// After a visible turn both fields show their whole angle, clockwise in 102 and the rest of
+// the circle in 101, on the screen sizes of both layouts.
+TEST_F(RotateToolTest, TheAngleFieldsShowTheWholeAngle) {
+    for (Point screen : {Point{1024, 768}, Point{1280, 1024}}) {
+        SCOPED_TRACE(screen.x);
+        DestroyMainWithPanes(main);
+        SetUiMetrics(screen.x, screen.y);
+        DeleteMainUiFont();
+        CreateMainUiFont();
+        main = CreateMainWithPanes("LineToolMain");
+        ASSERT_NE(main, nullptr);
+        g_ZoomLevel = 1;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
+        DispatchPendingMessages(1000);
+        PressRotateButton();
+        Move({100, 100});
+        LeftClick({100, 100});
+        ASSERT_EQ(g_ToolState, 2);
+        Move({145, 79}); // about 65 degrees clockwise from straight up
+        double clockwise = std::stod(Field(102)), rest = std::stod(Field(101));
+        EXPECT_NEAR(clockwise, Degrees(), 0.01);
+        EXPECT_GT(clockwise, 60);
+        EXPECT_LT(clockwise, 70);
+        EXPECT_NEAR(clockwise + rest, 360, 0.011);
+        for (int id : {101, 102})
+            EXPECT_TRUE(TextFitsField(FindChildById(g_hFunctionStatusArea, id))) << id;
+        Move({100, 150}); // 180 degrees: the widest values
+        for (int id : {101, 102})
+            EXPECT_TRUE(TextFitsField(FindChildById(g_hFunctionStatusArea, id))) << id;
+        SendMessage(main, UM_COMMAND_END, 0, 0);
+        DispatchPendingMessages(1000);
+    }
+    DeleteMainUiFont();
+}
+
+// An angle of three digits shows whole in both fields ("300.xx" was "0.xx" at 25 units).
+TEST_F(RotateToolTest, TheAngleFieldsShowThreeDigitAnglesWhole) {
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 1024}}) {
+        SetUiMetrics(width, height);
+        CreateMainUiFont();
+        PressRotateButton();
+        Move({100, 100});
+        LeftClick({100, 100});
+        Move({143, 74}); // about 59 degrees clockwise, 301 anticlockwise
+        EXPECT_EQ(Field(101).size(), 6u) << Field(101);
+        for (int id : {101, 102}) {
+            std::string why;
+            EXPECT_TRUE(layout::EditShowsWhole(FindChildById(g_hFunctionStatusArea, id), &why))
+                << why << " at " << width;
+        }
+        Rect a, c;
+        GetWindowRect(FindChildById(g_hFunctionStatusArea, 101), &a);
+        GetWindowRect(FindChildById(g_hFunctionStatusArea, 102), &c);
+        EXPECT_LE(a.right, c.left) << width;
+        SendMessage(main, UM_COMMAND_END, 0, 0);
+        DeleteMainUiFont();
+    }
+    SetUiMetrics(1024, 768);
 }
 
 TEST_F(RotateToolTest, WithoutAFrameItSaysSoAndEnds) {

@@ -12,10 +12,13 @@
 #include "weave/weave_card.h"
 #include "weave/weave_structure_file.h"
 #include "weave/weave_structure_library.h"
+#include "weave/weave_structure_window.h"
+#include "weave/weave_windows.h"
 
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "platform/imaging.h"
+#include "platform/test_input.h"
 
 #include <cstring>
 #include <filesystem>
@@ -175,6 +178,40 @@ TEST_F(CreateStructureTest, SaveWritesTheSelectionToTheLibraryUnderTheBareName) 
     EXPECT_EQ(Cell(21, 30), 2);
     EXPECT_EQ(Cell(22, 31), 2);
     EXPECT_EQ(Cell(20, 31), 1);
+}
+
+TEST_F(CreateStructureTest, SaveOnAFreshInstallMakesTheLibraryFolderAndListsTheFileOnce) {
+    ASSERT_FALSE(std::filesystem::exists(root + "weave"));
+    Mouse(WM_LBUTTONDOWN, CellPoint(1, 0));
+    Select(CellPoint(0, 0), CellPoint(3, 1));
+    int boxes = s_boxesAnswered;
+    ActOnNextDialog([&](WindowHandle dialog) {
+        SetDialogItemText(dialog, 1152, "twill22");
+        // A refusal opens a box inside the OK; answered, the dialog is cancelled.
+        AnswerNextBox();
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        if (s_boxesAnswered != boxes) SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    WindowHandle save = GetDialogItem(editor, 112);
+    ASSERT_NE(save, nullptr);
+    Rect r;
+    GetClientRect(save, &r);
+    ASSERT_TRUE(TestClick(save, Centre(r)));
+    Pump();
+    Pump(); // the answer left waiting finds no box
+    EXPECT_EQ(s_boxesAnswered, boxes) << "no box refused the name";
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "weave/twill22"));
+    SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
+    Click(Centre(WeavingCard[9].rect));
+    ASSERT_NE(g_hWeaveStructureWindow, nullptr);
+    WindowHandle list = GetDialogItem(g_hWeaveStructureWindow, kStructureListId);
+    int listed = 0;
+    for (LRESULT i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+        char text[64] = {};
+        SendMessage(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        listed += std::strcmp(text, "twill22") == 0;
+    }
+    EXPECT_EQ(listed, 1);
 }
 
 TEST_F(CreateStructureTest, SaveAndApplyWithoutASelectionSayWhy) {

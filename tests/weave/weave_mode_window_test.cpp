@@ -5,6 +5,7 @@
 #include "weave_design.h"
 #include "weave_window_fixture.h"
 
+#include "colour/colour_box_area.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/overlay.h"
 #include "drawarea/rulers.h"
@@ -18,23 +19,31 @@
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
+#include "shell/user_settings.h"
 #include "shell/view_toggles.h"
 #include "shell/work_mode_switch.h"
 #include "weave/weave_card.h"
+#include "weave/weave_density_dialogs.h"
 #include "weave/weave_document.h"
 #include "weave/weave_render.h"
 #include "weave/weave_windows.h"
 
 #include "platform/draw.h"
+#include "platform/font.h"
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/module.h"
 #include "platform/paint.h"
+#include "platform/test_input.h"
 #include "platform/window.h"
+
+#include "../platform_files/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,17 +83,44 @@ void ExpectWindowsAsTheTableSays() {
         {g_hVerticalWeaveDummyRuler, at(0, o + d, d, h - o - d)},
         {g_hVerticalWeaveDragRuler, at(d, o + d, g, h - o - d)},
         {g_hVerticalWeavePourRuler, at(d + g, o + d, s, h - o - d)},
+        {g_hHorizontalWeaveButton, at(o, 0, d, d)},
+        {g_hVerticalWeaveButton, at(0, o, d, d)},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         ASSERT_NE(expected[i].window, nullptr) << i;
         EXPECT_TRUE(PlaceOf(expected[i].window) == expected[i].place) << "window " << i;
     }
-    // Each "X" button sits at the start of its dummy ruler.
-    Rect hb = PlaceOf(g_hHorizontalWeaveButton), vb = PlaceOf(g_hVerticalWeaveButton);
-    EXPECT_EQ(hb.left, p.left + o);
-    EXPECT_EQ(hb.top, p.top);
-    EXPECT_EQ(vb.left, p.left);
-    EXPECT_EQ(vb.top, p.top + o);
+    // Nothing covers an "X" button: a click anywhere on it reaches it.
+    for (WindowHandle button : {g_hHorizontalWeaveButton, g_hVerticalWeaveButton}) {
+        Rect r;
+        GetWindowRect(button, &r);
+        for (Point corner : {Point{r.left, r.top}, Point{r.right - 1, r.bottom - 1}}) {
+            WindowHandle hit = WindowFromPoint(corner);
+            EXPECT_TRUE(hit == button || IsChild(button, hit)) << corner.x << "," << corner.y;
+        }
+    }
+}
+
+// WeaveStatus covers the panel area for as long as Weaving lasts: its fields are what the
+// designer sees and clicks there.
+TEST_F(WeaveModeTest, TheWeaveStatusWindowLiesOverThePanelArea) {
+    EnterWeaving();
+    ASSERT_NE(g_hWeaveStatus, nullptr);
+    Rect r;
+    GetWindowRect(g_hWeaveStatus, &r);
+    for (Point p :
+         {Point{r.left + 2, r.top + 2}, Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2},
+          Point{r.right - 3, r.bottom - 3}}) {
+        WindowHandle hit = WindowFromPoint(p);
+        EXPECT_TRUE(hit == g_hWeaveStatus || IsChild(g_hWeaveStatus, hit)) << p.x << "," << p.y;
+    }
+    // A command of the mode and its end leave it on top.
+    Click(Centre(WeavingCard[3].rect));
+    SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
+    Pump();
+    Point middle = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    WindowHandle hit = WindowFromPoint(middle);
+    EXPECT_TRUE(hit == g_hWeaveStatus || IsChild(g_hWeaveStatus, hit));
 }
 
 TEST_F(WeaveModeTest, CardTwoOpensWeavingWithItsCardBlackClothAndSideWindows) {
@@ -192,6 +228,48 @@ TEST_F(WeaveModeTest, LeavingShowsThePictureAndEnteringAgainKeepsTheDesign) {
     EXPECT_EQ(g_WeaveDocument.clothWidth, 15);
 }
 
+// Every pixel the window's surface holds, row by row.
+std::vector<Colour> SurfaceOf(WindowHandle window) {
+    Rect r;
+    GetClientRect(window, &r);
+    std::vector<Colour> pixels;
+    DcHandle dc = GetWindowDc(window);
+    for (int32_t y = 0; y < r.bottom; ++y)
+        for (int32_t x = 0; x < r.right; ++x)
+            pixels.push_back(GetPixelColour(dc, x, y));
+    ReleaseWindowDc(window, dc);
+    return pixels;
+}
+
+std::vector<Colour> RepaintedSurfaceOf(WindowHandle window) {
+    InvalidateRect(window, nullptr, true);
+    UpdateWindow(window);
+    return SurfaceOf(window);
+}
+
+TEST_F(WeaveModeTest, ReturnToDrawingAreaPutsTheNormalColourBoxButtonsBack) {
+    TempFolder program;
+    std::string programBefore = g_ProgramDir;
+    SetProgramDir((program.path.string() + "/").c_str());
+    g_UserName = "Tester";
+    ASSERT_TRUE(MakeUserFolder(g_UserName));
+    ASSERT_NE(CreateColourBoxArea(main, 0, 300, 300, 504), nullptr);
+    Pump();
+    EnterWeaving();
+    Pump();
+    std::vector<Colour> weaving = SurfaceOf(g_hColourBoxArea);
+    ASSERT_TRUE(TestClick(g_hCommandArea, Centre(WeavingCard[6].rect)));
+    Pump();
+    ASSERT_EQ(g_WorkMode, 0);
+    Pump();
+    std::vector<Colour> left = SurfaceOf(g_hColourBoxArea);
+    EXPECT_NE(left, weaving) << "the weaving buttons are gone";
+    EXPECT_TRUE(left == RepaintedSurfaceOf(g_hColourBoxArea)) << "as a fresh paint shows it";
+    DestroyWindow(g_hColourBoxArea);
+    g_UserName = kDefaultUserName;
+    g_ProgramDir = programBefore;
+}
+
 TEST_F(WeaveModeTest, EachToolOfTheWeavingCardStartsAndEndsBackInWeaving) {
     EnterWeaving();
     for (CommandRecord& r : WeavingCard) {
@@ -225,6 +303,69 @@ TEST_F(WeaveModeTest, ThePrintKeyStartsResize) {
     DispatchPendingMessages(1000);
     EXPECT_EQ(g_WeaveDocument.warpBands[0].yarns, 20);
     EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
+}
+
+TEST_F(WeaveModeTest, UndoAfterAResizeRepaintsEveryRuler) {
+    g_RulersOn = 1;
+    SendMessage(g_hDrawAreaPane, UM_RULERS_CREATE, 0, 0);
+    EnterWeaving();
+    SetPlaid();
+    Redraw();
+    Pump();
+    const std::pair<const char*, WindowHandle> rulers[] = {
+        {"horizontal", g_hHorizontalRuler},           {"vertical", g_hVerticalRuler},
+        {"warp dummy", g_hHorizontalWeaveDummyRuler}, {"weft dummy", g_hVerticalWeaveDummyRuler},
+        {"warp drag", g_hHorizontalWeaveDragRuler},   {"weft drag", g_hVerticalWeaveDragRuler},
+        {"warp pour", g_hHorizontalWeavePourRuler},   {"weft pour", g_hVerticalWeavePourRuler},
+    };
+    std::vector<std::vector<Colour>> before;
+    for (auto [name, ruler] : rulers) {
+        ASSERT_NE(ruler, nullptr) << name;
+        before.push_back(SurfaceOf(ruler));
+    }
+    Click(Centre(WeavingCard[kWeaveResizePosition].rect), [] { SetNextDialogEdit(10055, "200"); });
+    ASSERT_EQ(g_WeaveDocument.warpBands[0].yarns, 20);
+    Click(Centre(g_CommandAreaLayout.undoButton));
+    ASSERT_EQ(g_WeaveDocument.warpBands[0].yarns, 10);
+    for (size_t i = 0; i < std::size(rulers); ++i) {
+        std::vector<Colour> shown = SurfaceOf(rulers[i].second);
+        EXPECT_TRUE(shown == before[i]) << rulers[i].first << " as before the resize";
+        EXPECT_TRUE(shown == RepaintedSurfaceOf(rulers[i].second)) << rulers[i].first;
+    }
+    g_RulersOn = 0;
+}
+
+// The text a static or button shows fits the control in its own font.
+void ExpectTextFits(WindowHandle dialog, int id) {
+    WindowHandle control = GetDialogItem(dialog, id);
+    ASSERT_NE(control, nullptr) << id;
+    char text[256];
+    GetWindowText(control, text, sizeof text);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle previous = SelectObject(dc, FontHandle(SendMessage(control, WM_GETFONT, 0, 0)));
+    Size extent;
+    GetTextExtent(dc, text, int(std::strlen(text)), &extent);
+    SelectObject(dc, previous);
+    DeleteDc(dc);
+    Rect r;
+    GetClientRect(control, &r);
+    int frame = id == 1093 ? 4 : 0; // a push button's frame
+    EXPECT_LE(extent.cx + frame, r.right) << text;
+}
+
+TEST_F(WeaveModeTest, TheDensityUnitShowsWholeInBothUnits) {
+    EnterWeaving();
+    for (int perCm : {0, 1}) {
+        g_DensityPerCm = perCm;
+        Click(Centre(WeavingCard[4].rect), [] {
+            ActOnNextDialog([](WindowHandle dialog) {
+                for (int id : {1091, 1092, 1093})
+                    ExpectTextFits(dialog, id);
+                SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+            });
+        });
+    }
+    g_DensityPerCm = 0;
 }
 
 TEST_F(WeaveModeTest, TheWholeImageFillFollowsTheRuleAndSavesEachRowForUndo) {

@@ -16,7 +16,8 @@
 // whose inner area differs from a command card button's).
 // Statements, in units of 0..100 across and down the picture:
 //   line x1 y1 x2 y2 | arrow x1 y1 x2 y2 | dots x1 y1 x2 y2 | rect x y w h | fill x y w h
-//   circle cx cy r | disc cx cy r | curve x1 y1 cx cy x2 y2 | colour <name>
+//   circle cx cy r | disc cx cy r | oval x y w h | solidoval x y w h
+//   curve x1 y1 cx cy x2 y2 | colour <name>
 //   text x y h "<text>" (centred on x, top at y, h high) | label "<line>"... (fitted)
 #include <QFile>
 #include <QFont>
@@ -96,8 +97,9 @@ QStringList SplitWords(const QString& text, const QString& where) {
 
 Statement ParseStatement(const QString& text, const QString& where) {
     static const std::map<QString, int> counts = {
-        {"line", 4}, {"arrow", 4}, {"dots", 4}, {"rect", 4},  {"fill", 4},  {"circle", 3},
-        {"disc", 3}, {"curve", 6}, {"text", 3}, {"label", 0}, {"colour", 0}};
+        {"line", 4},   {"arrow", 4}, {"dots", 4},  {"rect", 4},      {"fill", 4},
+        {"circle", 3}, {"disc", 3},  {"oval", 4},  {"solidoval", 4}, {"curve", 6},
+        {"text", 3},   {"label", 0}, {"colour", 0}};
     QStringList words = SplitWords(text, where);
     if (words.isEmpty()) Fail(where, "empty statement");
     Statement s;
@@ -332,6 +334,11 @@ void DrawStatement(Canvas* c, const Statement& s) {
     QRectF rect(c->At(n[0], n[1]), QSizeF(c->Across(n[2]), c->Down(n[3])));
     if (s.verb == "rect") return p->drawRect(rect);
     if (s.verb == "fill") return p->fillRect(rect, c->ink);
+    if (s.verb == "oval" || s.verb == "solidoval") {
+        if (s.verb == "solidoval") p->setBrush(c->ink);
+        p->drawEllipse(rect);
+        return p->setBrush(Qt::NoBrush);
+    }
     if (s.verb == "circle" || s.verb == "disc") {
         QPointF centre = c->At(n[0], n[1]);
         qreal r = std::min(c->Across(n[2]), c->Down(n[2]));

@@ -62,6 +62,20 @@ typedef int (*ImagingRowCallback)(void* user, int32_t rows, int32_t height);
 int LoadImageBgr24(const char* path, ImageBuffer* image, ImagingRowCallback callback = nullptr,
                    void* user = nullptr);
 
+// The same, and what the kit knew of the file before decoding it: the first picture's width,
+// height and format once its header was read (all 0 when the kit does not know the file,
+// which the caller's own readers may then try). The file is read once.
+int LoadImageFileBgr24(const char* path, ImageBuffer* image, ImageFileInfo* known,
+                       ImagingRowCallback callback = nullptr, void* user = nullptr);
+
+// The sides and pixel count the kit reads at most, the system's policy included.
+struct ImagingLimits {
+    int64_t maxWidth = 0;
+    int64_t maxHeight = 0;
+    int64_t maxPixels = 0;
+};
+ImagingLimits GetImagingLimits();
+
 // The same for a picture wanted before ImageMagick has started (the splash's): a packed 24-bit
 // PCX is read by the kit's own decoder, any other file, or one it refuses, by LoadImageBgr24.
 int LoadEarlyPictureBgr24(const char* path, ImageBuffer* image);

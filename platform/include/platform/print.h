@@ -12,7 +12,10 @@
 // Printer contexts. `printerName` null: the system's default printer. Null when there
 // is no such printer, or the PDF file cannot be written.
 DcHandle CreatePrinterDc(const char* printerName, bool landscape);
-DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape);
+// A PDF page of pageWidth x pageHeight inches as a portrait sheet (0 x 0: the toolkit's
+// default paper), turned by landscape.
+DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape,
+                            double pageWidth = 0, double pageHeight = 0);
 // Ends an open job first (as an abort). False for a context that is not a printer's.
 bool DeletePrinterDc(DcHandle printer);
 bool IsPrinterDc(DcHandle dc);
@@ -66,10 +69,16 @@ struct PrintRequest {
     int minPage = 1;
     int maxPage = 1;
     bool landscape = false; // in and out
-    // When set, the dialog's first printer is this PDF file at pdfDotsPerInch, chosen
-    // unless the user picks another (tests, and "print to file").
+    // The dialog always offers a PDF file at pdfDotsPerInch on pages of pdfPageWidth x
+    // pdfPageHeight inches (0 x 0: the toolkit's default paper), so that a PDF can be made
+    // without a printer. When pdfPath is set, that file is the first entry, chosen unless
+    // the user picks another; without it the entry comes after the printers and OK asks for
+    // the file's name, suggesting pdfSuggestedPath.
     const char* pdfPath = nullptr;
+    const char* pdfSuggestedPath = nullptr;
     int pdfDotsPerInch = 300;
+    double pdfPageWidth = 0;
+    double pdfPageHeight = 0;
     ModuleHandle templateModule = nullptr;
     int templateId = 0; // used when templateName is null
     const char* templateName = nullptr;

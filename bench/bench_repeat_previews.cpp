@@ -1,0 +1,170 @@
+// The Repeat previews per mouse move over a 1280 x 1024 Drawing Area on the default image, at fit
+// and 1:1: regular, half-drop and shift, each against one full refresh of the Drawing Area at the
+// same zoom; and the half-drop and shift commits over the whole image against two copies of its
+// bytes (read and write).
+#include "bench_ratio.h"
+#include "drawarea/draw_area.h"
+#include "drawarea/draw_area_window.h"
+#include "drawarea/image_buffers.h"
+#include "drawarea/refresh.h"
+#include "drawarea/tool_preview.h"
+#include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
+#include "frame/frame_state.h"
+#include "repeat/repeat_tool.h"
+#include "shell/ui_metrics.h"
+
+#include "platform/app.h"
+#include "platform/window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kClientWidth = 1280, kClientHeight = 1024;
+constexpr Rect kTile = {400, 300, 700, 500};
+
+WindowHandle s_View = nullptr;
+
+LRESULT ViewParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// An elliptic shape in the tile, so that the rule's frame-plane test matters.
+void ShapeTile() {
+    std::memset(g_FramePlane, 0, ImagePixelCount());
+    double cx = (kTile.left + kTile.right) / 2.0, cy = (kTile.top + kTile.bottom) / 2.0;
+    for (int32_t y = kTile.top; y < kTile.bottom; ++y)
+        for (int32_t x = kTile.left; x < kTile.right; ++x) {
+            double dx = (x - cx) / 150.0, dy = (y - cy) / 100.0;
+            if (dx * dx + dy * dy <= 1.0) g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
+        }
+    g_FrameRect = kTile;
+}
+
+// The default image with some structure, and the Drawing Area over it.
+void OpenView() {
+    if (s_View) return;
+    SetUiMetrics(1024, 768);
+    SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
+    SetUndoCountSetting(1);
+    AllocImageBuffers();
+    AllocFramePlane();
+    AllocUndoLevels();
+    for (size_t i = 0; i < ImagePixelCount() * kBytesPerPixel; ++i)
+        g_ImageBits[i] = uint8_t(i * 7 % 251);
+    FillRepeatSubCommands(RepeatSubCommands);
+    WindowClass cls;
+    cls.name = "RepeatPreviewBenchParent";
+    cls.proc = ViewParentProc;
+    RegisterWindowClass(cls);
+    WindowParams p;
+    p.className = cls.name;
+    p.style = WS_POPUP | WS_VISIBLE;
+    p.width = kClientWidth, p.height = kClientHeight;
+    WindowHandle parent = CreateWindow(p);
+    s_View = CreateDrawArea(parent, 0, 0, kClientWidth, kClientHeight);
+    ShapeTile();
+}
+
+// The zoom level's view; answers the image rectangle it shows, inclusive.
+Rect SetZoom(int32_t level) {
+    g_WorkMode = 0;
+    g_GridState = 0;
+    g_ZoomLevel = level;
+    g_VisibleRect = GetVisibleImageRect(s_View, 0, 0);
+    const Rect& v = g_VisibleRect;
+    return {v.left, v.top, v.right - 1, v.bottom - 1};
+}
+
+// 0 regular, 1 shift, 2 half drop, at 30 % of the tile's side.
+void SetMode(int mode) {
+    RepeatSubCommands[kReptShift].state = mode == 1;
+    RepeatSubCommands[kReptHalfDrop].state = mode == 2;
+    g_RepeatShiftPercent = g_RepeatDropPercent = 30.0;
+    UpdateDropShiftValue();
+}
+
+// range(0): the zoom level (0 fit, 1 for 1:1); range(1): the mode.
+void BM_RepeatPreviewMove(benchmark::State& state) {
+    OpenView();
+    Rect r = SetZoom(int32_t(state.range(0)));
+    int mode = int(state.range(1));
+    SetMode(mode);
+    for (auto _ : state) {
+        if (mode == 0) {
+            DrawRepeat(s_View, r);
+        } else {
+            DrawDropRepeat(s_View, r.left, r.top, r.right, r.bottom);
+        }
+        benchmark::DoNotOptimize(g_ToolPreviewBuffer.bits);
+    }
+    SetMode(0);
+}
+BENCHMARK(BM_RepeatPreviewMove)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_RefreshFullViewReference(benchmark::State& state) {
+    OpenView();
+    SetZoom(int32_t(state.range(0)));
+    for (auto _ : state)
+        RefreshImageRect(s_View, g_VisibleRect);
+}
+BENCHMARK(BM_RefreshFullViewReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// range(0): the mode, shift or half drop.
+void BM_DropShiftCommit(benchmark::State& state) {
+    OpenView();
+    SetMode(int(state.range(0)));
+    // The first commit pays for the undo copy's fresh pages.
+    CommitDropRepeat(0, 0, g_ImageWidth - 1, g_ImageHeight - 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShapeTile();
+        state.ResumeTiming();
+        CommitDropRepeat(0, 0, g_ImageWidth - 1, g_ImageHeight - 1);
+        benchmark::DoNotOptimize(g_ImageBits);
+    }
+    SetMode(0);
+    ShapeTile();
+}
+BENCHMARK(BM_DropShiftCommit)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_CommitTwoCopiesReference(benchmark::State& state) {
+    size_t bytes = size_t(kDefaultImageWidth) * kDefaultImageHeight * 3;
+    std::vector<uint8_t> a(bytes, 1), b(bytes), c(bytes);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), bytes);
+        std::memcpy(c.data(), b.data(), bytes);
+        benchmark::DoNotOptimize(c.data());
+    }
+}
+BENCHMARK(BM_CommitTwoCopiesReference)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!PlatformInit(argc, argv)) return 1;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const char* level : {"0", "1"})
+        for (const char* mode : {"0", "1", "2"})
+            pairs.push_back({std::string("BM_RepeatPreviewMove/") + level + "/" + mode,
+                             std::string("BM_RefreshFullViewReference/") + level});
+    pairs.push_back({"BM_DropShiftCommit/1", "BM_CommitTwoCopiesReference"});
+    pairs.push_back({"BM_DropShiftCommit/2", "BM_CommitTwoCopiesReference"});
+    RunWithRatios(pairs);
+    benchmark::Shutdown();
+    PlatformShutdown();
+    return 0;
+}

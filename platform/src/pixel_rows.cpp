@@ -1,0 +1,270 @@
+// The pixel-row kernels. The AVX2 forms carry their instruction set in a target attribute, so
+// the program itself keeps the baseline and runs anywhere; the one processor check is here.
+#include "platform/pixel_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// Sixteen pixels of the colour, so that long runs go out in whole-pattern copies.
+constexpr size_t kPatternPixels = 16;
+
+void Fill24Plain(uint8_t* dst, size_t count, uint32_t colour) {
+    uint8_t pattern[kPatternPixels * 3];
+    for (size_t i = 0; i < kPatternPixels; ++i)
+        std::memcpy(pattern + 3 * i, &colour, 3);
+    size_t bytes = count * 3, at = 0;
+    for (; at + sizeof pattern <= bytes; at += sizeof pattern)
+        std::memcpy(dst + at, pattern, sizeof pattern);
+    std::memcpy(dst + at, pattern, bytes - at);
+}
+
+void CopyPlain(uint8_t* dst, const uint8_t* src, size_t bytes) {
+    if (bytes) std::memcpy(dst, src, bytes);
+}
+
+void CopyMarked24Plain(uint8_t* dst, const uint8_t* src, const uint8_t* plane, uint8_t bits,
+                       size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (plane[i] & bits) std::memcpy(dst + 3 * i, src + 3 * i, 3);
+}
+
+void CopySelectedPlain(uint32_t* __restrict dst, const uint32_t* __restrict src,
+                       const uint32_t* __restrict select, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        dst[i] = (src[i] & select[i]) | (dst[i] & ~select[i]);
+}
+
+void BlendPlain(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t bytes, int32_t weight) {
+    const uint32_t wa = uint32_t(100 - weight), wb = uint32_t(weight);
+    for (size_t i = 0; i < bytes; ++i)
+        out[i] = uint8_t((a[i] * wa + b[i] * wb) / 100u);
+}
+
+void Gather24Plain(uint8_t* dst, const uint8_t* src, const int32_t* offsets, size_t count) {
+    for (size_t i = 0; i < count; ++i, dst += 3)
+        std::memcpy(dst, src + offsets[i], 3);
+}
+
+void Spread24Plain(uint32_t* dst, const uint8_t* src, size_t count, uint32_t high) {
+    for (size_t i = 0; i < count; ++i, src += 3)
+        dst[i] = high | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
+}
+
+void Pack24Plain(uint8_t* dst, const uint32_t* src, size_t count) {
+    for (size_t i = 0; i < count; ++i, dst += 3) {
+        dst[0] = uint8_t(src[i]);
+        dst[1] = uint8_t(src[i] >> 8);
+        dst[2] = uint8_t(src[i] >> 16);
+    }
+}
+
+// Eight marks a step, then one by one.
+size_t FindMarkedPlain(const uint8_t* marks, size_t count, uint8_t bits) {
+    const uint64_t bits8 = bits * 0x0101010101010101ull;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, marks + i, 8);
+        if (word & bits8) break;
+    }
+    while (i < count && !(marks[i] & bits))
+        ++i;
+    return i;
+}
+
+void ShadePlain(uint8_t* dst, const uint8_t* src, size_t bytes, const uint8_t table[256]) {
+    for (size_t i = 0; i < bytes; ++i)
+        dst[i] = table[src[i]];
+}
+
+constexpr PixelRowKernels kPlain = {
+    "plain",       Fill24Plain,   CopyPlain,   CopyMarked24Plain, CopySelectedPlain, BlendPlain,
+    Gather24Plain, Spread24Plain, Pack24Plain, FindMarkedPlain,   ShadePlain};
+
+#if defined(__x86_64__)
+#define ATELIER_AVX2 __attribute__((target("avx2")))
+
+ATELIER_AVX2 inline __m256i Load(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+ATELIER_AVX2 inline void Store(void* p, __m256i v) {
+    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+}
+
+// Thirty-two pixels (96 bytes, three stores) a step.
+ATELIER_AVX2 void Fill24Avx2(uint8_t* dst, size_t count, uint32_t colour) {
+    uint8_t pattern[96];
+    for (size_t i = 0; i < 32; ++i)
+        std::memcpy(pattern + 3 * i, &colour, 3);
+    const __m256i p0 = Load(pattern), p1 = Load(pattern + 32), p2 = Load(pattern + 64);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32, dst += 96) {
+        Store(dst, p0);
+        Store(dst + 32, p1);
+        Store(dst + 64, p2);
+    }
+    std::memcpy(dst, pattern, 3 * (count - i));
+}
+
+// Shorter copies stay cached: their stores cost less than the fence.
+constexpr size_t kStreamedBytes = 4096;
+
+ATELIER_AVX2 void CopyAvx2(uint8_t* dst, const uint8_t* src, size_t bytes) {
+    if (bytes < kStreamedBytes) return CopyPlain(dst, src, bytes);
+    size_t head = (32 - (reinterpret_cast<uintptr_t>(dst) & 31)) & 31;
+    std::memcpy(dst, src, head);
+    size_t i = head;
+    for (; i + 32 <= bytes; i += 32)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), Load(src + i));
+    std::memcpy(dst + i, src + i, bytes - i);
+    _mm_sfence();
+}
+
+// Bit i set where marks[i] has one of `bits`.
+ATELIER_AVX2 inline uint32_t MarkedLanes(const uint8_t* marks, __m256i bits) {
+    __m256i unmarked =
+        _mm256_cmpeq_epi8(_mm256_and_si256(Load(marks), bits), _mm256_setzero_si256());
+    return ~uint32_t(_mm256_movemask_epi8(unmarked));
+}
+
+// Thirty-two pixels a step: a step wholly marked is copied as 96 bytes, one with no mark is
+// passed over, the rest one by one.
+ATELIER_AVX2 void CopyMarked24Avx2(uint8_t* dst, const uint8_t* src, const uint8_t* plane,
+                                   uint8_t bits, size_t count) {
+    const __m256i b = _mm256_set1_epi8(char(bits));
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        uint32_t lanes = MarkedLanes(plane + i, b);
+        if (lanes == ~0u) {
+            Store(dst + 3 * i, Load(src + 3 * i));
+            Store(dst + 3 * i + 32, Load(src + 3 * i + 32));
+            Store(dst + 3 * i + 64, Load(src + 3 * i + 64));
+        } else if (lanes) {
+            CopyMarked24Plain(dst + 3 * i, src + 3 * i, plane + i, bits, 32);
+        }
+    }
+    CopyMarked24Plain(dst + 3 * i, src + 3 * i, plane + i, bits, count - i);
+}
+
+ATELIER_AVX2 void CopySelectedAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* select,
+                                   size_t count) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        Store(dst + i, _mm256_blendv_epi8(Load(dst + i), Load(src + i), Load(select + i)));
+    CopySelectedPlain(dst + i, src + i, select + i, count - i);
+}
+
+// Each byte of a is paired with its byte of b, so that one multiply-add of unsigned bytes by the
+// two weights gives the 16-bit sum (at most 25500, no saturation); (x 0x51EC) >> 21 is x / 100
+// for every such x. Unpacking within each 128-bit half and packing back keeps the byte order.
+ATELIER_AVX2 inline __m256i Blend32(__m256i a, __m256i b, int32_t weight) {
+    const __m256i weights = _mm256_set1_epi16(short(weight << 8 | (100 - weight)));
+    const __m256i byInverse = _mm256_set1_epi16(short(0x51EC));
+    __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), weights);
+    __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), weights);
+    low = _mm256_srli_epi16(_mm256_mulhi_epu16(low, byInverse), 5);
+    high = _mm256_srli_epi16(_mm256_mulhi_epu16(high, byInverse), 5);
+    return _mm256_packus_epi16(low, high);
+}
+
+ATELIER_AVX2 void BlendAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t bytes,
+                            int32_t weight) {
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32)
+        Store(out + i, Blend32(Load(a + i), Load(b + i), weight));
+    BlendPlain(out + i, a + i, b + i, bytes - i, weight);
+}
+
+// Eight pixels from one 32-byte load: a word permute puts bytes 0-15 in the low lane and 12-27
+// in the high one, and the in-lane shuffle spreads each lane's four pixels. The load reads 8
+// bytes past the pixels, so the wide steps stop 11 pixels before the row's end.
+ATELIER_AVX2 void Spread24Avx2(uint32_t* dst, const uint8_t* src, size_t count, uint32_t high) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
+                                            1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i top = _mm256_set1_epi32(int(high));
+    size_t i = 0;
+    for (; i + 11 <= count; i += 8, src += 24) {
+        __m256i in = _mm256_permutevar8x32_epi32(Load(src), lanes);
+        Store(dst + i, _mm256_or_si256(_mm256_shuffle_epi8(in, spread), top));
+    }
+    Spread24Plain(dst + i, src, count - i, high);
+}
+
+// Eight words a step: each half's four pixels shuffled to its low twelve bytes, the halves
+// joined by a word permute, stored as sixteen bytes and eight.
+ATELIER_AVX2 void Pack24Avx2(uint8_t* dst, const uint32_t* src, size_t count) {
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
+                                          1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8, dst += 24) {
+        __m256i p = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(Load(src + i), pack), join);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(p));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(p, 1));
+    }
+    Pack24Plain(dst, src + i, count - i);
+}
+
+// Thirty-two marks a step, the last step ending on the range's end (it may go over marks the
+// step before passed, which changes nothing).
+ATELIER_AVX2 size_t FindMarkedAvx2(const uint8_t* marks, size_t count, uint8_t bits) {
+    if (count < 32) return FindMarkedPlain(marks, count, bits);
+    const __m256i b = _mm256_set1_epi8(char(bits));
+    for (size_t i = 0;;) {
+        const size_t at = std::min(i, count - 32);
+        if (uint32_t lanes = MarkedLanes(marks + at, b)) return at + size_t(__builtin_ctz(lanes));
+        if (at + 32 >= count) return count;
+        i = at + 32;
+    }
+}
+
+constexpr PixelRowKernels kAvx2 = {
+    "avx2",        Fill24Avx2,   CopyAvx2,   CopyMarked24Avx2, CopySelectedAvx2, BlendAvx2,
+    Gather24Plain, Spread24Avx2, Pack24Avx2, FindMarkedAvx2,   ShadePlain};
+
+struct KernelTable {
+    PixelRowKernels kernels[2];
+    int count;
+};
+
+KernelTable FindKernels() {
+    KernelTable t = {{kPlain}, 1};
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) t.kernels[t.count++] = kAvx2;
+    return t;
+}
+#else
+struct KernelTable {
+    PixelRowKernels kernels[1];
+    int count;
+};
+
+KernelTable FindKernels() {
+    return {{kPlain}, 1};
+}
+#endif
+
+const KernelTable& Kernels() {
+    static const KernelTable table = FindKernels();
+    return table;
+}
+
+} // namespace
+
+const PixelRowKernels* AvailablePixelRowKernels(int* count) {
+    *count = Kernels().count;
+    return Kernels().kernels;
+}
+
+const PixelRowKernels& ChosenPixelRowKernels() {
+    static const PixelRowKernels& chosen = Kernels().kernels[Kernels().count - 1];
+    return chosen;
+}
