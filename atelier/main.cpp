@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kSplashMilliseconds = 2000;
-
 // The command line as one text, the arguments joined by blanks.
 std::string CommandLineText(int argc, char** argv) {
     std::string text;

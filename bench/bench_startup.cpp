@@ -1,8 +1,11 @@
 // Start of a whole process up to its main window's first paint, as a user sees it: atelier
 // (with its splash wait) against an empty toolkit main window, both started the same way in the
 // same run. Each reports "first paint" on its standard output, which the benchmark reads
-// through a pipe, and then exits.
+// through a pipe, and then exits. The budget: atelier's start beyond the designed splash wait
+// takes at most twice the empty window's start.
 #include "bench_ratio.h"
+
+#include "shell/startup.h"
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -24,7 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kSplashSeconds = 2.0;
+constexpr double kBudget = 2.0;
+constexpr const char* kSplashPicture = "splash screen/Atelier splash screen.pcx";
 constexpr const char* kAtelierRun = "BM_StartAtelier/iterations:5/manual_time";
 constexpr const char* kReferenceRun = "BM_EmptyMainWindowReference/iterations:5/manual_time";
 
@@ -80,8 +84,12 @@ void RunStarts(benchmark::State& state, const fs::path& program) {
 }
 
 void BM_StartAtelier(benchmark::State& state) {
+    fs::path program = BuildFolder() / "bin" / "atelier";
+    // Without its picture the splash is skipped, and the start would look faster than it is.
+    if (!fs::exists(program.parent_path() / kSplashPicture))
+        return state.SkipWithError("no splash picture in the program folder");
     setenv("ATELIER_EXIT_AFTER_FIRST_PAINT", "1", 1);
-    RunStarts(state, BuildFolder() / "bin" / "atelier");
+    RunStarts(state, program);
 }
 BENCHMARK(BM_StartAtelier)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -93,17 +101,21 @@ BENCHMARK(BM_EmptyMainWindowReference)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// Prints both starts and the start-up beyond the designed splash wait against the reference,
-// from the medians when the runs are repeated (the spread lines of a repetition are skipped).
+// Prints both starts and atelier's start beyond the designed splash wait against the
+// reference and the budget, from the medians when the runs are repeated (the spread lines of a
+// repetition are skipped).
 class StartupReporter : public RatioReporter {
   public:
-    void PrintBeyondSplash() const {
-        double atelier = Time(kAtelierRun) / 1e3, reference = Time(kReferenceRun) / 1e3;
+    void PrintBudget() const {
+        double atelier = Time(kAtelierRun), reference = Time(kReferenceRun); // milliseconds
         if (atelier <= 0 || reference <= 0) return;
-        std::printf("atelier to first paint %.0f ms, empty toolkit program %.0f ms\n",
-                    atelier * 1e3, reference * 1e3);
-        std::printf("ratio (atelier - splash wait) / reference = %.2f (goal <= 2)\n",
-                    (atelier - kSplashSeconds) / reference);
+        double beyond = atelier - kSplashMilliseconds, ratio = beyond / reference;
+        std::printf("atelier to first paint %.0f ms: splash wait %.0f ms + %.1f ms; empty toolkit "
+                    "main window %.1f ms\n",
+                    atelier, double(kSplashMilliseconds), beyond, reference);
+        std::printf("start-up beyond the splash wait / empty toolkit main window = %.2f (budget "
+                    "%.1f): %s\n",
+                    ratio, kBudget, ratio <= kBudget ? "within budget" : "OVER BUDGET");
     }
 };
 
@@ -113,8 +125,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     StartupReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{kAtelierRun, kReferenceRun}});
-    reporter.PrintBeyondSplash();
+    reporter.PrintBudget();
     benchmark::Shutdown();
     return 0;
 }

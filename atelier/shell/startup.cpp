@@ -200,12 +200,14 @@ WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
     g_WindowTitle = std::string(kProductTitle) + kVersion;
     g_DisplayWidth = GetSystemMetric(SM_CXSCREEN);
     g_DisplayHeight = GetSystemMetric(SM_CYSCREEN);
-    PrepareUsersAndSettings();
     g_hSplash = ShowSplashScreen(g_hInstance);
     uint32_t splashEnd = TickAfter(splashMilliseconds);
     // On the screen before the windows are built.
     DispatchPendingMessages(100);
     StartImagingKitBehindSplash();
+    // The splash needs neither the users nor their settings: they are prepared while it waits,
+    // before anything that reads them.
+    PrepareUsersAndSettings();
     g_hBackgroundBrush = CreateSolidBrush(kUiBackground);
     // The image's pages are cleared and filled, and the windows built, while the splash waits
     // anyway.
@@ -219,13 +221,14 @@ WindowHandle StartAtelier(const char* programFolder, int splashMilliseconds,
     PrepareDisplayBufferFor(g_hDrawArea);
     // The first paint after the wait only puts these pixels on the screen.
     PaintBeforeShowing(main);
+    // Only the message loop uses them: read while the splash waits.
+    g_hAccel = LoadAcceleratorTable(g_hInstance, kAccelerators);
     WaitWithSplash(splashEnd);
     BringToFront(main);
     if (g_hSplash) DestroyWindow(g_hSplash);
     g_hSplash = nullptr;
     ReportStartUpSettingsProblems(main);
     UpdateWindow(main);
-    g_hAccel = LoadAcceleratorTable(g_hInstance, kAccelerators);
     if (commandLine && *commandLine) OpenCommandLineFile(commandLine);
     return main;
 }

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// How long the splash stays on the screen before the main window is shown.
+constexpr int kSplashMilliseconds = 2000;
+
 extern ModuleHandle g_hInstance;
 extern int32_t g_DisplayWidth;
 extern int32_t g_DisplayHeight;

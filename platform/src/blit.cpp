@@ -37,7 +37,7 @@ struct BlitSource {
     bool mirrorX;
     bool mirrorY;
     bool mono;
-    uint32_t backPixel; // colour source: pixels of this value become white in a mono target
+    uint32_t backPixel;   // colour source: pixels of this value become white in a mono target
     bool noAlpha = false; // a wrapped section's pixels, whose fourth bytes are 0
 };
 
@@ -49,8 +49,9 @@ void ConvertRow(const DrawContext* dest, const BlitSource& src, const QRect& tar
     uint32_t textPixel = TargetPixel(dest, dest->state.textColour);
     uint32_t backPixel = TargetPixel(dest, dest->state.backColour);
     int sw = src.rect.width(), dw = target.width();
+    bool scaled = sw != dw; // a division a pixel only where the row is stretched
     for (int x = x0; x <= x1; ++x) {
-        int offset = int((int64_t(x - target.left()) * sw) / dw);
+        int offset = scaled ? int((int64_t(x - target.left()) * sw) / dw) : x - target.left();
         if (src.mirrorX) offset = sw - 1 - offset;
         uint32_t p = row[src.rect.left() + offset] | kBlack;
         if (src.mono && !destMono)

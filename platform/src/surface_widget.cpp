@@ -26,8 +26,12 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
                                                             : nullptr;
     if (!surface || surface->image.isNull()) return;
     QPainter painter(this);
-    for (const QRect& r : event->region())
+    // Clipped to each rectangle, the copy is a plain row copy; under the region's own clip the
+    // toolkit blends span by span and starts a thread pool for it.
+    for (const QRect& r : event->region()) {
+        painter.setClipRect(r);
         painter.drawImage(r.topLeft(), surface->image, r);
+    }
 }
 
 bool SurfaceWidget::event(QEvent* event) {

@@ -223,4 +223,25 @@ TEST(StartUp, KeysThroughTheMessageLoop) {
     fs::remove_all(dir);
 }
 
+// The users' settings are read while the splash waits; the image built meanwhile has the
+// stored size.
+TEST(StartUp, TheImageIsBuiltWithTheStoredSize) {
+    fs::path dir = MakeProgramFolder();
+    fs::path user = dir / "Users" / "DefaultUser";
+    fs::create_directories(user);
+    std::ofstream(user / "SystemSettings.txt", std::ios::binary)
+        << "FileName=SystemSettings\r\nDrawingAreaWidth=1000\r\nDrawingAreaHeight=1200\r\n";
+    WindowHandle main = StartAtelier(FolderText(dir).c_str(), 0, "");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(g_ImageWidth, 1000);
+    EXPECT_EQ(g_ImageHeight, 1200);
+    ASSERT_NE(g_ImageInfo, nullptr);
+    EXPECT_EQ(g_ImageInfo->header.width, 1000);
+    g_ImageChanged = 0;
+    PostMessage(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_EQ(fs::file_size(dir / "linegridmask.idx"), uintmax_t(1000 + 1200));
+    fs::remove_all(dir);
+}
+
 } // namespace
