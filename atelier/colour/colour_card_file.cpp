@@ -5,6 +5,7 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
 
@@ -233,10 +234,9 @@ void PutCard(std::string& out, const ColourCard* card) {
 }
 
 void TellCutShort(const char* path, int32_t read, int32_t stored) {
-    ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, nullptr,
-                   "The colour card file\n%s\nis cut short: %d of its %d cards are read, and "
-                   "what is missing of the last one is left empty.",
-                   path, read, stored);
+    std::string text = UiTextWithInserts(kOwnTextCardFileCutShort,
+                                         {path, std::to_string(read), std::to_string(stored)});
+    ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, nullptr, "%s", text.c_str());
 }
 
 constexpr uint32_t kSameChangeMilliseconds = 1000;
@@ -313,11 +313,8 @@ int WriteResidentColourCards() {
     s_LastFailureTick = now;
     if (sameChange) return 0;
     s_FailureShown = 1;
-    ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, nullptr,
-                   "The colour cards could not be saved in the folder\n%s\n\nThe file there "
-                   "still holds the cards as they were before this change. Please check that "
-                   "the disk is not full and that the folder may be written.",
-                   FolderOf(resident).c_str());
+    ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kOwnTextCardsNotSaved,
+                      FolderOf(resident));
     s_LastFailureTick = GetTickMilliseconds();
     return 0;
 }
@@ -340,10 +337,8 @@ void LoadResidentColourCards() {
     if (!read) AppendDefaultColourCard();
     g_ResidentCardFileUnread = !read && PathExists(resident.c_str());
     if (g_ResidentCardFileUnread) {
-        ShowMessageBox(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, nullptr,
-                       "The colour card file\n%s\ncannot be read. It is left as it is until the "
-                       "cards are changed; a copy of it is kept in color_cards/bak.",
-                       resident.c_str());
+        ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kOwnTextCardFileUnreadable,
+                          resident);
         return;
     }
     // An older layout becomes the current one at once (its backup keeps the old). No change

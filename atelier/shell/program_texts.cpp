@@ -62,6 +62,17 @@ const char* const kProgramTexts[kProgramTextEnd - kProgramTextBase] = {
     "\"%s\" is not a picture the program reads.",
     "The frame is too large for a MacPaint file: it is %s pixels, and a MacPaint picture holds "
     "at most %s.\n\nNothing was written.",
+    "The colour card file\n%s\nis cut short: %s of its %s cards are read, and what is missing "
+    "of the last one is left empty.",
+    "The colour card file\n%s\ncannot be read. It is left as it is until the cards are "
+    "changed; a copy of it is kept in color_cards/bak.",
+    "The colour cards could not be saved in the folder\n%s\n\nThe file there still holds the "
+    "cards as they were before this change. Please check that the disk is not full and that "
+    "the folder may be written.",
+    "Invalid settings!\n\nA draw area of %s pixels is larger than one image may be: at most "
+    "99999 pixels a side and 4 GB of pixels.",
+    "Invalid settings!\n\nA draw area of %s pixels with %s undo levels needs %s MB, more than "
+    "the %s MB of memory of this computer.",
 };
 
 } // namespace

@@ -48,6 +48,11 @@ enum ProgramText : int {
     kOwnTextPictureNotOpened,
     kOwnTextNotAPicture,
     kOwnTextMacPaintTooLarge,
+    kOwnTextCardFileCutShort,
+    kOwnTextCardFileUnreadable,
+    kOwnTextCardsNotSaved,
+    kOwnTextDrawAreaPastLimit,
+    kOwnTextDrawAreaPastMemory,
     kProgramTextEnd
 };
 

@@ -29,6 +29,7 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
+#include "shell/program_texts.h"
 #include "shell/settings_bounds.h"
 #include "shell/settings_notices.h"
 #include "shell/settings_sections.h"
@@ -592,20 +593,19 @@ bool ChoiceAcceptable(const Choice& c) {
 void WarnInvalidChoice(const Choice& c) {
     int32_t levels = UndoLevelsOf(c);
     int answer = DrawingAreaSizeCheck(c.width, c.height, levels);
-    if (answer == SIZE_PAST_IMAGE_LIMIT) {
-        ShowMessageBox(g_hMainWindow, MB_OK | MB_ICONWARNING | MB_TASKMODAL, nullptr,
-                       "Invalid settings!\n\nA draw area of %d x %d pixels is larger than one "
-                       "image may be: at most %d pixels a side and 4 GB of pixels.",
-                       c.width, c.height, kMaxImageSide);
-        return;
-    }
-    if (answer == SIZE_PAST_MEMORY) {
-        ShowMessageBox(g_hMainWindow, MB_OK | MB_ICONWARNING | MB_TASKMODAL, nullptr,
-                       "Invalid settings!\n\nA draw area of %d x %d pixels with %d undo levels "
-                       "needs %lld MB, more than the %llu MB of memory of this computer.",
-                       c.width, c.height, levels,
-                       (long long)MemoryRequirementMB("True Colour", c.width, c.height, levels),
-                       (unsigned long long)PhysicalMemoryMB());
+    std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+    std::string text;
+    if (answer == SIZE_PAST_IMAGE_LIMIT)
+        text = UiTextWithInserts(kOwnTextDrawAreaPastLimit, {size});
+    if (answer == SIZE_PAST_MEMORY)
+        text = UiTextWithInserts(
+            kOwnTextDrawAreaPastMemory,
+            {size, std::to_string(levels),
+             std::to_string(MemoryRequirementMB("True Colour", c.width, c.height, levels)),
+             std::to_string(PhysicalMemoryMB())});
+    if (!text.empty()) {
+        ShowMessageBox(g_hMainWindow, MB_OK | MB_ICONWARNING | MB_TASKMODAL, nullptr, "%s",
+                       text.c_str());
         return;
     }
     Warn(g_hMainWindow, MB_OK, kTextInvalidSettings);
