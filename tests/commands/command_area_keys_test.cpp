@@ -25,6 +25,7 @@
 #include "platform/loop.h"
 #include "platform/module.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -108,13 +109,8 @@ struct CommandAreaKeysTest : ::testing::Test {
     // The Command Area's pixels over the card tabs.
     std::vector<Colour> TabBand() {
         const CommandAreaLayout& l = g_CommandAreaLayout;
-        std::vector<Colour> pixels;
-        DcHandle dc = GetWindowDc(g_hCommandArea);
-        for (int y = l.tabs[0].top; y < l.tabs[0].bottom; ++y)
-            for (int x = l.tabs[0].left; x < l.tabs[2].right; ++x)
-                pixels.push_back(GetPixelColour(dc, x, y));
-        ReleaseWindowDc(g_hCommandArea, dc);
-        return pixels;
+        Rect band = {l.tabs[0].left, l.tabs[0].top, l.tabs[2].right, l.tabs[0].bottom};
+        return TestSurfaceColours(g_hCommandArea, band);
     }
 };
 
