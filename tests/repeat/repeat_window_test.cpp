@@ -128,15 +128,7 @@ int InkOutsideThePanel(PanelPainter painter, const Rect& panel) {
 TEST_F(RepeatWindowTest, TheReadoutsDrawNothingOutsideThePanel) {
     for (Point screen : {Point{1024, 768}, Point{1280, 1024}}) {
         SCOPED_TRACE(screen.x);
-        DestroyMainWithPanes(main);
-        SetUiMetrics(screen.x, screen.y);
-        DeleteMainUiFont();
-        CreateMainUiFont();
-        main = CreateMainWithPanes("LineToolMain");
-        ASSERT_NE(main, nullptr);
-        g_ZoomLevel = 1;
-        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
-        DispatchPendingMessages(1000);
+        ASSERT_NO_FATAL_FAILURE(ReopenMainForScreen(screen));
         PressRepeatButton();
         Mouse(WM_MOUSEMOVE, {144, 151});
         Rect panel = {0, 0, 0, 0};
