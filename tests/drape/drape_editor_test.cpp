@@ -66,13 +66,7 @@ class DrapeEditorTest : public DrapeModeTest {
     }
     // The window's pixels over `size` from its corner.
     std::vector<Colour> Shown(Size size) {
-        std::vector<Colour> colours;
-        DcHandle dc = GetWindowDc(g_hDrawArea);
-        for (int32_t wy = 0; wy < size.cy; ++wy)
-            for (int32_t wx = 0; wx < size.cx; ++wx)
-                colours.push_back(GetPixelColour(dc, wx, wy));
-        ReleaseWindowDc(g_hDrawArea, dc);
-        return colours;
+        return TestSurfaceColours(g_hDrawArea, {0, 0, size.cx, size.cy});
     }
     void ExpectWholeRedrawAlike(const char* step, Size size = {300, 200}) {
         std::vector<Colour> before = Shown(size);
