@@ -26,6 +26,7 @@
 #include "platform/module.h"
 #include "platform/paint.h"
 #include "platform/test_grab.h"
+#include "platform/test_input.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -101,8 +102,7 @@ struct CommandAreaKeysTest : ::testing::Test {
     }
 
     void Click(Point p) {
-        InjectMouse(g_hCommandArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(g_hCommandArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(g_hCommandArea, p);
         DispatchPendingMessages(1000);
     }
 

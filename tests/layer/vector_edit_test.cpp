@@ -12,6 +12,7 @@
 #include "platform/draw.h"
 #include "platform/paint.h"
 #include "platform/test_grab.h"
+#include "platform/test_input.h"
 
 #include <cstdint>
 
@@ -185,8 +186,7 @@ class VectorEditFitTest : public VectorEditTest {
     static void ClickAt(Point image) {
         Point w = At(image);
         InjectMouse(g_hDrawArea, InjectedMouse::Move, 0, w, 0);
-        InjectMouse(g_hDrawArea, InjectedMouse::Down, MK_LBUTTON, w, MK_LBUTTON);
-        InjectMouse(g_hDrawArea, InjectedMouse::Up, MK_LBUTTON, w, 0);
+        InjectClick(g_hDrawArea, w);
         DispatchPendingMessages(1000);
     }
     static void MoveTo(Point image) {

@@ -14,6 +14,7 @@
 #include "platform/bitmap.h"
 #include "platform/draw.h"
 #include "platform/input.h"
+#include "platform/test_input.h"
 
 #include <cstring>
 
@@ -43,8 +44,7 @@ class RepeatWindowTest : public ToolWindowTest {
         g_RepeatShiftPercent = g_RepeatDropPercent = 50.0;
     }
     static void Press(WindowHandle window, Point p) {
-        InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(window, p);
         DispatchPendingMessages(1000);
     }
     static void PressRepeatButton() {

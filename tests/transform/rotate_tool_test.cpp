@@ -17,6 +17,7 @@
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
+#include "platform/test_input.h"
 
 #include <cmath>
 #include <cstring>
@@ -47,8 +48,7 @@ class RotateToolTest : public ToolWindowTest {
         g_RotationParams.lastCos = 1;
     }
     static void Press(WindowHandle window, Point p, bool answerBox = false) {
-        InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(window, p);
         if (answerBox) AnswerNextBox(); // queued behind the click
         DispatchPendingMessages(1000);
     }

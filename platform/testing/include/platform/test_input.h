@@ -15,6 +15,8 @@
 // it with WM_QUIT, and TestInputFinished reports it.
 #pragma once
 
+#include "platform/input.h"
+#include "platform/messages.h"
 #include "platform/types.h"
 
 #include <functional>
@@ -67,3 +69,10 @@ bool TestRunLoopUntil(const std::function<bool()>& done, void (*dispatch)(Messag
 
 // The visible top-level dialog highest in the stacking, or null.
 WindowHandle TestTopDialog();
+
+// A left press and release at `client` injected straight into the window's widget, as
+// InjectMouse delivers them: queued, not yet dispatched.
+inline void InjectClick(WindowHandle window, Point client) {
+    InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, client, MK_LBUTTON);
+    InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, client, 0);
+}
