@@ -178,12 +178,7 @@ void BM_HalfCircleBendPreview1x(benchmark::State& state) {
 BENCHMARK(BM_HalfCircleBendPreview1x)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewBitmapCopyReference(benchmark::State& state) {
-    size_t bytes = size_t(DisplayStride(1280)) * 1024 * 3;
-    std::vector<uint8_t> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-    }
+    MemcpyReference(state, size_t(DisplayStride(1280)) * 1024 * 3);
 }
 BENCHMARK(BM_PreviewBitmapCopyReference)->Unit(benchmark::kMillisecond);
 

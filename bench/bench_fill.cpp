@@ -378,12 +378,7 @@ void BM_RotateFillPlacedPreview1xFirst(benchmark::State& state) {
 BENCHMARK(BM_RotateFillPlacedPreview1xFirst)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewBitmapCopyReference(benchmark::State& state) {
-    size_t bytes = size_t(DisplayStride(1280)) * 1024 * 3;
-    std::vector<uint8_t> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-    }
+    MemcpyReference(state, size_t(DisplayStride(1280)) * 1024 * 3);
 }
 BENCHMARK(BM_PreviewBitmapCopyReference)->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -46,4 +48,23 @@ inline void RunWithRatios(const std::vector<std::pair<std::string, std::string>>
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios(pairs);
+}
+
+// Reference runs: what one pass over `bytes` costs as one memcpy (written once), or as two in
+// a chain (read, then written).
+inline void MemcpyReference(benchmark::State& state, size_t bytes) {
+    std::vector<uint8_t> a(bytes, 1), b(bytes);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), bytes);
+        benchmark::DoNotOptimize(b.data());
+    }
+}
+
+inline void TwoMemcpysReference(benchmark::State& state, size_t bytes) {
+    std::vector<uint8_t> a(bytes, 1), b(bytes), c(bytes);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), bytes);
+        std::memcpy(c.data(), b.data(), bytes);
+        benchmark::DoNotOptimize(c.data());
+    }
 }

@@ -2,6 +2,7 @@
 // of the output bitmap's bytes, and a commit over the whole default image from an irregular
 // 300 x 200 tile against two memcpys of the rectangle's bytes (read and write).
 #include "bench_ratio.h"
+#include "bench_repeat_image.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
@@ -14,34 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
-
 namespace {
 
-constexpr Rect kTile = {400, 300, 700, 500};
-
-// An elliptic shape in the tile, so that the rule's frame-plane test matters.
 void OpenImage() {
-    SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
-    SetUndoCountSetting(1);
-    AllocImageBuffers();
-    AllocFramePlane();
-    AllocUndoLevels();
-    for (size_t i = 0; i < ImagePixelCount() * kBytesPerPixel; ++i)
-        g_ImageBits[i] = uint8_t(i * 7 % 251);
+    OpenRepeatImage(kDefaultImageWidth, kDefaultImageHeight);
     FillRepeatSubCommands(RepeatSubCommands);
-}
-
-void ShapeTile() {
-    std::memset(g_FramePlane, 0, ImagePixelCount());
-    double cx = (kTile.left + kTile.right) / 2.0, cy = (kTile.top + kTile.bottom) / 2.0;
-    for (int32_t y = kTile.top; y < kTile.bottom; ++y)
-        for (int32_t x = kTile.left; x < kTile.right; ++x) {
-            double dx = (x - cx) / 150.0, dy = (y - cy) / 100.0;
-            if (dx * dx + dy * dy <= 1.0) g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
-        }
-    g_FrameRect = kTile;
 }
 
 void CloseImage() {
@@ -53,7 +31,7 @@ void CloseImage() {
 // The view shows image columns 0 .. 1280 / cell at the level.
 void PreviewAtLevel(benchmark::State& state, int32_t level, int32_t cell) {
     OpenImage();
-    ShapeTile();
+    ShapeRepeatTile();
     g_ZoomLevel = level;
     g_GridState = 0;
     g_VisibleRect = {0, 0, 1280 / cell, 1024 / cell};
@@ -76,12 +54,7 @@ void BM_RepeatPreviewCells12(benchmark::State& state) {
 BENCHMARK(BM_RepeatPreviewCells12)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewBitmapCopyReference(benchmark::State& state) {
-    size_t bytes = size_t(DisplayStride(1280)) * 1024 * 3;
-    std::vector<uint8_t> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-    }
+    MemcpyReference(state, size_t(DisplayStride(1280)) * 1024 * 3);
 }
 BENCHMARK(BM_PreviewBitmapCopyReference)->Unit(benchmark::kMillisecond);
 
@@ -89,7 +62,7 @@ void BM_RepeatCommit(benchmark::State& state) {
     OpenImage();
     for (auto _ : state) {
         state.PauseTiming();
-        ShapeTile();
+        ShapeRepeatTile();
         state.ResumeTiming();
         CommitRepeat(0, 0, g_ImageWidth - 1, g_ImageHeight - 1);
         benchmark::DoNotOptimize(g_ImageBits);
@@ -99,13 +72,7 @@ void BM_RepeatCommit(benchmark::State& state) {
 BENCHMARK(BM_RepeatCommit)->Unit(benchmark::kMillisecond);
 
 void BM_CommitTwoCopiesReference(benchmark::State& state) {
-    size_t bytes = size_t(kDefaultImageWidth) * kDefaultImageHeight * 3;
-    std::vector<uint8_t> a(bytes, 1), b(bytes), c(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        std::memcpy(c.data(), b.data(), bytes);
-        benchmark::DoNotOptimize(c.data());
-    }
+    TwoMemcpysReference(state, size_t(kDefaultImageWidth) * kDefaultImageHeight * 3);
 }
 BENCHMARK(BM_CommitTwoCopiesReference)->Unit(benchmark::kMillisecond);
 

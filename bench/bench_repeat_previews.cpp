@@ -3,6 +3,7 @@
 // same zoom; and the half-drop and shift commits over the whole image against two copies of its
 // bytes (read and write).
 #include "bench_ratio.h"
+#include "bench_repeat_image.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
 #include "drawarea/image_buffers.h"
@@ -19,14 +20,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kClientWidth = 1280, kClientHeight = 1024;
-constexpr Rect kTile = {400, 300, 700, 500};
 
 WindowHandle s_View = nullptr;
 
@@ -34,29 +33,11 @@ LRESULT ViewParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPA
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-// An elliptic shape in the tile, so that the rule's frame-plane test matters.
-void ShapeTile() {
-    std::memset(g_FramePlane, 0, ImagePixelCount());
-    double cx = (kTile.left + kTile.right) / 2.0, cy = (kTile.top + kTile.bottom) / 2.0;
-    for (int32_t y = kTile.top; y < kTile.bottom; ++y)
-        for (int32_t x = kTile.left; x < kTile.right; ++x) {
-            double dx = (x - cx) / 150.0, dy = (y - cy) / 100.0;
-            if (dx * dx + dy * dy <= 1.0) g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
-        }
-    g_FrameRect = kTile;
-}
-
 // The default image with some structure, and the Drawing Area over it.
 void OpenView() {
     if (s_View) return;
     SetUiMetrics(1024, 768);
-    SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
-    SetUndoCountSetting(1);
-    AllocImageBuffers();
-    AllocFramePlane();
-    AllocUndoLevels();
-    for (size_t i = 0; i < ImagePixelCount() * kBytesPerPixel; ++i)
-        g_ImageBits[i] = uint8_t(i * 7 % 251);
+    OpenRepeatImage(kDefaultImageWidth, kDefaultImageHeight);
     FillRepeatSubCommands(RepeatSubCommands);
     WindowClass cls;
     cls.name = "RepeatPreviewBenchParent";
@@ -68,7 +49,7 @@ void OpenView() {
     p.width = kClientWidth, p.height = kClientHeight;
     WindowHandle parent = CreateWindow(p);
     s_View = CreateDrawArea(parent, 0, 0, kClientWidth, kClientHeight);
-    ShapeTile();
+    ShapeRepeatTile();
 }
 
 // The zoom level's view; answers the image rectangle it shows, inclusive.
@@ -130,24 +111,18 @@ void BM_DropShiftCommit(benchmark::State& state) {
     CommitDropRepeat(0, 0, g_ImageWidth - 1, g_ImageHeight - 1);
     for (auto _ : state) {
         state.PauseTiming();
-        ShapeTile();
+        ShapeRepeatTile();
         state.ResumeTiming();
         CommitDropRepeat(0, 0, g_ImageWidth - 1, g_ImageHeight - 1);
         benchmark::DoNotOptimize(g_ImageBits);
     }
     SetMode(0);
-    ShapeTile();
+    ShapeRepeatTile();
 }
 BENCHMARK(BM_DropShiftCommit)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_CommitTwoCopiesReference(benchmark::State& state) {
-    size_t bytes = size_t(kDefaultImageWidth) * kDefaultImageHeight * 3;
-    std::vector<uint8_t> a(bytes, 1), b(bytes), c(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        std::memcpy(c.data(), b.data(), bytes);
-        benchmark::DoNotOptimize(c.data());
-    }
+    TwoMemcpysReference(state, size_t(kDefaultImageWidth) * kDefaultImageHeight * 3);
 }
 BENCHMARK(BM_CommitTwoCopiesReference)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // A Repeated View paint (600 x 400 client, 100 x 100 cell, 1000 x 1000 tile) against a memcpy of
 // the client's pixels, and Shift Origin of a 2000 x 2000 tile against two memcpys of its rows.
 #include "bench_ratio.h"
+#include "bench_repeat_image.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "repeat/repeat_neighbours.h"
@@ -15,22 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
-
 namespace {
 
 constexpr int kClientWidth = 600, kClientHeight = 400;
-
-void OpenImage(int32_t side) {
-    SetDrawingAreaSize(side, side);
-    SetUndoCountSetting(1);
-    AllocImageBuffers();
-    AllocFramePlane();
-    AllocUndoLevels();
-    for (size_t i = 0; i < ImagePixelCount() * kBytesPerPixel; ++i)
-        g_ImageBits[i] = uint8_t(i * 7 % 251);
-}
 
 void CloseImage() {
     FreeImageBuffers();
@@ -51,7 +39,7 @@ WindowHandle OpenClient() {
 }
 
 void BM_RepeatedViewPaint(benchmark::State& state) {
-    OpenImage(1200);
+    OpenRepeatImage(1200, 1200);
     g_RepeatViewTile = {100, 100, 1100, 1100};
     g_RepeatViewCellWidth = g_RepeatViewCellHeight = 100;
     g_RepeatKind = REPEAT_KIND_SHIFT;
@@ -71,17 +59,12 @@ void BM_RepeatedViewPaint(benchmark::State& state) {
 BENCHMARK(BM_RepeatedViewPaint)->Unit(benchmark::kMicrosecond);
 
 void BM_ClientPixelsCopyReference(benchmark::State& state) {
-    size_t bytes = size_t(kClientWidth) * kClientHeight * 4;
-    std::vector<uint8_t> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-    }
+    MemcpyReference(state, size_t(kClientWidth) * kClientHeight * 4);
 }
 BENCHMARK(BM_ClientPixelsCopyReference)->Unit(benchmark::kMicrosecond);
 
 void BM_ShiftOrigin(benchmark::State& state) {
-    OpenImage(2000);
+    OpenRepeatImage(2000, 2000);
     g_RepeatPosition = {0, 0, 2000, 2000};
     g_RepeatKind = REPEAT_KIND_NORMAL;
     BuildRegisteredNeighbours();
@@ -95,13 +78,7 @@ void BM_ShiftOrigin(benchmark::State& state) {
 BENCHMARK(BM_ShiftOrigin)->Unit(benchmark::kMillisecond);
 
 void BM_TileTwoCopiesReference(benchmark::State& state) {
-    size_t bytes = size_t(2000) * 2000 * 3;
-    std::vector<uint8_t> a(bytes, 1), b(bytes), c(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        std::memcpy(c.data(), b.data(), bytes);
-        benchmark::DoNotOptimize(c.data());
-    }
+    TwoMemcpysReference(state, size_t(2000) * 2000 * 3);
 }
 BENCHMARK(BM_TileTwoCopiesReference)->Unit(benchmark::kMillisecond);
 

@@ -150,12 +150,7 @@ BENCHMARK(BM_ResizeSmoothPreviewFit)->Unit(benchmark::kMillisecond);
 
 // The preview's output at fit: half of 1280 x 1024 each way.
 void BM_PreviewOutputCopyReference(benchmark::State& state) {
-    size_t bytes = size_t(DisplayStride(640)) * 512 * 3;
-    std::vector<uint8_t> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-    }
+    MemcpyReference(state, size_t(DisplayStride(640)) * 512 * 3);
 }
 BENCHMARK(BM_PreviewOutputCopyReference)->Unit(benchmark::kMillisecond);
 

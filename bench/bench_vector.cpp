@@ -24,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -169,12 +168,7 @@ void SelectVectorLayerRoundTrip(benchmark::State& state) {
 BENCHMARK(SelectVectorLayerRoundTrip)->Unit(benchmark::kMillisecond);
 
 void MemcpyOfTheImageBytes(benchmark::State& state) {
-    size_t bytes = size_t(kDefaultImageWidth) * kDefaultImageHeight * 3;
-    std::vector<uint8_t> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-    }
+    MemcpyReference(state, size_t(kDefaultImageWidth) * kDefaultImageHeight * 3);
 }
 BENCHMARK(MemcpyOfTheImageBytes)->Unit(benchmark::kMillisecond);
 

@@ -21,32 +21,33 @@ PatternSource UndoPattern() {
     return {g_UndoBits, g_FramePlane, size_t(g_ImageWidth)};
 }
 
-} // namespace
+using RotatedSpanPainter = int (*)(const uint8_t*, const uint8_t*, uint8_t*, uint8_t*, const Rect&,
+                                   RowSpanPair*, const Rect&, const Rect&);
 
-int RotateFillRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced) {
+// Traces the colour area under the image point (x, y) and paints it with `paint`, frames `f`
+// and `t` turned from image rows to storage rows; the wait cursor shows meanwhile.
+int PaintTracedRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced,
+                      RotatedSpanPainter paint) {
     traced->left = -1;
     if (!g_ImageBits || x < 0 || y < 0 || x >= g_ImageWidth || y >= g_ImageHeight) return 0;
     int32_t h = g_ImageHeight;
     Rect p = {f.left, h - 1 - f.bottom, f.right, h - 1 - f.top};
     CursorHandle previous = ShowWaitCursor();
     int done = TraceColourArea(x, h - 1 - y, traced) &&
-               PaintRotatedPatternSpans(g_UndoBits, g_FramePlane, g_ImageBits, g_FramePlane,
-                                        *traced, g_UndoRowSpans, p, ToStorageRows(t, h));
+               paint(g_UndoBits, g_FramePlane, g_ImageBits, g_FramePlane, *traced, g_UndoRowSpans,
+                     p, ToStorageRows(t, h));
     SetCursor(previous);
     return done;
 }
 
+} // namespace
+
+int RotateFillRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced) {
+    return PaintTracedRegion(x, y, f, t, traced, PaintRotatedPatternSpans);
+}
+
 int HalfDropRotateFillRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced) {
-    traced->left = -1;
-    if (!g_ImageBits || x < 0 || y < 0 || x >= g_ImageWidth || y >= g_ImageHeight) return 0;
-    int32_t h = g_ImageHeight;
-    Rect p = {f.left, h - 1 - f.bottom, f.right, h - 1 - f.top};
-    CursorHandle previous = ShowWaitCursor();
-    int done = TraceColourArea(x, h - 1 - y, traced) &&
-               PaintRotatedShiftedPatternSpans(g_UndoBits, g_FramePlane, g_ImageBits, g_FramePlane,
-                                               *traced, g_UndoRowSpans, p, ToStorageRows(t, h));
-    SetCursor(previous);
-    return done;
+    return PaintTracedRegion(x, y, f, t, traced, PaintRotatedShiftedPatternSpans);
 }
 
 int PaintRotatedShiftedPatternSpans(const uint8_t* pattern, const uint8_t* shape, uint8_t* image,

@@ -1,6 +1,9 @@
 #include "platform/test_grab.h"
 
 #include "../src/window_internal.h"
+#include "platform/draw.h"
+#include "platform/paint.h"
+#include "platform/window.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -19,4 +22,20 @@ bool TestGrabClient(WindowHandle window, TestPixels* out) {
             out->colours.push_back(MakeColour(qRed(row[x]), qGreen(row[x]), qBlue(row[x])));
     }
     return true;
+}
+
+std::vector<Colour> TestSurfaceColours(WindowHandle window, const Rect& r) {
+    std::vector<Colour> colours;
+    DcHandle dc = GetWindowDc(window);
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x)
+            colours.push_back(GetPixelColour(dc, x, y));
+    ReleaseWindowDc(window, dc);
+    return colours;
+}
+
+std::vector<Colour> TestSurfaceColours(WindowHandle window) {
+    Rect client;
+    GetClientRect(window, &client);
+    return TestSurfaceColours(window, client);
 }

@@ -14,6 +14,7 @@
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/paint.h"
+#include "platform/test_input.h"
 
 #include <cstring>
 #include <filesystem>
@@ -241,8 +242,7 @@ TEST_F(ColourChipsFromTheBox, ItsPictureIsDrawnAndAClickOnItStartsTheCommand) {
     ASSERT_NE(card, nullptr);
     SetEntryColour(card->entries[0].screen, 1, 2, 3);
     SetEntryColour(card->entries[5].screen, 4, 5, 6);
-    InjectMouse(box, InjectedMouse::Down, MK_LBUTTON, {at.x + 10, at.y + 8}, MK_LBUTTON);
-    InjectMouse(box, InjectedMouse::Up, MK_LBUTTON, {at.x + 10, at.y + 8}, 0);
+    InjectClick(box, {at.x + 10, at.y + 8});
     DispatchPendingMessages(1000);
     EXPECT_EQ(g_ToolProc, PlaceColourChipsImportProc);
     EXPECT_EQ(g_ChipList.fromCard, 1);

@@ -25,6 +25,8 @@
 #include "platform/loop.h"
 #include "platform/module.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
+#include "platform/test_input.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -100,21 +102,15 @@ struct CommandAreaKeysTest : ::testing::Test {
     }
 
     void Click(Point p) {
-        InjectMouse(g_hCommandArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(g_hCommandArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(g_hCommandArea, p);
         DispatchPendingMessages(1000);
     }
 
     // The Command Area's pixels over the card tabs.
     std::vector<Colour> TabBand() {
         const CommandAreaLayout& l = g_CommandAreaLayout;
-        std::vector<Colour> pixels;
-        DcHandle dc = GetWindowDc(g_hCommandArea);
-        for (int y = l.tabs[0].top; y < l.tabs[0].bottom; ++y)
-            for (int x = l.tabs[0].left; x < l.tabs[2].right; ++x)
-                pixels.push_back(GetPixelColour(dc, x, y));
-        ReleaseWindowDc(g_hCommandArea, dc);
-        return pixels;
+        Rect band = {l.tabs[0].left, l.tabs[0].top, l.tabs[2].right, l.tabs[0].bottom};
+        return TestSurfaceColours(g_hCommandArea, band);
     }
 };
 

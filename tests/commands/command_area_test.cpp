@@ -28,6 +28,7 @@
 #include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"
+#include "platform/test_input.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -147,8 +148,7 @@ struct CommandAreaTest : ::testing::Test {
     // thumbnail file dialog and with cancelModal its modal dialog is cancelled.
     void Click(WindowHandle window, Point p, bool answerBox = false, bool cancelDialog = false,
                bool cancelModal = false) {
-        InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(window, p);
         if (answerBox) AnswerNextBox(); // queued behind the click
         if (cancelDialog) CancelNextFileDialog();
         if (cancelModal) CancelNextDialog();

@@ -12,13 +12,16 @@
 #include "shell/command_area.h"
 #include "shell/command_records.h"
 #include "shell/main_window.h"
+#include "shell/panes.h"
 #include "shell/ui_metrics.h"
 
+#include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
 #include "platform/module.h"
 #include "platform/msgbox.h"
+#include "platform/paint.h"
 #include "platform/window.h"
 
 #include <cstdint>
@@ -74,6 +77,33 @@ inline void FreeTestImage() {
     SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
     SetUndoCountSetting(kDefaultUndoCount);
     g_ToolProc = g_DefaultToolProc;
+}
+
+// The dark ink of an arrow picture in `cell` of the Function Status Area: the width of its widest
+// row and where that row lies, from 0 at the ink's top to 1 at its bottom (-1 without ink).
+struct ArrowHead {
+    int width = 0;
+    double at = -1;
+};
+
+inline ArrowHead HeadOfArrowIn(const Rect& cell) {
+    DcHandle dc = GetWindowDc(g_hFunctionStatusArea);
+    ArrowHead head;
+    int first = -1, last = -1, widest = -1;
+    for (int y = cell.top; y < cell.bottom; ++y) {
+        int width = 0;
+        for (int x = cell.left; x < cell.right; ++x) {
+            Colour c = GetPixelColour(dc, x, y);
+            width += ColourRed(c) + ColourGreen(c) + ColourBlue(c) < 300;
+        }
+        if (!width) continue;
+        if (first < 0) first = y;
+        last = y;
+        if (width > head.width) head.width = width, widest = y;
+    }
+    if (first >= 0 && last > first) head.at = double(widest - first) / (last - first);
+    ReleaseWindowDc(g_hFunctionStatusArea, dc);
+    return head;
 }
 
 inline constexpr uint32_t kAnswerBox = WM_USER + 700;

@@ -36,6 +36,7 @@
 #include "platform/loop.h"
 #include "platform/module.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -122,14 +123,7 @@ void Paint(int x, int y, uint8_t value) {
 }
 
 std::vector<Colour> UndoButtonPixels() {
-    const Rect& r = g_CommandAreaLayout.undoButton;
-    std::vector<Colour> pixels;
-    DcHandle dc = GetWindowDc(g_hCommandArea);
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            pixels.push_back(GetPixelColour(dc, x, y));
-    ReleaseWindowDc(g_hCommandArea, dc);
-    return pixels;
+    return TestSurfaceColours(g_hCommandArea, g_CommandAreaLayout.undoButton);
 }
 
 struct WorkModeSwitchTest : ::testing::Test {

@@ -14,6 +14,7 @@
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
 #include "platform/test_input.h"
 
 #include <algorithm>
@@ -65,13 +66,7 @@ class DrapeEditorTest : public DrapeModeTest {
     }
     // The window's pixels over `size` from its corner.
     std::vector<Colour> Shown(Size size) {
-        std::vector<Colour> colours;
-        DcHandle dc = GetWindowDc(g_hDrawArea);
-        for (int32_t wy = 0; wy < size.cy; ++wy)
-            for (int32_t wx = 0; wx < size.cx; ++wx)
-                colours.push_back(GetPixelColour(dc, wx, wy));
-        ReleaseWindowDc(g_hDrawArea, dc);
-        return colours;
+        return TestSurfaceColours(g_hDrawArea, {0, 0, size.cx, size.cy});
     }
     void ExpectWholeRedrawAlike(const char* step, Size size = {300, 200}) {
         std::vector<Colour> before = Shown(size);
@@ -95,17 +90,7 @@ class DrapeEditorTest : public DrapeModeTest {
         ASSERT_NE(g_DrapePartGrid[0], nullptr);
     }
     // The panel's own surface, as shown and as a fresh paint gives it.
-    static std::vector<Colour> PanelSurface() {
-        Rect r;
-        GetClientRect(g_hFunctionStatusArea, &r);
-        std::vector<Colour> colours;
-        DcHandle dc = GetWindowDc(g_hFunctionStatusArea);
-        for (int32_t y = 0; y < r.bottom; ++y)
-            for (int32_t x = 0; x < r.right; ++x)
-                colours.push_back(GetPixelColour(dc, x, y));
-        ReleaseWindowDc(g_hFunctionStatusArea, dc);
-        return colours;
-    }
+    static std::vector<Colour> PanelSurface() { return TestSurfaceColours(g_hFunctionStatusArea); }
     static std::vector<Colour> RepaintedPanelSurface() {
         InvalidateRect(g_hFunctionStatusArea, nullptr, true);
         UpdateWindow(g_hFunctionStatusArea);

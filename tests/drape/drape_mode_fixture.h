@@ -9,6 +9,7 @@
 #include "drape/draping_tool.h"
 #include "drawarea/overlay.h"
 #include "file/file_settings.h"
+#include "platform/test_input.h"
 #include "shell/command_area.h"
 #include "shell/normal_command_set.h"
 #include "shell/panes.h"
@@ -70,8 +71,7 @@ class DrapeModeTest : public DrapeTest {
         DrapeTest::TearDown();
     }
     void ClickAt(WindowHandle window, Point p) {
-        InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(window, p);
         DispatchPendingMessages(1000);
     }
     void EnterDraping() {

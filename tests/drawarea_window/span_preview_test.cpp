@@ -5,6 +5,7 @@
 #include "drawarea/span_preview.h"
 #include "drawarea/view_geometry.h"
 #include "platform/draw.h"
+#include "platform/test_grab.h"
 
 #include <algorithm>
 #include <utility>
@@ -162,19 +163,6 @@ TEST_F(SpanPreviewTest, OutlinesAreOneWindowPixelWideAndErasedExactly) {
     ExpectDifferences({0, 0, 0, 0});
 }
 
-// Each window pixel, row by row.
-std::vector<Colour> WindowPixels(WindowHandle area) {
-    Rect client;
-    GetClientRect(area, &client);
-    DcHandle dc = GetWindowDc(area);
-    std::vector<Colour> pixels;
-    for (int y = 0; y < client.bottom; ++y)
-        for (int x = 0; x < client.right; ++x)
-            pixels.push_back(GetPixelColour(dc, x, y));
-    ReleaseWindowDc(area, dc);
-    return pixels;
-}
-
 void SetWindowPixels(WindowHandle area, const std::vector<Colour>& pixels) {
     Rect client;
     GetClientRect(area, &client);
@@ -194,7 +182,7 @@ std::vector<Colour> PlainPreviewPixels(WindowHandle area, const std::vector<Colo
     EraseSpanRows(s, 0, g_ImageHeight, g_ShapeSpansSaved);
     DrawSpanRows(s, 0, g_ImageHeight, g_ShapeSpans);
     CloseSpanSurface(&s);
-    return WindowPixels(area);
+    return TestSurfaceColours(area);
 }
 
 // A preview leaves out of its erase what its draw fills: rows kept, moved, widened, narrowed,
@@ -245,12 +233,12 @@ TEST_F(SpanPreviewTest, PreviewsMatchErasingEveryOldSpanAtEveryLevel) {
                     g_CurrentColour[1] = uint8_t(step == 4 ? 90 : ColourGreen(kSpanColour));
                     // Marks that are in no span nor the back buffer: an erase must wipe every
                     // one in its areas, as the plain one does.
-                    std::vector<Colour> before = WindowPixels(area);
+                    std::vector<Colour> before = TestSurfaceColours(area);
                     for (size_t i = size_t(step); i < before.size(); i += 7)
                         before[i] = MakeColour(3, 4, uint8_t(i));
                     SetWindowPixels(area, before);
                     Preview();
-                    std::vector<Colour> got = WindowPixels(area);
+                    std::vector<Colour> got = TestSurfaceColours(area);
                     ASSERT_EQ(got, PlainPreviewPixels(area, before)) << "step " << step;
                 }
             }
@@ -329,9 +317,9 @@ TEST_F(SpanPreviewTest, PreviewsAtTheImageEdgesMatchErasingEveryOldSpan) {
             ResetShapeSpans();
             for (int32_t y = 3; y < 9; ++y)
                 g_ShapeSpans[y] = c.drawn;
-            std::vector<Colour> before = WindowPixels(area);
+            std::vector<Colour> before = TestSurfaceColours(area);
             Preview();
-            std::vector<Colour> got = WindowPixels(area);
+            std::vector<Colour> got = TestSurfaceColours(area);
             ASSERT_EQ(got, PlainPreviewPixels(area, before));
         }
 }

@@ -19,6 +19,26 @@ void PaintSquare(int db, int dg, int dr) {
     FrameWindowTest::SetPixel(25, 25, uint8_t(100 + db), uint8_t(100 + dg), uint8_t(100 + dr));
 }
 
+// The tool's options panel, 200 x 80, open in `parent`.
+void OpenOptionsPanel(WindowHandle parent, WindowHandle* panel) {
+    WindowClass existing;
+    if (!GetWindowClassInfo("WandPanelTest", &existing)) {
+        WindowClass cls;
+        cls.name = "WandPanelTest";
+        cls.proc = MagicWandOptionsProc;
+        ASSERT_TRUE(RegisterWindowClass(cls));
+    }
+    WindowParams p;
+    p.className = "WandPanelTest";
+    p.style = WS_CHILD | WS_VISIBLE;
+    p.width = 200;
+    p.height = 80;
+    p.parent = parent;
+    *panel = CreateWindow(p);
+    ASSERT_NE(*panel, nullptr);
+    SendMessage(*panel, UM_PANEL_OPEN, 0, 0);
+}
+
 TEST_F(MagicWand, DeviationTable) {
     struct Case {
         int db, dg, dr;
@@ -89,22 +109,8 @@ TEST_F(MagicWand, TheDeviationFieldRefusesInvalidInput) {
     g_WandStep = 1;
     Click({22, 22});
     const Rect framed = g_FrameRect;
-    WindowClass existing;
-    if (!GetWindowClassInfo("WandFieldTest", &existing)) {
-        WindowClass cls;
-        cls.name = "WandFieldTest";
-        cls.proc = MagicWandOptionsProc;
-        ASSERT_TRUE(RegisterWindowClass(cls));
-    }
-    WindowParams p;
-    p.className = "WandFieldTest";
-    p.style = WS_CHILD | WS_VISIBLE;
-    p.width = 200;
-    p.height = 80;
-    p.parent = parent;
-    WindowHandle panel = CreateWindow(p);
-    ASSERT_NE(panel, nullptr);
-    SendMessage(panel, UM_PANEL_OPEN, 0, 0);
+    WindowHandle panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenOptionsPanel(parent, &panel));
     WindowHandle field = GetDialogItem(panel, 100);
     for (const char* typed : {"abc", "300", "-5", ""}) {
         SCOPED_TRACE(typed);
@@ -132,22 +138,8 @@ TEST_F(MagicWand, TheDeviationFieldRefusesInvalidInput) {
 
 TEST_F(MagicWand, StepArrowsStopAtSixtyByClicksAndAtFortyWhenHeld) {
     SetUiMetrics(1024, 768);
-    WindowClass existing;
-    if (!GetWindowClassInfo("WandPanelTest", &existing)) {
-        WindowClass cls;
-        cls.name = "WandPanelTest";
-        cls.proc = MagicWandOptionsProc;
-        ASSERT_TRUE(RegisterWindowClass(cls));
-    }
-    WindowParams p;
-    p.className = "WandPanelTest";
-    p.style = WS_CHILD | WS_VISIBLE;
-    p.width = 200;
-    p.height = 80;
-    p.parent = parent;
-    WindowHandle panel = CreateWindow(p);
-    ASSERT_NE(panel, nullptr);
-    SendMessage(panel, UM_PANEL_OPEN, 0, 0);
+    WindowHandle panel = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenOptionsPanel(parent, &panel));
     const Point stepUp = {180, 50};
     g_WandStep = 59;
     SendMessage(panel, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(stepUp.x, stepUp.y));

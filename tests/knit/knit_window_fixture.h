@@ -30,6 +30,7 @@
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/module.h"
+#include "platform/test_input.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,7 @@ inline Point Centre(const Rect& r) {
 
 // With steps, they run in the dialogs the click opens (queued behind it).
 inline void Click(WindowHandle window, Point p, std::deque<std::function<void()>> steps = {}) {
-    InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-    InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+    InjectClick(window, p);
     if (!steps.empty()) ScriptDialogs(std::move(steps));
     DispatchPendingMessages(1000);
 }

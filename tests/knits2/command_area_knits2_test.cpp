@@ -32,6 +32,7 @@
 #include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"
+#include "platform/test_input.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 
@@ -117,8 +118,7 @@ void Hover(Point p) {
 }
 
 void Click(Point p) {
-    InjectMouse(g_hCommandArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-    InjectMouse(g_hCommandArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
+    InjectClick(g_hCommandArea, p);
     DispatchPendingMessages(1000);
 }
 

@@ -40,6 +40,7 @@
 #include "platform/loop.h"
 #include "platform/module.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -182,13 +183,7 @@ TEST_F(KnitS2ToolsTest, RectangleCopiedMirroredAndRotatedInCellsAtZoomFive) {
 
 // The window pixels of a client rectangle, top row first.
 std::vector<Colour> WindowPixels(const Rect& r) {
-    std::vector<Colour> out;
-    DcHandle dc = GetWindowDc(g_hDrawArea);
-    for (int32_t y = r.top; y < r.bottom; ++y)
-        for (int32_t x = r.left; x < r.right; ++x)
-            out.push_back(GetPixelColour(dc, x, y));
-    ReleaseWindowDc(g_hDrawArea, dc);
-    return out;
+    return TestSurfaceColours(g_hDrawArea, r);
 }
 
 // A page button of Knit S2 holding a 3 x 2 stitch file, started as the Command Area starts it.

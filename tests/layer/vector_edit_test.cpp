@@ -11,6 +11,8 @@
 
 #include "platform/draw.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
+#include "platform/test_input.h"
 
 #include <cstdint>
 
@@ -184,25 +186,14 @@ class VectorEditFitTest : public VectorEditTest {
     static void ClickAt(Point image) {
         Point w = At(image);
         InjectMouse(g_hDrawArea, InjectedMouse::Move, 0, w, 0);
-        InjectMouse(g_hDrawArea, InjectedMouse::Down, MK_LBUTTON, w, MK_LBUTTON);
-        InjectMouse(g_hDrawArea, InjectedMouse::Up, MK_LBUTTON, w, 0);
+        InjectClick(g_hDrawArea, w);
         DispatchPendingMessages(1000);
     }
     static void MoveTo(Point image) {
         InjectMouse(g_hDrawArea, InjectedMouse::Move, 0, At(image), 0);
         DispatchPendingMessages(1000);
     }
-    static std::vector<Colour> Shown() {
-        Rect client;
-        GetClientRect(g_hDrawArea, &client);
-        std::vector<Colour> colours;
-        DcHandle dc = GetWindowDc(g_hDrawArea);
-        for (int32_t y = 0; y < client.bottom; ++y)
-            for (int32_t x = 0; x < client.right; ++x)
-                colours.push_back(GetPixelColour(dc, x, y));
-        ReleaseWindowDc(g_hDrawArea, dc);
-        return colours;
-    }
+    static std::vector<Colour> Shown() { return TestSurfaceColours(g_hDrawArea); }
     // What the window shows is what a whole redraw shows: no handle left where the object was.
     static void ExpectAsAWholeRedraw(const char* step) {
         std::vector<Colour> shown = Shown();

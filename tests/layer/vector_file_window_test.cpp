@@ -24,6 +24,7 @@
 #include "tools/tool_protocol.h"
 
 #include "platform/input.h"
+#include "platform/test_input.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,7 @@ struct VectorFileWindowTest : ::testing::Test {
         std::filesystem::remove(path);
     }
     void ClickCommand(Point p) {
-        InjectMouse(g_hCommandArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(g_hCommandArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(g_hCommandArea, p);
         DispatchPendingMessages(1000);
     }
     static LayerRecord& Objects() { return g_LayerTable[kObjectLayerSlot]; }
@@ -109,8 +109,7 @@ TEST_F(VectorFileWindowTest, DrawFrameSaveClearReadAndPlace) {
     InjectMouse(g_hDrawArea, InjectedMouse::Move, 0, at, 0);
     DispatchPendingMessages(1000);
     Point image = WindowToImagePoint(g_hDrawArea, at.x, at.y);
-    InjectMouse(g_hDrawArea, InjectedMouse::Down, MK_LBUTTON, at, MK_LBUTTON);
-    InjectMouse(g_hDrawArea, InjectedMouse::Up, MK_LBUTTON, at, 0);
+    InjectClick(g_hDrawArea, at);
     DispatchPendingMessages(1000);
 
     EXPECT_NE(g_ToolProc, PlaceFloatingImageVectorProc);

@@ -20,6 +20,7 @@
 #include "platform/draw.h"
 #include "platform/paint.h"
 #include "platform/resource.h"
+#include "platform/test_input.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,7 @@ struct VectorModeWindowTest : ::testing::Test {
     }
 
     void Click(Point p, int answer = 0) {
-        InjectMouse(g_hCommandArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(g_hCommandArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(g_hCommandArea, p);
         if (answer) AnswerNextBoxWith(answer); // queued behind the click
         DispatchPendingMessages(1000);
     }

@@ -9,6 +9,7 @@
 
 #include "platform/draw.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
 
 #include <cstring>
 
@@ -26,17 +27,7 @@ class VectorRepeatTest : public VectorToolTest {
         ReleaseWindowDc(g_hDrawArea, dc);
         return c;
     }
-    static std::vector<Colour> Shown() {
-        Rect client;
-        GetClientRect(g_hDrawArea, &client);
-        std::vector<Colour> colours;
-        DcHandle dc = GetWindowDc(g_hDrawArea);
-        for (int32_t y = 0; y < client.bottom; ++y)
-            for (int32_t x = 0; x < client.right; ++x)
-                colours.push_back(GetPixelColour(dc, x, y));
-        ReleaseWindowDc(g_hDrawArea, dc);
-        return colours;
-    }
+    static std::vector<Colour> Shown() { return TestSurfaceColours(g_hDrawArea); }
 };
 
 TEST_F(VectorRepeatTest, PreviewAndCommitShowTheObjectsOverTheBase) {

@@ -13,6 +13,7 @@
 #include "platform/draw.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
 
 #include <filesystem>
 
@@ -127,13 +128,7 @@ TEST_F(FancyWindowTest, ThePanelShowsThePictureBoxTheArrowsAndTheHint) {
 
 // The window's pixels of an image rectangle at 1:1.
 std::vector<Colour> ShownPixels(Rect r) {
-    std::vector<Colour> shown;
-    DcHandle dc = GetWindowDc(g_hDrawArea);
-    for (int32_t y = r.top; y < r.bottom; ++y)
-        for (int32_t x = r.left; x < r.right; ++x)
-            shown.push_back(GetPixelColour(dc, x, y));
-    ReleaseWindowDc(g_hDrawArea, dc);
-    return shown;
+    return TestSurfaceColours(g_hDrawArea, r);
 }
 
 // A frame preview draws only its band: grown around the last one, it leaves nothing of that

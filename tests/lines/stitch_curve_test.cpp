@@ -19,6 +19,7 @@
 #include "platform/bitmap.h"
 #include "platform/draw.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
 
 #include <algorithm>
 #include <cmath>
@@ -440,15 +441,7 @@ TEST_F(StitchCurve, KeptRepaintsLeaveWhatWalkingTheCurvesLeaves) {
 
 // The window's client pixels.
 std::vector<Colour> WindowPixels() {
-    Rect client;
-    GetClientRect(g_hDrawArea, &client);
-    DcHandle dc = GetWindowDc(g_hDrawArea);
-    std::vector<Colour> pixels;
-    for (int y = client.top; y < client.bottom; ++y)
-        for (int x = client.left; x < client.right; ++x)
-            pixels.push_back(GetPixelColour(dc, x, y));
-    ReleaseWindowDc(g_hDrawArea, dc);
-    return pixels;
+    return TestSurfaceColours(g_hDrawArea);
 }
 
 // A shown pass without the pass's surface: each dash opens its own and goes out on its own.

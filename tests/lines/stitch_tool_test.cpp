@@ -207,32 +207,10 @@ TEST_F(TopStitch, HeldArrowsStepAndBeepAtTheLimits) {
     EXPECT_TRUE(WindowIsBackBuffer());
 }
 
-// The widest dark row of an arrow's cell on the panel, and where it lies: 0 top, 1 bottom.
-struct ArrowHead {
-    int width = 0;
-    double at = -1;
-};
-
+// An arrow's cell on the panel.
 ArrowHead HeadOfArrow(int arrow) {
     int top = (arrow % 2 ? 8 : 19) + 30 * ((arrow - 1) / 2);
-    int x0 = ScaleX(200), x1 = ScaleX(215), y0 = ScaleY(top), y1 = ScaleY(top + 9);
-    DcHandle dc = GetWindowDc(g_hFunctionStatusArea);
-    ArrowHead head;
-    int first = -1, last = -1, widest = -1;
-    for (int y = y0; y < y1; ++y) {
-        int width = 0;
-        for (int x = x0; x < x1; ++x) {
-            Colour c = GetPixelColour(dc, x, y);
-            width += ColourRed(c) + ColourGreen(c) + ColourBlue(c) < 300;
-        }
-        if (!width) continue;
-        if (first < 0) first = y;
-        last = y;
-        if (width > head.width) head.width = width, widest = y;
-    }
-    if (first >= 0 && last > first) head.at = double(widest - first) / (last - first);
-    ReleaseWindowDc(g_hFunctionStatusArea, dc);
-    return head;
+    return HeadOfArrowIn({ScaleX(200), ScaleY(top), ScaleX(215), ScaleY(top + 9)});
 }
 
 // Up arrows have their head at the top, down arrows at the bottom, also while one is held.

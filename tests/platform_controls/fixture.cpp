@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "platform/paint.h"
+#include "platform/test_input.h"
 
 std::vector<Sent> g_Sent;
 ParentHook g_ParentHook;
@@ -89,8 +90,7 @@ std::vector<int> ControlTest::NotifyCodes() const {
 }
 
 void ControlTest::Click(WindowHandle control, Point at) {
-    InjectMouse(control, InjectedMouse::Down, MK_LBUTTON, at, MK_LBUTTON);
-    InjectMouse(control, InjectedMouse::Up, MK_LBUTTON, at, 0);
+    InjectClick(control, at);
     Pump();
 }
 

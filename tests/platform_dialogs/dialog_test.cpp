@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/resource.h"
 #include "platform/resource_data.h"
+#include "platform/test_input.h"
 #include "platform/window.h"
 
 #include <string>
@@ -74,8 +75,7 @@ void Act(WindowHandle dialog) {
         break;
     case Action::ClickOther: {
         WindowHandle button = GetDialogItem(dialog, 1024);
-        InjectMouse(button, InjectedMouse::Down, MK_LBUTTON, Point{5, 5}, MK_LBUTTON);
-        InjectMouse(button, InjectedMouse::Up, MK_LBUTTON, Point{5, 5}, 0);
+        InjectClick(button, Point{5, 5});
         break;
     }
     case Action::Close:

@@ -14,6 +14,7 @@
 #include "platform/bitmap.h"
 #include "platform/draw.h"
 #include "platform/input.h"
+#include "platform/test_input.h"
 
 #include <cstring>
 
@@ -43,8 +44,7 @@ class RepeatWindowTest : public ToolWindowTest {
         g_RepeatShiftPercent = g_RepeatDropPercent = 50.0;
     }
     static void Press(WindowHandle window, Point p) {
-        InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(window, p);
         DispatchPendingMessages(1000);
     }
     static void PressRepeatButton() {
@@ -128,15 +128,7 @@ int InkOutsideThePanel(PanelPainter painter, const Rect& panel) {
 TEST_F(RepeatWindowTest, TheReadoutsDrawNothingOutsideThePanel) {
     for (Point screen : {Point{1024, 768}, Point{1280, 1024}}) {
         SCOPED_TRACE(screen.x);
-        DestroyMainWithPanes(main);
-        SetUiMetrics(screen.x, screen.y);
-        DeleteMainUiFont();
-        CreateMainUiFont();
-        main = CreateMainWithPanes("LineToolMain");
-        ASSERT_NE(main, nullptr);
-        g_ZoomLevel = 1;
-        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
-        DispatchPendingMessages(1000);
+        ASSERT_NO_FATAL_FAILURE(ReopenMainForScreen(screen));
         PressRepeatButton();
         Mouse(WM_MOUSEMOVE, {144, 151});
         Rect panel = {0, 0, 0, 0};

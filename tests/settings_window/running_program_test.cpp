@@ -25,6 +25,7 @@
 #include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -65,16 +66,6 @@ WindowHandle PostStep(std::function<void()> step) {
     s_step = std::move(step);
     PostMessage(w, kRunStep, 0, 0);
     return w;
-}
-
-std::vector<Colour> Pixels(WindowHandle window, const Rect& r) {
-    std::vector<Colour> pixels;
-    DcHandle dc = GetWindowDc(window);
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            pixels.push_back(GetPixelColour(dc, x, y));
-    ReleaseWindowDc(window, dc);
-    return pixels;
 }
 
 struct RunningProgram : ::testing::Test {
@@ -120,9 +111,10 @@ TEST_F(RunningProgram, TheRulerButtonShowsItsOnPictureFromStartUp) {
     ASSERT_TRUE(ruler >= NormalCard1 && ruler < NormalCard1 + kCardRecords) << "on the card shown";
     EXPECT_EQ(g_RulersOn, 1);
     EXPECT_EQ(ruler->state, 1);
-    std::vector<Colour> shown = Pixels(g_hCommandArea, ruler->rect);
+    std::vector<Colour> shown = TestSurfaceColours(g_hCommandArea, ruler->rect);
     RepaintCommandArea(g_hCommandArea);
-    EXPECT_EQ(Pixels(g_hCommandArea, ruler->rect), shown) << "the button drawn for its state";
+    EXPECT_EQ(TestSurfaceColours(g_hCommandArea, ruler->rect), shown)
+        << "the button drawn for its state";
 }
 
 TEST_F(RunningProgram, SwitchingUserEndsTheProgramAndTheNextStartHasTheirSettings) {

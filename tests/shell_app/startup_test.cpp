@@ -21,6 +21,7 @@
 #include "platform/module.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"
+#include "platform/test_input.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -184,8 +185,7 @@ TEST(StartUp, ExtractThisColorShowsItsSubCommandsAtOnce) {
     ASSERT_NE(main, nullptr);
     const Rect& b = g_GetClrRecord.rect;
     Point p = {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
-    InjectMouse(g_hColourBoxArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-    InjectMouse(g_hColourBoxArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
+    InjectClick(g_hColourBoxArea, p);
     DispatchPendingMessages(1000);
     EXPECT_EQ(g_SubCommandCount, 2);
     Rect client;

@@ -160,34 +160,11 @@ TEST_F(PenWidthPanel, HeldArrowsStepAtOnceThenPerTickAndStopAtTheLimits) {
     SendMessage(g_hFunctionStatusArea, WM_LBUTTONUP, 0, 0);
 }
 
-// Each arrow's ink inside its own cell: the widest row and where it lies, top 0 to bottom 1.
-struct ArrowInk {
-    int headWidth = 0;
-    double headAt = -1;
-    int inkBelowCell = 0;
-};
-
-ArrowInk InkOfArrow(int arrow) {
+// Each arrow's own cell.
+ArrowHead HeadOfArrow(int arrow) {
     const int tops[9] = {0, 22, 33, 45, 56, 68, 79, 91, 102};
-    int x0 = ScaleX(175), x1 = ScaleX(190), y0 = ScaleY(tops[arrow]);
-    int y1 = arrow < 8 ? ScaleY(tops[arrow + 1]) : ScaleY(tops[arrow] + 11);
-    DcHandle dc = GetWindowDc(g_hFunctionStatusArea);
-    ArrowInk ink;
-    int first = -1, last = -1, widestRow = -1;
-    for (int y = y0; y < y1; ++y) {
-        int width = 0;
-        for (int x = x0; x < x1; ++x) {
-            Colour c = GetPixelColour(dc, x, y);
-            width += ColourRed(c) + ColourGreen(c) + ColourBlue(c) < 300;
-        }
-        if (!width) continue;
-        if (first < 0) first = y;
-        last = y;
-        if (width > ink.headWidth) ink.headWidth = width, widestRow = y;
-    }
-    if (first >= 0 && last > first) ink.headAt = double(widestRow - first) / (last - first);
-    ReleaseWindowDc(g_hFunctionStatusArea, dc);
-    return ink;
+    int bottom = arrow < 8 ? ScaleY(tops[arrow + 1]) : ScaleY(tops[arrow] + 11);
+    return HeadOfArrowIn({ScaleX(175), ScaleY(tops[arrow]), ScaleX(190), bottom});
 }
 
 TEST_F(PenWidthPanel, EveryArrowShowsItsHeadInItsOwnCellAlsoWhilePressed) {
@@ -209,13 +186,13 @@ TEST_F(PenWidthPanel, EveryArrowShowsItsHeadInItsOwnCellAlsoWhilePressed) {
             UpdateWindow(g_hFunctionStatusArea);
             for (int arrow = 1; arrow <= 8; ++arrow) {
                 SCOPED_TRACE(arrow);
-                ArrowInk ink = InkOfArrow(arrow);
-                EXPECT_GE(ink.headWidth, 3);
+                ArrowHead head = HeadOfArrow(arrow);
+                EXPECT_GE(head.width, 3);
                 // An up arrow's head is at its top, a down arrow's at its bottom.
                 if (arrow % 2)
-                    EXPECT_LT(ink.headAt, 0.5);
+                    EXPECT_LT(head.at, 0.5);
                 else
-                    EXPECT_GT(ink.headAt, 0.5);
+                    EXPECT_GT(head.at, 0.5);
             }
         }
     }

@@ -4,19 +4,14 @@
 #include "tools/readout_values.h"
 
 #include "platform/draw.h"
+#include "platform/test_grab.h"
 
 namespace {
 
 using ReadoutValues = ToolWindowTest;
 
 std::vector<Colour> PanelPixels(const Rect& r) {
-    std::vector<Colour> shown;
-    DcHandle dc = GetWindowDc(g_hFunctionStatusArea);
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            shown.push_back(GetPixelColour(dc, x, y));
-    ReleaseWindowDc(g_hFunctionStatusArea, dc);
-    return shown;
+    return TestSurfaceColours(g_hFunctionStatusArea, r);
 }
 
 // A value written over a longer old one looks exactly as if it had been written alone on the

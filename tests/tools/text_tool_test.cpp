@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
 
 #include <cstring>
 #include <string>
@@ -221,15 +222,7 @@ TEST_F(TextTool, F1OpensSelectFontAndOkChangesTheTextFont) {
 }
 
 std::vector<Colour> WindowPixels() {
-    Rect c;
-    GetClientRect(g_hDrawArea, &c);
-    DcHandle dc = GetWindowDc(g_hDrawArea);
-    std::vector<Colour> pixels;
-    for (int y = 0; y < c.bottom; ++y)
-        for (int x = 0; x < c.right; ++x)
-            pixels.push_back(GetPixelColour(dc, x, y));
-    ReleaseWindowDc(g_hDrawArea, dc);
-    return pixels;
+    return TestSurfaceColours(g_hDrawArea);
 }
 
 TEST_F(TextTool, TheCaretShowsAndGoesAtEveryZoomLevel) {

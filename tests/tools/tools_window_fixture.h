@@ -69,11 +69,7 @@ class ToolWindowTest : public ::testing::Test {
         for (size_t i = 0; i < ImagePixelCount() * kBytesPerPixel; ++i)
             g_ImageBits[i] = uint8_t(i * 7 % 251);
         RegisterTestMainClass("LineToolMain");
-        main = CreateMainWithPanes("LineToolMain");
-        ASSERT_NE(main, nullptr);
-        g_ZoomLevel = 1;
-        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
-        DispatchPendingMessages(1000);
+        ASSERT_NO_FATAL_FAILURE(OpenMain());
         g_CurrentColour[0] = 10, g_CurrentColour[1] = 200, g_CurrentColour[2] = 30;
         g_PenWidth = 5;
         g_LineType = 0;
@@ -89,6 +85,22 @@ class ToolWindowTest : public ::testing::Test {
         g_PenWidth = 1;
         g_LineEndsRounded = 1;
         g_LineVerticalOnly = g_LineHorizontalOnly = 0;
+    }
+    // The main window shown 1:1 from the origin.
+    void OpenMain() {
+        main = CreateMainWithPanes("LineToolMain");
+        ASSERT_NE(main, nullptr);
+        g_ZoomLevel = 1;
+        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
+        DispatchPendingMessages(1000);
+    }
+    // The main window made again as on a screen of `screen` pixels, with that screen's font.
+    void ReopenMainForScreen(Point screen) {
+        DestroyMainWithPanes(main);
+        SetUiMetrics(screen.x, screen.y);
+        DeleteMainUiFont();
+        CreateMainUiFont();
+        OpenMain();
     }
     static void Start(WindowProc tool) {
         g_ToolProc = tool;

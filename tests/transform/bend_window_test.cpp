@@ -13,6 +13,7 @@
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/paint.h"
+#include "platform/test_input.h"
 
 #include <cstring>
 #include <string>
@@ -47,8 +48,7 @@ class BendWindowTest : public ToolWindowTest {
         SetFrameRect(f.left, f.top, f.right, f.bottom);
     }
     static void Press(WindowHandle window, Point p) {
-        InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(window, p);
         DispatchPendingMessages(1000);
     }
     static void PressBendButton() {
@@ -62,8 +62,7 @@ class BendWindowTest : public ToolWindowTest {
         Rect client;
         GetClientRect(g_hFunctionStatusArea, &client);
         Point p = Centre(GetSubCommandButtonRect(client, record - 1));
-        InjectMouse(g_hFunctionStatusArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(g_hFunctionStatusArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(g_hFunctionStatusArea, p);
         if (readBox) ReadNextBox();
         if (esc) PostMessage(g_hDrawArea, WM_KEYDOWN, VK_ESCAPE, 0);
         DispatchPendingMessages(1000);

@@ -2,6 +2,7 @@
 #include "smooth_panel_fixture.h"
 
 #include "drawarea/undo.h"
+#include "platform/test_input.h"
 #include "shell/command_area.h"
 #include "transform/remove_dots_passes.h"
 #include "transform/remove_dots_tool.h"
@@ -151,8 +152,7 @@ struct RemoveDotsPanel : RemoveDots {
         for (CommandRecord& r : NormalCard1) {
             if (std::string(r.nameUp) != "RemoveDots") continue;
             Point p = {(r.rect.left + r.rect.right) / 2, (r.rect.top + r.rect.bottom) / 2};
-            InjectMouse(g_hCommandArea, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-            InjectMouse(g_hCommandArea, InjectedMouse::Up, MK_LBUTTON, p, 0);
+            InjectClick(g_hCommandArea, p);
         }
         DispatchPendingMessages(1000);
         ASSERT_EQ(g_ToolProc, RemoveDotsProc);

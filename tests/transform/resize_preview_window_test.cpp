@@ -15,6 +15,7 @@
 #include "platform/draw.h"
 #include "platform/loop.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
 #include "platform/window.h"
 
 #include <cstring>
@@ -93,17 +94,7 @@ class ResizePreviewWindowTest : public SmallImage {
         SendMessage(area, UM_REDRAW_VIEW, 2, MakeLParam(origin.x, origin.y));
         DispatchPendingMessages(1000);
     }
-    std::vector<Colour> Window() {
-        Rect c;
-        GetClientRect(area, &c);
-        std::vector<Colour> pixels;
-        DcHandle dc = GetWindowDc(area);
-        for (int y = 0; y < c.bottom; ++y)
-            for (int x = 0; x < c.right; ++x)
-                pixels.push_back(GetPixelColour(dc, x, y));
-        ReleaseWindowDc(area, dc);
-        return pixels;
-    }
+    std::vector<Colour> Window() { return TestSurfaceColours(area); }
     // Draws target t in the view by DrawResize and by the plain path, and compares; drawn gets
     // DrawResize's window.
     void ExpectThePlainPathsPixels(int32_t level, Point origin, const Rect& t, int smooth,

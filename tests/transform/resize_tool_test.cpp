@@ -87,8 +87,7 @@ class ResizeToolTest : public ToolWindowTest {
         MarkFrameBorder(f.left, f.top, f.right, f.bottom);
     }
     static void Press(WindowHandle window, Point p) {
-        InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(window, p);
         DispatchPendingMessages(1000);
     }
     static void PressResizeButton() {

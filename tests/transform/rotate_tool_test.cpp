@@ -17,6 +17,7 @@
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
+#include "platform/test_input.h"
 
 #include <cmath>
 #include <cstring>
@@ -47,8 +48,7 @@ class RotateToolTest : public ToolWindowTest {
         g_RotationParams.lastCos = 1;
     }
     static void Press(WindowHandle window, Point p, bool answerBox = false) {
-        InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(window, p);
         if (answerBox) AnswerNextBox(); // queued behind the click
         DispatchPendingMessages(1000);
     }
@@ -139,15 +139,7 @@ bool TextFitsField(WindowHandle field) {
 TEST_F(RotateToolTest, TheAngleFieldsShowTheWholeAngle) {
     for (Point screen : {Point{1024, 768}, Point{1280, 1024}}) {
         SCOPED_TRACE(screen.x);
-        DestroyMainWithPanes(main);
-        SetUiMetrics(screen.x, screen.y);
-        DeleteMainUiFont();
-        CreateMainUiFont();
-        main = CreateMainWithPanes("LineToolMain");
-        ASSERT_NE(main, nullptr);
-        g_ZoomLevel = 1;
-        SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
-        DispatchPendingMessages(1000);
+        ASSERT_NO_FATAL_FAILURE(ReopenMainForScreen(screen));
         PressRotateButton();
         Move({100, 100});
         LeftClick({100, 100});

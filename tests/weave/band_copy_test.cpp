@@ -14,6 +14,7 @@
 
 #include "platform/input.h"
 #include "platform/msgbox.h"
+#include "platform/test_input.h"
 
 #include <vector>
 
@@ -201,8 +202,7 @@ struct CopyDragTest : BandCopyTest {
         SetCursorPos(screen);
         Point p = screen;
         ScreenToClient(g_hWeaveCopyDrag, &p);
-        InjectMouse(g_hWeaveCopyDrag, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(g_hWeaveCopyDrag, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(g_hWeaveCopyDrag, p);
         Pump();
     }
     static Point OnPourRuler(int x) {

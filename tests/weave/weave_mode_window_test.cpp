@@ -34,6 +34,7 @@
 #include "platform/loop.h"
 #include "platform/module.h"
 #include "platform/paint.h"
+#include "platform/test_grab.h"
 #include "platform/test_input.h"
 #include "platform/window.h"
 
@@ -228,23 +229,10 @@ TEST_F(WeaveModeTest, LeavingShowsThePictureAndEnteringAgainKeepsTheDesign) {
     EXPECT_EQ(g_WeaveDocument.clothWidth, 15);
 }
 
-// Every pixel the window's surface holds, row by row.
-std::vector<Colour> SurfaceOf(WindowHandle window) {
-    Rect r;
-    GetClientRect(window, &r);
-    std::vector<Colour> pixels;
-    DcHandle dc = GetWindowDc(window);
-    for (int32_t y = 0; y < r.bottom; ++y)
-        for (int32_t x = 0; x < r.right; ++x)
-            pixels.push_back(GetPixelColour(dc, x, y));
-    ReleaseWindowDc(window, dc);
-    return pixels;
-}
-
 std::vector<Colour> RepaintedSurfaceOf(WindowHandle window) {
     InvalidateRect(window, nullptr, true);
     UpdateWindow(window);
-    return SurfaceOf(window);
+    return TestSurfaceColours(window);
 }
 
 TEST_F(WeaveModeTest, ReturnToDrawingAreaPutsTheNormalColourBoxButtonsBack) {
@@ -257,12 +245,12 @@ TEST_F(WeaveModeTest, ReturnToDrawingAreaPutsTheNormalColourBoxButtonsBack) {
     Pump();
     EnterWeaving();
     Pump();
-    std::vector<Colour> weaving = SurfaceOf(g_hColourBoxArea);
+    std::vector<Colour> weaving = TestSurfaceColours(g_hColourBoxArea);
     ASSERT_TRUE(TestClick(g_hCommandArea, Centre(WeavingCard[6].rect)));
     Pump();
     ASSERT_EQ(g_WorkMode, 0);
     Pump();
-    std::vector<Colour> left = SurfaceOf(g_hColourBoxArea);
+    std::vector<Colour> left = TestSurfaceColours(g_hColourBoxArea);
     EXPECT_NE(left, weaving) << "the weaving buttons are gone";
     EXPECT_TRUE(left == RepaintedSurfaceOf(g_hColourBoxArea)) << "as a fresh paint shows it";
     DestroyWindow(g_hColourBoxArea);
@@ -321,14 +309,14 @@ TEST_F(WeaveModeTest, UndoAfterAResizeRepaintsEveryRuler) {
     std::vector<std::vector<Colour>> before;
     for (auto [name, ruler] : rulers) {
         ASSERT_NE(ruler, nullptr) << name;
-        before.push_back(SurfaceOf(ruler));
+        before.push_back(TestSurfaceColours(ruler));
     }
     Click(Centre(WeavingCard[kWeaveResizePosition].rect), [] { SetNextDialogEdit(10055, "200"); });
     ASSERT_EQ(g_WeaveDocument.warpBands[0].yarns, 20);
     Click(Centre(g_CommandAreaLayout.undoButton));
     ASSERT_EQ(g_WeaveDocument.warpBands[0].yarns, 10);
     for (size_t i = 0; i < std::size(rulers); ++i) {
-        std::vector<Colour> shown = SurfaceOf(rulers[i].second);
+        std::vector<Colour> shown = TestSurfaceColours(rulers[i].second);
         EXPECT_TRUE(shown == before[i]) << rulers[i].first << " as before the resize";
         EXPECT_TRUE(shown == RepaintedSurfaceOf(rulers[i].second)) << rulers[i].first;
     }

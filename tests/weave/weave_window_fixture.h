@@ -23,6 +23,7 @@
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/module.h"
+#include "platform/test_input.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +100,7 @@ struct WeaveWindowTest : ::testing::Test {
 
     // `queued` posts what must come after the click, such as a dialog's answer.
     static void ClickIn(WindowHandle window, Point p, const std::function<void()>& queued = {}) {
-        InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
-        InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, p, 0);
+        InjectClick(window, p);
         if (queued) queued();
         Pump();
     }

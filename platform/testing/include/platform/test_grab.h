@@ -14,3 +14,8 @@ struct TestPixels {
 
 // The window's client area with everything drawn in it; false when the window is gone.
 bool TestGrabClient(WindowHandle window, TestPixels* out);
+
+// What the window's own surface holds, read pixel by pixel through a window DC, rows from the
+// top: of the client rectangle `r`, or of the whole client area.
+std::vector<Colour> TestSurfaceColours(WindowHandle window, const Rect& r);
+std::vector<Colour> TestSurfaceColours(WindowHandle window);

@@ -19,6 +19,8 @@
 // with WM_QUIT, and TestInputFinished reports it.
 #pragma once
 
+#include "platform/input.h"
+#include "platform/messages.h"
 #include "platform/types.h"
 
 #include <functional>
@@ -84,3 +86,10 @@ bool TestKeyAt(WindowHandle topLevel, int virtualKey);
 
 // The visible top-level dialog highest in the stacking, or null.
 WindowHandle TestTopDialog();
+
+// A left press and release at `client` injected straight into the window's widget, as
+// InjectMouse delivers them: queued, not yet dispatched.
+inline void InjectClick(WindowHandle window, Point client) {
+    InjectMouse(window, InjectedMouse::Down, MK_LBUTTON, client, MK_LBUTTON);
+    InjectMouse(window, InjectedMouse::Up, MK_LBUTTON, client, 0);
+}
