@@ -222,15 +222,29 @@ std::vector<RulerMark> RulerMarks(bool vertical, int32_t length) {
     return out;
 }
 
-FontHandle RulerFont(int height) {
+// `narrow`: letters averaging what the design's small face averages, 5 pixels at a 12-pixel
+// cell.
+FontHandle RulerFont(int height, bool narrow = false) {
     FontSpec spec;
     spec.height = height;
+    spec.width = narrow ? (height * 5 + 6) / 12 : 0;
     spec.escapement = 1;
     spec.orientation = 1;
     spec.weight = FW_NORMAL;
     spec.charSet = ANSI_CHARSET;
     std::snprintf(spec.face, sizeof spec.face, "%s", "Small Fonts");
     return CreateFontFromSpec(spec);
+}
+
+// A vertical label has only the room left of its right end; the substitute's digits are
+// wider than the design face's, so one that would run off the ruler's edge is drawn narrow.
+void VerticalLabel(DcHandle dc, int right, int y, const char* text, int n, FontHandle font,
+                   FontHandle narrow) {
+    Size extent{};
+    bool fits = GetTextExtent(dc, text, n, &extent) && extent.cx <= right;
+    SelectObject(dc, fits ? font : narrow);
+    TextOut(dc, right, y, text, n);
+    SelectObject(dc, font);
 }
 
 void PaintRuler(WindowHandle window, bool vertical) {
@@ -242,6 +256,7 @@ void PaintRuler(WindowHandle window, bool vertical) {
     int32_t unit = CurrentRulerUnit();
     std::vector<RulerMark> marks = RulerMarks(vertical, vertical ? r.bottom : r.right);
     FontHandle font = RulerFont(unit == 3 ? 8 : 10);
+    FontHandle narrow = RulerFont(unit == 3 ? 8 : 10, true);
     GdiHandle oldFont = SelectObject(dc, font);
     GdiHandle oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     SetTextColour(dc, MakeColour(0, 0, 0));
@@ -260,13 +275,14 @@ void PaintRuler(WindowHandle window, bool vertical) {
         char text[16];
         int n = std::snprintf(text, sizeof text, "%-d", k.label);
         if (vertical)
-            TextOut(dc, r.right - 6, k.position, text, n);
+            VerticalLabel(dc, r.right - 6, k.position, text, n, font, narrow);
         else
             TextOut(dc, k.position, r.bottom - 9, text, n);
     }
     SelectObject(dc, oldPen);
     SelectObject(dc, oldFont);
     DeleteObject(font);
+    DeleteObject(narrow);
     EndPaint(window, &info);
 }
 

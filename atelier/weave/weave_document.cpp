@@ -5,6 +5,7 @@
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
+#include "weave/weave_band_commands.h"
 #include "weave/weave_structure_library.h"
 #include "weave/weave_template_strip.h"
 
@@ -119,6 +120,8 @@ void SwapWeaveUndo() {
     g_WeaveDocument.selectedWeft = 0;
     SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2,
                 MakeLParam(g_VisibleRect.left, g_VisibleRect.top));
+    // The view's redraw does not reach the status, whose lengths are the design's.
+    InvalidateWeaveStatus();
 }
 
 void FreeWeaveCopyBuffer() {

@@ -168,9 +168,11 @@ void UpdateSample(FontDialogState* s) {
     s->sample = sample;
 }
 
-int StyleIndexFor(const FontDialogState* s, const FontSpec& font) {
+// The family is the installed one listed, which for a face of the design is not the face
+// asked for.
+int StyleIndexFor(const FontDialogState* s, const std::string& installed, const FontSpec& font) {
+    QString family = QString::fromUtf8(installed.c_str());
     for (int i = 0; i < int(s->styles.size()); ++i) {
-        QString family = QString::fromUtf8(font.face);
         QString style = QString::fromUtf8(s->styles[i].c_str());
         bool bold = QFontDatabase::weight(family, style) >= FW_BOLD;
         if (bold == (font.weight >= FW_BOLD) && QFontDatabase::italic(family, style) == font.italic)
@@ -187,7 +189,7 @@ void FillStyles(FontDialogState* s, const std::string& family, const FontSpec& f
         SendDialogItemMessage(s->dialog, kStyleList, CB_ADDSTRING, 0,
                               LPARAM(s->styles.back().c_str()));
     }
-    SendDialogItemMessage(s->dialog, kStyleList, CB_SETCURSEL, StyleIndexFor(s, font), 0);
+    SendDialogItemMessage(s->dialog, kStyleList, CB_SETCURSEL, StyleIndexFor(s, family, font), 0);
 }
 
 void FillFamilies(FontDialogState* s) {

@@ -58,6 +58,26 @@ TEST(FontDialog, AFaceOfTheDesignStartsOnTheFamilyThatDrawsIt) {
     EXPECT_EQ(r.pointSize, 180);
 }
 
+// The style shown first is the one asked for, judged on the family that draws the face.
+TEST(FontDialog, AFaceOfTheDesignStartsOnTheStyleAskedFor) {
+    struct Case {
+        int weight;
+        bool italic;
+    };
+    for (Case c : {Case{FW_NORMAL, false}, Case{FW_BOLD, false}, Case{FW_NORMAL, true}}) {
+        FontRequest r;
+        r.flags = CF_SCREENFONTS | CF_ENABLEHOOK | CF_INITTOLOGFONTSTRUCT;
+        r.font.height = -16;
+        r.font.weight = c.weight;
+        r.font.italic = c.italic;
+        strcpy(r.font.face, "Arial");
+        r.hook = PressOk;
+        ASSERT_TRUE(RunFontDialog(&r));
+        EXPECT_EQ(r.font.weight >= FW_BOLD, c.weight >= FW_BOLD) << c.weight << c.italic;
+        EXPECT_EQ(r.font.italic, c.italic) << c.weight << c.italic;
+    }
+}
+
 // A family name far longer than any fixed buffer the dialog might keep.
 const std::string kLongFamily = "Long Family " + std::string(600, 'x');
 constexpr uint32_t kAfterChoice = WM_APP + 7;

@@ -293,7 +293,8 @@ TEST_F(WeaveModeTest, ThePrintKeyStartsResize) {
     EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
 }
 
-TEST_F(WeaveModeTest, UndoAfterAResizeRepaintsEveryRuler) {
+// The status's lengths too: after the undo they are the design's, not the resized one's.
+TEST_F(WeaveModeTest, UndoAfterAResizeRepaintsEveryRulerAndTheStatus) {
     g_RulersOn = 1;
     SendMessage(g_hDrawAreaPane, UM_RULERS_CREATE, 0, 0);
     EnterWeaving();
@@ -320,6 +321,9 @@ TEST_F(WeaveModeTest, UndoAfterAResizeRepaintsEveryRuler) {
         EXPECT_TRUE(shown == before[i]) << rulers[i].first << " as before the resize";
         EXPECT_TRUE(shown == RepaintedSurfaceOf(rulers[i].second)) << rulers[i].first;
     }
+    // The undo resets the selection, so the status is not as before; it is as repainted.
+    std::vector<Colour> status = SurfaceOf(g_hWeaveStatus);
+    EXPECT_TRUE(status == RepaintedSurfaceOf(g_hWeaveStatus));
     g_RulersOn = 0;
 }
 
