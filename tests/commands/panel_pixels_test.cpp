@@ -13,6 +13,9 @@
 #include "knit/knit_checks.h"
 #include "knit/knit_insert.h"
 #include "layer/vector_box_tools.h"
+#include "lines/fancy_library.h"
+#include "lines/fancy_state.h"
+#include "lines/fancy_tool.h"
 #include "shell/command_records.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
@@ -32,6 +35,7 @@
 #include "platform/bitmap.h"
 #include "platform/draw.h"
 #include "platform/font.h"
+#include "platform/imaging.h"
 #include "platform/module.h"
 #include "platform/paint.h"
 
@@ -386,6 +390,38 @@ std::vector<Element> With(std::vector<Element> elements, int arrowX,
     return elements;
 }
 
+// A 20 x 20 picture in use, so that the pattern line panels draw their thumbnail and hint.
+void SetPatternPictures() {
+    std::vector<uint8_t> bits(20 * 20 * 3, 90);
+    ImageBuffer b;
+    b.width = b.height = 20, b.bitsPerPixel = 24, b.stride = 60, b.bottomUp = 1;
+    b.bits = bits.data();
+    for (const PatternLineCommand* c : {&g_FancyLineCommand, &g_RibbonCommand})
+        SetPatternPicture(*c, b, nullptr);
+    b.bits = nullptr;
+}
+
+// Thumbnail box, arrow keys picture and hint of the pattern line panels (frame record off).
+std::vector<Element> PatternLineHint() {
+    auto line = [](int number, Point (*at)(const Rect&)) { return At(UiText(number, 0, 0), at); };
+    return {At(Box(0, 0, 72, 88, MakeColour(0, 0, 0)),
+               [](const Rect& p) {
+                   return Point{5 + ScaleX(140), p.top + ScaleY(20)};
+               }),
+            Picture("FourArrowsM%d", 2, 68),
+            line(1472,
+                 [](const Rect& p) {
+                     return Point{ScaleX(45), p.top + ScaleY(68) + ScaleY(2)};
+                 }),
+            line(1473,
+                 [](const Rect& p) {
+                     return Point{ScaleX(45), p.top + ScaleY(68) + ScaleY(13)};
+                 }),
+            line(1474, [](const Rect& p) {
+                return Point{ScaleX(45), p.top + ScaleY(68) + ScaleY(24)};
+            })};
+}
+
 const std::vector<PanelCase>& Panels() {
     static const std::vector<PanelCase> panels = {
         {"pen width", PenWidthPanelProc, With({}, 175, {22, 45, 68, 91})},
@@ -466,6 +502,8 @@ const std::vector<PanelCase>& Panels() {
         {"vector ellipse",
          VectorEllipseReadoutPanelProc,
          {Caption("P i x e l s", 86, 30), Caption("I n c h", 177, 30)}},
+        {"fancy lines", FancyLineOptionsPanelProc, PatternLineHint(), SetPatternPictures},
+        {"ribbons", RibbonOptionsPanelProc, PatternLineHint(), SetPatternPictures},
     };
     return panels;
 }
@@ -500,6 +538,8 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
     SetUiMetrics(1024, 768);
     g_hInstance = nullptr;
     g_DefRectFirstCorner = {-1, 0};
+    FreePatternPicture(&g_FancyLinePicture);
+    FreePatternPicture(&g_RibbonPicture);
 }
 
 } // namespace
