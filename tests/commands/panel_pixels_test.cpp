@@ -8,6 +8,7 @@
 #include "frame/copy_move.h"
 #include "frame/def_rect_win.h"
 #include "frame/frame_size_readout.h"
+#include "frame/frame_state.h"
 #include "frame/magic_wand.h"
 #include "knit/convert_command.h"
 #include "knit/knit_checks.h"
@@ -16,6 +17,8 @@
 #include "lines/fancy_library.h"
 #include "lines/fancy_state.h"
 #include "lines/fancy_tool.h"
+#include "repeat/repeat_readout.h"
+#include "repeat/repeat_tool.h"
 #include "shell/command_records.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
@@ -25,10 +28,13 @@
 #include "shell/ui_string.h"
 #include "shell/view_toggles.h"
 #include "tools/air_brush_panels.h"
+#include "tools/align_lines_tool.h"
 #include "tools/measure_units.h"
 #include "tools/pen_width_panel.h"
+#include "tools/shade.h"
 #include "tools/size_readouts.h"
 #include "transform/remove_dots_tool.h"
+#include "transform/resize_readout.h"
 #include "transform/rotate_tool.h"
 #include "transform/smooth_tool.h"
 
@@ -58,7 +64,9 @@ enum class Anchor { TopLeft, TopCentre, TopRight, BottomRight, BottomCentre, Bas
 // an arrow picture (language module at class 1, else the program's), a literal or module text
 // in black (in the UI font, or its face at `fontHeight` UI units, or underlined) anchored at
 // its place, or a one-pixel box outline of `colour` from (x, y) to (x2, y2). Places are in UI
-// units from the panel's top-left, plus the width of `afterPicture` when given.
+// units from the panel's top-left, plus the width of `afterPicture` when given. `anywhere`
+// marks an element whose place lies off the panel at some screen size: it must show whole
+// somewhere inside the panel.
 struct Element {
     Kind kind;
     const char* name = nullptr;
@@ -73,6 +81,7 @@ struct Element {
     const char* face = nullptr;
     Colour ink = MakeColour(0, 0, 0);
     Point (*at)(const Rect& panel) = nullptr;
+    bool anywhere = false;
 };
 
 Element Picture(const char* name, int x, int y, const char* afterPicture = nullptr) {
@@ -98,6 +107,10 @@ Element Anchored(Element e, Anchor anchor) {
 }
 Element InFace(Element e, const char* face) {
     e.face = face;
+    return e;
+}
+Element Anywhere(Element e) {
+    e.anywhere = true;
     return e;
 }
 Element At(Element e, Point (*at)(const Rect& panel)) {
@@ -336,7 +349,7 @@ Placed Place(const Rect& panel, const Element& e) {
     return {MarksOf(e), e.at ? e.at(panel) : Point{x, y}};
 }
 
-// Each element shows whole at its place, in the order
+// Each element shows whole at its place (or, marked so, somewhere in the panel), in the order
 // the panel draws them: a later element may draw over an earlier one, and a picture may hold
 // a control (the angle fields sit inside the rotation arrows).
 void ExpectShown(const Screen& s, const Rect& panel, const std::vector<Element>& elements,
@@ -353,9 +366,12 @@ void ExpectShown(const Screen& s, const Rect& panel, const std::vector<Element>&
         for (size_t j = i + 1; j < placed.size(); ++j)
             for (const Mark& m : placed[j].marks)
                 covered.insert({placed[j].at.x + m.x, placed[j].at.y + m.y});
-        EXPECT_TRUE(ShownWholeAt(s, panel, p.marks, p.at.x, p.at.y, covered))
-            << "expected at " << p.at.x << ", " << p.at.y << "; "
-            << Found(FindShownWhole(s, panel, p.marks));
+        if (elements[i].anywhere)
+            EXPECT_TRUE(FindShownWhole(s, panel, p.marks));
+        else
+            EXPECT_TRUE(ShownWholeAt(s, panel, p.marks, p.at.x, p.at.y, covered))
+                << "expected at " << p.at.x << ", " << p.at.y << "; "
+                << Found(FindShownWhole(s, panel, p.marks));
     }
 }
 
@@ -388,6 +404,18 @@ std::vector<Element> With(std::vector<Element> elements, int arrowX,
     for (int y : arrowYs)
         AddArrows(elements, arrowX, y);
     return elements;
+}
+
+// A design point of the repeat read-out, whose origin lies 20 units left of the panel.
+Point RepeatPoint(const Rect& p, int u, int v) {
+    int x0 = p.left - ScaleX(20);
+    return {int(u * g_UiScaleX + x0), int(v * g_UiScaleY + p.top)};
+}
+
+Element RepeatTitle() {
+    Element e = Anchored(Underlined(167, 0, 0), Anchor::BottomCentre);
+    e.ink = MakeColour(0, 0, 128);
+    return e;
 }
 
 // A 20 x 20 picture in use, so that the pattern line panels draw their thumbnail and hint.
@@ -502,6 +530,31 @@ const std::vector<PanelCase>& Panels() {
         {"vector ellipse",
          VectorEllipseReadoutPanelProc,
          {Caption("P i x e l s", 86, 30), Caption("I n c h", 177, 30)}},
+        {"shade",
+         ShadePanelProc,
+         {Title(115,
+                [](const Rect& p) {
+                    return Point{p.left + (p.right - p.left) / 2, p.top + ScaleY(20)};
+                })}},
+        {"alignment", AlignmentReadoutPanelProc, {Caption("I n c h", 119, 36)}},
+        {"resize",
+         ResizePanelProc,
+         {At(Caption("% of Original", 0, 0),
+             [](const Rect& p) {
+                 int x0 = int(p.left - 12 * g_UiScaleX);
+                 return Point{int(x0 + 73 * g_UiScaleX), int(p.top + 32 * g_UiScaleY)};
+             })}},
+        {"repeat factors",
+         RepeatPanelProc,
+         {Anywhere(At(RepeatTitle(), [](const Rect& p) { return RepeatPoint(p, 57, 33); })),
+          Anywhere(At(Anchored(Text("2.00", 0, 0), Anchor::TopCentre),
+                      [](const Rect& p) { return RepeatPoint(p, 64, 86); })),
+          Anywhere(At(Anchored(Text("2.00", 0, 0), Anchor::BottomRight),
+                      [](const Rect& p) { return RepeatPoint(p, 40, 70); }))},
+         [] {
+             g_FrameRect = {10, 10, 60, 40};
+             g_RepeatRect = {10, 10, 109, 69};
+         }},
         {"fancy lines", FancyLineOptionsPanelProc, PatternLineHint(), SetPatternPictures},
         {"ribbons", RibbonOptionsPanelProc, PatternLineHint(), SetPatternPictures},
     };
@@ -538,6 +591,8 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
     SetUiMetrics(1024, 768);
     g_hInstance = nullptr;
     g_DefRectFirstCorner = {-1, 0};
+    g_FrameRect = {-1, -1, -1, -1};
+    g_RepeatRect = {-1, -1, -1, -1};
     FreePatternPicture(&g_FancyLinePicture);
     FreePatternPicture(&g_RibbonPicture);
 }
