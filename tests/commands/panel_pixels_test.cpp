@@ -2,8 +2,12 @@
 // the screen each picture and text it draws, whole and at its place inside the panel.
 #include "shell_windows.h"
 
+#include "colour/change_colour_tool.h"
+#include "colour/extract_colours.h"
 #include "colour/group_colours.h"
+#include "colour/swap_colour.h"
 #include "file/floating_place.h"
+#include "fill/colour_fill.h"
 #include "fill/pattern_fill_tool.h"
 #include "frame/copy_move.h"
 #include "frame/def_rect_win.h"
@@ -13,10 +17,13 @@
 #include "knit/convert_command.h"
 #include "knit/knit_checks.h"
 #include "knit/knit_insert.h"
+#include "knit/knit_print_command.h"
 #include "layer/vector_box_tools.h"
 #include "lines/fancy_library.h"
 #include "lines/fancy_state.h"
 #include "lines/fancy_tool.h"
+#include "lines/line_settings.h"
+#include "lines/stitch_panel.h"
 #include "repeat/repeat_readout.h"
 #include "repeat/repeat_tool.h"
 #include "shell/command_records.h"
@@ -29,6 +36,7 @@
 #include "shell/view_toggles.h"
 #include "tools/air_brush_panels.h"
 #include "tools/align_lines_tool.h"
+#include "tools/colour_pen.h"
 #include "tools/measure_units.h"
 #include "tools/pen_width_panel.h"
 #include "tools/shade.h"
@@ -205,17 +213,16 @@ int PictureWidth(const char* pattern) {
     return info.width;
 }
 
+// A face of its own (with the UI character set, as the panels' titles take it) or the UI font's.
 FontHandle ElementFont(const Element& e) {
-    if (e.face && !e.underlined) return CreateSimpleFont(ScaleY(e.fontHeight), e.face);
     FontSpec spec;
-    if (e.face) {
+    if (e.face)
         std::snprintf(spec.face, sizeof spec.face, "%s", e.face);
-        spec.underline = true;
-    } else {
+    else
         GetFontSpec(g_hUiFont, &spec);
-    }
     spec.height = ScaleY(e.fontHeight);
-    spec.charSet = g_UiCharSet;
+    spec.underline = e.underlined;
+    if (!e.face || e.underlined) spec.charSet = g_UiCharSet;
     return CreateFontFromSpec(spec);
 }
 
@@ -406,6 +413,32 @@ std::vector<Element> With(std::vector<Element> elements, int arrowX,
     return elements;
 }
 
+// The title of a colour panel: centred, its baseline 20 units below the top.
+Point StripTitle(const Rect& p) {
+    return {p.left + (p.right - p.left) / 2, p.top + ScaleY(20)};
+}
+
+// Under a colour box whose centre lies `dx` units from the panel's middle.
+Point UnderBox(const Rect& p, int dx) {
+    return {p.left + (p.right - p.left) / 2 + ScaleX(dx), p.top + ScaleY(90) + ScaleY(5)};
+}
+
+Element BoxLabel(int number, Point (*at)(const Rect&)) {
+    Element e = Anchored(UiText(number, 0, 0, 14), Anchor::TopCentre);
+    e.face = kTitleFace;
+    return At(e, at);
+}
+
+// The four rows of the dotted stitch layout: underlined labels and their arrows.
+std::vector<Element> StitchRows() {
+    std::vector<Element> rows;
+    for (int r = 0; r < 4; ++r)
+        rows.push_back(Underlined(126 + r, 15, 10 + 30 * r));
+    for (int r = 0; r < 4; ++r)
+        AddArrows(rows, 200, 8 + 30 * r);
+    return rows;
+}
+
 // A design point of the repeat read-out, whose origin lies 20 units left of the panel.
 Point RepeatPoint(const Rect& p, int u, int v) {
     int x0 = p.left - ScaleX(20);
@@ -555,6 +588,27 @@ const std::vector<PanelCase>& Panels() {
              g_FrameRect = {10, 10, 60, 40};
              g_RepeatRect = {10, 10, 109, 69};
          }},
+        {"change colour",
+         ChangeColourPanelProc,
+         {Title(11, StripTitle), BoxLabel(12, [](const Rect& p) { return UnderBox(p, -40); }),
+          BoxLabel(13, [](const Rect& p) { return UnderBox(p, 40); })}},
+        {"colour to be selected", ColourToBeSelectedPanelProc, {Title(1133, StripTitle)}},
+        {"swap colours", SwapColourPanelProc, {Title(105, StripTitle)}},
+        {"colour pen",
+         ColourPenPanelProc,
+         {Title(25, StripTitle), BoxLabel(12, [](const Rect& p) { return UnderBox(p, -40); }),
+          BoxLabel(13, [](const Rect& p) { return UnderBox(p, 40); })}},
+        {"fill colour", FillColourReadoutProc, {Title(31, StripTitle)}},
+        {"top stitch", TopStitchPanelProc, StitchRows(), [] { g_StitchStyle = 0; }},
+        {"stitch curve", StitchCurvePanelProc, StitchRows()},
+        {"knit print",
+         KnitPrintPanelProc,
+         {Text("Width :", 15, 15, 12), Text("Height :", 15, 45, 12), Text("inches", 135, 15, 12),
+          Text("inches", 135, 45, 12)},
+         [] {
+             g_FrameRect = {10, 10, 60, 40};
+             g_KnitPrintCustom = 1;
+         }},
         {"fancy lines", FancyLineOptionsPanelProc, PatternLineHint(), SetPatternPictures},
         {"ribbons", RibbonOptionsPanelProc, PatternLineHint(), SetPatternPictures},
     };
@@ -591,6 +645,7 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
     SetUiMetrics(1024, 768);
     g_hInstance = nullptr;
     g_DefRectFirstCorner = {-1, 0};
+    g_KnitPrintCustom = 0;
     g_FrameRect = {-1, -1, -1, -1};
     g_RepeatRect = {-1, -1, -1, -1};
     FreePatternPicture(&g_FancyLinePicture);
