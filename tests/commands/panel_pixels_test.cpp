@@ -3,12 +3,16 @@
 #include "shell_windows.h"
 
 #include "colour/change_colour_tool.h"
+#include "colour/colour_chips.h"
+#include "colour/combo_tool.h"
 #include "colour/extract_colours.h"
 #include "colour/group_colours.h"
 #include "colour/swap_colour.h"
+#include "drape/drape_fill_scale_panel.h"
 #include "file/floating_place.h"
 #include "fill/colour_fill.h"
 #include "fill/pattern_fill_tool.h"
+#include "fill/rotate_fill_tool.h"
 #include "frame/copy_move.h"
 #include "frame/def_rect_win.h"
 #include "frame/frame_size_readout.h"
@@ -45,6 +49,8 @@
 #include "transform/resize_readout.h"
 #include "transform/rotate_tool.h"
 #include "transform/smooth_tool.h"
+#include "weave/weave_band_copy.h"
+#include "weave/weave_copy_panel.h"
 
 #include "platform/bitmap.h"
 #include "platform/draw.h"
@@ -66,15 +72,24 @@
 namespace {
 
 enum class Kind { Picture, ArrowPicture, Text, UiText, Box };
-enum class Anchor { TopLeft, TopCentre, TopRight, BottomRight, BottomCentre, BaselineCentre };
+enum class Anchor {
+    TopLeft,
+    TopCentre,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+    BottomCentre,
+    BaselineCentre
+};
 
 // One thing a panel draws: a picture of the language module ("%d" is the screen size class),
 // an arrow picture (language module at class 1, else the program's), a literal or module text
-// in black (in the UI font, or its face at `fontHeight` UI units, or underlined) anchored at
-// its place, or a one-pixel box outline of `colour` from (x, y) to (x2, y2). Places are in UI
-// units from the panel's top-left, plus the width of `afterPicture` when given. `anywhere`
-// marks an element whose place lies off the panel at some screen size: it must show whole
-// somewhere inside the panel.
+// in `ink` (in the UI font, or `face` or the UI font's face at `fontHeight` UI units, either
+// maybe underlined) anchored at its place, or a one-pixel box outline of `colour` from (x, y)
+// to (x2, y2). Places are in UI units from the panel's top-left, plus the width of
+// `afterPicture` when given; `at` gives a place that depends on the panel's size instead.
+// `anywhere` marks an element whose place lies off the panel at some screen size: it must
+// show whole somewhere inside the panel.
 struct Element {
     Kind kind;
     const char* name = nullptr;
@@ -90,6 +105,7 @@ struct Element {
     Colour ink = MakeColour(0, 0, 0);
     Point (*at)(const Rect& panel) = nullptr;
     bool anywhere = false;
+    const char* tail = nullptr; // written right after the module text
 };
 
 Element Picture(const char* name, int x, int y, const char* afterPicture = nullptr) {
@@ -115,6 +131,10 @@ Element Anchored(Element e, Anchor anchor) {
 }
 Element InFace(Element e, const char* face) {
     e.face = face;
+    return e;
+}
+Element WithTail(Element e, const char* tail) {
+    e.tail = tail;
     return e;
 }
 Element Anywhere(Element e) {
@@ -232,15 +252,17 @@ uint32_t AlignOf(Anchor anchor) {
     if (anchor == Anchor::BaselineCentre) return TA_CENTER | TA_BASELINE;
     if (anchor == Anchor::BottomCentre) return TA_CENTER | TA_BOTTOM;
     if (anchor == Anchor::BottomRight) return TA_RIGHT | TA_BOTTOM;
+    if (anchor == Anchor::BottomLeft) return TA_LEFT | TA_BOTTOM;
     return TA_LEFT | TA_TOP;
 }
 
 // The ink of the text drawn in black on the panel background, from its anchor point.
 std::vector<Mark> TextMarks(const Element& e) {
     char text[256];
-    if (e.kind == Kind::UiText)
+    if (e.kind == Kind::UiText) {
         GetUiString(e.text, text, sizeof text);
-    else
+        if (e.tail) std::strncat(text, e.tail, sizeof text - std::strlen(text) - 1);
+    } else
         std::snprintf(text, sizeof text, "%s", e.name);
     constexpr int kWidth = 800, kHeight = 120, kX = kWidth / 2, kY = kHeight / 2;
     uint8_t* bits = nullptr;
@@ -609,6 +631,28 @@ const std::vector<PanelCase>& Panels() {
              g_FrameRect = {10, 10, 60, 40};
              g_KnitPrintCustom = 1;
          }},
+        {"weave copy", WeaveCopyPanelProc,
+         With({Picture(kDragPointKey, 10, 74), Text("Repeat Factor : 3", 77, 20)}, 160, {18}),
+         [] { g_WeaveRepeatFactor = 3; }},
+        {"weave reflect copy", WeaveReflectCopyPanelProc,
+         With({Picture(kDragPointKey, 10, 74), Text("Repeat Factor : 3", 77, 20),
+               UiText(1145, 85, 50), UiText(1146, 85, 70)},
+              160, {18}),
+         [] { g_WeaveRepeatFactor = 3; }},
+        {"drape fill scale",
+         DrapeFillScalePanelProc,
+         {WithTail(Underlined(1343, 40, 10), " %"), WithTail(Underlined(184, 40, 35), " %"),
+          WithTail(Underlined(183, 40, 60), " %"), UiText(1390, 25, 80)}},
+        {"colour chips", ColourChipsPanelProc,
+         With({Underlined(224, 20, 30), Underlined(225, 20, 53), Picture(kDragPointKey, 10, 74)},
+              175, {25, 48})},
+        {"combo store",
+         ComboPanelProc,
+         {At(InFace(Anchored(UiText(121, 0, 0, 14), Anchor::BottomLeft), kTitleFace),
+             [](const Rect& p) {
+                 return Point{p.left + ScaleX(15), ScaleY(24)};
+             })}},
+        {"rotate fill angle", RotateFillPanelProc, {UiText(153, 20, 30)}},
         {"fancy lines", FancyLineOptionsPanelProc, PatternLineHint(), SetPatternPictures},
         {"ribbons", RibbonOptionsPanelProc, PatternLineHint(), SetPatternPictures},
     };
@@ -646,6 +690,7 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
     g_hInstance = nullptr;
     g_DefRectFirstCorner = {-1, 0};
     g_KnitPrintCustom = 0;
+    g_WeaveRepeatFactor = 1;
     g_FrameRect = {-1, -1, -1, -1};
     g_RepeatRect = {-1, -1, -1, -1};
     FreePatternPicture(&g_FancyLinePicture);
