@@ -614,6 +614,15 @@ const std::vector<PanelCase>& Panels() {
          ChangeColourPanelProc,
          {Title(11, StripTitle), BoxLabel(12, [](const Rect& p) { return UnderBox(p, -40); }),
           BoxLabel(13, [](const Rect& p) { return UnderBox(p, 40); })}},
+        {"drop repeat factors",
+         DropRepeatPanelProc,
+         {At(RepeatTitle(),
+             [](const Rect& p) {
+                 return Point{int(57 * g_UiScaleX + p.left), int(53 * g_UiScaleY + p.top)};
+             })},
+         [] {
+             g_FrameRect = {10, 10, 60, 40};
+         }},
         {"colour to be selected", ColourToBeSelectedPanelProc, {Title(1133, StripTitle)}},
         {"swap colours", SwapColourPanelProc, {Title(105, StripTitle)}},
         {"colour pen",
