@@ -316,9 +316,9 @@ LRESULT KnitPrintPanelProc(WindowHandle window, uint32_t message, WPARAM wParam,
 void PaintKnitPrintPanel(WindowHandle window, DcHandle dc, int left, int top, int right,
                          int bottom) {
     FontSpec spec;
+    GetFontSpec(g_hUiFont, &spec);
     spec.height = ScaleY(12);
     spec.charSet = g_UiCharSet;
-    std::snprintf(spec.face, sizeof spec.face, "%s", "MS Sans Serif");
     FontHandle font = CreateFontFromSpec(spec);
     GdiHandle previous = SelectObject(dc, font);
     SetBackMode(dc, TRANSPARENT);

@@ -139,11 +139,15 @@ void DrawArrowHint(const PatternLineCommand& c, DcHandle dc, int left, int top) 
     int y1 = top + ScaleY(frame ? 83 : 68);
     char name[32];
     std::snprintf(name, sizeof name, "FourArrowsM%d", int(g_ScreenSizeClass));
+    // At its own size, a plain copy: the picture is a key hint, not a button.
     if (BitmapHandle arrows = LoadBitmapResource(g_hLanguageModule, name)) {
         BitmapInfo info;
         if (GetBitmapInfo(arrows, &info)) {
-            Rect r = {left + ScaleX(2), y1, left + ScaleX(2) + info.width, y1 + info.height};
-            DrawScaledBitmap(dc, r, arrows, 0);
+            DcHandle memory = CreateMemoryDc(dc);
+            GdiHandle previous = SelectObject(memory, arrows);
+            BitBlt(dc, left + ScaleX(2), y1, info.width, info.height, memory, 0, 0, SRCCOPY);
+            SelectObject(memory, previous);
+            DeleteDc(memory);
         }
         DeleteObject(arrows);
     }

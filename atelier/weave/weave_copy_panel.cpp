@@ -17,6 +17,7 @@
 #include "platform/loop.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"
+#include "platform/region.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 
@@ -174,8 +175,12 @@ void DrawWeaveCopyPanel(WindowHandle window, DcHandle dc, int left, int top, int
     PaintDragPointIndicator(window, dc, left, top, right, bottom);
 }
 
+// The key picture first: it reaches under "Maintain No. of Yarns", which must stay readable.
 void DrawWeaveReflectCopyPanel(WindowHandle window, DcHandle dc, int left, int top, int right,
                                int bottom) {
+    int saved = SaveDc(dc);
+    PaintDragPointIndicator(window, dc, left, top, right, bottom);
+    RestoreDc(dc, saved);
     DrawFactorAndArrows(dc, left, top);
     GdiHandle previousFont = SelectObject(dc, g_hUiFont);
     char text[256];
@@ -184,5 +189,5 @@ void DrawWeaveReflectCopyPanel(WindowHandle window, DcHandle dc, int left, int t
     GetUiString(kTextMaintainYarns, text, sizeof text);
     DrawPanelText(dc, left + ScaleX(85), top + ScaleY(70), text);
     SelectObject(dc, previousFont);
-    PaintDragPointIndicator(window, dc, left, top, right, bottom);
+    ExcludeClipRect(dc, left, top, right, bottom);
 }

@@ -1,0 +1,709 @@
+// Every parameter panel, opened through the panel protocol in the real main window, shows on
+// the screen each picture and text it draws, whole and at its place inside the panel.
+#include "shell_windows.h"
+
+#include "colour/change_colour_tool.h"
+#include "colour/colour_chips.h"
+#include "colour/combo_tool.h"
+#include "colour/extract_colours.h"
+#include "colour/group_colours.h"
+#include "colour/swap_colour.h"
+#include "drape/drape_fill_scale_panel.h"
+#include "file/floating_place.h"
+#include "fill/colour_fill.h"
+#include "fill/pattern_fill_tool.h"
+#include "fill/rotate_fill_tool.h"
+#include "frame/copy_move.h"
+#include "frame/def_rect_win.h"
+#include "frame/frame_size_readout.h"
+#include "frame/frame_state.h"
+#include "frame/magic_wand.h"
+#include "knit/convert_command.h"
+#include "knit/knit_checks.h"
+#include "knit/knit_insert.h"
+#include "knit/knit_print_command.h"
+#include "layer/vector_box_tools.h"
+#include "lines/fancy_library.h"
+#include "lines/fancy_state.h"
+#include "lines/fancy_tool.h"
+#include "lines/line_settings.h"
+#include "lines/stitch_panel.h"
+#include "repeat/repeat_readout.h"
+#include "repeat/repeat_tool.h"
+#include "shell/command_records.h"
+#include "shell/panes.h"
+#include "shell/private_messages.h"
+#include "shell/startup.h"
+#include "shell/ui_metrics.h"
+#include "shell/ui_painters.h"
+#include "shell/ui_string.h"
+#include "shell/view_toggles.h"
+#include "tools/air_brush_panels.h"
+#include "tools/align_lines_tool.h"
+#include "tools/colour_pen.h"
+#include "tools/measure_units.h"
+#include "tools/pen_width_panel.h"
+#include "tools/shade.h"
+#include "tools/size_readouts.h"
+#include "transform/remove_dots_tool.h"
+#include "transform/resize_readout.h"
+#include "transform/rotate_tool.h"
+#include "transform/smooth_tool.h"
+#include "weave/weave_band_copy.h"
+#include "weave/weave_copy_panel.h"
+
+#include "platform/bitmap.h"
+#include "platform/draw.h"
+#include "platform/font.h"
+#include "platform/imaging.h"
+#include "platform/module.h"
+#include "platform/paint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Kind { Picture, ArrowPicture, Text, UiText, Box };
+enum class Anchor {
+    TopLeft,
+    TopCentre,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+    BottomCentre,
+    BaselineCentre
+};
+
+// One thing a panel draws: a picture of the language module ("%d" is the screen size class),
+// an arrow picture (language module at class 1, else the program's), a literal or module text
+// in `ink` (in the UI font, or `face` or the UI font's face at `fontHeight` UI units, either
+// maybe underlined) anchored at its place, or a one-pixel box outline of `colour` from (x, y)
+// to (x2, y2). Places are in UI units from the panel's top-left, plus the width of
+// `afterPicture` when given; `at` gives a place that depends on the panel's size instead.
+// `anywhere` marks an element whose place lies off the panel at some screen size: it must
+// show whole somewhere inside the panel.
+struct Element {
+    Kind kind;
+    const char* name = nullptr;
+    int x = 0, y = 0;
+    int text = 0;
+    int fontHeight = 0;
+    const char* afterPicture = nullptr;
+    bool underlined = false;
+    Anchor anchor = Anchor::TopLeft;
+    int x2 = 0, y2 = 0;
+    Colour colour = 0;
+    const char* face = nullptr;
+    Colour ink = MakeColour(0, 0, 0);
+    Point (*at)(const Rect& panel) = nullptr;
+    bool anywhere = false;
+    const char* tail = nullptr; // written right after the module text
+};
+
+Element Picture(const char* name, int x, int y, const char* afterPicture = nullptr) {
+    return {Kind::Picture, name, x, y, 0, 0, afterPicture};
+}
+Element Arrow(const char* base, int x, int y) {
+    return {Kind::ArrowPicture, base, x, y};
+}
+Element UiText(int number, int x, int y, int fontHeight = 0) {
+    return {Kind::UiText, nullptr, x, y, number, fontHeight};
+}
+Element Underlined(int number, int x, int y) {
+    Element e = UiText(number, x, y);
+    e.underlined = true;
+    return e;
+}
+Element Text(const char* text, int x, int y, int fontHeight = 0) {
+    return {Kind::Text, text, x, y, 0, fontHeight};
+}
+Element Anchored(Element e, Anchor anchor) {
+    e.anchor = anchor;
+    return e;
+}
+Element InFace(Element e, const char* face) {
+    e.face = face;
+    return e;
+}
+Element WithTail(Element e, const char* tail) {
+    e.tail = tail;
+    return e;
+}
+Element Anywhere(Element e) {
+    e.anywhere = true;
+    return e;
+}
+Element At(Element e, Point (*at)(const Rect& panel)) {
+    e.at = at;
+    return e;
+}
+// A read-out caption: underlined UI font, navy, its bottom centre at the place.
+Element Caption(const char* text, int x, int y) {
+    Element e = Anchored(Text(text, x, y), Anchor::BottomCentre);
+    e.underlined = true;
+    e.ink = MakeColour(0, 0, 128);
+    return e;
+}
+Element Box(int x, int y, int x2, int y2, Colour colour) {
+    Element e{Kind::Box};
+    e.x = x, e.y = y, e.x2 = x2, e.y2 = y2, e.colour = colour;
+    e.name = "box";
+    return e;
+}
+
+// A panel, the state its tool has set before it opens, and what it draws.
+struct PanelCase {
+    const char* name;
+    WindowProc proc;
+    std::vector<Element> elements;
+    void (*prepare)() = nullptr;
+};
+
+struct Mark {
+    int x, y;
+    Colour colour;
+};
+
+// What the panel host shows, row by row.
+struct Screen {
+    int width = 0, height = 0;
+    std::vector<Colour> pixels;
+    Colour At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Screen Shown(WindowHandle window) {
+    Rect client;
+    GetClientRect(window, &client);
+    Screen s{client.right, client.bottom, {}};
+    DcHandle dc = GetWindowDc(window);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            s.pixels.push_back(GetPixelColour(dc, x, y));
+    ReleaseWindowDc(window, dc);
+    return s;
+}
+
+std::string ExpandName(const char* pattern) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, int(g_ScreenSizeClass));
+    return name;
+}
+
+BitmapHandle LoadElementPicture(const Element& e) {
+    if (e.kind == Kind::ArrowPicture) {
+        ModuleHandle module = g_ScreenSizeClass == 1 ? g_hLanguageModule : GetProgramModule();
+        return LoadBitmapResource(module,
+                                  (e.name + std::to_string(g_ScreenSizeClass) + "A").c_str());
+    }
+    return LoadBitmapResource(g_hLanguageModule, ExpandName(e.name).c_str());
+}
+
+// Every pixel of the picture, from its top-left.
+std::vector<Mark> PictureMarks(const Element& e) {
+    std::vector<Mark> marks;
+    BitmapHandle picture = LoadElementPicture(e);
+    if (!picture) return marks;
+    BitmapInfo info;
+    GetBitmapInfo(picture, &info);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle old = SelectObject(dc, picture);
+    for (int y = 0; y < info.height; ++y)
+        for (int x = 0; x < info.width; ++x)
+            marks.push_back({x, y, GetPixelColour(dc, x, y)});
+    SelectObject(dc, old);
+    DeleteDc(dc);
+    DeleteObject(picture);
+    return marks;
+}
+
+int PictureWidth(const char* pattern) {
+    BitmapHandle picture = LoadBitmapResource(g_hLanguageModule, ExpandName(pattern).c_str());
+    if (!picture) return 0;
+    BitmapInfo info;
+    GetBitmapInfo(picture, &info);
+    DeleteObject(picture);
+    return info.width;
+}
+
+// A face of its own (with the UI character set, as the panels' titles take it) or the UI font's.
+FontHandle ElementFont(const Element& e) {
+    FontSpec spec;
+    if (e.face)
+        std::snprintf(spec.face, sizeof spec.face, "%s", e.face);
+    else
+        GetFontSpec(g_hUiFont, &spec);
+    spec.height = ScaleY(e.fontHeight);
+    spec.underline = e.underlined;
+    if (!e.face || e.underlined) spec.charSet = g_UiCharSet;
+    return CreateFontFromSpec(spec);
+}
+
+uint32_t AlignOf(Anchor anchor) {
+    if (anchor == Anchor::TopCentre) return TA_CENTER | TA_TOP;
+    if (anchor == Anchor::TopRight) return TA_RIGHT | TA_TOP;
+    if (anchor == Anchor::BaselineCentre) return TA_CENTER | TA_BASELINE;
+    if (anchor == Anchor::BottomCentre) return TA_CENTER | TA_BOTTOM;
+    if (anchor == Anchor::BottomRight) return TA_RIGHT | TA_BOTTOM;
+    if (anchor == Anchor::BottomLeft) return TA_LEFT | TA_BOTTOM;
+    return TA_LEFT | TA_TOP;
+}
+
+// The ink of the text drawn in black on the panel background, from its anchor point.
+std::vector<Mark> TextMarks(const Element& e) {
+    char text[256];
+    if (e.kind == Kind::UiText) {
+        GetUiString(e.text, text, sizeof text);
+        if (e.tail) std::strncat(text, e.tail, sizeof text - std::strlen(text) - 1);
+    } else
+        std::snprintf(text, sizeof text, "%s", e.name);
+    constexpr int kWidth = 800, kHeight = 120, kX = kWidth / 2, kY = kHeight / 2;
+    uint8_t* bits = nullptr;
+    BitmapHandle surface = CreateDibSection(kWidth, kHeight, 24, &bits);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle oldSurface = SelectObject(dc, surface);
+    BrushHandle ground = CreateSolidBrush(kUiBackground);
+    FillRect(dc, {0, 0, kWidth, kHeight}, ground);
+    DeleteObject(ground);
+    FontHandle own = e.fontHeight   ? ElementFont(e)
+                     : e.underlined ? CreateUnderlinedUiFont()
+                                    : nullptr;
+    GdiHandle oldFont = SelectObject(dc, own ? own : g_hUiFont);
+    SetBackMode(dc, TRANSPARENT);
+    SetTextColour(dc, e.ink);
+    SetTextAlign(dc, AlignOf(e.anchor));
+    TextOut(dc, kX, kY, text, int(std::strlen(text)));
+    std::vector<Mark> marks;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (Colour c = GetPixelColour(dc, x, y); c != kUiBackground)
+                marks.push_back({x - kX, y - kY, c});
+    SelectObject(dc, oldFont);
+    if (own) DeleteObject(own);
+    SelectObject(dc, oldSurface);
+    DeleteDc(dc);
+    DeleteObject(surface);
+    return marks;
+}
+
+// The outline's pixels from its top-left; the far corner is outside it.
+std::vector<Mark> BoxMarks(const Element& e) {
+    int w = ScaleX(e.x2) - ScaleX(e.x), h = ScaleY(e.y2) - ScaleY(e.y);
+    std::vector<Mark> marks;
+    for (int x = 0; x < w; ++x) {
+        marks.push_back({x, 0, e.colour});
+        marks.push_back({x, h - 1, e.colour});
+    }
+    for (int y = 1; y < h - 1; ++y) {
+        marks.push_back({0, y, e.colour});
+        marks.push_back({w - 1, y, e.colour});
+    }
+    return marks;
+}
+
+std::vector<Mark> MarksOf(const Element& e) {
+    if (e.kind == Kind::Box) return BoxMarks(e);
+    return e.kind == Kind::Picture || e.kind == Kind::ArrowPicture ? PictureMarks(e) : TextMarks(e);
+}
+
+using Covered = std::set<std::pair<int, int>>;
+
+// All marks inside the panel and shown with their colours when drawn from (x, y), except where
+// an element drawn later covers them.
+bool ShownWholeAt(const Screen& s, const Rect& panel, const std::vector<Mark>& marks, int x, int y,
+                  const Covered& covered = {}) {
+    for (const Mark& m : marks) {
+        int px = x + m.x, py = y + m.y;
+        if (px < panel.left || px >= panel.right || py < panel.top || py >= panel.bottom)
+            return false;
+        if (s.At(px, py) != m.colour && !covered.count({px, py})) return false;
+    }
+    return true;
+}
+
+// Where the marks show whole inside the panel, or nothing.
+std::optional<Point> FindShownWhole(const Screen& s, const Rect& panel,
+                                    const std::vector<Mark>& marks) {
+    for (int y = panel.top - 16; y < panel.bottom; ++y)
+        for (int x = panel.left - 16; x < panel.right; ++x)
+            if (ShownWholeAt(s, panel, marks, x, y)) return Point{x, y};
+    return std::nullopt;
+}
+
+std::string Found(const std::optional<Point>& p) {
+    return p ? "shown at " + std::to_string(p->x) + ", " + std::to_string(p->y)
+             : "shown nowhere whole";
+}
+
+std::string Describe(const Element& e) {
+    if (e.kind == Kind::UiText) return "text " + std::to_string(e.text);
+    return e.name;
+}
+
+// The host's controls with the bevel ring their colour request draws 2 pixels outside them.
+Covered ControlAreas(WindowHandle host) {
+    Covered covered;
+    EnumChildWindows(
+        host,
+        [](WindowHandle child, intptr_t context) {
+            Rect r;
+            GetWindowRect(child, &r);
+            Point a = {r.left, r.top}, b = {r.right, r.bottom};
+            ScreenToClient(GetParent(child), &a);
+            ScreenToClient(GetParent(child), &b);
+            for (int y = a.y - 2; y < b.y + 2; ++y)
+                for (int x = a.x - 2; x < b.x + 2; ++x)
+                    reinterpret_cast<Covered*>(context)->insert({x, y});
+            return true;
+        },
+        intptr_t(&covered));
+    return covered;
+}
+
+struct Placed {
+    std::vector<Mark> marks;
+    Point at;
+};
+
+Placed Place(const Rect& panel, const Element& e) {
+    int x = panel.left + ScaleX(e.x) + (e.afterPicture ? PictureWidth(e.afterPicture) : 0);
+    int y = panel.top + ScaleY(e.y);
+    return {MarksOf(e), e.at ? e.at(panel) : Point{x, y}};
+}
+
+// Each element shows whole at its place (or, marked so, somewhere in the panel), in the order
+// the panel draws them: a later element may draw over an earlier one, and a picture may hold
+// a control (the angle fields sit inside the rotation arrows).
+void ExpectShown(const Screen& s, const Rect& panel, const std::vector<Element>& elements,
+                 const Covered& controls) {
+    std::vector<Placed> placed;
+    for (const Element& e : elements)
+        placed.push_back(Place(panel, e));
+    for (size_t i = 0; i < elements.size(); ++i) {
+        SCOPED_TRACE(Describe(elements[i]));
+        const Placed& p = placed[i];
+        ASSERT_FALSE(p.marks.empty()) << "nothing to look for";
+        bool picture = elements[i].kind == Kind::Picture || elements[i].kind == Kind::ArrowPicture;
+        Covered covered = picture ? controls : Covered{};
+        for (size_t j = i + 1; j < placed.size(); ++j)
+            for (const Mark& m : placed[j].marks)
+                covered.insert({placed[j].at.x + m.x, placed[j].at.y + m.y});
+        if (elements[i].anywhere)
+            EXPECT_TRUE(FindShownWhole(s, panel, p.marks));
+        else
+            EXPECT_TRUE(ShownWholeAt(s, panel, p.marks, p.at.x, p.at.y, covered))
+                << "expected at " << p.at.x << ", " << p.at.y << "; "
+                << Found(FindShownWhole(s, panel, p.marks));
+    }
+}
+
+struct PanelPixelsTest : ::testing::Test {
+    static void SetUpTestSuite() {
+        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
+        RegisterTestMainClass("PanelPixelsTestMain");
+    }
+    static void TearDownTestSuite() { FreeLanguageModule(); }
+};
+
+constexpr const char* kDragPointKey = "ChgDragPointM%d";
+constexpr const char* kTitleFace = "Times New Roman";
+
+Element Title(int number, Point (*at)(const Rect&)) {
+    Element e = Anchored(UiText(number, 0, 0, 14), Anchor::BaselineCentre);
+    e.face = kTitleFace;
+    e.underlined = true;
+    return At(e, at);
+}
+
+// The spin arrows of a value row: up at (x, y), down 11 units below.
+void AddArrows(std::vector<Element>& elements, int x, int y) {
+    elements.push_back(Arrow("UPARROWHIGHM", x, y));
+    elements.push_back(Arrow("DOWNARROWHIGHM", x, y + 11));
+}
+
+std::vector<Element> With(std::vector<Element> elements, int arrowX,
+                          std::initializer_list<int> arrowYs) {
+    for (int y : arrowYs)
+        AddArrows(elements, arrowX, y);
+    return elements;
+}
+
+// The title of a colour panel: centred, its baseline 20 units below the top.
+Point StripTitle(const Rect& p) {
+    return {p.left + (p.right - p.left) / 2, p.top + ScaleY(20)};
+}
+
+// Under a colour box whose centre lies `dx` units from the panel's middle.
+Point UnderBox(const Rect& p, int dx) {
+    return {p.left + (p.right - p.left) / 2 + ScaleX(dx), p.top + ScaleY(90) + ScaleY(5)};
+}
+
+Element BoxLabel(int number, Point (*at)(const Rect&)) {
+    Element e = Anchored(UiText(number, 0, 0, 14), Anchor::TopCentre);
+    e.face = kTitleFace;
+    return At(e, at);
+}
+
+// The four rows of the dotted stitch layout: underlined labels and their arrows.
+std::vector<Element> StitchRows() {
+    std::vector<Element> rows;
+    for (int r = 0; r < 4; ++r)
+        rows.push_back(Underlined(126 + r, 15, 10 + 30 * r));
+    for (int r = 0; r < 4; ++r)
+        AddArrows(rows, 200, 8 + 30 * r);
+    return rows;
+}
+
+// A design point of the repeat read-out, whose origin lies 20 units left of the panel.
+Point RepeatPoint(const Rect& p, int u, int v) {
+    int x0 = p.left - ScaleX(20);
+    return {int(u * g_UiScaleX + x0), int(v * g_UiScaleY + p.top)};
+}
+
+Element RepeatTitle() {
+    Element e = Anchored(Underlined(167, 0, 0), Anchor::BottomCentre);
+    e.ink = MakeColour(0, 0, 128);
+    return e;
+}
+
+// A 20 x 20 picture in use, so that the pattern line panels draw their thumbnail and hint.
+void SetPatternPictures() {
+    std::vector<uint8_t> bits(20 * 20 * 3, 90);
+    ImageBuffer b;
+    b.width = b.height = 20, b.bitsPerPixel = 24, b.stride = 60, b.bottomUp = 1;
+    b.bits = bits.data();
+    for (const PatternLineCommand* c : {&g_FancyLineCommand, &g_RibbonCommand})
+        SetPatternPicture(*c, b, nullptr);
+    b.bits = nullptr;
+}
+
+// Thumbnail box, arrow keys picture and hint of the pattern line panels (frame record off).
+std::vector<Element> PatternLineHint() {
+    auto line = [](int number, Point (*at)(const Rect&)) { return At(UiText(number, 0, 0), at); };
+    return {At(Box(0, 0, 72, 88, MakeColour(0, 0, 0)),
+               [](const Rect& p) {
+                   return Point{5 + ScaleX(140), p.top + ScaleY(20)};
+               }),
+            Picture("FourArrowsM%d", 2, 68),
+            line(1472,
+                 [](const Rect& p) {
+                     return Point{ScaleX(45), p.top + ScaleY(68) + ScaleY(2)};
+                 }),
+            line(1473,
+                 [](const Rect& p) {
+                     return Point{ScaleX(45), p.top + ScaleY(68) + ScaleY(13)};
+                 }),
+            line(1474, [](const Rect& p) {
+                return Point{ScaleX(45), p.top + ScaleY(68) + ScaleY(24)};
+            })};
+}
+
+const std::vector<PanelCase>& Panels() {
+    static const std::vector<PanelCase> panels = {
+        {"pen width", PenWidthPanelProc, With({}, 175, {22, 45, 68, 91})},
+        {"remove dots", RemoveDotsPanelProc, With({UiText(151, 40, 30, 12)}, 165, {28})},
+        {"smooth", SmoothPanelProc, With({UiText(158, 40, 30, 12)}, 155, {28})},
+        {"rotate angle",
+         RotateAnglePanelProc,
+         {Picture("RotateAnticlockwiseM%d", 20, 30),
+          Picture("RotateClockwiseM%d", 90, 30, "RotateAnticlockwiseM%d"),
+          At(Anchored(Text("-", 0, 0, 12), Anchor::TopRight),
+             [](const Rect& p) {
+                 return Point{p.left + ScaleX(48) - 5, p.top + ScaleY(46)};
+             }),
+          At(Anchored(Text("+", 0, 0, 12), Anchor::TopRight),
+             [](const Rect& p) {
+                 int wa = PictureWidth("RotateAnticlockwiseM%d"),
+                     wc = PictureWidth("RotateClockwiseM%d");
+                 return Point{p.left + ScaleX(90) + wa + wc - ScaleX(53) - 5, p.top + ScaleY(46)};
+             })}},
+        {"copy blend percent",
+         BlendPercentPanelProc,
+         {Picture(kDragPointKey, 10, 74),
+          At(Text("%", 0, 0, 12),
+             [](const Rect& p) {
+                 int width = p.right - p.left;
+                 return Point{p.left + ScaleX(10) + (width - ScaleX(10) - ScaleX(20)) / 2 +
+                                  ScaleX(20) + 5,
+                              p.top + ScaleY(45) + 3};
+             })}},
+        {"copy centring",
+         CentringPanelProc,
+         {Picture(kDragPointKey, 10, 74), UiText(252, 85, 10), UiText(250, 85, 30),
+          UiText(251, 85, 50)}},
+        {"magic wand", MagicWandOptionsProc,
+         With({Underlined(194, 20, 30), Underlined(195, 20, 53)}, 175, {25, 48})},
+        {"drag point", DragPointIndicatorProc, {Picture(kDragPointKey, 10, 74)}},
+        {"pattern fill", PFillPanelProc,
+         With({Picture(kDragPointKey, 10, 74), Underlined(225, 20, 30)}, 175, {28})},
+        {"group by number", GroupNumberPanelProc, {Underlined(131, 20, 30)}},
+        {"group colours",
+         GroupColoursPanelProc,
+         {Title(32,
+                [](const Rect& p) {
+                    return Point{p.left + (p.right - p.left) / 2, p.top + ScaleY(20)};
+                })}},
+        {"insert stitch", InsertStitchPanelProc, With({Underlined(202, 5, 30)}, 160, {25})},
+        {"convert", ConvertKnitPanelProc,
+         With({InFace(Anchored(UiText(267, 110, 30, 11), Anchor::TopRight), "TIMES NEW ROMAN")},
+              145, {28})},
+        {"float colour check", FloatColourCheckPanelProc, With({UiText(172, 20, 10)}, 155, {5})},
+        {"spray brush", SprayBrushPanelProc,
+         With({UiText(107, 40, 30, 12), UiText(123, 40, 60, 12)}, 145, {28, 58})},
+        {"linear brush", LinearBrushPanelProc,
+         With({UiText(116, 20, 30, 12), UiText(117, 20, 60, 12)}, 155, {28, 58})},
+        {"circular brush", CircularBrushPanelProc,
+         With({UiText(116, 20, 30, 12), UiText(117, 20, 60, 12), UiText(284, 20, 90, 12)}, 155,
+              {28, 58, 88})},
+        {"frame size",
+         FrameSizeReadoutWndProc,
+         {Box(60, 43, 97, 82, MakeColour(128, 128, 0)),
+          Box(152, 43, 189, 82, MakeColour(128, 128, 0)), Caption("P i x e l s", 77, 36),
+          Caption("I n c h", 169, 36)},
+         [] {
+             g_DefRectFirstCorner = {20, 20};
+         }},
+        {"circle",
+         CircleReadoutPanelProc,
+         {Caption("P i x e l s", 83, 36), Caption("I n c h", 158, 36)}},
+        {"ellipse",
+         EllipseReadoutPanelProc,
+         {Caption("P i x e l s", 86, 30), Caption("I n c h", 177, 30)}},
+        {"rectangle",
+         RectangleReadoutPanelProc,
+         {Caption("P i x e l s", 77, 36), Caption("I n c h", 169, 36)}},
+        {"vector circle",
+         VectorCircleReadoutPanelProc,
+         {Caption("P i x e l s", 83, 36), Caption("I n c h", 158, 36)}},
+        {"vector ellipse",
+         VectorEllipseReadoutPanelProc,
+         {Caption("P i x e l s", 86, 30), Caption("I n c h", 177, 30)}},
+        {"shade",
+         ShadePanelProc,
+         {Title(115,
+                [](const Rect& p) {
+                    return Point{p.left + (p.right - p.left) / 2, p.top + ScaleY(20)};
+                })}},
+        {"alignment", AlignmentReadoutPanelProc, {Caption("I n c h", 119, 36)}},
+        {"resize",
+         ResizePanelProc,
+         {At(Caption("% of Original", 0, 0),
+             [](const Rect& p) {
+                 int x0 = int(p.left - 12 * g_UiScaleX);
+                 return Point{int(x0 + 73 * g_UiScaleX), int(p.top + 32 * g_UiScaleY)};
+             })}},
+        {"repeat factors",
+         RepeatPanelProc,
+         {Anywhere(At(RepeatTitle(), [](const Rect& p) { return RepeatPoint(p, 57, 33); })),
+          Anywhere(At(Anchored(Text("2.00", 0, 0), Anchor::TopCentre),
+                      [](const Rect& p) { return RepeatPoint(p, 64, 86); })),
+          Anywhere(At(Anchored(Text("2.00", 0, 0), Anchor::BottomRight),
+                      [](const Rect& p) { return RepeatPoint(p, 40, 70); }))},
+         [] {
+             g_FrameRect = {10, 10, 60, 40};
+             g_RepeatRect = {10, 10, 109, 69};
+         }},
+        {"change colour",
+         ChangeColourPanelProc,
+         {Title(11, StripTitle), BoxLabel(12, [](const Rect& p) { return UnderBox(p, -40); }),
+          BoxLabel(13, [](const Rect& p) { return UnderBox(p, 40); })}},
+        {"drop repeat factors",
+         DropRepeatPanelProc,
+         {At(RepeatTitle(),
+             [](const Rect& p) {
+                 return Point{int(57 * g_UiScaleX + p.left), int(53 * g_UiScaleY + p.top)};
+             })},
+         [] {
+             g_FrameRect = {10, 10, 60, 40};
+         }},
+        {"colour to be selected", ColourToBeSelectedPanelProc, {Title(1133, StripTitle)}},
+        {"swap colours", SwapColourPanelProc, {Title(105, StripTitle)}},
+        {"colour pen",
+         ColourPenPanelProc,
+         {Title(25, StripTitle), BoxLabel(12, [](const Rect& p) { return UnderBox(p, -40); }),
+          BoxLabel(13, [](const Rect& p) { return UnderBox(p, 40); })}},
+        {"fill colour", FillColourReadoutProc, {Title(31, StripTitle)}},
+        {"top stitch", TopStitchPanelProc, StitchRows(), [] { g_StitchStyle = 0; }},
+        {"stitch curve", StitchCurvePanelProc, StitchRows()},
+        {"knit print",
+         KnitPrintPanelProc,
+         {Text("Width :", 15, 15, 12), Text("Height :", 15, 45, 12), Text("inches", 135, 15, 12),
+          Text("inches", 135, 45, 12)},
+         [] {
+             g_FrameRect = {10, 10, 60, 40};
+             g_KnitPrintCustom = 1;
+         }},
+        {"weave copy", WeaveCopyPanelProc,
+         With({Picture(kDragPointKey, 10, 74), Text("Repeat Factor : 3", 77, 20)}, 160, {18}),
+         [] { g_WeaveRepeatFactor = 3; }},
+        {"weave reflect copy", WeaveReflectCopyPanelProc,
+         With({Picture(kDragPointKey, 10, 74), Text("Repeat Factor : 3", 77, 20),
+               UiText(1145, 85, 50), UiText(1146, 85, 70)},
+              160, {18}),
+         [] { g_WeaveRepeatFactor = 3; }},
+        {"drape fill scale",
+         DrapeFillScalePanelProc,
+         {WithTail(Underlined(1343, 40, 10), " %"), WithTail(Underlined(184, 40, 35), " %"),
+          WithTail(Underlined(183, 40, 60), " %"), UiText(1390, 25, 80)}},
+        {"colour chips", ColourChipsPanelProc,
+         With({Underlined(224, 20, 30), Underlined(225, 20, 53), Picture(kDragPointKey, 10, 74)},
+              175, {25, 48})},
+        {"combo store",
+         ComboPanelProc,
+         {At(InFace(Anchored(UiText(121, 0, 0, 14), Anchor::BottomLeft), kTitleFace),
+             [](const Rect& p) {
+                 return Point{p.left + ScaleX(15), ScaleY(24)};
+             })}},
+        {"rotate fill angle", RotateFillPanelProc, {UiText(153, 20, 30)}},
+        {"fancy lines", FancyLineOptionsPanelProc, PatternLineHint(), SetPatternPictures},
+        {"ribbons", RibbonOptionsPanelProc, PatternLineHint(), SetPatternPictures},
+    };
+    return panels;
+}
+
+TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
+    g_hInstance = GetProgramModule();
+    g_MeasureUnit = 0;
+    for (Size screen : {Size{1280, 1024}, Size{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(screen.cx) + " x " + std::to_string(screen.cy));
+        SetUiMetrics(screen.cx, screen.cy);
+        CreateMainUiFont();
+        ASSERT_EQ(AllocTestImage(200, 150, 1), 1);
+        WindowHandle main = CreateMainWithPanes("PanelPixelsTestMain");
+        ASSERT_NE(main, nullptr);
+        for (const PanelCase& c : Panels()) {
+            SCOPED_TRACE(c.name);
+            if (c.prepare) c.prepare();
+            SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 3), LPARAM(c.proc));
+            DispatchPendingMessages(1000);
+            Rect panel = {0, 0, 0, 0};
+            SendMessage(g_hFunctionStatusArea, UM_PANEL_RECT, 0, LPARAM(&panel));
+            Screen s = Shown(g_hFunctionStatusArea);
+            ExpectShown(s, panel, c.elements, ControlAreas(g_hFunctionStatusArea));
+            SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 1), 0);
+            DispatchPendingMessages(1000);
+        }
+        ResetViewToggles();
+        DestroyMainWithPanes(main);
+        FreeTestImage();
+        DeleteMainUiFont();
+    }
+    SetUiMetrics(1024, 768);
+    g_hInstance = nullptr;
+    g_DefRectFirstCorner = {-1, 0};
+    g_KnitPrintCustom = 0;
+    g_WeaveRepeatFactor = 1;
+    g_FrameRect = {-1, -1, -1, -1};
+    g_RepeatRect = {-1, -1, -1, -1};
+    FreePatternPicture(&g_FancyLinePicture);
+    FreePatternPicture(&g_RibbonPicture);
+}
+
+} // namespace
