@@ -322,7 +322,7 @@ TEST_F(WeaveModeTest, UndoAfterAResizeRepaintsEveryRulerAndTheStatus) {
         EXPECT_TRUE(shown == RepaintedSurfaceOf(rulers[i].second)) << rulers[i].first;
     }
     // The undo resets the selection, so the status is not as before; it is as repainted.
-    std::vector<Colour> status = SurfaceOf(g_hWeaveStatus);
+    std::vector<Colour> status = TestSurfaceColours(g_hWeaveStatus);
     EXPECT_TRUE(status == RepaintedSurfaceOf(g_hWeaveStatus));
     g_RulersOn = 0;
 }
