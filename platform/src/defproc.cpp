@@ -76,6 +76,8 @@ LRESULT DefWindowProc(WindowHandle window, uint32_t message, WPARAM wParam, LPAR
         return 1;
     case WM_ACTIVATE:
         if (LowWord(wParam) == WA_INACTIVE) return 0;
+        // A posted report the window system has since overtaken must not take activation back.
+        if (GetActiveWindow() != window) return 0;
         if (GetFocus() != window && !IsChild(window, GetFocus())) SetFocus(window);
         return 0;
     case WM_SETTEXT:
