@@ -43,7 +43,7 @@ void SetUpImage(int colours) {
     }
     g_FrameRect = {0, 0, g_ImageWidth, g_ImageHeight};
     std::memset(g_FramePlane, kFrameInside, size_t(g_ImageWidth) * size_t(g_ImageHeight));
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     g_ZoomLevel = 0;
     g_ViewClient = {0, 0, kClientWidth, kClientHeight};
     g_VisibleRect = GetVisibleImageRect(nullptr, 0, 0);

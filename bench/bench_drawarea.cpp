@@ -56,7 +56,7 @@ void TearDownImage() {
 }
 
 void SetView(int32_t level) {
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     g_ZoomLevel = level;
     g_ViewClient = {0, 0, kClientWidth, kClientHeight};
     g_VisibleRect = GetVisibleImageRect(nullptr, 0, 0);

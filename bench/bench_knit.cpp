@@ -55,7 +55,7 @@ void SetUpKnitImage(int noise) {
         for (int32_t i = 0; i < kKnitSide * kKnitSide; ++i)
             g_KnitStitchPlane[i] = uint8_t(i % 97 < 8); // some reverse jersey
         BuildStitchTable();
-        g_WorkMode = 2;
+        g_WorkMode = kWorkModeKnitS1;
         ready = 1;
     }
     if (painted != noise) PaintKnitImage(noise);

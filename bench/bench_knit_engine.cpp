@@ -43,7 +43,7 @@ constexpr int32_t kWindowWidth = 1920, kWindowHeight = 1080;
 void SetUpKnitImage() {
     static int ready = 0;
     if (ready) return;
-    g_WorkMode = 2;
+    g_WorkMode = kWorkModeKnitS1;
     SetDrawingAreaSize(kSide, kSide);
     SetUndoCountSetting(1);
     AllocImageBuffers();

@@ -42,7 +42,7 @@ void SetUpKnitImage() {
     AllocUndoLevels();
     AllocKnitPlanes();
     BuildStitchTable();
-    g_WorkMode = 2;
+    g_WorkMode = kWorkModeKnitS1;
     std::mt19937 random(11);
     for (size_t i = 0; i < size_t(kSide) * kSide; ++i) {
         uint32_t c = random();

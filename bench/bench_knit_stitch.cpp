@@ -45,7 +45,7 @@ void SetUpKnitImage() {
     AllocKnitPlanes();
     BuildStitchTable();
     g_hInstance = GetProgramModule(); // the built-in print pictures
-    g_WorkMode = 2;
+    g_WorkMode = kWorkModeKnitS1;
     g_Resolution = 300;
     g_KnitGauge.stitchesPerInch = 8.0;
     g_KnitGauge.rowsPerInch = 11.43;

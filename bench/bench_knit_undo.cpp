@@ -26,7 +26,7 @@ void SetUpKnitImage() {
     AllocFramePlane();
     AllocUndoLevels();
     AllocKnitPlanes();
-    g_WorkMode = 2;
+    g_WorkMode = kWorkModeKnitS1;
     ready = 1;
 }
 

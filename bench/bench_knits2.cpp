@@ -65,7 +65,7 @@ Rect WindowRect(int32_t w, int32_t h) {
 }
 
 void UseStep(int32_t step) {
-    g_WorkMode = 3;
+    g_WorkMode = kWorkModeKnitS2;
     g_ZoomLevel = kKnitS2StepLevels[step];
     if (g_ZoomLevel == -1) g_ViewPercent = kKnitS2StepPercents[step];
     g_ViewClient = {0, 0, kWindowWidth, kWindowHeight};
@@ -73,7 +73,7 @@ void UseStep(int32_t step) {
 
 void BM_KnitS2RefreshImageRect(benchmark::State& state) {
     SetUpKnitImage();
-    g_WorkMode = 3;
+    g_WorkMode = kWorkModeKnitS2;
     FreeKnitS2StitchImages();
     BuildKnitS2StitchImageCache();
     int32_t step = int32_t(state.range(0));
@@ -91,13 +91,13 @@ void BM_KnitS2RefreshImageRect(benchmark::State& state) {
     // Time per window pixel written, so steps of different cell sizes compare with the reference.
     state.counters["ns_per_pixel"] = benchmark::Counter(
         double(pixels), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
 }
 BENCHMARK(BM_KnitS2RefreshImageRect)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
 void BM_Mode0RefreshImageRectReference(benchmark::State& state) {
     SetUpKnitImage();
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     g_ZoomLevel = 5;
     g_ViewClient = {0, 0, kWindowWidth, kWindowHeight};
     Rect r = {100, 100, 100 + kWindowWidth / 20, 100 + kWindowHeight / 20};
@@ -144,13 +144,13 @@ void AddLibraryStitches() {
 void BM_BuildKnitS2StitchImageCache(benchmark::State& state) {
     SetUpKnitImage();
     AddLibraryStitches();
-    g_WorkMode = 3;
+    g_WorkMode = kWorkModeKnitS2;
     for (auto _ : state) {
         FreeKnitS2StitchImages();
         BuildKnitS2StitchImageCache();
         benchmark::DoNotOptimize(g_KnitS2StitchImages[2]);
     }
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
 }
 BENCHMARK(BM_BuildKnitS2StitchImageCache)->Unit(benchmark::kMillisecond);
 

@@ -64,7 +64,7 @@ void SetUpKnitImage() {
     g_KnitGauge.stitchesPerInch = 8.0;
     g_KnitGauge.rowsPerInch = 11.43;
     g_OverlayMode = 1;
-    g_WorkMode = 3;
+    g_WorkMode = kWorkModeKnitS2;
     BuildKnitS2StitchImageCache();
     ready = 1;
 }
@@ -73,7 +73,7 @@ void SetUpKnitImage() {
 // as the window's cells and framed except for every seventh pixel.
 Rect UseStepNine() {
     SetUpKnitImage();
-    g_WorkMode = 3;
+    g_WorkMode = kWorkModeKnitS2;
     g_ZoomLevel = 5;
     g_ViewClient = {0, 0, kWindowWidth, kWindowHeight};
     int32_t w = g_KnitS2CellWidths[kStep], h = g_KnitS2CellHeights[kStep];
@@ -177,12 +177,12 @@ BENCHMARK(BM_KnitS2StitchRuler)->Unit(benchmark::kMicrosecond);
 // Knit S1's stitch ruler over a window of the same length at its level 5.
 void BM_KnitS1StitchRulerReference(benchmark::State& state) {
     UseStepNine();
-    g_WorkMode = 2;
+    g_WorkMode = kWorkModeKnitS1;
     g_KnitRulerUnit = 3;
     KnitS1CellSize(5, &g_KnitCellWidth, &g_KnitCellHeight);
     for (auto _ : state)
         benchmark::DoNotOptimize(HorizontalRulerMarks(kWindowWidth).data());
-    g_WorkMode = 3;
+    g_WorkMode = kWorkModeKnitS2;
 }
 BENCHMARK(BM_KnitS1StitchRulerReference)->Unit(benchmark::kMicrosecond);
 

@@ -95,7 +95,7 @@ void SetUpImage(int32_t frame) {
     MarkFrame();
     MarkGuideMask();
     MarkAlignLines();
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     g_ZoomLevel = 0;
     g_ViewClient = {0, 0, kClientWidth, kClientHeight};
     g_VisibleRect = GetVisibleImageRect(nullptr, 0, 0);

@@ -54,7 +54,7 @@ void OpenView() {
 
 // The zoom level's view; answers the image rectangle it shows, inclusive.
 Rect SetZoom(int32_t level) {
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     g_GridState = 0;
     g_ZoomLevel = level;
     g_VisibleRect = GetVisibleImageRect(s_View, 0, 0);

@@ -62,7 +62,7 @@ void LeaveVectorImage() {
         l = {};
     }
     g_VectorModeFirstEntry = 1;
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     FreeUndoLevels();
     FreeImageBuffers();
 }

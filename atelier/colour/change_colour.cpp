@@ -42,7 +42,7 @@ void ReplaceColourInFrame(RowSpanPair* spans) {
         for (int32_t x = f.left; x < f.right; ++x, ++plane, p += kBytesPerPixel)
             if ((*plane & kFrameInside) && PixelIs(p, from)) PutPixel(p, to);
     }
-    if (g_WorkMode == 4) {
+    if (g_WorkMode == kWorkModeVector) {
         ReplaceObjectColour(g_FrameRect, g_ChangeFromColour, g_ChangeToColour, kObjectLayerSlot);
         RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
     }
@@ -61,7 +61,7 @@ void ReplaceMarkedPixels(RowSpanPair* spans) {
         for (int32_t x = f.left; x < f.right; ++x, ++plane, p += kBytesPerPixel)
             if (*plane & kColourGroupMark) PutPixel(p, to);
     }
-    if (g_WorkMode == 4) {
+    if (g_WorkMode == kWorkModeVector) {
         ReplaceObjectColourSet(g_FrameRect, g_ColourSetCount, g_ColourSetList, g_ChangeTargetColour,
                                kObjectLayerSlot);
         RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);

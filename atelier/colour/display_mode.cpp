@@ -54,7 +54,8 @@ Size TargetSize(WindowHandle drawArea) {
     if (level == -1) return PercentTargetSize(drawArea, g_ZoomTargetPercent);
     if (level <= 3) return {pw >> std::max(level - 1, 0), ph >> std::max(level - 1, 0)};
     int32_t cw = level == 4 ? 12 : 20, ch = cw;
-    if (g_WorkMode == 2 || g_WorkMode == 3) KnitS1CellSize(level, &cw, &ch);
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2)
+        KnitS1CellSize(level, &cw, &ch);
     return {CeilDiv(pw, cw), CeilDiv(ph, ch)};
 }
 
@@ -94,7 +95,7 @@ std::string SubstituteButtonNumber(const std::string& text, int n) {
 }
 
 Rect GetZoomTargetRect(WindowHandle drawArea, int32_t x, int32_t y) {
-    if (g_WorkMode == 3) return KnitS2GetZoomTargetRect(drawArea, x, y);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2GetZoomTargetRect(drawArea, x, y);
     return ZoomTargetRectOnNormalGeometry(drawArea, x, y);
 }
 

@@ -34,7 +34,7 @@ constexpr int kTipKnitS1 = 1116, kHelpKnitS1 = 691;
 int s_ZoomUpState = 0, s_ZoomDownState = 0;
 
 int WeavingLayout() {
-    return g_WorkMode == 1;
+    return g_WorkMode == kWorkModeWeaving;
 }
 
 int ModeButtonCount() {
@@ -63,7 +63,7 @@ std::string Text(int number) {
 
 // Knit S1 shows its two work modes on the normal layout's buttons 13 and 14.
 int KnitS1ModeButton(int button) {
-    return g_WorkMode == 2 && !WeavingLayout() && (button == 13 || button == 14);
+    return g_WorkMode == kWorkModeKnitS1 && !WeavingLayout() && (button == 13 || button == 14);
 }
 
 void DrawCaptionedButton(DcHandle dc, const Rect& r, const char* caption, Colour colour,

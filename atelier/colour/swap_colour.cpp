@@ -84,7 +84,7 @@ void SwapColoursInFrame(RowSpanPair* spans) {
                 PutPixel(p, a);
         }
     }
-    if (g_WorkMode == 4) {
+    if (g_WorkMode == kWorkModeVector) {
         SwapObjectColours(g_FrameRect, g_SwapColourA, g_SwapColourB, kObjectLayerSlot);
         RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
     }

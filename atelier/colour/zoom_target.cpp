@@ -105,13 +105,15 @@ LRESULT ZoomTargetToolProc(WindowHandle window, uint32_t message, WPARAM wParam,
 
 void DrawZoomTargetRect(WindowHandle drawArea, int32_t left, int32_t top, int32_t right,
                         int32_t bottom) {
-    if (g_WorkMode == 3) return KnitS2DrawZoomTargetRect(drawArea, left, top, right, bottom);
+    if (g_WorkMode == kWorkModeKnitS2)
+        return KnitS2DrawZoomTargetRect(drawArea, left, top, right, bottom);
     DrawZoomTargetOutline(drawArea, left, top, right, bottom);
 }
 
 void EraseZoomTargetRect(WindowHandle drawArea, int32_t left, int32_t top, int32_t right,
                          int32_t bottom) {
-    if (g_WorkMode == 3) return KnitS2EraseZoomTargetRect(drawArea, left, top, right, bottom);
+    if (g_WorkMode == kWorkModeKnitS2)
+        return KnitS2EraseZoomTargetRect(drawArea, left, top, right, bottom);
     EraseZoomTargetOutline(drawArea, left, top, right, bottom);
 }
 

@@ -101,13 +101,13 @@ LRESULT DefaultToolProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
 
 Point SnapCrossHairPoint(WindowHandle window, Point p) {
     int32_t w, h;
-    if (g_WorkMode == 3 && CellViewSize(&w, &h)) {
+    if (g_WorkMode == kWorkModeKnitS2 && CellViewSize(&w, &h)) {
         // The middle of the cell under the pointer.
         Point image = WindowToImagePoint(window, p.x, p.y);
         return {w * (image.x - g_VisibleRect.left) + w / 2,
                 h * (image.y - g_VisibleRect.top) + h / 2};
     }
-    if (g_WorkMode == 3) return p;
+    if (g_WorkMode == kWorkModeKnitS2) return p;
     int32_t level = EffectiveZoomLevel();
     if (level <= 1) return p;
     Point image = WindowToImagePoint(window, p.x, p.y);
@@ -152,7 +152,7 @@ uint32_t GetImagePixelColour(int32_t x, int32_t y) {
     // A picked point can come from anywhere over the window; only the image's are read.
     if (!g_ImageBits || x < 0 || y < 0 || x >= g_ImageWidth || y >= g_ImageHeight)
         return kInvalidColour;
-    if (g_WorkMode == 4) return GetVectorPixelColour(x, y);
+    if (g_WorkMode == kWorkModeVector) return GetVectorPixelColour(x, y);
     int32_t bits = g_ImageInfo ? g_ImageInfo->header.bitCount : 24;
     int32_t bytes = bits == 24 ? 3 : bits == 16 ? 2 : 1;
     const uint8_t* p =

@@ -7,11 +7,16 @@
 
 // The Drawing Area window; null until it is created.
 extern WindowHandle g_hDrawArea;
-// 0 normal, 1 Weaving, 2 Knit S1, 3 Knit S2, 4 Vector Mode.
+// The work modes, the values of g_WorkMode.
+constexpr int32_t kWorkModeNormal = 0;
+constexpr int32_t kWorkModeWeaving = 1;
+constexpr int32_t kWorkModeKnitS1 = 2;
+constexpr int32_t kWorkModeKnitS2 = 3;
+constexpr int32_t kWorkModeVector = 4;
 extern int32_t g_WorkMode;
-// Knit S1 (2) or Knit S2 (3), where the knit twins take over.
+// Knit S1 or Knit S2, where the knit twins take over.
 inline bool KnitWorkMode() {
-    return g_WorkMode == 2 || g_WorkMode == 3;
+    return g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2;
 }
 // -1 percentage view, 0 fit, 1 one to one, 2 twice, 3 four times, 4 and 5 cells.
 extern int32_t g_ZoomLevel;

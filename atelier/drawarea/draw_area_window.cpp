@@ -67,7 +67,7 @@ LRESULT ToParent(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lP
 }
 
 int PanPossible() {
-    return g_ZoomLevel != 0 || g_WorkMode == 1;
+    return g_ZoomLevel != 0 || g_WorkMode == kWorkModeWeaving;
 }
 
 int InsideClient(WindowHandle window, Point p) {
@@ -254,14 +254,14 @@ LRESULT OnScrollView(WindowHandle window, WPARAM wParam, LPARAM lParam) {
         g_VisibleRect = r;
         ScrollView(window, old, r);
     }
-    if (g_WorkMode == 1) RefreshWeaveRulers();
+    if (g_WorkMode == kWorkModeWeaving) RefreshWeaveRulers();
     SetCursor(previous);
     return PassOn(window, UM_SCROLL_VIEW, wParam, lParam);
 }
 
 LRESULT OnRedrawView(WindowHandle window, WPARAM wParam, LPARAM lParam) {
     CursorHandle previous = SetCursor(g_hWaitCursor);
-    if (g_WorkMode == 1) RefreshWeaveCloth();
+    if (g_WorkMode == kWorkModeWeaving) RefreshWeaveCloth();
     PassOn(window, UM_REDRAW_VIEW, wParam, lParam);
     if (wParam == 1 || wParam == 2) {
         Layout(window);
@@ -297,7 +297,7 @@ void OnSetToolCursor(WindowHandle window, WPARAM wParam) {
 
 LRESULT OnUndoRedo(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (PassOn(window, message, wParam, lParam) == -1) return 0;
-    if (g_WorkMode == 1)
+    if (g_WorkMode == kWorkModeWeaving)
         SwapWeaveUndo();
     else
         UndoRedo(message == UM_REDO ? 1 : 0);
@@ -323,7 +323,7 @@ void InitDrawAreaView(WindowHandle window) {
     g_hDrawArea = window;
     GetClientRect(window, &g_DrawAreaClient);
     g_ViewClient = g_DrawAreaClient;
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     g_ZoomLevel = 0;
     g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
     g_BackBufferSync = 1;
@@ -400,7 +400,7 @@ LRESULT DrawAreaWndProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
     case UM_REDO:
         return OnUndoRedo(window, message, wParam, lParam);
     case UM_COLOUR_PICKED:
-        if (g_WorkMode != 1) break;
+        if (g_WorkMode != kWorkModeWeaving) break;
         ForwardPickedColourToWeaveRulers(wParam, lParam);
         return 0;
     case UM_RULERS_CREATE:

@@ -50,7 +50,7 @@ constexpr int32_t kVectorSlots[] = {kBaseLayerSlot, kObjectLayerSlot};
 // The renderers start from black where they leave pixels: the layer walk and modes that draw
 // nothing.
 int StartsFromBlack() {
-    return g_WorkMode == 4 || g_OverlayMode < 0 || g_OverlayMode > kMaxOverlayMode;
+    return g_WorkMode == kWorkModeVector || g_OverlayMode < 0 || g_OverlayMode > kMaxOverlayMode;
 }
 
 void ClearDisplayBuffer() {
@@ -105,7 +105,7 @@ int RenderScaled(const Rect& r, int32_t level, Rect* windowRect) {
     int32_t width = w.right - w.left, height = w.bottom - w.top;
     uint8_t* buffer = ReserveDisplayBuffer(width, height);
     if (StartsFromBlack()) ClearDisplayBuffer();
-    if (g_WorkMode == 4) {
+    if (g_WorkMode == kWorkModeVector) {
         RenderFitLayers(w, extent, width, height, t);
     } else {
         RenderFitView(g_ImageBits, buffer, w.left, extent.cy - w.bottom, width, height,
@@ -187,7 +187,8 @@ int RenderImageRect(Rect r, Rect* windowRect) {
     r = Intersect(Intersect(r, g_VisibleRect), {0, 0, g_ImageWidth, g_ImageHeight});
     if (IsEmpty(r)) return 0;
     int32_t level = EffectiveZoomLevel();
-    if (g_WorkMode == 3 && KnitS2CurrentStep() >= 0) return KnitS2RenderImageRect(r, windowRect);
+    if (g_WorkMode == kWorkModeKnitS2 && KnitS2CurrentStep() >= 0)
+        return KnitS2RenderImageRect(r, windowRect);
     if (level == -1 || level == 0) return RenderScaled(r, level, windowRect);
     // A knit cell's picture reaches into the rows above and below it.
     if (KnitWorkMode() && level >= 4) {
@@ -200,7 +201,7 @@ int RenderImageRect(Rect r, Rect* windowRect) {
     int32_t x = (r.left - g_VisibleRect.left) * cw, y = (r.top - g_VisibleRect.top) * ch;
     uint8_t* buffer = ReserveDisplayBuffer(width, height);
     if (StartsFromBlack()) ClearDisplayBuffer();
-    if (g_WorkMode == 4) {
+    if (g_WorkMode == kWorkModeVector) {
         RenderZoomedLayers(r, cw, ch);
     } else {
         RenderZoomedImage(buffer, level, width, height, r);
@@ -230,7 +231,7 @@ int WindowAreaOf(Rect r, Rect* area) {
         *area = w;
         return 1;
     }
-    if (g_WorkMode == 2 && level >= 4) r = {r.left, r.top - 1, r.right, r.bottom + 1};
+    if (g_WorkMode == kWorkModeKnitS1 && level >= 4) r = {r.left, r.top - 1, r.right, r.bottom + 1};
     int32_t cw, ch;
     ZoomCellSize(level, &cw, &ch);
     int32_t x = (r.left - g_VisibleRect.left) * cw, y = (r.top - g_VisibleRect.top) * ch;
@@ -286,7 +287,8 @@ namespace {
 constexpr int32_t kBandPixelRows = 32;
 
 int DrawsInBands(int32_t level) {
-    return level >= 1 && level <= 3 && g_WorkMode != 2 && g_WorkMode != 4;
+    return level >= 1 && level <= 3 && g_WorkMode != kWorkModeKnitS1 &&
+           g_WorkMode != kWorkModeVector;
 }
 
 void ConvertBand(const PixelRows& surface, const Rect& area, const Rect& place) {
@@ -420,7 +422,7 @@ void CopyWindowToBackBuffer(WindowHandle window, const Rect& area) {
 }
 
 void RefreshImageRect(WindowHandle window, Rect r) {
-    if (g_WorkMode == 3) return KnitS2RefreshImageRect(window, r);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2RefreshImageRect(window, r);
     RefreshPlainImageRect(window, r);
 }
 
@@ -436,7 +438,7 @@ void RefreshPlainImageRect(WindowHandle window, Rect r) {
 }
 
 void UpdateBackBufferRect(WindowHandle window, Rect r) {
-    if (g_WorkMode == 3) return KnitS2UpdateBackBufferRect(window, r);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2UpdateBackBufferRect(window, r);
     UpdatePlainBackBufferRect(window, r);
 }
 

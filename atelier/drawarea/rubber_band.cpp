@@ -47,7 +47,7 @@ void BlitBack(DcHandle dc, DcHandle memory, const Rect& r) {
 
 void RubberBandPaintSpans(WindowHandle window, int32_t left, int32_t top, int32_t right,
                           int32_t bottom, const RowSpanPair* spans) {
-    if (g_WorkMode == 2 || g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) {
         return KnitRubberBandPaintSpans(window, left, top, right, bottom, spans);
     }
     SpanSurface s;
@@ -58,7 +58,7 @@ void RubberBandPaintSpans(WindowHandle window, int32_t left, int32_t top, int32_
 
 void RubberBandEraseSpans(WindowHandle window, int32_t left, int32_t top, int32_t right,
                           int32_t bottom, const RowSpanPair* spans) {
-    if (g_WorkMode == 2 || g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) {
         return KnitRubberBandEraseSpans(window, left, top, right, bottom, spans);
     }
     SpanSurface s;
@@ -69,7 +69,8 @@ void RubberBandEraseSpans(WindowHandle window, int32_t left, int32_t top, int32_
 
 void RubberBandEraseSpanRow(DcHandle dc, DcHandle memory, int32_t left, int32_t right, int32_t y,
                             const SpanView& view) {
-    if (g_WorkMode == 3) return KnitS2RubberBandEraseSpanRow(dc, memory, left, right, y, view);
+    if (g_WorkMode == kWorkModeKnitS2)
+        return KnitS2RubberBandEraseSpanRow(dc, memory, left, right, y, view);
     EraseSpanRowAtZoom(dc, memory, left, right, y, view);
 }
 

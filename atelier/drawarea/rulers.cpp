@@ -85,7 +85,7 @@ bool RulerMeasure(bool vertical, int32_t rulerLength, Measure* m) {
     int32_t level = EffectiveZoomLevel();
     int32_t cw, ch;
     // Knit S2's ticks lie on the edges of its step's cells, its 50 to 90 % included.
-    if (g_WorkMode == 3 && KnitS2CellView(&cw, &ch)) {
+    if (g_WorkMode == kWorkModeKnitS2 && KnitS2CellView(&cw, &ch)) {
         *m = vertical ? Measure{ch * g_ImageHeight, ch * g_VisibleRect.top}
                       : Measure{cw * g_ImageWidth, cw * g_VisibleRect.left};
         return true;
@@ -108,9 +108,9 @@ bool RulerMeasure(bool vertical, int32_t rulerLength, Measure* m) {
 }
 
 double RulerDensity(bool vertical) {
-    if (g_WorkMode == 1)
+    if (g_WorkMode == kWorkModeWeaving)
         return vertical ? g_WeaveDocument.weftDensity : g_WeaveDocument.warpDensity;
-    if (g_WorkMode == 2 || g_WorkMode == 3)
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2)
         return vertical ? g_KnitGauge.rowsPerInch : g_KnitGauge.stitchesPerInch;
     return g_Resolution;
 }
@@ -125,7 +125,8 @@ int32_t StitchInterval(double step, int32_t k) {
     int32_t level = EffectiveZoomLevel();
     int32_t cw, ch;
     // Knit S2 counts every cell view by the spacing alone.
-    if (g_WorkMode == 3) return KnitS2CellView(&cw, &ch) ? LabelInterval(step, k, 10) : 50;
+    if (g_WorkMode == kWorkModeKnitS2)
+        return KnitS2CellView(&cw, &ch) ? LabelInterval(step, k, 10) : 50;
     if (level == 0 || level == -1) return 50;
     if (level == 1) return 20;
     return LabelInterval(step, k, 10);
@@ -510,7 +511,8 @@ intptr_t RulerSettingsDlgProc(WindowHandle dialog, uint32_t message, WPARAM wPar
 } // namespace
 
 int32_t CurrentRulerUnit() {
-    return g_WorkMode == 2 || g_WorkMode == 3 ? g_KnitRulerUnit : g_RulerUnit;
+    return g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2 ? g_KnitRulerUnit
+                                                                          : g_RulerUnit;
 }
 
 std::vector<RulerMark> HorizontalRulerMarks(int32_t length) {
@@ -601,7 +603,7 @@ void RefreshRulers() {
 }
 
 void StepRulerUnit() {
-    if (g_WorkMode == 2 || g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) {
         g_KnitRulerUnit = g_KnitRulerUnit % 3 + 1;
         if (g_KnitRulerUnit == 3) ShowRulerSettings();
         return;
@@ -610,7 +612,7 @@ void StepRulerUnit() {
 }
 
 void ShowRulerSettings() {
-    if (g_WorkMode != 2 && g_WorkMode != 3) return;
+    if (g_WorkMode != kWorkModeKnitS1 && g_WorkMode != kWorkModeKnitS2) return;
     if (!g_RulerAskHandKnit) return;
     RunModalDialog(g_hLanguageModule, kRulerSettingsTemplate, g_hDrawArea, RulerSettingsDlgProc, 0);
 }

@@ -178,7 +178,7 @@ void ResetCurveSpans() {
 void FillShapeSpansWithCurrentColour(WindowHandle window, int32_t left, int32_t top, int32_t right,
                                      int32_t bottom, const RowSpanPair* spans,
                                      RowSpanPair* undoSpans) {
-    if (g_WorkMode == 2 || g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) {
         return KnitFillShapeSpansWithCurrentColour(window, left, top, right, bottom, spans,
                                                    undoSpans);
     }
@@ -194,7 +194,7 @@ void FillShapeSpansWithCurrentColour(WindowHandle window, int32_t left, int32_t 
 
 void RestoreShapeSpansFromUndo(WindowHandle window, int32_t left, int32_t top, int32_t right,
                                int32_t bottom, const RowSpanPair* spans) {
-    if (g_WorkMode == 2 || g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) {
         return KnitRestoreShapeSpansFromUndo(window, left, top, right, bottom, spans);
     }
     if (!g_UndoBits) return;

@@ -145,7 +145,7 @@ SpanView MakeSpanView(WindowHandle window) {
     v.vx = g_VisibleRect.left;
     v.vy = g_VisibleRect.top;
     // Knit S2 counts its cell views in the step's cells; its other views map as here.
-    if (g_WorkMode == 3 && KnitS2CellView(&v.cellWidth, &v.cellHeight)) {
+    if (g_WorkMode == kWorkModeKnitS2 && KnitS2CellView(&v.cellWidth, &v.cellHeight)) {
         v.level = std::max(v.level, 1);
         return v;
     }
@@ -161,7 +161,7 @@ SpanView MakeSpanView(WindowHandle window) {
         return v;
     }
     ZoomCellSize(v.level, &v.cellWidth, &v.cellHeight);
-    v.gridCells = v.level >= 4 && g_GridState && g_WorkMode != 2;
+    v.gridCells = v.level >= 4 && g_GridState && g_WorkMode != kWorkModeKnitS1;
     return v;
 }
 
@@ -352,7 +352,7 @@ void DrawSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSp
 
 void PreviewShapeSpans(WindowHandle window, int32_t left, int32_t top, int32_t right,
                        int32_t bottom, const RowSpanPair* spans) {
-    if (g_WorkMode == 2 || g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) {
         return KnitPreviewShapeSpans(window, left, top, right, bottom, spans);
     }
     PreviewShapeSpansAtZoom(window, left, top, right, bottom, spans);

@@ -130,7 +130,7 @@ void CopyHeaderToCopy() {
 }
 
 int UsesMultiLevelUndo() {
-    return g_WorkMode == 0 && g_UndoLevels != 1;
+    return g_WorkMode == kWorkModeNormal && g_UndoLevels != 1;
 }
 
 // An exchange walks every row of a possibly large image; answers the cursor to put back.
@@ -315,8 +315,8 @@ void FreeUndoLevels() {
 void ApplyUndoCount() {
     FreeUndoLevels();
     // The layered mode keeps one level, as the other modes do.
-    if (g_WorkMode == 0) g_UndoLevels = g_LayeredMode ? 1 : g_UndoCountSetting;
-    if (g_WorkMode >= 1 && g_WorkMode <= 3) g_UndoLevels = 1;
+    if (g_WorkMode == kWorkModeNormal) g_UndoLevels = g_LayeredMode ? 1 : g_UndoCountSetting;
+    if (g_WorkMode >= kWorkModeWeaving && g_WorkMode <= kWorkModeKnitS2) g_UndoLevels = 1;
     AllocUndoLevels();
     // One Undo button below 2 levels, Undo1 and Redo1 from 2 on.
     RepaintUndoButtons();
@@ -413,13 +413,14 @@ void WidenRowSpans(RowSpanPair* e, int32_t a, int32_t b, int32_t y, SpanCopy cop
 }
 
 void SaveUndoRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_t y) {
-    if (g_WorkMode == 2 || g_WorkMode == 3) return KnitSaveUndoRowSpan(entry, left, right, y);
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2)
+        return KnitSaveUndoRowSpan(entry, left, right, y);
     if (!ClampSpanToImage(&left, &right, y)) return;
     WidenRowSpans(entry, left, right, y, CopyImageColumns);
 }
 
 void UndoRedo(int32_t direction) {
-    if (g_WorkMode == 2 || g_WorkMode == 3) return KnitSwapUndo();
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) return KnitSwapUndo();
     if (UsesMultiLevelUndo()) {
         MultiLevelUndoRedo(direction);
         return;
@@ -457,7 +458,7 @@ void SwapLevelFramePlane(int32_t) {
 }
 
 void RestoreImageFromUndo() {
-    if (g_WorkMode == 2 || g_WorkMode == 3) return KnitRevertToUndo();
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) return KnitRevertToUndo();
     int savedImage = g_UndoSavedImage;
     int savedFrame = g_UndoSavedFrame;
     if (UsesMultiLevelUndo()) {
@@ -472,7 +473,7 @@ void RestoreImageFromUndo() {
 }
 
 void RestoreImageRowsFromUndo() {
-    if (g_WorkMode == 2 || g_WorkMode == 3) return KnitRevertToUndo();
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) return KnitRevertToUndo();
     ForEachSpan(g_UndoRowSpans, g_ImageBits, g_UndoBits, kBytesPerPixel, RestoreAction);
     if (g_ImageInfo && g_ImageInfoCopy) *g_ImageInfo = *g_ImageInfoCopy;
 }

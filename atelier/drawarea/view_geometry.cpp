@@ -146,7 +146,7 @@ int32_t PanStep(int32_t level) {
 
 void StepZoomByKey(int32_t zoomIn) {
     if (zoomIn) {
-        if (g_ZoomLevel == 0 && g_WorkMode == 1) {
+        if (g_ZoomLevel == 0 && g_WorkMode == kWorkModeWeaving) {
             g_ZoomLevel = 1;
         } else if (g_ZoomLevel == 0) {
             g_ZoomLevel = -1;
@@ -161,7 +161,7 @@ void StepZoomByKey(int32_t zoomIn) {
     if (g_ZoomLevel > 1) {
         --g_ZoomLevel;
     } else if (g_ZoomLevel == 1) {
-        if (g_WorkMode == 1) return;
+        if (g_WorkMode == kWorkModeWeaving) return;
         g_ZoomLevel = -1;
         g_ViewPercent = 90;
     } else if (g_ZoomLevel == -1) {
@@ -176,7 +176,7 @@ void StepZoomByKey(int32_t zoomIn) {
 } // namespace
 
 int32_t EffectiveZoomLevel() {
-    return g_WorkMode == 1 && g_ZoomLevel == 0 ? 1 : g_ZoomLevel;
+    return g_WorkMode == kWorkModeWeaving && g_ZoomLevel == 0 ? 1 : g_ZoomLevel;
 }
 
 void ZoomCellSize(int32_t level, int32_t* cellWidth, int32_t* cellHeight) {
@@ -188,11 +188,11 @@ void ZoomCellSize(int32_t level, int32_t* cellWidth, int32_t* cellHeight) {
     }
     if (level == 4) w = h = 12;
     if (level == 5) w = h = 20;
-    if (g_WorkMode == 2 && (level == 4 || level == 5)) {
+    if (g_WorkMode == kWorkModeKnitS1 && (level == 4 || level == 5)) {
         w = g_KnitCellWidth;
         h = g_KnitCellHeight;
     }
-    if (g_WorkMode == 3 && level >= 1 && level <= 5) {
+    if (g_WorkMode == kWorkModeKnitS2 && level >= 1 && level <= 5) {
         w = g_KnitS2CellWidths[level + 4];
         h = g_KnitS2CellHeights[level + 4];
     }
@@ -201,7 +201,7 @@ void ZoomCellSize(int32_t level, int32_t* cellWidth, int32_t* cellHeight) {
 }
 
 int CellViewSize(int32_t* cellWidth, int32_t* cellHeight) {
-    if (g_WorkMode == 3) return KnitS2CellView(cellWidth, cellHeight);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2CellView(cellWidth, cellHeight);
     int32_t level = EffectiveZoomLevel();
     if (level < 1) return 0;
     ZoomCellSize(level, cellWidth, cellHeight);
@@ -258,7 +258,7 @@ void FreeZoomTables() {
 }
 
 Point WindowToImagePoint(WindowHandle window, int32_t x, int32_t y) {
-    if (g_WorkMode == 3) return KnitS2WindowToImagePoint(window, x, y);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2WindowToImagePoint(window, x, y);
     return WindowToPlainImagePoint(window, x, y);
 }
 
@@ -280,12 +280,12 @@ Point WindowToPlainImagePoint(WindowHandle, int32_t x, int32_t y) {
 }
 
 Rect GetVisibleImageRect(WindowHandle window, int32_t x, int32_t y) {
-    if (g_WorkMode == 3) return KnitS2GetVisibleImageRect(window, x, y);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2GetVisibleImageRect(window, x, y);
     return ViewRectAt(x, y, 0);
 }
 
 Rect GetViewRectCentredOn(WindowHandle window, int32_t x, int32_t y) {
-    if (g_WorkMode == 3) return KnitS2GetViewRectCentredOn(window, x, y);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2GetViewRectCentredOn(window, x, y);
     return ViewRectAt(x, y, 1);
 }
 
@@ -300,7 +300,7 @@ int32_t GetPanZone(int32_t x, int32_t y) {
 }
 
 Point GetPanOrigin(int32_t x, int32_t y) {
-    if (g_WorkMode == 3) return KnitS2GetPanOrigin(x, y);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2GetPanOrigin(x, y);
     int32_t s = PanStep(EffectiveZoomLevel());
     int32_t zone = GetPanZone(x, y);
     Point o = ViewOrigin();
@@ -308,7 +308,7 @@ Point GetPanOrigin(int32_t x, int32_t y) {
 }
 
 void StepZoomLevel(int32_t n) {
-    if (g_WorkMode == 1) {
+    if (g_WorkMode == kWorkModeWeaving) {
         g_ZoomLevel = std::clamp(g_ZoomLevel + n, 0, kMaxZoomLevel);
         return;
     }
@@ -327,12 +327,12 @@ void StepZoomLevel(int32_t n) {
 }
 
 Point ZoomOriginAtCursor(int32_t level, Point p, Point anchor) {
-    if (g_WorkMode == 3) return KnitS2ZoomOriginAtCursor(level, p, anchor);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2ZoomOriginAtCursor(level, p, anchor);
     return PlainZoomOriginAtCursor(level, p, anchor);
 }
 
 Point PlainZoomOriginAtCursor(int32_t level, Point p, Point anchor) {
-    if (g_WorkMode == 1 && level == 0) level = 1;
+    if (g_WorkMode == kWorkModeWeaving && level == 0) level = 1;
     if (level == 0) return p;
     if (level == -1) {
         Size shown = ShownImageSize();

@@ -83,7 +83,7 @@ Rect WeaveDrawAreaRect() {
 Placement TargetPlacement(WindowHandle window) {
     int32_t t = RulerThickness();
     const Rect& p = g_DrawAreaClient;
-    if (g_WorkMode == 1) return {WeaveDrawAreaRect(), 0};
+    if (g_WorkMode == kWorkModeWeaving) return {WeaveDrawAreaRect(), 0};
     int32_t level = EffectiveZoomLevel();
     if (level != -1 && level != 0) {
         return {{p.left + t, p.top + t, p.right, p.bottom}, 0};
@@ -144,7 +144,7 @@ void FillPaneRect(DcHandle dc, const Rect& r) {
 // The part of the pane that the window covers before and after this layout: the parent's pixels
 // there are never seen. The knit layouts place the window themselves, so nothing is known there.
 Rect CoveredPart(WindowHandle window) {
-    if (g_WorkMode == 2 || g_WorkMode == 3) return {};
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) return {};
     Rect a = CurrentPlacement(window), b = TargetPlacement(window).window;
     const Rect& p = g_DrawAreaClient;
     Rect c = {std::max({a.left, b.left, p.left}), std::max({a.top, b.top, p.top}),
@@ -215,7 +215,7 @@ void LayoutDrawArea(WindowHandle window, WindowHandle horizontalRuler, WindowHan
     DcHandle dc = GetWindowDc(parent);
     if (dc) PaintPane(dc, window);
     Rect now = CurrentPlacement(window);
-    if (g_WorkMode == 2 || g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) {
         if (dc) ReleaseWindowDc(parent, dc);
         LayoutKnitDrawArea(window, now.right - now.left, now.bottom - now.top, PaneWidth(),
                            PaneHeight(), now.left, now.top, horizontalRuler, verticalRuler,
@@ -226,7 +226,7 @@ void LayoutDrawArea(WindowHandle window, WindowHandle horizontalRuler, WindowHan
     int moved = !(now == target.window);
     if (moved) {
         PlaceWindow(window, target.window);
-        if (g_WorkMode == 1) {
+        if (g_WorkMode == kWorkModeWeaving) {
             PlaceWeaveWindows(horizontalRuler, verticalRuler, rulerUnit);
         } else {
             PlaceRulers(target.window, horizontalRuler, verticalRuler, rulerUnit);
@@ -241,7 +241,7 @@ void ComputeImagePlacement(WindowHandle window, int32_t* width, int32_t* height,
     int32_t saved = g_ViewPercent;
     g_ViewPercent = percent;
     Size box = ScaledBox(window, -1);
-    if (g_WorkMode == 1) {
+    if (g_WorkMode == kWorkModeWeaving) {
         // The weaving rulers take their margin from the box, not from the fit.
         Size shown = ShownImageSize();
         int32_t t = RulerThickness(), m = WeaveMargin();
@@ -265,7 +265,7 @@ void ScrollDrawArea(WindowHandle window, int32_t dx, int32_t dy) {
 }
 
 void ScrollView(WindowHandle window, const Rect& oldRect, const Rect& newRect) {
-    if (g_WorkMode == 3) return KnitS2ScrollView(window, oldRect, newRect);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2ScrollView(window, oldRect, newRect);
     ScrollPlainView(window, oldRect, newRect);
 }
 

@@ -130,7 +130,7 @@ void DrawCells(WindowHandle window, const Rect& visible, const Rect& whole, int3
     int32_t width = (visible.right - visible.left) * sx;
     int32_t height = (visible.bottom - visible.top) * sy;
     uint8_t* block = ReserveDisplayBuffer(width, height);
-    if (g_WorkMode == 3 && !WritesWholeKnitS2Block(render))
+    if (g_WorkMode == kWorkModeKnitS2 && !WritesWholeKnitS2Block(render))
         ClearKnitS2PreviewBlock(block, g_DisplayBuffer.stride, visible.right - visible.left,
                                 visible.bottom - visible.top);
     render(block, g_DisplayBuffer.stride, visible, whole, sx, sy, grid);
@@ -176,13 +176,13 @@ void DrawFloatingPreview(WindowHandle window, const Rect& whole, FloatingBlockRe
     if (IsEmpty(visible)) return;
     int32_t level = EffectiveZoomLevel();
     int32_t cw, ch;
-    if (g_WorkMode == 3 && KnitS2CellView(&cw, &ch)) {
+    if (g_WorkMode == kWorkModeKnitS2 && KnitS2CellView(&cw, &ch)) {
         // Knit S2's cell views (its 50 to 90 % too) lay the knit renderer's cells out in the
         // step's size; its fit and small percentage views show plain colours as here.
         if (knitCells) DrawCells(window, visible, whole, cw, ch, 0, knitCells);
     } else if (level == 0 || level == -1) {
         DrawFit(window, visible, whole, level, fit);
-    } else if (g_WorkMode == 2 && level >= 3) {
+    } else if (g_WorkMode == kWorkModeKnitS1 && level >= 3) {
         // Knit S1 draws levels 3 to 5 as knit cells; a preview without knit renderers shows
         // nothing there.
         if (knitCells) DrawZoomed(window, visible, whole, level, knitCells);

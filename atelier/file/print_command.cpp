@@ -160,7 +160,7 @@ void PrintRipCopies() {
 } // namespace
 
 int PrintFramePages() {
-    if (g_WorkMode == 4) return PrintVectorLayers();
+    if (g_WorkMode == kWorkModeVector) return PrintVectorLayers();
     CursorHandle previous = ShowWaitCursor();
     SetMapMode(g_PrinterDC, MM_TEXT);
     PrintPage page = MeasurePrintPage(g_PrinterDC);

@@ -104,10 +104,11 @@ int LoadAndPlace(int withoutCommand) {
     // the other readers of pictures keep the floating image.
     const char* path = g_ReadFilePath.c_str();
     g_LoadFailure = LoadFailure{};
-    int result = g_WorkMode == 4 ? LoadVectorImageFile(path) : LoadFileToFloatingImage(path);
+    int result =
+        g_WorkMode == kWorkModeVector ? LoadVectorImageFile(path) : LoadFileToFloatingImage(path);
     if (result == kLoadUnreadable) WarnUnreadableFile(path);
     if (result != kLoadRead) return 0;
-    if (g_WorkMode == 4) return StartVectorPlacement(withoutCommand);
+    if (g_WorkMode == kWorkModeVector) return StartVectorPlacement(withoutCommand);
     if (g_FloatWidth >= g_ImageWidth || g_FloatHeight >= g_ImageHeight) {
         CommitAtOnce();
         return 0;

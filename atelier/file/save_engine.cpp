@@ -247,7 +247,7 @@ int SaveFrameByExtension(const char* path) {
 }
 
 int SaveFrameWithBlocks(const char* path, SaveBlockWriter extraBlocks) {
-    if (g_WorkMode == 4) return SaveVectorImageFile(path);
+    if (g_WorkMode == kWorkModeVector) return SaveVectorImageFile(path);
     CursorHandle previous = SetCursor(LoadSystemCursor(IDC_WAIT));
     int written = SaveArea(path, extraBlocks);
     SendMessage(g_hMainWindow, UM_STATUS_CLEAR_NAME, 0, 0);

@@ -38,7 +38,8 @@ int TraceColourSetBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t ro
 
 int TraceColourSetBoundary24(uint8_t* image, uint8_t* plane, int32_t x, int32_t row,
                              const uint8_t* bits, Rect* fillRect) {
-    if (g_WorkMode == 4) return TraceColourSetBoundaryVector(image, plane, x, row, bits, fillRect);
+    if (g_WorkMode == kWorkModeVector)
+        return TraceColourSetBoundaryVector(image, plane, x, row, bits, fillRect);
     return TraceSetOutline<false>(image, plane, x, row, bits, fillRect);
 }
 
@@ -52,14 +53,14 @@ int TraceColourSetHoles(uint8_t* image, uint8_t* plane, const Rect& rect, const 
 }
 
 int ScanColourSetHoles24(uint8_t* image, uint8_t* plane, const Rect& rect, const uint8_t* bits) {
-    if (g_WorkMode == 4) return TraceColourSetHolesVector(image, plane, rect, bits);
+    if (g_WorkMode == kWorkModeVector) return TraceColourSetHolesVector(image, plane, rect, bits);
     if (g_FillDiagonals) return ScanFillIslands<true>(plane, SetArea(image, bits), rect);
     return ScanFillIslands<false>(plane, SetArea(image, bits), rect);
 }
 
 int TraceColourSetIsland(uint8_t* image, uint8_t* plane, int32_t x, int32_t row,
                          const uint8_t* bits) {
-    if (g_WorkMode == 4) return TraceColourSetHoleVector(image, plane, x, row, bits);
+    if (g_WorkMode == kWorkModeVector) return TraceColourSetHoleVector(image, plane, x, row, bits);
     if (g_FillDiagonals) return TraceColourSetIsland24Diagonals(image, plane, x, row, bits);
     return TraceColourSetIsland24(image, plane, x, row, bits);
 }

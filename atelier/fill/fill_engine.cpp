@@ -60,7 +60,8 @@ int TraceFillBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Re
 }
 
 int TraceFillBoundary24(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {
-    if (g_WorkMode == 4) return TraceFillBoundaryVector(image, plane, x, row, fillRect);
+    if (g_WorkMode == kWorkModeVector)
+        return TraceFillBoundaryVector(image, plane, x, row, fillRect);
     return TraceColourOutline<false>(image, plane, x, row, fillRect);
 }
 
@@ -89,14 +90,14 @@ int TraceFillHoles(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t co
 }
 
 int ScanFillHoles24(uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t colour) {
-    if (g_WorkMode == 4) return TraceFillHolesVector(image, plane, rect, colour);
+    if (g_WorkMode == kWorkModeVector) return TraceFillHolesVector(image, plane, rect, colour);
     if (g_FillDiagonals) return ScanFillIslands<true>(plane, ColourArea(image, colour), rect);
     return ScanFillIslands<false>(plane, ColourArea(image, colour), rect);
 }
 
 int TraceIslandBoundary(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
     if (KnitWorkMode()) return KnitTraceIslandBoundary(image, plane, x, row);
-    if (g_WorkMode == 4) return TraceFillHoleVector(image, plane, x, row);
+    if (g_WorkMode == kWorkModeVector) return TraceFillHoleVector(image, plane, x, row);
     if (g_FillDiagonals) return TraceIslandBoundary24Diagonals(image, plane, x, row);
     return TraceIslandBoundary24(image, plane, x, row);
 }
@@ -127,7 +128,7 @@ int TraceFillOutline(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rec
 int FloodFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
     g_FillDiagonals = ColourFillDiagonalsOn();
     fillRect->left = -1;
-    if (g_WorkMode == 4) return FloodFillAtPointVector(x, y, fillRect);
+    if (g_WorkMode == kWorkModeVector) return FloodFillAtPointVector(x, y, fillRect);
     if (KnitWorkMode()) return KnitFloodFillAtPoint(x, y, fillRect);
     int32_t row = g_ImageHeight - 1 - y;
     if (!g_ImageBits || !InsideImage(x, row)) return 1;

@@ -49,7 +49,7 @@ void UndoFailedFill(const Rect& fillRect) {
 }
 
 int MultiSingleFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
-    if (g_WorkMode == 4) return FloodFillColourSetAtPointVector(x, y, fillRect);
+    if (g_WorkMode == kWorkModeVector) return FloodFillColourSetAtPointVector(x, y, fillRect);
     g_FillDiagonals = ColourFillDiagonalsOn();
     fillRect->left = -1;
     int32_t row = g_ImageHeight - 1 - y;

@@ -69,7 +69,7 @@ Point ImagePoint(WindowHandle w, LPARAM lParam) {
 
 // Redraws and ends the command, as each sub-command does.
 void Finish() {
-    if (g_WorkMode == 4)
+    if (g_WorkMode == kWorkModeVector)
         RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
     else
         RedrawViewInPlace();
@@ -104,7 +104,7 @@ void ClearInsideFrame() {
     const Rect& f = g_FrameRect;
     ClearRows(std::max(f.left, 0), std::max(f.top, 0), std::min(f.right, g_ImageWidth),
               std::min(f.bottom, g_ImageHeight), 1);
-    if (g_WorkMode == 4) ClearObjectsInsideFrame(g_FrameRect, kObjectLayerSlot);
+    if (g_WorkMode == kWorkModeVector) ClearObjectsInsideFrame(g_FrameRect, kObjectLayerSlot);
     SetCursor(cursor);
 }
 
@@ -112,7 +112,7 @@ void ClearOutsideFrame() {
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(1);
     ClearRows(0, 0, g_ImageWidth, g_ImageHeight, 0);
-    if (g_WorkMode == 4) ClearObjectsOutsideFrame(g_FrameRect, kObjectLayerSlot);
+    if (g_WorkMode == kWorkModeVector) ClearObjectsOutsideFrame(g_FrameRect, kObjectLayerSlot);
     SetCursor(cursor);
 }
 
@@ -120,7 +120,7 @@ void ClearWholeDrawingArea() {
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(1);
     FillRowsWithBackground(0, g_ImageHeight);
-    if (g_WorkMode == 4) ClearAllObjects(g_FrameRect, kObjectLayerSlot);
+    if (g_WorkMode == kWorkModeVector) ClearAllObjects(g_FrameRect, kObjectLayerSlot);
     SetCursor(cursor);
 }
 

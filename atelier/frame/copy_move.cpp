@@ -178,7 +178,7 @@ void Finish(int centred) {
         ClearGuideMask();
         SendToolState(kFloating, 3, LPARAM(BlendPercentPanelProc));
     }
-    if (g_WorkMode == 4)
+    if (g_WorkMode == kWorkModeVector)
         RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
     else
         RedrawViewInPlace();
@@ -266,7 +266,7 @@ void OnEnd() {
     FreeBlock(g_GuideMask);
     g_GuideMask = nullptr;
     ClearGuideMaskBoxes();
-    if (g_WorkMode == 4)
+    if (g_WorkMode == kWorkModeVector)
         RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
     else
         RedrawViewInPlace();

@@ -191,7 +191,9 @@ void DrawTurned(WindowHandle window, int32_t left, int32_t top, int32_t right, i
     if (left == -1 || !window || !g_ImageBits || g_FrameRect.left == -1) return;
     g_PreviewTurn = {mirrored, upsideDown};
     Rect whole = {left, top, right + 1, bottom + 1};
-    if (EffectiveZoomLevel() == 1 && g_WorkMode != 3 && DrawOnSurfaceAt1x(window, whole)) return;
+    if (EffectiveZoomLevel() == 1 && g_WorkMode != kWorkModeKnitS2 &&
+        DrawOnSurfaceAt1x(window, whole))
+        return;
     constexpr FloatingBlockRenderer kKnitCells[4] = {
         KnitDrawFloatingFrameCells, KnitDrawMirroredFrameCells, KnitDrawUpsideDownFrameCells,
         KnitDrawUpsideDownMirroredFrameCells};

@@ -247,7 +247,8 @@ void PutDown(const Rect& inclusive, int move, int mirrored, int upsideDown) {
         WriteRowsFrom(keepPixels ? g_ImageBits : g_UndoBits, mirrored ? f.right - 1 : f.left,
                       upsideDown ? f.bottom - 1 : f.top, t, mirrored, upsideDown);
     }
-    if (g_WorkMode == 4) PutDownObjects(f, inclusive, move, mirrored, upsideDown, kObjectLayerSlot);
+    if (g_WorkMode == kWorkModeVector)
+        PutDownObjects(f, inclusive, move, mirrored, upsideDown, kObjectLayerSlot);
     if (wrapIntoTile) {
         RecopyNeighbours();
         if (move) {

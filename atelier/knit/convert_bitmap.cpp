@@ -47,7 +47,7 @@ void FreeBuiltIns(BuiltInPrint* b) {
 }
 
 int LoadBuiltIns(BuiltInPrint* b) {
-    const PrintCellSet& set = g_WorkMode == 3 ? kKnitS2Print : kKnitS1Print;
+    const PrintCellSet& set = g_WorkMode == kWorkModeKnitS2 ? kKnitS2Print : kKnitS1Print;
     const int32_t first[2][2] = {{set.jersey, set.jerseyMask}, {set.reverse, set.reverseMask}};
     for (int s = 0; s < 2; ++s)
         for (int v = 0; v < kVariants; ++v) {

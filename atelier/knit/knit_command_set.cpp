@@ -2,6 +2,7 @@
 
 #include "colour/colour_percentage.h"
 #include "colour/combo_tool.h"
+#include "drawarea/draw_area.h"
 #include "frame/disk_clipboard.h"
 #include "knit/convert_command.h"
 #include "knit/knit_checks.h"
@@ -140,7 +141,7 @@ void BlankTable(CommandRecord* table, int32_t subCount) {
 }
 
 intptr_t KnitOnlyAction(const KnitOnly& k) {
-    if (k.kind == kKindWorkMode) return ModeAction(0);
+    if (k.kind == kKindWorkMode) return ModeAction(kWorkModeNormal);
     if (k.kind == kKindToggle) return HandlerAction(ReverseJerseyProc);
     if (k.table) {
         BlankTable(k.table, k.subCount);

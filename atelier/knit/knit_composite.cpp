@@ -74,7 +74,7 @@ void KnitCompositeFloatingImage(int32_t left, int32_t top, int32_t right, int32_
         CompositeKnitRow(left, right, y, i);
     }
     // The adopted tension may have changed every cell's proportions.
-    if (g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS2) {
         FreeKnitS2StitchImages();
         BuildKnitS2StitchImageCache();
     }

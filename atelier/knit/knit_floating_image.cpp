@@ -88,6 +88,6 @@ void KnitDrawFloatingImageCells(uint8_t* block, int32_t stride, const Rect& visi
     if (!g_FloatBitmap.bits) return;
     g_Anchor = {whole.left, whole.top};
     // Knit S2's cells are all stitch cells: its cell drawers take over inside RenderKnitCells.
-    int flat = g_WorkMode == 2 && EffectiveZoomLevel() == 3;
+    int flat = g_WorkMode == kWorkModeKnitS1 && EffectiveZoomLevel() == 3;
     RenderKnitCells(block, stride, visible, cw, ch, flat, FloatingImageRule);
 }

@@ -169,7 +169,7 @@ void DrawCellRow(CellSink& s, uint8_t* cell, const ShownPlanes& row, const uint6
 template <int Mirrored, int UpsideDown>
 void RenderKnitFrame(uint8_t* block, int32_t stride, const Rect& visible, const Rect& whole,
                      int32_t cw, int32_t ch) {
-    if (g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS2) {
         constexpr void (*kKnitS2Cells[4])(uint8_t*, int32_t, const Rect&, const Rect&, int32_t,
                                           int32_t, int32_t) = {
             KnitS2DrawFloatingFrameCells, KnitS2DrawMirroredFrameCells,

@@ -1,5 +1,6 @@
 #include "knit/knit_image_setup.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/image_set.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int32_t kKnitS1Mode = 2;
-constexpr int32_t kKnitS2Mode = 3;
 constexpr Rect kNoRepeat = {-1, 0, 0, 0};
 constexpr size_t kSizeNameSize = sizeof g_DrawingAreaSizeName;
 
@@ -151,9 +150,9 @@ void SwitchImageSetupKnitS2(int32_t entering) {
 }
 
 void FreeParkedKnitImageSetup(int32_t workMode) {
-    KnitSide* knit = workMode == kKnitS1Mode   ? &s_KnitS1
-                     : workMode == kKnitS2Mode ? &s_KnitS2
-                                               : nullptr;
+    KnitSide* knit = workMode == kWorkModeKnitS1   ? &s_KnitS1
+                     : workMode == kWorkModeKnitS2 ? &s_KnitS2
+                                                   : nullptr;
     if (!knit) return;
     FreeParkedImageSet(&knit->parked.image);
     FreeParkedFrameBlock(&knit->parked.frame);

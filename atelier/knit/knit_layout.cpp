@@ -94,7 +94,7 @@ Rect KnitDrawAreaRect(int32_t dpiX, int32_t dpiY) {
     int32_t r = Ruler(), pw = p.right - p.left, ph = p.bottom - p.top;
     int32_t level = g_ZoomLevel;
     Rect cells;
-    if (g_WorkMode == 3 && KnitS2CellLayoutRect(&cells, r)) return cells;
+    if (g_WorkMode == kWorkModeKnitS2 && KnitS2CellLayoutRect(&cells, r)) return cells;
     if (level == 0) {
         Size fit = KnitFitSize(dpiX, dpiY, pw, ph);
         return Centred(fit.cx, fit.cy, 2);
@@ -127,6 +127,6 @@ void LayoutKnitDrawArea(WindowHandle window, int32_t w0, int32_t h0, int32_t, in
         PlaceKnitRulers(target, horizontalRuler, verticalRuler, rulerUnit);
         g_VisibleRect = GetVisibleImageRect(window, g_VisibleRect.left, g_VisibleRect.top);
     }
-    if (g_WorkMode == 3 || (g_ZoomLevel != 1 && g_ZoomLevel != 2))
+    if (g_WorkMode == kWorkModeKnitS2 || (g_ZoomLevel != 1 && g_ZoomLevel != 2))
         OutlineKnitView(GetParent(window), target);
 }

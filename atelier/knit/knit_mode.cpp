@@ -16,19 +16,13 @@
 #include "platform/loop.h"
 #include "platform/paint.h"
 
-namespace {
-
-constexpr int32_t kKnitS1Mode = 2;
-
-} // namespace
-
 int32_t g_KnitMode1Pending = 1;
 // Filled by BuildKnitCommandSets.
 CommandSet KnitS1CommandSet = {};
 
 void EnterKnitMode1() {
     CursorHandle previous = SetCursor(LoadSystemCursor(IDC_WAIT));
-    g_WorkMode = kKnitS1Mode;
+    g_WorkMode = kWorkModeKnitS1;
     if (g_KnitMode1Pending) {
         // The table is shared with Knit S2, which may have built it.
         if (g_KnitMode2Pending) BuildStitchTable();
@@ -56,7 +50,7 @@ void LeaveKnitMode1(int32_t repaint) {
 
 void FreeKnitMode1Image() {
     if (g_KnitMode1Pending) return;
-    FreeParkedKnitImageSetup(kKnitS1Mode);
+    FreeParkedKnitImageSetup(kWorkModeKnitS1);
     FreeParkedKnitPlanes(&g_KnitMode1Planes);
     g_KnitMode1Pending = 1;
     // The table is Knit S2's too while Knit S2 still holds its drawing.

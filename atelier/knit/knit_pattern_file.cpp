@@ -404,11 +404,11 @@ void MakeEmptyReadKnitPattern() {
 void ReadKnitInformation(const char* path) {
     MakeEmptyReadKnitPattern();
     if (!ReadBlock(path)) ReadSideFile(path);
-    if (g_WorkMode == 3) BuildKnitS2ReadStitchImages();
+    if (g_WorkMode == kWorkModeKnitS2) BuildKnitS2ReadStitchImages();
 }
 
 void FreeReadKnitPattern() {
-    if (g_WorkMode == 3) FreeKnitS2ReadStitchImages();
+    if (g_WorkMode == kWorkModeKnitS2) FreeKnitS2ReadStitchImages();
     FreeBlock(g_ReadKnitStitchPlane);
     FreeBlock(g_ReadKnitValuePlane);
     g_ReadKnitStitchPlane = nullptr;
@@ -436,7 +436,7 @@ void MoveReadStitchesToTable() {
         }
         g_StitchTable[slot] = g_ReadStitchTable[i];
         g_ReadStitchTable[i] = nullptr;
-        if (g_WorkMode == 3) {
+        if (g_WorkMode == kWorkModeKnitS2) {
             g_KnitS2StitchImages[slot] = g_KnitS2ReadStitchImages[i];
             g_KnitS2ReadStitchImages[i] = nullptr;
         }

@@ -166,14 +166,14 @@ void BlitFootprint(DcHandle dc, DcHandle memory, Footprint fp) {
 
 // Knit S2's cell views carry the step's cells in the span view; its other views draw plain.
 int UsesStitchPictures(const SpanView& view) {
-    if (g_WorkMode == 3) return view.level >= 1;
+    if (g_WorkMode == kWorkModeKnitS2) return view.level >= 1;
     return view.level == 4 || view.level == 5;
 }
 
 } // namespace
 
 const StitchPicture* KnitPreviewPicture() {
-    if (g_WorkMode == 3) return KnitS2PreviewPicture();
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2PreviewPicture();
     const StitchRecord* record =
         g_StitchTable[KnitDefaultStitch() ? kStitchReverseJersey : kStitchJersey];
     if (!record) return nullptr;

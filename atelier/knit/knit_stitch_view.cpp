@@ -203,7 +203,7 @@ void DrawViewCell(const CellGrid& g, uint8_t* cell, int32_t x, int32_t y, const 
     if (g_OverlayMode == 4 || g_OverlayMode == 7) {
         // The combo copy has no stitches of its own: its cells show as jersey.
         uint32_t combo = 0;
-        if (g_WorkMode == 3)
+        if (g_WorkMode == kWorkModeKnitS2)
             KnitS2ComboPixel(x, y, &combo);
         else
             ComboPixel(x, y, &combo);
@@ -215,7 +215,7 @@ void DrawViewCell(const CellGrid& g, uint8_t* cell, int32_t x, int32_t y, const 
     if (g_OverlayMode == 2 && (frame & kFrameInside))
         return FillCell(g, cell, ColourWord(g_FrameColour));
     int32_t column = key.value & 0xFF, row = key.value >> 8;
-    if (g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS2) {
         // Knit S2's kind 3 shows the framed pixels black.
         int black = g_OverlayMode == 3 && (frame & kFrameInsideRect);
         DrawStitchCellTwoColour(key.stitch, cell, g.end, g.rowBytes, maskOffset,
@@ -286,7 +286,7 @@ void GetPixelAndPixelBelow(const uint8_t* pixel, int32_t imageWidth, uint32_t* c
 void RenderKnitStitchView(uint8_t* buffer, int32_t width, int32_t height, int32_t, int32_t stride,
                           int32_t left, int32_t top, int32_t right, int32_t bottom,
                           const uint8_t* palette) {
-    if (g_WorkMode == 3)
+    if (g_WorkMode == kWorkModeKnitS2)
         return RenderKnitS2StitchView(buffer, width, height, g_ImageWidth, stride, left, top, right,
                                       bottom, palette);
     // Without a stitch table the cells are drawn flat at the built-in pictures' size.
@@ -302,7 +302,7 @@ namespace {
 // The frame bits that make a cell more than its shaded picture in this view: filled, black or
 // outlined. Cells without them take the short way.
 uint8_t FrameBitsDrawn() {
-    int mode3 = g_WorkMode == 3;
+    int mode3 = g_WorkMode == kWorkModeKnitS2;
     uint8_t bits = 0;
     if (g_OverlayMode == 2) bits |= kFrameInside;
     if (mode3 && g_OverlayMode == 3) bits |= kFrameInsideRect;
@@ -422,7 +422,7 @@ void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t str
     int reuse = g_OverlayMode != 4 && g_OverlayMode != 7;
     int plain = reuse && g_GridState == 0;
     StitchPictureCache pictures;
-    pictures.step = g_WorkMode == 3 ? KnitS2CurrentStep() : -1;
+    pictures.step = g_WorkMode == kWorkModeKnitS2 ? KnitS2CurrentStep() : -1;
     PreparedPictures prepared;
     uint8_t drawnBits = FrameBitsDrawn();
     size_t words = size_t(g.columns) / 64 + 1;

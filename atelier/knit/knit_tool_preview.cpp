@@ -305,7 +305,7 @@ const StitchPicture* KnitFloatingImagePicture(int32_t stitch, int32_t column, in
 
 void KnitDrawFloatingImageCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
                                int32_t maskOffset, uint32_t colour, int32_t column, int32_t row) {
-    if (g_WorkMode == 3)
+    if (g_WorkMode == kWorkModeKnitS2)
         return KnitS2DrawFloatingImageCell(stitch, cell, end, stride, maskOffset, colour, column,
                                            row);
     DrawStitchCellPicture(KnitFloatingImagePicture(stitch, column, row), cell, end, stride,
@@ -330,7 +330,7 @@ void RenderKnitCells(uint8_t* block, int32_t stride, const Rect& visible, int32_
             DrawFlatRow(cell, rowBytes, shown, n, cw, ch);
             continue;
         }
-        if (g_WorkMode != 3) {
+        if (g_WorkMode != kWorkModeKnitS2) {
             cells.Row(cell, shown, below);
             std::swap(shown, below);
             continue;
@@ -344,9 +344,10 @@ void RenderKnitCells(uint8_t* block, int32_t stride, const Rect& visible, int32_
 }
 
 int RenderKnitToolPreview(Rect inclusive, KnitPixelRule rule, Rect* place) {
-    if (g_WorkMode == 3) return KnitS2RenderToolPreview(inclusive, rule, place);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2RenderToolPreview(inclusive, rule, place);
     int32_t level = EffectiveZoomLevel();
-    if (g_WorkMode != 2 || level < 3 || inclusive.left == -1 || !g_ImageBits) return 0;
+    if (g_WorkMode != kWorkModeKnitS1 || level < 3 || inclusive.left == -1 || !g_ImageBits)
+        return 0;
     const Rect& v = g_VisibleRect;
     Rect r = {std::max({inclusive.left, v.left, 0}), std::max({inclusive.top, v.top, 0}),
               std::min({inclusive.right + 1, v.right, g_ImageWidth}),
@@ -366,7 +367,9 @@ int RenderKnitToolPreview(Rect inclusive, KnitPixelRule rule, Rect* place) {
 int DrawKnitToolPreview(WindowHandle window, Rect inclusive, KnitPixelRule rule) {
     int32_t level = EffectiveZoomLevel(), cw, ch;
     // Knit S2 takes every cell view, its 50 to 90 % included; its other views stay plain.
-    if (g_WorkMode == 3 ? !KnitS2CellView(&cw, &ch) : g_WorkMode != 2 || level < 3) return 0;
+    if (g_WorkMode == kWorkModeKnitS2 ? !KnitS2CellView(&cw, &ch)
+                                      : g_WorkMode != kWorkModeKnitS1 || level < 3)
+        return 0;
     Rect place;
     if (!RenderKnitToolPreview(inclusive, rule, &place)) return 1;
     DcHandle dc = GetWindowDc(window);

@@ -201,7 +201,7 @@ void KnitRevertToUndo() {
 
 void CopyFrameKnitPlanes(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     g_FrameKnitCopy = {nullptr, nullptr};
-    if (g_WorkMode != 2 && g_WorkMode != 3) return;
+    if (g_WorkMode != kWorkModeKnitS1 && g_WorkMode != kWorkModeKnitS2) return;
     if (right <= left || bottom <= top || !g_KnitStitchPlane || !g_KnitValuePlane) return;
     size_t width = size_t(right - left);
     size_t pixels = width * size_t(bottom - top);

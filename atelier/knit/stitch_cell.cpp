@@ -157,7 +157,7 @@ bool IsBuiltIn(int32_t stitch) {
 
 void DrawStitchCell(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
                     int32_t maskOffset, uint32_t colour, int32_t column, int32_t row) {
-    if (g_WorkMode == 3)
+    if (g_WorkMode == kWorkModeKnitS2)
         return KnitS2DrawStitchCell(stitch, cell, end, stride, maskOffset, colour, column, row);
     DrawStitchCellPicture(StitchCellPicture(stitch, column, row), cell, end, stride, maskOffset,
                           colour);
@@ -171,7 +171,7 @@ void DrawStitchCellPicture(const StitchPicture* pic, uint8_t* cell, const uint8_
 
 void DrawStitchCellMasked(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
                           int32_t maskOffset, uint32_t colour, int32_t column, int32_t row) {
-    if (g_WorkMode == 3)
+    if (g_WorkMode == kWorkModeKnitS2)
         return KnitS2DrawStitchCellMasked(stitch, cell, end, stride, maskOffset, colour, column,
                                           row);
     const StitchPicture* pic = StitchCellPicture(stitch, column, row);
@@ -185,7 +185,7 @@ void DrawStitchCellMasked(int32_t stitch, uint8_t* cell, const uint8_t* end, int
 void DrawStitchCellTwoColour(int32_t stitch, uint8_t* cell, const uint8_t* end, int32_t stride,
                              int32_t maskOffset, uint32_t colour, uint32_t below, int32_t column,
                              int32_t row) {
-    if (g_WorkMode == 3)
+    if (g_WorkMode == kWorkModeKnitS2)
         return KnitS2DrawStitchCellTwoColour(stitch, cell, end, stride, maskOffset, colour, below,
                                              column, row);
     const StitchPicture* pic = StitchCellPicture(stitch, column, row);
@@ -196,7 +196,7 @@ void DrawStitchCellTwoColour(int32_t stitch, uint8_t* cell, const uint8_t* end, 
 void DrawStitchCellTwoColourMasked(int32_t stitch, uint8_t* cell, const uint8_t* end,
                                    int32_t stride, int32_t maskOffset, uint32_t colour,
                                    uint32_t below, int32_t column, int32_t row) {
-    if (g_WorkMode == 3)
+    if (g_WorkMode == kWorkModeKnitS2)
         return KnitS2DrawStitchCellTwoColourMasked(stitch, cell, end, stride, maskOffset, colour,
                                                    below, column, row);
     const StitchPicture* pic = StitchCellPicture(stitch, column, row);

@@ -565,7 +565,7 @@ int LoadStitchFromPage(const char* page, const char* name) {
     *kept = record;
     g_StitchTable[slot] = kept;
     g_CurrentStitch = slot;
-    if (g_WorkMode == 3) BuildKnitS2StitchImages(slot);
+    if (g_WorkMode == kWorkModeKnitS2) BuildKnitS2StitchImages(slot);
     return 1;
 }
 

@@ -170,7 +170,7 @@ void ConfirmChangeTension(WindowHandle dialog) {
     if (IsUsableTensionCount(s) && IsUsableTensionCount(r)) t.stitches = s, t.rows = r;
     MakeTensionCurrent(t);
     // Every Knit S2 cell takes the new proportions.
-    if (g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS2) {
         FreeKnitS2StitchImages();
         BuildKnitS2StitchImageCache();
     }

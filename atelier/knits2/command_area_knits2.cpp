@@ -96,7 +96,7 @@ void ComputeTabScrollLayout(int clientWidth) {
 }
 
 bool TabScrollButtonsShown() {
-    return g_WorkMode == kKnitS2WorkMode && StitchPageCount() > kCardTabs - g_CardCount;
+    return g_WorkMode == kWorkModeKnitS2 && StitchPageCount() > kCardTabs - g_CardCount;
 }
 
 bool OnTabScrollButton(Point p) {
@@ -150,17 +150,17 @@ void StepHeldTabScroll(WindowHandle window) {
 }
 
 int StitchPageTabCount() {
-    if (g_WorkMode != kKnitS2WorkMode) return 0;
+    if (g_WorkMode != kWorkModeKnitS2) return 0;
     return std::min(StitchPageCount(), FreeTabs());
 }
 
 StitchPage* TabStitchPage(int tab) {
-    if (g_WorkMode != kKnitS2WorkMode || tab < g_CardCount) return nullptr;
+    if (g_WorkMode != kWorkModeKnitS2 || tab < g_CardCount) return nullptr;
     return FindStitchPage(tab + g_TabFirstPage - g_CardCount);
 }
 
 StitchPage* ShownStitchPage() {
-    if (g_WorkMode != kKnitS2WorkMode || g_CurrentCard < g_CardCount) return nullptr;
+    if (g_WorkMode != kWorkModeKnitS2 || g_CurrentCard < g_CardCount) return nullptr;
     return FindStitchPage(s_shownPage);
 }
 

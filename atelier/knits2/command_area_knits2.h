@@ -10,7 +10,6 @@
 struct CommandRecord;
 struct StitchPage;
 
-constexpr int32_t kKnitS2WorkMode = 3;
 constexpr uintptr_t kTabScrollTimer = 101;
 constexpr int kTabScrollInterval = 150; // milliseconds
 

@@ -17,12 +17,6 @@
 #include "platform/loop.h"
 #include "platform/paint.h"
 
-namespace {
-
-constexpr int32_t kKnitS2Mode = 3;
-
-} // namespace
-
 int32_t g_KnitMode2Pending = 1;
 // Filled by BuildKnitCommandSets.
 CommandSet KnitS2CommandSet = {};
@@ -31,7 +25,7 @@ CommandSet KnitS2CommandSet = {};
 // closing still asks about unsaved knit work.
 void EnterKnitMode2() {
     CursorHandle previous = SetCursor(LoadSystemCursor(IDC_WAIT));
-    g_WorkMode = kKnitS2Mode;
+    g_WorkMode = kWorkModeKnitS2;
     if (g_KnitMode2Pending) {
         // The table is shared with Knit S1, which may have built it.
         if (g_KnitMode1Pending) BuildStitchTable();
@@ -64,7 +58,7 @@ void LeaveKnitMode2(int32_t repaint) {
 
 void FreeKnitMode2Image() {
     if (g_KnitMode2Pending) return;
-    FreeParkedKnitImageSetup(kKnitS2Mode);
+    FreeParkedKnitImageSetup(kWorkModeKnitS2);
     FreeParkedKnitPlanes(&g_KnitMode2Planes);
     g_KnitMode2Pending = 1;
     // The table is Knit S1's too while Knit S1 still holds its drawing.

@@ -1,5 +1,6 @@
 #include "layer/vector_command_set.h"
 
+#include "drawarea/draw_area.h"
 #include "layer/vector_box_tools.h"
 #include "layer/vector_curve_tool.h"
 #include "layer/vector_edit.h"
@@ -101,5 +102,5 @@ void BuildVectorModeTable() {
 
 void WriteVectorModeEntry(CommandRecord* record) {
     SetCommandRecord(record, kOwnTipVectorMode, kOwnHelpVectorMode, "VMODE", "VMODE", kKindWorkMode,
-                     0, 0, 0, ModeAction(4));
+                     0, 0, 0, ModeAction(kWorkModeVector));
 }

@@ -22,7 +22,6 @@ int32_t g_SavedActiveLayer = 0;
 
 namespace {
 
-constexpr int32_t kVectorMode = 4;
 // Yes returns to save, No discards the changes and enters.
 constexpr int kTextEntryLosesChanges = kOwnTextVectorEntryLosesChanges;
 
@@ -72,7 +71,7 @@ void EnterVectorMode() {
         g_VectorModeFirstEntry = 0;
     }
     PrepareBaseLayer();
-    g_WorkMode = kVectorMode;
+    g_WorkMode = kWorkModeVector;
     LayerRecord& objects = g_LayerTable[kObjectLayerSlot];
     CopyImageHeaderToLayer(&objects, g_ImageWidth, g_ImageHeight);
     objects.bits = g_ImageBits;
@@ -150,6 +149,6 @@ uint32_t GetVectorPixelColour(int32_t x, int32_t y) {
 
 LRESULT VectorModeProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     if (message != UM_COMMAND_START) return DefWindowProc(window, message, wParam, lParam);
-    g_WorkMode = kVectorMode;
+    g_WorkMode = kWorkModeVector;
     return 0;
 }

@@ -132,7 +132,7 @@ void PreviewKeepingAreas(WindowHandle window, Point p1, Point p2, Point p3, int 
     c.log.areas.clear();
     c.log.whole = 1;
     // The knit modes put the dashes out through their own rubber bands.
-    if (g_WorkMode == 2 || g_WorkMode == 3) c.log.whole = 0;
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) c.log.whole = 0;
     Rect outer = g_CurveDotBounds;
     ClearCurveDotBounds();
     g_StitchDashAreaLog = &c.log;

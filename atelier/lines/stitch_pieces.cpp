@@ -570,7 +570,9 @@ void EndStitchPass(StitchOutput* out, int32_t n, StitchRedraw redraw) {
 }
 
 int GatherStitchCommit(StitchOutput* out) {
-    if (out->pass != StitchPassKind::Commit || g_WorkMode == 2 || g_WorkMode == 3) return 0;
+    if (out->pass != StitchPassKind::Commit || g_WorkMode == kWorkModeKnitS1 ||
+        g_WorkMode == kWorkModeKnitS2)
+        return 0;
     BeginRowBatch();
     out->gathered = 1;
     return 1;

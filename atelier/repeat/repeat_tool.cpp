@@ -136,7 +136,8 @@ void CommitWith(int32_t left, int32_t top, int32_t right, int32_t bottom, Previe
     CursorHandle cursor = ShowWaitCursor();
     TakeUndoSnapshot(3);
     WriteRepeatRows(left, top, right, bottom, rule);
-    if (g_WorkMode == 4) RepeatObjectsForCommit({left, top, right, bottom}, rule == DropRowRule);
+    if (g_WorkMode == kWorkModeVector)
+        RepeatObjectsForCommit({left, top, right, bottom}, rule == DropRowRule);
     const Rect& f = g_FrameRect;
     ClearFrameBorderMarks(f.left, f.top, f.right, f.bottom);
     SetFrameRect(left, top, right + 1, bottom + 1);
@@ -248,7 +249,7 @@ int HandleMouse(WindowHandle w, uint32_t message, WPARAM wParam, LPARAM lParam,
     case WM_LBUTTONDOWN:
         // A click before any move has no rectangle to write.
         if (g_RepeatRect.left != -1) kind.commit(g_RepeatRect);
-        if (g_WorkMode == 4)
+        if (g_WorkMode == kWorkModeVector)
             RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
         SendToMain(UM_COMMAND_END, 0, 0);
         return 1;
@@ -357,7 +358,7 @@ void WithObjectsRowRule(int32_t left, int32_t y, int32_t count, uint8_t* out) {
 }
 
 PreviewRowRule ShownRule(PreviewRowRule rule) {
-    if (g_WorkMode != 4) return rule;
+    if (g_WorkMode != kWorkModeVector) return rule;
     return rule == DropRowRule ? WithObjectsRowRule<DropRowRule>
                                : WithObjectsRowRule<RegularRowRule>;
 }

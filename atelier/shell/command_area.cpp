@@ -65,7 +65,6 @@ constexpr int kTextUndoHelp = 482;
 constexpr int kTextSwatchHelp = 603;
 constexpr int kTextLanguage = 7;
 constexpr int kShownTextSize = 512;
-constexpr int kWeavingMode = 1;
 
 char s_nameText[kShownTextSize];
 char s_hintText[2][kShownTextSize];
@@ -133,8 +132,8 @@ struct PictureChoice {
 
 PictureChoice ChoosePicture(const CommandRecord& r, ButtonPictureRule rule) {
     if (rule == ButtonPictureRule::Undo) return {r.nameUp, r.state ? 'A' : 'I', r.state ? 1 : 0};
-    bool gridPicture = rule == ButtonPictureRule::Card && r.kind == kKindGrid && g_WorkMode == 2 &&
-                       g_ZoomLevel > 3 && g_GridState != 0;
+    bool gridPicture = rule == ButtonPictureRule::Card && r.kind == kKindGrid &&
+                       g_WorkMode == kWorkModeKnitS1 && g_ZoomLevel > 3 && g_GridState != 0;
     if (gridPicture) return {r.nameDown + std::to_string(g_GridState), 'A', 0};
     int sunken = r.state != 0;
     if (rule == ButtonPictureRule::Card && (r.kind == kKindToggle || r.kind == kKindGrid))
@@ -344,7 +343,7 @@ void DrawCommandCardButtons(DcHandle dc) {
 
 void Paint(WindowHandle window) {
     const CommandAreaLayout& l = g_CommandAreaLayout;
-    bool knitS2 = g_WorkMode == kKnitS2WorkMode;
+    bool knitS2 = g_WorkMode == kWorkModeKnitS2;
     PaintInfo info;
     DcHandle dc = BeginPaint(window, &info);
     DrawBevelRect(dc, l.nameBox, 0);
@@ -422,7 +421,7 @@ void ShowCommandCardTabTip(int tab) {
 
 void OnMouseMove(WindowHandle window, Point p) {
     const CommandAreaLayout& l = g_CommandAreaLayout;
-    bool knitS2 = g_WorkMode == kKnitS2WorkMode;
+    bool knitS2 = g_WorkMode == kWorkModeKnitS2;
     CursorHandle hand = CommandAreaButtonCursor();
     CursorHandle arrow = LoadSystemCursor(IDC_ARROW);
     if (PointInRect(l.exitButton, p)) {
@@ -481,7 +480,7 @@ void ShowCard(WindowHandle window, int card) {
 
 void SwitchCardByTab(WindowHandle window, int tab) {
     if (Send(g_hMainWindow, UM_COMMAND_END, 0, 0) == 1) return;
-    if (g_WorkMode == kKnitS2WorkMode) return ShowKnitS2Card(window, tab);
+    if (g_WorkMode == kWorkModeKnitS2) return ShowKnitS2Card(window, tab);
     ShowCard(window, tab);
 }
 
@@ -503,7 +502,7 @@ void OnLeftButtonDown(WindowHandle window, Point p) {
     if (PointInRect(l.transparentSwatch, p)) return PickTransparentColour();
     int position = HitTestCommandButton(p);
     if (position >= 0) {
-        if (g_WorkMode == kKnitS2WorkMode) return StartCommandCardButton(window, position);
+        if (g_WorkMode == kWorkModeKnitS2) return StartCommandCardButton(window, position);
         CommandRecord* r = &ShownCommandCard()->records[position];
         return StartFromArea(window, r, r->rect);
     }
@@ -529,7 +528,7 @@ void OnRightButtonDown(Point p) {
     if (PointInRect(l.transparentSwatch, p)) return ShowHelpText(kTextSwatchHelp);
     int position = HitTestCommandButton(p);
     if (position < 0) return;
-    if (g_WorkMode == kKnitS2WorkMode) return ShowCommandCardButtonHelp(position);
+    if (g_WorkMode == kWorkModeKnitS2) return ShowCommandCardButtonHelp(position);
     ShowHelpText(ShownCommandCard()->records[position].helpString);
 }
 
@@ -575,7 +574,7 @@ void SetTransparencyRecords(CommandSet* set) {
 }
 
 void FlipTransparency(WindowHandle window) {
-    if (g_WorkMode == kWeavingMode) return;
+    if (g_WorkMode == kWorkModeWeaving) return;
     g_TransparencyOn = g_TransparencyOn ? 0 : 1;
     for (CommandSet* set : {&NormalCommandSet, &KnitS1CommandSet, &KnitS2CommandSet})
         SetTransparencyRecords(set);
@@ -586,13 +585,13 @@ void FlipTransparency(WindowHandle window) {
 // starts its Resize record; the knit sets that carry their own print record come with their
 // subsystems.
 void Print() {
-    if (g_WorkMode == kWeavingMode)
+    if (g_WorkMode == kWorkModeWeaving)
         return StartCommandRecord(g_hCommandArea, &WeavingCard[kWeaveResizePosition]);
-    if (g_WorkMode == 2 || g_WorkMode == 3) {
-        CommandRecord* card = g_WorkMode == 2 ? KnitS1Card1 : KnitS2Card1;
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) {
+        CommandRecord* card = g_WorkMode == kWorkModeKnitS1 ? KnitS1Card1 : KnitS2Card1;
         return StartCommandRecord(g_hCommandArea, &card[kKnitPrintPosition]);
     }
-    if (g_WorkMode != 0) return;
+    if (g_WorkMode != kWorkModeNormal) return;
     if (Send(g_hMainWindow, UM_COMMAND_END, 0, 0) == 1) return;
     CommandRecord* print = FindNormalRecord("Print");
     WindowProc proc = print ? ToolProcOf(*print) : nullptr;
@@ -855,7 +854,7 @@ int LayoutCommandCards(int left, int top, int right) {
 }
 
 int HitTestCommandButton(Point p) {
-    if (g_WorkMode == kKnitS2WorkMode) return HitTestCommandCardButton(p);
+    if (g_WorkMode == kWorkModeKnitS2) return HitTestCommandCardButton(p);
     return HitTestShownCard(p);
 }
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t kWeavingMode = 1;
-
 CommandRecord MakeRecord(int32_t tip, int32_t help, const char* name, int32_t kind,
                          intptr_t action) {
     CommandRecord r = {};
@@ -53,7 +51,7 @@ const CommandRecord* FindToggle(const CommandCard& card, intptr_t handler) {
 }
 
 CommandRecord* IdleCommandRecord() {
-    return g_WorkMode == kWeavingMode ? &WeavingDefaultRecord : &DefaultRecord;
+    return g_WorkMode == kWorkModeWeaving ? &WeavingDefaultRecord : &DefaultRecord;
 }
 
 } // namespace
@@ -65,8 +63,10 @@ CommandRecord ExitRecord = MakeRecord(936, 480, "", kKindMessage, MessageAction(
 CommandRecord UndoRecord = MakeRecord(938, 0, "Undo", kKindMessage, MessageAction(UM_UNDO));
 CommandRecord Undo1Record = MakeRecord(1169, 0, "Undo1", kKindMessage, MessageAction(UM_UNDO));
 CommandRecord Redo1Record = MakeRecord(1170, 0, "Redo1", kKindMessage, MessageAction(UM_REDO));
-CommandRecord VectorModeRecord = MakeRecord(1403, 0, "", kKindWorkMode, ModeAction(4));
-CommandRecord BitmapModeRecord = MakeRecord(1404, 0, "", kKindWorkMode, ModeAction(0));
+CommandRecord VectorModeRecord =
+    MakeRecord(1403, 0, "", kKindWorkMode, ModeAction(kWorkModeVector));
+CommandRecord BitmapModeRecord =
+    MakeRecord(1404, 0, "", kKindWorkMode, ModeAction(kWorkModeNormal));
 
 WindowProc g_ToolProc = PendingCommandProc;
 WindowProc g_DefaultToolProc = DefaultToolProc;

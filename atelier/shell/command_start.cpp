@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kKnitS2Mode = 3;
 constexpr LRESULT kRefusedEnd = 1;
 
 LRESULT Send(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -42,7 +41,7 @@ void StartTool(WindowHandle commandArea, CommandRecord* r) {
     if (EndRunningCommand(1) == kRefusedEnd) return;
     PressButton(r);
     CommandRecord* table = SubCommandTableOf(*r);
-    if (table || g_WorkMode != kKnitS2Mode) ShowRecordName(commandArea, *r);
+    if (table || g_WorkMode != kWorkModeKnitS2) ShowRecordName(commandArea, *r);
     InstallToolRecord(r);
     if (table) Send(g_hFunctionStatusArea, UM_SUBCOMMANDS_SHOW, WPARAM(r->subCount), LPARAM(table));
     Send(g_hDrawAreaPane, UM_COMMAND_START, 0, 0);

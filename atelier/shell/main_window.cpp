@@ -303,7 +303,8 @@ void StartRecord(CommandRecord* record) {
 }
 
 bool InDrawingModes() {
-    return g_WorkMode == 0 || g_WorkMode == 2 || g_WorkMode == 3;
+    return g_WorkMode == kWorkModeNormal || g_WorkMode == kWorkModeKnitS1 ||
+           g_WorkMode == kWorkModeKnitS2;
 }
 
 void MarkKeyUsed() {
@@ -426,7 +427,7 @@ void TopStitchKey() {
 
 void DeleteKey() {
     MarkKeyUsed();
-    StartRecord(g_WorkMode == 1 ? &ClearWeaveRecord : FindNormalRecord("Clear"));
+    StartRecord(g_WorkMode == kWorkModeWeaving ? &ClearWeaveRecord : FindNormalRecord("Clear"));
 }
 
 // G, U and W pick the layer under the cursor; outside the layered mode nothing happens.
@@ -831,7 +832,8 @@ std::string ComposeDocumentTitle(const char* path, std::string* fileSpec) {
 }
 
 int KeyCardPosition(int command, int32_t workMode) {
-    bool normal = workMode == 0, knit = workMode == 2 || workMode == 3;
+    bool normal = workMode == kWorkModeNormal,
+         knit = workMode == kWorkModeKnitS1 || workMode == kWorkModeKnitS2;
     if (!normal && !knit) return -1;
     switch (command) {
     case 40040:

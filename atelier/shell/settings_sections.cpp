@@ -255,7 +255,7 @@ const SettingsSection kText =
     MakeSection("Text", kTextKeys, SetTextFontDefaultHeight, CheckTextFontHeight);
 
 int InKnitMode() {
-    return g_WorkMode == 2 || g_WorkMode == 3;
+    return g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2;
 }
 
 // Exchanges the image's size and size name with a kept set, around a write that must store
@@ -443,13 +443,13 @@ void ReadAllSettings() {
 
 int SaveAllSettings() {
     int all = WriteNormalModeSystemSettings(g_UserName);
-    if (g_WorkMode == 2) {
+    if (g_WorkMode == kWorkModeKnitS1) {
         all &= WriteWithImageSize(kSystemSettingsForKnit, g_UserName, &g_KnitS1Width,
                                   &g_KnitS1Height, g_KnitS1SizeName);
     } else {
         all &= WriteSystemSettingsForKnit(g_UserName);
     }
-    if (g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS2) {
         all &= WriteWithImageSize(kSystemSettingsForKnit1, g_UserName, &g_KnitS2Width,
                                   &g_KnitS2Height, g_KnitS2SizeName);
     } else {

@@ -517,7 +517,7 @@ void ReallocateImage(const Choice& c) {
     DropRepeatRegistration();
     bool knit = KnitWorkMode();
     if (knit) {
-        if (g_WorkMode == 3) FreeKnitS2StitchImages();
+        if (g_WorkMode == kWorkModeKnitS2) FreeKnitS2StitchImages();
         FreeModeImageBuffers();
         FreeKnitPlanes();
     } else {
@@ -532,7 +532,7 @@ void ReallocateImage(const Choice& c) {
         AllocKnitPlanes();
         BuildStitchTable();
         g_CurrentStitch = 0;
-        if (g_WorkMode == 3) BuildKnitS2FixedStitchImages();
+        if (g_WorkMode == kWorkModeKnitS2) BuildKnitS2FixedStitchImages();
     } else {
         AllocImageBuffers();
         AllocFramePlane();
@@ -557,7 +557,7 @@ void ApplySize(const Choice& c) {
 }
 
 void WriteSettings(WindowHandle window) {
-    if (g_WorkMode == 2) {
+    if (g_WorkMode == kWorkModeKnitS1) {
         g_TensionUnit =
             int32_t(SendMessage(Item(window, kSettingsTensionList), CB_GETCURSEL, 0, 0));
         g_KnitS1Width = g_ImageWidth;
@@ -567,7 +567,7 @@ void WriteSettings(WindowHandle window) {
         WriteSystemSettingsForKnit(g_UserName);
         return;
     }
-    if (g_WorkMode == 3) {
+    if (g_WorkMode == kWorkModeKnitS2) {
         g_KnitS2Width = g_ImageWidth;
         g_KnitS2Height = g_ImageHeight;
         std::snprintf(g_KnitS2SizeName, sizeof g_KnitS2SizeName, "%s", g_DrawingAreaSizeName);

@@ -13,8 +13,8 @@ constexpr int32_t kGridLevels = 4;
 // Knit S1 draws grid levels from cell zoom 4; Knit S2 at every scaled view from 1:1, and
 // in the percentage view from 50 %.
 bool ViewHasGridLevels() {
-    if (g_WorkMode == 2) return g_ZoomLevel >= 4;
-    if (g_WorkMode != 3) return false;
+    if (g_WorkMode == kWorkModeKnitS1) return g_ZoomLevel >= 4;
+    if (g_WorkMode != kWorkModeKnitS2) return false;
     return g_ZoomLevel >= 1 || (g_ZoomLevel == -1 && g_ViewPercent >= 50);
 }
 

@@ -24,11 +24,6 @@
 
 namespace {
 
-constexpr int32_t kNormalMode = 0;
-constexpr int32_t kWeavingMode = 1;
-constexpr int32_t kKnitS1Mode = 2;
-constexpr int32_t kKnitS2Mode = 3;
-constexpr int32_t kVectorMode = 4;
 // UM_COLOURBOX_SET_MODE's wParam.
 constexpr WPARAM kColourBoxWeaving = 1;
 constexpr WPARAM kColourBoxNormal = 2;
@@ -74,40 +69,40 @@ void ToNormalSet(WindowHandle commandArea) {
 }
 
 void LeaveKnitS1(int32_t repaint) {
-    g_WorkMode = kNormalMode;
+    g_WorkMode = kWorkModeNormal;
     SwitchImageSetupKnitS1(kSetupLeaving);
     LeaveKnitMode1(repaint);
 }
 
 void LeaveKnitS2(int32_t repaint) {
-    g_WorkMode = kNormalMode;
+    g_WorkMode = kWorkModeNormal;
     SwitchImageSetupKnitS2(kSetupLeaving);
     LeaveKnitMode2(repaint);
 }
 
 void LeaveWeaving(int32_t repaint) {
-    g_WorkMode = kNormalMode;
+    g_WorkMode = kWorkModeNormal;
     LeaveWeaveMode(repaint);
 }
 
 void SwitchToNormalMode(WindowHandle commandArea) {
     switch (g_WorkMode) {
-    case kNormalMode:
+    case kWorkModeNormal:
         return ApplyUndoCount();
-    case kWeavingMode:
+    case kWorkModeWeaving:
         CloseLayerWindow();
         LeaveWeaving(1);
         break;
-    case kKnitS1Mode:
+    case kWorkModeKnitS1:
         CloseLayerWindow();
         LeaveKnitS1(1);
         break;
-    case kKnitS2Mode:
+    case kWorkModeKnitS2:
         CloseLayerWindow();
         LeaveKnitS2(1);
         break;
-    case kVectorMode:
-        g_WorkMode = kNormalMode;
+    case kWorkModeVector:
+        g_WorkMode = kWorkModeNormal;
         LeaveVectorMode();
         // The image holds the base picture alone now; the objects must go from the view too.
         SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2,
@@ -169,25 +164,25 @@ void SwitchToVectorMode(WindowHandle commandArea) {
 } // namespace
 
 void SwitchWorkMode(WindowHandle commandArea, intptr_t target) {
-    if (target == kNormalMode) return SwitchToNormalMode(commandArea);
+    if (target == kWorkModeNormal) return SwitchToNormalMode(commandArea);
     // Entering from another mode would park that mode's image as the normal one.
-    if (g_WorkMode != kNormalMode) return;
+    if (g_WorkMode != kWorkModeNormal) return;
     switch (target) {
-    case kWeavingMode:
+    case kWorkModeWeaving:
         return SwitchToWeaving(commandArea);
-    case kKnitS1Mode:
+    case kWorkModeKnitS1:
         return SwitchToKnitS1(commandArea);
-    case kKnitS2Mode:
+    case kWorkModeKnitS2:
         return SwitchToKnitS2(commandArea);
-    case kVectorMode:
+    case kWorkModeVector:
         return SwitchToVectorMode(commandArea);
     }
 }
 
 void LeaveKnitModeByMessage(WindowHandle commandArea) {
-    if (g_WorkMode == kKnitS2Mode)
+    if (g_WorkMode == kWorkModeKnitS2)
         LeaveKnitS2(1);
-    else if (g_WorkMode == kKnitS1Mode)
+    else if (g_WorkMode == kWorkModeKnitS1)
         LeaveKnitS1(1);
     else
         return;
@@ -208,11 +203,11 @@ void LeaveWeaveModeByMessage(WindowHandle commandArea) {
 
 void LeaveWorkModeAtShutDown() {
     switch (g_WorkMode) {
-    case kWeavingMode:
+    case kWorkModeWeaving:
         return LeaveWeaving(0);
-    case kKnitS1Mode:
+    case kWorkModeKnitS1:
         return LeaveKnitS1(0);
-    case kKnitS2Mode:
+    case kWorkModeKnitS2:
         return LeaveKnitS2(0);
     }
 }

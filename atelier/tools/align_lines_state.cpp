@@ -30,7 +30,7 @@ int32_t NearestDistance(const uint8_t* flags, int32_t count, int32_t size, int32
 } // namespace
 
 int AlignmentLinesVisible() {
-    return g_AlignLinesOn && g_WorkMode == 0 ? 1 : 0;
+    return g_AlignLinesOn && g_WorkMode == kWorkModeNormal ? 1 : 0;
 }
 
 Point FindNearestAlignmentLines(int32_t x, int32_t y) {

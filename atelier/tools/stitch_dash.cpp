@@ -334,7 +334,7 @@ void FlushStitchDash() {
 void OpenStitchDashSurface(WindowHandle window, int erasing) {
     CloseStitchDashSurface();
     // Work modes 2 and 3: the knit rubber bands take the dashes once they exist.
-    if (g_WorkMode == 2 || g_WorkMode == 3) return;
+    if (g_WorkMode == kWorkModeKnitS1 || g_WorkMode == kWorkModeKnitS2) return;
     g_DashSurfaceOpen = OpenSpanSurface(window, erasing, &g_DashSurface);
     if (g_DashSurfaceOpen) GetClientRect(window, &g_DashClient);
 }

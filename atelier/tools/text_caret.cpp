@@ -78,12 +78,12 @@ void GetTextCaretMetrics(int32_t* ascent, int32_t* slant) {
 }
 
 void DrawTextCaret(WindowHandle window, int32_t x, int32_t y) {
-    if (g_WorkMode == 3) return KnitS2DrawTextCaret(window, x, y);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2DrawTextCaret(window, x, y);
     DrawTextCaretAtZoom(window, x, y);
 }
 
 void EraseTextCaret(WindowHandle window, int32_t x, int32_t y) {
-    if (g_WorkMode == 3) return KnitS2EraseTextCaret(window, x, y);
+    if (g_WorkMode == kWorkModeKnitS2) return KnitS2EraseTextCaret(window, x, y);
     EraseTextCaretAtZoom(window, x, y);
 }
 

@@ -69,7 +69,7 @@ void CommitResize(Rect target, int dragSides) {
     uint8_t* image = g_ImageBits + ImagePixelIndex(c.left, c.bottom) * kBytesPerPixel;
     WriteResizedRows(g_UndoBits, image, plane, c.right - c.left + 1, c.bottom - c.top + 1,
                      g_ImageWidth, c, c.left, c.bottom);
-    if (g_WorkMode == 4) ResizeObjects(g_FrameRect, c, kObjectLayerSlot);
+    if (g_WorkMode == kWorkModeVector) ResizeObjects(g_FrameRect, c, kObjectLayerSlot);
     const Rect& f = g_FrameRect;
     ClearFrameBorderMarks(f.left, f.top, f.right, f.bottom);
     if (dragSides) {
@@ -78,7 +78,7 @@ void CommitResize(Rect target, int dragSides) {
         SetFrameRect(c.left, c.top, c.right + 1, c.bottom + 1);
     }
     MarkFrameBorder(c.left, c.top, c.right + 1, c.bottom + 1);
-    if (g_WorkMode == 4)
+    if (g_WorkMode == kWorkModeVector)
         RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
     else if (g_hDrawArea)
         RefreshImageRect(g_hDrawArea, g_VisibleRect);

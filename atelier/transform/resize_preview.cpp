@@ -22,7 +22,7 @@ uint8_t* g_ObjectRow = nullptr;
 int32_t g_ObjectRowCapacity = 0;
 
 const uint8_t* ObjectLayerBits() {
-    if (g_WorkMode != 4) return nullptr;
+    if (g_WorkMode != kWorkModeVector) return nullptr;
     return g_LayerTable[kObjectLayerSlot].bits;
 }
 

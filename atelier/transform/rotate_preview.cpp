@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t kVectorMode = 4;
-
 TurnedCopy g_Copy = {};
 // The angle of the angle phase's last draw.
 TurnTerms g_LastAngle = {};
@@ -60,7 +58,7 @@ RotationLayer LayerOver(const uint8_t* bits, Rect bounds) {
 
 // Slot 8 holds Vector Mode's rendered objects, black where there is none.
 const LayerRecord* ObjectLayer() {
-    if (g_WorkMode != kVectorMode) return nullptr;
+    if (g_WorkMode != kWorkModeVector) return nullptr;
     const LayerRecord& l = g_LayerTable[kObjectLayerSlot];
     return l.bits ? &l : nullptr;
 }

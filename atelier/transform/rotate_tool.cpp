@@ -142,7 +142,7 @@ void OnClick3(WindowHandle w, Point p) {
     if (result == kRotatePlaced) {
         rp.lastSin = rp.sin;
         rp.lastCos = rp.cos;
-        if (g_WorkMode == 4)
+        if (g_WorkMode == kWorkModeVector)
             RenderObjectsIntoLayer(0, 0, g_ImageWidth, g_ImageHeight, kObjectLayerSlot);
         RefreshImageRect(w, g_VisibleRect);
     } else {

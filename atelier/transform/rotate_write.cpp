@@ -65,7 +65,7 @@ int WriteAndTrace(const Rect& placed) {
                            g_ImageHeight - 1 - seed.y, 4 * area + 4, &out))
         return kRotateStopped;
     // Only a placed rotation carries the objects: the others are taken back.
-    if (g_WorkMode == 4) {
+    if (g_WorkMode == kWorkModeVector) {
         const RotationParams& rp = g_RotationParams;
         RotateObjects(g_FrameRect, rp.sin, rp.cos, rp.sourceCentre, rp.placingCentre,
                       kObjectLayerSlot);

@@ -1,5 +1,6 @@
 #include "weave/weave_card.h"
 
+#include "drawarea/draw_area.h"
 #include "shell/normal_command_set.h"
 #include "shell/pending_command.h"
 #include "shell/view_toggles.h"
@@ -91,7 +92,7 @@ void BuildWeavingCommandTable() {
                              ToolAction(proc));
     }
     SetCommandRecord(&WeavingCard[6], 1082, 0, "YARNRETURN", "YARNRETURN", kKindWorkMode, 0, 0, 0,
-                     ModeAction(0));
+                     ModeAction(kWorkModeNormal));
     FillSubTables();
     if (const CommandRecord* ruler = NormalRulerToggle()) WeavingCard[44] = *ruler;
 }

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kWeavingMode = 1;
 constexpr int32_t kClothOverlay = 4;
 constexpr int32_t kStandardOverlays = 1;
 constexpr LRESULT kEndAccepted = 2;
@@ -36,7 +35,7 @@ int InitialiseWeaveDesign() {
 void EnterWeaveMode() {
     if (!g_WeaveModeInitialised && !InitialiseWeaveDesign()) return;
     g_ZoomLevel = 1;
-    g_WorkMode = kWeavingMode;
+    g_WorkMode = kWorkModeWeaving;
     g_OverlayMode = kClothOverlay;
     g_VisibleRect = {0, 0, g_VisibleRect.right - g_VisibleRect.left,
                      g_VisibleRect.bottom - g_VisibleRect.top};
@@ -73,7 +72,7 @@ LRESULT WeavingModeProc(WindowHandle, uint32_t message, WPARAM, LPARAM) {
 void LeaveWeaveMode(int32_t refresh) {
     CursorHandle previous = SetCursor(LoadSystemCursor(IDC_WAIT));
     DestroyWeaveWindows();
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     g_OverlayMode = kStandardOverlays;
     g_OverlayBits = nullptr;
     if (refresh)

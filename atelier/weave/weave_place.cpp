@@ -52,7 +52,7 @@ constexpr int kRepeatFactorTemplate = 117;
 constexpr int kFactorEditH = 10055, kFactorEditV = 10056;
 constexpr int kTextInvalidInput = 5, kTextNoBands = 110;
 constexpr int32_t kPlacing = 1, kPutDown = 2;
-constexpr int32_t kWeavingMode = 1, kClothOverlay = 4, kStandardOverlays = 1;
+constexpr int32_t kClothOverlay = 4, kStandardOverlays = 1;
 
 void EndCommand() {
     SendToMain(UM_COMMAND_END, 0, 0);
@@ -100,7 +100,7 @@ double ClothSide(double yarns, double density, int32_t factor) {
 
 void LeaveClothView() {
     ShowWeaveWindows(0);
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     g_OverlayMode = kStandardOverlays;
     g_OverlayBits = nullptr;
     SendToMain(UM_COLOURBOX_REPAINT, 0, 0);
@@ -109,7 +109,7 @@ void LeaveClothView() {
 
 void BackToWeaving() {
     ShowWeaveWindows(1);
-    g_WorkMode = kWeavingMode;
+    g_WorkMode = kWorkModeWeaving;
     g_OverlayMode = kClothOverlay;
     SendToMain(UM_COLOURBOX_REPAINT, 0, 0);
     RedrawViewInPlace();

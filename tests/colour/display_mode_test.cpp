@@ -20,7 +20,7 @@ class DisplayModeTest : public ::testing::Test {
         saved_ = {g_ZoomLevel, g_ViewPercent, g_WorkMode, g_ImageWidth, g_ImageHeight};
         savedPane_ = g_DrawAreaPaneRect;
         savedTarget_ = {g_ZoomTargetLevel, g_ZoomTargetPercent};
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
     }
     void TearDown() override {
         g_ZoomLevel = saved_[0];
@@ -117,12 +117,12 @@ TEST_F(DisplayModeTest, TargetRectangleStaysInsideTheImage) {
     r = GetZoomTargetRect(nullptr, 500, 400);
     EXPECT_EQ(r.right - r.left + 1, 34);
     EXPECT_EQ(r.bottom - r.top + 1, 25);
-    g_WorkMode = 2; // Knit S1 cells of 20 x 13 at level 5
+    g_WorkMode = kWorkModeKnitS1; // Knit S1 cells of 20 x 13 at level 5
     g_ZoomTargetLevel = 5;
     r = GetZoomTargetRect(nullptr, 500, 400);
     EXPECT_EQ(r.right - r.left + 1, 20);
     EXPECT_EQ(r.bottom - r.top + 1, 24);
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     g_ZoomTargetLevel = 1; // a pane wider than the image shows it whole
     g_ImageWidth = 300;
     r = GetZoomTargetRect(nullptr, 10, 10);

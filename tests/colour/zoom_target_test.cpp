@@ -7,6 +7,7 @@
 #include "colour/display_mode.h"
 #include "colour/display_mode_buttons.h"
 #include "colour/zoom_target.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/rubber_band.h"
 #include "shell/private_messages.h"
 #include "shell/startup.h"
@@ -41,9 +42,9 @@ TEST(DisplayModeButtons, HitTestsAtTwoScalesInBothLayouts) {
     for (int width : {1024, 1600}) {
         SCOPED_TRACE(width);
         SetUiMetrics(width, width * 3 / 4);
-        for (int mode : {0, 1}) {
+        for (int mode : {kWorkModeNormal, kWorkModeWeaving}) {
             g_WorkMode = mode;
-            int count = mode == 1 ? 6 : 15;
+            int count = mode == kWorkModeWeaving ? 6 : 15;
             for (int n = 0; n < count; ++n) {
                 Rect r = DisplayButtonRect(n);
                 EXPECT_EQ(HitTestDisplayButton({r.left, r.top}), n);
@@ -56,7 +57,7 @@ TEST(DisplayModeButtons, HitTestsAtTwoScalesInBothLayouts) {
             EXPECT_EQ(HitTestDisplayButton(Centre(DisplayButtonRect(kZoomDownButton))),
                       kZoomDownButton);
         }
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         // Normal buttons 0 and 1 lie 19 units apart and 15 wide: the gap belongs to neither.
         Rect zero = DisplayButtonRect(0);
         EXPECT_EQ(HitTestDisplayButton({zero.right, zero.top}), kNoDisplayButton);
@@ -221,14 +222,14 @@ TEST(DisplayModeButtons, HintsAndHelpOfTheModeButtons) {
     DisplayButtonHints(12, &left, &right);
     EXPECT_EQ(right, "Help");
     EXPECT_EQ(DisplayButtonHelp(7).rfind("Zoom: you are in Display Mode 7.", 0), 0u);
-    g_WorkMode = 2;
+    g_WorkMode = kWorkModeKnitS1;
     DisplayButtonHints(13, &left, &right);
     EXPECT_EQ(left, "Knit S1 Mode");
     EXPECT_EQ(DisplayButtonHelp(14), "Go To Knit S2 Mode");
-    g_WorkMode = 1;
+    g_WorkMode = kWorkModeWeaving;
     DisplayButtonHints(3, &left, &right);
     EXPECT_EQ(left, "Go To Zoom Mode 3");
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
 }
 
 } // namespace

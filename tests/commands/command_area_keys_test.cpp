@@ -195,7 +195,7 @@ TEST_F(CommandAreaKeysTest, XSetsTheTransparencyRecordOfEveryCommandSet) {
     }
     EXPECT_EQ(knit1[0].state, 0);
 
-    g_WorkMode = 1; // weaving has no transparency
+    g_WorkMode = kWorkModeWeaving; // weaving has no transparency
     Key('X');
     EXPECT_EQ(g_TransparencyOn, 0);
     EXPECT_EQ(NormalCard1[kTransparencyPosition].state, 0);

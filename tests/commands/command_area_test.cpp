@@ -175,7 +175,7 @@ TEST_F(CommandAreaTest, ARefusedEndKeepsTheCommandTheCardAndTheMode) {
     EXPECT_EQ(refuser.state, 1);
     EXPECT_EQ(NormalCard1[7].state, 0);
     EXPECT_EQ(g_CurrentCard, 0);
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(ShownCommandName(), UiText(839));
     EXPECT_EQ(s_endsSeen, (std::vector<WPARAM>{1, 0, 1, 1}));
 
@@ -298,9 +298,9 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             SCOPED_TRACE("card " + std::to_string(card + 1) + " position " + std::to_string(p));
             if (name == "WEAVEMODE") {
                 // Weaving takes the whole card; its way back shows the normal set again.
-                EXPECT_EQ(g_WorkMode, 1);
+                EXPECT_EQ(g_WorkMode, kWorkModeWeaving);
                 Click(g_hCommandArea, Centre(WeavingCard[6].rect));
-                EXPECT_EQ(g_WorkMode, 0);
+                EXPECT_EQ(g_WorkMode, kWorkModeNormal);
                 Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[card]));
                 ASSERT_EQ(g_CurrentCard, card);
             } else if (UiText(r.tipString).empty() || endsItself) {
@@ -316,7 +316,7 @@ TEST_F(CommandAreaTest, AClickOnEachCardPositionStartsTheRecordThere) {
             } else if (r.kind == kKindWorkMode) {
                 EXPECT_EQ(g_WorkMode, int32_t(r.action));
                 SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
-                EXPECT_EQ(g_WorkMode, 0);
+                EXPECT_EQ(g_WorkMode, kWorkModeNormal);
                 // Later tests start with both knit modes unentered.
                 FreeKnitMode1Image();
                 FreeKnitMode2Image();

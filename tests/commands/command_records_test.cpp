@@ -47,7 +47,7 @@ CommandRecord Record(int32_t kind, int32_t state, intptr_t action) {
 
 struct ProtocolTest : ::testing::Test {
     void SetUp() override {
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_GridState = 0;
         g_HandlerCalls = 0;
         g_StateSeenByHandler = -1;
@@ -57,7 +57,7 @@ struct ProtocolTest : ::testing::Test {
         g_PreviousCommand = nullptr;
         ResetCurrentCommand();
     }
-    void TearDown() override { g_WorkMode = 0; }
+    void TearDown() override { g_WorkMode = kWorkModeNormal; }
 };
 
 TEST(SetCommandRecord, FillsFieldsAndKeepsWindowAndRect) {
@@ -219,7 +219,7 @@ TEST_F(ProtocolTest, EndedToolBecomesPreviousAndTheIdleRecordReturns) {
     EXPECT_EQ(ReleaseCurrentCommand(), nullptr);
     EXPECT_EQ(g_PreviousCommand, &tool);
 
-    g_WorkMode = 1;
+    g_WorkMode = kWorkModeWeaving;
     InstallToolRecord(&tool);
     ReleaseCurrentCommand();
     EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
@@ -229,7 +229,7 @@ TEST_F(ProtocolTest, EndedToolBecomesPreviousAndTheIdleRecordReturns) {
 TEST_F(ProtocolTest, ResetInstallsTheDefaultRecordWithoutEndingAnything) {
     CommandRecord tool = Record(kKindTool, 0, ToolAction(ToolA));
     InstallToolRecord(&tool);
-    g_WorkMode = 1;
+    g_WorkMode = kWorkModeWeaving;
     ResetCurrentCommand();
     EXPECT_EQ(g_CurrentCommand, &DefaultRecord);
     EXPECT_EQ(g_ToolProc, g_DefaultToolProc);

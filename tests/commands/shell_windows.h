@@ -40,7 +40,7 @@ inline int AllocTestImage(int32_t width, int32_t height, int32_t undoCount) {
     AllocImageBuffers();
     AllocFramePlane();
     AllocUndoLevels();
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     return 1;
 }
 
@@ -73,7 +73,7 @@ inline void FreeTestImage() {
     FreeZoomTables();
     FreeDisplayBuffer();
     g_ZoomLevel = 0;
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
     SetUndoCountSetting(kDefaultUndoCount);
     g_ToolProc = g_DefaultToolProc;

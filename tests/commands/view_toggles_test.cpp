@@ -15,7 +15,7 @@ struct ViewTogglesTest : ::testing::Test {
 
     void SetUp() override { ResetViewToggles(); }
     void TearDown() override {
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_ZoomLevel = savedZoom;
         g_ViewPercent = savedPercent;
         ResetViewToggles();
@@ -53,7 +53,7 @@ TEST_F(ViewTogglesTest, GridCyclesLevelsOnlyWhereTheKnitViewsDrawThem) {
 
 // Leaving a knit view at level 2 and pressing where only on/off exists turns it off.
 TEST_F(ViewTogglesTest, GridLevelOutsideTheKnitViewsSwitchesOff) {
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     g_GridState = 2;
     GridOnOffProc();
     EXPECT_EQ(g_GridState, 0);

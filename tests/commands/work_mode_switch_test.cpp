@@ -98,7 +98,7 @@ void BuildModeCard() {
     toggle(kModeRuler, kKindToggle, RulerOnOffProc);
     toggle(kModeCrossCursor, kKindToggle, CrossCursorOnOffProc);
     SetCommandRecord(&s_modeCard[kModeBitmapPosition], 982, 0, "Bitmap", "Bitmap", kKindWorkMode, 0,
-                     0, 0, ModeAction(0));
+                     0, 0, ModeAction(kWorkModeNormal));
 }
 
 void InstallModeCards() {
@@ -201,8 +201,8 @@ TEST_F(WorkModeSwitchTest, KnitImageFrameAndRepeatSurviveLeavingAndEnteringAgain
     g_RepeatPositionDisplayOn = 1;
     std::vector<uint8_t> normalPixels(g_ImageBits, g_ImageBits + ImagePixelCount() * 3);
 
-    StartTarget(2);
-    ASSERT_EQ(g_WorkMode, 2);
+    StartTarget(kWorkModeKnitS1);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     EXPECT_EQ(g_ImageWidth, kKnitWidth);
     EXPECT_EQ(g_ImageHeight, kKnitHeight);
     EXPECT_NE(g_ImageBits, normalBits);
@@ -225,7 +225,7 @@ TEST_F(WorkModeSwitchTest, KnitImageFrameAndRepeatSurviveLeavingAndEnteringAgain
     g_RepeatPositionDisplayOn = 0;
     Start(&s_modeCard[kModeBitmapPosition]);
 
-    ASSERT_EQ(g_WorkMode, 0);
+    ASSERT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_ImageBits, normalBits);
     EXPECT_EQ(g_ImageWidth, kNormalWidth);
     EXPECT_EQ(g_ImageHeight, kNormalHeight);
@@ -237,8 +237,8 @@ TEST_F(WorkModeSwitchTest, KnitImageFrameAndRepeatSurviveLeavingAndEnteringAgain
     EXPECT_EQ(RepeatManagementSubCommands[kMgmtDisplay].state, 1);
     EXPECT_EQ(g_UndoLevels, kUndoCount);
 
-    StartTarget(2);
-    ASSERT_EQ(g_WorkMode, 2);
+    StartTarget(kWorkModeKnitS1);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     EXPECT_EQ(g_ImageBits, knitBits);
     EXPECT_EQ(g_ImageWidth, kKnitWidth);
     EXPECT_EQ(PixelAt(kKnitWidth - 1, 0)[0], 0x77);
@@ -258,10 +258,10 @@ TEST_F(WorkModeSwitchTest, EachModeInstallsItsSetAndCarriesTheTogglesBothWays) {
         WindowProc tool;
         std::vector<WPARAM> colourBoxOnEntry;
     } cases[] = {
-        {1, &WeavingCommandSet, 1, &WeavingDefaultRecord, WeavingModeProc, {1}},
-        {2, &KnitS1CommandSet, 2, &DefaultRecord, g_DefaultToolProc, {2}},
-        {3, &KnitS2CommandSet, 2, &DefaultRecord, g_DefaultToolProc, {2}},
-        {4, &VectorModeCommandSet, 1, &DefaultRecord, g_DefaultToolProc, {}},
+        {kWorkModeWeaving, &WeavingCommandSet, 1, &WeavingDefaultRecord, WeavingModeProc, {1}},
+        {kWorkModeKnitS1, &KnitS1CommandSet, 2, &DefaultRecord, g_DefaultToolProc, {2}},
+        {kWorkModeKnitS2, &KnitS2CommandSet, 2, &DefaultRecord, g_DefaultToolProc, {2}},
+        {kWorkModeVector, &VectorModeCommandSet, 1, &DefaultRecord, g_DefaultToolProc, {}},
     };
     CommandRecord* ruler = &NormalCard1[kRulerPosition];
     CommandRecord* grid = &NormalCard1[kGridPosition];
@@ -286,14 +286,14 @@ TEST_F(WorkModeSwitchTest, EachModeInstallsItsSetAndCarriesTheTogglesBothWays) {
         EXPECT_EQ(s_modeCard[kModeRuler].state, 1);
         EXPECT_EQ(s_modeCard[kModeGrid].state, 2);
         EXPECT_EQ(s_colourBoxModes, c.colourBoxOnEntry);
-        if (c.target == 1 || c.target == 4) {
+        if (c.target == kWorkModeWeaving || c.target == kWorkModeVector) {
             EXPECT_EQ(g_ViewPercent, 0);
         }
 
         s_modeCard[kModeRuler].state = 0;
         s_colourBoxModes.clear();
         Start(&s_modeCard[kModeBitmapPosition]);
-        EXPECT_EQ(g_WorkMode, 0);
+        EXPECT_EQ(g_WorkMode, kWorkModeNormal);
         EXPECT_EQ(g_CommandSet, &NormalCommandSet);
         EXPECT_EQ(g_CardCount, kNormalCardCount);
         EXPECT_EQ(g_CurrentCommand, &DefaultRecord);
@@ -308,11 +308,11 @@ TEST_F(WorkModeSwitchTest, EachModeInstallsItsSetAndCarriesTheTogglesBothWays) {
 
 TEST_F(WorkModeSwitchTest, TheModeMessagesStartTheVectorAndBitmapRecords) {
     SendMessage(g_hMainWindow, UM_ENTER_VECTOR_MODE, 0, 0);
-    EXPECT_EQ(g_WorkMode, 4);
+    EXPECT_EQ(g_WorkMode, kWorkModeVector);
     EXPECT_EQ(g_CommandSet, &VectorModeCommandSet);
     EXPECT_EQ(VectorModeRecord.hwnd, g_hCommandArea);
     SendMessage(g_hMainWindow, UM_ENTER_BITMAP_MODE, 0, 0);
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_CommandSet, &NormalCommandSet);
 }
 
@@ -323,9 +323,9 @@ TEST_F(WorkModeSwitchTest, ARefusedEndStopsTheSwitch) {
     Start(&refuser);
     uint8_t* normalBits = g_ImageBits;
     s_refuseEnd = 1;
-    for (int32_t target : {1, 2, 3, 4}) {
+    for (int32_t target : {kWorkModeWeaving, kWorkModeKnitS1, kWorkModeKnitS2, kWorkModeVector}) {
         StartTarget(target);
-        EXPECT_EQ(g_WorkMode, 0) << target;
+        EXPECT_EQ(g_WorkMode, kWorkModeNormal) << target;
     }
     EXPECT_EQ(g_ImageBits, normalBits);
     EXPECT_EQ(g_CommandSet, &NormalCommandSet);
@@ -340,14 +340,14 @@ TEST_F(WorkModeSwitchTest, ARefusedEndStopsTheSwitch) {
 TEST_F(WorkModeSwitchTest, EveryChangeOfTheUndoCountRepaintsTheUndoButtons) {
     DispatchPendingMessages(1000);
     std::vector<Colour> pair = UndoButtonPixels();
-    StartTarget(2);
+    StartTarget(kWorkModeKnitS1);
     ASSERT_EQ(g_UndoLevels, 1);
     std::vector<Colour> single = UndoButtonPixels();
     EXPECT_NE(single, pair);
     RepaintCommandArea(g_hCommandArea);
     EXPECT_EQ(UndoButtonPixels(), single);
 
-    StartTarget(0);
+    StartTarget(kWorkModeNormal);
     ASSERT_EQ(g_UndoLevels, kUndoCount);
     EXPECT_EQ(UndoButtonPixels(), pair);
     g_UndoCountSetting = 1; // as System Settings OK renews the levels
@@ -371,8 +371,8 @@ TEST_F(WorkModeSwitchTest, TheNormalModeChosenInItOnlyAppliesTheUndoCountAgain) 
 
 TEST_F(WorkModeSwitchTest, LeavingAKnitModeByMessageKeepsTheSendersTool) {
     uint8_t* normalBits = g_ImageBits;
-    StartTarget(3);
-    ASSERT_EQ(g_WorkMode, 3);
+    StartTarget(kWorkModeKnitS2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS2);
     ASSERT_EQ(SwitchCommandCard(1), 1);
     CommandRecord placement = {};
     g_ToolProc = PlacementTool;
@@ -380,7 +380,7 @@ TEST_F(WorkModeSwitchTest, LeavingAKnitModeByMessageKeepsTheSendersTool) {
     s_colourBoxModes.clear();
 
     SendMessage(g_hMainWindow, UM_LEAVE_KNIT_MODE, 0, 0);
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_ImageBits, normalBits);
     EXPECT_EQ(g_CommandSet, &NormalCommandSet);
     EXPECT_EQ(g_CurrentCard, 0);
@@ -392,10 +392,10 @@ TEST_F(WorkModeSwitchTest, LeavingAKnitModeByMessageKeepsTheSendersTool) {
     g_CurrentCommand = &DefaultRecord;
 
     // Weaving goes back to the default tool and keeps its single undo level.
-    StartTarget(1);
-    ASSERT_EQ(g_WorkMode, 1);
+    StartTarget(kWorkModeWeaving);
+    ASSERT_EQ(g_WorkMode, kWorkModeWeaving);
     SendMessage(g_hMainWindow, UM_LEAVE_WEAVE_MODE, 0, 0);
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_CommandSet, &NormalCommandSet);
     EXPECT_EQ(g_CurrentCommand, &DefaultRecord);
     EXPECT_EQ(g_ToolProc, g_DefaultToolProc);
@@ -411,12 +411,12 @@ TEST_F(WorkModeSwitchTest, ModesAreEnteredAndLeftOnlyFromWhereTheyBelong) {
     EXPECT_EQ(g_ImageBits, normalBits);
     EXPECT_EQ(g_ImageWidth, kNormalWidth);
 
-    StartTarget(2);
+    StartTarget(kWorkModeKnitS1);
     uint8_t* knitBits = g_ImageBits;
-    StartTarget(3);
-    StartTarget(1);
+    StartTarget(kWorkModeKnitS2);
+    StartTarget(kWorkModeWeaving);
     SendMessage(g_hMainWindow, UM_LEAVE_WEAVE_MODE, 0, 0);
-    EXPECT_EQ(g_WorkMode, 2);
+    EXPECT_EQ(g_WorkMode, kWorkModeKnitS1);
     EXPECT_EQ(g_ImageBits, knitBits);
     Start(&s_modeCard[kModeBitmapPosition]);
     EXPECT_EQ(g_ImageBits, normalBits);
@@ -445,20 +445,20 @@ TEST(WorkModeShutDown, ClosingInAKnitModeFreesEveryImageSet) {
     WindowHandle main = StartAtelier(FolderText(dir).c_str(), 0, "");
     ASSERT_NE(main, nullptr);
     int32_t width = g_ImageWidth, height = g_ImageHeight;
-    CommandRecord knitS1 = ModeRecord(2), knitS2 = ModeRecord(3);
+    CommandRecord knitS1 = ModeRecord(kWorkModeKnitS1), knitS2 = ModeRecord(kWorkModeKnitS2);
     SendMessage(main, UM_COMMAND_START, 0, LPARAM(&knitS1));
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     uint8_t* knitS1Bits = g_ImageBits;
     SendMessage(main, UM_ENTER_BITMAP_MODE, 0, 0);
     SendMessage(main, UM_COMMAND_START, 0, LPARAM(&knitS2));
-    ASSERT_EQ(g_WorkMode, 3);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS2);
     ASSERT_NE(g_ImageWidth, width);
     uint8_t* knitS2Bits = g_ImageBits;
     ASSERT_TRUE(IsMapped(knitS1Bits));
 
     PostMessage(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(RunMessageLoop(), 0);
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_ImageBits, nullptr);
     EXPECT_EQ(g_KnitMode1Pending, 1);
     EXPECT_EQ(g_KnitMode2Pending, 1);

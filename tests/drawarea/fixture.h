@@ -76,7 +76,7 @@ class SmallImage : public ::testing::Test {
     }
 
     void SetUp() override {
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_ZoomLevel = 1;
         g_ViewPercent = 10;
         g_ViewClient = {0, 0, 0, 0};
@@ -88,7 +88,7 @@ class SmallImage : public ::testing::Test {
         FreeImageBuffers();
         FreeZoomTables();
         FreeDisplayBuffer();
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_ZoomLevel = 0;
         g_BackgroundColour = 0xFFFFFF;
         SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);

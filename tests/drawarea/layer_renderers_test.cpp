@@ -1,5 +1,7 @@
 #include "overlay_fixture.h"
 
+#include "drawarea/draw_area.h"
+
 #include "drawarea/layer_renderers.h"
 
 namespace {
@@ -30,7 +32,7 @@ class LayerView : public OverlayTest {
         };
         g_LayerTable[kBaseLayerSlot] = raster(base.data());
         g_LayerTable[kObjectLayerSlot] = raster(objects.data());
-        g_WorkMode = 4;
+        g_WorkMode = kWorkModeVector;
     }
 
     size_t LayerIndex(int32_t x, int32_t y) {

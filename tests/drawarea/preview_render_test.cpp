@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/preview_render.h"
 #include "shell/alloc.h"
 
@@ -103,7 +104,7 @@ TEST_F(PreviewRender, CellKindsOutsideTheKnitModesDrawTheirOwnCells) {
 }
 
 TEST_F(PreviewRender, KnitModesDrawStitchCells) {
-    g_WorkMode = 2;
+    g_WorkMode = kWorkModeKnitS1;
     for (int32_t kind : {4, 5}) {
         g_ZoomLevel = kind;
         ExpectCells(Preview({1, 2, 4, 4}, kind), {1, 2, 4, 4}, kind == 4 ? 8 : 20,

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/renderers.h"
 #include "shell/line_grid_mask.h"
 
@@ -132,12 +133,12 @@ TEST_F(Refresh, AKnitImageWiderThanTheAlignmentFlagsReadsNoFlagPastTheirEnd) {
     AllocAlignFlags(); // 8 x 6, the normal image's
     FreeImageBuffers();
     SetUpImage(64, 6, 1);
-    g_WorkMode = 2;
+    g_WorkMode = kWorkModeKnitS1;
     g_ZoomLevel = 1;
     g_VisibleRect = {0, 0, 64, 6};
     g_ViewClient = {0, 0, 64, 6};
     Render({0, 0, 64, 6});
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     FreeAlignFlags();
 }
 

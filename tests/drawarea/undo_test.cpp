@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "drawarea/draw_area.h"
+
 #include "platform/msgbox.h"
 
 #include <vector>
@@ -181,10 +183,10 @@ TEST_F(Undo, ChangingTheCountFreesEverySlotAndClamps) {
     SetUndoCountSetting(500);
     EXPECT_EQ(g_UndoCountSetting, kMaxUndoLevels);
     SetUndoCountSetting(3);
-    g_WorkMode = 1;
+    g_WorkMode = kWorkModeWeaving;
     ApplyUndoCount();
     EXPECT_EQ(g_UndoLevels, 1);
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     ApplyUndoCount();
     EXPECT_EQ(g_UndoLevels, 3);
 }

@@ -11,14 +11,14 @@ namespace {
 class ViewGeometry : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_ZoomLevel = 1;
         g_ViewPercent = 10;
         ASSERT_EQ(SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight), 1);
     }
     void TearDown() override {
         FreeZoomTables();
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_ZoomLevel = 0;
         g_ViewClient = {};
         g_DrawAreaClient = {};

@@ -1,6 +1,7 @@
 // Weaving mode places its eight side windows and the rulers around the Drawing Area.
 #include "tool_fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/view_layout.h"
 #include "weave/weave_windows.h"
 
@@ -29,11 +30,11 @@ class WeaveLayout : public ToolWindowTest {
         g_WeaveDragRulerSize = 15;
         g_WeavePourRulerSize = 10;
         g_DrawAreaClient = {0, 0, 160, 120};
-        g_WorkMode = 1;
+        g_WorkMode = kWorkModeWeaving;
     }
 
     void TearDown() override {
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_RulersOn = 0;
         for (WindowHandle* w :
              {&g_hHorizontalWeaveButton, &g_hVerticalWeaveButton, &g_hHorizontalWeaveDummyRuler,

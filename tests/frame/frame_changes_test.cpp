@@ -1,6 +1,7 @@
 #include "frame_fixture.h"
 
 #include "drawarea/block_view.h"
+#include "drawarea/draw_area.h"
 #include "frame/auto_frame.h"
 #include "frame/def_irr_win.h"
 #include "frame/def_rect_win.h"
@@ -114,11 +115,11 @@ TEST_F(FrameChanges, AfterEachWriterTheOneToOneRefreshEqualsAFreshRender) {
         {"knit put down",
          [] {
              CommitFrameCorners({40, 40}, {70, 60});
-             g_WorkMode = 2;
+             g_WorkMode = kWorkModeKnitS1;
              AllocKnitPlanes();
              KnitPutDownCopy(130, 100, 160, 120);
              FreeKnitPlanes();
-             g_WorkMode = 0;
+             g_WorkMode = kWorkModeNormal;
          }},
     };
     for (const auto& s : steps) {

@@ -97,7 +97,7 @@ class FrameWindowTest : public ::testing::Test {
     void SetUpImage(int32_t width, int32_t height, int32_t undoCount) {
         g_hLanguageModule = LoadModule(TEXTPACK_PATH);
         ASSERT_NE(g_hLanguageModule, nullptr);
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         ASSERT_EQ(SetDrawingAreaSize(width, height), 1);
         SetUndoCountSetting(undoCount);
         AllocImageBuffers();

@@ -6,6 +6,7 @@
 #include "colour/colour_state.h"
 #include "colour/combo_generator.h"
 #include "colour/combo_tool.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/undo.h"
 #include "file/floating_image.h"
 #include "frame/frame_state.h"
@@ -33,7 +34,7 @@ void Redraw() {
 
 TEST_F(KnitWindow, TheColourPenChangesOnlyTheFromColourOfTheKnitImage) {
     EnterKnitS1AtZoom4();
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     // Columns alternate between two colours; every pixel is reverse jersey.
     constexpr uint32_t kA = 0x203040, kB = 0x506070;
     for (int32_t y = 0; y < g_ImageHeight; ++y)
@@ -69,7 +70,7 @@ TEST_F(KnitWindow, TheColourPenChangesOnlyTheFromColourOfTheKnitImage) {
 
 TEST_F(KnitWindow, APastedComboCarriesTheStitchesOfItsBasePattern) {
     EnterKnitS1AtZoom4();
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     // The frame (4, 4)-(10, 8): two colours, each pixel its own stitch and cell.
     for (int32_t y = 4; y < 8; ++y)
         for (int32_t x = 4; x < 10; ++x) {

@@ -2,6 +2,7 @@
 
 #include "colour/colour_percentage.h"
 #include "colour/combo_tool.h"
+#include "drawarea/draw_area.h"
 #include "knit/convert_command.h"
 #include "knit/knit_mode.h"
 #include "knit/tension_dialogs.h"
@@ -160,7 +161,7 @@ TEST_F(KnitCommandSets, KnitButtonsShareTheNormalRecordsAndKnitOnlyOnesHaveTheir
         EXPECT_EQ(c.record.kind, c.kind) << c.record.nameUp;
         EXPECT_EQ(c.record.subCount, c.subCount) << c.record.nameUp;
     }
-    EXPECT_EQ(KnitS1Card1[34].action, ModeAction(0));
+    EXPECT_EQ(KnitS1Card1[34].action, ModeAction(kWorkModeNormal));
     // The repeat and colour tools that no normal card holds run their real procedures.
     for (const CommandRecord* card : {KnitS1Card1, KnitS2Card1}) {
         EXPECT_EQ(card[17].action, TableAction(RepeatManagementSubCommands));

@@ -3,6 +3,7 @@
 #include "knit_fixture.h"
 #include "knit_window_fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "file/byte_source.h"
 #include "file/floating_image.h"
 #include "file/trailer_chain.h"
@@ -28,8 +29,8 @@ void EnterWorkMode(int32_t mode) {
 }
 
 TEST_F(KnitWindow, KnitS2sDiskClipboardItemCarriesTheFramesKnitInformation) {
-    EnterWorkMode(3);
-    ASSERT_EQ(g_WorkMode, 3);
+    EnterWorkMode(kWorkModeKnitS2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS2);
     for (int32_t y = 2; y < 5; ++y)
         for (int32_t x = 3; x < 7; ++x) {
             size_t i = KnitPlaneIndex(x, y);

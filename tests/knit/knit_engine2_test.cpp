@@ -3,6 +3,7 @@
 // and Reshape lay the pattern's stitches.
 #include "knit_fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_backup.h"
 #include "drawarea/undo.h"
 #include "file/floating_image.h"
@@ -73,7 +74,7 @@ bool operator==(const KnitShownPixel& a, const KnitShownPixel& b) {
 class KnitEngine2 : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_WorkMode = 2;
+        g_WorkMode = kWorkModeKnitS1;
         ASSERT_EQ(SetDrawingAreaSize(kW, kH), 1);
         SetUndoCountSetting(1);
         AllocImageBuffers();
@@ -106,7 +107,7 @@ class KnitEngine2 : public ::testing::Test {
         FreeStitchTable();
         FreeKnitPlanes();
         FreeImageBuffers();
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_ZoomLevel = 1;
         g_TransparencyOn = 0;
         g_FrameRect = {-1, 0, 0, 0};

@@ -4,6 +4,7 @@
 #include "knit_fixture.h"
 #include "knit_window_fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/tool_preview.h"
 #include "drawarea/undo.h"
 #include "frame/frame_state.h"
@@ -29,7 +30,7 @@ void ClickAt(Point p) {
 
 TEST_F(KnitWindow, ARepeatAndARotateCarryStitchesAndUndoOnceEachInKnitS1) {
     EnterKnitS1AtZoom4();
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     ASSERT_EQ(g_ZoomLevel, 4);
     AddLibraryStitch(7, 3, 2, "lace");
     // A 3 x 2 frame of the library stitch, each pixel its own colour and cell.

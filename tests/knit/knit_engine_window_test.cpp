@@ -3,6 +3,7 @@
 #include "knit_window_fixture.h"
 
 #include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
 #include "fill/colour_fill.h"
 #include "frame/copy_move.h"
 #include "frame/frame_state.h"
@@ -34,7 +35,7 @@ Rect StitchBox(uint8_t stitch) {
 
 TEST_F(KnitWindow, ARectangleCopiedMirroredAndAColourFillUndoAndRedoInKnitS1) {
     EnterKnitS1AtZoom4();
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     ASSERT_EQ(g_ZoomLevel, 4);
 
     // A solid rectangle over cells (2, 2) to (6, 5) in reverse jersey.

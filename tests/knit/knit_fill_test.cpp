@@ -45,14 +45,14 @@ class KnitFill : public ::testing::Test {
         RegisterWindowClass(cls);
         keys = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
         std::memcpy(g_CurrentColour, kPaint, 3);
-        g_WorkMode = 2;
+        g_WorkMode = kWorkModeKnitS1;
         g_KnitGauge.reverseJersey = 0;
     }
     void TearDown() override {
         DestroyWindow(keys);
         FreeKnitPlanes();
         FreeImageBuffers();
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_KnitGauge.reverseJersey = 0;
         SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
         SetUndoCountSetting(kDefaultUndoCount);

@@ -32,7 +32,7 @@ class KnitImage : public ::testing::Test {
         g_ImageBits = pixels.data();
         AllocKnitPlanes();
         BuildStitchTable();
-        g_WorkMode = 2;
+        g_WorkMode = kWorkModeKnitS1;
         g_GridState = 0;
         g_ZoomLevel = 4;
         active = true;
@@ -45,7 +45,7 @@ class KnitImage : public ::testing::Test {
         g_ImageBits = savedBits;
         g_ImageWidth = savedWidth;
         g_ImageHeight = savedHeight;
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_GridState = 0;
         active = false;
     }

@@ -61,7 +61,7 @@ TEST_F(KnitWindow, FrameReadOutGivesInchesAtTheTension) {
         EXPECT_STREQ(texts[2], "3.88");
         EXPECT_STREQ(texts[3], "2.01");
         Click(g_hCommandArea, Centre(c.card1[c.bitmapMode].rect));
-        ASSERT_EQ(g_WorkMode, 0);
+        ASSERT_EQ(g_WorkMode, kWorkModeNormal);
     }
 }
 

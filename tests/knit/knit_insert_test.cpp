@@ -3,6 +3,7 @@
 #include "knit_window_fixture.h"
 #include "stitch_fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "knit/knit_insert.h"
 #include "knit/knit_insert_undo.h"
 #include "knit/knit_spans.h"
@@ -265,8 +266,8 @@ struct InsertStitchTrip : KnitWindow {
 TEST_F(InsertStitchTrip, UndoAfterATripToTheNormalSideActsAsTheFullRecord) {
     PlaneCopy seen[2];
     for (int full = 0; full < 2; ++full) {
-        SwitchWorkMode(g_hCommandArea, 2);
-        ASSERT_EQ(g_WorkMode, 2);
+        SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1);
+        ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
         Fill();
         g_FrameRect = {4, 3, 30, 20};
         MarkFrameBorder(4, 3, 30, 20);
@@ -274,13 +275,13 @@ TEST_F(InsertStitchTrip, UndoAfterATripToTheNormalSideActsAsTheFullRecord) {
         g_InsertStitchCount = 6;
         full ? InsertSavingWholeRows(10) : InsertStitchColumns(10);
         g_InsertStitchCount = savedCount;
-        SwitchWorkMode(g_hCommandArea, 0);
-        ASSERT_EQ(g_WorkMode, 0);
+        SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+        ASSERT_EQ(g_WorkMode, kWorkModeNormal);
         EditNormalImage();
-        SwitchWorkMode(g_hCommandArea, 2);
+        SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1);
         KnitSwapUndo();
         seen[full] = Planes();
-        SwitchWorkMode(g_hCommandArea, 0);
+        SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
     }
     EXPECT_EQ(seen[0], seen[1]);
 }

@@ -38,7 +38,7 @@ constexpr uint8_t kPaint[3] = {1, 2, 3};
 class KnitPainters : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_WorkMode = 2;
+        g_WorkMode = kWorkModeKnitS1;
         g_KnitGauge.reverseJersey = 0;
         savedPenWidth = g_PenWidth;
         std::memcpy(g_CurrentColour, kPaint, 3);
@@ -50,7 +50,7 @@ class KnitPainters : public ::testing::Test {
     void TearDown() override {
         FreeKnitPlanes();
         FreeImageBuffers();
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_KnitGauge.reverseJersey = 0;
         g_PenWidth = savedPenWidth;
         g_CurveRestoreMode = 0;

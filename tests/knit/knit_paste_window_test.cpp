@@ -3,6 +3,7 @@
 #include "knit_fixture.h"
 #include "knit_window_fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/undo.h"
 #include "file/floating_image.h"
 #include "frame/clipboard_commands.h"
@@ -15,7 +16,7 @@ namespace {
 
 TEST_F(KnitWindow, APastedPictureIsPutDownAsJerseyAndUndoesOnceInKnitS1) {
     EnterKnitS1AtZoom4();
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     for (int32_t y = 5; y < 12; ++y)
         for (int32_t x = 8; x < 14; ++x) {
             size_t i = KnitPlaneIndex(x, y);

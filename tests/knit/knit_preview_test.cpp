@@ -80,7 +80,7 @@ void ShowLevel(int32_t level) {
 TEST_F(KnitWindow, RubberBandPaintedAndErasedLeavesTheWindowAtEveryZoom) {
     Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
     Click(g_hCommandArea, Centre(NormalCard2[19].rect));
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     g_CurrentColour[0] = 0x20, g_CurrentColour[1] = 0xC0, g_CurrentColour[2] = 0x40;
     std::vector<RowSpanPair> spans = StrokeSpans();
     for (int32_t level = -1; level <= 5; ++level) {
@@ -121,7 +121,7 @@ ChangedCells CountChanges(const WindowShot& before, const WindowShot& after) {
 TEST_F(KnitWindow, StitchPreviewDrawsTheDefaultStitchAndSeeThroughPixelsInTheRowAbove) {
     Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
     Click(g_hCommandArea, Centre(NormalCard2[19].rect));
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     ReverseJerseyProc();
     ShowLevel(4);
     ASSERT_NE(KnitPreviewPicture(), nullptr);
@@ -161,7 +161,7 @@ TEST_F(KnitWindow, StitchPreviewDrawsTheDefaultStitchAndSeeThroughPixelsInTheRow
 
 TEST_F(KnitWindow, ARectangleAtZoom4PaintsReverseJerseyAndUndoRedoExchangeThePlanes) {
     EnterKnitS1AtZoom4();
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     ASSERT_EQ(g_ZoomLevel, 4);
     ReverseJerseyProc();
     g_CurrentColour[0] = 10, g_CurrentColour[1] = 200, g_CurrentColour[2] = 30;

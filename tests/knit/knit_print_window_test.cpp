@@ -7,6 +7,7 @@
 #include "../read/picture_files.h"
 
 #include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/undo.h"
 #include "file/file_dialog_hook.h"
 #include "file/print_job.h"
@@ -102,7 +103,7 @@ struct KnitPrintWindow : KnitWindow {
     // Knit S1 with a 10 x 10 frame of four colours in quarters.
     void FramedDesign() {
         EnterKnitS1AtZoom4();
-        ASSERT_EQ(g_WorkMode, 2);
+        ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
         for (int32_t y = 0; y < 10; ++y)
             for (int32_t x = 0; x < 10; ++x) {
                 uint8_t* p = g_ImageBits + ImagePixelIndex(2 + x, 2 + y) * 3;

@@ -56,7 +56,7 @@ class KnitPutDown : public ::testing::Test {
     void TearDown() override {
         FreeKnitPlanes();
         FreeImageBuffers();
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_TransparencyOn = 0;
         g_TransparentColour = savedTransparent;
         g_BackgroundColour = savedBackground;
@@ -68,7 +68,7 @@ class KnitPutDown : public ::testing::Test {
     void Allocate(int32_t w, int32_t h) {
         FreeKnitPlanes();
         FreeImageBuffers();
-        g_WorkMode = 2;
+        g_WorkMode = kWorkModeKnitS1;
         ASSERT_EQ(SetDrawingAreaSize(w, h), 1);
         SetUndoCountSetting(1);
         AllocImageBuffers();

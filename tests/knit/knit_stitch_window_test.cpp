@@ -31,7 +31,7 @@ struct KnitStitchWindow : KnitWindow {
         KnitWindow::SetUp();
         Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
         Click(g_hCommandArea, Centre(NormalCard2[19].rect));
-        ASSERT_EQ(g_WorkMode, 2);
+        ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
         Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[0]));
     }
 
@@ -156,7 +156,7 @@ TEST_F(KnitStitchWindow, ConvertToBitmapPlacesTheFabricInTheNormalDrawing) {
     Click(g_hCommandArea, Centre(KnitS1Card1[33].rect));
     ASSERT_EQ(g_ToolProc, ConvertKnitProc);
     StartConverting();
-    ASSERT_EQ(g_WorkMode, 0);
+    ASSERT_EQ(g_WorkMode, kWorkModeNormal);
     ASSERT_EQ(g_ToolProc, PlaceConvertedBitmapProc);
     EXPECT_EQ(g_FloatBitmap.width, 75);
     EXPECT_EQ(g_FloatBitmap.height, 52);

@@ -30,7 +30,7 @@ struct KnitState {
 class KnitUndo : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_WorkMode = 2;
+        g_WorkMode = kWorkModeKnitS1;
         ASSERT_EQ(SetDrawingAreaSize(kW, kH), 1);
         SetUndoCountSetting(1);
         AllocImageBuffers();
@@ -51,7 +51,7 @@ class KnitUndo : public ::testing::Test {
     void TearDown() override {
         FreeKnitPlanes();
         FreeImageBuffers();
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_KnitGauge.reverseJersey = 0;
         SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
         SetUndoCountSetting(kDefaultUndoCount);
@@ -247,12 +247,12 @@ TEST_F(KnitUndo, RevertAndStrokeTakeBackRestoreFromTheCopies) {
 }
 
 TEST_F(KnitUndo, FrameKnitCopyHoldsTheRectangleBottomUp) {
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     CopyFrameKnitPlanes(1, 1, 4, 3);
     EXPECT_EQ(g_FrameKnitCopy.stitch, nullptr);
     EXPECT_EQ(g_FrameKnitCopy.value, nullptr);
 
-    g_WorkMode = 2;
+    g_WorkMode = kWorkModeKnitS1;
     CopyFrameKnitPlanes(1, 1, 4, 3);
     ASSERT_NE(g_FrameKnitCopy.stitch, nullptr);
     for (int32_t row = 0; row < 2; ++row)

@@ -40,7 +40,7 @@ namespace {
 TEST_F(KnitWindow, EnterZoomGridTensionPreviewAndBack) {
     Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
     Click(g_hCommandArea, Centre(NormalCard2[19].rect));
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     ASSERT_EQ(g_CommandSet, &KnitS1CommandSet);
     EXPECT_EQ(g_ImageWidth, 60);
 
@@ -100,7 +100,7 @@ TEST_F(KnitWindow, EnterZoomGridTensionPreviewAndBack) {
     UpdateWindow(g_hZoomPreview);
 
     Click(g_hCommandArea, Centre(KnitS1Card1[34].rect));
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_hKnitView, nullptr) << "leaving the mode closes the preview";
     EXPECT_EQ(g_CommandSet, &NormalCommandSet);
 }
@@ -112,7 +112,7 @@ namespace {
 TEST_F(KnitWindow, PlanesStartAsJerseyAndBothModesShareOneStitchTable) {
     Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
     Click(g_hCommandArea, Centre(NormalCard2[19].rect));
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     size_t pixels = size_t(g_ImageWidth) * size_t(g_ImageHeight);
     for (size_t i = 0; i < pixels; ++i)
         ASSERT_EQ(g_KnitStitchPlane[i] | g_KnitValuePlane[2 * i] | g_KnitValuePlane[2 * i + 1], 0);
@@ -120,19 +120,19 @@ TEST_F(KnitWindow, PlanesStartAsJerseyAndBothModesShareOneStitchTable) {
     ASSERT_NE(jersey, nullptr);
     g_KnitStitchPlane[5] = kStitchReverseJersey;
     Click(g_hCommandArea, Centre(KnitS1Card1[34].rect));
-    ASSERT_EQ(g_WorkMode, 0);
+    ASSERT_EQ(g_WorkMode, kWorkModeNormal);
 
     Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
     Click(g_hCommandArea, Centre(NormalCard2[20].rect));
-    ASSERT_EQ(g_WorkMode, 3);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS2);
     EXPECT_EQ(g_StitchTable[kStitchJersey], jersey) << "Knit S2 finds the table built";
     EXPECT_EQ(g_KnitStitchPlane[5], kStitchJersey) << "its planes are its own";
     Click(g_hCommandArea, Centre(KnitS2Card1[32].rect));
-    ASSERT_EQ(g_WorkMode, 0);
+    ASSERT_EQ(g_WorkMode, kWorkModeNormal);
 
     Click(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1]));
     Click(g_hCommandArea, Centre(NormalCard2[19].rect));
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     EXPECT_EQ(g_KnitStitchPlane[5], kStitchReverseJersey);
     EXPECT_EQ(g_StitchTable[kStitchJersey], jersey);
 }

@@ -4,6 +4,7 @@
 
 #include "knit_fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/undo.h"
 #include "knit/knit_tension.h"
 #include "knit/stitch_file.h"
@@ -23,7 +24,7 @@ class StitchImage : public ::testing::Test {
     }
 
     void UseImage(int32_t w, int32_t h) {
-        g_WorkMode = 2;
+        g_WorkMode = kWorkModeKnitS1;
         ASSERT_EQ(SetDrawingAreaSize(w, h), 1);
         SetUndoCountSetting(1);
         AllocImageBuffers();
@@ -39,7 +40,7 @@ class StitchImage : public ::testing::Test {
         FreeStitchTable();
         FreeKnitPlanes();
         FreeImageBuffers();
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_KnitGauge = savedGauge;
         SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
         SetUndoCountSetting(kDefaultUndoCount);

@@ -218,9 +218,10 @@ struct CommandAreaKnitS2Test : ::testing::Test {
         // After the window, whose creation builds the real knit sets.
         BuildKnitS2Cards();
         CommandRecord knitS2 = {};
-        SetCommandRecord(&knitS2, 1403, 0, "Mode", "Mode", kKindWorkMode, 0, 0, 0, ModeAction(3));
+        SetCommandRecord(&knitS2, 1403, 0, "Mode", "Mode", kKindWorkMode, 0, 0, 0,
+                         ModeAction(kWorkModeKnitS2));
         SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(&knitS2));
-        ASSERT_EQ(g_WorkMode, 3);
+        ASSERT_EQ(g_WorkMode, kWorkModeKnitS2);
         ASSERT_EQ(g_CommandSet, &KnitS2CommandSet);
     }
 

@@ -43,7 +43,7 @@ class KnitS2Image : public ::testing::Test {
         g_KnitGauge.rowsPerInch = 11.43;
         AllocKnitPlanes();
         BuildStitchTable();
-        g_WorkMode = 3;
+        g_WorkMode = kWorkModeKnitS2;
         g_GridState = 0;
         g_OverlayMode = 1;
         BuildKnitS2StitchImageCache();
@@ -71,7 +71,7 @@ class KnitS2Image : public ::testing::Test {
         FreeZoomTables();
         g_ImageBits = savedBits, g_ImageWidth = savedWidth, g_ImageHeight = savedHeight;
         g_FramePlane = savedFrame;
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_ZoomLevel = 0;
         g_KnitGauge = savedGauge;
         active = false;

@@ -55,7 +55,7 @@ using KnitS2ModeTest = KnitS2MainWindowTest;
 
 TEST_F(KnitS2ModeTest, EnteringBuildsTheCacheAndLeavingParksTheDrawingAndFreesIt) {
     SwitchTo(3);
-    ASSERT_EQ(g_WorkMode, 3);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS2);
     EXPECT_NE(g_KnitS2StitchImages[0], nullptr);
     EXPECT_NE(g_KnitS2StitchImages[1], nullptr);
     EXPECT_EQ(g_ImageWidth, 60);
@@ -65,7 +65,7 @@ TEST_F(KnitS2ModeTest, EnteringBuildsTheCacheAndLeavingParksTheDrawingAndFreesIt
     g_ImageChanged = 1;
 
     SwitchTo(0);
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_KnitS2StitchImages[0], nullptr);
     EXPECT_EQ(g_ImageWidth, 200);
     EXPECT_EQ(g_ImageChanged, 0); // the normal image's own flag
@@ -73,7 +73,7 @@ TEST_F(KnitS2ModeTest, EnteringBuildsTheCacheAndLeavingParksTheDrawingAndFreesIt
 
     // Knit S1 in between: the same table, planes of its own, zeroed.
     SwitchTo(2);
-    ASSERT_EQ(g_WorkMode, 2);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     EXPECT_EQ(g_StitchTable[0], table);
     EXPECT_NE(g_KnitStitchPlane, planes);
     EXPECT_EQ(g_KnitStitchPlane[KnitPlaneIndex(3, 4)], 0);
@@ -90,9 +90,9 @@ TEST_F(KnitS2ModeTest, EnteringBuildsTheCacheAndLeavingParksTheDrawingAndFreesIt
 TEST_F(KnitS2ModeTest, TenVisitsLeaveNothingBehind) {
     for (int i = 0; i < 10; ++i) {
         SwitchTo(3);
-        ASSERT_EQ(g_WorkMode, 3);
+        ASSERT_EQ(g_WorkMode, kWorkModeKnitS2);
         SwitchTo(0);
-        ASSERT_EQ(g_WorkMode, 0);
+        ASSERT_EQ(g_WorkMode, kWorkModeNormal);
     }
     for (KnitS2StitchImageSet* set : g_KnitS2StitchImages)
         EXPECT_EQ(set, nullptr);
@@ -102,7 +102,7 @@ TEST_F(KnitS2ModeTest, TenVisitsLeaveNothingBehind) {
 
 TEST_F(KnitS2ModeTest, TheWindowShowsCellsAndZoomsAndPansInThem) {
     SwitchTo(3);
-    ASSERT_EQ(g_WorkMode, 3);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS2);
     for (int32_t y = 0; y < g_ImageHeight; ++y)
         for (int32_t x = 0; x < g_ImageWidth; ++x) {
             uint8_t* p = g_ImageBits + ImagePixelIndex(x, y) * 3;

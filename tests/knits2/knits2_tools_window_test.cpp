@@ -113,7 +113,7 @@ struct KnitS2ToolsTest : KnitS2MainWindowTest {
 
 TEST_F(KnitS2ToolsTest, RectangleCopiedMirroredAndRotatedInCellsAtZoomFive) {
     SwitchTo(3);
-    ASSERT_EQ(g_WorkMode, 3);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS2);
     g_KnitRulerUnit = 3;
     g_ZoomLevel = 5;
     SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2, MakeLParam(0, 0));
@@ -200,7 +200,7 @@ struct KnitS2StitchButtonTest : KnitS2ToolsTest {
         ASSERT_EQ(WriteTestStitchFile(path, 3, 2, 24, 10, kS1PageStitchMarker, kS2PageStitchMarker),
                   1);
         SwitchTo(3);
-        ASSERT_EQ(g_WorkMode, 3);
+        ASSERT_EQ(g_WorkMode, kWorkModeKnitS2);
         // Entering the mode lists the (empty) stitch bank's pages; the button is one more.
         g_StitchFilePaths = {path};
         FillKnitS2FillStitchSubCommands();

@@ -51,7 +51,7 @@ class KnitS2WindowTest : public ::testing::Test {
     void SetUp() override { Open(1000, 1000); }
 
     void Open(int32_t w, int32_t h) {
-        g_WorkMode = 3;
+        g_WorkMode = kWorkModeKnitS2;
         ASSERT_EQ(SetDrawingAreaSize(w, h), 1);
         AllocImageBuffers();
         AllocFramePlane();
@@ -83,7 +83,7 @@ class KnitS2WindowTest : public ::testing::Test {
         ASSERT_NE(parent, nullptr);
         area = CreateDrawArea(parent, 0, 0, kPaneWidth, kPaneHeight);
         ASSERT_NE(area, nullptr);
-        g_WorkMode = 3; // a new Drawing Area starts in the normal mode
+        g_WorkMode = kWorkModeKnitS2; // a new Drawing Area starts in the normal mode
         DispatchPendingMessages(1000);
     }
 
@@ -95,7 +95,7 @@ class KnitS2WindowTest : public ::testing::Test {
         FreeImageBuffers();
         FreeZoomTables();
         FreeDisplayBuffer();
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_ZoomLevel = 0;
         g_GridState = 0;
         SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);

@@ -47,7 +47,7 @@ class LayerTest : public ::testing::Test {
     void TearDown() override {
         ResetLayerTable();
         FreeImageBuffers();
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_TransparentColour = savedTransparent;
     }
 

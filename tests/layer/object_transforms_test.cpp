@@ -3,6 +3,7 @@
 #include "box_answer.h"
 #include "layer_fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/undo.h"
 #include "frame/clear.h"
 #include "frame/frame_state.h"
@@ -216,7 +217,7 @@ TEST_F(ObjectTransformsTest, ClearInsideFrameInVectorModeTakesTheObjectsWithTheR
     AddBox(&Layer(), kObjectRect, {2, 2, 6, 6}, 0xFF, 1);
     AddBox(&Layer(), kObjectRect, {70, 40, 80, 50}, 0xFF, 1);
     SetFrameRect(0, 0, 10, 10);
-    g_WorkMode = 4;
+    g_WorkMode = kWorkModeVector;
     ClearInsideFrame();
     ASSERT_EQ(Objects().size(), 1u);
     EXPECT_EQ(static_cast<BoxData*>(Objects()[0]->data)->box.left, 70);
@@ -225,7 +226,7 @@ TEST_F(ObjectTransformsTest, ClearInsideFrameInVectorModeTakesTheObjectsWithTheR
 TEST_F(ObjectTransformsTest, PutDownCopyInVectorModeClonesTheFramedObjects) {
     AddBox(&Layer(), kObjectRect, {2, 2, 6, 6}, 0xFF, 1);
     SetFrameRect(0, 0, 10, 10);
-    g_WorkMode = 4;
+    g_WorkMode = kWorkModeVector;
     PutDownCopy(50, 20, 59, 29);
     EXPECT_EQ(Moves(1), (std::vector<Offset>{{50, 20}}));
 }

@@ -60,7 +60,7 @@ struct VectorFileWindowTest : ::testing::Test {
         path = "/tmp/atelier-vector-window-" + std::to_string(getpid()) + ".jpg";
     }
     void TearDown() override {
-        if (g_WorkMode == 4) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
+        if (g_WorkMode == kWorkModeVector) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
         DestroyMainWithPanes(main);
         FreeTestImage();
         for (LayerRecord& l : g_LayerTable) {
@@ -83,7 +83,7 @@ TEST_F(VectorFileWindowTest, DrawFrameSaveClearReadAndPlace) {
     g_ImageChanged = 0;
     ClickCommand(Centre(g_CommandAreaLayout.tabs[1]));
     ClickCommand(Centre(NormalCard2[kVectorModeEntryPosition].rect));
-    ASSERT_EQ(g_WorkMode, 4);
+    ASSERT_EQ(g_WorkMode, kWorkModeVector);
     auto* d = static_cast<BoxData*>(AllocOrWarn(sizeof(BoxData), 1));
     d->box = {30, 30, 50, 50};
     d->colour = MakeColour(255, 0, 0);

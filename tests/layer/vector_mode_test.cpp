@@ -2,6 +2,7 @@
 // composite lookups.
 #include "layer_fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "layer/vector_render.h"
 
 namespace {
@@ -21,7 +22,7 @@ class VectorModeTest : public LayerTest {
 TEST_F(VectorModeTest, EntryStartsFromAnEmptyBaseAndPreparesBothSlots) {
     SetPixel(g_ImageBits, 5, 5, {1, 2, 3}); // the picture before: white with one pixel
     EnterVectorMode();
-    EXPECT_EQ(g_WorkMode, 4);
+    EXPECT_EQ(g_WorkMode, kWorkModeVector);
     EXPECT_EQ(g_ActiveLayer, kBaseLayerSlot);
     EXPECT_TRUE(AllZero(g_ImageBits));
     const LayerRecord& base = g_LayerTable[kBaseLayerSlot];
@@ -40,7 +41,7 @@ TEST_F(VectorModeTest, ObjectsComeBackOnReEntryOverAnEmptyBase) {
     EnterVectorMode();
     AddBox(&g_LayerTable[kObjectLayerSlot], kObjectRect, {2, 2, 6, 6}, kRed, 1);
     SetPixel(g_ImageBits, 20, 20, {7, 7, 7}); // drawn on the base raster
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     LeaveVectorMode();
     EXPECT_EQ(g_LayerTable[kObjectLayerSlot].bits, nullptr);
     EXPECT_EQ(g_LayerTable[kObjectLayerSlot].objectCount, 1);

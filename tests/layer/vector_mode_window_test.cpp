@@ -4,6 +4,7 @@
 #include "shell_windows.h"
 
 #include "drawarea/default_tool.h"
+#include "drawarea/draw_area.h"
 #include "layer/layer_table.h"
 #include "layer/vector_command_set.h"
 #include "layer/vector_mode.h"
@@ -57,7 +58,7 @@ struct VectorModeWindowTest : ::testing::Test {
         ASSERT_NE(main, nullptr);
     }
     void TearDown() override {
-        if (g_WorkMode == 4) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
+        if (g_WorkMode == kWorkModeVector) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
         DestroyMainWithPanes(main);
         FreeTestImage();
         for (LayerRecord& l : g_LayerTable) {
@@ -101,7 +102,7 @@ struct VectorModeWindowTest : ::testing::Test {
 TEST_F(VectorModeWindowTest, CardTwoEntersTheOneCardSetAndBitmapModeReturns) {
     g_ImageChanged = 0;
     ClickVectorMode();
-    ASSERT_EQ(g_WorkMode, 4);
+    ASSERT_EQ(g_WorkMode, kWorkModeVector);
     EXPECT_EQ(g_CommandSet, &VectorModeCommandSet);
     EXPECT_EQ(g_CardCount, 1);
     EXPECT_EQ(VectorModeTable[0].action, NormalCard1[0].action); // the shared frame command
@@ -120,13 +121,13 @@ TEST_F(VectorModeWindowTest, CardTwoEntersTheOneCardSetAndBitmapModeReturns) {
     EXPECT_TRUE(ViewShows(MakeColour(255, 0, 0)));
     EXPECT_EQ(GetImagePixelColour(30, 30), MakeColour(0, 0, 0));
     Click(Centre(VectorModeTable[48].rect));
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_CommandSet, &NormalCommandSet);
     // The image holds the base without the objects, and so does the view.
     EXPECT_EQ(GetImagePixelColour(30, 30), MakeColour(0, 0, 0));
     EXPECT_FALSE(ViewShows(MakeColour(255, 0, 0)));
     ClickVectorMode();
-    ASSERT_EQ(g_WorkMode, 4);
+    ASSERT_EQ(g_WorkMode, kWorkModeVector);
     EXPECT_EQ(g_LayerTable[kObjectLayerSlot].objectCount, 1);
     const uint8_t* objects = g_LayerTable[kObjectLayerSlot].bits;
     const uint8_t* p = objects + ImagePixelIndex(30, 30) * 3;
@@ -153,7 +154,7 @@ TEST_F(VectorModeWindowTest, AChangedImageIsClearedOnlyWhenTheDesignerSaysNo) {
         EXPECT_EQ(s_lastBoxText.find("quit"), std::string::npos);
         EXPECT_EQ(g_WorkMode, c.mode);
         EXPECT_EQ(g_ImageBits[0], c.firstByte);
-        if (g_WorkMode == 4) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
+        if (g_WorkMode == kWorkModeVector) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "shell_windows.h"
 
 #include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/view_geometry.h"
 #include "layer/layer_table.h"
 #include "layer/vector_mode.h"
@@ -52,7 +53,7 @@ class VectorToolTest : public ::testing::Test {
         g_ImageChanged = 0;
         SendMessage(g_hCommandArea, UM_ENTER_VECTOR_MODE, 0, 0);
         DispatchPendingMessages(1000);
-        ASSERT_EQ(g_WorkMode, 4);
+        ASSERT_EQ(g_WorkMode, kWorkModeVector);
         g_ZoomLevel = 1;
         SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);
         DispatchPendingMessages(1000);
@@ -62,7 +63,7 @@ class VectorToolTest : public ::testing::Test {
     }
     void TearDown() override {
         SendMessage(main, UM_COMMAND_END, 0, 0);
-        if (g_WorkMode == 4) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
+        if (g_WorkMode == kWorkModeVector) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
         DestroyMainWithPanes(main);
         FreeTestImage();
         for (LayerRecord& l : g_LayerTable) {

@@ -74,7 +74,7 @@ struct DialogLayoutTest : ::testing::Test {
         SetProgramDir(folder);
         g_UserName = "Designer";
         MakeUserFolder("Designer");
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         ASSERT_EQ(SetDrawingAreaSize(1000, 800), 1);
         AllocImageBuffers();
         AllocFramePlane();

@@ -2,6 +2,7 @@
 // raster point-sampled under the objects, and a failing page stopping the copy.
 #include "print_fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "file/print_bitmap.h"
 #include "file/print_command.h"
 #include "frame/frame_settings.h"
@@ -35,7 +36,7 @@ class VectorPrint : public PrintTest {
             l = {};
         }
         g_VectorModeFirstEntry = 1;
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_TransparentColour = savedTransparent;
         g_PrintFitToOnePage = 0;
         PrintTest::TearDown();

@@ -98,7 +98,7 @@ TEST_F(EveryModalDialog, EndsByOkCancelOrItsCloseBoxAndTheProgramAnswersTheNextC
             EXPECT_EQ(TestTopDialog(), nullptr) << what;
             EXPECT_TRUE(IsWindowEnabled(main)) << what;
             SendMessage(main, WM_COMMAND, 40015, 0); // Esc: whatever the command left running
-            if (c.mode) SwitchWorkMode(g_hCommandArea, 0);
+            if (c.mode) SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
             ExpectTheNextClickAnswered();
         }
     }
@@ -135,7 +135,7 @@ TEST_F(EveryModalDialog, EscAfterAClickOnTheMainWindowStillCancels) {
         TestLater([&] { pressed = TestKeyAt(g_hMainWindow, VK_ESCAPE); });
         EXPECT_TRUE(RunUntil([&] { return pressed && !IsWindowVisible(dialog); })) << c.name;
         SendMessage(g_hMainWindow, WM_COMMAND, 40015, 0);
-        if (c.mode) SwitchWorkMode(g_hCommandArea, 0);
+        if (c.mode) SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
     }
 }
 

@@ -40,7 +40,7 @@ bool ClickShown(const char* name) {
 }
 
 TEST_F(FirstClick, ReadKnitRightAfterKnitPrintStartsOnTheFirstClick) {
-    SwitchWorkMode(g_hCommandArea, 2);
+    SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1);
     bool boxOnTop = false, readKnitOpened = false;
     TestLater([] { ASSERT_TRUE(ClickShown("KnitPrint")); }); // no frame: a warning
     TestLater(
@@ -72,9 +72,12 @@ struct ModeCase {
 WindowHandle g_Manager = nullptr;
 
 const ModeCase kModes[] = {
-    {"Knit S1", [] { SwitchWorkMode(g_hCommandArea, 2); }, [] { return g_hMainWindow; }},
-    {"Knit S2", [] { SwitchWorkMode(g_hCommandArea, 3); }, [] { return g_hMainWindow; }},
-    {"Weaving", [] { SwitchWorkMode(g_hCommandArea, 1); }, [] { return g_hMainWindow; }},
+    {"Knit S1", [] { SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1); },
+     [] { return g_hMainWindow; }},
+    {"Knit S2", [] { SwitchWorkMode(g_hCommandArea, kWorkModeKnitS2); },
+     [] { return g_hMainWindow; }},
+    {"Weaving", [] { SwitchWorkMode(g_hCommandArea, kWorkModeWeaving); },
+     [] { return g_hMainWindow; }},
     {"Vector Mode", [] { SendMessage(g_hMainWindow, UM_ENTER_VECTOR_MODE, 0, 0); },
      [] { return g_hMainWindow; }},
     {"Draping", [] { g_Manager = CreateMap3DManagerWindow(g_hMainWindow); },
@@ -107,7 +110,7 @@ TEST_F(FirstClick, AWarningOfEachWorkModeOpensAboveTheWindowThatAsked) {
         if (g_Manager) DestroyWindow(g_Manager);
         g_Manager = nullptr;
         SendMessage(g_hMainWindow, UM_ENTER_BITMAP_MODE, 0, 0);
-        SwitchWorkMode(g_hCommandArea, 0);
+        SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
     }
 }
 

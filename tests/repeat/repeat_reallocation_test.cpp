@@ -2,6 +2,7 @@
 // the old image, and the Repeated View showing it, must not outlive it.
 #include "repeat_fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "knit/knit_mode.h"
@@ -33,7 +34,7 @@ class RepeatReallocationTest : public RepeatManagementTest {
         ASSERT_EQ(AllocTestImage(2000, 1500, 1), 1);
     }
     void TearDown() override {
-        if (g_WorkMode != 0) SwitchWorkMode(nullptr, 0);
+        if (g_WorkMode != kWorkModeNormal) SwitchWorkMode(nullptr, kWorkModeNormal);
         FreeKnitMode1Image();
         RepeatManagementTest::TearDown();
     }
@@ -120,8 +121,8 @@ TEST_F(RepeatReallocationTest, ANewKnitSizeDropsTheKnitTileAndKeepsTheNormalOne)
     SendMessage(g_hDrawArea, UM_COMMAND_END, 0, 0);
     g_KnitS1Width = 2000;
     g_KnitS1Height = 1500;
-    SwitchWorkMode(nullptr, 2);
-    ASSERT_EQ(g_WorkMode, 2);
+    SwitchWorkMode(nullptr, kWorkModeKnitS1);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     ASSERT_EQ(g_RepeatPosition.left, -1) << "the knit image has no tile yet";
     RegisterAndOpenTheView();
 
@@ -129,9 +130,9 @@ TEST_F(RepeatReallocationTest, ANewKnitSizeDropsTheKnitTileAndKeepsTheNormalOne)
     ExpectTheTileIsGone();
 
     SendMessage(g_hDrawArea, UM_COMMAND_END, 0, 0);
-    SwitchWorkMode(nullptr, 0);
+    SwitchWorkMode(nullptr, kWorkModeNormal);
     EXPECT_EQ(g_RepeatPosition, (Rect{20, 30, 60, 50})) << "the normal image was not touched";
-    SwitchWorkMode(nullptr, 2);
+    SwitchWorkMode(nullptr, kWorkModeKnitS1);
     EXPECT_EQ(g_RepeatPosition.left, -1) << "the dropped knit tile is not parked either";
 }
 

@@ -60,7 +60,7 @@ struct InterruptedSave : SaveTest {
         if (knit) {
             FreeStitchTable();
             FreeKnitPlanes();
-            g_WorkMode = 0;
+            g_WorkMode = kWorkModeNormal;
         }
         g_SaveSourcePalette = nullptr;
         g_SavePaletteCount = 0;
@@ -68,7 +68,7 @@ struct InterruptedSave : SaveTest {
     }
     std::string Design(const std::string& name) const { return (saves / name).string(); }
     void UseKnitPlanes() {
-        g_WorkMode = 2;
+        g_WorkMode = kWorkModeKnitS1;
         AllocKnitPlanes();
         BuildStitchTable();
         for (int64_t i = 0; i < int64_t(g_ImageWidth) * g_ImageHeight; ++i)

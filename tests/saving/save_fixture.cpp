@@ -95,7 +95,7 @@ void SaveTest::SetUp() {
     savedDataHome = data ? data : "";
     setenv("HOME", folder.c_str(), 1);
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     g_BoxTexts.clear();
 }
 

@@ -24,14 +24,14 @@ struct SettingsTest : ::testing::Test {
         root = std::string(name) + "/";
         SetProgramDir(name);
         g_UserName = kDefaultUserName;
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         ReadAllSettings();
         std::filesystem::remove_all(root + "Users");
     }
     void TearDown() override {
         std::filesystem::remove_all(root);
         g_UserName = kDefaultUserName;
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
     }
 
     std::string UserPath(const std::string& user, const std::string& file = "") {

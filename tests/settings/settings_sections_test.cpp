@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "colour/colour_settings.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
@@ -292,7 +293,7 @@ TEST_F(SettingsTest, KnitModeSavesTheNormalSizeIntoSystemSettings) {
     ASSERT_EQ(SetDrawingAreaSize(1200, 1100), 1);
     std::strcpy(g_DrawingAreaSizeName, "Knit size");
     g_KnitS2Width = 1300;
-    for (int mode : {2, 3}) {
+    for (int mode : {kWorkModeKnitS1, kWorkModeKnitS2}) {
         g_WorkMode = mode;
         SaveAllSettings();
         std::string system = Section("SystemSettings");
@@ -303,9 +304,10 @@ TEST_F(SettingsTest, KnitModeSavesTheNormalSizeIntoSystemSettings) {
         std::string image = "DrawingAreaWidth=1200\r\nDrawingAreaHeight=1100\r\n";
         std::string knit1 = Section("SystemSettingsForKnit");
         std::string knit2 = Section("SystemSettingsForKnit1");
-        EXPECT_EQ(knit1.find(image) != std::string::npos, mode == 2);
-        EXPECT_EQ(knit2.find(image) != std::string::npos, mode == 3);
-        EXPECT_EQ(knit2.find("DrawingAreaWidth=1300") != std::string::npos, mode == 2);
+        EXPECT_EQ(knit1.find(image) != std::string::npos, mode == kWorkModeKnitS1);
+        EXPECT_EQ(knit2.find(image) != std::string::npos, mode == kWorkModeKnitS2);
+        EXPECT_EQ(knit2.find("DrawingAreaWidth=1300") != std::string::npos,
+                  mode == kWorkModeKnitS1);
         EXPECT_EQ(g_ImageWidth, 1200);
         EXPECT_STREQ(g_DrawingAreaSizeName, "Knit size");
         EXPECT_EQ(g_KnitS1Width, 1000);

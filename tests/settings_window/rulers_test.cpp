@@ -28,7 +28,7 @@ namespace {
 
 struct RulerTest : ::testing::Test {
     void SetUp() override {
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_ZoomLevel = 1;
         g_VisibleRect = {0, 0, 300, 200};
         g_ImageWidth = 1000;
@@ -229,7 +229,7 @@ TEST_F(RulerTest, RulersFrameTheDrawingAreaAndTheUnitBoxStepsTheUnit) {
     EXPECT_EQ(g_RulerUnit, 2);
 
     // The knit unit runs through stitches; the question is not asked once declined.
-    g_WorkMode = 2;
+    g_WorkMode = kWorkModeKnitS1;
     g_RulerAskHandKnit = 0;
     g_KnitRulerUnit = 2;
     StepRulerUnit();
@@ -269,7 +269,7 @@ TEST_F(RulerTest, StitchesInTheKnitModeAskTheQuestionUntilToldNotTo) {
     RegisterWindowClass(cls);
     WindowHandle helper =
         CreateWindow({"RulerQuestionAnswer", "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    g_WorkMode = 2;
+    g_WorkMode = kWorkModeKnitS1;
     g_RulerAskHandKnit = 1;
     g_RulerHandKnit = 0;
     g_KnitRulerUnit = 2;

@@ -150,7 +150,7 @@ struct SystemSettingsTest : ::testing::Test {
         g_UserName = "Designer";
         MakeUserFolder("Designer");
         MakeUserFolder("Other");
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         ASSERT_EQ(SetDrawingAreaSize(1000, 1000), 1);
         ASSERT_EQ(SetDrawingAreaResolution(300), 1);
         SetUndoCountSetting(3);
@@ -455,8 +455,8 @@ TEST_F(SystemSettingsTest, YesToTheSizeQuestionKeepsTheImageAndNoClearsItAndRese
 TEST_F(SystemSettingsTest, ANewKnitSizeRenewsTheKnitImageAndKeepsTheNormalOne) {
     std::memset(PixelAt(5, 5), 0, kBytesPerPixel);
     g_KnitS1Width = g_KnitS1Height = 1000;
-    SwitchWorkMode(nullptr, 2);
-    ASSERT_EQ(g_WorkMode, 2);
+    SwitchWorkMode(nullptr, kWorkModeKnitS1);
+    ASSERT_EQ(g_WorkMode, kWorkModeKnitS1);
     Reopen();
     Type(kSettingsWidthField, 1300);
     Type(kSettingsHeightField, 1200);
@@ -468,15 +468,15 @@ TEST_F(SystemSettingsTest, ANewKnitSizeRenewsTheKnitImageAndKeepsTheNormalOne) {
     EXPECT_EQ(g_UndoLevels, 1);
     EXPECT_EQ(std::memcmp(PixelAt(1299, 1199), "\xFF\xFF\xFF", 3), 0);
 
-    SwitchWorkMode(nullptr, 0);
-    EXPECT_EQ(g_WorkMode, 0);
+    SwitchWorkMode(nullptr, kWorkModeNormal);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_ImageWidth, 1000);
     EXPECT_EQ(g_ImageHeight, 1000);
     EXPECT_EQ(PixelAt(5, 5)[0], 0);
     EXPECT_EQ(g_UndoLevels, 3);
-    SwitchWorkMode(nullptr, 2);
+    SwitchWorkMode(nullptr, kWorkModeKnitS1);
     EXPECT_EQ(g_ImageWidth, 1300) << "the knit image keeps its new size";
-    SwitchWorkMode(nullptr, 0);
+    SwitchWorkMode(nullptr, kWorkModeNormal);
 }
 
 // The list's own search would choose "Bobby" for "bob", and OK would then switch users.

@@ -85,7 +85,7 @@ class Routing : public testing::Test {
         g_hStatusArea = MakeRecorder("status", s_main);
         g_Log.clear();
         g_Answers.clear();
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_KeyUsed = 0;
     }
     void TearDown() override {
@@ -229,12 +229,12 @@ TEST_F(Routing, CardKeysDependOnTheWorkMode) {
                             At("command", UM_COMMAND_END), At("command", 40040)}));
     EXPECT_EQ(g_KeyUsed, 1);
     g_Log.clear();
-    g_WorkMode = 1;
+    g_WorkMode = kWorkModeWeaving;
     Key(WM_KEYDOWN, 'L');
     EXPECT_EQ(Log(), Trace{At("draw", UM_QUERY_INTERRUPT)});
     EXPECT_EQ(g_KeyUsed, 0) << "nothing started in weaving mode";
     g_Log.clear();
-    g_WorkMode = 2;
+    g_WorkMode = kWorkModeKnitS1;
     Key(WM_KEYDOWN, 'M');
     EXPECT_EQ(g_KeyUsed, 0) << "M only in work mode 0";
 }

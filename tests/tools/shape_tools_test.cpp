@@ -1,5 +1,6 @@
 #include "tools_window_fixture.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/rulers.h"
 #include "knit/knit_tension.h"
 #include "shell/ui_painters.h"
@@ -100,10 +101,11 @@ TEST_F(ShapeTools, UnitsAndCaptions) {
         FormatUnitValue(text, sizeof text, c.pixels, CountPerInchX());
         EXPECT_STREQ(text, c.value) << c.mode << "/" << c.unit;
         EXPECT_STREQ(UnitCaption(), c.caption);
-        EXPECT_STREQ(PixelCaption(),
-                     c.mode == 2 || c.mode == 3 ? "S t i t c h e s" : "P i x e l s");
+        EXPECT_STREQ(PixelCaption(), c.mode == kWorkModeKnitS1 || c.mode == kWorkModeKnitS2
+                                         ? "S t i t c h e s"
+                                         : "P i x e l s");
     }
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     g_MeasureUnit = 5;
     EXPECT_EQ(UnitCaption(), nullptr);
     g_MeasureUnit = 2;

@@ -1,4 +1,5 @@
 // The Resize preview against a render of the written image, and the write itself.
+#include "drawarea/draw_area.h"
 #include "transform/resize_commit.h"
 #include "transform/resize_geometry.h"
 #include "transform/resize_preview.h"
@@ -125,7 +126,7 @@ TEST_F(ResizeRenderTest, VectorModeDrawsTheResizedObjectsExceptBlack) {
     for (int32_t level : {0, -1, 1, 4}) {
         std::copy(drawn.begin(), drawn.end(), objects.begin());
         g_ZoomLevel = level, g_GridState = 1;
-        g_WorkMode = 4;
+        g_WorkMode = kWorkModeVector;
         SetFrame(frame);
         std::copy(image.begin(), image.end(), g_ImageBits);
         SetTarget(target);
@@ -134,7 +135,7 @@ TEST_F(ResizeRenderTest, VectorModeDrawsTheResizedObjectsExceptBlack) {
         std::vector<uint8_t> preview = PreviewCopy();
         // The raster is written in Vector Mode too; the objects are resized as objects.
         CommitResize(target, 0);
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         // The reference: the written raster with the resized objects painted over it.
         for (int32_t y = target.top; y <= target.bottom; ++y)
             for (int32_t x = target.left; x <= target.right; ++x) {

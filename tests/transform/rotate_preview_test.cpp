@@ -1,5 +1,6 @@
 #include "transform/rotate_preview.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/tool_preview.h"
 #include "frame/frame_settings.h"
 #include "layer/layer_table.h"
@@ -36,7 +37,7 @@ class RotatePreviewTest : public RotateImageTest {
     void TearDown() override {
         g_LayerTable[kObjectLayerSlot] = saved_;
         g_TransparencyOn = 0;
-        g_WorkMode = 0;
+        g_WorkMode = kWorkModeNormal;
         g_ZoomLevel = 1;
         FreeToolPreviewBuffer();
         RotateImageTest::TearDown();
@@ -70,7 +71,7 @@ class RotatePreviewTest : public RotateImageTest {
 TEST_F(RotatePreviewTest, TheKeptCopyShowsWhatThePlainRowsShow) {
     const double kAngles[] = {0, 90, 180, 270, 89.99, 90.01, 30, -45, 179.5};
     const Point kCentres[] = {{20, 15}, {2, 3}, {36, 27}, {21, 14}, {9, 24}};
-    for (int32_t mode : {0, 4}) {
+    for (int32_t mode : {kWorkModeNormal, kWorkModeVector}) {
         g_WorkMode = mode;
         for (int32_t level = 1; level <= 5; ++level) {
             g_ZoomLevel = level;

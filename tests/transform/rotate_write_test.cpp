@@ -1,5 +1,6 @@
 #include "transform/rotate_write.h"
 
+#include "drawarea/draw_area.h"
 #include "drawarea/tool_preview.h"
 #include "frame/frame_settings.h"
 #include "layer/layer_table.h"
@@ -38,14 +39,14 @@ TEST_F(RotateWriteTest, ZeroDegreesCopiesAnOddFrameUnchangedAndItsRectangleBecom
 }
 
 TEST_F(RotateWriteTest, VectorModeWritesTheImageAlike) {
-    g_WorkMode = 4;
+    g_WorkMode = kWorkModeVector;
     SetFrame({5, 5, 10, 8});
     std::vector<uint8_t> before = Pixels();
     Rect placed = PlaceAt({20, 10, 24, 12}, 180, 22, 11);
     ASSERT_EQ(PlaceRotatedImage(placed), kRotatePlaced);
     EXPECT_EQ(ImagePixel(20, 10), PixelOf(before, 9, 7));
     EXPECT_EQ(g_FrameRect, (Rect{20, 10, 25, 13}));
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
 }
 
 TEST_F(RotateWriteTest, AnEvenWidthShiftsTheCopyOneColumnLeft) {
@@ -214,7 +215,7 @@ TEST_F(RotateWriteTest, VectorModeDrawsTheTurnedObjectsOverThePreviewButNotTheir
     const LayerRecord saved = layer;
     layer.bits = objects.data();
     layer.bounds = {0, 0, g_ImageWidth, g_ImageHeight};
-    g_WorkMode = 4;
+    g_WorkMode = kWorkModeVector;
     SetFrame({4, 4, 9, 9});
     Rect placed = PlaceAt({4, 4, 8, 8}, 0, 30, 20);
     Rect place;
@@ -229,7 +230,7 @@ TEST_F(RotateWriteTest, VectorModeDrawsTheTurnedObjectsOverThePreviewButNotTheir
     EXPECT_EQ(shown(29, 19), (Bgr{1, 2, 3}));       // the carried object pixel
     EXPECT_EQ(shown(30, 20), PixelOf(image, 6, 6)); // a black carried object: the raster
     EXPECT_EQ(shown(31, 21), PixelOf(image, 7, 7)); // no object at all
-    g_WorkMode = 0;
+    g_WorkMode = kWorkModeNormal;
     layer = saved;
 }
 

@@ -57,7 +57,7 @@ struct ViewState {
 
 TEST(WeaveBandGeometry, AtZoomTwoFiveYarnsAreTenRulerPixels) {
     ViewState kept;
-    g_WorkMode = 1;
+    g_WorkMode = kWorkModeWeaving;
     g_ZoomLevel = 2;
     g_ViewClient = {0, 0, 300, 200};
     g_VisibleRect = {0, 0, 150, 100};

@@ -1,6 +1,7 @@
 // Placing the cloth through the real main window: the Repeat Factor dialog and its refusals,
 // the cloth floating at real size, the drop, Whole Drawing Area with its undo, and the way
 // back to Weaving mode when the command ends otherwise.
+#include "drawarea/draw_area.h"
 #include "weave/weave_place.h"
 
 #include "weave_design.h"
@@ -98,7 +99,7 @@ TEST_F(PlaceClothTest, BadFactorsAreRefusedAndTheDialogStays) {
     EXPECT_EQ(stayed, 5);
     EXPECT_EQ(s_boxesAnswered, answered + 5);
     // Cancelled: Weaving mode as it was.
-    EXPECT_EQ(g_WorkMode, 1);
+    EXPECT_EQ(g_WorkMode, kWorkModeWeaving);
     EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
     EXPECT_EQ(g_FloatBitmap.bits, nullptr);
     EXPECT_TRUE(WeaveWindowsShown());
@@ -107,7 +108,7 @@ TEST_F(PlaceClothTest, BadFactorsAreRefusedAndTheDialogStays) {
 TEST_F(PlaceClothTest, TwoRepeatsFloatAtRealSizeAndAClickDropsThemAsTheFrame) {
     StartPlacing("2", "1");
     ASSERT_EQ(g_ToolProc, PlaceWeaveRepeatProc);
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_FloatBitmap.width, 113); // 2 x 15 yarns at 80 per inch, 300 dots per inch
     EXPECT_EQ(g_FloatBitmap.height, 30);
     EXPECT_FALSE(IsWindowVisible(g_hHorizontalWeaveDragRuler));
@@ -125,7 +126,7 @@ TEST_F(PlaceClothTest, TwoRepeatsFloatAtRealSizeAndAClickDropsThemAsTheFrame) {
     EXPECT_EQ(shown.right - shown.left, 112);
     InDrawArea(WM_LBUTTONDOWN, at, MK_LBUTTON);
     EXPECT_EQ(g_FrameRect, (Rect{shown.left, shown.top, shown.right + 1, shown.bottom + 1}));
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_FloatBitmap.bits, nullptr);
     EXPECT_EQ(g_hHorizontalWeaveDragRuler, nullptr);
     EXPECT_EQ(ShownCommandCard()->records, NormalCard1);
@@ -145,7 +146,7 @@ TEST_F(PlaceClothTest, AClickBeforeAnyMovePutsTheClothWhereAMoveWouldShowIt) {
     EXPECT_EQ(g_FrameRect,
               (Rect{expected.left, expected.top, expected.right + 1, expected.bottom + 1}));
     EXPECT_GE(g_FrameRect.left, 0);
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
 }
 
 TEST_F(PlaceClothTest, EndingTheCommandWhileTheClothFloatsReturnsToWeavingUnchanged) {
@@ -153,7 +154,7 @@ TEST_F(PlaceClothTest, EndingTheCommandWhileTheClothFloatsReturnsToWeavingUnchan
     InDrawArea(WM_MOUSEMOVE, {150, 100});
     SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
     Pump();
-    EXPECT_EQ(g_WorkMode, 1);
+    EXPECT_EQ(g_WorkMode, kWorkModeWeaving);
     EXPECT_EQ(g_OverlayMode, 4);
     EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
     EXPECT_EQ(g_FloatBitmap.bits, nullptr);
@@ -170,7 +171,7 @@ TEST_F(PlaceClothTest, WholeDrawingAreaFillsAndFramesTheImageAndOneUndoTakesItBa
     GetClientRect(g_hFunctionStatusArea, &client);
     ClickIn(g_hFunctionStatusArea, Centre(GetSubCommandButtonRect(client, 0)));
     EXPECT_EQ(g_FrameRect, (Rect{0, 0, g_ImageWidth, g_ImageHeight}));
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_FloatBitmap.bits, nullptr);
     EXPECT_EQ(ShownCommandCard()->records, NormalCard1);
     ClothRule rule = {{{kRed, 10}, {kBlue, 5}}, {{kWhite, 8}}, {1, 2, 2, 1}, 2, 80, 80, 300, 1};
@@ -191,7 +192,7 @@ TEST_F(PlaceClothTest, EmptyListsSayWhyAndEndTheCommand) {
     Click(Centre(WeavingCard[kPlacePosition].rect), [] { AnswerNextBox(); });
     EXPECT_EQ(s_boxesAnswered, answered + 1);
     EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
-    EXPECT_EQ(g_WorkMode, 1);
+    EXPECT_EQ(g_WorkMode, kWorkModeWeaving);
 }
 
 } // namespace

@@ -217,7 +217,7 @@ TEST_F(WeaveModeTest, LeavingShowsThePictureAndEnteringAgainKeepsTheDesign) {
     SetPlaid();
     g_WeaveDocument.unit = 1;
     Click(Centre(WeavingCard[6].rect));
-    EXPECT_EQ(g_WorkMode, 0);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     EXPECT_EQ(g_OverlayMode, 1);
     EXPECT_EQ(g_hHorizontalWeaveDragRuler, nullptr);
     EXPECT_EQ(ShownCommandCard()->records, NormalCard1);
@@ -248,7 +248,7 @@ TEST_F(WeaveModeTest, ReturnToDrawingAreaPutsTheNormalColourBoxButtonsBack) {
     std::vector<Colour> weaving = TestSurfaceColours(g_hColourBoxArea);
     ASSERT_TRUE(TestClick(g_hCommandArea, Centre(WeavingCard[6].rect)));
     Pump();
-    ASSERT_EQ(g_WorkMode, 0);
+    ASSERT_EQ(g_WorkMode, kWorkModeNormal);
     Pump();
     std::vector<Colour> left = TestSurfaceColours(g_hColourBoxArea);
     EXPECT_NE(left, weaving) << "the weaving buttons are gone";
@@ -279,7 +279,7 @@ TEST_F(WeaveModeTest, EachToolOfTheWeavingCardStartsAndEndsBackInWeaving) {
         EXPECT_EQ(g_CurrentCommand, endsItself ? &WeavingDefaultRecord : &r);
         SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
         EXPECT_EQ(g_CurrentCommand, &WeavingDefaultRecord);
-        EXPECT_EQ(g_WorkMode, 1);
+        EXPECT_EQ(g_WorkMode, kWorkModeWeaving);
     }
 }
 

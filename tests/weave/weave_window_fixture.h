@@ -126,7 +126,7 @@ struct WeaveWindowTest : ::testing::Test {
         Click(Centre(g_CommandAreaLayout.tabs[1]));
         ASSERT_EQ(g_CurrentCard, 1);
         Click(Centre(NormalCard2[18].rect));
-        ASSERT_EQ(g_WorkMode, 1);
+        ASSERT_EQ(g_WorkMode, kWorkModeWeaving);
     }
     void Redraw() {
         SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2,
