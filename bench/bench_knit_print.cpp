@@ -12,8 +12,8 @@
 #include "knit/knit_planes.h"
 #include "knit/knit_print_pages.h"
 #include "knit/knit_settings.h"
-#include "knit/knit_undo.h"
 #include "knit/stitch_table.h"
+#include "knitedit/knit_undo.h"
 
 #include "platform/app.h"
 

@@ -4,7 +4,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "knit/knit_planes.h"
-#include "knit/knit_undo.h"
+#include "knitedit/knit_undo.h"
 
 #include "platform/app.h"
 

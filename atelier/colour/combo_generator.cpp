@@ -7,7 +7,7 @@
 #include "drawarea/overlay.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
-#include "knit/knit_undo.h"
+#include "knitedit/knit_undo.h"
 #include "shell/alloc.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"

@@ -3,7 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
-#include "knit/knit_shape_preview.h"
+#include "knitedit/knit_shape_preview.h"
 #include "knits2/knits2_marks.h"
 
 #include "platform/draw.h"

@@ -3,7 +3,7 @@
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
-#include "knit/knit_spans.h"
+#include "knitedit/knit_spans.h"
 #include "shell/alloc.h"
 
 #include <algorithm>

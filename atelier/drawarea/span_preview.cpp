@@ -4,7 +4,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/shape_spans.h"
 #include "drawarea/view_geometry.h"
-#include "knit/knit_shape_preview.h"
+#include "knitedit/knit_shape_preview.h"
 #include "knits2/knits2_geometry.h"
 
 #include "platform/draw.h"

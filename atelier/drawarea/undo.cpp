@@ -6,7 +6,7 @@
 #include "drawarea/stream_copy.h"
 #include "frame/frame_state.h"
 #include "knit/knit_insert_undo.h"
-#include "knit/knit_undo.h"
+#include "knitedit/knit_undo.h"
 #include "layer/layer_table.h"
 #include "shell/alloc.h"
 #include "shell/command_area.h"

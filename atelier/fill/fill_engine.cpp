@@ -7,7 +7,7 @@
 #include "fill/fill_walk.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
-#include "knit/knit_fill.h"
+#include "knitedit/knit_fill.h"
 #include "layer/vector_fill.h"
 
 #include "platform/cursor.h"

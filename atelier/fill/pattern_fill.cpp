@@ -12,7 +12,7 @@
 #include "fill/pattern_paint.h"
 #include "frame/frame_messages.h"
 #include "knit/knit_pattern_file.h"
-#include "knit/knit_pattern_fill.h"
+#include "knitedit/knit_pattern_fill.h"
 #include "shell/alloc.h"
 
 #include "platform/cursor.h"

@@ -8,7 +8,7 @@
 #include "fill/pattern_paint.h"
 #include "fill/rotate_fill_geometry.h"
 #include "frame/frame_messages.h"
-#include "knit/knit_pattern_fill.h"
+#include "knitedit/knit_pattern_fill.h"
 
 #include "platform/cursor.h"
 

@@ -7,7 +7,7 @@
 #include "drawarea/view_geometry.h"
 #include "fill/rotate_fill_copy.h"
 #include "fill/rotate_fill_geometry.h"
-#include "knit/knit_pattern_fill.h"
+#include "knitedit/knit_pattern_fill.h"
 
 #include <cstring>
 

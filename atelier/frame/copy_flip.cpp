@@ -6,7 +6,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
 #include "frame/put_down.h"
-#include "knit/knit_put_down.h"
+#include "knitedit/knit_put_down.h"
 #include "shell/private_messages.h"
 
 #include "platform/cursor.h"

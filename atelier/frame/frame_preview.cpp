@@ -9,7 +9,7 @@
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
 #include "frame/put_down.h"
-#include "knit/knit_frame_preview.h"
+#include "knitedit/knit_frame_preview.h"
 #include "shell/view_toggles.h"
 
 #include <cstring>

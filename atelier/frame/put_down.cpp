@@ -9,7 +9,7 @@
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
 #include "frame/put_down_plane_rows.h"
-#include "knit/knit_put_down.h"
+#include "knitedit/knit_put_down.h"
 #include "layer/object_transforms.h"
 #include "repeat/repeat_neighbours.h"
 #include "repeat/repeat_state.h"

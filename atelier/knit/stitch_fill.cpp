@@ -6,9 +6,9 @@
 #include "fill/fill_walk.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
-#include "knit/knit_fill.h"
 #include "knit/knit_planes.h"
 #include "knit/stitch_table.h"
+#include "knitedit/knit_fill.h"
 
 #include "platform/cursor.h"
 

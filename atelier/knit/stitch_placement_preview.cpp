@@ -8,8 +8,8 @@
 #include "drawarea/refresh.h"
 #include "drawarea/tool_preview.h"
 #include "drawarea/view_geometry.h"
-#include "knit/knit_tool_preview.h"
 #include "knit/stitch_table.h"
+#include "knitedit/knit_tool_preview.h"
 #include "knits2/knits2_geometry.h"
 #include "knits2/knits2_previews.h"
 

@@ -2,8 +2,8 @@
 
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
-#include "knit/knit_spans.h"
 #include "knit/stitch_table.h"
+#include "knitedit/knit_spans.h"
 #include "knits2/knits2_geometry.h"
 #include "knits2/knits2_images.h"
 #include "tools/text_caret.h"

@@ -5,7 +5,7 @@
 // one is missing, a flat cell.
 #pragma once
 
-#include "knit/knit_tool_preview.h"
+#include "knitedit/knit_tool_preview.h"
 #include "platform/types.h"
 
 #include <cstdint>

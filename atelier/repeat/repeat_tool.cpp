@@ -15,7 +15,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
-#include "knit/knit_repeat.h"
+#include "knitedit/knit_repeat.h"
 #include "shell/private_messages.h"
 #include "shell/view_toggles.h"
 #include "tools/measure_units.h"

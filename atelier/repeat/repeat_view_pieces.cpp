@@ -10,7 +10,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
-#include "knit/knit_repeat.h"
+#include "knitedit/knit_repeat.h"
 #include "shell/alloc.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"

@@ -11,7 +11,7 @@
 #include "drawarea/undo.h"
 #include "frame/frame_messages.h"
 #include "knit/knit_planes.h"
-#include "knit/knit_put_down.h"
+#include "knitedit/knit_put_down.h"
 #include "shell/private_messages.h"
 #include "tools/tool_protocol.h"
 

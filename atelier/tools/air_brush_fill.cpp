@@ -2,7 +2,7 @@
 
 #include "drawarea/draw_area.h"
 #include "frame/frame_messages.h"
-#include "knit/knit_painters.h"
+#include "knitedit/knit_painters.h"
 #include "tools/random.h"
 
 BrushRamp g_BrushRamp = {};

@@ -5,7 +5,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/shape_spans.h"
-#include "knit/knit_painters.h"
+#include "knitedit/knit_painters.h"
 #include "tools/pen_state.h"
 #include "tools/stitch_dash.h"
 

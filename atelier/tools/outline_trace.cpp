@@ -7,7 +7,7 @@
 #include "fill/fill_walk.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
-#include "knit/knit_painters.h"
+#include "knitedit/knit_painters.h"
 #include "tools/pen_state.h"
 
 #include "platform/cursor.h"

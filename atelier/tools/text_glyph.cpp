@@ -3,7 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
-#include "knit/knit_painters.h"
+#include "knitedit/knit_painters.h"
 
 #include "platform/bitmap.h"
 #include "platform/draw.h"

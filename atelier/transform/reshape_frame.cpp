@@ -6,7 +6,7 @@
 #include "drawarea/undo.h"
 #include "frame/clear.h"
 #include "frame/frame_state.h"
-#include "knit/knit_transform.h"
+#include "knitedit/knit_transform.h"
 #include "transform/reshape_state.h"
 #include "transform/trace_marked_region.h"
 

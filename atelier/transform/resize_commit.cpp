@@ -6,7 +6,7 @@
 #include "drawarea/undo.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
-#include "knit/knit_transform.h"
+#include "knitedit/knit_transform.h"
 #include "layer/object_transforms.h"
 #include "layer/vector_render.h"
 #include "transform/resize_rows.h"

@@ -3,7 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/tool_preview.h"
-#include "knit/knit_transform.h"
+#include "knitedit/knit_transform.h"
 #include "layer/layer_table.h"
 #include "shell/alloc.h"
 #include "transform/resize_geometry.h"

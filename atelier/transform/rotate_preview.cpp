@@ -8,7 +8,7 @@
 #include "drawarea/view_geometry.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
-#include "knit/knit_transform.h"
+#include "knitedit/knit_transform.h"
 #include "layer/layer_table.h"
 #include "shell/view_toggles.h"
 #include "transform/rotate_geometry.h"

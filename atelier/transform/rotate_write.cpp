@@ -7,7 +7,7 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
-#include "knit/knit_transform.h"
+#include "knitedit/knit_transform.h"
 #include "layer/object_transforms.h"
 #include "shell/view_toggles.h"
 #include "transform/rotate_geometry.h"

@@ -8,7 +8,7 @@
 #include "frame/previous_frame.h"
 #include "frame/put_down.h"
 #include "knit/knit_planes.h"
-#include "knit/knit_put_down.h"
+#include "knitedit/knit_put_down.h"
 
 #include <functional>
 #include <vector>

@@ -9,10 +9,10 @@
 #include "fill/fill_engine.h"
 #include "fill/multi_single_fill.h"
 #include "frame/frame_state.h"
-#include "knit/knit_fill.h"
 #include "knit/knit_planes.h"
 #include "knit/knit_tension.h"
-#include "knit/knit_undo.h"
+#include "knitedit/knit_fill.h"
+#include "knitedit/knit_undo.h"
 
 #include "platform/loop.h"
 #include "platform/messages.h"

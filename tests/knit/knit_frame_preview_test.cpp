@@ -5,8 +5,8 @@
 
 #include "frame/frame_settings.h"
 #include "frame/put_down.h"
-#include "knit/knit_frame_preview.h"
 #include "knit/stitch_cell.h"
+#include "knitedit/knit_frame_preview.h"
 #include "shell/view_toggles.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "drawarea/draw_area.h"
 #include "knit/knit_insert.h"
 #include "knit/knit_insert_undo.h"
-#include "knit/knit_spans.h"
-#include "knit/knit_undo.h"
+#include "knitedit/knit_spans.h"
+#include "knitedit/knit_undo.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "frame/frame_state.h"
 #include "frame/put_down.h"
 #include "knit/knit_planes.h"
-#include "knit/knit_put_down.h"
+#include "knitedit/knit_put_down.h"
 #include "shell/view_toggles.h"
 
 #include <gtest/gtest.h>

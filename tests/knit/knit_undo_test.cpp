@@ -6,9 +6,9 @@
 #include "drawarea/undo.h"
 #include "frame/frame_state.h"
 #include "knit/knit_planes.h"
-#include "knit/knit_spans.h"
 #include "knit/knit_tension.h"
-#include "knit/knit_undo.h"
+#include "knitedit/knit_spans.h"
+#include "knitedit/knit_undo.h"
 #include "shell/alloc.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // Tile phase, drop and shift come from the repeat's own mapping, so preview and commit agree.
 #pragma once
 
-#include "knit/knit_tool_preview.h"
+#include "knitedit/knit_tool_preview.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "knit/knit_spans.h"
+#include "knitedit/knit_spans.h"
 
 #include "colour/colour_state.h"
 #include "drawarea/image_buffers.h"
 #include "knit/knit_planes.h"
 #include "knit/knit_tension.h"
-#include "knit/knit_undo.h"
+#include "knitedit/knit_undo.h"
 
 #include <algorithm>
 #include <cstring>

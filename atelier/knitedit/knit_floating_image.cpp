@@ -1,11 +1,11 @@
-#include "knit/knit_floating_image.h"
+#include "knitedit/knit_floating_image.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/view_geometry.h"
 #include "file/floating_image.h"
 #include "knit/knit_pattern_file.h"
-#include "knit/knit_tool_preview.h"
+#include "knitedit/knit_tool_preview.h"
 #include "shell/view_toggles.h"
 
 #include <algorithm>

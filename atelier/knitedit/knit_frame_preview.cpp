@@ -1,4 +1,4 @@
-#include "knit/knit_frame_preview.h"
+#include "knitedit/knit_frame_preview.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"

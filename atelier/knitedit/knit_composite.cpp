@@ -8,7 +8,7 @@
 #include "knit/knit_pattern_file.h"
 #include "knit/knit_planes.h"
 #include "knit/knit_tension.h"
-#include "knit/knit_undo.h"
+#include "knitedit/knit_undo.h"
 #include "knits2/knits2_images.h"
 #include "shell/view_toggles.h"
 

@@ -1,10 +1,10 @@
-#include "knit/knit_shape_preview.h"
+#include "knitedit/knit_shape_preview.h"
 
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/shape_spans.h"
-#include "knit/knit_spans.h"
 #include "knit/stitch_table.h"
+#include "knitedit/knit_spans.h"
 #include "knits2/knits2_marks.h"
 
 #include "platform/draw.h"

@@ -2,7 +2,7 @@
 // left neighbour's and against the pixel below.
 #pragma once
 
-#include "knit/knit_tool_preview.h"
+#include "knitedit/knit_tool_preview.h"
 
 #include <cstdint>
 

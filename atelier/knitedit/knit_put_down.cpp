@@ -1,4 +1,4 @@
-#include "knit/knit_put_down.h"
+#include "knitedit/knit_put_down.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -8,7 +8,7 @@
 #include "frame/frame_state.h"
 #include "frame/put_down.h"
 #include "knit/knit_planes.h"
-#include "knit/knit_undo.h"
+#include "knitedit/knit_undo.h"
 
 #include "platform/cursor.h"
 

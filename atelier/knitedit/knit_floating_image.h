@@ -5,7 +5,7 @@
 // visible part of the whole target (image pixels, right and bottom exclusive), cells cw x ch.
 #pragma once
 
-#include "knit/knit_tool_preview.h"
+#include "knitedit/knit_tool_preview.h"
 #include "platform/types.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "knit/knit_tool_preview_changes.h"
+#include "knitedit/knit_tool_preview_changes.h"
 
 #include <algorithm>
 #include <cstring>

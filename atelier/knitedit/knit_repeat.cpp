@@ -1,4 +1,4 @@
-#include "knit/knit_repeat.h"
+#include "knitedit/knit_repeat.h"
 
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
@@ -6,8 +6,8 @@
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
 #include "knit/knit_planes.h"
-#include "knit/knit_put_down.h"
-#include "knit/knit_undo.h"
+#include "knitedit/knit_put_down.h"
+#include "knitedit/knit_undo.h"
 #include "repeat/repeat_tool.h"
 #include "shell/view_toggles.h"
 

@@ -1,4 +1,4 @@
-#include "knit/knit_pattern_fill.h"
+#include "knitedit/knit_pattern_fill.h"
 
 #include "fill/rotate_fill_geometry.h"
 #include "frame/frame_state.h"

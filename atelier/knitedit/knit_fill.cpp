@@ -1,4 +1,4 @@
-#include "knit/knit_fill.h"
+#include "knitedit/knit_fill.h"
 
 #include "drawarea/image_buffers.h"
 #include "fill/fill_engine.h"
@@ -6,8 +6,8 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
 #include "knit/knit_planes.h"
-#include "knit/knit_spans.h"
-#include "knit/knit_undo.h"
+#include "knitedit/knit_spans.h"
+#include "knitedit/knit_undo.h"
 
 #include "platform/cursor.h"
 

@@ -1,4 +1,4 @@
-#include "knit/knit_undo.h"
+#include "knitedit/knit_undo.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"

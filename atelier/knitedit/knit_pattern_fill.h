@@ -9,7 +9,7 @@
 #include "fill/pattern_map.h"
 #include "fill/pattern_paint.h"
 #include "knit/knit_planes.h"
-#include "knit/knit_tool_preview.h"
+#include "knitedit/knit_tool_preview.h"
 
 #include <cstring>
 

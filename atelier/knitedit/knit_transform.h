@@ -3,7 +3,7 @@
 // knit preview engine; the applies write the three planes from the undo copies, row by row.
 #pragma once
 
-#include "knit/knit_tool_preview.h"
+#include "knitedit/knit_tool_preview.h"
 
 #include "platform/types.h"
 

@@ -1,4 +1,4 @@
-#include "knit/knit_transform.h"
+#include "knitedit/knit_transform.h"
 
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
@@ -6,8 +6,8 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
 #include "knit/knit_planes.h"
-#include "knit/knit_repeat.h"
-#include "knit/knit_undo.h"
+#include "knitedit/knit_repeat.h"
+#include "knitedit/knit_undo.h"
 #include "transform/resize_geometry.h"
 #include "transform/resize_rows.h"
 #include "transform/rotate_geometry.h"
