@@ -22,6 +22,7 @@
 #include "shell/system_settings_window.h"
 #include "shell/work_mode_switch.h"
 #include "tools/measure_units.h"
+#include "tools/text_tool.h"
 
 #include "platform/dialog.h"
 #include "platform/input.h"
@@ -131,6 +132,18 @@ void OpenSave() {
               });
 }
 
+void OpenPrint() {
+    MakeFrame();
+    TestLater([] { RunningProgram::ClickCommand("Print"); },
+              [] { return g_ToolProc != DefRectWinProc; });
+}
+
+// The Text tool's Select Font, its F1.
+void OpenFont() {
+    TestLater([] { RunningProgram::ClickCommand("Text"); });
+    TestLater([] { TestKey(VK_F1); }, [] { return g_ToolProc == TextProc; });
+}
+
 void OpenNewUser() {
     TestLater([] { RunningProgram::ClickCommand("SysSetting"); });
     TestLater([] { TestClick(GetDialogItem(g_hSystemSettingsWnd, kSettingsNewUser)); },
@@ -180,6 +193,8 @@ const DialogCase kDialogs[] = {
      [] {
          return g_FrameRect == Rect{50, 60, 70, 90};
      }},
+    {"Print", OpenPrint, 0, IDCANCEL},
+    {"Font", OpenFont, IDOK, IDCANCEL},
     {"Create New User", OpenNewUser, IDOK, IDCANCEL, 0, [] { TypeInto(10055, "tester"); }},
     {"Edit Colour Cards",
      [] { TestLater([] { TestClick(g_hColourBoxArea, Centre(g_EditColourCardRecord.rect)); }); },
