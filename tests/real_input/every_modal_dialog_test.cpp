@@ -5,6 +5,8 @@
 
 #include "colour/colour_box_area.h"
 #include "drawarea/draw_area.h"
+#include "drawarea/drawarea_settings.h"
+#include "drawarea/rulers.h"
 #include "file/floating_place.h"
 #include "file/page_guide.h"
 #include "file/save_preview.h"
@@ -20,6 +22,7 @@
 #include "shell/panes.h"
 #include "shell/private_messages.h"
 #include "shell/system_settings_window.h"
+#include "shell/view_toggles.h"
 #include "shell/work_mode_switch.h"
 #include "tools/measure_units.h"
 #include "tools/text_tool.h"
@@ -80,6 +83,16 @@ void WriteWhiteBmp(const fs::path& path) {
     out.write(reinterpret_cast<const char*>(header), sizeof header);
     std::string white(kPixelBytes, '\xff');
     out.write(white.data(), white.size());
+}
+
+// Clicks a button of the card shown (of the work mode's set).
+void ClickShown(const char* name) {
+    CommandCard* card = ShownCommandCard();
+    for (int i = 0; card && i < kCardRecords; ++i) {
+        const Rect& r = card->records[i].rect;
+        if (std::strcmp(card->records[i].nameUp, name) == 0)
+            TestClick(g_hCommandArea, Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
 }
 
 Point Centre(const Rect& r) {
@@ -144,20 +157,24 @@ void OpenFont() {
     TestLater([] { TestKey(VK_F1); }, [] { return g_ToolProc == TextProc; });
 }
 
+// Knit rulers on, then clicks on their corner step the unit round to the hand-knit one.
+void OpenRulerSettings() {
+    TestLater([] {
+        if (!g_RulersOn) ClickShown("RulerOff");
+    });
+    TestLater(
+        [] {
+            int clicks = g_KnitRulerUnit >= 1 && g_KnitRulerUnit < 3 ? 3 - g_KnitRulerUnit : 3;
+            for (int i = 0; i < clicks; ++i)
+                TestClick(g_hRulerUnit, Point{2, 2});
+        },
+        [] { return g_hRulerUnit && IsWindowVisible(g_hRulerUnit); });
+}
+
 void OpenNewUser() {
     TestLater([] { RunningProgram::ClickCommand("SysSetting"); });
     TestLater([] { TestClick(GetDialogItem(g_hSystemSettingsWnd, kSettingsNewUser)); },
               [] { return g_hSystemSettingsWnd && IsWindowVisible(g_hSystemSettingsWnd); });
-}
-
-// Clicks a button of the card shown (of the work mode's set).
-void ClickShown(const char* name) {
-    CommandCard* card = ShownCommandCard();
-    for (int i = 0; card && i < kCardRecords; ++i) {
-        const Rect& r = card->records[i].rect;
-        if (std::strcmp(card->records[i].nameUp, name) == 0)
-            TestClick(g_hCommandArea, Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    }
 }
 
 const DialogCase kDialogs[] = {
@@ -199,6 +216,8 @@ const DialogCase kDialogs[] = {
     {"Edit Colour Cards",
      [] { TestLater([] { TestClick(g_hColourBoxArea, Centre(g_EditColourCardRecord.rect)); }); },
      107, 0},
+    // Last: the rulers it turns on stay.
+    {"Ruler Settings", OpenRulerSettings, IDOK, IDCANCEL, 2},
 };
 
 const char* WayName(WayOut way) {
