@@ -182,7 +182,11 @@ const DialogCase kDialogs[] = {
      [] { TestLater([] { KeyboardShortcutsProc(g_hMainWindow, UM_COMMAND_START, 0, 0); }); }, IDOK,
      0},
     {"Register Drop/Shift", [] { TestLater(RunRegisterDropShiftDialog); }, 10057, IDCANCEL},
-    {"Page Guide", [] { TestLater([] { OpenPageGuideDialog(); }); }, 0, IDCANCEL},
+    {"Page Guide", [] { TestLater([] { OpenPageGuideDialog(); }); }, 1026, IDCANCEL, 0,
+     [] {
+         TestClick(GetDialogItem(TestTopDialog(), 1121), Point{20, 6});
+     },
+     nullptr, [] { return g_PageGuideWidth > 0; }}, // the first of all guides, by its Select
     {"Graph Print", [] { TestLater([] { RunGraphPrintDialog(0); }); }, 0, IDCANCEL},
     {"Knit Stitch Structure", [] { TestLater(StitchStructureProc); }, 0, IDCANCEL},
     {"Disk Clipboard", [] { TestLater([] { RunningProgram::ClickCommand("ReadDiskClip"); }); }, 0,
@@ -196,8 +200,8 @@ const DialogCase kDialogs[] = {
     {"Change Tension", [] { TestLater([] { ClickShown("ChangeTension"); }); }, IDOK, IDCANCEL, 2},
     {"Change Yarn Density", [] { TestLater([] { ClickShown("YARNDENSITY"); }); }, IDOK, IDCANCEL,
      1},
-    {"Apply new density and re-size", [] { TestLater([] { ClickShown("RESIZEWEAVE"); }); }, 0,
-     IDCANCEL, 1},
+    {"Apply new density and re-size", [] { TestLater([] { ClickShown("RESIZEWEAVE"); }); }, IDOK,
+     IDCANCEL, 1, [] { TypeInto(10055, "50"); }}, // the percentage
     {"Input Frame Dimensions", OpenFrameDimensions, IDOK, IDCANCEL, 0,
      [] {
          // Its Change Unit button steps inches, cm, mm, pixels; the sides are typed in pixels.
