@@ -145,6 +145,14 @@ void OpenSave() {
               });
 }
 
+// A frame saved to the disk clipboard, which its browser then shows.
+void OpenDiskClipboard() {
+    MakeFrame();
+    TestLater([] { RunningProgram::ClickCommand("SaveDiskClip"); },
+              [] { return g_ToolProc != DefRectWinProc; });
+    TestLater([] { RunningProgram::ClickCommand("ReadDiskClip"); });
+}
+
 void OpenPrint() {
     MakeFrame();
     TestLater([] { RunningProgram::ClickCommand("Print"); },
@@ -189,8 +197,9 @@ const DialogCase kDialogs[] = {
      nullptr, [] { return g_PageGuideWidth > 0; }}, // the first of all guides, by its Select
     {"Graph Print", [] { TestLater([] { RunGraphPrintDialog(0); }); }, 0, IDCANCEL},
     {"Knit Stitch Structure", [] { TestLater(StitchStructureProc); }, 0, IDCANCEL},
-    {"Disk Clipboard", [] { TestLater([] { RunningProgram::ClickCommand("ReadDiskClip"); }); }, 0,
-     IDCANCEL},
+    {"Disk Clipboard", OpenDiskClipboard, IDOK, IDCANCEL, 0,
+     [] { TestClick(GetDialogItem(TestTopDialog(), 10014)); }, nullptr,
+     [] { return g_ToolProc == PlaceFloatingImageProc; }}, // its first clip, to be placed
     {"Read", [] { TestLater([] { RunningProgram::ClickCommand("Read"); }); }, IDOK, IDCANCEL, 0,
      [] { TypeInto(1152, (g_Folder + "/white.bmp").c_str()); }, nullptr,
      [] { return g_ToolProc == PlaceFloatingImageProc; }}, // the picture read, to be placed
