@@ -192,7 +192,7 @@ int SampledRows(const ZoomTables& t, int32_t extentHeight, const Rect& w,
 // Fit and percentage views: each window pixel takes the rule's colour of the image point it
 // samples.
 int RenderScaled(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place, int byRows,
-                 const PreviewSampledRule* sampled) {
+                 const PreviewSampledRule* sampled, const PreviewScaledOverlay* overlay) {
     Size extent = level == -1 ? ShownImageSize()
                               : Size{g_ViewClient.right - g_ViewClient.left,
                                      g_ViewClient.bottom - g_ViewClient.top};
@@ -208,6 +208,7 @@ int RenderScaled(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place,
     int rendered = sampled ? SampledRows(t, extent.cy, w, *sampled, out, strideBytes)
                            : RuleRows(t, extent.cy, w, rule, byRows, out, strideBytes);
     if (!rendered) return 0;
+    if (overlay) overlay->draw(w, extent, overlay->context);
     *place = w;
     if (level == -1) {
         Rect o = ImageRectToWindowRect(whole, g_VisibleRect, t.reverseColumns, t.reverseRows);
@@ -217,7 +218,8 @@ int RenderScaled(const Rect& r, int32_t level, PreviewRowRule rule, Rect* place,
 }
 
 int RenderPreview(Rect inclusive, PreviewRowRule rule, Rect* place, int byRows,
-                  const PreviewSampledRule* sampled = nullptr, PreviewBlockRule block = nullptr) {
+                  const PreviewSampledRule* sampled = nullptr, PreviewBlockRule block = nullptr,
+                  const PreviewScaledOverlay* overlay = nullptr) {
     if (inclusive.left == -1 || !g_ImageBits) return 0;
     const Rect& v = g_VisibleRect;
     Rect r = {std::max({inclusive.left, v.left, 0}), std::max({inclusive.top, v.top, 0}),
@@ -225,15 +227,17 @@ int RenderPreview(Rect inclusive, PreviewRowRule rule, Rect* place, int byRows,
               std::min({inclusive.bottom + 1, v.bottom, g_ImageHeight})};
     if (r.right <= r.left || r.bottom <= r.top) return 0;
     int32_t level = EffectiveZoomLevel();
-    if (level == -1 || level == 0) return RenderScaled(r, level, rule, place, byRows, sampled);
+    if (level == -1 || level == 0)
+        return RenderScaled(r, level, rule, place, byRows, sampled, overlay);
     return RenderZoomed(r, level, rule, block, place);
 }
 
 void DrawPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule, int byRows,
-                 const PreviewSampledRule* sampled = nullptr, PreviewBlockRule block = nullptr) {
+                 const PreviewSampledRule* sampled = nullptr, PreviewBlockRule block = nullptr,
+                 const PreviewScaledOverlay* overlay = nullptr) {
     // The knit modes' cell views never come here: DrawKnitToolPreview draws them first.
     Rect place;
-    if (!RenderPreview(inclusive, rule, &place, byRows, sampled, block)) return;
+    if (!RenderPreview(inclusive, rule, &place, byRows, sampled, block, overlay)) return;
     DcHandle dc = GetWindowDc(window);
     if (!dc) return;
     const ToolPreviewBuffer& b = g_ToolPreviewBuffer;
@@ -266,6 +270,11 @@ void DrawToolPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule) {
 
 void DrawToolPreviewByRows(WindowHandle window, Rect inclusive, PreviewRowRule rule) {
     DrawPreview(window, inclusive, rule, 1);
+}
+
+void DrawToolPreviewByRowsOver(WindowHandle window, Rect inclusive, PreviewRowRule rule,
+                               const PreviewScaledOverlay& overlay) {
+    DrawPreview(window, inclusive, rule, 1, nullptr, nullptr, &overlay);
 }
 
 void DrawToolPreviewBlocks(WindowHandle window, Rect inclusive, PreviewRowRule run,

@@ -32,6 +32,15 @@ void DrawToolPreview(WindowHandle window, Rect inclusive, PreviewRowRule rule);
 // instead of asking once per window pixel.
 int RenderToolPreviewByRows(Rect inclusive, PreviewRowRule rule, Rect* place);
 void DrawToolPreviewByRows(WindowHandle window, Rect inclusive, PreviewRowRule rule);
+// The same, and at fit and in the percentage view `draw` then paints over g_ToolPreviewBuffer
+// what those views draw at their own scale rather than sample: `w` is the window rectangle the
+// buffer covers, `extent` the whole shown image's size in window pixels.
+struct PreviewScaledOverlay {
+    void (*draw)(const Rect& w, Size extent, const void* context);
+    const void* context;
+};
+void DrawToolPreviewByRowsOver(WindowHandle window, Rect inclusive, PreviewRowRule rule,
+                               const PreviewScaledOverlay& overlay);
 // Rules that do per-column work once per render: at fit and in the percentage view `columns` is
 // called once with the image column of each window column, then `row` once per window row with
 // the colours of those columns in order (a window row repeating the image row above it is copied

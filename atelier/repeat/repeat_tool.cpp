@@ -10,6 +10,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/tool_preview.h"
 #include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
 #include "frame/drag_placement.h"
 #include "frame/frame_band.h"
 #include "frame/frame_messages.h"
@@ -363,19 +364,53 @@ PreviewRowRule ShownRule(PreviewRowRule rule) {
                                : WithObjectsRowRule<RegularRowRule>;
 }
 
+namespace {
+
+struct RepeatTarget {
+    Rect rect;
+    int dropOrShift;
+};
+
+// Scaled down, the view draws objects from their vectors at its own scale, and the commit clones
+// them into whole tiles only: the preview lays those clones for the moment, draws the objects as
+// the view does and takes the clones away again.
+void OverlayRepeatedObjects(const Rect& w, Size extent, const void* context) {
+    const auto* target = static_cast<const RepeatTarget*>(context);
+    LayerRecord& layer = g_LayerTable[kObjectLayerSlot];
+    if (!layer.head) return;
+    VectorObject* last = layer.tail;
+    RepeatObjectsForCommit(target->rect, target->dropOrShift);
+    const ToolPreviewBuffer& b = g_ToolPreviewBuffer;
+    ObjectViewMapping m = {extent.cx, extent.cy, g_ImageWidth, g_ImageHeight, 0,
+                           0,         b.stride,  b.height,     w.left,        w.top};
+    OverlayObjectsAtZoom(b.bits, m, kObjectLayerSlot);
+    while (layer.tail != last)
+        DeleteVectorObject(layer.tail, &layer);
+}
+
+void DrawShownRepeat(WindowHandle window, const Rect& r, PreviewRowRule rule) {
+    int32_t level = EffectiveZoomLevel();
+    if (g_WorkMode != kWorkModeVector || (level != -1 && level != 0))
+        return DrawToolPreviewByRows(window, r, ShownRule(rule));
+    RepeatTarget target = {r, rule == DropRowRule};
+    DrawToolPreviewByRowsOver(window, r, rule, {OverlayRepeatedObjects, &target});
+}
+
+} // namespace
+
 void DrawRepeat(WindowHandle window, Rect r) {
     // The knit preview engine draws Knit S1's cell levels and Knit S2's cell views.
     if (DrawKnitToolPreview(window, r, KnitRepeatRule)) return;
     BuildTileRuns(g_FrameRect);
     // The scaled views take a whole row of runs and sample it: a rule call per window pixel
     // costs more than the row.
-    DrawToolPreviewByRows(window, r, ShownRule(RegularRowRule));
+    DrawShownRepeat(window, r, RegularRowRule);
 }
 
 void DrawDropRepeat(WindowHandle window, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (DrawKnitToolPreview(window, {left, top, right, bottom}, KnitRepeatAreaRule)) return;
     BuildTileRuns(g_FrameRect);
-    DrawToolPreviewByRows(window, {left, top, right, bottom}, ShownRule(DropRowRule));
+    DrawShownRepeat(window, {left, top, right, bottom}, DropRowRule);
 }
 
 void CommitRepeat(int32_t left, int32_t top, int32_t right, int32_t bottom) {
