@@ -96,54 +96,65 @@ class VectorRepeatFitTest : public VectorRepeatTest {
         MouseAt(WM_LBUTTONDOWN, p, MK_LBUTTON);
         MouseAt(WM_LBUTTONUP, p);
     }
+    // The window pixels inside the repeat area while the mouse shows it, and once clicked.
+    static void ExpectPreviewIsTheCommit(int halfDrop) {
+        g_ZoomLevel = 0;
+        SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2, 0);
+        DispatchPendingMessages(1000);
+        ASSERT_EQ(EffectiveZoomLevel(), 0);
+        ASSERT_GT(WindowToImagePoint(g_hDrawArea, 100, 0).x, 150) << "the fit view scales down";
+
+        // A 1-pixel outline rectangle inside a 120 x 120 frame.
+        StartCard(kRectPosition);
+        ClickAt({230, 230});
+        ClickAt({290, 290});
+        Esc();
+        ASSERT_EQ(Objects().objectCount, 1);
+        SetFrameRect(200, 200, 320, 320);
+        MarkFrameBorder(200, 200, 320, 320);
+        SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2, 0);
+        DispatchPendingMessages(1000);
+
+        int repeat = 0;
+        while (repeat < kCardRecords && std::strcmp(VectorModeTable[repeat].nameUp, "Repeat") != 0)
+            ++repeat;
+        ASSERT_LT(repeat, kCardRecords);
+        StartCard(repeat);
+        if (halfDrop) Press(RepeatSubCommands, kReptHalfDrop);
+        ASSERT_EQ(g_ToolProc, halfDrop ? DropRepeatProc : RepeatProc);
+        // Four whole tiles and part of a fifth across, three and part of a fourth down.
+        const Point end = {700, 650};
+        MouseAt(WM_MOUSEMOVE, end);
+        DispatchPendingMessages(1000);
+        // Inside the area, clear of its border where the rubber band and the frame marks lie.
+        Point from = WindowPointOf({200, 200}), to = WindowPointOf({701, 651});
+        Rect inside = {from.x + 2, from.y + 2, to.x - 2, to.y - 2};
+        std::vector<Colour> preview = TestSurfaceColours(g_hDrawArea, inside);
+
+        MouseAt(WM_LBUTTONDOWN, end, MK_LBUTTON);
+        MouseAt(WM_LBUTTONUP, end);
+        DispatchPendingMessages(1000);
+        EXPECT_EQ(Objects().objectCount, 12) << "a clone in each whole tile";
+        std::vector<Colour> committed = TestSurfaceColours(g_hDrawArea, inside);
+        ASSERT_EQ(preview.size(), committed.size());
+        int differing = 0, inked = 0;
+        for (size_t i = 0; i < committed.size(); ++i) {
+            differing += preview[i] != committed[i];
+            inked += committed[i] == kInk;
+        }
+        EXPECT_GT(inked, 0) << "the committed view shows the objects";
+        EXPECT_EQ(differing, 0) << "of the window pixels inside the repeat area";
+    }
 };
 
 TEST_F(VectorRepeatFitTest, PreviewShowsWhatTheCommitShows) {
-    g_ZoomLevel = 0;
-    SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2, 0);
-    DispatchPendingMessages(1000);
-    ASSERT_EQ(EffectiveZoomLevel(), 0);
-    ASSERT_GT(WindowToImagePoint(g_hDrawArea, 100, 0).x, 150) << "the fit view scales down";
+    ExpectPreviewIsTheCommit(0);
+}
 
-    // A 1-pixel outline rectangle inside a 120 x 120 frame.
-    StartCard(kRectPosition);
-    ClickAt({230, 230});
-    ClickAt({290, 290});
-    Esc();
-    ASSERT_EQ(Objects().objectCount, 1);
-    SetFrameRect(200, 200, 320, 320);
-    MarkFrameBorder(200, 200, 320, 320);
-    SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2, 0);
-    DispatchPendingMessages(1000);
-
-    int repeat = 0;
-    while (repeat < kCardRecords && std::strcmp(VectorModeTable[repeat].nameUp, "Repeat") != 0)
-        ++repeat;
-    ASSERT_LT(repeat, kCardRecords);
-    StartCard(repeat);
-    ASSERT_EQ(g_ToolProc, RepeatProc);
-    // Four whole tiles and part of a fifth across, three and part of a fourth down.
-    const Point end = {700, 650};
-    MouseAt(WM_MOUSEMOVE, end);
-    DispatchPendingMessages(1000);
-    // Inside the area, clear of its border where the rubber band and the frame marks lie.
-    Point from = WindowPointOf({200, 200}), to = WindowPointOf({701, 651});
-    Rect inside = {from.x + 2, from.y + 2, to.x - 2, to.y - 2};
-    std::vector<Colour> preview = TestSurfaceColours(g_hDrawArea, inside);
-
-    MouseAt(WM_LBUTTONDOWN, end, MK_LBUTTON);
-    MouseAt(WM_LBUTTONUP, end);
-    DispatchPendingMessages(1000);
-    ASSERT_EQ(Objects().objectCount, 12) << "a clone in each whole tile";
-    std::vector<Colour> committed = TestSurfaceColours(g_hDrawArea, inside);
-    ASSERT_EQ(preview.size(), committed.size());
-    int differing = 0, inked = 0;
-    for (size_t i = 0; i < committed.size(); ++i) {
-        differing += preview[i] != committed[i];
-        inked += committed[i] == kInk;
-    }
-    EXPECT_GT(inked, 0) << "the committed view shows the objects";
-    EXPECT_EQ(differing, 0) << "of the window pixels inside the repeat area";
+TEST_F(VectorRepeatFitTest, HalfDropPreviewShowsWhatTheCommitShows) {
+    ExpectPreviewIsTheCommit(1);
+    g_RepeatDropShiftMode = 0;
+    RepeatSubCommands[kReptHalfDrop].state = 0;
 }
 
 } // namespace
