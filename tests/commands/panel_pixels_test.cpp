@@ -171,6 +171,7 @@ struct PanelCase {
     WindowProc proc;
     std::vector<Element> elements;
     void (*prepare)() = nullptr;
+    int laterState = 0; // the state the tool goes on to, with an update, after installing it
 };
 
 struct Mark {
@@ -744,6 +745,7 @@ const std::vector<PanelCase>& Panels() {
          [] { g_PatternShiftMode = 0; }},
         {"line type", LineTypePanelProc, LineReadoutCaptions()},
         {"vector line", VectorLineReadoutPanelProc, LineReadoutCaptions()},
+        {"colour to change to", ColourToChangeToPanelProc, {Title(14, StripTitle)}, nullptr, 3},
     };
     return panels;
 }
@@ -762,6 +764,10 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
             SCOPED_TRACE(c.name);
             if (c.prepare) c.prepare();
             SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 3), LPARAM(c.proc));
+            if (c.laterState) {
+                SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(c.laterState, 2), 0);
+                SendMessage(main, UM_PANEL_UPDATE, 0, 0);
+            }
             DispatchPendingMessages(1000);
             Rect panel = {0, 0, 0, 0};
             SendMessage(g_hFunctionStatusArea, UM_PANEL_RECT, 0, LPARAM(&panel));
