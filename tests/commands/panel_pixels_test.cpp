@@ -9,9 +9,11 @@
 #include "colour/group_colours.h"
 #include "colour/swap_colour.h"
 #include "drape/drape_fill_scale_panel.h"
+#include "drape/drape_grid_editor.h"
 #include "file/floating_place.h"
 #include "fill/colour_fill.h"
 #include "fill/pattern_fill_tool.h"
+#include "fill/pattern_map.h"
 #include "fill/rotate_fill_tool.h"
 #include "frame/copy_move.h"
 #include "frame/def_rect_win.h"
@@ -23,6 +25,7 @@
 #include "knit/knit_insert.h"
 #include "knit/knit_print_command.h"
 #include "layer/vector_box_tools.h"
+#include "layer/vector_line_tool.h"
 #include "lines/fancy_library.h"
 #include "lines/fancy_state.h"
 #include "lines/fancy_tool.h"
@@ -30,6 +33,8 @@
 #include "lines/stitch_panel.h"
 #include "repeat/repeat_readout.h"
 #include "repeat/repeat_tool.h"
+#include "repeat/shift_origin.h"
+#include "repeat/split_reform.h"
 #include "shell/command_records.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
@@ -41,6 +46,7 @@
 #include "tools/air_brush_panels.h"
 #include "tools/align_lines_tool.h"
 #include "tools/colour_pen.h"
+#include "tools/line_tool.h"
 #include "tools/measure_units.h"
 #include "tools/pen_width_panel.h"
 #include "tools/shade.h"
@@ -165,6 +171,7 @@ struct PanelCase {
     WindowProc proc;
     std::vector<Element> elements;
     void (*prepare)() = nullptr;
+    int laterState = 0; // the state the tool goes on to, with an update, after installing it
 };
 
 struct Mark {
@@ -505,6 +512,50 @@ std::vector<Element> PatternLineHint() {
             })};
 }
 
+// The shift or drop percent row: its label and the percent sign after the field.
+std::vector<Element> PercentRow(int label) {
+    return {UiText(label, 40, 30, 12), Text("%", 165, 30, 12)};
+}
+
+// The rotate fill placing panel with a shift or drop: the percent row with its arrows and
+// the drag point picture.
+std::vector<Element> RotateFillShiftRow(int label) {
+    std::vector<Element> elements = PercentRow(label);
+    elements.insert(elements.begin(), Picture(kDragPointKey, 10, 74));
+    return With(elements, 160, {28});
+}
+
+// The line read-out's captions, drawn 15 units lower than the other read-outs'.
+std::vector<Element> LineReadoutCaptions() {
+    auto caption = [](const char* text, Point (*at)(const Rect&)) {
+        return At(Caption(text, 0, 0), at);
+    };
+    return {caption("P i x e l s",
+                    [](const Rect& p) {
+                        return Point{p.left + ScaleX(42), p.top + ScaleY(15) + ScaleY(40)};
+                    }),
+            caption("I n c h", [](const Rect& p) {
+                return Point{p.left + ScaleX(110), p.top + ScaleY(15) + ScaleY(40)};
+            })};
+}
+
+// The caption of the grid editor's painted button in `Slot`: two columns of 116 x 24 units
+// at 20 and 140, rows 28 units apart, the caption centred in it.
+template <int Slot> Point GridButtonCaption(const Rect& p) {
+    int left = ScaleX(Slot % 2 ? 140 : 20), top = ScaleY(28 * (Slot / 2));
+    int right = left + ScaleX(116), bottom = top + ScaleY(24);
+    return {p.left + (left + right) / 2, p.top + top + (bottom - top - g_UiFontHeight) / 2};
+}
+
+std::vector<Element> GridEditorButtons() {
+    auto caption = [](int number, Point (*at)(const Rect&)) {
+        return At(Anchored(UiText(number, 0, 0), Anchor::TopCentre), at);
+    };
+    return {caption(53, GridButtonCaption<0>), caption(54, GridButtonCaption<1>),
+            caption(58, GridButtonCaption<2>), caption(55, GridButtonCaption<3>),
+            caption(56, GridButtonCaption<4>), caption(57, GridButtonCaption<5>)};
+}
+
 const std::vector<PanelCase>& Panels() {
     static const std::vector<PanelCase> panels = {
         {"pen width", PenWidthPanelProc, With({}, 175, {22, 45, 68, 91})},
@@ -664,6 +715,37 @@ const std::vector<PanelCase>& Panels() {
         {"rotate fill angle", RotateFillPanelProc, {UiText(153, 20, 30)}},
         {"fancy lines", FancyLineOptionsPanelProc, PatternLineHint(), SetPatternPictures},
         {"ribbons", RibbonOptionsPanelProc, PatternLineHint(), SetPatternPictures},
+        {"split shift", SplitPanelProc, PercentRow(181),
+         [] { SplitSubCommands[kSplitShift].state = 1; }},
+        {"split drop", SplitPanelProc, PercentRow(132),
+         [] {
+             SplitSubCommands[kSplitShift].state = 0;
+             SplitSubCommands[kSplitDrop].state = 1;
+         }},
+        {"shift origin shift", ShiftOriginPanelProc, PercentRow(181),
+         [] {
+             SplitSubCommands[kSplitDrop].state = 0;
+             ShiftOriginSubCommands[kOriginShift].state = 1;
+         }},
+        {"shift origin drop", ShiftOriginPanelProc, PercentRow(132),
+         [] {
+             ShiftOriginSubCommands[kOriginShift].state = 0;
+             ShiftOriginSubCommands[kOriginDrop].state = 1;
+         }},
+        {"rotate fill shift", RotateFillShiftPanelProc,
+         RotateFillShiftRow(181),
+         [] {
+             ShiftOriginSubCommands[kOriginDrop].state = 0;
+             g_PatternShiftMode = 1;
+         }},
+        {"rotate fill drop", RotateFillShiftPanelProc,
+         RotateFillShiftRow(132),
+         [] { g_PatternShiftMode = 2; }},
+        {"drape grid editor", DrapeGridEditorProc, GridEditorButtons(),
+         [] { g_PatternShiftMode = 0; }},
+        {"line type", LineTypePanelProc, LineReadoutCaptions()},
+        {"vector line", VectorLineReadoutPanelProc, LineReadoutCaptions()},
+        {"colour to change to", ColourToChangeToPanelProc, {Title(14, StripTitle)}, nullptr, 3},
     };
     return panels;
 }
@@ -682,6 +764,10 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
             SCOPED_TRACE(c.name);
             if (c.prepare) c.prepare();
             SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 3), LPARAM(c.proc));
+            if (c.laterState) {
+                SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(c.laterState, 2), 0);
+                SendMessage(main, UM_PANEL_UPDATE, 0, 0);
+            }
             DispatchPendingMessages(1000);
             Rect panel = {0, 0, 0, 0};
             SendMessage(g_hFunctionStatusArea, UM_PANEL_RECT, 0, LPARAM(&panel));
@@ -702,6 +788,7 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
     g_WeaveRepeatFactor = 1;
     g_FrameRect = {-1, -1, -1, -1};
     g_RepeatRect = {-1, -1, -1, -1};
+    g_PatternShiftMode = 0;
     FreePatternPicture(&g_FancyLinePicture);
     FreePatternPicture(&g_RibbonPicture);
 }
