@@ -11,6 +11,7 @@
 #include "drawarea/refresh.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
+#include "repeat/repeat_tool.h"
 #include "shell/command_area.h"
 #include "shell/command_records.h"
 #include "shell/main_window.h"
@@ -19,6 +20,7 @@
 #include "shell/startup.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
+#include "transform/bend_tool.h"
 
 #include "platform/app.h"
 #include "platform/input.h"
@@ -47,6 +49,7 @@ struct PreviewCase {
     std::vector<Point> clicks;
     Point from, to;
     bool drag = false; // the last click's button stays down through the moves
+    int sub = 0;       // a sub-command button clicked after the start
 };
 
 const std::vector<PreviewCase>& Cases() {
@@ -66,7 +69,11 @@ const std::vector<PreviewCase>& Cases() {
         {"Resize", "Resize", true, {{400, 300}}, {900, 700}, {1000, 760}},
         {"Rotate turning", "RotateCmd", true, {{550, 400}}, {900, 700}, {1000, 760}},
         {"Rotate placing", "RotateCmd", true, {{550, 400}, {900, 700}}, kFrom, kTo},
+        {"Repeat shift", "Repeat", true, {}, kFrom, kTo, false, kReptShift},
+        {"Repeat half drop", "Repeat", true, {}, kFrom, kTo, false, kReptHalfDrop},
         {"Bend", "BEND", true, {}, kFrom, kTo},
+        {"Circular bend", "BEND", true, {}, kFrom, kTo, false, kCircularBendRecord},
+        {"Full circle bend", "BEND", true, {}, kFrom, kTo, false, kFullCircleRecord},
         {"Reshape", "Reshape", true, {{400, 400}}, {380, 420}, {360, 440}},
         {"Clone", "CLONE", false, {{400, 300}}, kFrom, kTo},
         {"Dotted line", "Dotline", false, {{400, 300}}, kFrom, kTo},
@@ -130,14 +137,24 @@ Point Centre(const Rect& r) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// Clicks the card's tab, then the command's button; false when no tool started.
-bool StartCommand(const char* name) {
+void PressButton(const CommandRecord& r) {
+    Point centre = Centre(r.rect);
+    Press(r.hwnd ? r.hwnd : g_hCommandArea, MakeLParam(centre.x, centre.y));
+}
+
+// Clicks the card's tab, the command's button and then its sub-command `sub`; false when no
+// tool started.
+bool StartCommand(const char* name, int sub) {
     CommandRecord* r = FindNormalRecord(name);
     if (!r) return false;
     bool secondCard = r >= NormalCard2 && r < NormalCard2 + kCardRecords;
-    Point tab = Centre(g_CommandAreaLayout.tabs[secondCard ? 1 : 0]), button = Centre(r->rect);
+    Point tab = Centre(g_CommandAreaLayout.tabs[secondCard ? 1 : 0]);
     Press(g_hCommandArea, MakeLParam(tab.x, tab.y));
-    Press(g_hCommandArea, MakeLParam(button.x, button.y));
+    PressButton(*r);
+    if (sub) {
+        if (r->subCount < sub) return false;
+        PressButton(reinterpret_cast<CommandRecord*>(r->action)[sub]);
+    }
     return g_ToolProc != g_DefaultToolProc;
 }
 
@@ -153,7 +170,7 @@ void BM_ToolPreviewMove(benchmark::State& state) {
     const PreviewCase& c = Cases()[size_t(state.range(0))];
     SetZoom(int32_t(state.range(1)));
     if (c.framed) ShapeRepeatTile();
-    if (!StartCommand(c.command)) {
+    if (!StartCommand(c.command, c.sub)) {
         state.SkipWithError("the command did not start");
         return;
     }
@@ -167,8 +184,8 @@ void BM_ToolPreviewMove(benchmark::State& state) {
         there = !there;
         DispatchPendingMessages(1000);
     }
-    if (c.drag) SendMessage(g_hDrawArea, WM_LBUTTONUP, 0, from);
     if (g_ToolState != previewState) state.SkipWithError("the moves changed the tool's state");
+    if (c.drag) SendMessage(g_hDrawArea, WM_LBUTTONUP, 0, from);
     state.SetLabel(std::string(c.name) + ", state " + std::to_string(previewState));
     EndCommand();
 }
