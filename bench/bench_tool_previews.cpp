@@ -20,6 +20,7 @@
 #include "shell/startup.h"
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
+#include "shell/work_mode_switch.h"
 #include "transform/bend_tool.h"
 
 #include "platform/app.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,8 @@ constexpr uint32_t kEscapeCommand = 40015;
 
 struct PreviewCase {
     const char* name;
-    const char* command; // the normal card's command button
+    int32_t mode;        // the work mode whose command set holds the command
+    const char* command; // the command's button
     bool framed;         // the tool works on the elliptic frame in `kRepeatTile`
     // Image points: clicks that bring the tool to its preview, then the two ends of the moves.
     std::vector<Point> clicks;
@@ -53,30 +56,48 @@ struct PreviewCase {
 };
 
 const std::vector<PreviewCase>& Cases() {
+    constexpr int32_t kNormal = kWorkModeNormal, kVector = kWorkModeVector;
+    constexpr int32_t kS1 = kWorkModeKnitS1, kS2 = kWorkModeKnitS2;
     constexpr Point kFrom = {1000, 700}, kTo = {1100, 760};
+    // Knit images count stitches: the default image's stitch picture is about a fifth as wide.
+    constexpr Point kStitchFrom = {200, 150}, kStitchTo = {220, 170};
     static const std::vector<PreviewCase> cases = {
-        {"Frame", "DefRectWin", false, {{400, 300}}, kFrom, kTo},
-        {"Irregular frame", "DefIrrWin", false, {{400, 300}, {900, 350}}, kFrom, kTo},
-        {"Line", "DrawLine", false, {{400, 300}}, kFrom, kTo},
-        {"Curve", "Curve", false, {{400, 300}, {1000, 350}}, {700, 700}, {760, 760}},
-        {"Rectangle", "DrawRect", false, {{400, 300}}, kFrom, kTo},
-        {"Circle", "DrawCircle", false, {{800, 600}}, kFrom, kTo},
-        {"Measurement lines", "MeasurementLines", false, {{400, 300}}, kFrom, kTo},
-        {"Text caret", "Text", false, {{400, 300}}, kFrom, kTo, true},
-        {"Copy", "Copy", true, {}, kFrom, kTo},
-        {"Move", "Move", true, {}, kFrom, kTo},
-        {"Repeat", "Repeat", true, {}, kFrom, kTo},
-        {"Resize", "Resize", true, {{400, 300}}, {900, 700}, {1000, 760}},
-        {"Rotate turning", "RotateCmd", true, {{550, 400}}, {900, 700}, {1000, 760}},
-        {"Rotate placing", "RotateCmd", true, {{550, 400}, {900, 700}}, kFrom, kTo},
-        {"Repeat shift", "Repeat", true, {}, kFrom, kTo, false, kReptShift},
-        {"Repeat half drop", "Repeat", true, {}, kFrom, kTo, false, kReptHalfDrop},
-        {"Bend", "BEND", true, {}, kFrom, kTo},
-        {"Circular bend", "BEND", true, {}, kFrom, kTo, false, kCircularBendRecord},
-        {"Full circle bend", "BEND", true, {}, kFrom, kTo, false, kFullCircleRecord},
-        {"Reshape", "Reshape", true, {{400, 400}}, {380, 420}, {360, 440}},
-        {"Clone", "CLONE", false, {{400, 300}}, kFrom, kTo},
-        {"Dotted line", "Dotline", false, {{400, 300}}, kFrom, kTo},
+        {"Frame", kNormal, "DefRectWin", false, {{400, 300}}, kFrom, kTo},
+        {"Irregular frame", kNormal, "DefIrrWin", false, {{400, 300}, {900, 350}}, kFrom, kTo},
+        {"Line", kNormal, "DrawLine", false, {{400, 300}}, kFrom, kTo},
+        {"Curve", kNormal, "Curve", false, {{400, 300}, {1000, 350}}, {700, 700}, {760, 760}},
+        {"Rectangle", kNormal, "DrawRect", false, {{400, 300}}, kFrom, kTo},
+        {"Circle", kNormal, "DrawCircle", false, {{800, 600}}, kFrom, kTo},
+        {"Measurement lines", kNormal, "MeasurementLines", false, {{400, 300}}, kFrom, kTo},
+        {"Text caret", kNormal, "Text", false, {{400, 300}}, kFrom, kTo, true},
+        {"Copy", kNormal, "Copy", true, {}, kFrom, kTo},
+        {"Move", kNormal, "Move", true, {}, kFrom, kTo},
+        {"Repeat", kNormal, "Repeat", true, {}, kFrom, kTo},
+        {"Resize", kNormal, "Resize", true, {{400, 300}}, {900, 700}, {1000, 760}},
+        {"Rotate turning", kNormal, "RotateCmd", true, {{550, 400}}, {900, 700}, {1000, 760}},
+        {"Rotate placing", kNormal, "RotateCmd", true, {{550, 400}, {900, 700}}, kFrom, kTo},
+        {"Repeat shift", kNormal, "Repeat", true, {}, kFrom, kTo, false, kReptShift},
+        {"Repeat half drop", kNormal, "Repeat", true, {}, kFrom, kTo, false, kReptHalfDrop},
+        {"Bend", kNormal, "BEND", true, {}, kFrom, kTo},
+        {"Circular bend", kNormal, "BEND", true, {}, kFrom, kTo, false, kCircularBendRecord},
+        {"Full circle bend", kNormal, "BEND", true, {}, kFrom, kTo, false, kFullCircleRecord},
+        {"Reshape", kNormal, "Reshape", true, {{400, 400}}, {380, 420}, {360, 440}},
+        {"Clone", kNormal, "CLONE", false, {{400, 300}}, kFrom, kTo},
+        {"Dotted line", kNormal, "Dotline", false, {{400, 300}}, kFrom, kTo},
+        {"Knit S1 frame", kS1, "DefRectWin", false, {{100, 100}}, kStitchFrom, kStitchTo},
+        {"Knit S1 line", kS1, "DrawLine", false, {{100, 100}}, kStitchFrom, kStitchTo},
+        {"Knit S1 rectangle", kS1, "DrawRect", false, {{100, 100}}, kStitchFrom, kStitchTo},
+        {"Knit S2 line", kS2, "DrawLine", false, {{100, 100}}, kStitchFrom, kStitchTo},
+        {"Vector line", kVector, "DrawLine", false, {{400, 300}}, kFrom, kTo},
+        {"Vector rectangle", kVector, "DrawRect", false, {{400, 300}}, kFrom, kTo},
+        {"Vector circle", kVector, "DrawCircle", false, {{800, 600}}, kFrom, kTo},
+        {"Vector curve",
+         kVector,
+         "Curve",
+         false,
+         {{400, 300}, {1000, 350}},
+         {700, 700},
+         {760, 760}},
     };
     return cases;
 }
@@ -142,13 +163,23 @@ void PressButton(const CommandRecord& r) {
     Press(r.hwnd ? r.hwnd : g_hCommandArea, MakeLParam(centre.x, centre.y));
 }
 
+// The card of the work mode's set that holds the command, and its button there.
+CommandRecord* FindCommand(const char* name, int* card) {
+    for (*card = 0; *card < kMaxSetCards; ++*card) {
+        CommandRecord* records = g_CommandSet->cards[*card].records;
+        for (int i = 0; records && i < g_CommandSet->cards[*card].recordCount; ++i)
+            if (std::strcmp(records[i].nameUp, name) == 0) return &records[i];
+    }
+    return nullptr;
+}
+
 // Clicks the card's tab, the command's button and then its sub-command `sub`; false when no
 // tool started.
 bool StartCommand(const char* name, int sub) {
-    CommandRecord* r = FindNormalRecord(name);
+    int card = 0;
+    CommandRecord* r = FindCommand(name, &card);
     if (!r) return false;
-    bool secondCard = r >= NormalCard2 && r < NormalCard2 + kCardRecords;
-    Point tab = Centre(g_CommandAreaLayout.tabs[secondCard ? 1 : 0]);
+    Point tab = Centre(g_CommandAreaLayout.tabs[card]);
     Press(g_hCommandArea, MakeLParam(tab.x, tab.y));
     PressButton(*r);
     if (sub) {
@@ -168,6 +199,7 @@ void EndCommand() {
 void BM_ToolPreviewMove(benchmark::State& state) {
     OpenProgram();
     const PreviewCase& c = Cases()[size_t(state.range(0))];
+    SwitchWorkMode(g_hCommandArea, c.mode);
     SetZoom(int32_t(state.range(1)));
     if (c.framed) ShapeRepeatTile();
     if (!StartCommand(c.command, c.sub)) {
@@ -188,15 +220,18 @@ void BM_ToolPreviewMove(benchmark::State& state) {
     if (c.drag) SendMessage(g_hDrawArea, WM_LBUTTONUP, 0, from);
     state.SetLabel(std::string(c.name) + ", state " + std::to_string(previewState));
     EndCommand();
+    SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
 }
 
+// range(0): the zoom level; range(1): the work mode.
 void BM_RefreshFullViewReference(benchmark::State& state) {
     OpenProgram();
+    SwitchWorkMode(g_hCommandArea, int32_t(state.range(1)));
     SetZoom(int32_t(state.range(0)));
     for (auto _ : state)
         RefreshImageRect(g_hDrawArea, g_VisibleRect);
+    SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
 }
-BENCHMARK(BM_RefreshFullViewReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -208,9 +243,15 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < Cases().size(); ++i) {
             std::string name =
                 "BM_ToolPreviewMove/" + std::to_string(i) + "/" + std::to_string(level);
-            pairs.push_back({name, "BM_RefreshFullViewReference/" + std::to_string(level)});
+            std::string reference = "BM_RefreshFullViewReference/" + std::to_string(level) + "/" +
+                                    std::to_string(Cases()[i].mode);
+            pairs.push_back({name, reference});
         }
     }
+    benchmark::RegisterBenchmark("BM_RefreshFullViewReference", BM_RefreshFullViewReference)
+        ->ArgsProduct(
+            {{0, 1}, {kWorkModeNormal, kWorkModeKnitS1, kWorkModeKnitS2, kWorkModeVector}})
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_ToolPreviewMove", BM_ToolPreviewMove)
         ->ArgsProduct({benchmark::CreateDenseRange(0, int64_t(Cases().size()) - 1, 1), {0, 1}})
         ->Unit(benchmark::kMicrosecond);
