@@ -133,6 +133,12 @@ void OpenProgram() {
     DispatchPendingMessages(1000);
 }
 
+// Previews leave the image as it was, so no switch needs to ask about unsaved changes.
+void SwitchMode(int32_t mode) {
+    g_ImageChanged = 0;
+    SwitchWorkMode(g_hCommandArea, mode);
+}
+
 void SetZoom(int32_t level) {
     g_ZoomLevel = level;
     g_VisibleRect = GetVisibleImageRect(g_hDrawArea, 0, 0);
@@ -199,7 +205,7 @@ void EndCommand() {
 void BM_ToolPreviewMove(benchmark::State& state) {
     OpenProgram();
     const PreviewCase& c = Cases()[size_t(state.range(0))];
-    SwitchWorkMode(g_hCommandArea, c.mode);
+    SwitchMode(c.mode);
     SetZoom(int32_t(state.range(1)));
     if (c.framed) ShapeRepeatTile();
     if (!StartCommand(c.command, c.sub)) {
@@ -220,17 +226,17 @@ void BM_ToolPreviewMove(benchmark::State& state) {
     if (c.drag) SendMessage(g_hDrawArea, WM_LBUTTONUP, 0, from);
     state.SetLabel(std::string(c.name) + ", state " + std::to_string(previewState));
     EndCommand();
-    SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+    SwitchMode(kWorkModeNormal);
 }
 
 // range(0): the zoom level; range(1): the work mode.
 void BM_RefreshFullViewReference(benchmark::State& state) {
     OpenProgram();
-    SwitchWorkMode(g_hCommandArea, int32_t(state.range(1)));
+    SwitchMode(int32_t(state.range(1)));
     SetZoom(int32_t(state.range(0)));
     for (auto _ : state)
         RefreshImageRect(g_hDrawArea, g_VisibleRect);
-    SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+    SwitchMode(kWorkModeNormal);
 }
 
 } // namespace
