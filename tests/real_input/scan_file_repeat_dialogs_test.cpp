@@ -19,7 +19,6 @@
 #include "shell/main_window.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
-#include "shell/startup.h"
 #include "shell/work_mode_switch.h"
 #include "weave/weave_document.h"
 #include "weave/weave_place.h"
@@ -46,12 +45,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // Each test starts the program anew in the same process, so what a run keeps from its start
-// (Split's question on) is put back as a start finds it.
+// (Split's question on, Scan Size's scale type) is put back as a start finds it.
 class ScanFileRepeatDialogs : public RunningProgram {
   protected:
     void SetUp() override {
         g_AskRegisterBeforeSplit = 1;
         g_RepeatPosition = {-1, 0, 0, 0};
+        g_ScanScaleNearest = 1;
         RunningProgram::SetUp();
     }
 };
@@ -174,7 +174,9 @@ std::string FieldText(int id) {
     return text;
 }
 
-// The scan's own size in inches at the gauge, replaced by 2 x 1 inches.
+constexpr int kScaleSmooth = 40126;
+
+// The scan's own size in inches at the gauge, replaced by 2 x 1 inches, scaled smoothly.
 void TypeScanSize() {
     char expected[32];
     std::snprintf(expected, sizeof expected, "%.2f",
@@ -185,12 +187,14 @@ void TypeScanSize() {
     EXPECT_EQ(FieldText(40123), expected);
     RetypeInto(40122, "2");
     RetypeInto(40123, "1");
+    TestClick(GetDialogItem(TestTopDialog(), kScaleSmooth));
 }
 
 bool ScanPlacedAtTypedSize() {
     int32_t w = int32_t(2 * g_KnitGauge.stitchesPerInch), h = int32_t(g_KnitGauge.rowsPerInch);
-    return g_ScanTargetWidth == w && g_ScanTargetHeight == h && g_FrameRect == Rect{0, 0, w, h} &&
-           IsBlack(0, 0) && IsBlack(w - 1, h - 1) && g_ScanBitmap.bits == nullptr;
+    return g_ScanTargetWidth == w && g_ScanTargetHeight == h && g_ScanScaleNearest == 0 &&
+           g_FrameRect == Rect{0, 0, w, h} && IsBlack(0, 0) && IsBlack(w - 1, h - 1) &&
+           g_ScanBitmap.bits == nullptr;
 }
 
 const DialogCase kScanner = {
@@ -219,14 +223,23 @@ TEST_F(ScanFileRepeatDialogs, TheScannerPickerScansFromTheDeviceClickedAndUndoTa
 
 TEST_F(ScanFileRepeatDialogs, ScanSizeResizesTheScanToTheTypedSizeAtTheKnitGauge) {
     EndScanDialogEveryWay(kScanSize, main);
-    // The knit image the scan changed is parked in Knit S1: leaving asks, and No leaves.
+    // The knit image the scan changed is parked: closing asks, and Yes stays to save it.
     bool answered = false;
-    TestLater([&] { answered = TestClickMessageBoxButton(IDNO); }, TestMessageBoxOpen);
+    TestLater([&] { answered = TestClickMessageBoxButton(IDYES); }, TestMessageBoxOpen);
     PostMessage(main, WM_CLOSE, 0, 0);
-    RunMessageLoop();
-    EXPECT_TRUE(TestInputFinished());
-    EXPECT_TRUE(answered);
-    EXPECT_FALSE(IsWindow(main));
+    EXPECT_TRUE(RunUntil([&] { return answered && !TestMessageBoxOpen(); }));
+    EXPECT_TRUE(IsWindow(main));
+    // The scale type clicked stays for the next scan of the run.
+    bool cancelled = false;
+    SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1);
+    OpenScanSize();
+    TestLater([&] {
+        WindowHandle d = TestTopDialog();
+        EXPECT_EQ(SendDialogItemMessage(d, kScaleSmooth, BM_GETCHECK, 0, 0), BST_CHECKED);
+        cancelled = TestClick(GetDialogItem(d, IDCANCEL));
+    });
+    EXPECT_TRUE(RunUntil([&] { return cancelled && !TestTopDialog(); }));
+    SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
 }
 
 // ---- The replace question of Save --------------------------------------------------------
@@ -270,6 +283,10 @@ TEST_F(ScanFileRepeatDialogs, TheReplaceQuestionKeepsOrReplacesTheFileOnDisk) {
     for (const auto& entry : fs::directory_iterator(g_Folder))
         left.push_back(entry.path().filename());
     EXPECT_EQ(left.size(), 2u) << "only white.bmp and motif.bmp, no temporary left beside";
+    // The old file's backup has gone to the trash, none is kept beside the program.
+    for (const auto& entry : fs::directory_iterator(dir / "Temp"))
+        EXPECT_EQ(entry.path().filename().string().rfind("backup.", 0), std::string::npos)
+            << entry.path();
 }
 
 // ---- Split's question: register the frame as the repeat position? ----------------------
@@ -434,6 +451,14 @@ const DialogCase kGallery[] = {
 
 TEST_F(ScanFileRepeatDialogs, TheGalleryPlacesTheChosenPictureOnOk) {
     EndEachDialogEveryWay(kGallery, main);
+    EXPECT_EQ(fs::current_path().string(), g_FolderBefore);
+}
+
+TEST_F(ScanFileRepeatDialogs, OkWithNoThumbnailChosenReadsNothing) {
+    const DialogCase unchosen = {"Layouts, nothing chosen", OpenLayouts, IDOK, IDCANCEL};
+    EndDialogOneWay(unchosen, DialogEnd::Ok, main);
+    EXPECT_NE(g_ToolProc, PlaceFloatingImageProc);
+    EXPECT_EQ(g_FloatBitmap.bits, nullptr);
     EXPECT_EQ(fs::current_path().string(), g_FolderBefore);
 }
 
