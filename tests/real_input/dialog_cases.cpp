@@ -153,3 +153,11 @@ void MakeFrame() {
         [] { return g_ToolProc == DefRectWinProc; });
     TestLater([] { TestClick(g_hDrawArea, Point{60, 50}); }, [] { return g_ToolState == 2; });
 }
+
+void EndDialogOneWay(const DialogCase& c, DialogEnd way, WindowHandle main) {
+    EndOneWay(c,
+              way == DialogEnd::Ok       ? WayOut::Ok
+              : way == DialogEnd::Cancel ? WayOut::Cancel
+                                         : WayOut::CloseBox,
+              main);
+}
