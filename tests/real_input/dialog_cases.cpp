@@ -25,8 +25,6 @@ std::string g_Folder;
 
 namespace {
 
-enum class WayOut { Ok, Cancel, CloseBox };
-
 const char* WayName(WayOut way) {
     return way == WayOut::Ok ? "OK" : way == WayOut::Cancel ? "Cancel" : "close box";
 }
@@ -154,10 +152,6 @@ void MakeFrame() {
     TestLater([] { TestClick(g_hDrawArea, Point{60, 50}); }, [] { return g_ToolState == 2; });
 }
 
-void EndDialogOneWay(const DialogCase& c, DialogEnd way, WindowHandle main) {
-    EndOneWay(c,
-              way == DialogEnd::Ok       ? WayOut::Ok
-              : way == DialogEnd::Cancel ? WayOut::Cancel
-                                         : WayOut::CloseBox,
-              main);
+void EndDialogOneWay(const DialogCase& c, WayOut way, WindowHandle main) {
+    EndOneWay(c, way, main);
 }

@@ -42,5 +42,5 @@ void TypeInto(int field, const char* text);
 void MakeFrame();
 
 // One way out of one dialog, for rows whose check after the dialog differs by the way out.
-enum class DialogEnd { Ok, Cancel, CloseBox };
-void EndDialogOneWay(const DialogCase& c, DialogEnd way, WindowHandle main);
+enum class WayOut { Ok, Cancel, CloseBox };
+void EndDialogOneWay(const DialogCase& c, WayOut way, WindowHandle main);

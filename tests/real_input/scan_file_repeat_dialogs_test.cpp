@@ -205,13 +205,13 @@ const DialogCase kScanSize = {"Scan Size",     OpenScanSize, IDOK,    IDCANCEL,
 
 // Cancel and the close box come first: each leaves the image as it was for the next.
 void EndScanDialogEveryWay(const DialogCase& c, WindowHandle main) {
-    for (DialogEnd way : {DialogEnd::Cancel, DialogEnd::CloseBox}) {
+    for (WayOut way : {WayOut::Cancel, WayOut::CloseBox}) {
         EndDialogOneWay(c, way, main);
         if (c.mode) SwitchWorkMode(g_hCommandArea, c.mode);
         EXPECT_TRUE(NothingScanned()) << c.name << ", way " << int(way);
         if (c.mode) SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
     }
-    EndDialogOneWay(c, DialogEnd::Ok, main);
+    EndDialogOneWay(c, WayOut::Ok, main);
 }
 
 TEST_F(ScanFileRepeatDialogs, TheScannerPickerScansFromTheDeviceClickedAndUndoTakesItAway) {
@@ -274,11 +274,11 @@ TEST_F(ScanFileRepeatDialogs, TheReplaceQuestionKeepsOrReplacesTheFileOnDisk) {
     const DialogCase replace = {
         "File already exists", OpenReplaceQuestion, IDOK, IDCANCEL, 0, nullptr, nullptr,
         ExistingFileIsTheFrame};
-    for (DialogEnd way : {DialogEnd::Cancel, DialogEnd::CloseBox}) {
+    for (WayOut way : {WayOut::Cancel, WayOut::CloseBox}) {
         EndDialogOneWay(replace, way, main);
         EXPECT_EQ(FileBytes(g_Existing), original) << "way " << int(way);
     }
-    EndDialogOneWay(replace, DialogEnd::Ok, main);
+    EndDialogOneWay(replace, WayOut::Ok, main);
     std::vector<fs::path> left;
     for (const auto& entry : fs::directory_iterator(g_Folder))
         left.push_back(entry.path().filename());
@@ -325,12 +325,12 @@ const DialogCase kRegister = {"Register Repeat Position",
 
 // No and the close box leave the frame unregistered and ask again; Yes registers it.
 TEST_F(ScanFileRepeatDialogs, SplitsRegisterQuestionRegistersOnlyOnYes) {
-    for (DialogEnd way : {DialogEnd::Cancel, DialogEnd::CloseBox}) {
+    for (WayOut way : {WayOut::Cancel, WayOut::CloseBox}) {
         EndDialogOneWay(kRegister, way, main);
         EXPECT_TRUE(NotRegistered()) << "way " << int(way);
         EXPECT_EQ(g_AskRegisterBeforeSplit, 1) << "way " << int(way);
     }
-    EndDialogOneWay(kRegister, DialogEnd::Ok, main);
+    EndDialogOneWay(kRegister, WayOut::Ok, main);
 }
 
 TEST_F(ScanFileRepeatDialogs, NoWithDoNotAskAgainSplitsTheFrameWithoutAskingNextTime) {
@@ -456,7 +456,7 @@ TEST_F(ScanFileRepeatDialogs, TheGalleryPlacesTheChosenPictureOnOk) {
 
 TEST_F(ScanFileRepeatDialogs, OkWithNoThumbnailChosenReadsNothing) {
     const DialogCase unchosen = {"Layouts, nothing chosen", OpenLayouts, IDOK, IDCANCEL};
-    EndDialogOneWay(unchosen, DialogEnd::Ok, main);
+    EndDialogOneWay(unchosen, WayOut::Ok, main);
     EXPECT_NE(g_ToolProc, PlaceFloatingImageProc);
     EXPECT_EQ(g_FloatBitmap.bits, nullptr);
     EXPECT_EQ(fs::current_path().string(), g_FolderBefore);
