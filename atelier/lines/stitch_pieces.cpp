@@ -9,7 +9,6 @@
 #include "drawarea/view_geometry.h"
 #include "lines/line_settings.h"
 #include "lines/stitch_row_batch.h"
-#include "lines/stitch_row_bits.h"
 #include "shell/view_toggles.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
@@ -24,7 +23,6 @@
 #include "platform/window.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 
 namespace {
@@ -70,32 +68,6 @@ struct RowsShownKey {
     bool operator==(const RowsShownKey&) const = default;
 };
 RowsShownKey g_RowsShownKey = {};
-// 1: the pass's caller puts its runs into g_MergedRuns itself, already merged and in order.
-int g_RowOrdered = 0;
-// At fit, per image column the number of columns left of it that a window column samples, when
-// each window column samples one column and each sampled column has one window column: a run
-// then shows as the window columns of the sampled columns it holds, so two runs of a row with
-// no sampled column between them show as one. Empty otherwise.
-std::vector<int32_t> g_SamplesLeftOf;
-// What g_SamplesLeftOf was counted for: the fit tables are rebuilt, in place, only when the
-// shown size or the image width changes, and hold the same entries for the same of both.
-struct SamplesKey {
-    int32_t level;
-    const uint32_t* reverseColumns;
-    Rect extent;
-    int32_t imageWidth;
-    bool operator==(const SamplesKey&) const = default;
-};
-SamplesKey g_SamplesKey = {};
-int g_HaveSamples = 0;
-// With g_SamplesLeftOf, a bit per image column set where a window column samples it, and the
-// window column of the first sampled one: a row's marked columns become its window row's bits
-// a word at a time.
-std::vector<uint64_t> g_SampledColumns;
-int32_t g_FirstSampleWindow = 0;
-// The window rows of a pass put out from bits, and at fit their words; kept between passes.
-std::vector<PixelBitRow> g_BitRows;
-std::vector<uint64_t> g_WindowBits;
 // Magnified without grid cells, the runs still open (growing down) as a pass's areas are put
 // out, and those the row being put out opens or continues: columns clamped to the image and
 // the image row where each began. Buffers that only grow, as g_PassAreas there.
@@ -181,7 +153,6 @@ void CollectPieceRuns(const RowSpanPair* spans, const Rect& r) {
 
 void BeginRuns(const SpanView* view) {
     g_StitchRuns.clear();
-    g_RowOrdered = 0;
     g_FirstRunRow = g_ImageHeight, g_LastRunRow = -1;
     if (g_LastRunOfRow.size() != size_t(g_ImageHeight))
         g_LastRunOfRow.assign(size_t(g_ImageHeight), -1);
@@ -459,7 +430,7 @@ void PutOutMergedRuns(WindowHandle window, StitchPassKind pass) {
 }
 
 void PutOutRuns(WindowHandle window, StitchPassKind pass) {
-    if (!g_RowOrdered) MergeRuns();
+    MergeRuns();
     PutOutMergedRuns(window, pass);
 }
 
@@ -584,175 +555,6 @@ void PutStitchRun(StitchOutput* out, int32_t y, int32_t left, int32_t right) {
     } else {
         AddRun(left, right, y);
     }
-}
-
-// Columns sampled by window columns one after another: a sampled column's entry is the window
-// column after the last one's, an unsampled column's names the last one.
-void CountSamples(const SpanView& view) {
-    SamplesKey key = {view.level, view.reverseColumns, view.extent, g_ImageWidth};
-    if (g_HaveSamples && key == g_SamplesKey) return;
-    g_SamplesKey = key, g_HaveSamples = 1;
-    g_SamplesLeftOf.clear();
-    if (view.level != 0 || !view.reverseColumns) return;
-    const uint32_t* columns = view.reverseColumns;
-    g_SamplesLeftOf.resize(size_t(g_ImageWidth) + 1);
-    int32_t count = 0;
-    int64_t last = -1;
-    for (int32_t x = 0; x < g_ImageWidth; ++x) {
-        g_SamplesLeftOf[size_t(x)] = count;
-        uint32_t v = columns[x];
-        int64_t window = v & kWindowIndexMask;
-        int sampled = !(v & kUnsampled);
-        if (sampled ? last >= 0 && window != last + 1 : window != last) {
-            g_SamplesLeftOf.clear();
-            return;
-        }
-        if (sampled) last = window, ++count;
-    }
-    g_SamplesLeftOf[size_t(g_ImageWidth)] = count;
-    // Two words more, so that the 64 columns from any image column can be read.
-    g_SampledColumns.assign(size_t(g_ImageWidth) / 64 + 2, 0);
-    for (int32_t x = 0; x < g_ImageWidth; ++x)
-        if (!(columns[x] & kUnsampled)) g_SampledColumns[size_t(x) >> 6] |= 1ull << (x & 63);
-    g_FirstSampleWindow = int32_t(columns[0] & kWindowIndexMask);
-}
-
-namespace {
-
-// The marked rows at 1:1, each image row a window row and each column a window column.
-void AddOneToOneRows(const SpanView& view, const RowBits& bits) {
-    for (int32_t row = 0; row < bits.rows; ++row) {
-        int32_t first = bits.first[size_t(row)], last = bits.last[size_t(row)];
-        if (first > last) continue;
-        const uint64_t* words = bits.bits.data() + int64_t(row) * bits.words + first;
-        g_BitRows.push_back(
-            {bits.left + 64 * first - view.vx, bits.top + row - view.vy, words, last - first + 1});
-    }
-}
-
-// The 64 image columns from x that a window column samples, as bits.
-inline uint64_t SampledColumnsAt(int32_t x) {
-    const uint64_t* w = g_SampledColumns.data() + (x >> 6);
-    int shift = x & 63;
-    return shift ? w[0] >> shift | w[1] << (64 - shift) : w[0];
-}
-
-// Words first .. last of a row whose word 0 starts at image column `left`: their marked sampled
-// columns into consecutive bits of out, the first sampled column's count `base` at bit 0.
-void PackSampled(const uint64_t* words, int32_t first, int32_t last, int32_t left, int32_t base,
-                 uint64_t* out) {
-    const int32_t* samples = g_SamplesLeftOf.data();
-    for (int32_t k = first; k <= last; ++k) {
-        int32_t x = left + 64 * k;
-        for (uint64_t m = words[k] & SampledColumnsAt(x); m; m &= m - 1) {
-            int32_t p = samples[x + std::countr_zero(m)] - base;
-            out[p >> 6] |= 1ull << (p & 63);
-        }
-    }
-}
-
-// At fit, each marked row's sampled columns packed into its window row's bits, on each window
-// row of its band (a preview's first only, as RunArea keeps it).
-void AddFitRows(const SpanView& view, const RowBits& bits, int erase) {
-    // A window row has no more words than its image row, so the words never move as they grow.
-    size_t bound = 0;
-    for (int32_t row = 0; row < bits.rows; ++row)
-        bound += size_t(std::max(bits.last[size_t(row)] - bits.first[size_t(row)] + 2, 0));
-    g_WindowBits.clear();
-    g_WindowBits.reserve(bound);
-    const int32_t* samples = g_SamplesLeftOf.data();
-    int32_t h = view.extent.bottom - view.extent.top;
-    for (int32_t row = 0; row < bits.rows; ++row) {
-        int32_t first = bits.first[size_t(row)], last = bits.last[size_t(row)];
-        if (first > last) continue;
-        // ImageRectToWindowRect's rows for the one row y.
-        int32_t y = bits.top + row;
-        uint32_t v = view.reverseRows[g_ImageHeight - 1 - y];
-        int32_t top = h - 1 - int32_t(v & kWindowIndexMask), bottom = h - int32_t(RoundUp(v));
-        if (bottom <= top) continue;
-        int32_t from = bits.left + 64 * first;
-        int32_t end = std::min(bits.left + 64 * last + 64, g_ImageWidth);
-        int32_t base = samples[from], columns = samples[end] - base;
-        if (columns <= 0) continue;
-        size_t at = g_WindowBits.size();
-        int32_t count = (columns + 63) / 64;
-        g_WindowBits.resize(at + size_t(count), 0);
-        uint64_t* out = g_WindowBits.data() + at;
-        const uint64_t* words = bits.bits.data() + int64_t(row) * bits.words;
-        PackSampled(words, first, last, bits.left, base, out);
-        if (!erase) bottom = top + 1;
-        for (int32_t wy = top; wy < bottom; ++wy)
-            g_BitRows.push_back({g_FirstSampleWindow + base, wy, out, count});
-    }
-}
-
-[[gnu::noinline]] void PushGrowingRowRun(int32_t y, int32_t left, int32_t right) {
-    g_MergedRuns.push_back({y, left, right, -1});
-}
-
-} // namespace
-
-int BeginStitchRowRuns(const StitchOutput& out) {
-    if (out.pass != StitchPassKind::Preview && out.pass != StitchPassKind::Erase) return 0;
-    if (!g_DropHiddenRows) return 0;
-    g_RowOrdered = 1;
-    g_MergedRuns.clear();
-    CountSamples(g_RunView);
-    return 1;
-}
-
-void StitchRowsShow(int32_t top, int32_t count, uint8_t* shows) {
-    // Rows asked before in this view answer from their notes, in a loop without a call; only
-    // when some were not is each of those asked.
-    const uint32_t* seen = g_RowSeen.data() + top;
-    uint32_t noted = g_RunPass << 1, unnoted = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        shows[i] = uint8_t(seen[i] & 1);
-        unnoted |= (seen[i] & ~1u) ^ noted;
-    }
-    if (!unnoted) return;
-    for (int32_t i = 0; i < count; ++i)
-        if ((seen[i] & ~1u) != noted) shows[i] = uint8_t(RowShows(top + i));
-}
-
-void PutStitchRowRun(int32_t y, int32_t left, int32_t right) {
-    if (!g_SamplesLeftOf.empty() && !g_MergedRuns.empty()) {
-        SpanRun& last = g_MergedRuns.back();
-        // The runs lie within the image (a caller of the fit view cuts them to it).
-        if (last.y == y &&
-            g_SamplesLeftOf[size_t(last.right) + 1] == g_SamplesLeftOf[size_t(left)]) {
-            last.right = right;
-            return;
-        }
-    }
-    // The growth out of line: a run per call, so the common path stays a few stores.
-    if (g_MergedRuns.size() == g_MergedRuns.capacity()) return PushGrowingRowRun(y, left, right);
-    g_MergedRuns.push_back({y, left, right, -1});
-}
-
-int PutStitchRowBits(const StitchOutput& out, RowBits* bits) {
-    const SpanView& v = g_RunView;
-    int oneToOne = v.level > 0 && v.cellWidth == 1 && v.cellHeight == 1 && !v.gridCells;
-    int fit = v.level == 0 && !g_SamplesLeftOf.empty();
-    if (!oneToOne && !fit) return 0;
-    int erase = out.pass == StitchPassKind::Erase;
-    g_BitRows.clear();
-    if (oneToOne) {
-        AddOneToOneRows(v, *bits);
-    } else {
-        AddFitRows(v, *bits, erase);
-    }
-    SpanSurface s;
-    if (!g_BitRows.empty() && OpenSpanSurface(out.window, erase, &s)) {
-        if (erase) {
-            CopyBitRows(s.dc, s.memory, g_BitRows.data(), g_BitRows.size());
-        } else {
-            FillBitRows(s.dc, g_BitRows.data(), g_BitRows.size(), s.brush);
-        }
-        CloseSpanSurface(&s);
-    }
-    EmptyRowBits(bits);
-    return 1;
 }
 
 void EndStitchPiece(StitchOutput* out, const Rect& r) {

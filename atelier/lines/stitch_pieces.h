@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-struct RowBits;
-
 enum class StitchPassKind { Preview, Erase, Commit, Record };
 
 struct StitchPiece {
@@ -69,21 +67,6 @@ int GatherStitchCommit(StitchOutput* out);
 // table. Preview, erase and a gathered commit only.
 void PutStitchRun(StitchOutput* out, int32_t y, int32_t left, int32_t right);
 void EndStitchPiece(StitchOutput* out, const Rect& r);
-// A preview or erase whose caller merges its runs itself: after BeginStitchRowRuns answers 1,
-// every run goes through PutStitchRowRun, rows top first, each row's runs left to right with a
-// column between them and within the image's columns; rows that StitchRowsShow denies show
-// nowhere and may be left out. 0 where the pass puts its runs cell by cell (the grid cells),
-// which takes PutStitchRun.
-int BeginStitchRowRuns(const StitchOutput& out);
-// Whether each of rows top .. top + count - 1 (within the image) shows, a byte each.
-void StitchRowsShow(int32_t top, int32_t count, uint8_t* shows);
-void PutStitchRowRun(int32_t y, int32_t left, int32_t right);
-// After BeginStitchRowRuns, the runs of the marked columns of `bits` (rows and columns within
-// the image, rows StitchRowsShow denies left unmarked) put on the window at once from the bits,
-// which are then empty, at 1:1 and at fit where each window column samples one column; 0 with
-// nothing done in other views, whose runs go through PutStitchRowRun.
-int PutStitchRowBits(const StitchOutput& out, RowBits* bits);
-
 // What of the view shapes a line pass's window areas, for a pass that reuses the areas or runs
 // of the last one: equal (SameStitchView) only while the window shows the image as it did.
 struct StitchViewKey {
