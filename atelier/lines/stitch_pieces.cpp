@@ -48,34 +48,12 @@ std::vector<Rect> g_RowAreas;
 std::vector<Rect> g_OpenAreas;
 // The areas of the whole pass, put out together.
 std::vector<Rect> g_PassAreas;
-// How many of g_PassAreas the pass puts out: the join from the runs writes into the vector as
-// into a buffer that only grows.
-size_t g_PassAreaCount = 0;
 // A preview's or erase's view, and per image row the pass (times 2) that last asked whether the
 // row shows, plus the answer; a pass outside the grid cells drops runs of rows shown nowhere.
 SpanView g_RunView;
 int g_DropHiddenRows = 0;
 std::vector<uint32_t> g_RowSeen;
 uint32_t g_RunPass = 0;
-// What RowShows answers from: its answers hold from pass to pass while this does, since the
-// view's tables are rebuilt only for another shown size or image size.
-struct RowsShownKey {
-    int32_t level, vx, vy, cellWidth, cellHeight;
-    Rect extent;
-    const uint32_t* reverseColumns;
-    const uint32_t* reverseRows;
-    int32_t imageWidth, imageHeight;
-    bool operator==(const RowsShownKey&) const = default;
-};
-RowsShownKey g_RowsShownKey = {};
-// Magnified without grid cells, the runs still open (growing down) as a pass's areas are put
-// out, and those the row being put out opens or continues: columns clamped to the image and
-// the image row where each began. Buffers that only grow, as g_PassAreas there.
-struct OpenRun {
-    int32_t left, right, top;
-};
-std::vector<OpenRun> g_OpenRuns;
-std::vector<OpenRun> g_RowOpenRuns;
 // A preview's or erase's rows that the view shows, for its curves (null: every row).
 const int32_t* g_PassShownRows = nullptr;
 
@@ -159,12 +137,6 @@ void BeginRuns(const SpanView* view) {
     g_DropHiddenRows = view && !view->gridCells;
     if (!g_DropHiddenRows) return;
     g_RunView = *view;
-    RowsShownKey key = {view->level,          view->vx,          view->vy,
-                        view->cellWidth,      view->cellHeight,  view->extent,
-                        view->reverseColumns, view->reverseRows, g_ImageWidth,
-                        g_ImageHeight};
-    if (key == g_RowsShownKey && g_RowSeen.size() == size_t(g_ImageHeight)) return;
-    g_RowsShownKey = key;
     if (g_RowSeen.size() != size_t(g_ImageHeight) || ++g_RunPass >= 1u << 31) {
         g_RowSeen.assign(size_t(g_ImageHeight), 0);
         g_RunPass = 1;
@@ -257,16 +229,9 @@ void MergeRuns() {
     }
 }
 
-// The window area the row's own fill or copy would cover; empty when it shows nowhere. plain 0:
-// at fit, where the view's origin is the image's, a run inside the image takes SpanRowArea's own
-// shown-size mapping inline.
-Rect RunArea(const SpanView& view, const SpanRun& run, int erase, int plain) {
-    int inside = run.left >= 0 && run.left <= run.right && run.right < g_ImageWidth && run.y >= 0 &&
-                 run.y < g_ImageHeight;
-    Rect r = !plain && view.level == 0 && inside
-                 ? ImageRectToWindowRect(view.extent, {run.left, run.y, run.right + 1, run.y + 1},
-                                         view.reverseColumns, view.reverseRows)
-                 : SpanRowArea(view, run.left, run.right, run.y);
+// The window area the row's own fill or copy would cover; empty when it shows nowhere.
+Rect RunArea(const SpanView& view, const SpanRun& run, int erase) {
+    Rect r = SpanRowArea(view, run.left, run.right, run.y);
     if (!erase && view.level <= 0 && r.bottom > r.top) r.bottom = r.top + 1;
     return r;
 }
@@ -274,9 +239,9 @@ Rect RunArea(const SpanView& view, const SpanRun& run, int erase, int plain) {
 // The pass's areas in one copy from the back buffer or one fill.
 void FlushAreas(const SpanSurface& s, int erase) {
     if (erase) {
-        CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreaCount);
+        CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
     } else {
-        FillRects(s.dc, g_PassAreas.data(), g_PassAreaCount, s.brush);
+        FillRects(s.dc, g_PassAreas.data(), g_PassAreas.size(), s.brush);
     }
 }
 
@@ -333,12 +298,12 @@ int IsSameBand(const Rect& a, const Rect& b) {
 
 // Equal areas of consecutive bands make one fill or copy: the same pixels as one call per run,
 // with a fraction of the calls for the short stacked runs of dots and steep strokes.
-void JoinAreas(const SpanView& view, int erase, int plain) {
+void JoinAreas(const SpanView& view, int erase) {
     g_OpenAreas.clear();
     g_PassAreas.clear();
     g_RowAreas.clear();
     for (const SpanRun& run : g_MergedRuns) {
-        Rect r = RunArea(view, run, erase, plain);
+        Rect r = RunArea(view, run, erase);
         if (r.right <= r.left || r.bottom <= r.top) continue;
         if (!g_RowAreas.empty() && !IsSameBand(r, g_RowAreas[0])) PutBand();
         g_RowAreas.push_back(r);
@@ -346,64 +311,6 @@ void JoinAreas(const SpanView& view, int erase, int plain) {
     PutBand();
     for (const Rect& r : g_OpenAreas)
         g_PassAreas.push_back(r);
-    g_PassAreaCount = g_PassAreas.size();
-}
-
-// The cells of columns o.left .. o.right from row o.top down to row last, as AreaInBand and
-// BandOfRow give them for each row.
-Rect CellArea(const SpanView& v, const OpenRun& o, int32_t last) {
-    int32_t x = (o.left - v.vx) * v.cellWidth;
-    return {x, (o.top - v.vy) * v.cellHeight, x + (o.right - o.left + 1) * v.cellWidth,
-            (last - v.vy) * v.cellHeight + v.cellHeight};
-}
-
-// JoinAreas magnified without grid cells, on the runs themselves: each image row is a band of
-// its own, a run's area is its columns' cells, so areas are equal where the clamped columns are
-// and stack where the rows follow each other, and the runs of a row, in order with a column
-// between them, give areas in order that neither touch nor overlap. The same areas come out in
-// the same order. Answers 0 for runs not so ordered, and for views that are not of that kind.
-int JoinCellAreas(const SpanView& v) {
-    if (v.level <= 0 || v.gridCells || v.cellWidth <= 0 || v.cellHeight <= 0) return 0;
-    // A pass has no more open runs or areas than runs.
-    size_t n = g_MergedRuns.size();
-    for (std::vector<OpenRun>* runs : {&g_OpenRuns, &g_RowOpenRuns})
-        if (runs->size() < n) runs->resize(n);
-    if (g_PassAreas.size() < n) g_PassAreas.resize(n);
-    Rect* area = g_PassAreas.data();
-    OpenRun* opens = g_OpenRuns.data();
-    OpenRun* next = g_RowOpenRuns.data();
-    size_t count = 0;
-    int32_t last = g_ImageWidth - 1, openRow = INT32_MIN;
-    const SpanRun* run = g_MergedRuns.data();
-    const SpanRun* end = run + n;
-    while (run != end) {
-        int32_t y = run->y;
-        int shown = y >= 0 && y < g_ImageHeight;
-        int joins = openRow == y - 1;
-        size_t open = 0, kept = 0;
-        int32_t previous = INT32_MIN;
-        for (; run != end && run->y == y; ++run) {
-            int32_t a = std::max(run->left, 0), b = std::min(run->right, last);
-            if (!shown || b < a) continue;
-            if (previous != INT32_MIN && a <= previous + 1) return 0;
-            previous = b;
-            while (open < count && opens[open].left < a)
-                *area++ = CellArea(v, opens[open++], openRow);
-            int32_t top = y;
-            if (joins && open < count && opens[open].left == a && opens[open].right == b)
-                top = opens[open++].top;
-            next[kept++] = {a, b, top};
-        }
-        for (; open < count; ++open)
-            *area++ = CellArea(v, opens[open], openRow);
-        std::swap(opens, next);
-        count = kept;
-        openRow = y;
-    }
-    for (size_t i = 0; i < count; ++i)
-        *area++ = CellArea(v, opens[i], openRow);
-    g_PassAreaCount = size_t(area - g_PassAreas.data());
-    return 1;
 }
 
 void PutOutMergedRuns(WindowHandle window, StitchPassKind pass) {
@@ -414,7 +321,7 @@ void PutOutMergedRuns(WindowHandle window, StitchPassKind pass) {
     SpanSurface s;
     if (!OpenSpanSurface(window, erase, &s)) return;
     if (!s.view.gridCells) {
-        if (!JoinCellAreas(s.view)) JoinAreas(s.view, erase, 0);
+        JoinAreas(s.view, erase);
         FlushAreas(s, erase);
         CloseSpanSurface(&s);
         return;
@@ -596,18 +503,6 @@ int PutKeptStitchRuns(WindowHandle window, StitchPassKind pass, const StitchRuns
     PutOutMergedRuns(window, pass);
     std::swap(g_KeptRuns, g_MergedRuns);
     return 1;
-}
-
-std::vector<Rect> StitchRunAreas(WindowHandle window, StitchPassKind pass,
-                                 const std::vector<StitchRowRun>& runs, int plain) {
-    SpanView view = MakeSpanView(window);
-    std::vector<SpanRun> merged;
-    for (const StitchRowRun& r : runs)
-        merged.push_back({r.y, r.left, r.right, -1});
-    std::swap(merged, g_MergedRuns);
-    if (plain || !JoinCellAreas(view)) JoinAreas(view, pass == StitchPassKind::Erase, plain);
-    std::swap(merged, g_MergedRuns);
-    return {g_PassAreas.begin(), g_PassAreas.begin() + long(g_PassAreaCount)};
 }
 
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,

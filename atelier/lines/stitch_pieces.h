@@ -94,15 +94,6 @@ struct StitchRunsShape {
 void KeepStitchPreviewRuns(WindowHandle window, const StitchRunsShape& shape);
 int PutKeptStitchRuns(WindowHandle window, StitchPassKind pass, const StitchRunsShape& shape);
 
-// The window areas a preview or erase (pass) puts out for merged runs (rows top first, each
-// row's runs left to right), as the pass joins them (plain 0) or band by band with each run's
-// area from SpanRowArea (1). Lets tests hold the first to the second.
-struct StitchRowRun {
-    int32_t y, left, right;
-};
-std::vector<Rect> StitchRunAreas(WindowHandle window, StitchPassKind pass,
-                                 const std::vector<StitchRowRun>& runs, int plain);
-
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
                      int32_t y2, RowSpanPair* spans, StitchFigure figure, StitchRedraw redraw);
 // The pieces a figure emits for the line, in order, with nothing drawn.
