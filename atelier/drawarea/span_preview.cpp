@@ -30,68 +30,20 @@ Size ShownSize(const Rect& client, int32_t level) {
     return {std::max(client.right - client.left, 1), std::max(client.bottom - client.top, 1)};
 }
 
-// The window rows of one image row, worked out once for all of the row's spans.
-struct RowBand {
-    int32_t top, bottom;
-    int shown; // 0: the row is outside the image or the view, and none of its spans shows
-};
-
-// Row y's cells at the zoom levels; at fit and in the percentage view the samples of row y' of
-// the shown image, a row outside it giving nothing rather than the clamped edge.
-inline RowBand BandOfRow(const SpanView& view, int32_t y) {
-    if (y < 0 || y >= g_ImageHeight) return {};
+// Columns left .. right of row y, clamped to the image: cells at the zoom levels; at fit and in
+// the percentage view the samples of the shown image, rows and columns outside it giving nothing
+// rather than the clamped edge.
+Rect RowArea(const SpanView& view, int32_t left, int32_t right, int32_t y) {
+    int32_t a = std::max(left, 0), b = std::min(right, g_ImageWidth - 1);
+    if (b < a || y < 0 || y >= g_ImageHeight) return {};
     if (view.level > 0) {
-        int32_t top = (y - view.vy) * view.cellHeight;
-        return {top, top + view.cellHeight, 1};
+        int32_t x = (a - view.vx) * view.cellWidth, top = (y - view.vy) * view.cellHeight;
+        return {x, top, x + (b - a + 1) * view.cellWidth, top + view.cellHeight};
     }
-    int32_t hi = g_ImageHeight, sy = y - view.vy;
-    if (sy < 0 || sy >= hi) return {};
-    // ImageRectToWindowRect's rows for the one row sy.
-    int32_t h = view.extent.bottom - view.extent.top;
-    uint32_t v = view.reverseRows[hi - 1 - sy];
-    return {h - 1 - int32_t(v & kWindowIndexMask), h - int32_t(RoundUp(v)), 1};
-}
-
-// The window area of columns left .. right (clamped to the image) in a shown row's band; at fit
-// and in the percentage view columns outside the shown image give nothing.
-inline Rect AreaInBand(const SpanView& view, const RowBand& band, int32_t left, int32_t right) {
-    int32_t wi = g_ImageWidth;
-    int32_t a = std::max(left, 0), b = std::min(right, wi - 1);
-    if (b < a) return {};
-    if (view.level > 0) {
-        int32_t cw = view.cellWidth, x = (a - view.vx) * cw;
-        return {x, band.top, x + (b - a + 1) * cw, band.bottom};
-    }
-    int32_t sa = std::max(a - view.vx, 0), sb = b - view.vx;
-    if (sb < sa) return {};
-    // ImageRectToWindowRect's columns. From an origin at or right of the image's left edge both
-    // ends already lie in the image, and its clamps change nothing.
-    int32_t l = sa, r = sb + 1;
-    if (view.vx < 0)
-        l = std::clamp(sa, 0, wi - 1), r = std::clamp(std::min(sb, wi - 1), 0, wi - 1) + 1;
-    return {int32_t(RoundUp(view.reverseColumns[l])), band.top,
-            int32_t(view.reverseColumns[r - 1] & kWindowIndexMask) + 1, band.bottom};
-}
-
-inline Rect RowArea(const SpanView& view, int32_t left, int32_t right, int32_t y) {
-    RowBand band = BandOfRow(view, y);
-    return band.shown ? AreaInBand(view, band, left, right) : Rect{};
-}
-
-// The band of row y, kept while a pass stays on the row.
-struct BandCache {
-    int32_t y = INT32_MIN;
-    RowBand band = {};
-    const RowBand& Of(const SpanView& view, int32_t row) {
-        if (row != y) band = BandOfRow(view, y = row);
-        return band;
-    }
-};
-
-// RowArea through the cache.
-inline Rect CachedRowArea(const SpanView& view, BandCache* cache, int32_t a, int32_t b, int32_t y) {
-    const RowBand& band = cache->Of(view, y);
-    return band.shown ? AreaInBand(view, band, a, b) : Rect{};
+    int32_t sa = std::max(a - view.vx, 0), sb = b - view.vx, sy = y - view.vy;
+    if (sb < sa || sy < 0 || sy >= g_ImageHeight) return {};
+    return ImageRectToWindowRect(view.extent, {sa, sy, std::min(sb, g_ImageWidth - 1) + 1, sy + 1},
+                                 view.reverseColumns, view.reverseRows);
 }
 
 void FillCells(DcHandle dc, BrushHandle brush, int32_t a, int32_t b, int32_t y,
@@ -128,9 +80,8 @@ template <typename F>
 void ForEachJoinedArea(const SpanView& view, int32_t top, int32_t bottom, const RowSpanPair* spans,
                        F f) {
     AreaRun runs[2] = {};
-    BandCache bands;
     ForEachSpanSlot(top, bottom, spans, [&](int slot, int32_t a, int32_t b, int32_t y) {
-        Rect r = CachedRowArea(view, &bands, a, b, y);
+        Rect r = RowArea(view, a, b, y);
         if (!IsEmpty(r)) AddArea(&runs[slot], r, f);
     });
     for (const AreaRun& run : runs)
@@ -230,9 +181,8 @@ void DrawSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSp
     g_PassAreas.clear();
     if (s.view.level <= 0) {
         // One window row per image row: the fit view's rows are not joined.
-        BandCache bands;
         ForEachSpan(top, bottom, spans, [&](int32_t a, int32_t b, int32_t y) {
-            Rect r = CachedRowArea(s.view, &bands, a, b, y);
+            Rect r = RowArea(s.view, a, b, y);
             if (!IsEmpty(r)) g_PassAreas.push_back({r.left, r.top, r.right, r.top + 1});
         });
     } else {
