@@ -87,24 +87,36 @@ StepRun RunInside(const TurnedRowWalk& walk, const TurnTerms& terms, int32_t cou
                    RunWithin(walk, count, 1, -terms.sin, r.top, r.bottom));
 }
 
-// Steps a pass takes: their sources lie within this many rows and columns of the first, so
-// their byte offsets from it fit in 32 bits in the widest image.
-constexpr int32_t kPassSteps = 256;
+// Steps a pass takes. Its sources lie within this many rows and columns of its first, so that
+// the walk's values relative to that one's whole point fit in 32 bits with 24 fraction bits.
+constexpr int32_t kPassSteps = 64;
+constexpr int32_t kPassFractionBits = 24;
+constexpr int32_t kPassShift = 32 - kPassFractionBits;
+// The walk's rounding margin at the pass's precision.
+constexpr int32_t kPassMargin = int32_t(TurnedRowWalk::kEdgeMargin >> kPassShift);
 
 // The byte offsets of the sources of the walk's next m steps from the first one's pixel, which
-// `first` receives; the walk moves on by m. The whole parts of the walk's values serve every
-// step but those near a rounding edge, which are mended after: the loop has no branch in it.
+// `first` receives; the walk moves on by m. Steps whose values lie near a rounding edge are
+// mended after by the walk itself, so that the loop has no branch in it. Elsewhere the 32-bit
+// values differ from the walk's by less than 2^-18 of a pixel over a pass, far within the margin:
+// their whole parts are the walk's.
 void FindPassSources(TurnedRowWalk& walk, const FramedSource& f, int32_t m, size_t* first,
                      int32_t* offsets) {
     const Point s0 = walk.At(0);
     *first = f.PixelIndex(s0);
     const TurnedRowWalk::Steps st = walk.Now();
-    const int32_t width = int32_t(f.width);
-    int64_t u = st.u, v = st.v;
-    uint32_t near = 0;
-    for (int32_t i = 0; i < m; ++i, u += st.du, v += st.dv) {
-        near |= uint32_t(TurnedRowWalk::NearEdge(u) | TurnedRowWalk::NearEdge(v));
-        offsets[i] = ((int32_t(u >> 32) - s0.x) - (int32_t(v >> 32) - s0.y) * width) * 3;
+    auto relative = [](int64_t value, int32_t whole) {
+        return int32_t((value - (int64_t(whole) << 32)) >> kPassShift);
+    };
+    auto step = [](int64_t d) { return int32_t((d + (1 << (kPassShift - 1))) >> kPassShift); };
+    int32_t u = relative(st.u, s0.x), v = relative(st.v, s0.y);
+    const int32_t du = step(st.du), dv = step(st.dv), width = int32_t(f.width);
+    constexpr int32_t kFraction = (1 << kPassFractionBits) - 1;
+    int32_t near = 0;
+    for (int32_t i = 0; i < m; ++i, u += du, v += dv) {
+        near |= int32_t(((u + kPassMargin) & kFraction) < 2 * kPassMargin) |
+                int32_t(((v + kPassMargin) & kFraction) < 2 * kPassMargin);
+        offsets[i] = ((u >> kPassFractionBits) - (v >> kPassFractionBits) * width) * 3;
     }
     for (int32_t i = 0; near && i < m; ++i) {
         const Point s = walk.At(i);
