@@ -206,8 +206,12 @@ void BM_RotateTurningMove(benchmark::State& state) {
 }
 BENCHMARK(BM_RotateTurningMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Without the frame, whose outline would make the refresh several times slower at 1:1: the
+// refresh of BM_RefreshFullView in bench_drawarea.
 void BM_RefreshFullViewReference(benchmark::State& state) {
     OpenTurningView(int32_t(state.range(0)));
+    std::memset(g_FramePlane, 0, ImagePixelCount());
+    g_FrameRect = {-1, 0, 0, 0};
     RefreshFullView(state, s_View);
     CloseImage();
 }
