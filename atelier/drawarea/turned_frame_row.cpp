@@ -109,16 +109,19 @@ void FindPassSources(TurnedRowWalk& walk, const FramedSource& f, int32_t m, size
         return int32_t((value - (int64_t(whole) << 32)) >> kPassShift);
     };
     auto step = [](int64_t d) { return int32_t((d + (1 << (kPassShift - 1))) >> kPassShift); };
-    int32_t u = relative(st.u, s0.x), v = relative(st.v, s0.y);
+    const int32_t u0 = relative(st.u, s0.x), v0 = relative(st.v, s0.y);
     const int32_t du = step(st.du), dv = step(st.dv), width = int32_t(f.width);
-    constexpr int32_t kFraction = (1 << kPassFractionBits) - 1;
+    auto nearEdge = [](int32_t value) {
+        constexpr int32_t kFraction = (1 << kPassFractionBits) - 1;
+        return int32_t(((value + kPassMargin) & kFraction) < 2 * kPassMargin);
+    };
     int32_t near = 0;
-    for (int32_t i = 0; i < m; ++i, u += du, v += dv) {
-        near |= int32_t(((u + kPassMargin) & kFraction) < 2 * kPassMargin) |
-                int32_t(((v + kPassMargin) & kFraction) < 2 * kPassMargin);
+    for (int32_t i = 0, u = u0, v = v0; i < m; ++i, u += du, v += dv) {
+        near |= nearEdge(u) | nearEdge(v);
         offsets[i] = ((u >> kPassFractionBits) - (v >> kPassFractionBits) * width) * 3;
     }
-    for (int32_t i = 0; near && i < m; ++i) {
+    for (int32_t i = 0, u = u0, v = v0; near && i < m; ++i, u += du, v += dv) {
+        if (!(nearEdge(u) | nearEdge(v))) continue;
         const Point s = walk.At(i);
         offsets[i] = ((s.x - s0.x) - (s.y - s0.y) * width) * 3;
     }
