@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     Magick::InitializeMagick(nullptr);
-    RunWithRatios({{"BM_RotateWrite", "BM_MagickRotateReference"},
+    RunWithRatios({{"BM_RotateWrite", "BM_MagickRotateReference/iterations:5"},
                    {"BM_RotatePreview1x", "BM_PreviewBitmapCopyReference"},
                    {"BM_RotatePlacedPreview1x", "BM_PreviewBitmapCopyReference"},
                    {"BM_RotatePreview1xTurning", "BM_PreviewBitmapCopyReference"},
