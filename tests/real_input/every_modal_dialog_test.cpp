@@ -1,7 +1,7 @@
 // Every modal dialog of the program, opened as its command opens it, above the main window
 // and ended by a real click on OK, on Cancel and on its close box: the dialog goes, and the
 // program answers the next click.
-#include "running_program.h"
+#include "dialog_cases.h"
 
 #include "colour/colour_box_area.h"
 #include "drawarea/draw_area.h"
@@ -33,77 +33,11 @@
 #include "platform/test_input.h"
 #include "platform/window.h"
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
 using EveryModalDialog = RunningProgram;
-
-enum class WayOut { Ok, Cancel, CloseBox };
-
-struct DialogCase {
-    const char* name;
-    // Runs inside the program's loop and opens the dialog, through its command where a click
-    // reaches it.
-    void (*open)();
-    int ok;       // 0: the dialog's OK needs a choice this test does not make
-    int cancel;   // 0: the dialog has none
-    int mode = 0; // the work mode whose card holds the command
-    // Runs inside the program's loop once the dialog is shown: the choice its OK needs.
-    void (*choose)() = nullptr;
-    const char* writes = nullptr; // the file OK writes into the test's folder
-    bool (*done)() = nullptr;     // what OK has done besides
-};
-
-namespace fs = std::filesystem;
-
-// The test's own folder for the files a dialog reads or writes.
-std::string g_Folder;
-
-// A white picture for the Read dialog, large enough for the frames later rows make on it.
-void WriteWhiteBmp(const fs::path& path) {
-    constexpr int kSide = 128, kRowBytes = kSide * 3;
-    constexpr int kPixelBytes = kSide * kRowBytes, kFileBytes = 54 + kPixelBytes;
-    unsigned char header[54] = {'B', 'M'};
-    auto put = [&](int at, int value) {
-        for (int i = 0; i < 4; ++i)
-            header[at + i] = uint8_t(value >> (8 * i));
-    };
-    put(2, kFileBytes);
-    put(10, 54);
-    put(14, 40);
-    put(18, kSide);
-    put(22, kSide);
-    put(26, 1 | 24 << 16); // one plane, 24 bits
-    put(34, kPixelBytes);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    std::string white(kPixelBytes, '\xff');
-    out.write(white.data(), white.size());
-}
-
-// Clicks a button of the card shown (of the work mode's set).
-void ClickShown(const char* name) {
-    CommandCard* card = ShownCommandCard();
-    for (int i = 0; card && i < kCardRecords; ++i) {
-        const Rect& r = card->records[i].rect;
-        if (std::strcmp(card->records[i].nameUp, name) == 0)
-            TestClick(g_hCommandArea, Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    }
-}
-
-Point Centre(const Rect& r) {
-    return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-// Clicks into the shown dialog's field and types there.
-void TypeInto(int field, const char* text) {
-    TestClick(GetDialogItem(TestTopDialog(), field));
-    TestType(text);
-}
 
 // The frame tool's first corner, then F4, its Frame Dimension key, as the designer presses it.
 void OpenFrameDimensions() {
@@ -114,17 +48,6 @@ void OpenFrameDimensions() {
         },
         [] { return g_ToolProc == DefRectWinProc; });
     TestLater([] { TestKey(VK_F1 + 3); }, [] { return g_ToolState == 2; });
-}
-
-// Two clicks of the frame tool: the frame Save and Print need.
-void MakeFrame() {
-    TestLater([] { RunningProgram::ClickCommand("DefRectWin"); });
-    TestLater(
-        [] {
-            TestClick(g_hDrawArea, Point{20, 20});
-        },
-        [] { return g_ToolProc == DefRectWinProc; });
-    TestLater([] { TestClick(g_hDrawArea, Point{60, 50}); }, [] { return g_ToolState == 2; });
 }
 
 void OpenSavePreview() {
@@ -233,49 +156,9 @@ const DialogCase kDialogs[] = {
     {"Ruler Settings", OpenRulerSettings, IDOK, IDCANCEL, 2},
 };
 
-const char* WayName(WayOut way) {
-    return way == WayOut::Ok ? "OK" : way == WayOut::Cancel ? "Cancel" : "close box";
-}
-
 TEST_F(EveryModalDialog, EndsByOkCancelOrItsCloseBoxAndTheProgramAnswersTheNextClick) {
-    g_Folder = (dir / "files").string();
-    fs::create_directories(g_Folder);
-    WriteWhiteBmp(fs::path(g_Folder) / "white.bmp");
-    for (const DialogCase& c : kDialogs) {
-        for (WayOut way : {WayOut::Ok, WayOut::Cancel, WayOut::CloseBox}) {
-            int button = way == WayOut::Ok ? c.ok : way == WayOut::Cancel ? c.cancel : -1;
-            if (button == 0) continue;
-            std::string what = std::string(c.name) + ", " + WayName(way);
-            bool clicked = false;
-            WindowHandle dialog = nullptr;
-            if (c.mode) SwitchWorkMode(g_hCommandArea, c.mode);
-            c.open();
-            auto shown = [] { return TestTopDialog() != nullptr; };
-            if (way == WayOut::Ok && c.choose) TestLater(c.choose, shown);
-            TestLater(
-                [&] {
-                    dialog = TestTopDialog();
-                    Rect r;
-                    GetWindowRect(dialog, &r);
-                    Point centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-                    EXPECT_EQ(TestTopLevelAt(centre), dialog) << what << ": under its owner";
-                    clicked = button < 0 ? TestClickCloseBox(dialog)
-                                         : TestClick(GetDialogItem(dialog, button));
-                },
-                shown);
-            EXPECT_TRUE(RunUntil([&] { return clicked && !IsWindowVisible(dialog); })) << what;
-            EXPECT_EQ(TestTopDialog(), nullptr) << what;
-            EXPECT_TRUE(IsWindowEnabled(main)) << what;
-            // The command goes on after its dialog has gone.
-            if (way == WayOut::Ok && c.writes)
-                EXPECT_TRUE(RunUntil([&] { return fs::exists(fs::path(g_Folder) / c.writes); }))
-                    << what;
-            if (way == WayOut::Ok && c.done) EXPECT_TRUE(RunUntil(c.done)) << what;
-            SendMessage(main, WM_COMMAND, 40015, 0); // Esc: whatever the command left running
-            if (c.mode) SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
-            ExpectTheNextClickAnswered();
-        }
-    }
+    PrepareDialogFolder(dir);
+    EndEachDialogEveryWay(kDialogs, main);
 }
 
 // The program's warnings are the layer's message boxes, each a modal loop of its own.
@@ -287,30 +170,8 @@ TEST_F(EveryModalDialog, AWarningEndedByAClickOnItsButtonGivesTheProgramBack) {
     ExpectTheNextClickAnswered();
 }
 
-} // namespace
-
-namespace {
-
-// Without a window manager the keys follow the pointer onto the disabled main window after a
-// click there; they still reach the dialog.
 TEST_F(EveryModalDialog, EscAfterAClickOnTheMainWindowStillCancels) {
-    for (const DialogCase& c : kDialogs) {
-        if (c.cancel != IDCANCEL) continue;
-        bool pressed = false;
-        WindowHandle dialog = nullptr;
-        if (c.mode) SwitchWorkMode(g_hCommandArea, c.mode);
-        c.open();
-        TestLater(
-            [&] {
-                dialog = TestTopDialog();
-                TestClick(g_hDrawArea, Point{10, 10});
-            },
-            [] { return TestTopDialog() != nullptr; });
-        TestLater([&] { pressed = TestKeyAt(g_hMainWindow, VK_ESCAPE); });
-        EXPECT_TRUE(RunUntil([&] { return pressed && !IsWindowVisible(dialog); })) << c.name;
-        SendMessage(g_hMainWindow, WM_COMMAND, 40015, 0);
-        if (c.mode) SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
-    }
+    CancelEachDialogByEscAfterAClickOutside(kDialogs);
 }
 
 } // namespace

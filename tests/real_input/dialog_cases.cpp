@@ -1,0 +1,155 @@
+#include "dialog_cases.h"
+
+#include "drawarea/draw_area.h"
+#include "frame/def_rect_win.h"
+#include "shell/command_records.h"
+#include "shell/main_window.h"
+#include "shell/panes.h"
+#include "shell/work_mode_switch.h"
+
+#include "platform/dialog.h"
+#include "platform/loop.h"
+#include "platform/messages.h"
+#include "platform/test_input.h"
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+std::string g_Folder;
+
+namespace {
+
+enum class WayOut { Ok, Cancel, CloseBox };
+
+const char* WayName(WayOut way) {
+    return way == WayOut::Ok ? "OK" : way == WayOut::Cancel ? "Cancel" : "close box";
+}
+
+// A white picture for the Read dialog, large enough for the frames later rows make on it.
+void WriteWhiteBmp(const fs::path& path) {
+    constexpr int kSide = 128, kRowBytes = kSide * 3;
+    constexpr int kPixelBytes = kSide * kRowBytes, kFileBytes = 54 + kPixelBytes;
+    unsigned char header[54] = {'B', 'M'};
+    auto put = [&](int at, int value) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = uint8_t(value >> (8 * i));
+    };
+    put(2, kFileBytes);
+    put(10, 54);
+    put(14, 40);
+    put(18, kSide);
+    put(22, kSide);
+    put(26, 1 | 24 << 16); // one plane, 24 bits
+    put(34, kPixelBytes);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    std::string white(kPixelBytes, '\xff');
+    out.write(white.data(), white.size());
+}
+
+void EndOneWay(const DialogCase& c, WayOut way, WindowHandle main) {
+    int button = way == WayOut::Ok ? c.ok : way == WayOut::Cancel ? c.cancel : -1;
+    if (button == 0) return;
+    std::string what = std::string(c.name) + ", " + WayName(way);
+    bool clicked = false;
+    WindowHandle dialog = nullptr;
+    if (c.mode) SwitchWorkMode(g_hCommandArea, c.mode);
+    c.open();
+    auto shown = [] { return TestTopDialog() != nullptr; };
+    if (way == WayOut::Ok && c.choose) TestLater(c.choose, shown);
+    TestLater(
+        [&] {
+            dialog = TestTopDialog();
+            Rect r;
+            GetWindowRect(dialog, &r);
+            EXPECT_EQ(TestTopLevelAt(Centre(r)), dialog) << what << ": under its owner";
+            clicked =
+                button < 0 ? TestClickCloseBox(dialog) : TestClick(GetDialogItem(dialog, button));
+        },
+        shown);
+    EXPECT_TRUE(RunningProgram::RunUntil([&] { return clicked && !IsWindowVisible(dialog); }))
+        << what;
+    EXPECT_EQ(TestTopDialog(), nullptr) << what;
+    EXPECT_TRUE(IsWindowEnabled(main)) << what;
+    // The command goes on after its dialog has gone.
+    if (way == WayOut::Ok && c.writes) {
+        auto written = [&] { return fs::exists(fs::path(g_Folder) / c.writes); };
+        EXPECT_TRUE(RunningProgram::RunUntil(written)) << what;
+    }
+    if (way == WayOut::Ok && c.done) {
+        EXPECT_TRUE(RunningProgram::RunUntil(c.done)) << what;
+    }
+    SendMessage(main, WM_COMMAND, 40015, 0); // Esc: whatever the command left running
+    if (c.mode) SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+    RunningProgram::ExpectTheNextClickAnswered();
+}
+
+} // namespace
+
+void PrepareDialogFolder(const fs::path& dir) {
+    g_Folder = (dir / "files").string();
+    fs::create_directories(g_Folder);
+    WriteWhiteBmp(fs::path(g_Folder) / "white.bmp");
+}
+
+void EndEachDialogEveryWay(std::span<const DialogCase> cases, WindowHandle main) {
+    for (const DialogCase& c : cases)
+        for (WayOut way : {WayOut::Ok, WayOut::Cancel, WayOut::CloseBox})
+            EndOneWay(c, way, main);
+}
+
+// Without a window manager the keys follow the pointer onto the disabled main window after a
+// click there; they still reach the dialog.
+void CancelEachDialogByEscAfterAClickOutside(std::span<const DialogCase> cases) {
+    for (const DialogCase& c : cases) {
+        if (c.cancel != IDCANCEL) continue;
+        bool pressed = false;
+        WindowHandle dialog = nullptr;
+        if (c.mode) SwitchWorkMode(g_hCommandArea, c.mode);
+        c.open();
+        TestLater(
+            [&] {
+                dialog = TestTopDialog();
+                TestClick(g_hDrawArea, Point{10, 10});
+            },
+            [] { return TestTopDialog() != nullptr; });
+        TestLater([&] { pressed = TestKeyAt(g_hMainWindow, VK_ESCAPE); });
+        EXPECT_TRUE(RunningProgram::RunUntil([&] { return pressed && !IsWindowVisible(dialog); }))
+            << c.name;
+        SendMessage(g_hMainWindow, WM_COMMAND, 40015, 0);
+        if (c.mode) SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+    }
+}
+
+void ClickShown(const char* name) {
+    CommandCard* card = ShownCommandCard();
+    for (int i = 0; card && i < kCardRecords; ++i) {
+        const Rect& r = card->records[i].rect;
+        if (std::strcmp(card->records[i].nameUp, name) == 0) TestClick(g_hCommandArea, Centre(r));
+    }
+}
+
+Point Centre(const Rect& r) {
+    return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void TypeInto(int field, const char* text) {
+    TestClick(GetDialogItem(TestTopDialog(), field));
+    TestType(text);
+}
+
+void MakeFrame() {
+    TestLater([] { RunningProgram::ClickCommand("DefRectWin"); });
+    TestLater(
+        [] {
+            TestClick(g_hDrawArea, Point{20, 20});
+        },
+        [] { return g_ToolProc == DefRectWinProc; });
+    TestLater([] { TestClick(g_hDrawArea, Point{60, 50}); }, [] { return g_ToolState == 2; });
+}

@@ -1,0 +1,42 @@
+// A table of modal dialogs, each opened as its command opens it and ended by a real click on OK,
+// on Cancel and on its close box; the program must answer the next click.
+#pragma once
+
+#include "running_program.h"
+
+#include "platform/types.h"
+
+#include <filesystem>
+#include <span>
+#include <string>
+
+struct DialogCase {
+    const char* name;
+    // Runs inside the program's loop and opens the dialog, through its command where a click
+    // reaches it.
+    void (*open)();
+    int ok;       // 0: the dialog's OK needs a choice this test does not make
+    int cancel;   // 0: the dialog has none
+    int mode = 0; // the work mode whose card holds the command
+    // Runs inside the program's loop once the dialog is shown: the choice its OK needs.
+    void (*choose)() = nullptr;
+    const char* writes = nullptr; // the file OK writes into the test's folder
+    bool (*done)() = nullptr;     // what OK has done besides
+};
+
+// The test's own folder for the files a dialog reads or writes; it holds "white.bmp".
+extern std::string g_Folder;
+void PrepareDialogFolder(const std::filesystem::path& dir);
+
+// Ends each dialog by OK, Cancel and its close box where it has them.
+void EndEachDialogEveryWay(std::span<const DialogCase> cases, WindowHandle main);
+// Esc still reaches each dialog with a Cancel after a click on the disabled main window.
+void CancelEachDialogByEscAfterAClickOutside(std::span<const DialogCase> cases);
+
+// Clicks a button of the card shown (of the work mode's set).
+void ClickShown(const char* name);
+Point Centre(const Rect& r);
+// Clicks into the shown dialog's field and types there.
+void TypeInto(int field, const char* text);
+// Two clicks of the frame tool: the frame Save and Print need.
+void MakeFrame();
