@@ -8,6 +8,8 @@
 #include "shell/alloc.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -80,6 +82,73 @@ inline const uint8_t* ShownSource(const RowRule& r, int32_t x) {
     return s;
 }
 
+// A run of neighbouring columns on one arc row: in a row their sources are neighbours too, so
+// the run is one copy. `source` is its first source's byte offset less the part that depends on
+// the image row, `out` its byte offset in the row.
+struct CopyRun {
+    int64_t source;
+    uint32_t out, bytes;
+};
+// The runs of a span and what decides, per row, whether they all copy: the lowest and highest
+// arc row (a column without one has the lowest), the furthest source, and the first run that
+// ends too near the row's end for a fixed-size copy.
+struct Runs {
+    CopyRun* runs;
+    size_t capacity, used, exact;
+    int32_t lowestArc, highestArc, count;
+    int64_t lastSource;
+};
+Runs g_Runs = {};
+
+// At most kRunPixels pixels a run, so that every copy but the last few moves kCopyBytes, the
+// excess overwritten by the runs after it.
+constexpr int32_t kRunPixels = 10;
+constexpr uint32_t kCopyBytes = 32;
+
+const Runs* BuildRuns(int32_t left, int32_t count) {
+    Runs& t = g_Runs;
+    if (size_t(count) > t.capacity) {
+        FreeBlock(t.runs);
+        t.runs = static_cast<CopyRun*>(AllocOrWarn(size_t(count) * sizeof(CopyRun), 0));
+        t.capacity = t.runs ? size_t(count) : 0;
+    }
+    if (!t.runs) return nullptr;
+    const int32_t* arcRow = g_Columns.arcRow + (left - g_Columns.left);
+    const int64_t* sourceIndex = g_Columns.sourceIndex + (left - g_Columns.left);
+    t = {t.runs, t.capacity, 0, SIZE_MAX, INT32_MAX, INT32_MIN, count, 0};
+    for (int32_t i = 0; i < count;) {
+        int32_t n = 1;
+        while (i + n < count && n < kRunPixels && arcRow[i + n] == arcRow[i])
+            ++n;
+        uint32_t out = uint32_t(i) * 3;
+        if (t.exact == SIZE_MAX && out + kCopyBytes > uint32_t(count) * 3) t.exact = t.used;
+        int64_t source = sourceIndex[i] * kBytesPerPixel;
+        t.runs[t.used++] = {source, out, uint32_t(n) * 3};
+        t.lowestArc = std::min(t.lowestArc, arcRow[i]);
+        t.highestArc = std::max(t.highestArc, arcRow[i]);
+        t.lastSource = std::max(t.lastSource, source);
+        i += n;
+    }
+    t.exact = std::min(t.exact, t.used);
+    return &t;
+}
+
+// Row y by its runs when every one has its sources in the frame and the fixed-size copies stay
+// inside the pixels; 0 leaves the row to the pixel rule.
+int CopyRuns(const Runs& t, const uint8_t* bits, int32_t y, uint8_t* out) {
+    const Rect& f = g_FrameRect;
+    if (t.lowestArc < y || int64_t(t.highestArc) - y >= int64_t(f.bottom - f.top)) return 0;
+    int64_t rowOffset = int64_t(g_ImageHeight - f.bottom - y) * g_ImageWidth * kBytesPerPixel;
+    if (size_t(rowOffset + t.lastSource) + kCopyBytes > ImagePixelCount() * kBytesPerPixel)
+        return 0;
+    const uint8_t* row = bits + rowOffset;
+    for (size_t k = 0; k < t.exact; ++k)
+        std::memcpy(out + t.runs[k].out, row + t.runs[k].source, kCopyBytes);
+    for (size_t k = t.exact; k < t.used; ++k)
+        std::memcpy(out + t.runs[k].out, row + t.runs[k].source, t.runs[k].bytes);
+    return 1;
+}
+
 } // namespace
 
 int BuildLinearBendColumns(Rect r) {
@@ -122,18 +191,17 @@ void LinearBendColumns(const BendSourceRule& rule, int frameWhole, const int32_t
 
 void LinearBendBlock(const BendSourceRule& rule, int frameWhole, const Rect& block, uint8_t* out,
                      int32_t strideBytes) {
-    // Neighbouring columns read rows the arc spreads apart, so a whole row touches far more
-    // cache lines than fit; a band of columns keeps the lines its rows share.
-    constexpr int32_t kBandColumns = 64;
-    for (int32_t left = block.left; left < block.right; left += kBandColumns) {
-        int32_t count = std::min(kBandColumns, block.right - left);
-        uint8_t* band = out + size_t(left - block.left) * kBytesPerPixel;
-        for (int32_t y = block.bottom - 1; y >= block.top; --y, band += strideBytes)
-            LinearBendRow(rule, frameWhole, left, y, count, band);
+    int32_t count = block.right - block.left;
+    const Runs* runs = frameWhole && !rule.transparencyOn ? BuildRuns(block.left, count) : nullptr;
+    for (int32_t y = block.bottom - 1; y >= block.top; --y, out += strideBytes) {
+        if (!runs || !CopyRuns(*runs, rule.bits, y, out))
+            LinearBendRow(rule, frameWhole, block.left, y, count, out);
     }
 }
 
 void FreeLinearBendColumns() {
     FreeBlock(g_Columns.sourceIndex);
     g_Columns = {};
+    FreeBlock(g_Runs.runs);
+    g_Runs = {};
 }
