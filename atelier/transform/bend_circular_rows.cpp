@@ -1,6 +1,7 @@
 #include "transform/bend_circular_rows.h"
 
 #include "transform/bend_geometry.h"
+#include "transform/bend_ring_walk.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -60,12 +61,21 @@ inline const uint8_t* ShownSource(const PixelRule& p, int32_t x, int32_t y) {
     return s;
 }
 
+// Points of row y at columns[i], or left + i when columns is null.
+void MapPoints(const int32_t* columns, int32_t left, int32_t count, int32_t y, int32_t* sx,
+               int32_t* sy) {
+    if (WalkCircularBendRow(columns, left, count, y, sx, sy)) return;
+    const CircularBendFit c = CurrentCircularBendFit();
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t x = columns ? columns[i] : left + i;
+        if (!MapCircularFitPoint(c, x, y, sx + i, sy + i)) sx[i] = kNoSource;
+    }
+}
+
 } // namespace
 
 void MapCircularBendRow(int32_t left, int32_t y, int32_t count, int32_t* sx, int32_t* sy) {
-    const CircularBendFit c = CurrentCircularBendFit();
-    for (int32_t i = 0; i < count; ++i)
-        if (!MapCircularFitPoint(c, left + i, y, sx + i, sy + i)) sx[i] = kNoSource;
+    MapPoints(nullptr, left, count, y, sx, sy);
 }
 
 void CircularBendRow(const BendSourceRule& rule, int frameWhole, int32_t left, int32_t y,
@@ -88,13 +98,14 @@ void CircularBendRow(const BendSourceRule& rule, int frameWhole, int32_t left, i
 
 void CircularBendColumns(const BendSourceRule& rule, int frameWhole, const int32_t* columns,
                          int32_t width, int32_t y, uint8_t* out) {
-    const CircularBendFit c = CurrentCircularBendFit();
+    int32_t* sx = RowSources(width);
+    if (!sx) return;
+    int32_t* sy = sx + width;
+    MapPoints(columns, 0, width, y, sx, sy);
     const PixelRule p = PixelRuleOf(rule, frameWhole);
     const uint8_t* row = g_ImageBits + ImagePixelIndex(0, y) * kBytesPerPixel;
     for (int32_t i = 0; i < width; ++i, out += 3) {
-        int32_t sx = kNoSource, sy = 0;
-        MapCircularFitPoint(c, columns[i], y, &sx, &sy);
-        const uint8_t* s = ShownSource(p, sx, sy);
+        const uint8_t* s = ShownSource(p, sx[i], sy[i]);
         std::memcpy(out, s ? s : row + size_t(columns[i]) * kBytesPerPixel, 3);
     }
 }
