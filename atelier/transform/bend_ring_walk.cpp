@@ -72,50 +72,65 @@ int WalkReady() {
 }
 
 // Points' distances from the centre and chord ratios depend only on their distance from the
-// centre's column: mirrored points share them. A chunk of them at a time, in arrays and without
-// a branch, so that the roots and quotients of neighbouring points overlap.
+// centre's column: mirrored points share them. A chunk of them at a time, in arrays of doubles
+// and without a branch, so that the compiler runs neighbouring points side by side.
 constexpr int32_t kChunk = 16;
+// What a point's source is: its column and row, none, or the formula's to find.
+constexpr double kMapped = 0, kUnmapped = 1, kUnsure = 2;
 struct Folds {
-    double squared[kChunk], d[kChunk], ratio[kChunk];
+    double row[kChunk], column[2][kChunk], kind[2][kChunk]; // per side: left, right
 };
 
-// The folds of distances first .. first + count - 1 from the centre's column.
-void Fold(const Walk& w, int64_t first, int32_t count, int64_t dy, Folds* out) {
-    const double y = double(dy), a = w.a, b = w.b;
-    const int above = dy <= 0;
+// Whole numbers in doubles: adding 2^52 to a value in 0 .. 2^51 rounds it to the nearest one.
+constexpr double kRounder = 4503599627370496.0;
+
+// The floor of one side's share plus a half, and whether it is mapped, unmapped or too near a
+// rounding edge to tell.
+inline void SideColumn(double share, double margin, double common, double* column, double* kind) {
+    double c = (share + kRounder) - kRounder;
+    c = c > share ? c - 1 : c;
+    double fraction = share - c, k = fraction < margin ? kUnsure : common;
+    k = fraction > 1 - margin ? kUnsure : k;
+    *column = c;
+    *kind = common == kUnmapped ? kUnmapped : k;
+}
+
+// The folds of `count` distances from the centre's column. Every value is computed for every
+// point and chosen by selection, with no branch.
+void Fold(const Walk& w, const int32_t* distance, int32_t count, int64_t dy, Folds* out) {
+    const double y = double(dy), a = w.a, b = w.b, rowBase = double(w.rowBase);
+    const double inner = w.fit.innerSquared, outer = w.fit.outerSquared, middle = w.fit.middle;
+    const double leftSpread = w.spread[0], rightSpread = w.spread[1];
+    const double leftMargin = w.margin[0], rightMargin = w.margin[1];
     for (int32_t j = 0; j < count; ++j) {
-        double x = double(int32_t(first) + j), n = x * x + y * y;
-        double d = std::sqrt(n);
+        double x = double(distance[j]), n = x * x + y * y;
+        double d = std::sqrt(n), sum = d + y, difference = d - y;
         // t = x / (d - y) above the centre, (d + y) / x below it: no difference cancels.
-        double num = above ? x : d + y, den = above ? d - y : x;
-        out->squared[j] = n;
-        out->d[j] = d;
-        out->ratio[j] = num / (num * a + den * b);
+        double num = y <= 0 ? x : sum, den = y <= 0 ? difference : x;
+        double ratio = num / (num * a + den * b);
+        // Off the ring or past the arc's end none; too near the end to tell, the formula's.
+        double common = ratio > 1 - kRatioMargin ? kUnsure : kMapped;
+        common = ratio > 1 + kRatioMargin ? kUnmapped : common;
+        common = n < inner ? kUnmapped : common;
+        common = n > outer ? kUnmapped : common;
+        out->row[j] = rowBase - ((d + kRounder) - kRounder);
+        SideColumn(middle + leftSpread * ratio + 0.5, leftMargin, common, &out->column[0][j],
+                   &out->kind[0][j]);
+        SideColumn(middle + rightSpread * ratio + 0.5, rightMargin, common, &out->column[1][j],
+                   &out->kind[1][j]);
     }
 }
 
 // The source of point (x, y) on the side `right` of the centre's column.
 inline void Place(const Walk& w, const Folds& f, int32_t j, int right, int32_t x, int32_t y,
                   int32_t* sx, int32_t* sy) {
-    *sx = kNoSource;
-    if (f.squared[j] < w.fit.innerSquared || f.squared[j] > w.fit.outerSquared) return;
-    const double ratio = f.ratio[j];
-    // Past the arc's end, or too near it to tell.
-    if (ratio > 1 + kRatioMargin) return;
-    if (ratio > 1 - kRatioMargin) {
-        if (!MapCircularFitPoint(w.fit, x, y, sx, sy)) *sx = kNoSource;
-        return;
+    double kind = f.kind[right][j];
+    if (kind == kMapped) {
+        *sx = int32_t(f.column[right][j]);
+        *sy = int32_t(f.row[j]);
+    } else if (kind == kUnmapped || !MapCircularFitPoint(w.fit, x, y, sx, sy)) {
+        *sx = kNoSource;
     }
-    // The share lies between the frame's middle and edge, so truncation is its floor.
-    double share = w.fit.middle + w.spread[right] * ratio + 0.5;
-    int32_t column = int32_t(share);
-    double fraction = share - column;
-    if (fraction < w.margin[right] || fraction > 1 - w.margin[right]) {
-        if (!MapCircularFitPoint(w.fit, x, y, sx, sy)) *sx = kNoSource;
-        return;
-    }
-    *sx = column;
-    *sy = int32_t(w.rowBase - int64_t(f.d[j] + 0.5));
 }
 
 } // namespace
@@ -128,9 +143,12 @@ int WalkCircularBendRow(const int32_t* columns, int32_t left, int32_t count, int
     // Points mirrored across the centre's column in a run: one fold for both.
     int64_t pairs = columns ? 0 : std::min(w.cx - left, int64_t(left) + count - 1 - w.cx);
     Folds f;
+    int32_t distance[kChunk];
     for (int64_t k = 1; k <= pairs; k += kChunk) {
         int32_t n = int32_t(std::min<int64_t>(kChunk, pairs - k + 1));
-        Fold(w, k, n, dy, &f);
+        for (int32_t j = 0; j < n; ++j)
+            distance[j] = int32_t(k + j);
+        Fold(w, distance, n, dy, &f);
         for (int32_t j = 0; j < n; ++j) {
             int32_t x = int32_t(w.cx - k - j);
             Place(w, f, j, 0, x, y, sx + (x - left), sy + (x - left));
@@ -138,24 +156,27 @@ int WalkCircularBendRow(const int32_t* columns, int32_t left, int32_t count, int
             Place(w, f, j, 1, x, y, sx + (x - left), sy + (x - left));
         }
     }
-    // The rest one by one: with columns all of them, else those beyond the pairs and the
-    // centre's column between them.
-    auto single = [&](int32_t i) {
-        int32_t x = columns ? columns[i] : left + i;
-        int64_t dx = x - w.cx;
-        Fold(w, std::abs(dx), 1, dy, &f);
-        Place(w, f, 0, dx >= 0, x, y, sx + i, sy + i);
+    // The rest a chunk at a time: with columns all of them, else those beyond the pairs and
+    // the centre's column between them.
+    int32_t index[kChunk], n = 0;
+    auto flush = [&] {
+        Fold(w, distance, n, dy, &f);
+        for (int32_t j = 0; j < n; ++j) {
+            int32_t i = index[j], x = columns ? columns[i] : left + i;
+            Place(w, f, j, x >= w.cx, x, y, sx + i, sy + i);
+        }
+        n = 0;
     };
-    if (pairs <= 0) {
-        for (int32_t i = 0; i < count; ++i)
-            single(i);
-        return 1;
-    }
     int32_t centre = int32_t(w.cx - left);
-    for (int32_t i = 0; i < centre - pairs; ++i)
-        single(i);
-    single(centre);
-    for (int32_t i = centre + int32_t(pairs) + 1; i < count; ++i)
-        single(i);
+    for (int32_t i = 0; i < count; ++i) {
+        if (pairs > 0 && i == centre - pairs) i = centre;
+        if (pairs > 0 && i == centre + 1) i = centre + int32_t(pairs) + 1;
+        if (i >= count) break;
+        int64_t dx = (columns ? columns[i] : left + i) - w.cx;
+        index[n] = i;
+        distance[n++] = int32_t(std::abs(dx));
+        if (n == kChunk) flush();
+    }
+    flush();
     return 1;
 }
