@@ -165,6 +165,26 @@ int BuildLinearBendColumns(Rect r) {
     return 1;
 }
 
+Rect LinearBendSources(Rect within) {
+    const Rect& f = g_FrameRect;
+    Rect whole = {f.left, f.top, f.right - 1, f.bottom - 1};
+    if (within.left > within.right || within.top > within.bottom) return whole;
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    for (int32_t x = within.left; x <= within.right; ++x) {
+        int32_t arcRow = g_Columns.arcRow[x - g_Columns.left];
+        low = std::min(low, arcRow);
+        high = std::max(high, arcRow);
+    }
+    if (low == kNoArcRow) return whole;
+    // Point (x, y) reads frame row FB - 1 + y - arcRow(x), column x + the placed copy's shift.
+    int32_t shift = f.left - g_BendPlacedRect.left;
+    int64_t top = int64_t(f.bottom) - 1 + within.top - high;
+    int64_t bottom = int64_t(f.bottom) - 1 + within.bottom - low;
+    return {std::max(f.left, within.left + shift), int32_t(std::max<int64_t>(f.top, top)),
+            std::min(f.right - 1, within.right + shift),
+            int32_t(std::min<int64_t>(f.bottom - 1, bottom))};
+}
+
 void LinearBendRow(const BendSourceRule& rule, int frameWhole, int32_t left, int32_t y,
                    int32_t count, uint8_t* out) {
     const RowRule r = RowRuleOf(rule, frameWhole, y);

@@ -10,6 +10,9 @@
 
 // The arc's columns r.left .. r.right, kept until the next call; 0 when memory ran out.
 int BuildLinearBendColumns(Rect r);
+// The frame rectangle (inclusive) that the table's points of `within` can read; the whole
+// frame when any of them has no arc row.
+Rect LinearBendSources(Rect within);
 // `count` pixels of image row y from column left into out (out may be that row of the image);
 // `frameWhole` when the whole frame rectangle lies in the frame's shape, so that no source needs
 // its plane test.

@@ -33,16 +33,20 @@ namespace {
 // sources are scattered over many rows, so a per-pixel plane test costs a second cache miss.
 int g_FrameWhole = 0;
 
+// Whether every pixel of frame rectangle r (inclusive) lies in the frame's shape.
+int PlaneIsWhole(Rect r) {
+    uint8_t all = kFrameInside;
+    for (int32_t y = r.top; y <= r.bottom && all; ++y) {
+        const uint8_t* p = g_FramePlane + ImagePixelIndex(r.left, y);
+        for (int32_t x = 0; x <= r.right - r.left; ++x)
+            all &= p[x];
+    }
+    return all != 0;
+}
+
 int FrameRectIsWholeShape() {
     const Rect& f = g_FrameRect;
-    uint8_t all = kFrameInside;
-    for (int32_t y = f.top; y < f.bottom; ++y) {
-        const uint8_t* p = g_FramePlane + ImagePixelIndex(f.left, y);
-        for (int32_t x = f.left; x < f.right; ++x)
-            all &= p[x - f.left];
-        if (!all) return 0;
-    }
-    return 1;
+    return PlaneIsWhole({f.left, f.top, f.right - 1, f.bottom - 1});
 }
 
 // The image columns the scaled views sample, kept between moves.
@@ -136,7 +140,11 @@ void FreeBendBuffers() {
 
 void RenderLinearBend(WindowHandle window, Rect r) {
     if (!BuildLinearBendColumns(r)) return;
-    g_FrameWhole = FrameRectIsWholeShape();
+    // Only the part in view is shown, so only the sources it reads need their plane test.
+    const Rect& v = g_VisibleRect;
+    g_FrameWhole = PlaneIsWhole(
+        LinearBendSources({std::max(r.left, v.left), std::max(r.top, v.top),
+                           std::min(r.right, v.right - 1), std::min(r.bottom, v.bottom - 1)}));
     if (EffectiveZoomLevel() == 1) {
         DrawToolPreviewBlocks(window, r, LinearBendPreviewRow, LinearBendPreviewBlock);
     } else {
