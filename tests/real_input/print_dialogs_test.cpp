@@ -1,0 +1,157 @@
+// The print commands' dialogs ended by real clicks: the print dialog on its PDF file entry,
+// the layout choice and the preview of each print. What OK printed is read back from the
+// PDF by poppler's pdfinfo, as another program reads it. Nothing here ever picks a printer.
+#include "dialog_cases.h"
+
+#include "drawarea/draw_area.h"
+#include "file/print_job.h"
+#include "file/print_layout.h"
+#include "frame/def_rect_win.h"
+#include "frame/frame_state.h"
+#include "shell/command_records.h"
+#include "shell/main_window.h"
+#include "shell/panes.h"
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/messages.h"
+#include "platform/test_input.h"
+#include "platform/window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using PrintDialogs = RunningProgram;
+
+constexpr int kPrinterList = 1139;
+constexpr int kFileNameField = 1152;
+constexpr int kPreviewCentreButton = 50041;
+constexpr int kFitToOnePageButton = 120;
+
+// Each print writes a file of its own, so that no save dialog asks to replace one.
+int s_Prints = 0;
+std::string s_Pdf;
+
+std::string NextPdf() {
+    s_Pdf = g_Folder + "/print" + std::to_string(++s_Prints) + ".pdf";
+    return s_Pdf;
+}
+
+// The page count pdfinfo reads from the file; -1 when it reads no PDF there.
+int PdfPages(const std::string& path) {
+    std::string command = "pdfinfo '" + path + "' 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return -1;
+    int pages = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, out))
+        std::sscanf(line, "Pages: %d", &pages);
+    return pclose(out) == 0 ? pages : -1;
+}
+
+bool DialogWith(int item) {
+    WindowHandle d = TestTopDialog();
+    return d && GetDialogItem(d, item);
+}
+
+std::string ChosenPrinter(WindowHandle dialog) {
+    int index = int(SendDialogItemMessage(dialog, kPrinterList, CB_GETCURSEL, 0, 0));
+    char text[256] = "";
+    if (index >= 0) SendDialogItemMessage(dialog, kPrinterList, CB_GETLBTEXT, index, LPARAM(text));
+    return text;
+}
+
+// The print dialog's list dropped by a click, its last entry (the PDF file, after the
+// printers) taken by the keys, and OK clicked only on that entry; then the file's name typed
+// into the save dialog OK opens. On any other entry the dialog is cancelled instead.
+void PrintToPdf(const std::string& pdf) {
+    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), kPrinterList)); },
+              [] { return DialogWith(kPrinterList); });
+    TestLater([] {
+        TestKey(VK_END);
+        TestKey(VK_RETURN);
+    });
+    TestLater([] {
+        WindowHandle dialog = TestTopDialog();
+        bool pdf = ChosenPrinter(dialog) == "PDF file";
+        EXPECT_TRUE(pdf) << "chosen: " << ChosenPrinter(dialog);
+        TestClick(GetDialogItem(dialog, pdf ? IDOK : IDCANCEL));
+    });
+    TestLater([pdf] { TestType(pdf.c_str()); },
+              [] { return DialogWith(kFileNameField) && !DialogWith(kPrinterList); });
+    TestLater([pdf] {
+        WindowHandle dialog = TestTopDialog();
+        char typed[1024] = "";
+        GetDialogItemText(dialog, kFileNameField, typed, sizeof typed);
+        EXPECT_EQ(typed, pdf);
+        TestClick(GetDialogItem(dialog, IDOK));
+    });
+}
+
+// A frame of two clicks of the frame tool, from `from` to `to` in the Drawing Area.
+void FrameFromTo(Point from, Point to) {
+    TestLater([] { RunningProgram::ClickCommand("DefRectWin"); });
+    TestLater([from] { TestClick(g_hDrawArea, from); },
+              [] { return g_ToolProc == DefRectWinProc; });
+    TestLater([to] { TestClick(g_hDrawArea, to); }, [] { return g_ToolState == 2; });
+}
+
+// A frame across the whole width of the picture, wider than a page at its resolution.
+void MakeWideFrame() {
+    Rect client;
+    GetClientRect(g_hDrawArea, &client);
+    FrameFromTo({2, 2}, {client.right - 2, 40});
+}
+
+void PrintFrame(void (*frame)()) {
+    frame();
+    TestLater([] { RunningProgram::ClickCommand("Print"); },
+              [] { return g_ToolProc != DefRectWinProc; });
+    PrintToPdf(NextPdf());
+}
+
+// The layout dialog shown: the caller's next step ends it.
+void WaitFor(int item) {
+    TestLater([] {}, [item] { return DialogWith(item); });
+}
+
+// The print has ended and its file holds `pages` pages.
+bool Printed(int pages) {
+    return !TestTopDialog() && !g_PrinterDC && PdfPages(s_Pdf) == pages;
+}
+
+const DialogCase kNormalPrint[] = {
+    {"Print Preview",
+     [] {
+         PrintFrame(MakeFrame);
+         WaitFor(kPreviewCentreButton);
+     },
+     IDOK, IDCANCEL, 0, nullptr, nullptr, [] { return Printed(1); }},
+    // OK prints the frame over several pages.
+    {"Print span warning",
+     [] {
+         PrintFrame(MakeWideFrame);
+         WaitFor(kFitToOnePageButton);
+     },
+     IDOK, IDCANCEL, 0, nullptr, nullptr,
+     [] { return !TestTopDialog() && !g_PrinterDC && PdfPages(s_Pdf) > 1; }},
+    {"Print span warning, Fit To One Page",
+     [] {
+         PrintFrame(MakeWideFrame);
+         WaitFor(kFitToOnePageButton);
+     },
+     kFitToOnePageButton, 0, 0, nullptr, nullptr, [] { return Printed(1); }},
+};
+
+TEST_F(PrintDialogs, TheNormalPrintsLayoutDialogsEndEveryWayAndOkPrints) {
+    PrepareDialogFolder(dir);
+    EndEachDialogEveryWay(kNormalPrint, main);
+}
+
+} // namespace
