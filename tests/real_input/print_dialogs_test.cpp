@@ -8,16 +8,23 @@
 #include "file/print_layout.h"
 #include "frame/def_rect_win.h"
 #include "frame/frame_state.h"
+#include "knit/knit_settings.h"
+#include "knit/stitch_file.h"
+#include "knit/stitch_table.h"
 #include "shell/command_records.h"
+#include "shell/function_status_area.h"
 #include "shell/main_window.h"
 #include "shell/panes.h"
 
+#include "platform/bitmap.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/draw.h"
 #include "platform/messages.h"
 #include "platform/test_input.h"
 #include "platform/window.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -152,6 +159,108 @@ const DialogCase kNormalPrint[] = {
 TEST_F(PrintDialogs, TheNormalPrintsLayoutDialogsEndEveryWayAndOkPrints) {
     PrepareDialogFolder(dir);
     EndEachDialogEveryWay(kNormalPrint, main);
+}
+
+// ---- Knit prints ---------------------------------------------------------------------------
+
+constexpr int kKnitPanelOk = 101;
+constexpr int kGraphReversed = 10005;
+constexpr int kFirstStitchPreview = 10014;
+
+// A button of the running command's sub-command strip.
+void ClickSubCommand(const char* name) {
+    Rect client;
+    GetClientRect(g_hFunctionStatusArea, &client);
+    for (int i = 0; i < g_SubCommandCount; ++i)
+        if (std::strcmp(g_SubCommands[i].nameUp, name) == 0)
+            TestClick(g_hFunctionStatusArea, Centre(GetSubCommandButtonRect(client, i)));
+}
+
+bool KnitPanelShown() {
+    return g_hFunctionStatusArea && GetDialogItem(g_hFunctionStatusArea, kKnitPanelOk);
+}
+
+// A frame by the knit card's frame tool, then its Knit Print command with the options clicked
+// on its strip, then the panel's OK (Enter) that starts the print.
+void KnitPrint(std::initializer_list<const char*> options) {
+    TestLater([] { ClickShown("DefRectWin"); });
+    TestLater(
+        [] {
+            TestClick(g_hDrawArea, Point{20, 20});
+        },
+        [] { return g_ToolProc == DefRectWinProc; });
+    TestLater([] { TestClick(g_hDrawArea, Point{60, 50}); }, [] { return g_ToolState == 2; });
+    TestLater([] { ClickShown("KnitPrint"); }, [] { return g_ToolProc != DefRectWinProc; });
+    for (const char* option : options)
+        TestLater([option] { ClickSubCommand(option); }, KnitPanelShown);
+    TestLater([] { TestClick(GetDialogItem(g_hFunctionStatusArea, kKnitPanelOk)); },
+              KnitPanelShown);
+}
+
+bool PreviewShown() {
+    WindowHandle d = TestTopDialog();
+    char title[64] = "";
+    if (d) GetWindowText(d, title, sizeof title);
+    return std::strcmp(title, "Print Preview") == 0;
+}
+
+void OpenKnitPreview() {
+    KnitPrint({});
+    PrintToPdf(NextPdf());
+    TestLater([] {}, PreviewShown);
+}
+
+// Graph Print's OK goes on to the print dialog and the preview, whose OK prints the graph.
+void ChooseReversedGraphAndPrint() {
+    TestClick(GetDialogItem(TestTopDialog(), kGraphReversed));
+    PrintToPdf(NextPdf());
+    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); }, PreviewShown);
+}
+
+// A stitch library page holding one stitch, written by the program's stitch file writers.
+void WriteLibraryStitch(const fs::path& programDir, const char* name) {
+    fs::path page = programDir / "knit_stitch" / "Cables";
+    fs::create_directories(page);
+    uint8_t* bits = nullptr;
+    BitmapHandle picture = CreateDibSection(12, 12, 24, &bits);
+    ASSERT_NE(picture, nullptr);
+    for (int i = 0; i < 12 * 12 * 3; ++i)
+        bits[i] = uint8_t(i * 7);
+    FILE* file = std::fopen((page / name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    int ok = WriteStitchBitmapBlock(nullptr, picture, file, kS1StitchMarker) &&
+             WriteStitchBitmapBlock(nullptr, picture, file, kS2StitchMarker) &&
+             WriteStitchBitmapBlock(nullptr, picture, file, kPrintStitchMarker) &&
+             WriteStitchHeaderBlock(file, 3, 4);
+    EXPECT_TRUE(std::fclose(file) == 0 && ok);
+    DeleteObject(picture);
+}
+
+const DialogCase kKnitDialogs[] = {
+    {"Knit Print Preview", OpenKnitPreview, IDOK, IDCANCEL, kWorkModeKnitS1, nullptr, nullptr,
+     [] { return Printed(1); }},
+    {"Graph Print",
+     [] {
+         g_GraphReversed = 0;
+         KnitPrint({"KNITGRAPHPRINT"});
+     },
+     IDOK, IDCANCEL, kWorkModeKnitS1, ChooseReversedGraphAndPrint, nullptr,
+     [] { return g_GraphReversed == 1 && Printed(1); }},
+    {"Knit Stitch Structure",
+     [] {
+         TestLater([] { ClickShown("KnitStitchLibrary"); });
+         TestLater([] { ClickSubCommand("STITCHSTRUCTURE"); },
+                   [] { return g_SubCommandCount > 0; });
+     },
+     IDOK, IDCANCEL, kWorkModeKnitS1,
+     [] { TestClick(GetDialogItem(TestTopDialog(), kFirstStitchPreview)); }, nullptr,
+     [] { return g_CurrentStitch >= 0 && std::strcmp(g_LastUsedKnitStitchName, "cable1") == 0; }},
+};
+
+TEST_F(PrintDialogs, TheKnitPrintsDialogsEndEveryWayAndTheirOkDoesItsWork) {
+    PrepareDialogFolder(dir);
+    WriteLibraryStitch(dir, "cable1");
+    EndEachDialogEveryWay(kKnitDialogs, main);
 }
 
 } // namespace
