@@ -4,6 +4,7 @@
 #include "dialog_cases.h"
 
 #include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
 #include "file/print_job.h"
 #include "file/print_layout.h"
 #include "frame/def_rect_win.h"
@@ -15,11 +16,13 @@
 #include "shell/function_status_area.h"
 #include "shell/main_window.h"
 #include "shell/panes.h"
+#include "shell/work_mode_switch.h"
 
 #include "platform/bitmap.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/loop.h"
 #include "platform/messages.h"
 #include "platform/test_input.h"
 #include "platform/window.h"
@@ -261,6 +264,30 @@ TEST_F(PrintDialogs, TheKnitPrintsDialogsEndEveryWayAndTheirOkDoesItsWork) {
     PrepareDialogFolder(dir);
     WriteLibraryStitch(dir, "cable1");
     EndEachDialogEveryWay(kKnitDialogs, main);
+}
+
+// A printout larger than the page asks whether to go on over several pages.
+TEST_F(PrintDialogs, TheKnitOversizeQuestionPrintsOnYesOnlyAndGivesTheProgramBack) {
+    PrepareDialogFolder(dir);
+    for (int answer : {IDYES, IDNO}) {
+        SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1);
+        bool clicked = false;
+        KnitPrint({"KNITLIFESIZEPRINT"});
+        PrintToPdf(NextPdf());
+        TestLater([&] { clicked = TestClickMessageBoxButton(answer); }, TestMessageBoxOpen);
+        EXPECT_TRUE(RunUntil([&] { return clicked && !TestMessageBoxOpen() && !g_PrinterDC; }));
+        if (answer == IDYES)
+            EXPECT_GT(PdfPages(s_Pdf), 1);
+        else
+            EXPECT_EQ(PdfPages(s_Pdf), -1) << "No printed";
+        SendMessage(main, WM_COMMAND, 40015, 0);
+        SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+        ExpectTheNextClickAnswered();
+    }
+    // The frames changed the knit picture; the test discards it, as the normal one on closing.
+    SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1);
+    g_ImageChanged = 0;
+    SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
 }
 
 } // namespace
