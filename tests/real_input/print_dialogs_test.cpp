@@ -17,6 +17,9 @@
 #include "shell/main_window.h"
 #include "shell/panes.h"
 #include "shell/work_mode_switch.h"
+#include "weave/weave_band_list.h"
+#include "weave/weave_document.h"
+#include "weave/weave_print.h"
 
 #include "platform/bitmap.h"
 #include "platform/controls.h"
@@ -266,24 +269,138 @@ TEST_F(PrintDialogs, TheKnitPrintsDialogsEndEveryWayAndTheirOkDoesItsWork) {
     EndEachDialogEveryWay(kKnitDialogs, main);
 }
 
-// A printout larger than the page asks whether to go on over several pages.
-TEST_F(PrintDialogs, TheKnitOversizeQuestionPrintsOnYesOnlyAndGivesTheProgramBack) {
+// ---- Weave print ---------------------------------------------------------------------------
+
+constexpr int kWeaveComments = 106, kWeaveFirstComment = 10060;
+constexpr int kWeaveFactorAcross = 10055;
+constexpr int kBigPrintNow = 50042, kBigReselect = 50043, kBigCancel = 50044;
+
+// A band on a side's ruler as the designer lays it: a click starts it, the pointer widens it
+// and a second click ends it.
+void LayBand(int side) {
+    auto at = [side](int along) {
+        Rect r;
+        GetClientRect(WeaveDragRulerOf(side), &r);
+        return side == kWarpList ? Point{along, r.bottom / 2} : Point{r.right / 2, along};
+    };
+    TestLater([=] { TestClick(WeaveDragRulerOf(side), at(5)); });
+    TestLater([=] { TestMove(WeaveDragRulerOf(side), at(80)); });
+    TestLater([=] { TestClick(WeaveDragRulerOf(side), at(80)); });
+}
+
+bool WeaveSettingsShown() {
+    return DialogWith(kWeaveComments);
+}
+
+// Warp and weft bands of about an inch, then the weave card's Print to the PDF file, up to its
+// settings.
+void PrintWeave() {
+    LayBand(kWarpList);
+    LayBand(kWeftList);
+    TestLater([] { ClickShown("Print"); });
+    PrintToPdf(NextPdf());
+    TestLater([] {}, WeaveSettingsShown);
+}
+
+// The field's text replaced by keys, as the designer clears it and types.
+void Retype(int field, const char* text) {
+    TestClick(GetDialogItem(TestTopDialog(), field));
+    TestKey(VK_END);
+    for (int i = 0; i < 8; ++i)
+        TestKey(VK_BACK);
+    TestType(text);
+}
+
+// The repeat printed `factor` times across, after the settings' OK.
+void PrintWeaveRepeats(const char* factor) {
+    PrintWeave();
+    TestLater([factor] { Retype(kWeaveFactorAcross, factor); });
+    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); });
+}
+
+// No repeat across is less than one: the choice of what to print.
+void OpenWeaveBigChoice() {
+    PrintWeaveRepeats("0");
+    TestLater([] {}, [] { return DialogWith(kBigPrintNow); });
+}
+
+bool NothingPrinted() {
+    return !TestTopDialog() && !g_PrinterDC && PdfPages(s_Pdf) == -1;
+}
+
+void OpenWeavePreview() {
+    PrintWeave();
+    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); });
+    TestLater([] {}, PreviewShown);
+}
+
+const DialogCase kWeaveDialogs[] = {
+    {"Weave Printing Options", PrintWeave, IDOK, IDCANCEL, kWorkModeWeaving,
+     [] {
+         // The check box's click enables the comment lines at once.
+         TestClick(GetDialogItem(TestTopDialog(), kWeaveComments));
+         TypeInto(kWeaveFirstComment, "first try");
+         TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); }, PreviewShown);
+     },
+     nullptr,
+     [] {
+         return Printed(1) && g_WeavePrint.comments &&
+                std::strcmp(g_WeavePrint.commentLines[0], "first try") == 0;
+     }},
+    {"Weave Print Preview", OpenWeavePreview, IDOK, IDCANCEL, kWorkModeWeaving, nullptr, nullptr,
+     [] { return Printed(1); }},
+    // Print Now prints one repeat, placed in the preview.
+    {"Weave Print Selection", OpenWeaveBigChoice, kBigPrintNow, kBigCancel, kWorkModeWeaving,
+     [] { TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); }, PreviewShown); },
+     nullptr, [] { return Printed(1); }},
+    // Reselect goes back to the settings, here cancelled.
+    {"Weave Print Selection, Reselect", OpenWeaveBigChoice, kBigReselect, 0, kWorkModeWeaving,
+     [] {
+         TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDCANCEL)); }, WeaveSettingsShown);
+     },
+     nullptr, NothingPrinted},
+};
+
+TEST_F(PrintDialogs, TheWeavePrintsDialogsEndEveryWayAndOkPrints) {
     PrepareDialogFolder(dir);
-    for (int answer : {IDYES, IDNO}) {
-        SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1);
-        bool clicked = false;
-        KnitPrint({"KNITLIFESIZEPRINT"});
-        PrintToPdf(NextPdf());
-        TestLater([&] { clicked = TestClickMessageBoxButton(answer); }, TestMessageBoxOpen);
-        EXPECT_TRUE(RunUntil([&] { return clicked && !TestMessageBoxOpen() && !g_PrinterDC; }));
-        if (answer == IDYES)
-            EXPECT_GT(PdfPages(s_Pdf), 1);
-        else
-            EXPECT_EQ(PdfPages(s_Pdf), -1) << "No printed";
-        SendMessage(main, WM_COMMAND, 40015, 0);
-        SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
-        ExpectTheNextClickAnswered();
-    }
+    EndEachDialogEveryWay(kWeaveDialogs, main);
+}
+
+// A printout larger than the page asks whether to go on over several pages.
+struct OversizePrint {
+    const char* name;
+    int32_t mode;
+    void (*open)(); // up to the question
+};
+
+const OversizePrint kOversizePrints[] = {
+    {"knit", kWorkModeKnitS1,
+     [] {
+         KnitPrint({"KNITLIFESIZEPRINT"});
+         PrintToPdf(NextPdf());
+     }},
+    {"weave", kWorkModeWeaving, [] { PrintWeaveRepeats("9"); }},
+};
+
+TEST_F(PrintDialogs, TheOversizeQuestionPrintsOnYesOnlyAndGivesTheProgramBack) {
+    PrepareDialogFolder(dir);
+    for (const OversizePrint& print : kOversizePrints)
+        for (int answer : {IDYES, IDNO}) {
+            std::string what = std::string(print.name) + (answer == IDYES ? ", Yes" : ", No");
+            SwitchWorkMode(g_hCommandArea, print.mode);
+            bool clicked = false;
+            print.open();
+            TestLater([&] { clicked = TestClickMessageBoxButton(answer); }, TestMessageBoxOpen);
+            EXPECT_TRUE(RunUntil([&] { return clicked && !TestMessageBoxOpen() && !g_PrinterDC; }))
+                << what;
+            if (answer == IDYES)
+                EXPECT_GT(PdfPages(s_Pdf), 1) << what;
+            else
+                EXPECT_EQ(PdfPages(s_Pdf), -1) << what << " printed";
+            SendMessage(main, WM_COMMAND, 40015, 0);
+            SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+            ExpectTheNextClickAnswered();
+        }
     // The frames changed the knit picture; the test discards it, as the normal one on closing.
     SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1);
     g_ImageChanged = 0;
