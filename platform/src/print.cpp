@@ -27,6 +27,9 @@ struct PrinterJob {
     bool inDocument = false;
     bool inPage = false;
     int pagesSent = 0;
+    // A PDF file the context made for itself, removed when no document ever wrote it.
+    QString madeFile;
+    bool documentStarted = false;
 };
 
 std::unordered_map<DcHandle, PrinterJob*> g_Printers;
@@ -87,10 +90,13 @@ DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape
                             double pageHeight) {
     if (!pdfPath || !*pdfPath) return nullptr;
     QString path = QFile::decodeName(pdfPath);
+    bool existed = QFile::exists(path);
+    // Appending truncates nothing: a file being replaced stays whole until a page is printed.
     QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) return nullptr;
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) return nullptr;
     probe.close();
     auto job = new PrinterJob;
+    if (!existed) job->madeFile = path;
     job->printer.setOutputFormat(QPrinter::PdfFormat);
     job->printer.setOutputFileName(path);
     if (pageWidth > 0 && pageHeight > 0)
@@ -100,13 +106,16 @@ DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape
     job->printer.setFullPage(true);
     job->printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     job->printer.setResolution(std::clamp(dotsPerInch, kMinDotsPerInch, kMaxDotsPerInch));
-    return FinishContext(job, landscape);
+    DcHandle dc = FinishContext(job, landscape);
+    if (!dc && !existed) QFile::remove(path);
+    return dc;
 }
 
 bool DeletePrinterDc(DcHandle printer) {
     PrinterJob* job = JobOf(printer);
     if (!job) return false;
     if (job->inDocument) AbortDocument(printer);
+    if (!job->documentStarted && !job->madeFile.isEmpty()) QFile::remove(job->madeFile);
     g_Printers.erase(printer);
     DestroySurfaceDc(printer);
     delete job;
@@ -122,6 +131,7 @@ int StartDocument(DcHandle printer, const char* documentName) {
     if (!job || job->inDocument) return -1;
     job->printer.setDocName(QString::fromUtf8(documentName ? documentName : ""));
     if (!job->painter.begin(&job->printer)) return -1;
+    job->documentStarted = true;
     job->inDocument = true;
     job->inPage = false;
     job->pagesSent = 0;

@@ -34,6 +34,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -134,6 +136,13 @@ void WaitFor(int item) {
     TestLater([] {}, [item] { return DialogWith(item); });
 }
 
+bool PreviewShown() {
+    WindowHandle d = TestTopDialog();
+    char title[64] = "";
+    if (d) GetWindowText(d, title, sizeof title);
+    return std::strcmp(title, "Print Preview") == 0;
+}
+
 // The print has ended and its file holds `pages` pages.
 bool Printed(int pages) {
     return !TestTopDialog() && !g_PrinterDC && PdfPages(s_Pdf) == pages;
@@ -165,6 +174,37 @@ const DialogCase kNormalPrint[] = {
 TEST_F(PrintDialogs, TheNormalPrintsLayoutDialogsEndEveryWayAndOkPrints) {
     PrepareDialogFolder(dir);
     EndEachDialogEveryWay(kNormalPrint, main);
+}
+
+// The print dialog's file is made only when a page is printed: a print cancelled in its
+// preview leaves no file, and a file the designer agreed to replace stays as it was.
+TEST_F(PrintDialogs, APrintCancelledInItsPreviewLeavesTheFolderAsItWas) {
+    PrepareDialogFolder(dir);
+    std::string kept = g_Folder + "/kept.pdf";
+    {
+        std::ofstream old(kept, std::ios::binary);
+        old << "an earlier printout";
+    }
+    for (bool replacing : {false, true}) {
+        std::string pdf = replacing ? kept : NextPdf();
+        bool clicked = false;
+        MakeFrame();
+        TestLater([] { ClickCommand("Print"); }, [] { return g_ToolProc != DefRectWinProc; });
+        PrintToPdf(pdf);
+        if (replacing) TestLater([] { TestClickMessageBoxButton(IDYES); }, TestMessageBoxOpen);
+        TestLater([&] { clicked = TestClick(GetDialogItem(TestTopDialog(), IDCANCEL)); },
+                  PreviewShown);
+        EXPECT_TRUE(RunUntil([&] { return clicked && !TestTopDialog() && !g_PrinterDC; }));
+        if (replacing) {
+            std::ifstream in(kept, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(bytes, "an earlier printout");
+        } else {
+            EXPECT_FALSE(fs::exists(pdf));
+        }
+        SendMessage(main, WM_COMMAND, 40015, 0);
+        ExpectTheNextClickAnswered();
+    }
 }
 
 // ---- Knit prints ---------------------------------------------------------------------------
@@ -201,13 +241,6 @@ void KnitPrint(std::initializer_list<const char*> options) {
         TestLater([option] { ClickSubCommand(option); }, KnitPanelShown);
     TestLater([] { TestClick(GetDialogItem(g_hFunctionStatusArea, kKnitPanelOk)); },
               KnitPanelShown);
-}
-
-bool PreviewShown() {
-    WindowHandle d = TestTopDialog();
-    char title[64] = "";
-    if (d) GetWindowText(d, title, sizeof title);
-    return std::strcmp(title, "Print Preview") == 0;
 }
 
 void OpenKnitPreview() {
