@@ -9,6 +9,7 @@
 #include "file/print_layout.h"
 #include "frame/def_rect_win.h"
 #include "frame/frame_state.h"
+#include "knit/knit_print_pages.h"
 #include "knit/knit_settings.h"
 #include "knit/stitch_file.h"
 #include "knit/stitch_table.h"
@@ -46,7 +47,6 @@ using PrintDialogs = RunningProgram;
 
 constexpr int kPrinterList = 1139;
 constexpr int kFileNameField = 1152;
-constexpr int kPreviewCentreButton = 50041;
 constexpr int kFitToOnePageButton = 120;
 
 // Each print writes a file of its own, so that no save dialog asks to replace one.
@@ -148,13 +148,26 @@ bool Printed(int pages) {
     return !TestTopDialog() && !g_PrinterDC && PdfPages(s_Pdf) == pages;
 }
 
+// A click on the preview's page moves the printout there: at the page's corner it stops at
+// the page's edges.
+void ClickPreviewPageCorner() {
+    const Rect& page = g_PrintPreview.page;
+    TestClick(TestTopDialog(), Point{page.left + 1, page.top + 1});
+}
+
+void ClickPreviewPageCentre() {
+    TestClick(TestTopDialog(), Centre(g_PrintPreview.page));
+}
+
 const DialogCase kNormalPrint[] = {
+    // The printout starts centred; the click takes it to the page's corner.
     {"Print Preview",
      [] {
          PrintFrame(MakeFrame);
          WaitFor(kPreviewCentreButton);
      },
-     IDOK, IDCANCEL, 0, nullptr, nullptr, [] { return Printed(1); }},
+     IDOK, IDCANCEL, 0, ClickPreviewPageCorner, nullptr,
+     [] { return Printed(1) && g_PrintOffsetX == 0 && g_PrintOffsetY == 0; }},
     // OK prints the frame over several pages.
     {"Print span warning",
      [] {
@@ -256,6 +269,13 @@ void ChooseReversedGraphAndPrint() {
     TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); }, PreviewShown);
 }
 
+// The frames changed the knit picture; a test discards it, as the normal one on closing.
+void DiscardTheKnitPicture() {
+    SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1);
+    g_ImageChanged = 0;
+    SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+}
+
 // A stitch library page holding one stitch, written by the program's stitch file writers.
 void WriteLibraryStitch(const fs::path& programDir, const char* name) {
     fs::path page = programDir / "knit_stitch" / "Cables";
@@ -276,8 +296,10 @@ void WriteLibraryStitch(const fs::path& programDir, const char* name) {
 }
 
 const DialogCase kKnitDialogs[] = {
-    {"Knit Print Preview", OpenKnitPreview, IDOK, IDCANCEL, kWorkModeKnitS1, nullptr, nullptr,
-     [] { return Printed(1); }},
+    // The printout starts at the page's corner, fitted to its width; the click takes it to the
+    // middle of the page's height.
+    {"Knit Print Preview", OpenKnitPreview, IDOK, IDCANCEL, kWorkModeKnitS1, ClickPreviewPageCentre,
+     nullptr, [] { return Printed(1) && g_KnitPrintOffsetX == 0 && g_KnitPrintOffsetY > 0; }},
     {"Graph Print",
      [] {
          g_GraphReversed = 0;
@@ -380,8 +402,9 @@ const DialogCase kWeaveDialogs[] = {
          return Printed(1) && g_WeavePrint.comments &&
                 std::strcmp(g_WeavePrint.commentLines[0], "first try") == 0;
      }},
-    {"Weave Print Preview", OpenWeavePreview, IDOK, IDCANCEL, kWorkModeWeaving, nullptr, nullptr,
-     [] { return Printed(1); }},
+    {"Weave Print Preview", OpenWeavePreview, IDOK, IDCANCEL, kWorkModeWeaving,
+     ClickPreviewPageCentre, nullptr,
+     [] { return Printed(1) && g_PrintOffsetX > 0 && g_PrintOffsetY > 0; }},
     // Print Now prints one repeat, placed in the preview.
     {"Weave Print Selection", OpenWeaveBigChoice, kBigPrintNow, kBigCancel, kWorkModeWeaving,
      [] { TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); }, PreviewShown); },
@@ -397,6 +420,18 @@ const DialogCase kWeaveDialogs[] = {
 TEST_F(PrintDialogs, TheWeavePrintsDialogsEndEveryWayAndOkPrints) {
     PrepareDialogFolder(dir);
     EndEachDialogEveryWay(kWeaveDialogs, main);
+}
+
+// Without a window manager the keys follow the pointer onto the main window; they still reach
+// each print dialog.
+TEST_F(PrintDialogs, EscAfterAClickOnTheMainWindowStillCancelsEach) {
+    PrepareDialogFolder(dir);
+    WriteLibraryStitch(dir, "cable1");
+    CancelEachDialogByEscAfterAClickOutside(kNormalPrint);
+    CancelEachDialogByEscAfterAClickOutside(kKnitDialogs);
+    CancelEachDialogByEscAfterAClickOutside(kWeaveDialogs);
+    ExpectTheNextClickAnswered();
+    DiscardTheKnitPicture();
 }
 
 // A printout larger than the page asks whether to go on over several pages.
@@ -434,10 +469,7 @@ TEST_F(PrintDialogs, TheOversizeQuestionPrintsOnYesOnlyAndGivesTheProgramBack) {
             SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
             ExpectTheNextClickAnswered();
         }
-    // The frames changed the knit picture; the test discards it, as the normal one on closing.
-    SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1);
-    g_ImageChanged = 0;
-    SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+    DiscardTheKnitPicture();
 }
 
 } // namespace
