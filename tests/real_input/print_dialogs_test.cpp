@@ -155,6 +155,21 @@ void ClickPreviewPageCorner() {
     TestClick(TestTopDialog(), Point{page.left + 1, page.top + 1});
 }
 
+// From the corner, the arrow keys step the printout 3 preview pixels each.
+void ClickPreviewPageCornerThenStep() {
+    ClickPreviewPageCorner();
+    TestKey(VK_RIGHT);
+    TestKey(VK_RIGHT);
+    TestKey(VK_DOWN);
+    TestKey(VK_LEFT);
+}
+
+bool PrintedStepsFromTheCorner() {
+    const PrintPreviewLayout& p = g_PrintPreview;
+    return Printed(1) && p.picture.left == 3 && p.picture.top == 3 &&
+           g_PrintOffsetX == int32_t(3 / p.scale) && g_PrintOffsetY == int32_t(3 / p.scale);
+}
+
 void ClickPreviewPageCentre() {
     TestClick(TestTopDialog(), Centre(g_PrintPreview.page));
 }
@@ -166,8 +181,7 @@ const DialogCase kNormalPrint[] = {
          PrintFrame(MakeFrame);
          WaitFor(kPreviewCentreButton);
      },
-     IDOK, IDCANCEL, 0, ClickPreviewPageCorner, nullptr,
-     [] { return Printed(1) && g_PrintOffsetX == 0 && g_PrintOffsetY == 0; }},
+     IDOK, IDCANCEL, 0, ClickPreviewPageCornerThenStep, nullptr, PrintedStepsFromTheCorner},
     // OK prints the frame over several pages.
     {"Print span warning",
      [] {
