@@ -148,7 +148,7 @@ bool Printed(int pages) {
     return !TestTopDialog() && !g_PrinterDC && PdfPages(s_Pdf) == pages;
 }
 
-// A click on the preview's page moves the printout there: at the page's corner it stops at
+// A click on the preview's page centres the printout there; at the page's corner it stops at
 // the page's edges.
 void ClickPreviewPageCorner() {
     const Rect& page = g_PrintPreview.page;
@@ -175,7 +175,8 @@ void ClickPreviewPageCentre() {
 }
 
 const DialogCase kNormalPrint[] = {
-    // The printout starts centred; the click takes it to the page's corner.
+    // The printout starts centred; the click takes it to the page's corner, the arrow keys step
+    // it from there.
     {"Print Preview",
      [] {
          PrintFrame(MakeFrame);
