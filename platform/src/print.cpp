@@ -26,7 +26,10 @@ struct PrinterJob {
     PrintAbortCheck check = nullptr;
     bool inDocument = false;
     bool inPage = false;
-    int pagesSent = 0;
+    int pagesSent = 0; // since the painter began
+    // A PDF's painter stays open from its first document to the context's end: one file
+    // holds every document, where a second begin would start the file again.
+    bool keepsFileOpen = false;
     // A PDF file the context made for itself, removed when no document ever wrote it.
     QString madeFile;
     bool documentStarted = false;
@@ -99,6 +102,7 @@ DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape
     if (!existed) job->madeFile = path;
     job->printer.setOutputFormat(QPrinter::PdfFormat);
     job->printer.setOutputFileName(path);
+    job->keepsFileOpen = true;
     if (pageWidth > 0 && pageHeight > 0)
         job->printer.setPageSize(
             QPageSize(QSizeF(std::min(pageWidth, pageHeight), std::max(pageWidth, pageHeight)),
@@ -115,6 +119,7 @@ bool DeletePrinterDc(DcHandle printer) {
     PrinterJob* job = JobOf(printer);
     if (!job) return false;
     if (job->inDocument) AbortDocument(printer);
+    if (job->painter.isActive()) job->painter.end();
     if (!job->documentStarted && !job->madeFile.isEmpty()) QFile::remove(job->madeFile);
     g_Printers.erase(printer);
     DestroySurfaceDc(printer);
@@ -129,12 +134,15 @@ bool IsPrinterDc(DcHandle dc) {
 int StartDocument(DcHandle printer, const char* documentName) {
     PrinterJob* job = JobOf(printer);
     if (!job || job->inDocument) return -1;
-    job->printer.setDocName(QString::fromUtf8(documentName ? documentName : ""));
-    if (!job->painter.begin(&job->printer)) return -1;
+    // A PDF file open from an earlier document keeps that document's name.
+    if (!job->painter.isActive()) {
+        job->printer.setDocName(QString::fromUtf8(documentName ? documentName : ""));
+        if (!job->painter.begin(&job->printer)) return -1;
+        job->pagesSent = 0;
+    }
     job->documentStarted = true;
     job->inDocument = true;
     job->inPage = false;
-    job->pagesSent = 0;
     return ++g_LastJobNumber;
 }
 
@@ -164,6 +172,7 @@ int EndDocument(DcHandle printer) {
     if (!job || !job->inDocument) return -1;
     if (job->inPage && EndPage(printer) <= 0) return -1;
     job->inDocument = false;
+    if (job->keepsFileOpen) return 1;
     return job->painter.end() ? 1 : -1;
 }
 

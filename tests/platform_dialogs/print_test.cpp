@@ -96,6 +96,18 @@ TEST(PrinterContext, AContextWithoutADocumentLeavesItsFileAsItWas) {
     unlink(old.c_str());
 }
 
+// Copies and pages printed as jobs of their own all reach the one PDF file of the context.
+TEST(PrinterContext, EveryDocumentOfAPdfContextLandsInItsFile) {
+    std::string path = TempPdf("-jobs.pdf");
+    DcHandle dc = CreatePdfPrinterDc(path.c_str(), 72, false);
+    ASSERT_TRUE(dc);
+    PrintTwoPages(dc);
+    PrintTwoPages(dc);
+    EXPECT_TRUE(DeletePrinterDc(dc));
+    EXPECT_EQ(PdfPageSizes(path).size(), 4u);
+    unlink(path.c_str());
+}
+
 bool StopAtOnce(DcHandle, int) {
     return false;
 }

@@ -47,6 +47,7 @@ using PrintDialogs = RunningProgram;
 
 constexpr int kPrinterList = 1139;
 constexpr int kFileNameField = 1152;
+constexpr int kCopiesField = 1154;
 constexpr int kFitToOnePageButton = 120;
 
 // Each print writes a file of its own, so that no save dialog asks to replace one.
@@ -82,16 +83,26 @@ std::string ChosenPrinter(WindowHandle dialog) {
     return text;
 }
 
+// The field's text replaced by keys, as the designer clears it and types.
+void Retype(int field, const char* text) {
+    TestClick(GetDialogItem(TestTopDialog(), field));
+    TestKey(VK_END);
+    for (int i = 0; i < 8; ++i)
+        TestKey(VK_BACK);
+    TestType(text);
+}
+
 // The print dialog's list dropped by a click, its last entry (the PDF file, after the
 // printers) taken by the keys, and OK clicked only on that entry; then the file's name typed
 // into the save dialog OK opens. On any other entry the dialog is cancelled instead.
-void PrintToPdf(const std::string& pdf) {
+void PrintToPdf(const std::string& pdf, const char* copies = nullptr) {
     TestLater([] { TestClick(GetDialogItem(TestTopDialog(), kPrinterList)); },
               [] { return DialogWith(kPrinterList); });
     TestLater([] {
         TestKey(VK_END);
         TestKey(VK_RETURN);
     });
+    if (copies) TestLater([copies] { Retype(kCopiesField, copies); });
     TestLater([] {
         WindowHandle dialog = TestTopDialog();
         bool pdf = ChosenPrinter(dialog) == "PDF file";
@@ -372,15 +383,6 @@ void PrintWeave() {
     TestLater([] {}, WeaveSettingsShown);
 }
 
-// The field's text replaced by keys, as the designer clears it and types.
-void Retype(int field, const char* text) {
-    TestClick(GetDialogItem(TestTopDialog(), field));
-    TestKey(VK_END);
-    for (int i = 0; i < 8; ++i)
-        TestKey(VK_BACK);
-    TestType(text);
-}
-
 // The repeat printed `factor` times across, after the settings' OK.
 void PrintWeaveRepeats(const char* factor) {
     PrintWeave();
@@ -484,6 +486,53 @@ TEST_F(PrintDialogs, TheOversizeQuestionPrintsOnYesOnlyAndGivesTheProgramBack) {
             SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
             ExpectTheNextClickAnswered();
         }
+    DiscardTheKnitPicture();
+}
+
+// Copies typed into the print dialog: the graph prints each copy as a job of its own, and
+// every job reaches the one PDF file.
+struct CopiesPrint {
+    const char* name;
+    int32_t mode;
+    void (*open)(); // up to the preview
+};
+
+const CopiesPrint kCopiesPrints[] = {
+    {"normal", kWorkModeNormal,
+     [] {
+         MakeFrame();
+         TestLater([] { RunningProgram::ClickCommand("Print"); },
+                   [] { return g_ToolProc != DefRectWinProc; });
+         PrintToPdf(NextPdf(), "2");
+     }},
+    {"knit image", kWorkModeKnitS1,
+     [] {
+         KnitPrint({});
+         PrintToPdf(NextPdf(), "2");
+     }},
+    {"knit graph", kWorkModeKnitS1,
+     [] {
+         KnitPrint({"KNITGRAPHPRINT"});
+         TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); },
+                   [] { return DialogWith(kGraphReversed); });
+         PrintToPdf(NextPdf(), "2");
+     }},
+};
+
+TEST_F(PrintDialogs, TwoCopiesTypedIntoThePrintDialogPrintTwoPages) {
+    PrepareDialogFolder(dir);
+    for (const CopiesPrint& print : kCopiesPrints) {
+        SwitchWorkMode(g_hCommandArea, print.mode);
+        bool clicked = false;
+        print.open();
+        TestLater([&] { clicked = TestClick(GetDialogItem(TestTopDialog(), IDOK)); }, PreviewShown);
+        EXPECT_TRUE(RunUntil([&] { return clicked && !TestTopDialog() && !g_PrinterDC; }))
+            << print.name;
+        EXPECT_EQ(PdfPages(s_Pdf), 2) << print.name;
+        SendMessage(main, WM_COMMAND, 40015, 0);
+        SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+        ExpectTheNextClickAnswered();
+    }
     DiscardTheKnitPicture();
 }
 
