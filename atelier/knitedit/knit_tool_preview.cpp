@@ -132,7 +132,7 @@ class ShownPictureCache {
     int32_t cellBytes_, rowBytes_, maskOffset_;
 };
 
-// The cells of an unbordered grid outside work mode 3, a row at a time from the bottom up, as
+// The cells of an unbordered grid outside Knit S2, a row at a time from the bottom up, as
 // the split drawer draws them one by one: a cell's stitch pixels in its colour, and its
 // see-through pixels as the cell below laid them, that cell's picture in its colour where it
 // has see-through pixels too and as they were elsewhere. So a cell over a cell of its own
