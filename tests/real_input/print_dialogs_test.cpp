@@ -92,23 +92,34 @@ void Retype(int field, const char* text) {
     TestType(text);
 }
 
-// The print dialog's list dropped by a click, its last entry (the PDF file, after the
-// printers) taken by the keys, and OK clicked only on that entry; then the file's name typed
-// into the save dialog OK opens. On any other entry the dialog is cancelled instead.
-void PrintToPdf(const std::string& pdf, const char* copies = nullptr) {
+// The print dialog's list dropped by a click and its last entry, the PDF file after the
+// printers, taken by the keys.
+void ChoosePdfEntry() {
     TestLater([] { TestClick(GetDialogItem(TestTopDialog(), kPrinterList)); },
               [] { return DialogWith(kPrinterList); });
     TestLater([] {
         TestKey(VK_END);
         TestKey(VK_RETURN);
     });
-    if (copies) TestLater([copies] { Retype(kCopiesField, copies); });
+}
+
+// OK only on the PDF entry, so that nothing goes to a printer; on any other the dialog is
+// cancelled instead.
+void ClickOkOnPdfEntry() {
     TestLater([] {
         WindowHandle dialog = TestTopDialog();
         bool pdf = ChosenPrinter(dialog) == "PDF file";
         EXPECT_TRUE(pdf) << "chosen: " << ChosenPrinter(dialog);
         TestClick(GetDialogItem(dialog, pdf ? IDOK : IDCANCEL));
     });
+}
+
+// The print dialog on its PDF entry with the copies typed, then the file's name typed into
+// the save dialog its OK opens.
+void PrintToPdf(const std::string& pdf, const char* copies = nullptr) {
+    ChoosePdfEntry();
+    if (copies) TestLater([copies] { Retype(kCopiesField, copies); });
+    ClickOkOnPdfEntry();
     TestLater([pdf] { TestType(pdf.c_str()); },
               [] { return DialogWith(kFileNameField) && !DialogWith(kPrinterList); });
     TestLater([pdf] {
@@ -534,6 +545,32 @@ TEST_F(PrintDialogs, TwoCopiesTypedIntoThePrintDialogPrintTwoPages) {
         ExpectTheNextClickAnswered();
     }
     DiscardTheKnitPicture();
+}
+
+// A number of copies out of range is refused with a message; the print dialog stays for the
+// designer to mend it or to cancel.
+TEST_F(PrintDialogs, CopiesOutOfRangeAreRefusedAndThePrintDialogStays) {
+    PrepareDialogFolder(dir);
+    WindowHandle printDialog = nullptr;
+    bool stayed = false, cancelled = false;
+    MakeFrame();
+    TestLater([] { ClickCommand("Print"); }, [] { return g_ToolProc != DefRectWinProc; });
+    ChoosePdfEntry();
+    TestLater([&] {
+        printDialog = TestTopDialog();
+        Retype(kCopiesField, "0");
+    });
+    ClickOkOnPdfEntry();
+    TestLater([] { TestClickMessageBoxButton(IDOK); }, TestMessageBoxOpen);
+    TestLater([&] {
+        stayed = TestTopDialog() == printDialog && IsWindowEnabled(printDialog);
+        cancelled = TestClick(GetDialogItem(printDialog, IDCANCEL));
+    });
+    EXPECT_TRUE(RunUntil([&] { return cancelled && !TestTopDialog(); }));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(g_PrinterDC, nullptr);
+    SendMessage(main, WM_COMMAND, 40015, 0);
+    ExpectTheNextClickAnswered();
 }
 
 } // namespace
