@@ -83,7 +83,8 @@ std::string ChosenPrinter(WindowHandle dialog) {
     return text;
 }
 
-// The field's text replaced by keys, as the designer clears it and types.
+// The field's text replaced by keys, as the designer clears it and types. The keys are served
+// after the step, so a button that reads the field is clicked in a later one.
 void Retype(int field, const char* text) {
     TestClick(GetDialogItem(TestTopDialog(), field));
     TestKey(VK_END);
