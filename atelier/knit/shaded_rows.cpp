@@ -24,6 +24,18 @@ inline uint32_t CellColour(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
 }
 
+// A colour's levels over `bytes` bytes, Blue first, in stores of a 24-byte pattern: up to 23
+// bytes past them are written too.
+constexpr size_t kLevelSlack = 24;
+
+void FillLevels(uint8_t* dst, size_t bytes, uint32_t colour) {
+    uint8_t pattern[kLevelSlack];
+    for (size_t i = 0; i < kLevelSlack; i += 3)
+        std::memcpy(pattern + i, &colour, 3);
+    for (size_t b = 0; b < bytes; b += kLevelSlack)
+        std::memcpy(dst + b, pattern, kLevelSlack);
+}
+
 // The picture's rows and their stitch bytes laid side by side over a few cells, a whole
 // number of the shading kernel's steps and at least kTileBytes a row, for a picture of
 // `width` pixels.
@@ -110,14 +122,12 @@ LoneCell ShadeLoneCell(const StitchPicture& pic, uint32_t colour, uint32_t below
     ShadeScratch& scratch = TheScratch();
     const Tiles& tiles = scratch.TilesOf(pic);
     const size_t bytes = size_t(pic.width) * size_t(pic.height) * 3;
-    // The colour rows take a slack byte each.
-    scratch.lone.resize(3 * bytes + 2);
-    uint8_t *own = scratch.lone.data(), *under = own + bytes + 1, *shaded = under + bytes + 1;
-    for (size_t b = 0; b < bytes; b += 3)
-        std::memcpy(own + b, &colour, 4);
-    if (below != colour)
-        for (size_t b = 0; b < bytes; b += 3)
-            std::memcpy(under + b, &below, 4);
+    scratch.lone.resize(3 * bytes + 2 * kLevelSlack);
+    uint8_t* own = scratch.lone.data();
+    uint8_t* under = own + bytes + kLevelSlack;
+    uint8_t* shaded = under + bytes + kLevelSlack;
+    FillLevels(own, bytes, colour);
+    if (below != colour) FillLevels(under, bytes, below);
     ShadePickedRow(shaded, own, below != colour ? under : own, tiles.stitch.data(), pic.pixels,
                    bytes);
     return {shaded, tiles.stitch.data()};
@@ -139,22 +149,20 @@ class CellStretch {
         ShadeScratch& scratch = TheScratch();
         const Tiles& tiles_ = scratch.TilesOf(pic);
         pixels_ = tiles_.rows.data(), stitch_ = pixels_ + tileBytes_ * size_t(pic.height);
-        // The colour rows take a slack byte each.
         const size_t bytes = size_t(cells_) * size_t(cellBytes_);
-        scratch.levels.resize(3 * bytes + tileBytes_ + 2);
-        own_ = scratch.levels.data(), under_ = own_ + bytes + 1, keep_ = under_ + bytes + 1;
-        shaded_ = keep_ + bytes;
+        scratch.levels.resize(3 * bytes + tileBytes_ + 2 * kLevelSlack);
+        own_ = scratch.levels.data(), under_ = own_ + bytes + kLevelSlack;
+        keep_ = under_ + bytes + kLevelSlack, shaded_ = keep_ + bytes;
     }
 
     int32_t Cells() const { return cells_; }
 
-    // Cell k of the stretch in colour `own` over `under`.
-    void SetCell(int32_t k, uint32_t own, uint32_t under) {
-        uint8_t* o = own_ + size_t(k) * size_t(cellBytes_);
-        uint8_t* u = under_ + size_t(k) * size_t(cellBytes_);
-        // Four bytes a pixel: the fourth is the next pixel's first, or the slack byte.
-        for (const uint8_t* end = o + cellBytes_; o < end; o += 3, u += 3)
-            std::memcpy(o, &own, 4), std::memcpy(u, &under, 4);
+    // Cells from .. to - 1 of the stretch in colour `own` over `under`, set in order.
+    void SetCells(int32_t from, int32_t to, uint32_t own, uint32_t under) {
+        const size_t at = size_t(from) * size_t(cellBytes_);
+        const size_t bytes = size_t(to - from) * size_t(cellBytes_);
+        FillLevels(own_ + at, bytes, own);
+        FillLevels(under_ + at, bytes, under);
     }
 
     // With `only`, the see-through pixels of cell k are kept.
@@ -264,8 +272,7 @@ void ShadeRuns(const ShadeRun* runs, int32_t count, int32_t stride) {
         const size_t cellBytes = size_t(run->picture->width) * 3;
         for (int32_t at = 0; at < cells;) {
             const int32_t n = std::min(stretch.Cells(), cells - at);
-            for (int32_t k = 0; k < n; ++k)
-                stretch.SetCell(k, run->colour, run->below);
+            stretch.SetCells(0, n, run->colour, run->below);
             stretch.Shade(run->cell + size_t(at) * cellBytes, stride, n);
             at += n;
         }
@@ -279,15 +286,16 @@ void ShadeRowRuns(const RowRuns& row, int32_t stride) {
     uint32_t own = 0, under = 0;
     for (int32_t at = row.first, next = at; at < row.last;) {
         const int32_t cells = std::min(stretch.Cells(), row.last - at);
-        for (int32_t k = 0; k < cells; ++k) {
-            const int32_t i = at + k;
+        for (int32_t i = at; i < at + cells;) {
             if (i == next) {
                 const size_t c = 3 * size_t(i - row.first);
                 own = CellColour(row.colours + c);
                 under = row.belows ? CellColour(row.belows + c) : 0;
                 next = NextRunBreak(row.breaks, i);
             }
-            stretch.SetCell(k, own, under);
+            const int32_t end = std::min(next, at + cells);
+            stretch.SetCells(i - at, end - at, own, under);
+            i = end;
         }
         stretch.Shade(row.cell + size_t(at - row.first) * cellBytes, stride, cells);
         at += cells;
@@ -308,7 +316,7 @@ void ShadeMaskedCellRows(const MaskedCellRow* rows, int32_t count, int32_t strid
             const int32_t cells = std::min(stretch.Cells(), row.count - at);
             for (int32_t k = 0; k < cells; ++k) {
                 const size_t c = size_t(at + k) * size_t(row.step);
-                stretch.SetCell(k, row.colours[c], row.belows[c]);
+                stretch.SetCells(k, k + 1, row.colours[c], row.belows[c]);
                 stretch.SetKept(k, StitchOnlyCell(*m, at + k));
             }
             stretch.Shade(row.cell + size_t(at) * cellBytes, stride, cells);

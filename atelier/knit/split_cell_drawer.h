@@ -29,10 +29,10 @@ struct SplitCellDrawer {
 // SplitCellDrawer over a grid of cells drawn a row at a time from the bottom up: Draw each cell
 // of a row by its column, then EndRow. A split cell's see-through pixels show the cell below's
 // picture in that cell's colour; where both cells have one picture, that is the two-colour cell
-// over the colour below, which writes each byte once. Such
-// cells are queued, a run of like neighbours as one cell and its copies, and shaded when the
-// row ends. A queued cell is written later than the split order would, but only cells to its
-// right are drawn in between, and those never reach back into it.
+// over the colour below, which writes each byte once. Such cells are queued, a run of like
+// neighbours as one cell and its copies, and shaded when the row ends. A queued cell is written
+// later than the split order would, but only cells to its right are drawn in between, and those
+// never reach back into it.
 class SplitCellRows {
   public:
     SplitCellRows(int32_t columns, int32_t cellWidth, int32_t stride, int32_t maskOffset,
