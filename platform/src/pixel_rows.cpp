@@ -192,19 +192,28 @@ ATELIER_AVX2 void BlendAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, si
     BlendPlain(out + i, a + i, b + i, bytes - i, weight);
 }
 
-// Eight pixels from one 32-byte load: a word permute puts bytes 0-15 in the low lane and 12-27
-// in the high one, and the in-lane shuffle spreads each lane's four pixels. The load reads 8
-// bytes past the pixels, so the wide steps stop 11 pixels before the row's end.
+// Eight pixels from two 16-byte loads, bytes 0-15 and 12-27 of the eight, one to each half;
+// the in-lane shuffle spreads each half's four pixels. The second load reads 4 bytes past the
+// pixels, so the wide steps stop 2 pixels before the row's end; a loop takes four steps.
+ATELIER_AVX2 inline __m256i Spread8(const uint8_t* src, __m256i spread, __m256i top) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 12));
+    const __m256i in = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    return _mm256_or_si256(_mm256_shuffle_epi8(in, spread), top);
+}
+
 ATELIER_AVX2 void Spread24Avx2(uint32_t* dst, const uint8_t* src, size_t count, uint32_t high) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
                                             1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m256i top = _mm256_set1_epi32(int(high));
     size_t i = 0;
-    for (; i + 11 <= count; i += 8, src += 24) {
-        __m256i in = _mm256_permutevar8x32_epi32(Load(src), lanes);
-        Store(dst + i, _mm256_or_si256(_mm256_shuffle_epi8(in, spread), top));
+    for (; i + 34 <= count; i += 32, src += 96) {
+        const __m256i a = Spread8(src, spread, top), b = Spread8(src + 24, spread, top);
+        const __m256i c = Spread8(src + 48, spread, top), d = Spread8(src + 72, spread, top);
+        Store(dst + i, a), Store(dst + i + 8, b), Store(dst + i + 16, c), Store(dst + i + 24, d);
     }
+    for (; i + 10 <= count; i += 8, src += 24)
+        Store(dst + i, Spread8(src, spread, top));
     Spread24Plain(dst + i, src, count - i, high);
 }
 
