@@ -24,16 +24,16 @@ inline uint32_t CellColour(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
 }
 
-// A colour's levels over `bytes` bytes, Blue first, in stores of a 24-byte pattern: up to 23
-// bytes past them are written too.
+// A colour's levels over `bytes` bytes, Blue first, in stores of a 24-byte pattern of three
+// little-endian words: up to 23 bytes past them are written too.
 constexpr size_t kLevelSlack = 24;
 
 void FillLevels(uint8_t* dst, size_t bytes, uint32_t colour) {
-    uint8_t pattern[kLevelSlack];
-    for (size_t i = 0; i < kLevelSlack; i += 3)
-        std::memcpy(pattern + i, &colour, 3);
+    const uint64_t c = colour & 0xFFFFFF;
+    const uint64_t words[3] = {c | c << 24 | c << 48, c >> 16 | c << 8 | c << 32 | c << 56,
+                               c >> 8 | c << 16 | c << 40};
     for (size_t b = 0; b < bytes; b += kLevelSlack)
-        std::memcpy(dst + b, pattern, kLevelSlack);
+        std::memcpy(dst + b, words, kLevelSlack);
 }
 
 // The picture's rows and their stitch bytes laid side by side over a few cells, a whole
