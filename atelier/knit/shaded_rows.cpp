@@ -30,10 +30,13 @@ constexpr size_t kLevelSlack = 24;
 
 void FillLevels(uint8_t* dst, size_t bytes, uint32_t colour) {
     const uint64_t c = colour & 0xFFFFFF;
-    const uint64_t words[3] = {c | c << 24 | c << 48, c >> 16 | c << 8 | c << 32 | c << 56,
-                               c >> 8 | c << 16 | c << 40};
-    for (size_t b = 0; b < bytes; b += kLevelSlack)
-        std::memcpy(dst + b, words, kLevelSlack);
+    const uint64_t w0 = c | c << 24 | c << 48, w1 = c >> 16 | c << 8 | c << 32 | c << 56;
+    const uint64_t w2 = c >> 8 | c << 16 | c << 40;
+    for (size_t b = 0; b < bytes; b += kLevelSlack) {
+        std::memcpy(dst + b, &w0, 8);
+        std::memcpy(dst + b + 8, &w1, 8);
+        std::memcpy(dst + b + 16, &w2, 8);
+    }
 }
 
 // The picture's rows and their stitch bytes laid side by side over a few cells, a whole
@@ -165,10 +168,14 @@ class CellStretch {
         FillLevels(under_ + at, bytes, under);
     }
 
-    // With `only`, the see-through pixels of cell k are kept.
-    void SetKept(int32_t k, int only) {
-        std::memset(keep_ + size_t(k) * size_t(cellBytes_), only ? 0xFF : 0, size_t(cellBytes_));
-        if (only) keptTiles_ |= uint32_t(1) << (size_t(k) * size_t(cellBytes_) / tileBytes_);
+    // With `only`, the see-through pixels of cells from .. to - 1 are kept.
+    void SetKept(int32_t from, int32_t to, int only) {
+        const size_t at = size_t(from) * size_t(cellBytes_);
+        const size_t bytes = size_t(to - from) * size_t(cellBytes_);
+        std::memset(keep_ + at, only ? 0xFF : 0, bytes);
+        if (!only) return;
+        for (size_t k = at / tileBytes_; k * tileBytes_ < at + bytes; ++k)
+            keptTiles_ |= uint32_t(1) << k;
     }
 
     // The first `count` cells, from `cell` on, rows `stride` apart.
@@ -314,10 +321,18 @@ void ShadeMaskedCellRows(const MaskedCellRow* rows, int32_t count, int32_t strid
         const size_t cellBytes = size_t(row.picture->width) * 3;
         for (int32_t at = 0; at < row.count;) {
             const int32_t cells = std::min(stretch.Cells(), row.count - at);
-            for (int32_t k = 0; k < cells; ++k) {
+            // Neighbours alike in colours and kind take one fill.
+            for (int32_t k = 0, next; k < cells; k = next) {
                 const size_t c = size_t(at + k) * size_t(row.step);
-                stretch.SetCells(k, k + 1, row.colours[c], row.belows[c]);
-                stretch.SetKept(k, StitchOnlyCell(*m, at + k));
+                const int only = StitchOnlyCell(*m, at + k);
+                for (next = k + 1; next < cells; ++next) {
+                    const size_t n = size_t(at + next) * size_t(row.step);
+                    if (row.colours[n] != row.colours[c] || row.belows[n] != row.belows[c] ||
+                        StitchOnlyCell(*m, at + next) != only)
+                        break;
+                }
+                stretch.SetCells(k, next, row.colours[c], row.belows[c]);
+                stretch.SetKept(k, next, only);
             }
             stretch.Shade(row.cell + size_t(at) * cellBytes, stride, cells);
             at += cells;

@@ -279,50 +279,55 @@ std::vector<uint32_t> RecordColours(int32_t count) {
 }
 
 // Rows of cells where some cells keep their see-through pixels, several rows a call, against
-// each cell shaded whole or at its stitch pixels alone.
+// each cell shaded whole or at its stitch pixels alone: cells each in colours of their own, and
+// in fours of one colour whose kind changes within.
 TEST(ShadedRows, MaskedCellRowsWriteStitchOnlyCellsAtTheirStitchPixels) {
     BuildShadeTable();
     const int32_t step = 2, most = 70;
-    const std::vector<uint32_t> words = RecordColours(most * step * 2);
     const uint64_t stitchOnly[2] = {0x9C5A0000F0F1ull, 0x2Dull}; // across a word's end too
-    for (int32_t w : {3, 4, 8, 11})
-        for (int32_t cells : {1, 5, 9, most / 2}) {
-            const int32_t h = 5;
-            std::vector<uint8_t> pixels(size_t(w) * h * 3), mask(size_t(w) * h);
-            for (size_t i = 0; i < pixels.size(); ++i)
-                pixels[i] = uint8_t(i * 29 + w);
-            for (size_t i = 0; i < mask.size(); ++i)
-                mask[i] = uint8_t((i * 5 + 1) % 3);
-            StitchPicture picture = {pixels.data(), mask.data(), w, h, {}};
-            // Two rows of `cells` side by side, the second's cells from bit `cells` on.
-            const int32_t cellBytes = w * 3, stride = cellBytes * (2 * cells + 1) + 3;
-            std::vector<uint8_t> got(size_t(stride) * h);
-            for (size_t i = 0; i < got.size(); ++i)
-                got[i] = uint8_t(i * 3 + 1);
-            std::vector<uint8_t> want = got, whole(got.size());
-            for (int32_t i = 0; i < 2 * cells; ++i) {
-                const uint32_t colour = words[size_t(i) * step];
-                const uint32_t below = words[size_t(i) * step + 1];
-                ShadeTwoColourRows(picture, whole.data() + i * cellBytes, stride, colour, below);
-                const int only = int(stitchOnly[i / 64] >> (i % 64) & 1);
-                for (int32_t r = 0; r < h; ++r)
-                    for (int32_t x = 0; x < cellBytes; ++x) {
-                        size_t at = size_t(r) * stride + size_t(i * cellBytes + x);
-                        if (!only || mask[size_t(r * w + x / 3)] == kMaskStitch)
-                            want[at] = whole[at];
-                    }
+    for (int alike : {0, 1})
+        for (int32_t w : {3, 4, 8, 11})
+            for (int32_t cells : {1, 5, 9, most / 2}) {
+                const int32_t h = 5;
+                std::vector<uint8_t> pixels(size_t(w) * h * 3), mask(size_t(w) * h);
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = uint8_t(i * 29 + w);
+                for (size_t i = 0; i < mask.size(); ++i)
+                    mask[i] = uint8_t((i * 5 + 1) % 3);
+                StitchPicture picture = {pixels.data(), mask.data(), w, h, {}};
+                std::vector<uint32_t> words = RecordColours(most * step * 2);
+                for (size_t i = 0; alike && i < words.size(); ++i)
+                    words[i] = words[i / (4 * step) * (4 * step) + i % step];
+                // Two rows of `cells` side by side, the second's cells from bit `cells` on.
+                const int32_t cellBytes = w * 3, stride = cellBytes * (2 * cells + 1) + 3;
+                std::vector<uint8_t> got(size_t(stride) * h);
+                for (size_t i = 0; i < got.size(); ++i)
+                    got[i] = uint8_t(i * 3 + 1);
+                std::vector<uint8_t> want = got, whole(got.size());
+                for (int32_t i = 0; i < 2 * cells; ++i) {
+                    const uint32_t colour = words[size_t(i) * step];
+                    const uint32_t below = words[size_t(i) * step + 1];
+                    ShadeTwoColourRows(picture, whole.data() + i * cellBytes, stride, colour,
+                                       below);
+                    const int only = int(stitchOnly[i / 64] >> (i % 64) & 1);
+                    for (int32_t r = 0; r < h; ++r)
+                        for (int32_t x = 0; x < cellBytes; ++x) {
+                            size_t at = size_t(r) * stride + size_t(i * cellBytes + x);
+                            if (!only || mask[size_t(r * w + x / 3)] == kMaskStitch)
+                                want[at] = whole[at];
+                        }
+                }
+                MaskedCellRow rows[2];
+                for (int32_t n = 0; n < 2; ++n) {
+                    const size_t first = size_t(n * cells);
+                    rows[n] = {{&picture, got.data() + first * cellBytes, &words[first * step],
+                                &words[first * step + 1], step, cells},
+                               stitchOnly,
+                               n * cells};
+                }
+                ShadeMaskedCellRows(rows, 2, stride);
+                EXPECT_EQ(got, want) << "width " << w << ", " << cells << " cells, alike " << alike;
             }
-            MaskedCellRow rows[2];
-            for (int32_t n = 0; n < 2; ++n) {
-                const size_t first = size_t(n * cells);
-                rows[n] = {{&picture, got.data() + first * cellBytes, &words[first * step],
-                            &words[first * step + 1], step, cells},
-                           stitchOnly,
-                           n * cells};
-            }
-            ShadeMaskedCellRows(rows, 2, stride);
-            EXPECT_EQ(got, want) << "width " << w << ", " << cells << " cells";
-        }
 }
 
 // Rows of several pictures in one call, as a row of cells of several stitches passes them: of
