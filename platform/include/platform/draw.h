@@ -268,8 +268,6 @@ struct PixelRows {
     int strideWords = 0;
     int width = 0;
     int height = 0;
-    // Large areas are written past the caches (ClosePixelRows ends that).
-    bool stream = false;
     // The fourth byte of the target's pixels: 0 on a 32-bit section, whose callers read it.
     uint32_t opaque = 0xFF000000u;
 };
