@@ -35,7 +35,11 @@
 #include "repeat/repeat_tool.h"
 #include "repeat/shift_origin.h"
 #include "repeat/split_reform.h"
+#include "shell/command_area.h"
 #include "shell/command_records.h"
+#include "shell/function_status_area.h"
+#include "shell/main_window.h"
+#include "shell/normal_command_set.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
 #include "shell/startup.h"
@@ -64,6 +68,8 @@
 #include "platform/imaging.h"
 #include "platform/module.h"
 #include "platform/paint.h"
+#include "platform/test_input.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
@@ -165,13 +171,44 @@ Element Box(int x, int y, int x2, int y2, Colour colour) {
     return e;
 }
 
-// A panel, the state its tool has set before it opens, and what it draws.
+// A step of the designer's way to a panel after the click on its command button: a click on
+// a sub-command button, a click or a move in the Drawing Area (its client coordinates), or a
+// click on a button of a window the tool opened.
+struct Step {
+    enum Kind { Sub, Click, Move, Press } kind;
+    const char* sub = nullptr;
+    Point at = {0, 0};
+    WindowHandle* window = nullptr;
+    int text = 0;
+};
+Step Sub(const char* name) {
+    return {Step::Sub, name};
+}
+Step ClickAt(int x, int y) {
+    return {Step::Click, nullptr, {x, y}};
+}
+Step MoveTo(int x, int y) {
+    return {Step::Move, nullptr, {x, y}};
+}
+// A click on the button with UI text `text` in the window the tool opened.
+Step Press(WindowHandle* window, int text) {
+    Step s{Step::Press};
+    s.window = window;
+    s.text = text;
+    return s;
+}
+
+// A panel, the command button that starts its tool and the steps that bring the panel up, and
+// what it draws. Without a command the test installs the panel the way its tool does (state,
+// then `laterState` with an update), for a tool that no click in this window reaches.
 struct PanelCase {
     const char* name;
+    const char* command;
+    std::vector<Step> steps;
     WindowProc proc;
     std::vector<Element> elements;
     void (*prepare)() = nullptr;
-    int laterState = 0; // the state the tool goes on to, with an update, after installing it
+    int laterState = 0;
 };
 
 struct Mark {
@@ -558,11 +595,11 @@ std::vector<Element> GridEditorButtons() {
 
 const std::vector<PanelCase>& Panels() {
     static const std::vector<PanelCase> panels = {
-        {"pen width", PenWidthPanelProc, With({}, 175, {22, 45, 68, 91})},
-        {"remove dots", RemoveDotsPanelProc, With({UiText(151, 40, 30, 12)}, 165, {28})},
-        {"smooth", SmoothPanelProc, With({UiText(158, 40, 30, 12)}, 155, {28})},
+        {"pen width", "PENCIL", {}, PenWidthPanelProc, With({}, 175, {22, 45, 68, 91})},
+        {"remove dots", "RemoveDots", {}, RemoveDotsPanelProc, With({UiText(151, 40, 30, 12)}, 165, {28})},
+        {"smooth", "Smooth", {}, SmoothPanelProc, With({UiText(158, 40, 30, 12)}, 155, {28})},
         {"rotate angle",
-         RotateAnglePanelProc,
+         "RotateCmd", {ClickAt(150, 100)}, RotateAnglePanelProc,
          {Picture("RotateAnticlockwiseM%d", 20, 30),
           Picture("RotateClockwiseM%d", 90, 30, "RotateAnticlockwiseM%d"),
           At(Anchored(Text("-", 0, 0, 12), Anchor::TopRight),
@@ -576,7 +613,7 @@ const std::vector<PanelCase>& Panels() {
                  return Point{p.left + ScaleX(90) + wa + wc - ScaleX(53) - 5, p.top + ScaleY(46)};
              })}},
         {"copy blend percent",
-         BlendPercentPanelProc,
+         "Copy", {}, BlendPercentPanelProc,
          {Picture(kDragPointKey, 10, 74),
           At(Text("%", 0, 0, 12),
              [](const Rect& p) {
@@ -586,168 +623,255 @@ const std::vector<PanelCase>& Panels() {
                               p.top + ScaleY(45) + 3};
              })}},
         {"copy centring",
-         CentringPanelProc,
+         "Copy", {Sub("Center")}, CentringPanelProc,
          {Picture(kDragPointKey, 10, 74), UiText(252, 85, 10), UiText(250, 85, 30),
           UiText(251, 85, 50)}},
-        {"magic wand", MagicWandOptionsProc,
+        {"magic wand", "MagicWand", {}, MagicWandOptionsProc,
          With({Underlined(194, 20, 30), Underlined(195, 20, 53)}, 175, {25, 48})},
-        {"drag point", DragPointIndicatorProc, {Picture(kDragPointKey, 10, 74)}},
-        {"pattern fill", PFillPanelProc,
+        {"drag point", "RotateCmd", {ClickAt(150, 100), ClickAt(200, 60)}, DragPointIndicatorProc, {Picture(kDragPointKey, 10, 74)}},
+        {"pattern fill", "PFill", {}, PFillPanelProc,
          With({Picture(kDragPointKey, 10, 74), Underlined(225, 20, 30)}, 175, {28})},
-        {"group by number", GroupNumberPanelProc, {Underlined(131, 20, 30)}},
+        {"group by number", "ClrGP", {Sub("GROUPBYNUMBER")}, GroupNumberPanelProc, {Underlined(131, 20, 30)}},
         {"group colours",
-         GroupColoursPanelProc,
+         "ClrGP", {}, GroupColoursPanelProc,
          {Title(32,
                 [](const Rect& p) {
                     return Point{p.left + (p.right - p.left) / 2, p.top + ScaleY(20)};
                 })}},
-        {"insert stitch", InsertStitchPanelProc, With({Underlined(202, 5, 30)}, 160, {25})},
-        {"convert", ConvertKnitPanelProc,
+        {"insert stitch", nullptr, {}, InsertStitchPanelProc, With({Underlined(202, 5, 30)}, 160, {25})},
+        {"convert", nullptr, {}, ConvertKnitPanelProc,
          With({InFace(Anchored(UiText(267, 110, 30, 11), Anchor::TopRight), "TIMES NEW ROMAN")},
               145, {28})},
-        {"float colour check", FloatColourCheckPanelProc, With({UiText(172, 20, 10)}, 155, {5})},
-        {"spray brush", SprayBrushPanelProc,
+        {"float colour check", nullptr, {}, FloatColourCheckPanelProc, With({UiText(172, 20, 10)}, 155, {5})},
+        {"spray brush", "AirBrush", {}, SprayBrushPanelProc,
          With({UiText(107, 40, 30, 12), UiText(123, 40, 60, 12)}, 145, {28, 58})},
-        {"linear brush", LinearBrushPanelProc,
+        {"linear brush", "AirBrush", {Sub("BrushL")}, LinearBrushPanelProc,
          With({UiText(116, 20, 30, 12), UiText(117, 20, 60, 12)}, 155, {28, 58})},
-        {"circular brush", CircularBrushPanelProc,
+        {"circular brush", "AirBrush", {Sub("BrushC")}, CircularBrushPanelProc,
          With({UiText(116, 20, 30, 12), UiText(117, 20, 60, 12), UiText(284, 20, 90, 12)}, 155,
               {28, 58, 88})},
         {"frame size",
-         FrameSizeReadoutWndProc,
+         "DefRectWin", {ClickAt(40, 40)}, FrameSizeReadoutWndProc,
          {Box(60, 43, 97, 82, MakeColour(128, 128, 0)),
           Box(152, 43, 189, 82, MakeColour(128, 128, 0)), Caption("P i x e l s", 77, 36),
-          Caption("I n c h", 169, 36)},
-         [] {
-             g_DefRectFirstCorner = {20, 20};
-         }},
+          Caption("I n c h", 169, 36)}},
         {"circle",
-         CircleReadoutPanelProc,
+         "DrawCircle", {Sub("DrawCircleN"), ClickAt(150, 100)}, CircleReadoutPanelProc,
          {Caption("P i x e l s", 83, 36), Caption("I n c h", 158, 36)}},
         {"ellipse",
-         EllipseReadoutPanelProc,
+         "DrawCircle", {Sub("DrawEllipseN"), ClickAt(150, 100)}, EllipseReadoutPanelProc,
          {Caption("P i x e l s", 86, 30), Caption("I n c h", 177, 30)}},
         {"rectangle",
-         RectangleReadoutPanelProc,
+         "DrawRect", {ClickAt(150, 100)}, RectangleReadoutPanelProc,
          {Caption("P i x e l s", 77, 36), Caption("I n c h", 169, 36)}},
         {"vector circle",
-         VectorCircleReadoutPanelProc,
+         nullptr, {}, VectorCircleReadoutPanelProc,
          {Caption("P i x e l s", 83, 36), Caption("I n c h", 158, 36)}},
         {"vector ellipse",
-         VectorEllipseReadoutPanelProc,
+         nullptr, {}, VectorEllipseReadoutPanelProc,
          {Caption("P i x e l s", 86, 30), Caption("I n c h", 177, 30)}},
         {"shade",
-         ShadePanelProc,
+         "Shade", {}, ShadePanelProc,
          {Title(115,
                 [](const Rect& p) {
                     return Point{p.left + (p.right - p.left) / 2, p.top + ScaleY(20)};
                 })}},
-        {"alignment", AlignmentReadoutPanelProc, {Caption("I n c h", 119, 36)}},
+        {"alignment", "MeasurementLines", {}, AlignmentReadoutPanelProc, {Caption("I n c h", 119, 36)}},
         {"resize",
-         ResizePanelProc,
+         "Resize", {Sub("DragSides")}, ResizePanelProc,
          {At(Caption("% of Original", 0, 0),
              [](const Rect& p) {
                  int x0 = int(p.left - 12 * g_UiScaleX);
                  return Point{int(x0 + 73 * g_UiScaleX), int(p.top + 32 * g_UiScaleY)};
              })}},
         {"repeat factors",
-         RepeatPanelProc,
+         "Repeat", {Sub("ReptTile"), MoveTo(135, 115)}, RepeatPanelProc,
          {Anywhere(At(RepeatTitle(), [](const Rect& p) { return RepeatPoint(p, 57, 33); })),
           Anywhere(At(Anchored(Text("2.00", 0, 0), Anchor::TopCentre),
                       [](const Rect& p) { return RepeatPoint(p, 64, 86); })),
           Anywhere(At(Anchored(Text("2.00", 0, 0), Anchor::BottomRight),
                       [](const Rect& p) { return RepeatPoint(p, 40, 70); }))},
-         [] {
-             g_FrameRect = {10, 10, 60, 40};
-             g_RepeatRect = {10, 10, 109, 69};
-         }},
+         [] { g_RepeatDropShiftMode = 0; }},
         {"change colour",
-         ChangeColourPanelProc,
+         "ChgClr", {}, ChangeColourPanelProc,
          {Title(11, StripTitle), BoxLabel(12, [](const Rect& p) { return UnderBox(p, -40); }),
           BoxLabel(13, [](const Rect& p) { return UnderBox(p, 40); })}},
         {"drop repeat factors",
-         DropRepeatPanelProc,
+         "Repeat", {Sub("HorizontalShift")}, DropRepeatPanelProc,
          {At(RepeatTitle(),
              [](const Rect& p) {
                  return Point{int(57 * g_UiScaleX + p.left), int(53 * g_UiScaleY + p.top)};
-             })},
-         [] {
-             g_FrameRect = {10, 10, 60, 40};
-         }},
-        {"colour to be selected", ColourToBeSelectedPanelProc, {Title(1133, StripTitle)}},
-        {"swap colours", SwapColourPanelProc, {Title(105, StripTitle)}},
+             })}},
+        {"colour to be selected", nullptr, {}, ColourToBeSelectedPanelProc, {Title(1133, StripTitle)}},
+        {"swap colours", "SwpClr", {}, SwapColourPanelProc, {Title(105, StripTitle)}},
         {"colour pen",
-         ColourPenPanelProc,
+         "ChgCBP", {}, ColourPenPanelProc,
          {Title(25, StripTitle), BoxLabel(12, [](const Rect& p) { return UnderBox(p, -40); }),
           BoxLabel(13, [](const Rect& p) { return UnderBox(p, 40); })}},
-        {"fill colour", FillColourReadoutProc, {Title(31, StripTitle)}},
-        {"top stitch", TopStitchPanelProc, StitchRows(), [] { g_StitchStyle = 0; }},
-        {"stitch curve", StitchCurvePanelProc, StitchRows()},
+        {"fill colour", "CFill", {}, FillColourReadoutProc, {Title(31, StripTitle)}},
+        {"top stitch", "Dotline", {}, TopStitchPanelProc, StitchRows(), [] { g_StitchStyle = 0; }},
+        {"stitch curve", "Dotline", {Sub("SwitchToDotCurve")}, StitchCurvePanelProc, StitchRows()},
         {"knit print",
-         KnitPrintPanelProc,
+         nullptr, {}, KnitPrintPanelProc,
          {Text("Width :", 15, 15, 12), Text("Height :", 15, 45, 12), Text("inches", 135, 15, 12),
           Text("inches", 135, 45, 12)},
          [] {
              g_FrameRect = {10, 10, 60, 40};
              g_KnitPrintCustom = 1;
          }},
-        {"weave copy", WeaveCopyPanelProc,
+        {"weave copy", nullptr, {}, WeaveCopyPanelProc,
          With({Picture(kDragPointKey, 10, 74), Text("Repeat Factor : 3", 77, 20)}, 160, {18}),
          [] { g_WeaveRepeatFactor = 3; }},
-        {"weave reflect copy", WeaveReflectCopyPanelProc,
+        {"weave reflect copy", nullptr, {}, WeaveReflectCopyPanelProc,
          With({Picture(kDragPointKey, 10, 74), Text("Repeat Factor : 3", 77, 20),
                UiText(1145, 85, 50), UiText(1146, 85, 70)},
               160, {18}),
          [] { g_WeaveRepeatFactor = 3; }},
         {"drape fill scale",
-         DrapeFillScalePanelProc,
+         nullptr, {}, DrapeFillScalePanelProc,
          {WithTail(Underlined(1343, 40, 10), " %"), WithTail(Underlined(184, 40, 35), " %"),
           WithTail(Underlined(183, 40, 60), " %"), UiText(1390, 25, 80)}},
-        {"colour chips", ColourChipsPanelProc,
+        {"colour chips", nullptr, {}, ColourChipsPanelProc,
          With({Underlined(224, 20, 30), Underlined(225, 20, 53), Picture(kDragPointKey, 10, 74)},
               175, {25, 48})},
         {"combo store",
-         ComboPanelProc,
+         nullptr, {}, ComboPanelProc,
          {At(InFace(Anchored(UiText(121, 0, 0, 14), Anchor::BottomLeft), kTitleFace),
              [](const Rect& p) {
                  return Point{p.left + ScaleX(15), ScaleY(24)};
              })}},
-        {"rotate fill angle", RotateFillPanelProc, {UiText(153, 20, 30)}},
-        {"fancy lines", FancyLineOptionsPanelProc, PatternLineHint(), SetPatternPictures},
-        {"ribbons", RibbonOptionsPanelProc, PatternLineHint(), SetPatternPictures},
-        {"split shift", SplitPanelProc, PercentRow(181),
+        {"rotate fill angle", "RotateFillCmd", {ClickAt(150, 100)}, RotateFillPanelProc, {UiText(153, 20, 30)}},
+        {"fancy lines", "FancyLines", {}, FancyLineOptionsPanelProc, PatternLineHint(), SetPatternPictures},
+        {"ribbons", "Ribbons", {}, RibbonOptionsPanelProc, PatternLineHint(), SetPatternPictures},
+        {"split shift", nullptr, {}, SplitPanelProc, PercentRow(181),
          [] { SplitSubCommands[kSplitShift].state = 1; }},
-        {"split drop", SplitPanelProc, PercentRow(132),
+        {"split drop", nullptr, {}, SplitPanelProc, PercentRow(132),
          [] {
              SplitSubCommands[kSplitShift].state = 0;
              SplitSubCommands[kSplitDrop].state = 1;
          }},
-        {"shift origin shift", ShiftOriginPanelProc, PercentRow(181),
+        {"shift origin shift", nullptr, {}, ShiftOriginPanelProc, PercentRow(181),
          [] {
              SplitSubCommands[kSplitDrop].state = 0;
              ShiftOriginSubCommands[kOriginShift].state = 1;
          }},
-        {"shift origin drop", ShiftOriginPanelProc, PercentRow(132),
+        {"shift origin drop", nullptr, {}, ShiftOriginPanelProc, PercentRow(132),
          [] {
              ShiftOriginSubCommands[kOriginShift].state = 0;
              ShiftOriginSubCommands[kOriginDrop].state = 1;
          }},
-        {"rotate fill shift", RotateFillShiftPanelProc,
+        {"rotate fill shift", "RotateFillCmd", {ClickAt(150, 100), ClickAt(200, 60), Sub("HorizontalShift")}, RotateFillShiftPanelProc,
          RotateFillShiftRow(181),
-         [] {
-             ShiftOriginSubCommands[kOriginDrop].state = 0;
-             g_PatternShiftMode = 1;
-         }},
-        {"rotate fill drop", RotateFillShiftPanelProc,
-         RotateFillShiftRow(132),
-         [] { g_PatternShiftMode = 2; }},
-        {"drape grid editor", DrapeGridEditorProc, GridEditorButtons(),
+         [] { ShiftOriginSubCommands[kOriginDrop].state = 0; }},
+        {"rotate fill drop", "RotateFillCmd", {ClickAt(150, 100), ClickAt(200, 60), Sub("HalfDrop")}, RotateFillShiftPanelProc,
+         RotateFillShiftRow(132)},
+        {"drape grid editor", nullptr, {}, DrapeGridEditorProc, GridEditorButtons(),
          [] { g_PatternShiftMode = 0; }},
-        {"line type", LineTypePanelProc, LineReadoutCaptions()},
-        {"vector line", VectorLineReadoutPanelProc, LineReadoutCaptions()},
-        {"colour to change to", ColourToChangeToPanelProc, {Title(14, StripTitle)}, nullptr, 3},
+        {"line type", "DrawLine", {ClickAt(150, 100)}, LineTypePanelProc, LineReadoutCaptions()},
+        {"vector line", nullptr, {}, VectorLineReadoutPanelProc, LineReadoutCaptions()},
+        {"colour to change to", "ChgClr",
+         {Sub("MultiToSingle"), ClickAt(80, 70), ClickAt(120, 100), Press(&g_hColourSetDialog, 119),
+          MoveTo(100, 80)},
+         ColourToChangeToPanelProc, {Title(14, StripTitle)}},
     };
     return panels;
+}
+
+Point Centre(const Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void Serve() {
+    DispatchPendingMessages(1000);
+}
+
+// The button of a normal-set command, on the card that holds it, as the designer clicks it.
+void ClickCommandButton(const char* name) {
+    CommandRecord* r = FindNormalRecord(name);
+    ASSERT_NE(r, nullptr) << name;
+    int card = r >= NormalCard2 && r < NormalCard2 + kCardRecords ? 1 : 0;
+    if (g_CurrentCard != card) {
+        ASSERT_TRUE(TestClick(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[card])));
+        Serve();
+    }
+    ASSERT_TRUE(TestClick(g_hCommandArea, Centre(r->rect)));
+    Serve();
+}
+
+void ClickSubCommand(const char* name) {
+    Rect client;
+    GetClientRect(g_hFunctionStatusArea, &client);
+    for (int i = 0; i < g_SubCommandCount; ++i) {
+        if (std::strcmp(g_SubCommands[i].nameUp, name) != 0) continue;
+        ASSERT_TRUE(TestClick(g_hFunctionStatusArea, Centre(GetSubCommandButtonRect(client, i))));
+        Serve();
+        return;
+    }
+    FAIL() << "no sub-command " << name;
+}
+
+WindowHandle ChildWithText(WindowHandle parent, int text) {
+    struct Search {
+        char wanted[256];
+        WindowHandle found = nullptr;
+    } search;
+    GetUiString(text, search.wanted, sizeof search.wanted);
+    EnumChildWindows(
+        parent,
+        [](WindowHandle child, intptr_t context) {
+            auto* s = reinterpret_cast<Search*>(context);
+            char shown[256];
+            GetWindowText(child, shown, sizeof shown);
+            if (std::strcmp(shown, s->wanted) == 0) s->found = child;
+            return !s->found;
+        },
+        intptr_t(&search));
+    return search.found;
+}
+
+void Take(const Step& step) {
+    switch (step.kind) {
+    case Step::Sub:
+        return ClickSubCommand(step.sub);
+    case Step::Click:
+        ASSERT_TRUE(TestClick(g_hDrawArea, step.at));
+        break;
+    case Step::Move:
+        ASSERT_TRUE(TestMove(g_hDrawArea, step.at));
+        break;
+    case Step::Press:
+        ASSERT_TRUE(TestClick(ChildWithText(*step.window, step.text)));
+        break;
+    }
+    Serve();
+}
+
+// A frame drawn with Define Frame's two clicks, as every framed command needs.
+void DefineFrame() {
+    ClickCommandButton("DefRectWin");
+    for (Point corner : {Point{60, 50}, Point{120, 100}}) {
+        ASSERT_TRUE(TestClick(g_hDrawArea, corner));
+        Serve();
+    }
+    SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
+    Serve();
+    ASSERT_NE(g_FrameRect.left, -1);
+}
+
+// The designer's way to the panel, or its tool's own installation where no click reaches it.
+void OpenPanel(const PanelCase& c) {
+    if (!c.command) {
+        SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 3), LPARAM(c.proc));
+        if (c.laterState) {
+            SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(c.laterState, 2), 0);
+            SendMessage(g_hMainWindow, UM_PANEL_UPDATE, 0, 0);
+        }
+        Serve();
+        return;
+    }
+    ClickCommandButton(c.command);
+    for (const Step& step : c.steps)
+        Take(step);
 }
 
 TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
@@ -762,19 +886,19 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
         ASSERT_NE(main, nullptr);
         for (const PanelCase& c : Panels()) {
             SCOPED_TRACE(c.name);
+            if (c.command && std::strcmp(c.command, "DefRectWin") != 0) DefineFrame();
             if (c.prepare) c.prepare();
-            SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 3), LPARAM(c.proc));
-            if (c.laterState) {
-                SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(c.laterState, 2), 0);
-                SendMessage(main, UM_PANEL_UPDATE, 0, 0);
-            }
-            DispatchPendingMessages(1000);
+            OpenPanel(c);
+            ASSERT_EQ(g_PanelProc, c.proc) << "the way did not open the panel";
             Rect panel = {0, 0, 0, 0};
             SendMessage(g_hFunctionStatusArea, UM_PANEL_RECT, 0, LPARAM(&panel));
             Screen s = Shown(g_hFunctionStatusArea);
             ExpectShown(s, panel, c.elements, ControlAreas(g_hFunctionStatusArea));
-            SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 1), 0);
-            DispatchPendingMessages(1000);
+            if (c.command)
+                SendMessage(main, UM_COMMAND_END, 0, 0);
+            else
+                SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 1), 0);
+            Serve();
         }
         ResetViewToggles();
         DestroyMainWithPanes(main);
