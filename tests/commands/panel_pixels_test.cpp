@@ -4,6 +4,7 @@
 
 #include "colour/change_colour_tool.h"
 #include "colour/colour_chips.h"
+#include "colour/colour_separation.h"
 #include "colour/combo_tool.h"
 #include "colour/extract_colours.h"
 #include "colour/group_colours.h"
@@ -15,8 +16,11 @@
 #include "fill/pattern_fill_tool.h"
 #include "fill/pattern_map.h"
 #include "fill/rotate_fill_tool.h"
+#include "fill/texture.h"
+#include "fill/texture_tool.h"
 #include "frame/copy_move.h"
 #include "frame/def_rect_win.h"
+#include "frame/frame_messages.h"
 #include "frame/frame_size_readout.h"
 #include "frame/frame_state.h"
 #include "frame/magic_wand.h"
@@ -83,7 +87,12 @@
 
 namespace {
 
-enum class Kind { Picture, ArrowPicture, Text, UiText, Box };
+struct Mark {
+    int x, y;
+    Colour colour;
+};
+
+enum class Kind { Picture, ArrowPicture, Text, UiText, Box, Cells };
 enum class Anchor {
     TopLeft,
     TopCentre,
@@ -98,7 +107,8 @@ enum class Anchor {
 // an arrow picture (language module at class 1, else the program's), a literal or module text
 // in `ink` (in the UI font, or `face` or the UI font's face at `fontHeight` UI units, either
 // maybe underlined) anchored at its place, or a one-pixel box outline of `colour` from (x, y)
-// to (x2, y2). Places are in UI units from the panel's top-left, plus the width of
+// to (x2, y2), or cells whose every pixel `cells` gives in the host's coordinates from the
+// panel rectangle. Places are in UI units from the panel's top-left, plus the width of
 // `afterPicture` when given; `at` gives a place that depends on the panel's size instead.
 // `anywhere` marks an element whose place lies off the panel at some screen size: it must
 // show whole somewhere inside the panel.
@@ -118,6 +128,7 @@ struct Element {
     Point (*at)(const Rect& panel) = nullptr;
     bool anywhere = false;
     const char* tail = nullptr; // written right after the module text
+    std::vector<Mark> (*cells)(const Rect& panel) = nullptr;
 };
 
 Element Picture(const char* name, int x, int y, const char* afterPicture = nullptr) {
@@ -164,6 +175,11 @@ Element Caption(const char* text, int x, int y) {
     e.ink = MakeColour(0, 0, 128);
     return e;
 }
+Element Cells(const char* name, std::vector<Mark> (*cells)(const Rect& panel)) {
+    Element e{Kind::Cells, name};
+    e.cells = cells;
+    return e;
+}
 Element Box(int x, int y, int x2, int y2, Colour colour) {
     Element e{Kind::Box};
     e.x = x, e.y = y, e.x2 = x2, e.y2 = y2, e.colour = colour;
@@ -172,14 +188,15 @@ Element Box(int x, int y, int x2, int y2, Colour colour) {
 }
 
 // A step of the designer's way to a panel after the click on its command button: a click on
-// a sub-command button, a click or a move in the Drawing Area (its client coordinates), or a
-// click on a button of a window the tool opened.
+// a sub-command button, a click or a move in the Drawing Area (its client coordinates), a click
+// in the panel, or a click on a button of a window the tool opened.
 struct Step {
-    enum Kind { Sub, Click, Move, Press } kind;
+    enum Kind { Sub, Click, Move, Press, PanelClick } kind;
     const char* sub = nullptr;
     Point at = {0, 0};
     WindowHandle* window = nullptr;
     int text = 0;
+    Point (*inPanel)(const Rect& panel) = nullptr;
 };
 Step Sub(const char* name) {
     return {Step::Sub, name};
@@ -190,6 +207,12 @@ Step ClickAt(int x, int y) {
 Step MoveTo(int x, int y) {
     return {Step::Move, nullptr, {x, y}};
 }
+// A click in the panel, at a place found from the panel rectangle.
+Step ClickInPanel(Point (*inPanel)(const Rect& panel)) {
+    Step s{Step::PanelClick};
+    s.inPanel = inPanel;
+    return s;
+}
 // A click on the button with UI text `text` in the window the tool opened.
 Step Press(WindowHandle* window, int text) {
     Step s{Step::Press};
@@ -199,8 +222,9 @@ Step Press(WindowHandle* window, int text) {
 }
 
 // A panel, the command button that starts its tool and the steps that bring the panel up, and
-// what it draws. Without a command the test installs the panel the way its tool does (state,
-// then `laterState` with an update), for a tool that no click in this window reaches.
+// what it draws. A command that no card holds is started by its record; without either the
+// test installs the panel the way its tool does (state, then `laterState` with an update), for
+// a tool that no click in this window reaches.
 struct PanelCase {
     const char* name;
     const char* command;
@@ -209,11 +233,7 @@ struct PanelCase {
     std::vector<Element> elements;
     void (*prepare)() = nullptr;
     int laterState = 0;
-};
-
-struct Mark {
-    int x, y;
-    Colour colour;
+    CommandRecord* record = nullptr;
 };
 
 // What the panel host shows, row by row.
@@ -417,6 +437,7 @@ struct Placed {
 };
 
 Placed Place(const Rect& panel, const Element& e) {
+    if (e.kind == Kind::Cells) return {e.cells(panel), {0, 0}};
     int x = panel.left + ScaleX(e.x) + (e.afterPicture ? PictureWidth(e.afterPicture) : 0);
     int y = panel.top + ScaleY(e.y);
     return {MarksOf(e), e.at ? e.at(panel) : Point{x, y}};
@@ -591,6 +612,113 @@ std::vector<Element> GridEditorButtons() {
     return {caption(53, GridButtonCaption<0>), caption(54, GridButtonCaption<1>),
             caption(58, GridButtonCaption<2>), caption(55, GridButtonCaption<3>),
             caption(56, GridButtonCaption<4>), caption(57, GridButtonCaption<5>)};
+}
+
+// Three bands of colour across the frame that Define Frame draws, met left to right.
+constexpr Colour kBandColours[] = {MakeColour(200, 40, 30), MakeColour(40, 160, 60),
+                                   MakeColour(50, 70, 210)};
+constexpr int kBandEdges[] = {40, 61, 77, 100};
+
+void PaintColourBands() {
+    for (int band = 0; band < 3; ++band)
+        for (int y = 0; y < g_ImageHeight; ++y)
+            for (int x = kBandEdges[band]; x < kBandEdges[band + 1]; ++x) {
+                uint8_t* p = g_ImageBits + ImagePixelIndex(x, y) * 3;
+                Colour c = kBandColours[band];
+                p[0] = uint8_t(ColourBlue(c)), p[1] = uint8_t(ColourGreen(c));
+                p[2] = uint8_t(ColourRed(c));
+            }
+    RedrawViewInPlace();
+}
+
+// The edges of the cell from (x0, y0) to (x1, y1), both included: `light` along the top and
+// left, `dark` along the right and bottom, without the corners, which either may draw.
+void AddEdges(std::vector<Mark>& marks, int x0, int y0, int x1, int y1, Colour light, Colour dark) {
+    for (int x = x0 + 1; x < x1; ++x) {
+        marks.push_back({x, y0, light});
+        marks.push_back({x, y1, dark});
+    }
+    for (int y = y0 + 1; y < y1; ++y) {
+        marks.push_back({x0, y, light});
+        marks.push_back({x1, y, dark});
+    }
+}
+
+void AddFill(std::vector<Mark>& marks, int x0, int y0, int x1, int y1, Colour colour) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            marks.push_back({x, y, colour});
+}
+
+// Separation chips in nine columns and six rows from the window origin: the chip of a colour
+// in the layer pressed in (black top and left, white right and bottom), the others raised, the
+// colour inside from one pixel in, two pixels narrower and lower than the edges.
+std::vector<Mark> SeparationChipCells(const Rect& p, std::initializer_list<bool> selected) {
+    double sx = g_UiScaleX, sy = g_UiScaleY;
+    double pitchX = (p.right - p.left - 3 * sx) / 9, pitchY = (p.bottom - p.top - 45 * sy) / 6;
+    std::vector<Mark> marks;
+    int i = 0;
+    for (bool in : selected) {
+        int x0 = int(4 * sx + pitchX * (i % 9)), y0 = int((i / 9) * pitchY + 24 * sy);
+        int x1 = int(pitchX + x0 - 4 * sx), y1 = int(pitchY + y0 - 2 * sy);
+        Colour black = MakeColour(0, 0, 0), white = MakeColour(255, 255, 255);
+        AddEdges(marks, x0, y0, x1, y1, in ? black : white, in ? white : black);
+        AddFill(marks, x0 + 1, y0 + 1, x1 - 2, y1 - 2, kBandColours[i]);
+        ++i;
+    }
+    return marks;
+}
+
+Point SeparationChipCentre(const Rect& p, int i) {
+    double sx = g_UiScaleX, sy = g_UiScaleY;
+    double pitchX = (p.right - p.left - 3 * sx) / 9, pitchY = (p.bottom - p.top - 45 * sy) / 6;
+    int x0 = int(4 * sx + pitchX * (i % 9)), y0 = int((i / 9) * pitchY + 24 * sy);
+    return {x0 + int(pitchX / 2), y0 + int(pitchY / 2)};
+}
+
+// Selected group colours in ten columns and six rows: a black outline, the colour inside.
+std::vector<Mark> GroupColourCells(const Rect& p) {
+    double sx = g_UiScaleX, sy = g_UiScaleY;
+    double w = (p.right - p.left - 3 * sx) / 10, v = (p.bottom - p.top - 45 * sy) / 6;
+    std::vector<Mark> marks;
+    for (int i = 0; i < 2; ++i) {
+        int x0 = int(4 * sx + (i % 10) * w), y0 = int((i / 10) * v + 24 * sy);
+        int x1 = int(w + x0 - 4 * sx), y1 = int(v + y0 - 2 * sy);
+        Colour black = MakeColour(0, 0, 0);
+        AddEdges(marks, x0, y0, x1, y1, black, black);
+        AddFill(marks, x0 + 1, y0 + 1, x1 - 1, y1 - 1, kBandColours[i]);
+    }
+    return marks;
+}
+
+// No card holds the separation command, so nothing else fills its sub-command table.
+void FillSeparationTable() {
+    FillColourSeparationSubCommands(ColourSeparationSubCommands);
+}
+
+// A 2 x 2 texture, so that the Apply Texture panel shows its box, thumbnail and percent sign.
+void SetTexture() {
+    std::vector<uint8_t> bits(2 * 2 * 3, 0);
+    for (size_t i = 2; i < bits.size(); i += 3)
+        bits[i] = 255;
+    ImageBuffer b;
+    b.width = b.height = 2, b.bitsPerPixel = 24, b.stride = 6, b.bottomUp = 0;
+    b.bits = bits.data();
+    SetTextureFromBitmap(b);
+    b.bits = nullptr;
+}
+
+// The texture's box: a black outline around white, from (x0, top + 5), box-sized, left of the
+// trackbar's 70 pixels.
+std::vector<Mark> TextureBoxCells(const Rect& p) {
+    int width = int(72 * g_UiScaleX), height = int(88 * g_UiScaleY);
+    int x0 = (p.right - 70 - width - p.left) / 2, y0 = p.top + 5;
+    int x1 = x0 + width - 1, y1 = y0 + height - 1;
+    std::vector<Mark> marks;
+    Colour black = MakeColour(0, 0, 0), white = MakeColour(255, 255, 255);
+    AddEdges(marks, x0, y0, x1, y1, black, black);
+    AddEdges(marks, x0 + 1, y0 + 1, x1 - 1, y1 - 1, white, white);
+    return marks;
 }
 
 const std::vector<PanelCase>& Panels() {
@@ -769,6 +897,38 @@ const std::vector<PanelCase>& Panels() {
          [] { g_PatternShiftMode = 0; }},
         {"line type", "DrawLine", {ClickAt(150, 100)}, LineTypePanelProc, LineReadoutCaptions()},
         {"vector line", nullptr, {}, VectorLineReadoutPanelProc, LineReadoutCaptions()},
+        {"group colour cells",
+         "ClrGP",
+         {ClickAt(65, 70), ClickAt(90, 70)},
+         GroupColoursPanelProc,
+         {Cells("cells", GroupColourCells)}},
+        {"separation chips",
+         nullptr,
+         {},
+         SeparationPanelProc,
+         {Cells("chips", [](const Rect& p) { return SeparationChipCells(p, {true, false, false}); })},
+         FillSeparationTable,
+         0,
+         &g_ColourSeparationRecord},
+        {"separation chip clicked",
+         nullptr,
+         {ClickInPanel([](const Rect& p) { return SeparationChipCentre(p, 1); })},
+         SeparationPanelProc,
+         {Cells("chips", [](const Rect& p) { return SeparationChipCells(p, {true, true, false}); })},
+         FillSeparationTable,
+         0,
+         &g_ColourSeparationRecord},
+        {"apply texture",
+         "Texture",
+         {},
+         TexturePanelProc,
+         {Cells("box", TextureBoxCells),
+          At(Text("%", 0, 0, 12),
+             [](const Rect& p) {
+                 return Point{p.right + ScaleX(15) + ScaleX(20) - 80,
+                              (p.top + p.bottom) / 2 - ScaleY(8) + 3};
+             })},
+         SetTexture},
         {"colour to change to", "ChgClr",
          {Sub("MultiToSingle"), ClickAt(80, 70), ClickAt(120, 100), Press(&g_hColourSetDialog, 119),
           MoveTo(100, 80)},
@@ -842,6 +1002,12 @@ void Take(const Step& step) {
     case Step::Press:
         ASSERT_TRUE(TestClick(ChildWithText(*step.window, step.text)));
         break;
+    case Step::PanelClick: {
+        Rect panel = {0, 0, 0, 0};
+        SendMessage(g_hFunctionStatusArea, UM_PANEL_RECT, 0, LPARAM(&panel));
+        ASSERT_TRUE(TestClick(g_hFunctionStatusArea, step.inPanel(panel)));
+        break;
+    }
     }
     Serve();
 }
@@ -860,7 +1026,12 @@ void DefineFrame() {
 
 // The designer's way to the panel, or its tool's own installation where no click reaches it.
 void OpenPanel(const PanelCase& c) {
-    if (!c.command) {
+    if (c.record) {
+        SendMessage(g_hMainWindow, UM_COMMAND_START, 0, LPARAM(c.record));
+        Serve();
+    } else if (c.command) {
+        ClickCommandButton(c.command);
+    } else {
         SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 3), LPARAM(c.proc));
         if (c.laterState) {
             SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(c.laterState, 2), 0);
@@ -869,7 +1040,6 @@ void OpenPanel(const PanelCase& c) {
         Serve();
         return;
     }
-    ClickCommandButton(c.command);
     for (const Step& step : c.steps)
         Take(step);
 }
@@ -884,9 +1054,11 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
         ASSERT_EQ(AllocTestImage(200, 150, 1), 1);
         WindowHandle main = CreateMainWithPanes("PanelPixelsTestMain");
         ASSERT_NE(main, nullptr);
+        PaintColourBands();
         for (const PanelCase& c : Panels()) {
             SCOPED_TRACE(c.name);
-            if (c.command && std::strcmp(c.command, "DefRectWin") != 0) DefineFrame();
+            bool framed = c.record || (c.command && std::strcmp(c.command, "DefRectWin") != 0);
+            if (framed) DefineFrame();
             if (c.prepare) c.prepare();
             OpenPanel(c);
             ASSERT_EQ(g_PanelProc, c.proc) << "the way did not open the panel";
@@ -894,7 +1066,7 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
             SendMessage(g_hFunctionStatusArea, UM_PANEL_RECT, 0, LPARAM(&panel));
             Screen s = Shown(g_hFunctionStatusArea);
             ExpectShown(s, panel, c.elements, ControlAreas(g_hFunctionStatusArea));
-            if (c.command)
+            if (c.command || c.record)
                 SendMessage(main, UM_COMMAND_END, 0, 0);
             else
                 SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 1), 0);
@@ -915,6 +1087,7 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
     g_PatternShiftMode = 0;
     FreePatternPicture(&g_FancyLinePicture);
     FreePatternPicture(&g_RibbonPicture);
+    FreeTexture();
 }
 
 } // namespace
