@@ -27,7 +27,9 @@
 #include "knit/convert_command.h"
 #include "knit/knit_checks.h"
 #include "knit/knit_insert.h"
+#include "knit/knit_mode.h"
 #include "knit/knit_print_command.h"
+#include "knits2/knits2_mode.h"
 #include "layer/vector_box_tools.h"
 #include "layer/vector_line_tool.h"
 #include "lines/fancy_library.h"
@@ -64,6 +66,7 @@
 #include "transform/rotate_tool.h"
 #include "transform/smooth_tool.h"
 #include "weave/weave_band_copy.h"
+#include "weave/weave_card.h"
 #include "weave/weave_copy_panel.h"
 
 #include "platform/bitmap.h"
@@ -234,6 +237,7 @@ struct PanelCase {
     void (*prepare)() = nullptr;
     int laterState = 0;
     CommandRecord* record = nullptr;
+    int32_t mode = kWorkModeNormal; // entered by its button first, left after the case
 };
 
 // What the panel host shows, row by row.
@@ -614,7 +618,8 @@ std::vector<Element> GridEditorButtons() {
             caption(56, GridButtonCaption<4>), caption(57, GridButtonCaption<5>)};
 }
 
-// Three bands of colour across the frame that Define Frame draws, met left to right.
+// Three bands of colour across the frame that Define Frame draws, met left to right (Vector
+// Mode gives the image way to an empty picture, so each case that needs them paints them).
 constexpr Colour kBandColours[] = {MakeColour(200, 40, 30), MakeColour(40, 160, 60),
                                    MakeColour(50, 70, 210)};
 constexpr int kBandEdges[] = {40, 61, 77, 100};
@@ -691,9 +696,18 @@ std::vector<Mark> GroupColourCells(const Rect& p) {
     return marks;
 }
 
+// No card holds Split's button either; its record is filled as the card builder fills others.
+// The designer's setting not to be asked to register the repeat position first.
+CommandRecord s_SplitRecord = {};
+void FillSplit() {
+    FillSplitRecord(&s_SplitRecord);
+    g_AskRegisterBeforeSplit = 0;
+}
+
 // No card holds the separation command, so nothing else fills its sub-command table.
-void FillSeparationTable() {
+void PrepareSeparation() {
     FillColourSeparationSubCommands(ColourSeparationSubCommands);
+    PaintColourBands();
 }
 
 // A 2 x 2 texture, so that the Apply Texture panel shows its box, thumbnail and percent sign.
@@ -766,11 +780,13 @@ const std::vector<PanelCase>& Panels() {
                 [](const Rect& p) {
                     return Point{p.left + (p.right - p.left) / 2, p.top + ScaleY(20)};
                 })}},
-        {"insert stitch", nullptr, {}, InsertStitchPanelProc, With({Underlined(202, 5, 30)}, 160, {25})},
-        {"convert", nullptr, {}, ConvertKnitPanelProc,
+        {"insert stitch", "InsertStitch", {}, InsertStitchPanelProc,
+         With({Underlined(202, 5, 30)}, 160, {25}), nullptr, 0, nullptr, kWorkModeKnitS1},
+        {"convert", "CONVERTKNIT", {}, ConvertKnitPanelProc,
          With({InFace(Anchored(UiText(267, 110, 30, 11), Anchor::TopRight), "TIMES NEW ROMAN")},
-              145, {28})},
-        {"float colour check", nullptr, {}, FloatColourCheckPanelProc, With({UiText(172, 20, 10)}, 155, {5})},
+              145, {28}), nullptr, 0, nullptr, kWorkModeKnitS1},
+        {"float colour check", "FloatColourCheck", {}, FloatColourCheckPanelProc,
+         With({UiText(172, 20, 10)}, 155, {5}), nullptr, 0, nullptr, kWorkModeKnitS1},
         {"spray brush", "AirBrush", {}, SprayBrushPanelProc,
          With({UiText(107, 40, 30, 12), UiText(123, 40, 60, 12)}, 145, {28, 58})},
         {"linear brush", "AirBrush", {Sub("BrushL")}, LinearBrushPanelProc,
@@ -793,11 +809,13 @@ const std::vector<PanelCase>& Panels() {
          "DrawRect", {ClickAt(150, 100)}, RectangleReadoutPanelProc,
          {Caption("P i x e l s", 77, 36), Caption("I n c h", 169, 36)}},
         {"vector circle",
-         nullptr, {}, VectorCircleReadoutPanelProc,
-         {Caption("P i x e l s", 83, 36), Caption("I n c h", 158, 36)}},
+         "DrawCircle", {Sub("DrawCircleN"), ClickAt(150, 100)}, VectorCircleReadoutPanelProc,
+         {Caption("P i x e l s", 83, 36), Caption("I n c h", 158, 36)}, nullptr, 0, nullptr,
+         kWorkModeVector},
         {"vector ellipse",
-         nullptr, {}, VectorEllipseReadoutPanelProc,
-         {Caption("P i x e l s", 86, 30), Caption("I n c h", 177, 30)}},
+         "DrawCircle", {Sub("DrawEllipseN"), ClickAt(150, 100)}, VectorEllipseReadoutPanelProc,
+         {Caption("P i x e l s", 86, 30), Caption("I n c h", 177, 30)}, nullptr, 0, nullptr,
+         kWorkModeVector},
         {"shade",
          "Shade", {}, ShadePanelProc,
          {Title(115,
@@ -847,9 +865,12 @@ const std::vector<PanelCase>& Panels() {
              g_FrameRect = {10, 10, 60, 40};
              g_KnitPrintCustom = 1;
          }},
-        {"weave copy", nullptr, {}, WeaveCopyPanelProc,
+        {"knit print scaled down", "KnitPrint", {Sub("ScaleDownOutput")}, KnitPrintPanelProc,
+         With({Anchored(UiText(267, 110, 30, 12), Anchor::TopRight)}, 145, {28}), [] { g_KnitPrintCustom = 0; }, 0,
+         nullptr, kWorkModeKnitS1},
+        {"weave copy", "Copy", {}, WeaveCopyPanelProc,
          With({Picture(kDragPointKey, 10, 74), Text("Repeat Factor : 3", 77, 20)}, 160, {18}),
-         [] { g_WeaveRepeatFactor = 3; }},
+         [] { g_WeaveRepeatFactor = 3; }, 0, nullptr, kWorkModeWeaving},
         {"weave reflect copy", nullptr, {}, WeaveReflectCopyPanelProc,
          With({Picture(kDragPointKey, 10, 74), Text("Repeat Factor : 3", 77, 20),
                UiText(1145, 85, 50), UiText(1146, 85, 70)},
@@ -863,26 +884,20 @@ const std::vector<PanelCase>& Panels() {
          With({Underlined(224, 20, 30), Underlined(225, 20, 53), Picture(kDragPointKey, 10, 74)},
               175, {25, 48})},
         {"combo store",
-         nullptr, {}, ComboPanelProc,
+         "CLRCOM", {}, ComboPanelProc,
          {At(InFace(Anchored(UiText(121, 0, 0, 14), Anchor::BottomLeft), kTitleFace),
              [](const Rect& p) {
                  return Point{p.left + ScaleX(15), ScaleY(24)};
-             })}},
+             })}, nullptr, 0, nullptr, kWorkModeKnitS1},
         {"rotate fill angle", "RotateFillCmd", {ClickAt(150, 100)}, RotateFillPanelProc, {UiText(153, 20, 30)}},
         {"fancy lines", "FancyLines", {}, FancyLineOptionsPanelProc, PatternLineHint(), SetPatternPictures},
         {"ribbons", "Ribbons", {}, RibbonOptionsPanelProc, PatternLineHint(), SetPatternPictures},
-        {"split shift", nullptr, {}, SplitPanelProc, PercentRow(181),
-         [] { SplitSubCommands[kSplitShift].state = 1; }},
-        {"split drop", nullptr, {}, SplitPanelProc, PercentRow(132),
-         [] {
-             SplitSubCommands[kSplitShift].state = 0;
-             SplitSubCommands[kSplitDrop].state = 1;
-         }},
+        {"split shift", nullptr, {Sub("HorizontalShift")}, SplitPanelProc, PercentRow(181),
+         FillSplit, 0, &s_SplitRecord},
+        {"split drop", nullptr, {Sub("HalfDrop")}, SplitPanelProc, PercentRow(132), FillSplit, 0,
+         &s_SplitRecord},
         {"shift origin shift", nullptr, {}, ShiftOriginPanelProc, PercentRow(181),
-         [] {
-             SplitSubCommands[kSplitDrop].state = 0;
-             ShiftOriginSubCommands[kOriginShift].state = 1;
-         }},
+         [] { ShiftOriginSubCommands[kOriginShift].state = 1; }},
         {"shift origin drop", nullptr, {}, ShiftOriginPanelProc, PercentRow(132),
          [] {
              ShiftOriginSubCommands[kOriginShift].state = 0;
@@ -896,18 +911,20 @@ const std::vector<PanelCase>& Panels() {
         {"drape grid editor", nullptr, {}, DrapeGridEditorProc, GridEditorButtons(),
          [] { g_PatternShiftMode = 0; }},
         {"line type", "DrawLine", {ClickAt(150, 100)}, LineTypePanelProc, LineReadoutCaptions()},
-        {"vector line", nullptr, {}, VectorLineReadoutPanelProc, LineReadoutCaptions()},
+        {"vector line", "DrawLine", {ClickAt(150, 100)}, VectorLineReadoutPanelProc,
+         LineReadoutCaptions(), nullptr, 0, nullptr, kWorkModeVector},
         {"group colour cells",
          "ClrGP",
          {ClickAt(65, 70), ClickAt(90, 70)},
          GroupColoursPanelProc,
-         {Cells("cells", GroupColourCells)}},
+         {Cells("cells", GroupColourCells)},
+         PaintColourBands},
         {"separation chips",
          nullptr,
          {},
          SeparationPanelProc,
          {Cells("chips", [](const Rect& p) { return SeparationChipCells(p, {true, false, false}); })},
-         FillSeparationTable,
+         PrepareSeparation,
          0,
          &g_ColourSeparationRecord},
         {"separation chip clicked",
@@ -915,7 +932,7 @@ const std::vector<PanelCase>& Panels() {
          {ClickInPanel([](const Rect& p) { return SeparationChipCentre(p, 1); })},
          SeparationPanelProc,
          {Cells("chips", [](const Rect& p) { return SeparationChipCells(p, {true, true, false}); })},
-         FillSeparationTable,
+         PrepareSeparation,
          0,
          &g_ColourSeparationRecord},
         {"apply texture",
@@ -945,17 +962,65 @@ void Serve() {
     DispatchPendingMessages(1000);
 }
 
-// The button of a normal-set command, on the card that holds it, as the designer clicks it.
-void ClickCommandButton(const char* name) {
-    CommandRecord* r = FindNormalRecord(name);
-    ASSERT_NE(r, nullptr) << name;
-    int card = r >= NormalCard2 && r < NormalCard2 + kCardRecords ? 1 : 0;
-    if (g_CurrentCard != card) {
-        ASSERT_TRUE(TestClick(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[card])));
+// The record of the installed command set and the card that holds it.
+struct Placement {
+    CommandRecord* record = nullptr;
+    int card = 0;
+};
+
+Placement FindShownSetRecord(const char* name) {
+    for (int card = 0; card < g_CardCount; ++card) {
+        CommandRecord* records = g_CommandSet->cards[card].records;
+        for (int i = 0; i < kCardRecords; ++i)
+            if (std::strcmp(records[i].nameUp, name) == 0) return {&records[i], card};
+    }
+    return {};
+}
+
+void ClickRecord(const Placement& at) {
+    if (g_CurrentCard != at.card) {
+        ASSERT_TRUE(TestClick(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[at.card])));
         Serve();
     }
-    ASSERT_TRUE(TestClick(g_hCommandArea, Centre(r->rect)));
+    ASSERT_TRUE(TestClick(g_hCommandArea, Centre(at.record->rect)));
     Serve();
+}
+
+// The button of a command of the installed set, on the card that holds it, as the designer
+// clicks it.
+void ClickCommandButton(const char* name) {
+    Placement at = FindShownSetRecord(name);
+    ASSERT_NE(at.record, nullptr) << name;
+    ClickRecord(at);
+}
+
+// The normal set's button of a work mode, and the way back: the mode's own Bitmap Mode button,
+// or Weaving's way back to the normal set.
+void EnterWorkMode(int32_t mode) {
+    for (int card = 0; card < kNormalCardCount; ++card)
+        for (int i = 0; i < kCardRecords; ++i) {
+            CommandRecord& r = NormalCommandSet.cards[card].records[i];
+            if (r.kind == kKindWorkMode && int32_t(r.action) == mode) {
+                g_ImageChanged = 0; // Vector Mode asks before it clears a changed image
+                ClickRecord({&r, card});
+                ASSERT_EQ(g_WorkMode, mode);
+                return;
+            }
+        }
+    FAIL() << "no button for work mode " << mode;
+}
+
+void LeaveWorkMode() {
+    if (g_WorkMode == kWorkModeWeaving) {
+        ASSERT_TRUE(TestClick(g_hCommandArea, Centre(WeavingCard[6].rect)));
+        Serve();
+    } else {
+        ClickCommandButton("BITMAPMODE");
+    }
+    ASSERT_EQ(g_WorkMode, kWorkModeNormal);
+    // Each case enters its knit mode afresh.
+    FreeKnitMode1Image();
+    FreeKnitMode2Image();
 }
 
 void ClickSubCommand(const char* name) {
@@ -1054,10 +1119,12 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
         ASSERT_EQ(AllocTestImage(200, 150, 1), 1);
         WindowHandle main = CreateMainWithPanes("PanelPixelsTestMain");
         ASSERT_NE(main, nullptr);
-        PaintColourBands();
         for (const PanelCase& c : Panels()) {
             SCOPED_TRACE(c.name);
-            bool framed = c.record || (c.command && std::strcmp(c.command, "DefRectWin") != 0);
+            if (c.mode != kWorkModeNormal) EnterWorkMode(c.mode);
+            // Weaving works on its yarn bands, without a frame.
+            bool framed = c.record || (c.command && std::strcmp(c.command, "DefRectWin") != 0 &&
+                                       c.mode != kWorkModeWeaving);
             if (framed) DefineFrame();
             if (c.prepare) c.prepare();
             OpenPanel(c);
@@ -1071,6 +1138,7 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
             else
                 SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 1), 0);
             Serve();
+            if (c.mode != kWorkModeNormal) LeaveWorkMode();
         }
         ResetViewToggles();
         DestroyMainWithPanes(main);
@@ -1085,6 +1153,7 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
     g_FrameRect = {-1, -1, -1, -1};
     g_RepeatRect = {-1, -1, -1, -1};
     g_PatternShiftMode = 0;
+    g_AskRegisterBeforeSplit = 1;
     FreePatternPicture(&g_FancyLinePicture);
     FreePatternPicture(&g_RibbonPicture);
     FreeTexture();
