@@ -3,6 +3,8 @@
 #include "shell_windows.h"
 
 #include "colour/change_colour_tool.h"
+#include "colour/colour_box_area.h"
+#include "colour/colour_box_layout.h"
 #include "colour/colour_chips.h"
 #include "colour/colour_separation.h"
 #include "colour/combo_tool.h"
@@ -52,6 +54,7 @@
 #include "shell/ui_metrics.h"
 #include "shell/ui_painters.h"
 #include "shell/ui_string.h"
+#include "shell/user_settings.h"
 #include "shell/view_toggles.h"
 #include "tools/air_brush_panels.h"
 #include "tools/align_lines_tool.h"
@@ -82,11 +85,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -192,14 +198,15 @@ Element Box(int x, int y, int x2, int y2, Colour colour) {
 
 // A step of the designer's way to a panel after the click on its command button: a click on
 // a sub-command button, a click or a move in the Drawing Area (its client coordinates), a click
-// in the panel, or a click on a button of a window the tool opened.
+// in the panel or in the Colour Box Area, or a click on a button of a window the tool opened.
 struct Step {
-    enum Kind { Sub, Click, Move, Press, PanelClick } kind;
+    enum Kind { Sub, Click, Move, Press, PanelClick, BoxClick } kind;
     const char* sub = nullptr;
     Point at = {0, 0};
     WindowHandle* window = nullptr;
     int text = 0;
     Point (*inPanel)(const Rect& panel) = nullptr;
+    Point (*inBox)() = nullptr;
 };
 Step Sub(const char* name) {
     return {Step::Sub, name};
@@ -214,6 +221,16 @@ Step MoveTo(int x, int y) {
 Step ClickInPanel(Point (*inPanel)(const Rect& panel)) {
     Step s{Step::PanelClick};
     s.inPanel = inPanel;
+    return s;
+}
+Point Centre(const Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A click in the Colour Box Area, where its layout put the button.
+Step ClickInColourBox(Point (*inBox)()) {
+    Step s{Step::BoxClick};
+    s.inBox = inBox;
     return s;
 }
 // A click on the button with UI text `text` in the window the tool opened.
@@ -473,12 +490,26 @@ void ExpectShown(const Screen& s, const Rect& panel, const std::vector<Element>&
     }
 }
 
+// The Colour Box Area reads the colour cards of a user in a program folder of its own.
 struct PanelPixelsTest : ::testing::Test {
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
         RegisterTestMainClass("PanelPixelsTestMain");
     }
     static void TearDownTestSuite() { FreeLanguageModule(); }
+    void SetUp() override {
+        char name[] = "/tmp/atelier-panels-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        root = name;
+        SetProgramDir((root + "/").c_str());
+        g_UserName = "Tester";
+        ASSERT_TRUE(MakeUserFolder(g_UserName));
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(root);
+        g_UserName = kDefaultUserName;
+    }
+    std::string root;
 };
 
 constexpr const char* kDragPointKey = "ChgDragPointM%d";
@@ -848,7 +879,9 @@ const std::vector<PanelCase>& Panels() {
              [](const Rect& p) {
                  return Point{int(57 * g_UiScaleX + p.left), int(53 * g_UiScaleY + p.top)};
              })}},
-        {"colour to be selected", nullptr, {}, ColourToBeSelectedPanelProc, {Title(1133, StripTitle)}},
+        {"colour to be selected", nullptr,
+         {ClickInColourBox([] { return Centre(g_GetClrRecord.rect); })},
+         ColourToBeSelectedPanelProc, {Title(1133, StripTitle)}},
         {"swap colours", "SwpClr", {}, SwapColourPanelProc, {Title(105, StripTitle)}},
         {"colour pen",
          "ChgCBP", {}, ColourPenPanelProc,
@@ -952,10 +985,6 @@ const std::vector<PanelCase>& Panels() {
          ColourToChangeToPanelProc, {Title(14, StripTitle)}},
     };
     return panels;
-}
-
-Point Centre(const Rect& r) {
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 void Serve() {
@@ -1067,6 +1096,9 @@ void Take(const Step& step) {
     case Step::Press:
         ASSERT_TRUE(TestClick(ChildWithText(*step.window, step.text)));
         break;
+    case Step::BoxClick:
+        ASSERT_TRUE(TestClick(g_hColourBoxArea, step.inBox()));
+        break;
     case Step::PanelClick: {
         Rect panel = {0, 0, 0, 0};
         SendMessage(g_hFunctionStatusArea, UM_PANEL_RECT, 0, LPARAM(&panel));
@@ -1096,7 +1128,7 @@ void OpenPanel(const PanelCase& c) {
         Serve();
     } else if (c.command) {
         ClickCommandButton(c.command);
-    } else {
+    } else if (c.steps.empty()) {
         SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 3), LPARAM(c.proc));
         if (c.laterState) {
             SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(c.laterState, 2), 0);
@@ -1119,12 +1151,15 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
         ASSERT_EQ(AllocTestImage(200, 150, 1), 1);
         WindowHandle main = CreateMainWithPanes("PanelPixelsTestMain");
         ASSERT_NE(main, nullptr);
+        ASSERT_NE(CreateColourBoxArea(main, 0, 300, 300, 504), nullptr);
+        Serve();
         for (const PanelCase& c : Panels()) {
             SCOPED_TRACE(c.name);
             if (c.mode != kWorkModeNormal) EnterWorkMode(c.mode);
             // Weaving works on its yarn bands, without a frame.
-            bool framed = c.record || (c.command && std::strcmp(c.command, "DefRectWin") != 0 &&
-                                       c.mode != kWorkModeWeaving);
+            bool clicked = c.record || c.command || !c.steps.empty();
+            bool framed = clicked && !(c.command && std::strcmp(c.command, "DefRectWin") == 0) &&
+                          c.mode != kWorkModeWeaving;
             if (framed) DefineFrame();
             if (c.prepare) c.prepare();
             OpenPanel(c);
@@ -1133,7 +1168,7 @@ TEST_F(PanelPixelsTest, EveryPanelShowsWhatItDrawsWholeAtItsPlace) {
             SendMessage(g_hFunctionStatusArea, UM_PANEL_RECT, 0, LPARAM(&panel));
             Screen s = Shown(g_hFunctionStatusArea);
             ExpectShown(s, panel, c.elements, ControlAreas(g_hFunctionStatusArea));
-            if (c.command || c.record)
+            if (clicked)
                 SendMessage(main, UM_COMMAND_END, 0, 0);
             else
                 SendMessage(g_hDrawArea, UM_TOOL_STATE, MakeWParam(1, 1), 0);
