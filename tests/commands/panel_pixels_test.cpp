@@ -71,6 +71,7 @@
 #include "weave/weave_band_copy.h"
 #include "weave/weave_card.h"
 #include "weave/weave_copy_panel.h"
+#include "weave/weave_windows.h"
 
 #include "platform/bitmap.h"
 #include "platform/draw.h"
@@ -198,9 +199,10 @@ Element Box(int x, int y, int x2, int y2, Colour colour) {
 
 // A step of the designer's way to a panel after the click on its command button: a click on
 // a sub-command button, a click or a move in the Drawing Area (its client coordinates), a click
-// in the panel or in the Colour Box Area, or a click on a button of a window the tool opened.
+// in the panel, in the Colour Box Area or in a window of the work mode, a move there, a click
+// on another command's button, or a click on a button of a window the tool opened.
 struct Step {
-    enum Kind { Sub, Click, Move, Press, PanelClick, BoxClick } kind;
+    enum Kind { Sub, Click, Move, Press, PanelClick, BoxClick, ClickOn, MoveOn, Command } kind;
     const char* sub = nullptr;
     Point at = {0, 0};
     WindowHandle* window = nullptr;
@@ -227,6 +229,20 @@ Point Centre(const Rect& r) {
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+// A click or a move in a window the work mode shows, or a click on another command's button.
+Step ClickOnWindow(WindowHandle* window, Point at) {
+    Step s{Step::ClickOn};
+    s.window = window, s.at = at;
+    return s;
+}
+Step MoveOnWindow(WindowHandle* window, Point at) {
+    Step s{Step::MoveOn};
+    s.window = window, s.at = at;
+    return s;
+}
+Step Command(const char* name) {
+    return {Step::Command, name};
+}
 // A click in the Colour Box Area, where its layout put the button.
 Step ClickInColourBox(Point (*inBox)()) {
     Step s{Step::BoxClick};
@@ -904,11 +920,18 @@ const std::vector<PanelCase>& Panels() {
         {"weave copy", "Copy", {}, WeaveCopyPanelProc,
          With({Picture(kDragPointKey, 10, 74), Text("Repeat Factor : 3", 77, 20)}, 160, {18}),
          [] { g_WeaveRepeatFactor = 3; }, 0, nullptr, kWorkModeWeaving},
-        {"weave reflect copy", nullptr, {}, WeaveReflectCopyPanelProc,
+        {"weave reflect copy", "YARNINSERT",
+         // A warp band inserted and widened on the drag ruler, then chosen as the copied range.
+         {ClickOnWindow(&g_hHorizontalWeaveDragRuler, {2, 4}),
+          MoveOnWindow(&g_hHorizontalWeaveDragRuler, {40, 4}),
+          ClickOnWindow(&g_hHorizontalWeaveDragRuler, {40, 4}), Command("Copy"),
+          ClickOnWindow(&g_hHorizontalWeaveDragRuler, {10, 4}),
+          ClickOnWindow(&g_hHorizontalWeaveDragRuler, {12, 4}), Sub("WeaveReflectCopy")},
+         WeaveReflectCopyPanelProc,
          With({Picture(kDragPointKey, 10, 74), Text("Repeat Factor : 3", 77, 20),
                UiText(1145, 85, 50), UiText(1146, 85, 70)},
               160, {18}),
-         [] { g_WeaveRepeatFactor = 3; }},
+         [] { g_WeaveRepeatFactor = 3; }, 0, nullptr, kWorkModeWeaving},
         {"drape fill scale",
          nullptr, {}, DrapeFillScalePanelProc,
          {WithTail(Underlined(1343, 40, 10), " %"), WithTail(Underlined(184, 40, 35), " %"),
@@ -1096,6 +1119,14 @@ void Take(const Step& step) {
     case Step::Press:
         ASSERT_TRUE(TestClick(ChildWithText(*step.window, step.text)));
         break;
+    case Step::ClickOn:
+        ASSERT_TRUE(TestClick(*step.window, step.at));
+        break;
+    case Step::MoveOn:
+        ASSERT_TRUE(TestMove(*step.window, step.at));
+        break;
+    case Step::Command:
+        return ClickCommandButton(step.sub);
     case Step::BoxClick:
         ASSERT_TRUE(TestClick(g_hColourBoxArea, step.inBox()));
         break;
