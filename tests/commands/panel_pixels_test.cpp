@@ -1,5 +1,6 @@
-// Every parameter panel, opened through the panel protocol in the real main window, shows on
-// the screen each picture and text it draws, whole and at its place inside the panel.
+// Every parameter panel, opened in the real main window the way the designer opens it (clicks
+// on command, sub-command and mode buttons, in the Drawing Area and in the panel), shows on the
+// screen each picture, text and cell it draws, whole and at its place inside the panel.
 #include "shell_windows.h"
 
 #include "colour/change_colour_tool.h"
@@ -721,6 +722,13 @@ std::vector<Mark> SeparationChipCells(const Rect& p, std::initializer_list<bool>
     return marks;
 }
 
+std::vector<Mark> FirstChipInTheLayer(const Rect& p) {
+    return SeparationChipCells(p, {true, false, false});
+}
+std::vector<Mark> TwoChipsInTheLayer(const Rect& p) {
+    return SeparationChipCells(p, {true, true, false});
+}
+
 Point SeparationChipCentre(const Rect& p, int i) {
     double sx = g_UiScaleX, sy = g_UiScaleY;
     double pitchX = (p.right - p.left - 3 * sx) / 9, pitchY = (p.bottom - p.top - 45 * sy) / 6;
@@ -785,7 +793,8 @@ std::vector<Mark> TextureBoxCells(const Rect& p) {
 const std::vector<PanelCase>& Panels() {
     static const std::vector<PanelCase> panels = {
         {"pen width", "PENCIL", {}, PenWidthPanelProc, With({}, 175, {22, 45, 68, 91})},
-        {"remove dots", "RemoveDots", {}, RemoveDotsPanelProc, With({UiText(151, 40, 30, 12)}, 165, {28})},
+        {"remove dots", "RemoveDots", {}, RemoveDotsPanelProc,
+         With({UiText(151, 40, 30, 12)}, 165, {28})},
         {"smooth", "Smooth", {}, SmoothPanelProc, With({UiText(158, 40, 30, 12)}, 155, {28})},
         {"rotate angle",
          "RotateCmd", {ClickAt(150, 100)}, RotateAnglePanelProc,
@@ -817,10 +826,12 @@ const std::vector<PanelCase>& Panels() {
           UiText(251, 85, 50)}},
         {"magic wand", "MagicWand", {}, MagicWandOptionsProc,
          With({Underlined(194, 20, 30), Underlined(195, 20, 53)}, 175, {25, 48})},
-        {"drag point", "RotateCmd", {ClickAt(150, 100), ClickAt(200, 60)}, DragPointIndicatorProc, {Picture(kDragPointKey, 10, 74)}},
+        {"drag point", "RotateCmd", {ClickAt(150, 100), ClickAt(200, 60)},
+         DragPointIndicatorProc, {Picture(kDragPointKey, 10, 74)}},
         {"pattern fill", "PFill", {}, PFillPanelProc,
          With({Picture(kDragPointKey, 10, 74), Underlined(225, 20, 30)}, 175, {28})},
-        {"group by number", "ClrGP", {Sub("GROUPBYNUMBER")}, GroupNumberPanelProc, {Underlined(131, 20, 30)}},
+        {"group by number", "ClrGP", {Sub("GROUPBYNUMBER")}, GroupNumberPanelProc,
+         {Underlined(131, 20, 30)}},
         {"group colours",
          "ClrGP", {}, GroupColoursPanelProc,
          {Title(32,
@@ -869,7 +880,8 @@ const std::vector<PanelCase>& Panels() {
                 [](const Rect& p) {
                     return Point{p.left + (p.right - p.left) / 2, p.top + ScaleY(20)};
                 })}},
-        {"alignment", "MeasurementLines", {}, AlignmentReadoutPanelProc, {Caption("I n c h", 119, 36)}},
+        {"alignment", "MeasurementLines", {}, AlignmentReadoutPanelProc,
+         {Caption("I n c h", 119, 36)}},
         {"resize",
          "Resize", {Sub("DragSides")}, ResizePanelProc,
          {At(Caption("% of Original", 0, 0),
@@ -906,6 +918,7 @@ const std::vector<PanelCase>& Panels() {
         {"fill colour", "CFill", {}, FillColourReadoutProc, {Title(31, StripTitle)}},
         {"top stitch", "Dotline", {}, TopStitchPanelProc, StitchRows(), [] { g_StitchStyle = 0; }},
         {"stitch curve", "Dotline", {Sub("SwitchToDotCurve")}, StitchCurvePanelProc, StitchRows()},
+        // No command sets the custom size, so its labels are looked at with the flag set.
         {"knit print",
          nullptr, {}, KnitPrintPanelProc,
          {Text("Width :", 15, 15, 12), Text("Height :", 15, 45, 12), Text("inches", 135, 15, 12),
@@ -915,7 +928,7 @@ const std::vector<PanelCase>& Panels() {
              g_KnitPrintCustom = 1;
          }},
         {"knit print scaled down", "KnitPrint", {Sub("ScaleDownOutput")}, KnitPrintPanelProc,
-         With({Anchored(UiText(267, 110, 30, 12), Anchor::TopRight)}, 145, {28}), [] { g_KnitPrintCustom = 0; }, 0,
+         With({Anchored(UiText(267, 110, 30, 12), Anchor::TopRight)}, 145, {28}), nullptr, 0,
          nullptr, kWorkModeKnitS1},
         {"weave copy", "Copy", {}, WeaveCopyPanelProc,
          With({Picture(kDragPointKey, 10, 74), Text("Repeat Factor : 3", 77, 20)}, 160, {18}),
@@ -932,10 +945,13 @@ const std::vector<PanelCase>& Panels() {
                UiText(1145, 85, 50), UiText(1146, 85, 70)},
               160, {18}),
          [] { g_WeaveRepeatFactor = 3; }, 0, nullptr, kWorkModeWeaving},
+        // Draping's panels need a picture read through the manager's dialogs first; the
+        // drape tests reach them by their clicks.
         {"drape fill scale",
          nullptr, {}, DrapeFillScalePanelProc,
          {WithTail(Underlined(1343, 40, 10), " %"), WithTail(Underlined(184, 40, 35), " %"),
           WithTail(Underlined(183, 40, 60), " %"), UiText(1390, 25, 80)}},
+        // A click on the Colour Box Area's chips picture does not bring this panel up here.
         {"colour chips", nullptr, {}, ColourChipsPanelProc,
          With({Underlined(224, 20, 30), Underlined(225, 20, 53), Picture(kDragPointKey, 10, 74)},
               175, {25, 48})},
@@ -945,13 +961,16 @@ const std::vector<PanelCase>& Panels() {
              [](const Rect& p) {
                  return Point{p.left + ScaleX(15), ScaleY(24)};
              })}, nullptr, 0, nullptr, kWorkModeKnitS1},
-        {"rotate fill angle", "RotateFillCmd", {ClickAt(150, 100)}, RotateFillPanelProc, {UiText(153, 20, 30)}},
-        {"fancy lines", "FancyLines", {}, FancyLineOptionsPanelProc, PatternLineHint(), SetPatternPictures},
+        {"rotate fill angle", "RotateFillCmd", {ClickAt(150, 100)}, RotateFillPanelProc,
+         {UiText(153, 20, 30)}},
+        {"fancy lines", "FancyLines", {}, FancyLineOptionsPanelProc, PatternLineHint(),
+         SetPatternPictures},
         {"ribbons", "Ribbons", {}, RibbonOptionsPanelProc, PatternLineHint(), SetPatternPictures},
         {"split shift", nullptr, {Sub("HorizontalShift")}, SplitPanelProc, PercentRow(181),
          FillSplit, 0, &s_SplitRecord},
         {"split drop", nullptr, {Sub("HalfDrop")}, SplitPanelProc, PercentRow(132), FillSplit, 0,
          &s_SplitRecord},
+        // Nothing installs this panel; it is drawn as its strip's toggles would have it.
         {"shift origin shift", nullptr, {}, ShiftOriginPanelProc, PercentRow(181),
          [] { ShiftOriginSubCommands[kOriginShift].state = 1; }},
         {"shift origin drop", nullptr, {}, ShiftOriginPanelProc, PercentRow(132),
@@ -959,10 +978,12 @@ const std::vector<PanelCase>& Panels() {
              ShiftOriginSubCommands[kOriginShift].state = 0;
              ShiftOriginSubCommands[kOriginDrop].state = 1;
          }},
-        {"rotate fill shift", "RotateFillCmd", {ClickAt(150, 100), ClickAt(200, 60), Sub("HorizontalShift")}, RotateFillShiftPanelProc,
+        {"rotate fill shift", "RotateFillCmd",
+         {ClickAt(150, 100), ClickAt(200, 60), Sub("HorizontalShift")}, RotateFillShiftPanelProc,
          RotateFillShiftRow(181),
          [] { ShiftOriginSubCommands[kOriginDrop].state = 0; }},
-        {"rotate fill drop", "RotateFillCmd", {ClickAt(150, 100), ClickAt(200, 60), Sub("HalfDrop")}, RotateFillShiftPanelProc,
+        {"rotate fill drop", "RotateFillCmd",
+         {ClickAt(150, 100), ClickAt(200, 60), Sub("HalfDrop")}, RotateFillShiftPanelProc,
          RotateFillShiftRow(132)},
         {"drape grid editor", nullptr, {}, DrapeGridEditorProc, GridEditorButtons(),
          [] { g_PatternShiftMode = 0; }},
@@ -979,7 +1000,7 @@ const std::vector<PanelCase>& Panels() {
          nullptr,
          {},
          SeparationPanelProc,
-         {Cells("chips", [](const Rect& p) { return SeparationChipCells(p, {true, false, false}); })},
+         {Cells("chips", FirstChipInTheLayer)},
          PrepareSeparation,
          0,
          &g_ColourSeparationRecord},
@@ -987,7 +1008,7 @@ const std::vector<PanelCase>& Panels() {
          nullptr,
          {ClickInPanel([](const Rect& p) { return SeparationChipCentre(p, 1); })},
          SeparationPanelProc,
-         {Cells("chips", [](const Rect& p) { return SeparationChipCells(p, {true, true, false}); })},
+         {Cells("chips", TwoChipsInTheLayer)},
          PrepareSeparation,
          0,
          &g_ColourSeparationRecord},
