@@ -951,7 +951,8 @@ const std::vector<PanelCase>& Panels() {
          nullptr, {}, DrapeFillScalePanelProc,
          {WithTail(Underlined(1343, 40, 10), " %"), WithTail(Underlined(184, 40, 35), " %"),
           WithTail(Underlined(183, 40, 60), " %"), UiText(1390, 25, 80)}},
-        // A click on the Colour Box Area's chips picture does not bring this panel up here.
+        // From the Colour Box Area's chips picture the command refuses this window's small
+        // image: the chips table would be larger than it.
         {"colour chips", nullptr, {}, ColourChipsPanelProc,
          With({Underlined(224, 20, 30), Underlined(225, 20, 53), Picture(kDragPointKey, 10, 74)},
               175, {25, 48})},
