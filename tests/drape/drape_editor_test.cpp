@@ -9,15 +9,22 @@
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
 #include "shell/command_records.h"
+#include "shell/private_messages.h"
+#include "shell/ui_metrics.h"
 #include "tools/pen_state.h"
 
+#include "platform/bitmap.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/font.h"
 #include "platform/paint.h"
 #include "platform/test_grab.h"
 #include "platform/test_input.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -324,6 +331,62 @@ TEST_F(DrapeEditorTest, EachSubStateRepaintsThePanelWithoutTheIdleButtons) {
         Control(c.end);
         ASSERT_EQ(g_DrapeEditorState, 0);
     }
+}
+
+// The ink of `text` in the UI font, black on the panel's light grey, from its top-left.
+std::vector<std::pair<Point, Colour>> InkOf(const char* text) {
+    constexpr int kWidth = 400, kHeight = 60;
+    uint8_t* bits = nullptr;
+    BitmapHandle surface = CreateDibSection(kWidth, kHeight, 24, &bits);
+    DcHandle dc = CreateMemoryDc(nullptr);
+    GdiHandle oldSurface = SelectObject(dc, surface);
+    FillRect(dc, {0, 0, kWidth, kHeight}, GetStockObject(LTGRAY_BRUSH));
+    Colour ground = GetPixelColour(dc, 0, 0);
+    FontHandle font = CreateUiFont();
+    GdiHandle oldFont = SelectObject(dc, font);
+    SetBackMode(dc, TRANSPARENT);
+    SetTextColour(dc, MakeColour(0, 0, 0));
+    TextOut(dc, 0, 0, text, int(std::strlen(text)));
+    std::vector<std::pair<Point, Colour>> ink;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (Colour c = GetPixelColour(dc, x, y); c != ground) ink.push_back({{x, y}, c});
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldSurface);
+    DeleteDc(dc);
+    DeleteObject(surface);
+    return ink;
+}
+
+// While the edges of a basic shape are clicked, the panel tells which key maps the next one.
+TEST_F(DrapeEditorTest, TheBasicShapePanelShowsTheKeyThatMapsTheNextEdge) {
+    DrawPentagon();
+    Control(100);
+    ASSERT_TRUE(TestClick(g_hFunctionStatusArea, {ScaleX(140) + 10, ScaleY(0) + 5}));
+    DispatchPendingMessages(1000);
+    ASSERT_EQ(g_ToolState, 5);
+    Rect panel = {0, 0, 0, 0};
+    SendMessage(g_hFunctionStatusArea, UM_PANEL_RECT, 0, LPARAM(&panel));
+    Point at = {panel.left + ScaleX(44), panel.top + ScaleY(40)};
+    std::vector<std::pair<Point, Colour>> hint = InkOf("F1 = Map Next Edge");
+    ASSERT_FALSE(hint.empty());
+    auto shownWhole = [&] {
+        TestPixels shown;
+        if (!TestGrabClient(g_hFunctionStatusArea, &shown)) return false;
+        for (const auto& [p, colour] : hint)
+            if (shown.At(at.x + p.x, at.y + p.y) != colour) return false;
+        return true;
+    };
+    EXPECT_TRUE(shownWhole());
+    Click({10, 20});
+    Click({10, 8});
+    PressF1();
+    ASSERT_EQ(g_DrapeEdgeCursor, 1);
+    EXPECT_TRUE(shownWhole()) << "after the first edge";
+    Control(101); // Abort: the idle buttons come back without the hint
+    ASSERT_EQ(g_ToolState, 2);
+    EXPECT_FALSE(shownWhole());
 }
 
 TEST_F(DrapeEditorTest, AReshapeDraggedWithTheButtonHeldPutsThePointWhereItWasLetGo) {
