@@ -3,6 +3,7 @@
 // its arc distortion of the same frame and radii, ImageMagick on one thread with nearest-pixel
 // lookup; and the previews per mouse move over a 1280 x 1024 Drawing Area at fit and 1:1 against
 // one full refresh of it at the same zoom.
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -150,28 +151,10 @@ void BM_MagickFullArcReference(benchmark::State& state) {
 }
 BENCHMARK(BM_MagickFullArcReference)->Unit(benchmark::kMillisecond);
 
-constexpr int32_t kClientWidth = 1280, kClientHeight = 1024;
-
-LRESULT ViewParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
 // The Drawing Area over the open image at zoom `level` (0 fit, 1 for 1:1), its view's top-left
 // at (left, top) when zoomed; answers the Drawing Area.
 WindowHandle OpenView(int32_t level, int32_t left, int32_t top) {
-    static WindowHandle view = nullptr;
-    if (!view) {
-        SetUiMetrics(1024, 768);
-        WindowClass cls;
-        cls.name = "BendBenchParent";
-        cls.proc = ViewParentProc;
-        RegisterWindowClass(cls);
-        WindowParams p;
-        p.className = cls.name;
-        p.style = WS_POPUP | WS_VISIBLE;
-        p.width = kClientWidth, p.height = kClientHeight;
-        view = CreateDrawArea(CreateWindow(p), 0, 0, kClientWidth, kClientHeight);
-    }
+    static WindowHandle view = OpenBenchDrawArea();
     g_ZoomLevel = level;
     g_VisibleRect = GetVisibleImageRect(view, left, top);
     return view;

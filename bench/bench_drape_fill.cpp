@@ -2,6 +2,7 @@
 // inverse-bilinear remap loop over the same pixels and against ImageMagick's bilinear distort of
 // the same picture; the live view of that fill (overlay mode 10) at fit and 1:1 and a move of the
 // tile shift, against one refresh of the same rectangle showing the image (mode 1).
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 
 #include "drape/drape_fill_state.h"
@@ -36,7 +37,6 @@
 namespace {
 
 constexpr int32_t kWidth = 5100, kHeight = 3300, kCells = 33, kPatternSide = 256;
-constexpr int32_t kClientWidth = 1280, kClientHeight = 1024;
 
 WindowHandle s_View = nullptr;
 std::vector<uint8_t> s_Picture;
@@ -180,26 +180,13 @@ void BM_MagickBilinearDistortReference(benchmark::State& state) {
 }
 BENCHMARK(BM_MagickBilinearDistortReference)->Unit(benchmark::kMillisecond);
 
-LRESULT ViewParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
 // The Drawing Area over the filled part, showing the draped picture in overlay mode 10.
 void OpenView() {
     if (s_View) return;
     SetUpFill();
     FillOnce();
     BuildDrapeComposite(-1);
-    WindowClass cls;
-    cls.name = "DrapeFillBenchParent";
-    cls.proc = ViewParentProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = cls.name;
-    p.style = WS_POPUP | WS_VISIBLE;
-    p.width = kClientWidth, p.height = kClientHeight;
-    WindowHandle parent = CreateWindow(p);
-    s_View = CreateDrawArea(parent, 0, 0, kClientWidth, kClientHeight);
+    s_View = OpenBenchDrawArea();
     g_OverlayBits = g_DrapeComposite;
     g_OverlayWidth = kWidth, g_OverlayHeight = kHeight, g_OverlayBytesPerPixel = 3;
     g_OverlayMask = g_DrapePartMask[0];
