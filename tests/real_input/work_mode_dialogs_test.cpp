@@ -6,6 +6,7 @@
 #include "drape/drape_manager.h"
 #include "drape/drape_state.h"
 #include "drawarea/draw_area.h"
+#include "drawarea/image_buffers.h"
 #include "knit/knit_tension.h"
 #include "knit/stitch_library_folders.h"
 #include "lines/line_settings.h"
@@ -16,6 +17,7 @@
 #include "shell/main_window.h"
 #include "shell/normal_command_set.h"
 #include "shell/panes.h"
+#include "shell/startup.h"
 #include "shell/user_settings.h"
 #include "shell/work_mode_switch.h"
 #include "weave/weave_create_structure.h"
@@ -72,7 +74,7 @@ void ClickUpArrow(int upDown) {
 void RetypeInto(int field, const char* text) {
     TestClick(GetDialogItem(TestTopDialog(), field));
     TestKey(VK_END);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 40; ++i)
         TestKey(VK_BACK);
     TestType(text);
 }
@@ -86,14 +88,15 @@ std::string RecordName(const std::string& record) {
 }
 
 // knit.sys read as the fixed-width file it is: a 10-character version, then 90-character records.
-bool KnitSysHoldsTester() {
+bool KnitSysHoldsTester(double stitches = 7.5, double rows = 9.25) {
     std::string bytes = FileText(KnitSysPath());
     if (bytes.compare(0, 4, "2.00") != 0) return false;
     for (size_t at = kKnitSysVersionLength; at + kTensionRecordLength <= bytes.size();
          at += kTensionRecordLength) {
         std::string record = bytes.substr(at, kTensionRecordLength);
         if (RecordName(record) != "Tester") continue;
-        return std::stod(record.substr(30, 20)) == 7.5 && std::stod(record.substr(50, 20)) == 9.25;
+        return std::stod(record.substr(30, 20)) == stitches &&
+               std::stod(record.substr(50, 20)) == rows;
     }
     return false;
 }
@@ -188,6 +191,52 @@ TEST_F(WorkModeDialogs, AKnitDialogOpenedFromAnotherEndsEveryWayBackToItsOwner) 
     for (const DialogCase& c : kKnitInnerDialogs)
         for (WayOut way : {WayOut::Ok, WayOut::Cancel, WayOut::CloseBox})
             EndInnerDialogOneWay(c, way);
+}
+
+bool EditTensionShown() {
+    WindowHandle d = TestTopDialog();
+    return d && IsDialog(GetParent(d));
+}
+
+// Edit Tension's OK on a name the user has: No keeps the old one and the dialog, Yes replaces.
+TEST_F(WorkModeDialogs, ReplacingAUsersTensionAsksFirst) {
+    SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1);
+    WindowHandle edit = nullptr;
+    OpenEditTension();
+    auto addTester = [](const char* stitches, const char* rows) {
+        TestLater(
+            [=] {
+                // The second time the fields hold the tension chosen in Change Tension.
+                RetypeInto(10060, "Tester");
+                RetypeInto(10055, stitches);
+                RetypeInto(10056, rows);
+            },
+            EditTensionShown);
+        TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); });
+    };
+    addTester("7.5", "9.25");
+    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), kNewTension)); },
+              [] { return TestTopDialog() && !EditTensionShown(); });
+    addTester("8", "10");
+    TestLater([] { EXPECT_TRUE(TestClickMessageBoxButton(IDNO)); }, TestMessageBoxOpen);
+    TestLater(
+        [&] {
+            EXPECT_TRUE(KnitSysHoldsTester(7.5, 9.25));
+            edit = TestTopDialog();
+            TestClick(GetDialogItem(edit, IDOK));
+        },
+        [] { return !TestMessageBoxOpen() && EditTensionShown(); });
+    TestLater([] { EXPECT_TRUE(TestClickMessageBoxButton(IDYES)); }, TestMessageBoxOpen);
+    bool cancelled = false;
+    TestLater(
+        [&] {
+            EXPECT_TRUE(KnitSysHoldsTester(8, 10));
+            cancelled = TestClick(GetDialogItem(TestTopDialog(), IDCANCEL));
+        },
+        [&] { return !TestMessageBoxOpen() && edit && !IsWindow(edit) && TestTopDialog(); });
+    EXPECT_TRUE(RunUntil([&] { return cancelled && !TestTopDialog(); }));
+    SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+    ExpectTheNextClickAnswered();
 }
 
 // --- Weave and line dialogs ---------------------------------------------------------------------
@@ -299,7 +348,7 @@ TEST_F(WorkModeDialogs, EscAfterAClickOnTheMainWindowStillCancels) {
 
 // --- Draping ------------------------------------------------------------------------------------
 
-constexpr int kDrapeRead = 1, kDrapeExit = 11;
+constexpr int kDrapeRead = 1, kDrapeCreate = 2, kDrapeExit = 11;
 constexpr int kYes = 1024, kNoJustExit = 1025, kCancel = 1026;
 
 void ClickDrapeButton(int button) {
@@ -368,6 +417,18 @@ TEST_F(WorkModeDialogs, TheDrapingQuestionSavesLeavesOrStaysAsAnswered) {
         EXPECT_TRUE(IsWindowEnabled(g_DrapeWindow)) << answer;
         EXPECT_NE(g_DrapePicture, nullptr) << answer;
     }
+    // Reading over a picture asks first: Cancel keeps its parts, OK starts afresh.
+    TestLater([] { ClickDrapeButton(kDrapeCreate); });
+    ASSERT_TRUE(RunUntil([] { return g_DrapePartCount == 2; }));
+    for (int answer : {IDCANCEL, IDOK}) {
+        TestLater([] { ClickDrapeButton(kDrapeRead); });
+        AnswerFileDialog(g_Folder + "/white.bmp", [] { return TestTopDialog() != nullptr; });
+        bool answered = false;
+        TestLater([&] { answered = TestClickMessageBoxButton(answer); }, TestMessageBoxOpen);
+        EXPECT_TRUE(
+            RunUntil([&] { return answered && !TestMessageBoxOpen() && !TestTopDialog(); }));
+        EXPECT_EQ(g_DrapePartCount, answer == IDOK ? 1 : 2) << answer;
+    }
     // Yes saves the picture and its grid file, then leaves.
     fs::path saved = fs::path(g_Folder) / "draped.bmp";
     LeaveDraping(kYes, [&] {
@@ -388,6 +449,25 @@ TEST_F(WorkModeDialogs, TheDrapingQuestionSavesLeavesOrStaysAsAnswered) {
     TestLater([] { TestClick(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[0])); });
     EXPECT_TRUE(RunUntil([] { return g_CurrentCard == 0; }));
     ExpectTheNextClickAnswered();
+}
+
+// --- Leaving the program -------------------------------------------------------------------------
+
+// With an unsaved change the close box asks: Yes keeps the program for a save, No ends it.
+TEST_F(WorkModeDialogs, TheCloseBoxAsksBeforeAnUnsavedImageIsLeft) {
+    g_ImageChanged = 1; // what any drawing leaves
+    for (int answer : {IDYES, IDNO}) {
+        TestLater([this] { EXPECT_TRUE(TestClickCloseBox(main)); });
+        bool answered = false;
+        TestLater([&] { answered = TestClickMessageBoxButton(answer); }, TestMessageBoxOpen);
+        EXPECT_TRUE(RunUntil([&] { return answered && !TestMessageBoxOpen(); })) << answer;
+        if (answer == IDYES) {
+            EXPECT_TRUE(IsWindowVisible(main));
+            ExpectTheNextClickAnswered();
+        }
+    }
+    EXPECT_TRUE(RunUntil([this] { return !IsWindow(main); }));
+    if (!IsWindow(main)) RunMessageLoop(); // takes the quit the closed window posted
 }
 
 } // namespace
