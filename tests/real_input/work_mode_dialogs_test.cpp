@@ -7,6 +7,9 @@
 #include "drape/drape_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
+#include "file/page_guide.h"
+#include "frame/def_rect_win.h"
+#include "frame/disk_clipboard.h"
 #include "knit/knit_tension.h"
 #include "knit/stitch_library_folders.h"
 #include "lines/line_settings.h"
@@ -468,6 +471,102 @@ TEST_F(WorkModeDialogs, TheCloseBoxAsksBeforeAnUnsavedImageIsLeft) {
     }
     EXPECT_TRUE(RunUntil([this] { return !IsWindow(main); }));
     if (!IsWindow(main)) RunMessageLoop(); // takes the quit the closed window posted
+}
+
+// --- Questions inside the program's own dialogs
+// ---------------------------------------------------
+
+bool DialogShown() {
+    return TestTopDialog() != nullptr;
+}
+
+int ListCount(int list) {
+    return int(SendDialogItemMessage(TestTopDialog(), list, LB_GETCOUNT, 0, 0));
+}
+
+// Clicks a button of the shown dialog that asks, then answers No, the same button again, then
+// Yes; `afterNo` and `afterYes` look at what each answer left, then the dialog is cancelled.
+void AskNoThenYes(int button, std::function<void()> afterNo, std::function<void()> afterYes) {
+    bool cancelled = false;
+    TestLater([=] { TestClick(GetDialogItem(TestTopDialog(), button)); }, DialogShown);
+    TestLater([] { EXPECT_TRUE(TestClickMessageBoxButton(IDNO)); }, TestMessageBoxOpen);
+    TestLater(
+        [=] {
+            afterNo();
+            TestClick(GetDialogItem(TestTopDialog(), button));
+        },
+        [] { return !TestMessageBoxOpen(); });
+    TestLater([] { EXPECT_TRUE(TestClickMessageBoxButton(IDYES)); }, TestMessageBoxOpen);
+    TestLater(
+        [&, afterYes] {
+            afterYes();
+            cancelled = TestClick(GetDialogItem(TestTopDialog(), IDCANCEL));
+        },
+        [] { return !TestMessageBoxOpen(); });
+    EXPECT_TRUE(RunningProgram::RunUntil([&] { return cancelled && !TestTopDialog(); }));
+    SendMessage(g_hMainWindow, WM_COMMAND, 40015, 0); // Esc: the command that opened it
+    RunningProgram::ExpectTheNextClickAnswered();
+}
+
+using ProgramQuestions = RunningProgram;
+
+constexpr int kRecentGuides = 1120, kAllGuides = 1121, kClearRecent = 1025, kSelectGuide = 1026;
+
+void OpenReadInPageGuide() {
+    TestLater([] { RunningProgram::ClickCommand("PageGuide"); });
+    TestLater([] { ClickSubCommand("ReadInPageGuide"); },
+              [] { return g_ToolProc == PageGuideProc; });
+}
+
+TEST_F(ProgramQuestions, ClearingTheRecentPageGuidesAsksFirst) {
+    // A guide chosen once is a recent one.
+    OpenReadInPageGuide();
+    TestLater(
+        [] {
+            TestClick(GetDialogItem(TestTopDialog(), kAllGuides), Point{20, 6});
+        },
+        DialogShown);
+    bool selected = false;
+    TestLater([&] { selected = TestClick(GetDialogItem(TestTopDialog(), kSelectGuide)); });
+    ASSERT_TRUE(RunUntil([&] { return selected && !TestTopDialog(); }));
+    SendMessage(main, WM_COMMAND, 40015, 0);
+    OpenReadInPageGuide();
+    std::string recent = UserFolderPath(g_UserName) + "pageGuides/recentlyUsedPageGuides.txt";
+    AskNoThenYes(
+        kClearRecent,
+        [=] {
+            EXPECT_EQ(ListCount(kRecentGuides), 1);
+            EXPECT_NE(FileText(recent).find_first_not_of("\r\n"), std::string::npos);
+        },
+        [=] {
+            EXPECT_EQ(ListCount(kRecentGuides), 0);
+            EXPECT_EQ(FileText(recent).find_first_not_of("\r\n"), std::string::npos);
+        });
+}
+
+constexpr int kFirstClip = 10014, kDeleteClips = 10044;
+
+int FilesIn(const std::string& folder) {
+    return int(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST_F(ProgramQuestions, DeletingADiskClipAsksFirst) {
+    MakeFrame();
+    TestLater([] { ClickCommand("SaveDiskClip"); }, [] { return g_ToolProc != DefRectWinProc; });
+    TestLater([] { ClickCommand("ReadDiskClip"); });
+    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), kFirstClip)); }, DialogShown);
+    int before = -1;
+    AskNoThenYes(
+        kDeleteClips,
+        [&] {
+            before = FilesIn(DiskClipboardFolder());
+            EXPECT_GT(before, 0);
+            EXPECT_TRUE(IsWindowVisible(GetDialogItem(TestTopDialog(), IDOK))); // its Paste
+        },
+        [&] {
+            EXPECT_LT(FilesIn(DiskClipboardFolder()), before);
+            EXPECT_FALSE(IsWindowVisible(GetDialogItem(TestTopDialog(), IDOK))); // none left
+        });
 }
 
 } // namespace
