@@ -11,6 +11,7 @@
 #include "frame/def_rect_win.h"
 #include "frame/disk_clipboard.h"
 #include "knit/knit_tension.h"
+#include "knit/stitch_file.h"
 #include "knit/stitch_library_folders.h"
 #include "lines/line_settings.h"
 #include "lines/stitch_tool.h"
@@ -38,6 +39,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -48,7 +50,9 @@ using WorkModeDialogs = RunningProgram;
 
 std::string FileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::string ItemText(WindowHandle dialog, int id) {
@@ -143,6 +147,41 @@ const DialogCase kKnitInnerDialogs[] = {
                 ItemText(TestTopDialog(), kPageField) == "Lace";
      }},
 };
+
+// The library's own dialog, adding the framed stitch to a page the library holds.
+const DialogCase kAddStitch[] = {
+    {"Add Stitch",
+     [] {
+         MakeFrame();
+         TestLater([] { ClickShown("StitchLibrary"); });
+     },
+     IDOK, IDCANCEL, kWorkModeKnitS1,
+     [] {
+         TypeInto(1152, "Cable");
+         TypeInto(10070, "4");
+         TypeInto(10071, "6");
+     },
+     nullptr,
+     [] {
+         std::string bytes = FileText(StitchLibraryFolder() + "Lace/Cable");
+         return bytes.find(kS1StitchMarker) != std::string::npos;
+     }},
+};
+
+// The close box, answered No to its question about the knit image the frames left changed.
+void CloseDiscardingChanges(WindowHandle main) {
+    bool answered = false;
+    TestLater([=] { EXPECT_TRUE(TestClickCloseBox(main)); });
+    TestLater([&] { answered = TestClickMessageBoxButton(IDNO); }, TestMessageBoxOpen);
+    EXPECT_TRUE(RunningProgram::RunUntil([&] { return answered && !IsWindow(main); }));
+    if (!IsWindow(main)) RunMessageLoop(); // takes the quit the closed window posted
+}
+
+TEST_F(WorkModeDialogs, TheStitchLibraryAddsTheFramedStitchOnOk) {
+    fs::create_directories(StitchLibraryFolder() + "Lace");
+    EndEachDialogEveryWay(kAddStitch, main);
+    CloseDiscardingChanges(main);
+}
 
 enum class WayOut { Ok, Cancel, CloseBox };
 
@@ -470,7 +509,7 @@ TEST_F(WorkModeDialogs, TheCloseBoxAsksBeforeAnUnsavedImageIsLeft) {
         }
     }
     EXPECT_TRUE(RunUntil([this] { return !IsWindow(main); }));
-    if (!IsWindow(main)) RunMessageLoop(); // takes the quit the closed window posted
+    if (!IsWindow(main)) RunMessageLoop();
 }
 
 // --- Questions inside the program's own dialogs
