@@ -362,6 +362,20 @@ const DialogCase kWeaveAndLineDialogs[] = {
     {"Input Structure Name", OpenStructureName, IDOK, IDCANCEL, kWorkModeWeaving,
      [] { TypeInto(10055, "Twill"); }, nullptr,
      [] { return std::strcmp(g_SelectedStructureName, "Twill") == 0; }},
+    // The File Name field comes focused with its text selected, so the path typed replaces it.
+    {"Save Weave", [] { TestLater([] { ClickShown("YARNSAVE"); }); }, IDOK, IDCANCEL,
+     kWorkModeWeaving, [] { TestType((g_Folder + "/cloth").c_str()); }, "cloth.wve"},
+    // Cleared first, so that the bands after OK are the file's.
+    {"Read Weave",
+     [] {
+         TestLater([] { ClickShown("CLEARYARN"); });
+         TestLater([] { ClickShown("YARNREAD"); }, [] { return g_WeaveDocument.warpCount == 0; });
+     },
+     IDOK, IDCANCEL, kWorkModeWeaving, [] { TestType((g_Folder + "/cloth.wve").c_str()); }, nullptr,
+     [] {
+         return g_WeaveDocument.warpCount > 0 && g_WeaveDocument.weftCount > 0 &&
+                WarpYarns() == WeftYarns();
+     }},
     {"Stitch Line", OpenStitchLine, 50005, 50006, 0,
      [] {
          ClickUpArrow(50016);
