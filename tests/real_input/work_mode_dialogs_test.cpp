@@ -7,9 +7,11 @@
 #include "drape/drape_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
+#include "file/floating_place.h"
 #include "file/page_guide.h"
 #include "frame/def_rect_win.h"
 #include "frame/disk_clipboard.h"
+#include "knit/knit_image_setup.h"
 #include "knit/knit_tension.h"
 #include "knit/stitch_file.h"
 #include "knit/stitch_library_folders.h"
@@ -148,8 +150,14 @@ const DialogCase kKnitInnerDialogs[] = {
      }},
 };
 
+// A picture file's own header says it is a BMP with some pixels.
+bool IsBmp(const fs::path& path) {
+    std::string bytes = FileText(path);
+    return bytes.size() > 54 && bytes.compare(0, 2, "BM") == 0 && bytes[18] | bytes[19];
+}
+
 // The library's own dialog, adding the framed stitch to a page the library holds.
-const DialogCase kAddStitch[] = {
+const DialogCase kKnitDialogs[] = {
     {"Add Stitch",
      [] {
          MakeFrame();
@@ -166,20 +174,34 @@ const DialogCase kAddStitch[] = {
          std::string bytes = FileText(StitchLibraryFolder() + "Lace/Cable");
          return bytes.find(kS1StitchMarker) != std::string::npos;
      }},
+    // The knit pattern of the frame, a picture with its knit block.
+    {"Save Knit",
+     [] {
+         MakeFrame();
+         TestLater([] { ClickShown("SAVEKNIT"); }, [] { return g_ToolProc != DefRectWinProc; });
+     },
+     IDOK, IDCANCEL, kWorkModeKnitS1, [] { TestType((g_Folder + "/knitted.bmp").c_str()); },
+     nullptr, [] { return IsBmp(fs::path(g_Folder) / "knitted.bmp"); }},
+    {"Read Knit", [] { TestLater([] { ClickShown("READKNIT"); }); }, IDOK, IDCANCEL,
+     kWorkModeKnitS1, [] { TestType((g_Folder + "/knitted.bmp").c_str()); }, nullptr,
+     [] { return g_ToolProc == PlaceFloatingImageProc; }}, // read, to be placed
 };
 
-// The close box, answered No to its question about the knit image the frames left changed.
+// The close box, answered No where it asks about a changed image (the knit image a frame
+// leaves changed).
 void CloseDiscardingChanges(WindowHandle main) {
-    bool answered = false;
-    TestLater([=] { EXPECT_TRUE(TestClickCloseBox(main)); });
-    TestLater([&] { answered = TestClickMessageBoxButton(IDNO); }, TestMessageBoxOpen);
-    EXPECT_TRUE(RunningProgram::RunUntil([&] { return answered && !IsWindow(main); }));
+    bool clicked = false;
+    TestLater([&] { clicked = TestClickCloseBox(main); });
+    if (g_ImageChanged || ParkedImageChanged())
+        TestLater([] { EXPECT_TRUE(TestClickMessageBoxButton(IDNO)); }, TestMessageBoxOpen);
+    EXPECT_TRUE(RunningProgram::RunUntil([&] { return clicked && !IsWindow(main); }));
     if (!IsWindow(main)) RunMessageLoop(); // takes the quit the closed window posted
 }
 
-TEST_F(WorkModeDialogs, TheStitchLibraryAddsTheFramedStitchOnOk) {
+TEST_F(WorkModeDialogs, KnitLibraryAndFileDialogsEndEveryWayAndOkDoesItsWork) {
+    PrepareDialogFolder(dir);
     fs::create_directories(StitchLibraryFolder() + "Lace");
-    EndEachDialogEveryWay(kAddStitch, main);
+    EndEachDialogEveryWay(kKnitDialogs, main);
     CloseDiscardingChanges(main);
 }
 
