@@ -11,6 +11,7 @@
 #include "file/page_guide.h"
 #include "frame/def_rect_win.h"
 #include "frame/disk_clipboard.h"
+#include "frame/frame_state.h"
 #include "knit/knit_image_setup.h"
 #include "knit/knit_tension.h"
 #include "knit/stitch_file.h"
@@ -426,7 +427,7 @@ TEST_F(WorkModeDialogs, EscAfterAClickOnTheMainWindowStillCancels) {
 
 // --- Draping ------------------------------------------------------------------------------------
 
-constexpr int kDrapeRead = 1, kDrapeCreate = 2, kDrapeExit = 11;
+constexpr int kDrapeRead = 1, kDrapeCreate = 2, kDrapeAcquire = 10, kDrapeExit = 11;
 constexpr int kYes = 1024, kNoJustExit = 1025, kCancel = 1026;
 
 void ClickDrapeButton(int button) {
@@ -443,12 +444,12 @@ void AnswerFileDialog(const std::string& path, std::function<bool()> shown) {
 }
 
 // Card 2's Draping, then the manager's Read of a picture.
-void EnterDrapingWithAPicture() {
+void EnterDrapingWithAPicture(const std::string& picture = "white.bmp") {
     TestLater([] { TestClick(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1])); });
     TestLater([] { TestClick(g_hCommandArea, Centre(NormalCard2[22].rect)); });
     TestLater([] { ClickDrapeButton(kDrapeRead); },
               [] { return g_DrapeWindow && IsWindowVisible(g_DrapeWindow); });
-    AnswerFileDialog(g_Folder + "/white.bmp", [] { return TestTopDialog() != nullptr; });
+    AnswerFileDialog(g_Folder + "/" + picture, [] { return TestTopDialog() != nullptr; });
     ASSERT_TRUE(RunningProgram::RunUntil([] { return g_DrapePicture != nullptr; }));
 }
 
@@ -642,6 +643,56 @@ TEST_F(ProgramQuestions, DeletingADiskClipAsksFirst) {
             EXPECT_LT(FilesIn(DiskClipboardFolder()), before);
             EXPECT_FALSE(IsWindowVisible(GetDialogItem(TestTopDialog(), IDOK))); // none left
         });
+}
+
+// A grey 24-bit BMP, bottom-up, rows padded to four bytes.
+void WriteGreyBmp(const fs::path& path, int width, int height) {
+    int rowBytes = (width * 3 + 3) & ~3, pixelBytes = rowBytes * height;
+    std::string file(54 + size_t(pixelBytes), '\x80');
+    auto put = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            file[at + size_t(i)] = char(value >> (8 * i));
+    };
+    file[0] = 'B', file[1] = 'M';
+    put(2, uint32_t(file.size()));
+    put(6, 0);
+    put(10, 54);
+    put(14, 40);
+    put(18, uint32_t(width));
+    put(22, uint32_t(height));
+    put(26, 1 | 24 << 16);
+    put(30, 0);
+    put(34, uint32_t(pixelBytes));
+    for (size_t at = 38; at < 54; ++at)
+        file[at] = 0;
+    std::ofstream(path, std::ios::binary) << file;
+}
+
+// Acquire of a picture wider than the image asks: Cancel leaves the image, OK takes in what
+// fits and frames it, then the mode asks to save as it ends.
+TEST_F(WorkModeDialogs, AcquiringAWiderDrapePictureAsksFirst) {
+    PrepareDialogFolder(dir);
+    WriteGreyBmp(fs::path(g_Folder) / "wide.bmp", g_ImageWidth + 8, 4);
+    EnterDrapingWithAPicture("wide.bmp");
+    Rect frame = g_FrameRect;
+    for (int answer : {IDCANCEL, IDOK}) {
+        bool answered = false;
+        TestLater([] { ClickDrapeButton(kDrapeAcquire); });
+        TestLater([&] { answered = TestClickMessageBoxButton(answer); }, TestMessageBoxOpen);
+        if (answer == IDOK)
+            TestLater([] { TestClick(GetDialogItem(TestTopDialog(), kNoJustExit)); }, DialogShown);
+        EXPECT_TRUE(
+            RunUntil([&] { return answered && !TestMessageBoxOpen() && !TestTopDialog(); }));
+        if (answer == IDCANCEL) {
+            EXPECT_TRUE(IsWindowVisible(g_DrapeWindow));
+            EXPECT_EQ(g_FrameRect, frame);
+        }
+    }
+    EXPECT_EQ(g_DrapeWindow, nullptr);
+    EXPECT_EQ(g_FrameRect, (Rect{0, 0, g_ImageWidth, 4}));
+    TestLater([] { TestClick(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[0])); });
+    EXPECT_TRUE(RunUntil([] { return g_CurrentCard == 0; }));
+    ExpectTheNextClickAnswered();
 }
 
 } // namespace
