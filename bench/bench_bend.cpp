@@ -1,23 +1,30 @@
 // Bend of a 2000 x 1500 frame: the linear write against ImageMagick's wave() of the same pixels
 // (amplitude the bulge, wavelength twice the width), the circular bend and Full Circle against
 // its arc distortion of the same frame and radii, ImageMagick on one thread with nearest-pixel
-// lookup; and the previews over a 1280 x 1024 view at 1:1 against a memcpy of their output.
+// lookup; and the previews per mouse move over a 1280 x 1024 Drawing Area at fit and 1:1 against
+// one full refresh of it at the same zoom.
 #include "bench_ratio.h"
 #include "drawarea/draw_area.h"
+#include "drawarea/draw_area_window.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
 #include "drawarea/tool_preview.h"
 #include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
 #include "transform/bend_geometry.h"
 #include "transform/bend_render.h"
 
+#include "shell/ui_metrics.h"
+
 #include "platform/app.h"
+#include "platform/window.h"
 
 #include <Magick++.h>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -143,44 +150,77 @@ void BM_MagickFullArcReference(benchmark::State& state) {
 }
 BENCHMARK(BM_MagickFullArcReference)->Unit(benchmark::kMillisecond);
 
-// A 1280 x 1024 view over the bent copy, or round the ring's centre (`full` the whole circle,
-// else the half circle).
+constexpr int32_t kClientWidth = 1280, kClientHeight = 1024;
+
+LRESULT ViewParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// The Drawing Area over the open image at zoom `level` (0 fit, 1 for 1:1), its view's top-left
+// at (left, top) when zoomed; answers the Drawing Area.
+WindowHandle OpenView(int32_t level, int32_t left, int32_t top) {
+    static WindowHandle view = nullptr;
+    if (!view) {
+        SetUiMetrics(1024, 768);
+        WindowClass cls;
+        cls.name = "BendBenchParent";
+        cls.proc = ViewParentProc;
+        RegisterWindowClass(cls);
+        WindowParams p;
+        p.className = cls.name;
+        p.style = WS_POPUP | WS_VISIBLE;
+        p.width = kClientWidth, p.height = kClientHeight;
+        view = CreateDrawArea(CreateWindow(p), 0, 0, kClientWidth, kClientHeight);
+    }
+    g_ZoomLevel = level;
+    g_VisibleRect = GetVisibleImageRect(view, left, top);
+    return view;
+}
+
+// A move's preview over the bent copy, or round the ring's centre (`full` the whole circle,
+// else the half circle). range(0): the zoom level.
 void Preview(benchmark::State& state, int circular, int full = 1) {
     OpenImage();
     int32_t left = circular ? kDefaultImageWidth / 2 - 640 : 0;
     int32_t top = circular ? kDefaultImageHeight / 2 - 512 : 0;
-    g_VisibleRect = {left, top, left + 1280, top + 1024};
+    WindowHandle view = OpenView(int32_t(state.range(0)), left, top);
     Rect r = circular ? FitCircular(full) : FitLinear(0, 0);
     for (auto _ : state) {
         if (circular) {
-            RenderCircularBend(nullptr, r);
+            RenderCircularBend(view, r);
         } else {
-            RenderLinearBend(nullptr, r);
+            RenderLinearBend(view, r);
         }
         benchmark::DoNotOptimize(g_ToolPreviewBuffer.bits);
     }
     CloseImage();
 }
 
-void BM_LinearBendPreview1x(benchmark::State& state) {
+void BM_LinearBendPreview(benchmark::State& state) {
     Preview(state, 0);
 }
-BENCHMARK(BM_LinearBendPreview1x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinearBendPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_CircularBendPreview1x(benchmark::State& state) {
+void BM_CircularBendPreview(benchmark::State& state) {
     Preview(state, 1);
 }
-BENCHMARK(BM_CircularBendPreview1x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CircularBendPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_HalfCircleBendPreview1x(benchmark::State& state) {
+void BM_HalfCircleBendPreview(benchmark::State& state) {
     Preview(state, 1, 0);
 }
-BENCHMARK(BM_HalfCircleBendPreview1x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HalfCircleBendPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_PreviewBitmapCopyReference(benchmark::State& state) {
-    MemcpyReference(state, size_t(DisplayStride(1280)) * 1024 * 3);
+// range(0): the zoom level; the view as the circular previews have it.
+void BM_RefreshFullViewReference(benchmark::State& state) {
+    OpenImage();
+    WindowHandle view = OpenView(int32_t(state.range(0)), kDefaultImageWidth / 2 - 640,
+                                 kDefaultImageHeight / 2 - 512);
+    for (auto _ : state)
+        RefreshImageRect(view, g_VisibleRect);
+    CloseImage();
 }
-BENCHMARK(BM_PreviewBitmapCopyReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshFullViewReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -189,12 +229,16 @@ int main(int argc, char** argv) {
     if (!PlatformInit(argc, argv)) return 1;
     Magick::InitializeMagick(nullptr);
     Magick::ResourceLimits::thread(1);
-    RunWithRatios({{"BM_LinearBendWrite", "BM_MagickWaveReference"},
-                   {"BM_CircularBendWrite", "BM_MagickHalfArcReference"},
-                   {"BM_FullCircleWrite", "BM_MagickFullArcReference"},
-                   {"BM_LinearBendPreview1x", "BM_PreviewBitmapCopyReference"},
-                   {"BM_CircularBendPreview1x", "BM_PreviewBitmapCopyReference"},
-                   {"BM_HalfCircleBendPreview1x", "BM_PreviewBitmapCopyReference"}});
+    std::vector<std::pair<std::string, std::string>> pairs = {
+        {"BM_LinearBendWrite", "BM_MagickWaveReference"},
+        {"BM_CircularBendWrite", "BM_MagickHalfArcReference"},
+        {"BM_FullCircleWrite", "BM_MagickFullArcReference"}};
+    for (const char* level : {"0", "1"})
+        for (const char* preview :
+             {"BM_LinearBendPreview/", "BM_CircularBendPreview/", "BM_HalfCircleBendPreview/"})
+            pairs.push_back({std::string(preview) + level,
+                             std::string("BM_RefreshFullViewReference/") + level});
+    RunWithRatios(pairs);
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

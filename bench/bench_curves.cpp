@@ -1,8 +1,8 @@
 // The curve rasteriser against same-run references: a long three-point curve into spans
 // against a plain loop merging the same dots' chord rows by per-row min and max, the same curve
-// painted with undo spans against a plain loop writing the same dots' pixels, and the Curve
-// tool's preview per mouse move with a joined previous stroke against one refresh of both
-// strokes' box.
+// painted with undo spans against a plain loop writing the same dots' pixels and against one
+// copy of the pixels it covers, and the Curve tool's preview per mouse move with a joined
+// previous stroke, at pen widths 20 and 99, against one refresh of both strokes' box.
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -169,6 +169,24 @@ void BM_WriteDotPixelsReference(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteDotPixelsReference)->Arg(1)->Arg(30)->Arg(99)->Unit(benchmark::kMicrosecond);
 
+// One copy of the pixels the painted curve covers, as a row of that many pixels.
+void BM_CurvePixelsCopyReference(benchmark::State& state) {
+    OpenDrawArea(0, {0, 0});
+    g_CurveStrokeSpans = AllocShapeSpans();
+    g_PenWidth = int32_t(state.range(0));
+    size_t bytes = ImagePixelCount() * kBytesPerPixel;
+    std::fill(g_ImageBits, g_ImageBits + bytes, 0);
+    PaintThreePointCurve(g_Area, kStart.x, kStart.y, kEnd.x, kEnd.y, kMiddle.x, kMiddle.y);
+    size_t covered = 0;
+    for (size_t i = 0; i < bytes; i += kBytesPerPixel)
+        covered += g_ImageBits[i] == 20;
+    FreeShapeSpans();
+    CloseDrawArea();
+    MemcpyReference(state, covered * kBytesPerPixel);
+    state.counters["pixels"] = double(covered);
+}
+BENCHMARK(BM_CurvePixelsCopyReference)->Arg(1)->Arg(30)->Arg(99)->Unit(benchmark::kMicrosecond);
+
 // The client point over image point p: the mapping grows with the client point on each axis.
 LPARAM ClientPointFor(Point p) {
     int32_t lo = 0, hi = kClientWidth - 1;
@@ -196,7 +214,7 @@ void Click(Point p) {
 
 void BM_JoinedCurvePreviewMove(benchmark::State& state) {
     OpenDrawArea(int32_t(state.range(0)), {1000, 1000});
-    g_PenWidth = 20;
+    g_PenWidth = int32_t(state.range(1));
     WindowProc previous = g_ToolProc;
     g_ToolProc = CurveProc;
     SendMessage(g_Area, UM_COMMAND_START, 0, 0);
@@ -216,7 +234,12 @@ void BM_JoinedCurvePreviewMove(benchmark::State& state) {
     g_ToolProc = previous;
     CloseDrawArea();
 }
-BENCHMARK(BM_JoinedCurvePreviewMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JoinedCurvePreviewMove)
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Args({0, 99})
+    ->Args({1, 99})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_StrokesBoxRefreshReference(benchmark::State& state) {
     OpenDrawArea(int32_t(state.range(0)), {1000, 1000});
@@ -237,8 +260,13 @@ int main(int argc, char** argv) {
                    {"BM_PaintThreePointCurve/1", "BM_WriteDotPixelsReference/1"},
                    {"BM_PaintThreePointCurve/30", "BM_WriteDotPixelsReference/30"},
                    {"BM_PaintThreePointCurve/99", "BM_WriteDotPixelsReference/99"},
-                   {"BM_JoinedCurvePreviewMove/0", "BM_StrokesBoxRefreshReference/0"},
-                   {"BM_JoinedCurvePreviewMove/1", "BM_StrokesBoxRefreshReference/1"}});
+                   {"BM_PaintThreePointCurve/1", "BM_CurvePixelsCopyReference/1"},
+                   {"BM_PaintThreePointCurve/30", "BM_CurvePixelsCopyReference/30"},
+                   {"BM_PaintThreePointCurve/99", "BM_CurvePixelsCopyReference/99"},
+                   {"BM_JoinedCurvePreviewMove/0/20", "BM_StrokesBoxRefreshReference/0"},
+                   {"BM_JoinedCurvePreviewMove/1/20", "BM_StrokesBoxRefreshReference/1"},
+                   {"BM_JoinedCurvePreviewMove/0/99", "BM_StrokesBoxRefreshReference/0"},
+                   {"BM_JoinedCurvePreviewMove/1/99", "BM_StrokesBoxRefreshReference/1"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

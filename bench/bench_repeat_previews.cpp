@@ -2,21 +2,17 @@
 // and 1:1: regular, half-drop and shift, each against one full refresh of the Drawing Area at the
 // same zoom; and the half-drop and shift commits over the whole image against two copies of its
 // bytes (read and write).
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "bench_repeat_image.h"
 #include "drawarea/draw_area.h"
-#include "drawarea/draw_area_window.h"
 #include "drawarea/image_buffers.h"
-#include "drawarea/refresh.h"
 #include "drawarea/tool_preview.h"
 #include "drawarea/undo.h"
-#include "drawarea/view_geometry.h"
 #include "frame/frame_state.h"
 #include "repeat/repeat_tool.h"
-#include "shell/ui_metrics.h"
 
 #include "platform/app.h"
-#include "platform/window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,41 +21,15 @@
 
 namespace {
 
-constexpr int32_t kClientWidth = 1280, kClientHeight = 1024;
-
 WindowHandle s_View = nullptr;
-
-LRESULT ViewParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 // The default image with some structure, and the Drawing Area over it.
 void OpenView() {
     if (s_View) return;
-    SetUiMetrics(1024, 768);
     OpenRepeatImage(kDefaultImageWidth, kDefaultImageHeight);
     FillRepeatSubCommands(RepeatSubCommands);
-    WindowClass cls;
-    cls.name = "RepeatPreviewBenchParent";
-    cls.proc = ViewParentProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = cls.name;
-    p.style = WS_POPUP | WS_VISIBLE;
-    p.width = kClientWidth, p.height = kClientHeight;
-    WindowHandle parent = CreateWindow(p);
-    s_View = CreateDrawArea(parent, 0, 0, kClientWidth, kClientHeight);
+    s_View = OpenBenchDrawArea();
     ShapeRepeatTile();
-}
-
-// The zoom level's view; answers the image rectangle it shows, inclusive.
-Rect SetZoom(int32_t level) {
-    g_WorkMode = kWorkModeNormal;
-    g_GridState = 0;
-    g_ZoomLevel = level;
-    g_VisibleRect = GetVisibleImageRect(s_View, 0, 0);
-    const Rect& v = g_VisibleRect;
-    return {v.left, v.top, v.right - 1, v.bottom - 1};
 }
 
 // 0 regular, 1 shift, 2 half drop, at 30 % of the tile's side.
@@ -73,7 +43,7 @@ void SetMode(int mode) {
 // range(0): the zoom level (0 fit, 1 for 1:1); range(1): the mode.
 void BM_RepeatPreviewMove(benchmark::State& state) {
     OpenView();
-    Rect r = SetZoom(int32_t(state.range(0)));
+    Rect r = SetBenchZoom(s_View, int32_t(state.range(0)));
     int mode = int(state.range(1));
     SetMode(mode);
     for (auto _ : state) {
@@ -97,9 +67,8 @@ BENCHMARK(BM_RepeatPreviewMove)
 
 void BM_RefreshFullViewReference(benchmark::State& state) {
     OpenView();
-    SetZoom(int32_t(state.range(0)));
-    for (auto _ : state)
-        RefreshImageRect(s_View, g_VisibleRect);
+    SetBenchZoom(s_View, int32_t(state.range(0)));
+    RefreshFullView(state, s_View);
 }
 BENCHMARK(BM_RefreshFullViewReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

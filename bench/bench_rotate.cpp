@@ -1,6 +1,8 @@
 // The Rotate write of a 3000 x 2000 frame at 30 degrees against ImageMagick rotating the same
-// pixels, and both Rotate previews over a 1280 x 1024 view at 1:1 and at 12-pixel cells
-// against a memcpy of the output bitmap's bytes.
+// pixels; both Rotate previews over a 1280 x 1024 view at 1:1 and at 12-pixel cells against a
+// memcpy of the output bitmap's bytes; and the turning preview per mouse move over the Drawing
+// Area at fit and 1:1 against one full refresh of it.
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -177,19 +179,59 @@ void BM_PreviewBitmapCopyReference(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewBitmapCopyReference)->Unit(benchmark::kMillisecond);
 
+// The Drawing Area over the default image, a frame of nearly all of it turning about its centre.
+WindowHandle s_View = nullptr;
+
+void OpenTurningView(int32_t level) {
+    OpenImage();
+    if (!s_View) s_View = OpenBenchDrawArea();
+    SetBenchZoom(s_View, level);
+    const Rect frame = {100, 100, kDefaultImageWidth - 100, kDefaultImageHeight - 100};
+    FrameAndTurn(frame, {frame.left, frame.top, frame.right - 1, frame.bottom - 1});
+}
+
+// range(0): the zoom level (0 fit, 1 for 1:1); the angle grows by a degree each move.
+void BM_RotateTurningMove(benchmark::State& state) {
+    OpenTurningView(int32_t(state.range(0)));
+    RotationParams& p = g_RotationParams;
+    int32_t step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 32;
+        p.sin = std::sin((30 + step) * kRotateRadiansPerDegree);
+        p.cos = std::cos((30 + step) * kRotateRadiansPerDegree);
+        DrawRotate(s_View, ComputeRotatedBounds(p.sourceRect));
+        benchmark::DoNotOptimize(g_ToolPreviewBuffer.bits);
+    }
+    CloseImage();
+}
+BENCHMARK(BM_RotateTurningMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Without the frame, whose outline would make the refresh several times slower at 1:1: the
+// refresh of BM_RefreshFullView in bench_drawarea.
+void BM_RefreshFullViewReference(benchmark::State& state) {
+    OpenTurningView(int32_t(state.range(0)));
+    std::memset(g_FramePlane, 0, ImagePixelCount());
+    g_FrameRect = {-1, 0, 0, 0};
+    RefreshFullView(state, s_View);
+    CloseImage();
+}
+BENCHMARK(BM_RefreshFullViewReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     Magick::InitializeMagick(nullptr);
-    RunWithRatios({{"BM_RotateWrite", "BM_MagickRotateReference"},
+    RunWithRatios({{"BM_RotateWrite", "BM_MagickRotateReference/iterations:5"},
                    {"BM_RotatePreview1x", "BM_PreviewBitmapCopyReference"},
                    {"BM_RotatePlacedPreview1x", "BM_PreviewBitmapCopyReference"},
                    {"BM_RotatePreview1xTurning", "BM_PreviewBitmapCopyReference"},
                    {"BM_RotatePlacedPreview1xMoving", "BM_PreviewBitmapCopyReference"},
                    {"BM_RotatePreviewCells12", "BM_PreviewBitmapCopyReference"},
-                   {"BM_RotatePlacedPreviewCells12", "BM_PreviewBitmapCopyReference"}});
+                   {"BM_RotatePlacedPreviewCells12", "BM_PreviewBitmapCopyReference"},
+                   {"BM_RotateTurningMove/0", "BM_RefreshFullViewReference/0"},
+                   {"BM_RotateTurningMove/1", "BM_RefreshFullViewReference/1"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

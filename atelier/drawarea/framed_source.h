@@ -38,10 +38,13 @@ struct FramedSource {
                 {ColourBlue(t), ColourGreen(t), ColourRed(t)}};
     }
     // The pixel source point s shows, or null.
-    const uint8_t* Shown(Point s) const {
-        if (uint32_t(s.x - frame.left) >= frameWidth || uint32_t(s.y - frame.top) >= frameHeight)
-            return nullptr;
-        size_t at = size_t(lastRow - s.y) * width + size_t(s.x);
+    const uint8_t* Shown(Point s) const { return InFrame(s) ? ShownAt(PixelIndex(s)) : nullptr; }
+    int InFrame(Point s) const {
+        return uint32_t(s.x - frame.left) < frameWidth && uint32_t(s.y - frame.top) < frameHeight;
+    }
+    size_t PixelIndex(Point s) const { return size_t(lastRow - s.y) * width + size_t(s.x); }
+    // The pixel at index `at` of a point in the frame's rectangle where it shows, or null.
+    const uint8_t* ShownAt(size_t at) const {
         if (!(plane[at] & kFrameInside)) return nullptr;
         const uint8_t* from = image + at * kBytesPerPixel;
         if (keyed && from[0] == key[0] && from[1] == key[1] && from[2] == key[2]) return nullptr;

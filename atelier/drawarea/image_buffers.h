@@ -65,7 +65,8 @@ inline size_t ImagePixelIndex(int32_t x, int32_t y) {
 // Fills the header block for the current size at 24 bits.
 void WriteImageHeader(ImageInfoBlock* info);
 
-// Header, header copy and background-filled pixel buffer of the current size (work mode 0).
+// Header, header copy and background-filled pixel buffer of the current size (the normal work
+// mode).
 void AllocImageBuffers();
 // Start-up: allocates and fills the pixel buffer of the current size and background on a
 // worker thread, for the next AllocImageBuffers to take over.

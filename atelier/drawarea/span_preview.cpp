@@ -11,7 +11,7 @@
 #include "platform/paint.h"
 #include "platform/window.h"
 
-#include <utility>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -30,68 +30,20 @@ Size ShownSize(const Rect& client, int32_t level) {
     return {std::max(client.right - client.left, 1), std::max(client.bottom - client.top, 1)};
 }
 
-// The window rows of one image row, worked out once for all of the row's spans.
-struct RowBand {
-    int32_t top, bottom;
-    int shown; // 0: the row is outside the image or the view, and none of its spans shows
-};
-
-// Row y's cells at the zoom levels; at fit and in the percentage view the samples of row y' of
-// the shown image, a row outside it giving nothing rather than the clamped edge.
-inline RowBand BandOfRow(const SpanView& view, int32_t y) {
-    if (y < 0 || y >= g_ImageHeight) return {};
+// Columns left .. right of row y, clamped to the image: cells at the zoom levels; at fit and in
+// the percentage view the samples of the shown image, rows and columns outside it giving nothing
+// rather than the clamped edge.
+Rect RowArea(const SpanView& view, int32_t left, int32_t right, int32_t y) {
+    int32_t a = std::max(left, 0), b = std::min(right, g_ImageWidth - 1);
+    if (b < a || y < 0 || y >= g_ImageHeight) return {};
     if (view.level > 0) {
-        int32_t top = (y - view.vy) * view.cellHeight;
-        return {top, top + view.cellHeight, 1};
+        int32_t x = (a - view.vx) * view.cellWidth, top = (y - view.vy) * view.cellHeight;
+        return {x, top, x + (b - a + 1) * view.cellWidth, top + view.cellHeight};
     }
-    int32_t hi = g_ImageHeight, sy = y - view.vy;
-    if (sy < 0 || sy >= hi) return {};
-    // ImageRectToWindowRect's rows for the one row sy.
-    int32_t h = view.extent.bottom - view.extent.top;
-    uint32_t v = view.reverseRows[hi - 1 - sy];
-    return {h - 1 - int32_t(v & kWindowIndexMask), h - int32_t(RoundUp(v)), 1};
-}
-
-// The window area of columns left .. right (clamped to the image) in a shown row's band; at fit
-// and in the percentage view columns outside the shown image give nothing.
-inline Rect AreaInBand(const SpanView& view, const RowBand& band, int32_t left, int32_t right) {
-    int32_t wi = g_ImageWidth;
-    int32_t a = std::max(left, 0), b = std::min(right, wi - 1);
-    if (b < a) return {};
-    if (view.level > 0) {
-        int32_t cw = view.cellWidth, x = (a - view.vx) * cw;
-        return {x, band.top, x + (b - a + 1) * cw, band.bottom};
-    }
-    int32_t sa = std::max(a - view.vx, 0), sb = b - view.vx;
-    if (sb < sa) return {};
-    // ImageRectToWindowRect's columns. From an origin at or right of the image's left edge both
-    // ends already lie in the image, and its clamps change nothing.
-    int32_t l = sa, r = sb + 1;
-    if (view.vx < 0)
-        l = std::clamp(sa, 0, wi - 1), r = std::clamp(std::min(sb, wi - 1), 0, wi - 1) + 1;
-    return {int32_t(RoundUp(view.reverseColumns[l])), band.top,
-            int32_t(view.reverseColumns[r - 1] & kWindowIndexMask) + 1, band.bottom};
-}
-
-inline Rect RowArea(const SpanView& view, int32_t left, int32_t right, int32_t y) {
-    RowBand band = BandOfRow(view, y);
-    return band.shown ? AreaInBand(view, band, left, right) : Rect{};
-}
-
-// The band of row y, kept while a pass stays on the row.
-struct BandCache {
-    int32_t y = INT32_MIN;
-    RowBand band = {};
-    const RowBand& Of(const SpanView& view, int32_t row) {
-        if (row != y) band = BandOfRow(view, y = row);
-        return band;
-    }
-};
-
-// RowArea through the cache.
-inline Rect CachedRowArea(const SpanView& view, BandCache* cache, int32_t a, int32_t b, int32_t y) {
-    const RowBand& band = cache->Of(view, y);
-    return band.shown ? AreaInBand(view, band, a, b) : Rect{};
+    int32_t sa = std::max(a - view.vx, 0), sb = b - view.vx, sy = y - view.vy;
+    if (sb < sa || sy < 0 || sy >= g_ImageHeight) return {};
+    return ImageRectToWindowRect(view.extent, {sa, sy, std::min(sb, g_ImageWidth - 1) + 1, sy + 1},
+                                 view.reverseColumns, view.reverseRows);
 }
 
 void FillCells(DcHandle dc, BrushHandle brush, int32_t a, int32_t b, int32_t y,
@@ -128,9 +80,8 @@ template <typename F>
 void ForEachJoinedArea(const SpanView& view, int32_t top, int32_t bottom, const RowSpanPair* spans,
                        F f) {
     AreaRun runs[2] = {};
-    BandCache bands;
     ForEachSpanSlot(top, bottom, spans, [&](int slot, int32_t a, int32_t b, int32_t y) {
-        Rect r = CachedRowArea(view, &bands, a, b, y);
+        Rect r = RowArea(view, a, b, y);
         if (!IsEmpty(r)) AddArea(&runs[slot], r, f);
     });
     for (const AreaRun& run : runs)
@@ -220,114 +171,6 @@ void EraseSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowS
     CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
 }
 
-namespace {
-
-// The window area the draw of span a .. b fills in a shown row's band: all of its row area but
-// at fit, where it fills the area's first window row; empty where the draw fills cells inset in
-// the grid.
-Rect FilledSpanArea(const SpanView& view, const RowBand& band, int32_t a, int32_t b) {
-    if (a > b || view.gridCells) return {};
-    Rect r = AreaInBand(view, band, a, b);
-    if (view.level <= 0) r.bottom = std::min(r.bottom, r.top + 1);
-    return r;
-}
-
-// Whether `filled` covers erase area r. Only a wholly covered area is left out: cutting the rest
-// in pieces would make more copies than it saves pixels.
-int CoversArea(const Rect& filled, const Rect& r) {
-    return filled.top <= r.top && filled.bottom >= r.bottom && filled.left <= r.left &&
-           filled.right >= r.right;
-}
-
-// Whether span a .. b fills columns a' .. b', both inside the image.
-inline int SpanHolds(int32_t a, int32_t b, int32_t inA, int32_t inB) {
-    return a <= inA && inB <= b;
-}
-
-// AreasBesideFill of the cell views: cells map columns to the window one to one and in order,
-// so an area covers another where its span holds the other's, and the test stays in the image.
-template <typename F>
-void AreasBesideCellFill(const SpanView& view, const RowBand& band, const RowSpanPair& saved,
-                         const RowSpanPair& drawn, F f) {
-    int32_t last = g_ImageWidth - 1;
-    for (auto [a, b] :
-         {std::pair{saved.left1, saved.right1}, std::pair{saved.left2, saved.right2}}) {
-        int32_t inA = std::max(a, 0), inB = std::min(b, last);
-        if (inB < inA) continue;
-        if (!view.gridCells && (SpanHolds(drawn.left1, drawn.right1, inA, inB) ||
-                                SpanHolds(drawn.left2, drawn.right2, inA, inB)))
-            continue;
-        f(AreaInBand(view, band, a, b));
-    }
-}
-
-// The areas of the saved spans on a shown row of the fit or percentage view that the draw's
-// areas there, `filled`, do not cover.
-template <typename F>
-void AreasBesideFill(const SpanView& view, const RowBand& band, const RowSpanPair& saved,
-                     const Rect* filled, F f) {
-    for (auto [a, b] :
-         {std::pair{saved.left1, saved.right1}, std::pair{saved.left2, saved.right2}}) {
-        if (a > b) continue;
-        Rect r = AreaInBand(view, band, a, b);
-        if (IsEmpty(r) || CoversArea(filled[0], r) || CoversArea(filled[1], r)) continue;
-        f(r);
-    }
-}
-
-int IsEmptyPair(const RowSpanPair& s) {
-    return s.left1 > s.right1 && s.left2 > s.right2;
-}
-
-// The window areas of the draw at fit and in the percentage view, kept between mouse moves:
-// each span's first window row, rows not joined; one list for each table of a pass.
-std::vector<Rect> g_FillAreas[2];
-
-// The areas EraseSpanRowsBesideDraw copies, added to g_PassAreas. At fit and in the percentage
-// view with `fills`, the draw's areas go there in the same pass over both tables' rows, each
-// row's band and fills worked out once for both.
-void AddAreasBesideDraw(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* saved,
-                        const RowSpanPair* spans, std::vector<Rect>* fills = nullptr) {
-    SpanRowRange rows = saved ? FilledSpanRows(saved) : SpanRowRange{0, 0};
-    // The draw walks only the rows its table may fill.
-    SpanRowRange drawn = spans ? FilledSpanRows(spans) : SpanRowRange{0, 0};
-    const RowSpanPair none = {1, 0, 1, 0};
-    AreaRun run = {};
-    auto add = [&run](const Rect& r) {
-        AddArea(&run, r, [](const Rect& joined) { g_PassAreas.push_back(joined); });
-    };
-    int32_t first = std::max(top, fills ? std::min(rows.top, drawn.top) : rows.top);
-    int32_t end = std::min(bottom, fills ? std::max(rows.bottom, drawn.bottom) : rows.bottom);
-    for (int32_t y = first; y < end; ++y) {
-        const RowSpanPair& old = y >= rows.top && y < rows.bottom ? saved[y] : none;
-        const RowSpanPair& now = y >= drawn.top && y < drawn.bottom ? spans[y] : none;
-        if (IsEmptyPair(old) && (!fills || IsEmptyPair(now))) continue;
-        RowBand band = BandOfRow(s.view, y);
-        if (!band.shown) continue;
-        if (s.view.level > 0) {
-            AreasBesideCellFill(s.view, band, old, now, add);
-            continue;
-        }
-        Rect filled[2] = {FilledSpanArea(s.view, band, now.left1, now.right1),
-                          FilledSpanArea(s.view, band, now.left2, now.right2)};
-        if (fills)
-            for (const Rect& r : filled)
-                if (!IsEmpty(r)) fills->push_back(r);
-        AreasBesideFill(s.view, band, old, filled, add);
-    }
-    if (run.open) g_PassAreas.push_back(run.area);
-}
-
-} // namespace
-
-void EraseSpanRowsBesideDraw(const SpanSurface& s, int32_t top, int32_t bottom,
-                             const RowSpanPair* saved, const RowSpanPair* spans) {
-    if (!saved) return;
-    g_PassAreas.clear();
-    AddAreasBesideDraw(s, top, bottom, saved, spans);
-    CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
-}
-
 void DrawSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans) {
     if (s.view.gridCells) {
         ForEachSpan(top, bottom, spans, [&](int32_t a, int32_t b, int32_t y) {
@@ -338,9 +181,8 @@ void DrawSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSp
     g_PassAreas.clear();
     if (s.view.level <= 0) {
         // One window row per image row: the fit view's rows are not joined.
-        BandCache bands;
         ForEachSpan(top, bottom, spans, [&](int32_t a, int32_t b, int32_t y) {
-            Rect r = CachedRowArea(s.view, &bands, a, b, y);
+            Rect r = RowArea(s.view, a, b, y);
             if (!IsEmpty(r)) g_PassAreas.push_back({r.left, r.top, r.right, r.top + 1});
         });
     } else {
@@ -365,20 +207,8 @@ const RowSpanPair* SavedSpansOf(const RowSpanPair* spans) {
     return spans == g_ShapeSpans ? g_ShapeSpansSaved : g_CurveSpansSaved;
 }
 
-// Table i's erase areas added to g_PassAreas and, at fit and in the percentage view, its draw's
-// areas to g_FillAreas[i] in the same pass.
-void AddTableAreas(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans,
-                   int i) {
-    g_FillAreas[i].clear();
-    AddAreasBesideDraw(s, top, bottom, SavedSpansOf(spans), spans,
-                       s.view.level <= 0 ? &g_FillAreas[i] : nullptr);
-}
-
-// Table i's draw in the surface's brush: the areas AddTableAreas gathered, or its rows in the
-// cell views.
-void DrawTable(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans, int i) {
-    if (s.view.level > 0) return DrawSpanRows(s, top, bottom, spans);
-    FillRects(s.dc, g_FillAreas[i].data(), g_FillAreas[i].size(), s.brush);
+void EraseSavedSpans(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans) {
+    if (const RowSpanPair* saved = SavedSpansOf(spans)) EraseSpanRows(s, top, bottom, saved);
 }
 
 } // namespace
@@ -387,10 +217,8 @@ void PreviewShapeSpansAtZoom(WindowHandle window, int32_t, int32_t top, int32_t,
                              const RowSpanPair* spans) {
     SpanSurface s;
     if (!OpenSpanSurface(window, 1, &s)) return;
-    g_PassAreas.clear();
-    AddTableAreas(s, top, bottom, spans, 0);
-    CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
-    DrawTable(s, top, bottom, spans, 0);
+    EraseSavedSpans(s, top, bottom, spans);
+    DrawSpanRows(s, top, bottom, spans);
     CloseSpanSurface(&s);
 }
 
@@ -399,17 +227,14 @@ void PreviewShapeSpanPair(WindowHandle window, int32_t top, int32_t bottom,
                           Colour secondColour) {
     SpanSurface s;
     if (!OpenSpanSurface(window, 1, &s)) return;
-    // The back buffer is the copies' only source: one call copies both tables' areas.
-    g_PassAreas.clear();
     const RowSpanPair* tables[2] = {first, second};
-    for (int i = 0; i < 2; ++i)
-        AddTableAreas(s, top, bottom, tables[i], i);
-    CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
+    for (const RowSpanPair* table : tables)
+        EraseSavedSpans(s, top, bottom, table);
     Colour colours[2] = {firstColour, secondColour};
     BrushHandle own = s.brush;
     for (int i = 0; i < 2; ++i) {
         s.brush = CreateSolidBrush(colours[i]);
-        DrawTable(s, top, bottom, tables[i], i);
+        DrawSpanRows(s, top, bottom, tables[i]);
         DeleteObject(s.brush);
     }
     s.brush = own;

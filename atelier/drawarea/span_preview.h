@@ -75,11 +75,6 @@ template <typename F> void ForEachSpan(int32_t top, int32_t bottom, const RowSpa
 // new ones gives what the row-by-row order gives.
 void EraseSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans);
 void DrawSpanRows(const SpanSurface& s, int32_t top, int32_t bottom, const RowSpanPair* spans);
-// The erase of `saved` ahead of the draw of `spans` over the same rows: saved areas that draw
-// fills whole are left out, since the fill covers them whatever they held, so the pixels come out
-// as with EraseSpanRows.
-void EraseSpanRowsBesideDraw(const SpanSurface& s, int32_t top, int32_t bottom,
-                             const RowSpanPair* saved, const RowSpanPair* spans);
 
 // Rows top .. bottom - 1: the previous preview's spans (the saved copy of the table's set)
 // erased, the table's spans drawn in the current colour. left and right serve the knit twins.

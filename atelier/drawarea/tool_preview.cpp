@@ -282,6 +282,11 @@ void DrawToolPreviewBlocks(WindowHandle window, Rect inclusive, PreviewRowRule r
     DrawPreview(window, inclusive, run, 0, nullptr, block);
 }
 
+void DrawToolPreviewSampledBlocks(WindowHandle window, Rect inclusive,
+                                  const PreviewSampledRule& sampled, PreviewBlockRule block) {
+    DrawPreview(window, inclusive, sampled.run, 0, &sampled, block);
+}
+
 uint8_t* ReserveToolPreviewBuffer(int32_t width, int32_t height) {
     return ReserveOutput(width, height);
 }

@@ -59,6 +59,9 @@ void DrawToolPreviewSampled(WindowHandle window, Rect inclusive, const PreviewSa
 using PreviewBlockRule = void (*)(const Rect& block, uint8_t* out, int32_t strideBytes);
 void DrawToolPreviewBlocks(WindowHandle window, Rect inclusive, PreviewRowRule run,
                            PreviewBlockRule block);
+// Both: the scaled views ask `sampled`, 1:1 `block` and the other zoomed levels sampled.run.
+void DrawToolPreviewSampledBlocks(WindowHandle window, Rect inclusive,
+                                  const PreviewSampledRule& sampled, PreviewBlockRule block);
 void FreeToolPreviewBuffer();
 // The buffer for width x height pixels, kept between calls (a twin engine renders into it); null
 // when memory ran out.

@@ -2,13 +2,14 @@
 
 #include "drawarea/framed_source.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "platform/pixel_rows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -23,12 +24,227 @@ void LayOneByOne(const TurnTerms& terms, Point c, int32_t left, int32_t y, int32
     }
 }
 
-void LayBlockOneByOne(const TurnTerms& terms, Point c, const Rect& block, const Rect& solid,
-                      uint8_t* out, int32_t strideBytes) {
+// Steps first .. last - 1 of a row.
+struct StepRun {
+    int32_t first, last;
+};
+
+StepRun Overlap(StepRun a, StepRun b) {
+    const int32_t first = std::min(std::max(a.first, b.first), a.last);
+    return {first, std::max(first, std::min(a.last, b.last))};
+}
+
+// The first of steps 0 .. count - 1 at which `reached` holds, else count: it fails up to some
+// step and holds from that one on. The step `guess` rounds up to is tried first; a wrong guess
+// costs a binary search.
+template <typename Reached> int32_t FirstReached(int32_t count, double guess, Reached reached) {
+    int32_t low = 0, high = count; // the answer lies in low .. high
+    auto probe = [&](int32_t k) {
+        if (reached(k))
+            high = k;
+        else
+            low = k + 1;
+    };
+    const int32_t g =
+        std::isfinite(guess) ? int32_t(std::clamp(std::ceil(guess), 0.0, double(count))) : 0;
+    if (g < count) probe(g);
+    if (g - 1 >= low && g - 1 < high) probe(g - 1);
+    while (low < high)
+        probe(low + (high - low) / 2);
+    return low;
+}
+
+// The steps of a row whose sources' x (or y, `vertical`) lies in low .. high - 1. Along a row
+// each coordinate of the source moves one way only, by the sign of `slope`, so they are one
+// run; the fixed-point values guess where it starts and ends.
+StepRun RunWithin(const TurnedRowWalk& walk, int32_t count, int vertical, double slope, int32_t low,
+                  int32_t high) {
+    const TurnedRowWalk::Steps s = walk.Now();
+    const double start = double(vertical ? s.v : s.u), step = double(vertical ? s.dv : s.du);
+    auto guess = [&](int32_t whole) { return (double(whole) * 4294967296.0 - start) / step; };
+    auto coordinate = [&](int32_t k) {
+        const Point p = walk.At(k);
+        return vertical ? p.y : p.x;
+    };
+    StepRun run;
+    if (slope >= 0) {
+        run.first =
+            FirstReached(count, guess(low), [&](int32_t k) { return coordinate(k) >= low; });
+        run.last =
+            FirstReached(count, guess(high), [&](int32_t k) { return coordinate(k) >= high; });
+    } else {
+        run.first =
+            FirstReached(count, guess(high), [&](int32_t k) { return coordinate(k) < high; });
+        run.last = FirstReached(count, guess(low), [&](int32_t k) { return coordinate(k) < low; });
+    }
+    return {run.first, std::max(run.first, run.last)};
+}
+
+// The steps whose sources lie in r (right and bottom exclusive).
+StepRun RunInside(const TurnedRowWalk& walk, const TurnTerms& terms, int32_t count, const Rect& r) {
+    if (r.right <= r.left || r.bottom <= r.top) return {0, 0};
+    return Overlap(RunWithin(walk, count, 0, terms.cos, r.left, r.right),
+                   RunWithin(walk, count, 1, -terms.sin, r.top, r.bottom));
+}
+
+// Steps a pass takes. Its sources lie within this many rows and columns of its first, so that
+// the walk's values relative to that one's whole point fit in 32 bits with 24 fraction bits.
+constexpr int32_t kPassSteps = 64;
+constexpr int32_t kPassFractionBits = 24;
+constexpr int32_t kPassShift = 32 - kPassFractionBits;
+// The walk's rounding margin at the pass's precision.
+constexpr int32_t kPassMargin = int32_t(TurnedRowWalk::kEdgeMargin >> kPassShift);
+
+// The byte offsets of the sources of the walk's next m steps from the first one's pixel, which
+// `first` receives; the walk moves on by m. Steps whose values lie near a rounding edge are
+// mended after by the walk itself, so that the loop has no branch in it. Elsewhere the 32-bit
+// values differ from the walk's by less than 2^-18 of a pixel over a pass, far within the margin:
+// their whole parts are the walk's.
+void FindPassSources(TurnedRowWalk& walk, const FramedSource& f, int32_t m, size_t* first,
+                     int32_t* offsets) {
+    const Point s0 = walk.At(0);
+    *first = f.PixelIndex(s0);
+    const TurnedRowWalk::Steps st = walk.Now();
+    auto relative = [](int64_t value, int32_t whole) {
+        return int32_t((value - (int64_t(whole) << 32)) >> kPassShift);
+    };
+    auto step = [](int64_t d) { return int32_t((d + (1 << (kPassShift - 1))) >> kPassShift); };
+    const int32_t u0 = relative(st.u, s0.x), v0 = relative(st.v, s0.y);
+    const int32_t du = step(st.du), dv = step(st.dv), width = int32_t(f.width);
+    auto nearEdge = [](int32_t value) {
+        constexpr int32_t kFraction = (1 << kPassFractionBits) - 1;
+        return int32_t(((value + kPassMargin) & kFraction) < 2 * kPassMargin);
+    };
+    int32_t near = 0;
+    for (int32_t i = 0, u = u0, v = v0; i < m; ++i, u += du, v += dv) {
+        near |= nearEdge(u) | nearEdge(v);
+        offsets[i] = ((u >> kPassFractionBits) - (v >> kPassFractionBits) * width) * 3;
+    }
+    for (int32_t i = 0, u = u0, v = v0; near && i < m; ++i, u += du, v += dv) {
+        if (!(nearEdge(u) | nearEdge(v))) continue;
+        const Point s = walk.At(i);
+        offsets[i] = ((s.x - s0.x) - (s.y - s0.y) * width) * 3;
+    }
+    walk.Skip(m);
+}
+
+// The walk's next n steps, their sources in the frame's rectangle: the frame's pixel where its
+// plane byte is inside (`solid` says they all are) and it is not the transparent colour, else
+// the pixel under it. A pass finds its sources before it reads any, so that the reads need not
+// wait for one another.
+void LayStepsInFrame(TurnedRowWalk& walk, const FramedSource& framed, int solid, int32_t n,
+                     const uint8_t* under, uint8_t* out) {
+    int32_t offsets[kPassSteps];
+    // A copy the stores to offsets cannot reach stays in registers.
+    const FramedSource f = framed;
+    for (int32_t done = 0; done < n; done += kPassSteps) {
+        const int32_t m = std::min(kPassSteps, n - done);
+        size_t first;
+        FindPassSources(walk, f, m, &first, offsets);
+        GatherRow24(out, f.image + first * kBytesPerPixel, offsets, size_t(m));
+        if (!solid || f.keyed) {
+            const uint8_t* plane = f.plane + first;
+            for (int32_t i = 0; i < m; ++i) {
+                const uint8_t* p = out + size_t(i) * kBytesPerPixel;
+                const int shown =
+                    (solid || plane[offsets[i] / 3] & kFrameInside) &&
+                    !(f.keyed && p[0] == f.key[0] && p[1] == f.key[1] && p[2] == f.key[2]);
+                if (!shown)
+                    std::memcpy(out + size_t(i) * kBytesPerPixel,
+                                under + size_t(i) * kBytesPerPixel, kBytesPerPixel);
+            }
+        }
+        under += size_t(m) * kBytesPerPixel;
+        out += size_t(m) * kBytesPerPixel;
+    }
+}
+
+// Where a row's steps change what they test: steps 0 .. at[0] - 1 and at[3] .. count - 1 have
+// their sources outside the frame's rectangle and copy the row under them; those of at[1] ..
+// at[2] - 1 lie in the solid box and read no plane bytes.
+struct RowRuns {
+    int32_t at[4];
+};
+
+RowRuns RunsOf(const TurnedRowWalk& walk, const TurnTerms& terms, int32_t count, const Rect& frame,
+               const Rect& solid) {
+    const StepRun inFrame = RunInside(walk, terms, count, frame);
+    const StepRun whole = Overlap(inFrame, RunInside(walk, terms, count, solid));
+    return {{inFrame.first, whole.first, whole.last, inFrame.last}};
+}
+
+// Steps from .. to - 1 of a row of count steps, its walk at step `from`; under and out hold
+// the row's first pixel.
+void LayRowSteps(TurnedRowWalk& walk, const FramedSource& framed, const RowRuns& runs,
+                 int32_t count, int32_t from, int32_t to, const uint8_t* under, uint8_t* out) {
+    const int32_t bounds[] = {0, runs.at[0], runs.at[1], runs.at[2], runs.at[3], count};
+    for (int k = 0; k < 5; ++k) {
+        const int32_t first = std::clamp(bounds[k], from, to);
+        const int32_t n = std::clamp(bounds[k + 1], from, to) - first;
+        if (n <= 0) continue;
+        const size_t at = size_t(first) * kBytesPerPixel;
+        if (k == 0 || k == 4) {
+            std::memcpy(out + at, under + at, size_t(n) * kBytesPerPixel);
+            walk.Skip(n);
+        } else {
+            LayStepsInFrame(walk, framed, k == 2, n, under + at, out + at);
+        }
+    }
+}
+
+// The one-by-one walk's row, each source's tests made only where they can fail.
+void LayByRuns(const TurnTerms& terms, Point c, int32_t left, int32_t y, int32_t count,
+               const Rect& solid, const uint8_t* under, uint8_t* out) {
+    const FramedSource framed = FramedSource::Now();
+    TurnedRowWalk walk(terms, c, left, y);
+    const RowRuns runs = RunsOf(walk, terms, count, framed.frame, solid);
+    LayRowSteps(walk, framed, runs, count, 0, count, under, out);
+}
+
+// A block as rows over the image's own pixels, bottom-up.
+template <TurnedFrameRowKernel kLay>
+void LayBlockByRows(const TurnTerms& terms, Point c, const Rect& block, const Rect& solid,
+                    uint8_t* out, int32_t strideBytes) {
     const int32_t count = block.right - block.left;
     for (int32_t y = block.bottom - 1; y >= block.top; --y, out += strideBytes)
-        LayOneByOne(terms, c, block.left, y, count, solid,
-                    g_ImageBits + ImagePixelIndex(block.left, y) * kBytesPerPixel, out);
+        kLay(terms, c, block.left, y, count, solid,
+             g_ImageBits + ImagePixelIndex(block.left, y) * kBytesPerPixel, out);
+}
+
+// A row of a block laid a tile at a time: its walk stands at the next tile's first column.
+struct TileRow {
+    TurnedRowWalk walk;
+    RowRuns runs;
+    const uint8_t* under;
+    uint8_t* out;
+};
+
+// A tile's columns and rows. Where the turn is steep each column of a row reads another source
+// row: the source lines a row segment this long reads stay in the first-level cache for the
+// rows below it, where those of a whole view row would not. A longer segment would cost more
+// for that than a shallow turn, whose rows read along their source rows, gains by it.
+constexpr int32_t kTileColumns = 256, kTileRows = 8;
+
+void LayBlockInTiles(const TurnTerms& terms, Point c, const Rect& block, const Rect& solid,
+                     uint8_t* out, int32_t strideBytes) {
+    const FramedSource framed = FramedSource::Now();
+    const int32_t count = block.right - block.left;
+    std::vector<TileRow> rows;
+    rows.reserve(kTileRows);
+    for (int32_t top = block.bottom - 1; top >= block.top; top -= kTileRows) {
+        rows.clear();
+        for (int32_t y = top; y > top - kTileRows && y >= block.top; --y, out += strideBytes) {
+            TurnedRowWalk walk(terms, c, block.left, y);
+            const RowRuns runs = RunsOf(walk, terms, count, framed.frame, solid);
+            rows.push_back(
+                {walk, runs, g_ImageBits + ImagePixelIndex(block.left, y) * kBytesPerPixel, out});
+        }
+        for (int32_t from = 0; from < count; from += kTileColumns) {
+            const int32_t to = std::min(from + kTileColumns, count);
+            for (TileRow& r : rows)
+                LayRowSteps(r.walk, framed, r.runs, count, from, to, r.under, r.out);
+        }
+    }
 }
 
 // Whether every one of n plane bytes is marked inside, eight a step.
@@ -56,457 +272,45 @@ Rect SourceBox(const TurnTerms& terms, Point c, const Rect& targets) {
     return {box.left - 1, box.top - 1, box.right + 2, box.bottom + 2};
 }
 
-int Holds(const Rect& outer, const Rect& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-#if defined(__x86_64__)
-#define WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,bmi2")))
-
-constexpr int32_t kLanes = 16;
-
-// The direct formula for the lanes whose steps lie near a rounding edge, as the walk takes it.
-// Out of line: inlined into a kernel built for newer processors, its multiplies and adds could
-// be fused and round differently.
-__attribute__((noinline)) void MapNearEdgeLanes(const TurnTerms& terms, Point c, int32_t left,
-                                                int32_t y, uint32_t lanes, int32_t* sx,
-                                                int32_t* sy) {
-    for (; lanes; lanes &= lanes - 1) {
-        int32_t i = __builtin_ctz(lanes);
-        Point s = terms.Map(c, left + i, y);
-        sx[i] = s.x, sy[i] = s.y;
-    }
-}
-
-// What every step of a row shares.
-struct WideShares {
-    __m512i even, odd, margin, twoMargins;
-    __m512i frameLeft, frameWidth, frameTop, frameHeight, lastRow, width;
-    __m512i solidLeft, solidWidth, solidTop, solidHeight;
-    __m512i low3, key, pack, compress;
+constexpr TurnedFrameRowKernelInfo kKernels[] = {
+    {"one by one", LayOneByOne, LayBlockByRows<LayOneByOne>},
+    {"by runs", LayByRuns, LayBlockInTiles},
 };
-
-WIDE_TARGET WideShares SharesOf(const FramedSource& f, const Rect& solid) {
-    return {_mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30),
-            _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31),
-            _mm512_set1_epi32(int32_t(TurnedRowWalk::kEdgeMargin)),
-            _mm512_set1_epi32(int32_t(2 * TurnedRowWalk::kEdgeMargin)),
-            _mm512_set1_epi32(f.frame.left),
-            _mm512_set1_epi32(int32_t(f.frameWidth)),
-            _mm512_set1_epi32(f.frame.top),
-            _mm512_set1_epi32(int32_t(f.frameHeight)),
-            _mm512_set1_epi32(f.lastRow),
-            _mm512_set1_epi32(int32_t(f.width)),
-            _mm512_set1_epi32(solid.left),
-            _mm512_set1_epi32(std::max(solid.right - solid.left, 0)),
-            _mm512_set1_epi32(solid.top),
-            _mm512_set1_epi32(std::max(solid.bottom - solid.top, 0)),
-            _mm512_set1_epi32(0xFFFFFF),
-            _mm512_set1_epi32(f.key[0] | f.key[1] << 8 | f.key[2] << 16),
-            _mm512_broadcast_i32x4(
-                _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)),
-            _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15)};
-}
-
-// The walk's u or v of sixteen columns as the whole parts (`odd` dwords) or the fractions.
-WIDE_TARGET inline __m512i Dwords(__m512i low, __m512i high, __m512i which) {
-    return _mm512_permutex2var_epi32(low, which, high);
-}
-
-WIDE_TARGET inline __mmask16 NearEdgeLanes(const WideShares& s, __mmask16 active, __m512i low,
-                                           __m512i high) {
-    __m512i fraction = Dwords(low, high, s.even);
-    return _mm512_mask_cmplt_epu32_mask(active, _mm512_add_epi32(fraction, s.margin), s.twoMargins);
-}
-
-// Four bytes at each of four places, the places given as multiples of kScale bytes.
-template <size_t kScale>
-WIDE_TARGET inline __m128i FourAt(const uint8_t* image, const uint32_t* place) {
-    auto at = [&](int32_t k) {
-        int32_t p;
-        std::memcpy(&p, image + size_t(place[k]) * kScale, 4);
-        return p;
-    };
-    __m128i v = _mm_cvtsi32_si128(at(0));
-    v = _mm_insert_epi32(v, at(1), 1);
-    v = _mm_insert_epi32(v, at(2), 2);
-    return _mm_insert_epi32(v, at(3), 3);
-}
-
-template <size_t kScale>
-WIDE_TARGET inline __m512i SixteenAt(const uint8_t* image, const uint32_t* place) {
-    __m512i v = _mm512_castsi128_si512(FourAt<kScale>(image, place));
-    v = _mm512_inserti32x4(v, FourAt<kScale>(image, place + 4), 1);
-    v = _mm512_inserti32x4(v, FourAt<kScale>(image, place + 8), 2);
-    return _mm512_inserti32x4(v, FourAt<kScale>(image, place + 12), 3);
-}
-
-// The walk's fixed-point values of sixteen columns at once, and their steps.
-struct WideWalk {
-    __m512i u0, u1, v0, v1, du, dv;
-};
-
-WIDE_TARGET WideWalk StartWideWalk(const TurnedRowWalk::Steps& steps) {
-    int64_t u[kLanes], v[kLanes];
-    for (int32_t k = 0; k < kLanes; ++k)
-        u[k] = steps.u + k * steps.du, v[k] = steps.v + k * steps.dv;
-    return {_mm512_loadu_si512(u),
-            _mm512_loadu_si512(u + 8),
-            _mm512_loadu_si512(v),
-            _mm512_loadu_si512(v + 8),
-            _mm512_set1_epi64(kLanes * steps.du),
-            _mm512_set1_epi64(kLanes * steps.dv)};
-}
-
-// Columns a pass of the row takes: their sources first, then the loads of them, which read the
-// sources back from memory instead of taking them out of the vectors lane by lane.
-constexpr int32_t kChunk = 16 * kLanes;
-
-struct ChunkSources {
-    alignas(64) uint32_t pixel[kChunk]; // 0 outside the frame's rectangle
-    __mmask16 inFrame[kChunk / kLanes];
-    __mmask16 inSolid[kChunk / kLanes]; // shown by their plane bytes without reading them
-};
-
-// The sources of columns left + i .. left + i + n - 1.
-WIDE_TARGET void FindChunkSources(const WideShares& s, WideWalk& w, const TurnTerms& terms, Point c,
-                                  int32_t left, int32_t y, int32_t i, int32_t n,
-                                  ChunkSources& out) {
-    for (int32_t j = 0; j < n; j += kLanes) {
-        __mmask16 active = n - j >= kLanes ? 0xFFFF : __mmask16((1u << (n - j)) - 1);
-        __m512i sx = Dwords(w.u0, w.u1, s.odd), sy = Dwords(w.v0, w.v1, s.odd);
-        __mmask16 near =
-            NearEdgeLanes(s, active, w.u0, w.u1) | NearEdgeLanes(s, active, w.v0, w.v1);
-        w.u0 = _mm512_add_epi64(w.u0, w.du), w.u1 = _mm512_add_epi64(w.u1, w.du);
-        w.v0 = _mm512_add_epi64(w.v0, w.dv), w.v1 = _mm512_add_epi64(w.v1, w.dv);
-        if (near) {
-            alignas(64) int32_t xs[kLanes], ys[kLanes];
-            _mm512_store_si512(xs, sx), _mm512_store_si512(ys, sy);
-            MapNearEdgeLanes(terms, c, left + i + j, y, near, xs, ys);
-            sx = _mm512_load_si512(xs), sy = _mm512_load_si512(ys);
-        }
-        __mmask16 inFrame =
-            _mm512_mask_cmplt_epu32_mask(active, _mm512_sub_epi32(sx, s.frameLeft), s.frameWidth) &
-            _mm512_cmplt_epu32_mask(_mm512_sub_epi32(sy, s.frameTop), s.frameHeight);
-        __m512i at =
-            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(s.lastRow, sy), s.width), sx);
-        _mm512_store_si512(out.pixel + j, _mm512_maskz_mov_epi32(inFrame, at));
-        out.inFrame[j / kLanes] = inFrame;
-        out.inSolid[j / kLanes] =
-            _mm512_mask_cmplt_epu32_mask(inFrame, _mm512_sub_epi32(sx, s.solidLeft), s.solidWidth) &
-            _mm512_cmplt_epu32_mask(_mm512_sub_epi32(sy, s.solidTop), s.solidHeight);
-    }
-}
-
-// The bytes of the first n lanes, up to sixteen.
-inline __mmask64 LaneBytes(int32_t n) {
-    return n >= kLanes ? (1ull << 48) - 1 : (1ull << (3 * n)) - 1;
-}
-
-// Sixteen 4-byte pixels packed to 48 bytes; both kernels' shares hold the same tables.
-template <typename Shares>
-WIDE_TARGET inline __m512i PackedPixels(const Shares& s, __m512i pixels) {
-    return _mm512_permutexvar_epi32(s.compress, _mm512_shuffle_epi8(pixels, s.pack));
-}
-
-// The shown lanes' pixels (less the transparent colour where keyed) over the row under them.
-template <typename Shares>
-WIDE_TARGET inline void LayShownLanes(const Shares& s, int keyed, __m512i pixels, __mmask16 shown,
-                                      __mmask64 lanes, const uint8_t* under, uint8_t* out) {
-    if (keyed)
-        shown = _mm512_mask_cmpneq_epi32_mask(shown, _mm512_and_si512(pixels, s.low3), s.key);
-    __m512i packed = PackedPixels(s, pixels);
-    // Each lane's bit three times over, for its three bytes; a row all shown reads nothing
-    // under it.
-    const __mmask64 shownBytes = _pdep_u64(shown, 0x249249249249ull) * 7;
-    if (shownBytes != lanes)
-        packed = _mm512_mask_mov_epi8(_mm512_maskz_loadu_epi8(lanes, under), shownBytes, packed);
-    _mm512_mask_storeu_epi8(out, lanes, packed);
-}
-
-// The n pixels under the columns with the shown ones of their sources over them; the
-// processor's gathers take longer than these loads one by one.
-WIDE_TARGET void LayChunk(const WideShares& s, const FramedSource& framed,
-                          const ChunkSources& sources, int32_t n, const uint8_t* under,
-                          uint8_t* out) {
-    for (int32_t j = 0; j < n; j += kLanes) {
-        const size_t at = size_t(j) * kBytesPerPixel;
-        const __mmask64 lanes = LaneBytes(n - j);
-        const __mmask16 inFrame = sources.inFrame[j / kLanes];
-        const uint32_t* pixel = sources.pixel + j;
-        __mmask16 shown = sources.inSolid[j / kLanes];
-        if (__mmask16 ask = inFrame & ~shown) {
-            uint32_t inside = 0;
-            for (int32_t k = 0; k < kLanes; ++k)
-                inside |= (framed.plane[pixel[k]] & kFrameInside ? 1u : 0u) << k;
-            shown |= ask & __mmask16(inside);
-        }
-        if (!shown) {
-            _mm512_mask_storeu_epi8(out + at, lanes, _mm512_maskz_loadu_epi8(lanes, under + at));
-            continue;
-        }
-        LayShownLanes(s, framed.keyed, SixteenAt<kBytesPerPixel>(framed.image, pixel), shown, lanes,
-                      under + at, out + at);
-    }
-}
-
-// Sixteen columns a step: the walk's values for all of them at once, the shown ones stored
-// under a byte mask. Four-byte loads of the pixels stay inside the image, which has a spare row
-// above its top row.
-WIDE_TARGET void LayWide(const TurnTerms& terms, Point c, int32_t left, int32_t y, int32_t count,
-                         const Rect& solid, const uint8_t* under, uint8_t* out) {
-    if (ImagePixelCount() * kBytesPerPixel > size_t(INT32_MAX)) {
-        LayOneByOne(terms, c, left, y, count, solid, under, out);
-        return;
-    }
-    const FramedSource framed = FramedSource::Now();
-    const WideShares s = SharesOf(framed, solid);
-    WideWalk w = StartWideWalk(TurnedRowWalk(terms, c, left, y).Now());
-    ChunkSources sources;
-    for (int32_t i = 0; i < count; i += kChunk) {
-        int32_t n = std::min(kChunk, count - i);
-        FindChunkSources(s, w, terms, c, left, y, i, n, sources);
-        size_t at = size_t(i) * kBytesPerPixel;
-        LayChunk(s, framed, sources, n, under + at, out + at);
-    }
-}
-
-// A tile's target columns and rows: the source lines its rows share stay in the first-level
-// cache from one row to the next, where whole view rows, each turned across hundreds of source
-// rows, would fetch them all again.
-constexpr int32_t kTileColumns = 64, kTileRows = 16;
-constexpr int32_t kTileVectors = kTileColumns / kLanes;
-// A tile's u and v are kept relative to the whole source point of its first column and row,
-// with 24 fraction bits: a tile's sources lie less than 128 pixels from its first one each way,
-// and the 2^-24 error of each of its row steps stays far below the walk's margin.
-constexpr int32_t kTileFractionBits = 24;
-constexpr uint32_t kTileEdgeMargin = TurnedRowWalk::kEdgeMargin >> (32 - kTileFractionBits);
-static_assert(kTileColumns + kTileRows + 2 < 128);
-
-// What every tile of a block shares.
-struct TileShares {
-    __m512i margin, nearBits, negWidth, low3, key, pack, compress;
-    const uint8_t* image;
-    const uint8_t* plane;
-    int keyed;
-};
-
-WIDE_TARGET TileShares TileSharesOf(const FramedSource& f) {
-    return {
-        _mm512_set1_epi32(int32_t(kTileEdgeMargin)),
-        // (f + margin) has none of these bits exactly when f lies within the margin of a
-        // whole number.
-        _mm512_set1_epi32(int32_t(((1u << kTileFractionBits) - 1) & ~(2 * kTileEdgeMargin - 1))),
-        _mm512_set1_epi32(-int32_t(f.width)), _mm512_set1_epi32(0xFFFFFF),
-        _mm512_set1_epi32(f.key[0] | f.key[1] << 8 | f.key[2] << 16),
-        _mm512_broadcast_i32x4(
-            _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)),
-        _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15), f.image, f.plane,
-        f.keyed};
-}
-
-// One tile: its walk, and what its lanes compare their sources with, relative to `origin`.
-struct Tile {
-    __m512i u[kTileVectors], v[kTileVectors], downU, downV;
-    __m512i frameLeft, frameWidth, frameTop, frameHeight, solidLeft, solidWidth, solidTop,
-        solidHeight, pixelBase;
-    Point origin;
-    int32_t left, columns;
-    // Every source of the tile lies in the solid box: no lane needs its rectangle tests.
-    int solidThroughout;
-};
-
-WIDE_TARGET void StartTile(const TurnTerms& terms, Point c, const FramedSource& f,
-                           const Rect& solid, const Rect& targets, Tile& t) {
-    const TurnedRowWalk::Steps st = TurnedRowWalk(terms, c, targets.left, targets.top).Now();
-    const TurnedRowWalk::RowSteps down = TurnedRowWalk::Down(terms);
-    t.origin = {int32_t(st.u >> 32), int32_t(st.v >> 32)};
-    const int64_t u = st.u - (int64_t(t.origin.x) << 32), v = st.v - (int64_t(t.origin.y) << 32);
-    constexpr int32_t kShift = 32 - kTileFractionBits;
-    for (int32_t j = 0; j < kTileVectors; ++j) {
-        alignas(64) int32_t us[kLanes], vs[kLanes];
-        for (int32_t k = 0; k < kLanes; ++k) {
-            int64_t step = j * kLanes + k;
-            us[k] = int32_t((u + step * st.du) >> kShift);
-            vs[k] = int32_t((v + step * st.dv) >> kShift);
-        }
-        t.u[j] = _mm512_load_si512(us), t.v[j] = _mm512_load_si512(vs);
-    }
-    t.downU = _mm512_set1_epi32(int32_t((down.du + (1 << (kShift - 1))) >> kShift));
-    t.downV = _mm512_set1_epi32(int32_t((down.dv + (1 << (kShift - 1))) >> kShift));
-    t.frameLeft = _mm512_set1_epi32(f.frame.left - t.origin.x);
-    t.frameWidth = _mm512_set1_epi32(int32_t(f.frameWidth));
-    t.frameTop = _mm512_set1_epi32(f.frame.top - t.origin.y);
-    t.frameHeight = _mm512_set1_epi32(int32_t(f.frameHeight));
-    t.solidLeft = _mm512_set1_epi32(solid.left - t.origin.x);
-    t.solidWidth = _mm512_set1_epi32(std::max(solid.right - solid.left, 0));
-    t.solidTop = _mm512_set1_epi32(solid.top - t.origin.y);
-    t.solidHeight = _mm512_set1_epi32(std::max(solid.bottom - solid.top, 0));
-    // Wraps for origins outside the image; only lanes in the frame use it.
-    t.pixelBase = _mm512_set1_epi32(
-        int32_t(uint32_t(f.lastRow - t.origin.y) * uint32_t(f.width) + uint32_t(t.origin.x)));
-    t.left = targets.left;
-    t.columns = targets.right - targets.left;
-    t.solidThroughout = Holds(solid, SourceBox(terms, c, targets));
-}
-
-// A whole tile's sources, found before any of them is loaded: the loads read them back from
-// memory well after they were stored, instead of waiting for stores just made.
-struct TileSources {
-    alignas(64) uint32_t offset[kTileRows * kTileColumns]; // bytes; 0 outside the frame
-    alignas(64) uint32_t pixel[kTileRows * kTileColumns];  // for the plane bytes
-    __mmask16 inFrame[kTileRows * kTileVectors];
-    __mmask16 inSolid[kTileRows * kTileVectors];
-};
-
-// The sources of the tile's row y (its walk's current row) into the slots from `slot` on.
-WIDE_TARGET void FindTileRowSources(const TileShares& s, const Tile& t, const TurnTerms& terms,
-                                    Point c, int32_t y, TileSources& out, int32_t slot) {
-    for (int32_t j = 0; j * kLanes < t.columns; ++j) {
-        const int32_t left = t.columns - j * kLanes;
-        const __mmask16 active = left >= kLanes ? 0xFFFF : __mmask16((1u << left) - 1);
-        __m512i sx = _mm512_srai_epi32(t.u[j], kTileFractionBits);
-        __m512i sy = _mm512_srai_epi32(t.v[j], kTileFractionBits);
-        const __mmask16 near =
-            _mm512_mask_testn_epi32_mask(active, _mm512_add_epi32(t.u[j], s.margin), s.nearBits) |
-            _mm512_mask_testn_epi32_mask(active, _mm512_add_epi32(t.v[j], s.margin), s.nearBits);
-        if (near) {
-            alignas(64) int32_t xs[kLanes], ys[kLanes];
-            _mm512_store_si512(xs, _mm512_add_epi32(sx, _mm512_set1_epi32(t.origin.x)));
-            _mm512_store_si512(ys, _mm512_add_epi32(sy, _mm512_set1_epi32(t.origin.y)));
-            MapNearEdgeLanes(terms, c, t.left + j * kLanes, y, near, xs, ys);
-            sx = _mm512_sub_epi32(_mm512_load_si512(xs), _mm512_set1_epi32(t.origin.x));
-            sy = _mm512_sub_epi32(_mm512_load_si512(ys), _mm512_set1_epi32(t.origin.y));
-        }
-        const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(sy, s.negWidth), sx);
-        const __m512i bytes = _mm512_add_epi32(at, _mm512_add_epi32(at, at));
-        __mmask16 inFrame = active, inSolid = active;
-        if (!t.solidThroughout) {
-            inFrame = _mm512_mask_cmplt_epu32_mask(active, _mm512_sub_epi32(sx, t.frameLeft),
-                                                   t.frameWidth) &
-                      _mm512_cmplt_epu32_mask(_mm512_sub_epi32(sy, t.frameTop), t.frameHeight);
-            inSolid = _mm512_mask_cmplt_epu32_mask(inFrame, _mm512_sub_epi32(sx, t.solidLeft),
-                                                   t.solidWidth) &
-                      _mm512_cmplt_epu32_mask(_mm512_sub_epi32(sy, t.solidTop), t.solidHeight);
-            _mm512_store_si512(out.pixel + slot + j * kLanes,
-                               _mm512_maskz_add_epi32(inFrame, at, t.pixelBase));
-        }
-        const __m512i byteBase =
-            _mm512_add_epi32(t.pixelBase, _mm512_add_epi32(t.pixelBase, t.pixelBase));
-        _mm512_store_si512(out.offset + slot + j * kLanes,
-                           _mm512_maskz_add_epi32(inFrame, bytes, byteBase));
-        out.inFrame[(slot / kLanes) + j] = inFrame;
-        out.inSolid[(slot / kLanes) + j] = inSolid;
-    }
-}
-
-// The tile's row from the slots at `slot`: the pixels under it with the shown sources over them.
-WIDE_TARGET void LayTileRow(const TileShares& s, const Tile& t, const TileSources& sources,
-                            int32_t slot, const uint8_t* under, uint8_t* out) {
-    for (int32_t j = 0; j * kLanes < t.columns; ++j) {
-        const size_t at = size_t(j) * kLanes * kBytesPerPixel;
-        const __mmask64 lanes = LaneBytes(t.columns - j * kLanes);
-        const int32_t group = slot / kLanes + j;
-        const __mmask16 inFrame = sources.inFrame[group];
-        __mmask16 shown = sources.inSolid[group];
-        if (__mmask16 ask = inFrame & ~shown) {
-            const uint32_t* pixel = sources.pixel + slot + j * kLanes;
-            uint32_t inside = 0;
-            for (int32_t k = 0; k < kLanes; ++k)
-                inside |= (s.plane[pixel[k]] & kFrameInside ? 1u : 0u) << k;
-            shown |= ask & __mmask16(inside);
-        }
-        if (!shown) {
-            _mm512_mask_storeu_epi8(out + at, lanes, _mm512_maskz_loadu_epi8(lanes, under + at));
-            continue;
-        }
-        LayShownLanes(s, s.keyed, SixteenAt<1>(s.image, sources.offset + slot + j * kLanes), shown,
-                      lanes, under + at, out + at);
-    }
-}
-
-// The same where every source shows whole: no masks to read and nothing of the row under it.
-WIDE_TARGET void LayShownTileRow(const TileShares& s, const Tile& t, const TileSources& sources,
-                                 int32_t slot, uint8_t* out) {
-    for (int32_t j = 0; j * kLanes < t.columns; ++j) {
-        __m512i packed = PackedPixels(s, SixteenAt<1>(s.image, sources.offset + slot + j * kLanes));
-        _mm512_mask_storeu_epi8(out + size_t(j) * kLanes * kBytesPerPixel,
-                                LaneBytes(t.columns - j * kLanes), packed);
-    }
-}
-
-WIDE_TARGET void StepTileRow(Tile& t) {
-    for (int32_t j = 0; j < kTileVectors; ++j) {
-        t.u[j] = _mm512_add_epi32(t.u[j], t.downU);
-        t.v[j] = _mm512_add_epi32(t.v[j], t.downV);
-    }
-}
-
-WIDE_TARGET void LayWideBlock(const TurnTerms& terms, Point c, const Rect& block, const Rect& solid,
-                              uint8_t* out, int32_t strideBytes) {
-    if (ImagePixelCount() * kBytesPerPixel > size_t(INT32_MAX)) {
-        LayBlockOneByOne(terms, c, block, solid, out, strideBytes);
-        return;
-    }
-    const FramedSource framed = FramedSource::Now();
-    const TileShares s = TileSharesOf(framed);
-    Tile t;
-    TileSources sources;
-    for (int32_t top = block.top; top < block.bottom; top += kTileRows) {
-        const int32_t bottom = std::min(top + kTileRows, block.bottom);
-        for (int32_t left = block.left; left < block.right; left += kTileColumns) {
-            const Rect targets = {left, top, std::min(left + kTileColumns, block.right), bottom};
-            StartTile(terms, c, framed, solid, targets, t);
-            uint8_t* to = out + size_t(block.bottom - 1 - top) * size_t(strideBytes) +
-                          size_t(left - block.left) * kBytesPerPixel;
-            for (int32_t y = top; y < bottom; ++y) {
-                FindTileRowSources(s, t, terms, c, y, sources, (y - top) * kTileColumns);
-                StepTileRow(t);
-            }
-            const int shownWhole = t.solidThroughout && !s.keyed;
-            for (int32_t y = top; y < bottom; ++y, to -= strideBytes)
-                if (shownWhole)
-                    LayShownTileRow(s, t, sources, (y - top) * kTileColumns, to);
-                else
-                    LayTileRow(s, t, sources, (y - top) * kTileColumns,
-                               framed.image + ImagePixelIndex(left, y) * kBytesPerPixel, to);
-        }
-    }
-}
-#endif
-
-struct KernelList {
-    TurnedFrameRowKernelInfo kernels[2];
-    int count = 0;
-    KernelList() {
-        kernels[count++] = {"one by one", LayOneByOne, LayBlockOneByOne};
-#if defined(__x86_64__)
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2"))
-            kernels[count++] = {"avx512", LayWide, LayWideBlock};
-#endif
-    }
-};
-
-const KernelList& Kernels() {
-    static const KernelList list;
-    return list;
-}
+constexpr int kKernelCount = int(sizeof kKernels / sizeof kKernels[0]);
 
 } // namespace
 
 void LayTurnedFrameRow(const TurnTerms& terms, Point c, int32_t left, int32_t y, int32_t count,
                        const Rect& solid, const uint8_t* under, uint8_t* out) {
-    static const TurnedFrameRowKernel chosen = Kernels().kernels[Kernels().count - 1].lay;
-    chosen(terms, c, left, y, count, solid, under, out);
+    LayByRuns(terms, c, left, y, count, solid, under, out);
 }
 
 void LayTurnedFrameBlock(const TurnTerms& terms, Point c, const Rect& block, const Rect& solid,
                          uint8_t* out, int32_t strideBytes) {
-    static const TurnedFrameBlockKernel chosen = Kernels().kernels[Kernels().count - 1].layBlock;
-    chosen(terms, c, block, solid, out, strideBytes);
+    LayBlockInTiles(terms, c, block, solid, out, strideBytes);
+}
+
+void LayTurnedFrameSamples(const TurnTerms& terms, Point c, const uint32_t* columns, int32_t count,
+                           int32_t y, uint8_t* out) {
+    const FramedSource framed = FramedSource::Now();
+    const TurnedRowWalk walk(terms, c, 0, y);
+    const uint8_t* row = g_ImageBits + ImagePixelIndex(0, y) * kBytesPerPixel;
+    // The samples lie far apart: a pass finds all of its sources before it reads any, so that
+    // the reads need not wait for one another.
+    constexpr size_t kOutside = SIZE_MAX;
+    size_t sources[kPassSteps];
+    for (int32_t done = 0; done < count; done += kPassSteps, columns += kPassSteps) {
+        const int32_t m = std::min(kPassSteps, count - done);
+        for (int32_t i = 0; i < m; ++i) {
+            const Point s = walk.At(int32_t(columns[i]));
+            sources[i] = framed.InFrame(s) ? framed.PixelIndex(s) : kOutside;
+        }
+        for (int32_t i = 0; i < m; ++i, out += kBytesPerPixel) {
+            const uint8_t* from = sources[i] == kOutside ? nullptr : framed.ShownAt(sources[i]);
+            std::memcpy(out, from ? from : row + size_t(columns[i]) * kBytesPerPixel,
+                        kBytesPerPixel);
+        }
+    }
 }
 
 Rect SolidTurnedSources(const TurnTerms& terms, Point c, const Rect& targets) {
@@ -523,6 +327,6 @@ Rect SolidTurnedSources(const TurnTerms& terms, Point c, const Rect& targets) {
 }
 
 const TurnedFrameRowKernelInfo* AvailableTurnedFrameRowKernels(int* count) {
-    *count = Kernels().count;
-    return Kernels().kernels;
+    *count = kKernelCount;
+    return kKernels;
 }

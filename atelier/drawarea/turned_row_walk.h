@@ -35,12 +35,22 @@ class TurnedRowWalk {
     }
     // The source of the next column.
     Point Next() {
-        Point s = NearEdge(u_) || NearEdge(v_) ? t_.Map(c_, x_, y_)
-                                               : Point{int32_t(u_ >> 32), int32_t(v_ >> 32)};
-        u_ += du_;
-        v_ += dv_;
-        ++x_;
+        Point s = At(0);
+        Skip(1);
         return s;
+    }
+    // The source k columns after the next one, the walk staying where it is: the same as the
+    // last of k + 1 Next()s.
+    Point At(int32_t k) const {
+        int64_t u = u_ + k * du_, v = v_ + k * dv_;
+        return NearEdge(u) || NearEdge(v) ? t_.Map(c_, x_ + k, y_)
+                                          : Point{int32_t(u >> 32), int32_t(v >> 32)};
+    }
+    // Moves on by k columns without visiting them.
+    void Skip(int32_t k) {
+        u_ += k * du_;
+        v_ += k * dv_;
+        x_ += k;
     }
 
     // The fixed-point state of the next column, for kernels that take many steps at once: the

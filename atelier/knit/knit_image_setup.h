@@ -13,7 +13,7 @@ constexpr int32_t kSetupEntering = 1;
 // since they are sized by the outgoing image; ApplyUndoCount builds the installed image's.
 void SwitchImageSetupKnitS1(int32_t entering);
 void SwitchImageSetupKnitS2(int32_t entering);
-// Releases the parked image set and frame plane of knit work mode 2 or 3; a side that is
+// Releases the parked image set and frame plane of Knit S1 or S2; a side that is
 // installed, or was never entered, has nothing parked.
 void FreeParkedKnitImageSetup(int32_t workMode);
 // 1 when an image set parked by a knit mode switch holds unsaved changes.

@@ -311,27 +311,6 @@ uint8_t FrameBitsDrawn() {
     return bits;
 }
 
-// The pictures of one render in the shading kernel's own form, the last few kept: a view
-// shades the same few pictures in every cell.
-class PreparedPictures {
-  public:
-    const PreparedShadeRows& Of(const StitchPicture* picture) {
-        if (picture == last_->picture) return *last_;
-        for (PreparedShadeRows& p : kept_)
-            if (p.picture == picture) return *(last_ = &p);
-        PreparedShadeRows* slot = &kept_[next_];
-        next_ = (next_ + 1) % kKept;
-        PrepareShadeRows(*picture, slot);
-        return *(last_ = slot);
-    }
-
-  private:
-    static constexpr int kKept = 8;
-    PreparedShadeRows kept_[kKept];
-    PreparedShadeRows* last_ = kept_;
-    int next_ = 0;
-};
-
 // One cell row of a render and what its cells are drawn from.
 struct ViewRow {
     const CellGrid& g;
@@ -341,7 +320,6 @@ struct ViewRow {
     int32_t j, left, y;
     uint8_t drawnBits;
     StitchPictureCache* pictures;
-    PreparedPictures* prepared;
 };
 
 // Cells from .. to - 1 of the row by the full drawer, a run of equal inputs drawn once and
@@ -364,7 +342,7 @@ void DrawRunsByCell(const ViewRow& v, int32_t from, int32_t to) {
 
 // Cells from .. to - 1, of one picture of the grid's cell size, that draw no frame bits: their
 // runs shaded straight from the image row.
-void ShadePlainCells(const ViewRow& v, const PreparedShadeRows& picture, int32_t from, int32_t to) {
+void ShadePlainCells(const ViewRow& v, const StitchPicture& picture, int32_t from, int32_t to) {
     const uint8_t* below = v.inputs.below;
     RowRuns runs = {&picture,
                     CellAt(v.g, from, v.j),
@@ -379,15 +357,14 @@ void ShadePlainCells(const ViewRow& v, const PreparedShadeRows& picture, int32_t
 // A stretch of cells of one picture in grid state 0: the runs whose frame bits draw nothing
 // shaded together, the others by the full drawer.
 void DrawPlainPictureCells(const ViewRow& v, const StitchPicture& pic, int32_t from, int32_t to) {
-    const PreparedShadeRows& picture = v.prepared->Of(&pic);
     const uint8_t* frame = v.inputs.frame;
-    if (!frame || !v.drawnBits) return ShadePlainCells(v, picture, from, to);
+    if (!frame || !v.drawnBits) return ShadePlainCells(v, pic, from, to);
     // A run's frame bits are those of its first cell.
     for (int32_t i = from; i < to;) {
         int32_t end = i;
         while (end < to && !(frame[end] & v.drawnBits))
             end = NextRunBreak(v.breaks, end);
-        if (end > i) ShadePlainCells(v, picture, i, end);
+        if (end > i) ShadePlainCells(v, pic, i, end);
         if (end == to) return;
         i = NextRunBreak(v.breaks, end);
         DrawRunsByCell(v, end, i);
@@ -423,18 +400,17 @@ void RenderKnitCells(uint8_t* buffer, int32_t width, int32_t height, int32_t str
     int plain = reuse && g_GridState == 0;
     StitchPictureCache pictures;
     pictures.step = g_WorkMode == kWorkModeKnitS2 ? KnitS2CurrentStep() : -1;
-    PreparedPictures prepared;
     uint8_t drawnBits = FrameBitsDrawn();
     size_t words = size_t(g.columns) / 64 + 1;
     RowBreaks breaks = {std::vector<uint64_t>(words), std::vector<uint64_t>(words),
                         std::vector<uint64_t>(words), std::vector<uint64_t>(words)};
     for (int32_t j = 0; j < g.rows; ++j) {
         int32_t y = bottom - 1 - j;
-        ViewRow v = {g,         RowInputsAt(ImagePixelIndex(left, y)),
-                     nullptr,   nullptr,
-                     j,         left,
-                     y,         drawnBits,
-                     &pictures, &prepared};
+        ViewRow v = {g,        RowInputsAt(ImagePixelIndex(left, y)),
+                     nullptr,  nullptr,
+                     j,        left,
+                     y,        drawnBits,
+                     &pictures};
         if (reuse) {
             FindRunBreaks(v.inputs, g.columns, &breaks);
             v.pictureBreaks = breaks.pictures.data();

@@ -3,6 +3,6 @@
 
 #include <cstdint>
 
-// Window pixels of one stitch cell at zoom levels 4 and 5 in work mode 2.
+// Window pixels of one stitch cell at zoom levels 4 and 5 in Knit S1.
 extern int32_t g_KnitCellWidth;
 extern int32_t g_KnitCellHeight;

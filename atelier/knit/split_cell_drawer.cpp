@@ -11,21 +11,6 @@ SplitCellRows::SplitCellRows(int32_t columns, int32_t cellWidth, int32_t stride,
       maskOffset_(maskOffset), lastOffset_(int64_t(maskOffset - stride) + int64_t(cellWidth) * 3),
       end_(end), regular_(drawer_.unbordered) {}
 
-const SplitCellRows::Kept& SplitCellRows::Find(const StitchPicture& pic) {
-    for (Kept& k : kept_)
-        if (k.rows.picture == &pic) return *(last_ = &k);
-    // The queued runs may point at the entry given up.
-    Flush();
-    last_ = &kept_[next_];
-    next_ = (next_ + 1) % kKept;
-    PrepareShadeRows(pic, &last_->rows);
-    size_t pixels = size_t(pic.width) * size_t(pic.height);
-    last_->solid = 1;
-    for (size_t i = 0; i < pixels && last_->solid; ++i)
-        last_->solid = pic.mask[i] == kMaskStitch;
-    return *last_;
-}
-
 void SplitCellRows::DrawRun(int32_t column, int32_t count, const StitchPicture* pic, uint8_t* cell,
                             uint32_t colour) {
     Draw(column, pic, cell, colour);
@@ -38,7 +23,7 @@ void SplitCellRows::DrawRun(int32_t column, int32_t count, const StitchPicture* 
             Draw(column + k, pic, cell + k * step, colour);
         return;
     }
-    Queue(Prepared(*pic).rows, cell + step, colour, b.colour);
+    Queue(*pic, cell + step, colour, b.colour);
     runs_.back().copies += count - 2;
     for (int32_t k = 1; k < count; ++k)
         below_[size_t(column + k)] = {pic, cell + k * step, colour, 1};
@@ -61,9 +46,9 @@ void SplitCellRows::StopQueueing() {
 
 void SplitCellRows::DrawOther(Below& b, const StitchPicture* pic, uint8_t* cell, uint32_t colour) {
     if (regular_ && !Fits(pic)) StopQueueing();
-    int queue = regular_ && cell + lastOffset_ <= end_ && Prepared(*pic).solid;
+    int queue = regular_ && cell + lastOffset_ <= end_ && solids_.Of(*pic);
     if (queue) {
-        Queue(Prepared(*pic).rows, cell, colour, b.colour);
+        Queue(*pic, cell, colour, b.colour);
     } else {
         // The queued cell below still owes this cell its see-through pixels.
         if (b.queued) drawer_.Draw(b.pic, b.cell, end_, stride_, maskOffset_, b.colour);

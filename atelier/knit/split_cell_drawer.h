@@ -1,6 +1,6 @@
 // The single-colour cell drawer of the knit renderers that draw a window of cells in one call:
 // DrawStitchCellPicture, with its unbordered, fully buffered case going straight to the split
-// shading kernel chosen once per render instead of through the per-cell checks and dispatch.
+// shading instead of through the per-cell checks.
 #pragma once
 
 #include "drawarea/draw_area.h"
@@ -11,15 +11,7 @@
 #include <vector>
 
 struct SplitCellDrawer {
-    ShadeSplitKernel kernel;
-    int unbordered;
-
-    SplitCellDrawer() {
-        int count = 0;
-        const ShadeRowsKernelInfo* kernels = AvailableShadeRowsKernels(&count);
-        kernel = kernels[count - 1].split;
-        unbordered = g_GridState < 2 && g_GridState != 1;
-    }
+    int unbordered = g_GridState < 2 && g_GridState != 1;
 
     // The see-through pixels land maskOffset on, in the cell above, when that lies in the buffer.
     void Draw(const StitchPicture* pic, uint8_t* cell, const uint8_t* end, int32_t stride,
@@ -27,7 +19,8 @@ struct SplitCellDrawer {
         if (pic && unbordered && maskOffset >= int64_t(pic->height) * stride) {
             const uint8_t* last =
                 cell + int64_t(pic->height - 1) * stride + int64_t(pic->width) * 3;
-            if (end - last >= maskOffset) return kernel(*pic, cell, stride, maskOffset, colour);
+            if (end - last >= maskOffset)
+                return ShadeSplitRows(*pic, cell, stride, maskOffset, colour);
         }
         DrawStitchCellPicture(pic, cell, end, stride, maskOffset, colour);
     }
@@ -36,10 +29,10 @@ struct SplitCellDrawer {
 // SplitCellDrawer over a grid of cells drawn a row at a time from the bottom up: Draw each cell
 // of a row by its column, then EndRow. A split cell's see-through pixels show the cell below's
 // picture in that cell's colour; where both cells have one picture, that is the two-colour cell
-// over the colour below, which writes each byte once from the picture's prepared rows. Such
-// cells are queued, a run of like neighbours as one cell and its copies, and shaded when the
-// row ends. A queued cell is written later than the split order would, but only cells to its
-// right are drawn in between, and those never reach back into it.
+// over the colour below, which writes each byte once. Such cells are queued, a run of like
+// neighbours as one cell and its copies, and shaded when the row ends. A queued cell is written
+// later than the split order would, but only cells to its right are drawn in between, and those
+// never reach back into it.
 class SplitCellRows {
   public:
     SplitCellRows(int32_t columns, int32_t cellWidth, int32_t stride, int32_t maskOffset,
@@ -48,7 +41,7 @@ class SplitCellRows {
         Below& b = below_[size_t(column)];
         // The picture of the cell below, which fits the grid.
         if (pic && pic == b.pic && regular_ && cell + lastOffset_ <= end_) {
-            Queue(Prepared(*pic).rows, cell, colour, b.colour);
+            Queue(*pic, cell, colour, b.colour);
             b = {pic, cell, colour, 1};
             return;
         }
@@ -75,36 +68,25 @@ class SplitCellRows {
         uint32_t colour = 0;
         int queued = 0; // its see-through pixels not yet laid into the cell above
     };
-    struct Kept {
-        PreparedShadeRows rows;
-        int solid = 0; // no see-through pixels
-    };
 
     int Fits(const StitchPicture* pic) const {
         return pic && pic->width == cellWidth_ && int64_t(pic->height) * stride_ == maskOffset_;
     }
-    const Kept& Prepared(const StitchPicture& pic) {
-        return last_->rows.picture == &pic ? *last_ : Find(pic);
-    }
-    const Kept& Find(const StitchPicture& pic);
-    void Queue(const PreparedShadeRows& rows, uint8_t* cell, uint32_t colour, uint32_t below) {
+    void Queue(const StitchPicture& pic, uint8_t* cell, uint32_t colour, uint32_t below) {
         if (!runs_.empty()) {
             ShadeRun& run = runs_.back();
             uint8_t* next = run.cell + int64_t(run.copies + 1) * cellWidth_ * 3;
-            if (run.picture == &rows && run.colour == colour && run.below == below && next == cell)
+            if (run.picture == &pic && run.colour == colour && run.below == below && next == cell)
                 return void(++run.copies);
         }
-        runs_.push_back({&rows, cell, colour, below, 0});
+        runs_.push_back({&pic, cell, colour, below, 0});
     }
     void Flush();
     void StopQueueing();
     void DrawOther(Below& b, const StitchPicture* pic, uint8_t* cell, uint32_t colour);
 
     SplitCellDrawer drawer_;
-    static constexpr int kKept = 8;
-    Kept kept_[kKept];
-    Kept* last_ = kept_;
-    int next_ = 0;
+    SolidPictures solids_;
     std::vector<ShadeRun> runs_;
     std::vector<Below> below_;
     int32_t cellWidth_, stride_, maskOffset_;

@@ -132,7 +132,7 @@ class ShownPictureCache {
     int32_t cellBytes_, rowBytes_, maskOffset_;
 };
 
-// The cells of an unbordered grid outside work mode 3, a row at a time from the bottom up, as
+// The cells of an unbordered grid outside Knit S2, a row at a time from the bottom up, as
 // the split drawer draws them one by one: a cell's stitch pixels in its colour, and its
 // see-through pixels as the cell below laid them, that cell's picture in its colour where it
 // has see-through pixels too and as they were elsewhere. So a cell over a cell of its own
@@ -188,9 +188,8 @@ class CellRowsDrawer {
         size_t under = 0;
         for (const CellRun& run : runs_) {
             if (!run.solid) MarkStitchOnly(run, cell, below, &under);
-            const PreparedShadeRows& prepared = Prepared(*run.pic);
             shaded_.push_back(
-                {{&prepared, cell + int64_t(run.from) * cellBytes_, &shown[run.from].colour,
+                {{run.pic, cell + int64_t(run.from) * cellBytes_, &shown[run.from].colour,
                   &below[run.from].colour, kColourStep, run.to - run.from},
                  stitchOnly_.data(),
                  run.from});
@@ -248,27 +247,11 @@ class CellRowsDrawer {
             for (int32_t i = u.from; !u.solid && i < u.to; ++i)
                 Split(u.pic, cell + int64_t(i) * cellBytes_ - maskOffset_, below[i].colour);
     }
-    const PreparedShadeRows& Prepared(const StitchPicture& pic) {
-        if (last_->picture == &pic) return *last_;
-        for (PreparedShadeRows& k : kept_)
-            if (k.picture == &pic) return *(last_ = &k);
-        // The runs not yet written may point at the entry given up.
-        Flush();
-        last_ = &kept_[next_];
-        next_ = (next_ + 1) % kKept;
-        PrepareShadeRows(pic, last_);
-        return *last_;
-    }
-
     const SplitCellDrawer drawer_;
     ShownPictureCache pictures_;
     std::vector<CellRun> runs_, under_; // this row's, and the row below's
     std::vector<uint64_t> breaks_, changed_, stitchOnly_;
     std::vector<MaskedCellRow> shaded_;
-    static constexpr int kKept = 8;
-    PreparedShadeRows kept_[kKept];
-    PreparedShadeRows* last_ = kept_;
-    int next_ = 0;
     int32_t n_, cellBytes_, rowBytes_, maskOffset_;
     const uint8_t* end_;
     int regular_;

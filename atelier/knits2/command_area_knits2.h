@@ -39,7 +39,7 @@ bool PressTabScrollButton(WindowHandle window, Point p);
 // Timer 101: one more page while the pointer is still on the held button.
 void StepHeldTabScroll(WindowHandle window);
 
-// The stitch pages' tabs that can be chosen after the command cards' (0 outside work mode 3).
+// The stitch pages' tabs that can be chosen after the command cards' (0 outside Knit S2).
 int StitchPageTabCount();
 // The page tab `tab` stands for, null for a command card's tab or a tab beyond the pages.
 StitchPage* TabStitchPage(int tab);
@@ -52,6 +52,6 @@ std::string StitchButtonHint(const CommandRecord& record);
 // A page tab's hint: its folder name from the third character on.
 std::string StitchPageTabHint(int tab);
 
-// The card switch in work mode 3, once the running command accepted its end: the toggles go
+// The card switch in Knit S2, once the running command accepted its end: the toggles go
 // from a command card shown to every command card, and a page tab fills its page first.
 void ShowKnitS2Card(WindowHandle window, int tab);

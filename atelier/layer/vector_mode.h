@@ -19,7 +19,8 @@ extern CommandSet VectorModeCommandSet;
 // keeps unsaved changes of the image instead.
 int ConfirmVectorModeEntry(WindowHandle owner);
 void EnterVectorMode();
-// After the switch set work mode 0: the image keeps the base raster, the objects stay listed.
+// After the switch set the normal work mode: the image keeps the base raster, the objects stay
+// listed.
 void LeaveVectorMode();
 
 // A layer of the whole image takes the image buffer itself; the image's next buffer comes

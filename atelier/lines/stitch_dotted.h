@@ -5,7 +5,6 @@
 #include "drawarea/undo.h"
 #include "lines/stitch_dot_bar.h"
 #include "lines/stitch_pieces.h"
-#include "lines/stitch_row_bits.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -28,15 +27,3 @@ struct StitchDash {
 // Dash k of a track from a to b, cut against the tracks' common length: 0 when the walk ended
 // before it, 2 when it is the last (it ends at b), else 1.
 int StitchDashAt(Point a, Point b, double length, int64_t k, StitchDash* dash);
-// The point `at` steps along the track from a to b (length its length), rounded as a dash's
-// start is rounded, by the faster walk the passes take.
-Point StitchWalkPointAt(Point a, Point b, double length, int64_t at);
-// The points at steps period k for k = first .. first + count - 1, as StitchWalkPointAt gives
-// them, by the walk the dot passes take along runs of dashes.
-void StitchWalkDashPoints(Point a, Point b, double length, int64_t period, int64_t first,
-                          int32_t count, Point* out);
-// The dots at `shape` of a track's dashes first .. last (Stitch Length 1), on the rows of the
-// band of `bits` that `shows` (a byte a row) lets show, marked into `bits` as the dot passes mark
-// them; alongRows 0 marks each dash's point on its own.
-void StitchMarkTrackDots(RowBits* bits, const uint8_t* shows, Point a, Point b, double length,
-                         int64_t first, int64_t last, const DotBarShape& shape, int alongRows);

@@ -9,7 +9,6 @@
 #include "drawarea/view_geometry.h"
 #include "lines/line_settings.h"
 #include "lines/stitch_row_batch.h"
-#include "lines/stitch_row_bits.h"
 #include "shell/view_toggles.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
@@ -24,7 +23,6 @@
 #include "platform/window.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 
 namespace {
@@ -50,60 +48,12 @@ std::vector<Rect> g_RowAreas;
 std::vector<Rect> g_OpenAreas;
 // The areas of the whole pass, put out together.
 std::vector<Rect> g_PassAreas;
-// How many of g_PassAreas the pass puts out: the join from the runs writes into the vector as
-// into a buffer that only grows.
-size_t g_PassAreaCount = 0;
 // A preview's or erase's view, and per image row the pass (times 2) that last asked whether the
 // row shows, plus the answer; a pass outside the grid cells drops runs of rows shown nowhere.
 SpanView g_RunView;
 int g_DropHiddenRows = 0;
 std::vector<uint32_t> g_RowSeen;
 uint32_t g_RunPass = 0;
-// What RowShows answers from: its answers hold from pass to pass while this does, since the
-// view's tables are rebuilt only for another shown size or image size.
-struct RowsShownKey {
-    int32_t level, vx, vy, cellWidth, cellHeight;
-    Rect extent;
-    const uint32_t* reverseColumns;
-    const uint32_t* reverseRows;
-    int32_t imageWidth, imageHeight;
-    bool operator==(const RowsShownKey&) const = default;
-};
-RowsShownKey g_RowsShownKey = {};
-// 1: the pass's caller puts its runs into g_MergedRuns itself, already merged and in order.
-int g_RowOrdered = 0;
-// At fit, per image column the number of columns left of it that a window column samples, when
-// each window column samples one column and each sampled column has one window column: a run
-// then shows as the window columns of the sampled columns it holds, so two runs of a row with
-// no sampled column between them show as one. Empty otherwise.
-std::vector<int32_t> g_SamplesLeftOf;
-// What g_SamplesLeftOf was counted for: the fit tables are rebuilt, in place, only when the
-// shown size or the image width changes, and hold the same entries for the same of both.
-struct SamplesKey {
-    int32_t level;
-    const uint32_t* reverseColumns;
-    Rect extent;
-    int32_t imageWidth;
-    bool operator==(const SamplesKey&) const = default;
-};
-SamplesKey g_SamplesKey = {};
-int g_HaveSamples = 0;
-// With g_SamplesLeftOf, a bit per image column set where a window column samples it, and the
-// window column of the first sampled one: a row's marked columns become its window row's bits
-// a word at a time.
-std::vector<uint64_t> g_SampledColumns;
-int32_t g_FirstSampleWindow = 0;
-// The window rows of a pass put out from bits, and at fit their words; kept between passes.
-std::vector<PixelBitRow> g_BitRows;
-std::vector<uint64_t> g_WindowBits;
-// Magnified without grid cells, the runs still open (growing down) as a pass's areas are put
-// out, and those the row being put out opens or continues: columns clamped to the image and
-// the image row where each began. Buffers that only grow, as g_PassAreas there.
-struct OpenRun {
-    int32_t left, right, top;
-};
-std::vector<OpenRun> g_OpenRuns;
-std::vector<OpenRun> g_RowOpenRuns;
 // A preview's or erase's rows that the view shows, for its curves (null: every row).
 const int32_t* g_PassShownRows = nullptr;
 
@@ -181,19 +131,12 @@ void CollectPieceRuns(const RowSpanPair* spans, const Rect& r) {
 
 void BeginRuns(const SpanView* view) {
     g_StitchRuns.clear();
-    g_RowOrdered = 0;
     g_FirstRunRow = g_ImageHeight, g_LastRunRow = -1;
     if (g_LastRunOfRow.size() != size_t(g_ImageHeight))
         g_LastRunOfRow.assign(size_t(g_ImageHeight), -1);
     g_DropHiddenRows = view && !view->gridCells;
     if (!g_DropHiddenRows) return;
     g_RunView = *view;
-    RowsShownKey key = {view->level,          view->vx,          view->vy,
-                        view->cellWidth,      view->cellHeight,  view->extent,
-                        view->reverseColumns, view->reverseRows, g_ImageWidth,
-                        g_ImageHeight};
-    if (key == g_RowsShownKey && g_RowSeen.size() == size_t(g_ImageHeight)) return;
-    g_RowsShownKey = key;
     if (g_RowSeen.size() != size_t(g_ImageHeight) || ++g_RunPass >= 1u << 31) {
         g_RowSeen.assign(size_t(g_ImageHeight), 0);
         g_RunPass = 1;
@@ -286,16 +229,9 @@ void MergeRuns() {
     }
 }
 
-// The window area the row's own fill or copy would cover; empty when it shows nowhere. plain 0:
-// at fit, where the view's origin is the image's, a run inside the image takes SpanRowArea's own
-// shown-size mapping inline.
-Rect RunArea(const SpanView& view, const SpanRun& run, int erase, int plain) {
-    int inside = run.left >= 0 && run.left <= run.right && run.right < g_ImageWidth && run.y >= 0 &&
-                 run.y < g_ImageHeight;
-    Rect r = !plain && view.level == 0 && inside
-                 ? ImageRectToWindowRect(view.extent, {run.left, run.y, run.right + 1, run.y + 1},
-                                         view.reverseColumns, view.reverseRows)
-                 : SpanRowArea(view, run.left, run.right, run.y);
+// The window area the row's own fill or copy would cover; empty when it shows nowhere.
+Rect RunArea(const SpanView& view, const SpanRun& run, int erase) {
+    Rect r = SpanRowArea(view, run.left, run.right, run.y);
     if (!erase && view.level <= 0 && r.bottom > r.top) r.bottom = r.top + 1;
     return r;
 }
@@ -303,9 +239,9 @@ Rect RunArea(const SpanView& view, const SpanRun& run, int erase, int plain) {
 // The pass's areas in one copy from the back buffer or one fill.
 void FlushAreas(const SpanSurface& s, int erase) {
     if (erase) {
-        CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreaCount);
+        CopyRects(s.dc, s.memory, g_PassAreas.data(), g_PassAreas.size());
     } else {
-        FillRects(s.dc, g_PassAreas.data(), g_PassAreaCount, s.brush);
+        FillRects(s.dc, g_PassAreas.data(), g_PassAreas.size(), s.brush);
     }
 }
 
@@ -362,12 +298,12 @@ int IsSameBand(const Rect& a, const Rect& b) {
 
 // Equal areas of consecutive bands make one fill or copy: the same pixels as one call per run,
 // with a fraction of the calls for the short stacked runs of dots and steep strokes.
-void JoinAreas(const SpanView& view, int erase, int plain) {
+void JoinAreas(const SpanView& view, int erase) {
     g_OpenAreas.clear();
     g_PassAreas.clear();
     g_RowAreas.clear();
     for (const SpanRun& run : g_MergedRuns) {
-        Rect r = RunArea(view, run, erase, plain);
+        Rect r = RunArea(view, run, erase);
         if (r.right <= r.left || r.bottom <= r.top) continue;
         if (!g_RowAreas.empty() && !IsSameBand(r, g_RowAreas[0])) PutBand();
         g_RowAreas.push_back(r);
@@ -375,64 +311,6 @@ void JoinAreas(const SpanView& view, int erase, int plain) {
     PutBand();
     for (const Rect& r : g_OpenAreas)
         g_PassAreas.push_back(r);
-    g_PassAreaCount = g_PassAreas.size();
-}
-
-// The cells of columns o.left .. o.right from row o.top down to row last, as AreaInBand and
-// BandOfRow give them for each row.
-Rect CellArea(const SpanView& v, const OpenRun& o, int32_t last) {
-    int32_t x = (o.left - v.vx) * v.cellWidth;
-    return {x, (o.top - v.vy) * v.cellHeight, x + (o.right - o.left + 1) * v.cellWidth,
-            (last - v.vy) * v.cellHeight + v.cellHeight};
-}
-
-// JoinAreas magnified without grid cells, on the runs themselves: each image row is a band of
-// its own, a run's area is its columns' cells, so areas are equal where the clamped columns are
-// and stack where the rows follow each other, and the runs of a row, in order with a column
-// between them, give areas in order that neither touch nor overlap. The same areas come out in
-// the same order. Answers 0 for runs not so ordered, and for views that are not of that kind.
-int JoinCellAreas(const SpanView& v) {
-    if (v.level <= 0 || v.gridCells || v.cellWidth <= 0 || v.cellHeight <= 0) return 0;
-    // A pass has no more open runs or areas than runs.
-    size_t n = g_MergedRuns.size();
-    for (std::vector<OpenRun>* runs : {&g_OpenRuns, &g_RowOpenRuns})
-        if (runs->size() < n) runs->resize(n);
-    if (g_PassAreas.size() < n) g_PassAreas.resize(n);
-    Rect* area = g_PassAreas.data();
-    OpenRun* opens = g_OpenRuns.data();
-    OpenRun* next = g_RowOpenRuns.data();
-    size_t count = 0;
-    int32_t last = g_ImageWidth - 1, openRow = INT32_MIN;
-    const SpanRun* run = g_MergedRuns.data();
-    const SpanRun* end = run + n;
-    while (run != end) {
-        int32_t y = run->y;
-        int shown = y >= 0 && y < g_ImageHeight;
-        int joins = openRow == y - 1;
-        size_t open = 0, kept = 0;
-        int32_t previous = INT32_MIN;
-        for (; run != end && run->y == y; ++run) {
-            int32_t a = std::max(run->left, 0), b = std::min(run->right, last);
-            if (!shown || b < a) continue;
-            if (previous != INT32_MIN && a <= previous + 1) return 0;
-            previous = b;
-            while (open < count && opens[open].left < a)
-                *area++ = CellArea(v, opens[open++], openRow);
-            int32_t top = y;
-            if (joins && open < count && opens[open].left == a && opens[open].right == b)
-                top = opens[open++].top;
-            next[kept++] = {a, b, top};
-        }
-        for (; open < count; ++open)
-            *area++ = CellArea(v, opens[open], openRow);
-        std::swap(opens, next);
-        count = kept;
-        openRow = y;
-    }
-    for (size_t i = 0; i < count; ++i)
-        *area++ = CellArea(v, opens[i], openRow);
-    g_PassAreaCount = size_t(area - g_PassAreas.data());
-    return 1;
 }
 
 void PutOutMergedRuns(WindowHandle window, StitchPassKind pass) {
@@ -443,7 +321,7 @@ void PutOutMergedRuns(WindowHandle window, StitchPassKind pass) {
     SpanSurface s;
     if (!OpenSpanSurface(window, erase, &s)) return;
     if (!s.view.gridCells) {
-        if (!JoinCellAreas(s.view)) JoinAreas(s.view, erase, 0);
+        JoinAreas(s.view, erase);
         FlushAreas(s, erase);
         CloseSpanSurface(&s);
         return;
@@ -459,7 +337,7 @@ void PutOutMergedRuns(WindowHandle window, StitchPassKind pass) {
 }
 
 void PutOutRuns(WindowHandle window, StitchPassKind pass) {
-    if (!g_RowOrdered) MergeRuns();
+    MergeRuns();
     PutOutMergedRuns(window, pass);
 }
 
@@ -586,175 +464,6 @@ void PutStitchRun(StitchOutput* out, int32_t y, int32_t left, int32_t right) {
     }
 }
 
-// Columns sampled by window columns one after another: a sampled column's entry is the window
-// column after the last one's, an unsampled column's names the last one.
-void CountSamples(const SpanView& view) {
-    SamplesKey key = {view.level, view.reverseColumns, view.extent, g_ImageWidth};
-    if (g_HaveSamples && key == g_SamplesKey) return;
-    g_SamplesKey = key, g_HaveSamples = 1;
-    g_SamplesLeftOf.clear();
-    if (view.level != 0 || !view.reverseColumns) return;
-    const uint32_t* columns = view.reverseColumns;
-    g_SamplesLeftOf.resize(size_t(g_ImageWidth) + 1);
-    int32_t count = 0;
-    int64_t last = -1;
-    for (int32_t x = 0; x < g_ImageWidth; ++x) {
-        g_SamplesLeftOf[size_t(x)] = count;
-        uint32_t v = columns[x];
-        int64_t window = v & kWindowIndexMask;
-        int sampled = !(v & kUnsampled);
-        if (sampled ? last >= 0 && window != last + 1 : window != last) {
-            g_SamplesLeftOf.clear();
-            return;
-        }
-        if (sampled) last = window, ++count;
-    }
-    g_SamplesLeftOf[size_t(g_ImageWidth)] = count;
-    // Two words more, so that the 64 columns from any image column can be read.
-    g_SampledColumns.assign(size_t(g_ImageWidth) / 64 + 2, 0);
-    for (int32_t x = 0; x < g_ImageWidth; ++x)
-        if (!(columns[x] & kUnsampled)) g_SampledColumns[size_t(x) >> 6] |= 1ull << (x & 63);
-    g_FirstSampleWindow = int32_t(columns[0] & kWindowIndexMask);
-}
-
-namespace {
-
-// The marked rows at 1:1, each image row a window row and each column a window column.
-void AddOneToOneRows(const SpanView& view, const RowBits& bits) {
-    for (int32_t row = 0; row < bits.rows; ++row) {
-        int32_t first = bits.first[size_t(row)], last = bits.last[size_t(row)];
-        if (first > last) continue;
-        const uint64_t* words = bits.bits.data() + int64_t(row) * bits.words + first;
-        g_BitRows.push_back(
-            {bits.left + 64 * first - view.vx, bits.top + row - view.vy, words, last - first + 1});
-    }
-}
-
-// The 64 image columns from x that a window column samples, as bits.
-inline uint64_t SampledColumnsAt(int32_t x) {
-    const uint64_t* w = g_SampledColumns.data() + (x >> 6);
-    int shift = x & 63;
-    return shift ? w[0] >> shift | w[1] << (64 - shift) : w[0];
-}
-
-// Words first .. last of a row whose word 0 starts at image column `left`: their marked sampled
-// columns into consecutive bits of out, the first sampled column's count `base` at bit 0.
-void PackSampled(const uint64_t* words, int32_t first, int32_t last, int32_t left, int32_t base,
-                 uint64_t* out) {
-    const int32_t* samples = g_SamplesLeftOf.data();
-    for (int32_t k = first; k <= last; ++k) {
-        int32_t x = left + 64 * k;
-        for (uint64_t m = words[k] & SampledColumnsAt(x); m; m &= m - 1) {
-            int32_t p = samples[x + std::countr_zero(m)] - base;
-            out[p >> 6] |= 1ull << (p & 63);
-        }
-    }
-}
-
-// At fit, each marked row's sampled columns packed into its window row's bits, on each window
-// row of its band (a preview's first only, as RunArea keeps it).
-void AddFitRows(const SpanView& view, const RowBits& bits, int erase) {
-    // A window row has no more words than its image row, so the words never move as they grow.
-    size_t bound = 0;
-    for (int32_t row = 0; row < bits.rows; ++row)
-        bound += size_t(std::max(bits.last[size_t(row)] - bits.first[size_t(row)] + 2, 0));
-    g_WindowBits.clear();
-    g_WindowBits.reserve(bound);
-    const int32_t* samples = g_SamplesLeftOf.data();
-    int32_t h = view.extent.bottom - view.extent.top;
-    for (int32_t row = 0; row < bits.rows; ++row) {
-        int32_t first = bits.first[size_t(row)], last = bits.last[size_t(row)];
-        if (first > last) continue;
-        // ImageRectToWindowRect's rows for the one row y.
-        int32_t y = bits.top + row;
-        uint32_t v = view.reverseRows[g_ImageHeight - 1 - y];
-        int32_t top = h - 1 - int32_t(v & kWindowIndexMask), bottom = h - int32_t(RoundUp(v));
-        if (bottom <= top) continue;
-        int32_t from = bits.left + 64 * first;
-        int32_t end = std::min(bits.left + 64 * last + 64, g_ImageWidth);
-        int32_t base = samples[from], columns = samples[end] - base;
-        if (columns <= 0) continue;
-        size_t at = g_WindowBits.size();
-        int32_t count = (columns + 63) / 64;
-        g_WindowBits.resize(at + size_t(count), 0);
-        uint64_t* out = g_WindowBits.data() + at;
-        const uint64_t* words = bits.bits.data() + int64_t(row) * bits.words;
-        PackSampled(words, first, last, bits.left, base, out);
-        if (!erase) bottom = top + 1;
-        for (int32_t wy = top; wy < bottom; ++wy)
-            g_BitRows.push_back({g_FirstSampleWindow + base, wy, out, count});
-    }
-}
-
-[[gnu::noinline]] void PushGrowingRowRun(int32_t y, int32_t left, int32_t right) {
-    g_MergedRuns.push_back({y, left, right, -1});
-}
-
-} // namespace
-
-int BeginStitchRowRuns(const StitchOutput& out) {
-    if (out.pass != StitchPassKind::Preview && out.pass != StitchPassKind::Erase) return 0;
-    if (!g_DropHiddenRows) return 0;
-    g_RowOrdered = 1;
-    g_MergedRuns.clear();
-    CountSamples(g_RunView);
-    return 1;
-}
-
-void StitchRowsShow(int32_t top, int32_t count, uint8_t* shows) {
-    // Rows asked before in this view answer from their notes, in a loop without a call; only
-    // when some were not is each of those asked.
-    const uint32_t* seen = g_RowSeen.data() + top;
-    uint32_t noted = g_RunPass << 1, unnoted = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        shows[i] = uint8_t(seen[i] & 1);
-        unnoted |= (seen[i] & ~1u) ^ noted;
-    }
-    if (!unnoted) return;
-    for (int32_t i = 0; i < count; ++i)
-        if ((seen[i] & ~1u) != noted) shows[i] = uint8_t(RowShows(top + i));
-}
-
-void PutStitchRowRun(int32_t y, int32_t left, int32_t right) {
-    if (!g_SamplesLeftOf.empty() && !g_MergedRuns.empty()) {
-        SpanRun& last = g_MergedRuns.back();
-        // The runs lie within the image (a caller of the fit view cuts them to it).
-        if (last.y == y &&
-            g_SamplesLeftOf[size_t(last.right) + 1] == g_SamplesLeftOf[size_t(left)]) {
-            last.right = right;
-            return;
-        }
-    }
-    // The growth out of line: a run per call, so the common path stays a few stores.
-    if (g_MergedRuns.size() == g_MergedRuns.capacity()) return PushGrowingRowRun(y, left, right);
-    g_MergedRuns.push_back({y, left, right, -1});
-}
-
-int PutStitchRowBits(const StitchOutput& out, RowBits* bits) {
-    const SpanView& v = g_RunView;
-    int oneToOne = v.level > 0 && v.cellWidth == 1 && v.cellHeight == 1 && !v.gridCells;
-    int fit = v.level == 0 && !g_SamplesLeftOf.empty();
-    if (!oneToOne && !fit) return 0;
-    int erase = out.pass == StitchPassKind::Erase;
-    g_BitRows.clear();
-    if (oneToOne) {
-        AddOneToOneRows(v, *bits);
-    } else {
-        AddFitRows(v, *bits, erase);
-    }
-    SpanSurface s;
-    if (!g_BitRows.empty() && OpenSpanSurface(out.window, erase, &s)) {
-        if (erase) {
-            CopyBitRows(s.dc, s.memory, g_BitRows.data(), g_BitRows.size());
-        } else {
-            FillBitRows(s.dc, g_BitRows.data(), g_BitRows.size(), s.brush);
-        }
-        CloseSpanSurface(&s);
-    }
-    EmptyRowBits(bits);
-    return 1;
-}
-
 void EndStitchPiece(StitchOutput* out, const Rect& r) {
     if (out->pass == StitchPassKind::Commit) NoteCommittedPiece(out, r);
 }
@@ -794,18 +503,6 @@ int PutKeptStitchRuns(WindowHandle window, StitchPassKind pass, const StitchRuns
     PutOutMergedRuns(window, pass);
     std::swap(g_KeptRuns, g_MergedRuns);
     return 1;
-}
-
-std::vector<Rect> StitchRunAreas(WindowHandle window, StitchPassKind pass,
-                                 const std::vector<StitchRowRun>& runs, int plain) {
-    SpanView view = MakeSpanView(window);
-    std::vector<SpanRun> merged;
-    for (const StitchRowRun& r : runs)
-        merged.push_back({r.y, r.left, r.right, -1});
-    std::swap(merged, g_MergedRuns);
-    if (plain || !JoinCellAreas(view)) JoinAreas(view, pass == StitchPassKind::Erase, plain);
-    std::swap(merged, g_MergedRuns);
-    return {g_PassAreas.begin(), g_PassAreas.begin() + long(g_PassAreaCount)};
 }
 
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,

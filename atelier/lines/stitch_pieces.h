@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-struct RowBits;
-
 enum class StitchPassKind { Preview, Erase, Commit, Record };
 
 struct StitchPiece {
@@ -69,21 +67,6 @@ int GatherStitchCommit(StitchOutput* out);
 // table. Preview, erase and a gathered commit only.
 void PutStitchRun(StitchOutput* out, int32_t y, int32_t left, int32_t right);
 void EndStitchPiece(StitchOutput* out, const Rect& r);
-// A preview or erase whose caller merges its runs itself: after BeginStitchRowRuns answers 1,
-// every run goes through PutStitchRowRun, rows top first, each row's runs left to right with a
-// column between them and within the image's columns; rows that StitchRowsShow denies show
-// nowhere and may be left out. 0 where the pass puts its runs cell by cell (the grid cells),
-// which takes PutStitchRun.
-int BeginStitchRowRuns(const StitchOutput& out);
-// Whether each of rows top .. top + count - 1 (within the image) shows, a byte each.
-void StitchRowsShow(int32_t top, int32_t count, uint8_t* shows);
-void PutStitchRowRun(int32_t y, int32_t left, int32_t right);
-// After BeginStitchRowRuns, the runs of the marked columns of `bits` (rows and columns within
-// the image, rows StitchRowsShow denies left unmarked) put on the window at once from the bits,
-// which are then empty, at 1:1 and at fit where each window column samples one column; 0 with
-// nothing done in other views, whose runs go through PutStitchRowRun.
-int PutStitchRowBits(const StitchOutput& out, RowBits* bits);
-
 // What of the view shapes a line pass's window areas, for a pass that reuses the areas or runs
 // of the last one: equal (SameStitchView) only while the window shows the image as it did.
 struct StitchViewKey {
@@ -110,15 +93,6 @@ struct StitchRunsShape {
 // walks.
 void KeepStitchPreviewRuns(WindowHandle window, const StitchRunsShape& shape);
 int PutKeptStitchRuns(WindowHandle window, StitchPassKind pass, const StitchRunsShape& shape);
-
-// The window areas a preview or erase (pass) puts out for merged runs (rows top first, each
-// row's runs left to right), as the pass joins them (plain 0) or band by band with each run's
-// area from SpanRowArea (1). Lets tests hold the first to the second.
-struct StitchRowRun {
-    int32_t y, left, right;
-};
-std::vector<Rect> StitchRunAreas(WindowHandle window, StitchPassKind pass,
-                                 const std::vector<StitchRowRun>& runs, int plain);
 
 void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32_t y1, int32_t x2,
                      int32_t y2, RowSpanPair* spans, StitchFigure figure, StitchRedraw redraw);

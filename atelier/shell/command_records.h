@@ -91,13 +91,13 @@ int SetCommandRecord(CommandRecord* record, int32_t tipString, int32_t helpStrin
 
 // Records outside the cards.
 extern CommandRecord DefaultRecord;        // current when nothing runs
-extern CommandRecord WeavingDefaultRecord; // current when nothing runs in work mode 1
+extern CommandRecord WeavingDefaultRecord; // current when nothing runs in Weaving
 extern CommandRecord ExitRecord;           // the "EXIT" button: UM_COMMAND_END
 extern CommandRecord UndoRecord;           // single-level Undo: UM_UNDO
 extern CommandRecord Undo1Record;          // multi-level Undo: UM_UNDO
 extern CommandRecord Redo1Record;          // multi-level Redo: UM_REDO
-extern CommandRecord VectorModeRecord;     // work mode 4
-extern CommandRecord BitmapModeRecord;     // work mode 0
+extern CommandRecord VectorModeRecord;     // Vector Mode
+extern CommandRecord BitmapModeRecord;     // the normal work mode
 
 // The command and tool protocol. g_WorkMode lives with the Drawing Area's view state.
 extern WindowProc g_ToolProc;

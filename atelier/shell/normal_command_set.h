@@ -1,4 +1,4 @@
-// The command set of work mode 0: two cards of 49 buttons behind the tabs "1" and "2".
+// The command set of the normal work mode: two cards of 49 buttons behind the tabs "1" and "2".
 // Keys, start-up and the toggle carry address its records by position, so the layout
 // is part of its contract.
 #pragma once

@@ -61,8 +61,9 @@ constexpr uint32_t UM_LEFT_HINT = WM_USER + 62;              // lParam text; pos
 constexpr uint32_t UM_RIGHT_HINT = WM_USER + 63;             // lParam text; posted on mouse moves
 constexpr uint32_t UM_UNDO = WM_USER + 64;                   // the tool first, then undo
 constexpr uint32_t UM_GET_DOCUMENT_FILESPEC = WM_USER + 65;  // wParam buffer size, lParam buffer
-constexpr uint32_t UM_LEAVE_KNIT_MODE = WM_USER + 66;     // back from Knit S1 or S2 to work mode 0
-constexpr uint32_t UM_LEAVE_WEAVE_MODE = WM_USER + 67;    // back from weaving to work mode 0
+constexpr uint32_t UM_LEAVE_KNIT_MODE =
+    WM_USER + 66; // back from Knit S1 or S2 to the normal work mode
+constexpr uint32_t UM_LEAVE_WEAVE_MODE = WM_USER + 67; // back from weaving to the normal work mode
 constexpr uint32_t UM_CREATE_PANEL_WINDOW = WM_USER + 68; // lParam WNDCLASS; answers the window
 constexpr uint32_t UM_COLOURBOX_SET_MODE = WM_USER + 69; // wParam 1 weaving, 2 normal; lParam table
 constexpr uint32_t UM_CAPTURED_MOUSEMOVE = WM_USER + 71; // mouse flags; Drawing Area point

@@ -194,7 +194,7 @@ void LeaveKnitModeByMessage(WindowHandle commandArea) {
 }
 
 void LeaveWeaveModeByMessage(WindowHandle commandArea) {
-    // The cloth's placement runs in work mode 0 with the weaving set still installed.
+    // The cloth's placement runs in the normal work mode with the weaving set still installed.
     if (g_CommandSet != &WeavingCommandSet) return;
     LeaveWeaving(1);
     // No ApplyUndoCount here: weaving's single level stays until the next switch.

@@ -10,10 +10,10 @@
 // After the running command ended. A mode other than the normal one is entered only from work
 // mode 0, so that the normal image set-up is the one parked.
 void SwitchWorkMode(WindowHandle commandArea, intptr_t target);
-// UM_LEAVE_KNIT_MODE, in work mode 2 or 3: back to the normal set, leaving g_ToolProc and
+// UM_LEAVE_KNIT_MODE, in Knit S1 or S2: back to the normal set, leaving g_ToolProc and
 // g_CurrentCommand to the sender, which installs its own tool next.
 void LeaveKnitModeByMessage(WindowHandle commandArea);
-// UM_LEAVE_WEAVE_MODE, in work mode 1: back to the normal set and the default tool.
+// UM_LEAVE_WEAVE_MODE, in Weaving: back to the normal set and the default tool.
 void LeaveWeaveModeByMessage(WindowHandle commandArea);
 // Shut-down: leaves the current mode without repainting, so that the normal image set-up is
 // installed again and the knit ones are parked for freeing.

@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay.h"
+#include "drawarea/refresh.h"
 #include "drawarea/view_geometry.h"
 #include "frame/frame_messages.h"
 #include "frame/guide_mask.h"
@@ -55,15 +56,22 @@ void EraseGuide() {
     g.left = -1;
 }
 
+// Only the guide's own column or row changes on the screen.
+void RefreshGuideLine(WindowHandle w, const Rect& g) {
+    if (g.left != -1) RefreshImageRect(w, {g.left, g.top, g.right + 1, g.bottom + 1});
+}
+
 void MoveGuide(WindowHandle w, LPARAM lParam) {
     g_AlignCursorPoint = MouseImagePoint(w, lParam);
+    Rect old = g_AlignGuideLine;
     EraseGuide();
     Point p = g_AlignCursorPoint;
     g_AlignGuideLine = g_AlignPlaceVertical ? Rect{p.x, 0, p.x, g_ImageHeight - 1}
                                             : Rect{0, p.y, g_ImageWidth - 1, p.y};
     const Rect& g = g_AlignGuideLine;
     DrawDashedGuideLine(g.left, g.top, g.right, g.bottom);
-    Redraw();
+    RefreshGuideLine(w, old);
+    RefreshGuideLine(w, g);
     PanelUpdate(0);
 }
 

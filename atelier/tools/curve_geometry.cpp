@@ -64,80 +64,21 @@ int AcceptStep(const StepAxes& e, double candidate, double u, double otherNow, d
     return std::fabs(*other - otherNow) <= 1;
 }
 
-// Which roots of a step's equation can ever be accepted. With root >= 0 and rounding that keeps
-// order, the first root (root - b) / 2a is <= 0 where a < 0 and b <= 0, and at least the vertex
-// -b / 2a where a > 0; the second (-b - root) / 2a is <= 0 where a > 0 and b >= 0, and at least the
-// vertex where a < 0. A root <= 0 is never past u, nor one past 1 within the piece, so such a
-// root is refused at every step and need not be tried.
-//
-// Where one root is left the axis runs one way over the piece, and a step back along it is
-// refused too: its target lies a pixel behind the position, whose own root is u after a step on
-// this axis (the root grows with the target) and within a few units in the last place of it after
-// a step on the other; where the root's rounding error, about eps (|b| / |a| + 1) against a
-// parameter gap of at least 1 / 2 (|b| + 2 |a|), stays far below the gap, the target's root lies
-// before u. Where both are left the vertex lies within the piece: the axis runs b² / 4|a| one way
-// up to it and (b + 2a)² / 4|a| back after it. Where it runs one way short of a pixel by far more
-// than positions and roots round, no target a pixel on that way is reached after u, and that
-// step is refused too. A linear axis runs the way of b, and its one root (target - s) / b keeps
-// order against a gap of 1 / |b| where |s| + |b| is far below 1 / eps: a step back is refused.
-// Out of line: inlined, it costs the walk the inlining of its steps.
-struct StepRoots {
-    bool first, second;
-    bool refused[2]; // the step by -1 and by +1
-    bool conditioned;
-};
-
-constexpr double kShortRun = 1 - 1e-3;
-
-[[gnu::noinline]] StepRoots RootsThatCanStep(const StepAxes& e) {
-    if (e.a == 0) {
-        bool conditioned = e.b != 0 && std::fabs(e.s) + std::fabs(e.b) < 1e9;
-        if (!conditioned) return {true, true, {false, false}, false};
-        return {true, true, {e.b > 0, e.b < 0}, true};
-    }
-    double vertex = -e.b / (2 * e.a);
-    bool first = !(e.a < 0 && e.b <= 0) && !(e.a > 0 && vertex > 1);
-    bool second = !(e.a > 0 && e.b >= 0) && !(e.a < 0 && vertex > 1);
-    double b = std::fabs(e.b), a = std::fabs(e.a);
-    bool conditioned = (b / a + 1) * (b + 2 * a) < 1e8 && std::fabs(e.s) + b + a < 1e9;
-    if (!conditioned) return {first, second, {false, false}, false};
-    // With the first root alone the axis grows along the piece, with the second it shrinks.
-    if (first != second) return {first, second, {first, second}, true};
-    double before = e.b * e.b / (4 * a), afterwards = (e.b + 2 * e.a) * (e.b + 2 * e.a) / (4 * a);
-    double up = (e.b > 0 ? before : 0) + (e.b + 2 * e.a > 0 ? afterwards : 0);
-    double down = (e.b < 0 ? before : 0) + (e.b + 2 * e.a < 0 ? afterwards : 0);
-    return {first, second, {down < kShortRun, up < kShortRun}, true};
-}
-
-// A step's equation with the parts every step shares worked out once.
-struct AxisEquation {
-    StepAxes e;
-    double bb, fourA, twoA, negB;
-    StepRoots can;
-};
-
-AxisEquation EquationOf(const QuadraticPiece& q, int inX) {
-    StepAxes e = AxesOf(q, inX);
-    return {e, e.b * e.b, 4 * e.a, 2 * e.a, -e.b, RootsThatCanStep(e)};
-}
-
 // One unit step of `step` along the equation's axis: the first root to the target if it is
 // accepted, else the second (a linear equation has one; a negative discriminant gives NaN roots,
 // which are refused); 1 with along, other and u advanced.
-inline int TakeStep(const AxisEquation& q, double step, double* along, double* other, double* u) {
-    const StepAxes& e = q.e;
+int TakeStep(const StepAxes& e, double step, double* along, double* other, double* u) {
     double target = *along + step, moved, taken;
     if (e.a == 0) {
         taken = (target - e.s) / e.b;
         if (!AcceptStep(e, taken, *u, *other, &moved)) return 0;
     } else {
-        double disc = q.bb - q.fourA * (e.s - target);
+        double disc = e.b * e.b - 4 * e.a * (e.s - target);
         // A negative discriminant is refused as NaN without libm's errno path, which is slow.
         double root = disc >= 0 ? std::sqrt(disc) : kNoRoot;
-        taken = (root - e.b) / q.twoA;
-        if (!q.can.first || !AcceptStep(e, taken, *u, *other, &moved)) {
-            if (!q.can.second) return 0;
-            taken = (q.negB - root) / q.twoA;
+        taken = (root - e.b) / (2 * e.a);
+        if (!AcceptStep(e, taken, *u, *other, &moved)) {
+            taken = (-e.b - root) / (2 * e.a);
             if (!AcceptStep(e, taken, *u, *other, &moved)) return 0;
         }
     }
@@ -145,225 +86,21 @@ inline int TakeStep(const AxisEquation& q, double step, double* along, double* o
     return 1;
 }
 
-// TakeStep within a walk, where a step the axis never makes is refused untried.
-inline int TryStep(const AxisEquation& q, double step, double* along, double* other, double* u) {
-    return !q.can.refused[step > 0] && TakeStep(q, step, along, other, u);
-}
-
 // One unit step of `step` along x (inX) or y; 1 with p and u advanced.
 int StepOnAxis(const QuadraticPiece& q, int inX, CurveVector* p, double* u, double step) {
-    if (inX) return TakeStep(EquationOf(q, 1), step, &p->x, &p->y, u);
-    return TakeStep(EquationOf(q, 0), step, &p->y, &p->x, u);
+    if (inX) return TakeStep(AxesOf(q, 1), step, &p->x, &p->y, u);
+    return TakeStep(AxesOf(q, 0), step, &p->y, &p->x, u);
 }
 
-inline int StepAlongX(const AxisEquation& inX, CurveVector* p, double* u) {
-    return TryStep(inX, 1, &p->x, &p->y, u) || TryStep(inX, -1, &p->x, &p->y, u);
-}
-
-inline int StepAlongY(const AxisEquation& inY, CurveVector* p, double* u) {
-    return TryStep(inY, 1, &p->y, &p->x, u) || TryStep(inY, -1, &p->y, &p->x, u);
-}
-
-// On a steep stretch the walk's first try, along x, fails at nearly every step, and its square
-// root and divisions hold up the steps after it. Once a step went along y, the walk works out the
-// y step first and takes it without trying x where the x step surely fails. This needs x to step
-// one way only (`xWay`), running back before the piece's end, if at all, by less than half of
-// kSureGap (`backRun`); and y to run one way over [u, 1], at a rate of at least r there, with x
-// running at most R, and the y step to go that way. x, short of its target by `gap` where y
-// reaches its own, has not passed the target and come back where gap is above twice the run
-// back; it then gets there no sooner than gap / R later in u, when y is past its target by at
-// least r gap / R. With gap above `surelyShort` that overshoot is twice what rounding can move y's
-// positions and the x root there, by RootError, itself several times the quadratic formula's
-// worst case; where an axis's u² term is under 1 its roots can lose more, and the overshoot is
-// kSureGap, ten times the rounding or more. As u grows r can only grow and R only shrink, so a
-// bound worked out at an earlier u holds.
-//
-// Where x is tried on gaps the bound does not trust, the roots' rounding is bounded from the
-// axes' rates instead (WindowRounding): over [u, 1] where neither axis turns there, which then
-// holds at every later u; else at each bound over [u, w], with r and R too, where y has run its
-// way kWindowPixels from u at w (or w is 1). The next kRefreshSteps targets lie at least three
-// pixels short of y's position at w, so that an x target met past w is met where y is past its
-// own by more than any root's rounding moves it, and the roots met within [u, w] round no more
-// than the axes' rates there allow (RootRoundsWithin).
-//
-// Where y turns back at its vertex v within [u, 1], y's rate falls to 0 there, and r is taken
-// at w, three quarters of the way from u to v, for the targets up to y's position halfway
-// (`yReach`, in y's way) that also fall short of y's end by twice the overshoot. x then reaches
-// its target at or after c + gap / R, which lies before w for a root c before halfway where
-// that quarter holds 1 / R and the root's rounding; from there y, running its way at r or more
-// up to w and then turning back at most to its end, keeps past its target by the overshoot.
-constexpr double kSureGap = 1e-2;
-constexpr int kRefreshSteps = 16;
-constexpr double kWindowPixels = kRefreshSteps + 3;
-
-struct SteepStretch {
-    double xWay;        // +1 or -1: the one way x steps; 0 where y never steps first
-    double backRun;     // how far x runs back after its vertex before the piece's end
-    double rounding;    // what rounding can move y's positions, in pixels
-    double yWay;        // the way y runs from u where surelyShort was worked out
-    double yReach;      // the farthest target, times yWay, that the bound holds for
-    double surelyShort; // the gap beyond which the x step surely fails
-    // How the rounding is bounded: kLoose, then after x was tried on a gap the bound did not
-    // trust kAskTight, kTightToEnd where the roots over [u, 1] round little, and else or after
-    // further tries kWindowed.
-    int rounds;
-};
-enum : int { kLoose, kAskTight, kWindowed, kTightToEnd };
-// What a try of x on an untrusted gap asks for, by the way the rounding is bounded.
-constexpr int kRoundsAfterTry[] = {kAskTight, kAskTight, kWindowed, kWindowed};
-
-// How far a root of the axis's equation may lie from the true one, in u: the quadratic formula
-// loses about the square root of eps where the discriminant nears 0, a linear root a few units
-// in the last place.
-double RootError(const StepAxes& e) {
-    if (e.a == 0) return 2e-7;
-    double a = std::fabs(e.a);
-    return 1e-7 * (std::fabs(e.b) / a + 2 + 1 / std::sqrt(a));
-}
-
-// The axis's least and greatest rate over [u, w]; the least is 0 where it turns within.
-struct AxisRates {
-    double slowest, fastest;
-};
-AxisRates RatesOver(const StepAxes& e, double u, double w) {
-    double at = e.b + 2 * e.a * u, to = e.b + 2 * e.a * w;
-    double slowest = at * to > 0 ? std::min(std::fabs(at), std::fabs(to)) : 0;
-    return {slowest, std::max(std::fabs(at), std::fabs(to))};
-}
-
-// Whether the rounding of a root for a target near the piece moves it by no more than
-// `limit` / `rate` in u where the axis's rate at the root lies within r: the discriminant
-// b² + 4a (target - s) rounds by at most 4 eps (b² + 4 |a| |target - s|), which moves its square
-// root by that over the rate there, and the square root, the sum and the quotient round by eps
-// each; eight times that for room. Worked out without dividing.
-bool RootRoundsWithin(const StepAxes& e, AxisRates r, double rate, double limit) {
-    constexpr double kEps = std::numeric_limits<double>::epsilon();
-    double a = std::fabs(e.a), b = std::fabs(e.b), reach = b + a + 2;
-    if (e.a == 0) return rate * 8 * kEps * (reach + b) <= limit * b;
-    double disc = 4 * kEps * (b * b + 4 * a * reach);
-    double scaled = 8 * (disc + r.slowest * kEps * (b + 2 * r.fastest)) + 16 * a * kEps * r.slowest;
-    return rate * scaled <= limit * 2 * a * r.slowest;
-}
-
-// Where y, running its way over [u, 1], has surely run kWindowPixels from u: u + d with
-// d = 1.5 kWindowPixels / g, g y's rate at u, where y's gain g d + a d² there reaches it with room
-// for its rounding; else 1.
-double WindowEnd(const StepAxes& y, double u, double yWay) {
-    double g = std::fabs(y.b + 2 * y.a * u), d = 1.5 * kWindowPixels / g;
-    if (!(u + d < 1 && g * d + y.a * yWay * d * d >= 1.01 * kWindowPixels)) return 1;
-    return u + d;
-}
-
-// What rounding can move the positions over a window where the axes run at rx and ry: where the
-// rounding of either axis's roots there moves them by 1e-6 pixels at most, the floor of 1e-5
-// pixels, those and the positions' own rounding; else `loose`.
-double WindowRounding(const StepAxes& x, const StepAxes& y, AxisRates rx, AxisRates ry,
-                      double loose) {
-    constexpr double kEps = std::numeric_limits<double>::epsilon();
-    double positions = 8 * kEps *
-                       (std::fabs(x.s) + std::fabs(x.b) + std::fabs(x.a) + std::fabs(y.s) +
-                        std::fabs(y.b) + std::fabs(y.a));
-    double rate = std::max(rx.fastest, ry.fastest);
-    if (!(RootRoundsWithin(x, rx, rate, 1e-6) && RootRoundsWithin(y, ry, rate, 1e-6))) return loose;
-    return std::min(loose, 1.2e-5 + positions);
-}
-
-SteepStretch StartSteepStretch(const AxisEquation& inX, const AxisEquation& inY) {
-    const bool* refused = inX.can.refused;
-    double way = refused[0] == refused[1] ? 0 : refused[0] ? 1 : -1;
-    const StepAxes &x = inX.e, &y = inY.e;
-    // Where x turns back its u² term is not 0, and it runs (b + 2a)² / 4|a| back after the vertex.
-    double atEnd = x.b + 2 * x.a;
-    double backRun = way * atEnd < 0 ? atEnd * atEnd / (4 * std::fabs(x.a)) : 0;
-    if (way == 0 || !(backRun < kSureGap / 2) || !inY.can.conditioned || y.a == 0)
-        return {0, 0, 0, 0, 0, INFINITY, 0};
-    // Worked out when a steep stretch first begins.
-    return {way, backRun, -1, 0, 0, INFINITY, 0};
-}
-
-// y's slowest rate where the bound holds and, in yReach, the targets it holds for; 0 for none.
-double SlowestYRate(SteepStretch* w, const StepAxes& y, double u, double fastestX,
-                    double overshoot) {
-    double yAtU = y.b + 2 * y.a * u, yAtEnd = y.b + 2 * y.a;
-    w->yWay = yAtU > 0 ? 1 : -1;
-    w->yReach = INFINITY;
-    if (yAtU * yAtEnd > 0) return std::min(std::fabs(yAtU), std::fabs(yAtEnd));
-    double v = -y.b / (2 * y.a);
-    if (!(yAtU != 0 && (v - u) / 4 > 1 / fastestX + RootError(y))) return 0;
-    w->yReach = std::min(w->yWay * At(y.s, y.b, y.a, u + (v - u) / 2),
-                         w->yWay * At(y.s, y.b, y.a, 1) - 2 * overshoot);
-    return std::fabs(yAtU) / 4;
-}
-
-void BoundSteepStretch(SteepStretch* w, const StepAxes& x, const StepAxes& y, double u) {
-    if (w->rounding < 0)
-        w->rounding =
-            std::max(std::fabs(y.b), std::fabs(y.b + 2 * y.a)) * (RootError(x) + RootError(y)) +
-            1e-5;
-    w->surelyShort = INFINITY;
-    if (!(w->rounding < kSureGap / 10)) return;
-    double fastestX = std::max(std::fabs(x.b + 2 * x.a * u), std::fabs(x.b + 2 * x.a));
-    double rounding = w->rounding;
-    int tight = (x.a == 0 || std::fabs(x.a) >= 1) && std::fabs(y.a) >= 1;
-    double slowestY = SlowestYRate(w, y, u, fastestX, tight ? 2 * rounding : kSureGap);
-    if (!(slowestY > 0)) return;
-    // The tighter bounds cost the walk more than the x tries they save, but where the gaps run
-    // small. Where the roots over [u, 1] round little they do so at every later u.
-    if (w->rounds == kAskTight) {
-        double tighter = WindowRounding(x, y, RatesOver(x, u, 1), RatesOver(y, u, 1), rounding);
-        w->rounds = tighter < rounding ? kTightToEnd : kWindowed;
-        rounding = w->rounding = tighter;
-    }
-    if (w->rounds == kWindowed && w->yReach == INFINITY) {
-        double end = WindowEnd(y, u, w->yWay);
-        AxisRates rx = RatesOver(x, u, end), ry = RatesOver(y, u, end);
-        fastestX = rx.fastest, slowestY = ry.slowest;
-        rounding = WindowRounding(x, y, rx, ry, rounding);
-    }
-    double overshoot = tight ? 2 * rounding : kSureGap;
-    w->surelyShort =
-        std::max(overshoot, rounding + overshoot * fastestX / slowestY) + 2 * w->backRun;
-}
-
-// The steps of a steep stretch, each dot visited, until a step goes along x (1) or none is left
-// (0).
-template <typename Visit>
-int WalkSteepStretch(const AxisEquation& inX, const AxisEquation& inY, SteepStretch* w,
-                     CurveVector* p, double* u, Visit visit) {
-    for (int untilBound = 0;; --untilBound) {
-        if (untilBound == 0) BoundSteepStretch(w, inX.e, inY.e, *u), untilBound = kRefreshSteps;
-        visit(*p, *u);
-        // A gap of a pixel or more is seldom seen: the steps keep their plain order there.
-        if (!(w->surelyShort < 1)) {
-            if (StepAlongX(inX, p, u)) return 1;
-            if (!StepAlongY(inY, p, u)) return 0;
-            continue;
-        }
-        CurveVector to = *p;
-        double c = *u, way = w->xWay;
-        int onY = StepAlongY(inY, &to, &c);
-        if (!onY || !((to.y - p->y) * w->yWay > 0) || !(to.y * w->yWay <= w->yReach) ||
-            !(way * ((p->x + way) - to.x) > w->surelyShort)) {
-            if (StepAlongX(inX, p, u)) return 1;
-            if (!onY) return 0;
-            w->rounds = kRoundsAfterTry[w->rounds];
-        }
-        *p = to, *u = c;
-    }
-}
-
-// The walk from p, u: a dot at p and after every step, each the first of x + 1, x - 1, y + 1,
-// y - 1 that steps.
-template <typename Visit>
-void WalkSteps(const AxisEquation& inX, const AxisEquation& inY, CurveVector p, double u,
-               Visit visit) {
-    SteepStretch steep = StartSteepStretch(inX, inY);
-    for (;;) {
+// The walk from the piece's start: a dot there and after every step, each the first of x + 1,
+// x - 1, y + 1, y - 1 that steps.
+template <typename Visit> void WalkSteps(const QuadraticPiece& q, Visit visit) {
+    CurveVector p = q.s;
+    double u = 0;
+    do
         visit(p, u);
-        if (StepAlongX(inX, &p, &u)) continue;
-        if (!StepAlongY(inY, &p, &u)) return;
-        if (steep.xWay != 0 && !WalkSteepStretch(inX, inY, &steep, &p, &u, visit)) return;
-    }
+    while (StepOnAxis(q, 1, &p, &u, 1) || StepOnAxis(q, 1, &p, &u, -1) ||
+           StepOnAxis(q, 0, &p, &u, 1) || StepOnAxis(q, 0, &p, &u, -1));
 }
 
 // Where a walk's dots go, gathered a run at a time so that the walk's loop stays small. Without
@@ -434,8 +171,7 @@ void WalkPiece(RowSpanPair* spans, const QuadraticPiece& q, CurveVector end, Rec
     if (sink.use == DotRunUse::Spans && LiesBesideShownColumns(q, end)) return;
     BeginStitchDashPiece();
     Rect outer = BeginDotWalk();
-    AxisEquation inX = EquationOf(q, 1), inY = EquationOf(q, 0);
-    WalkSteps(inX, inY, q.s, 0, [&](CurveVector p, double u) { VisitDot(&sink, p, u); });
+    WalkSteps(q, [&](CurveVector p, double u) { VisitDot(&sink, p, u); });
     EndDot(&sink, end);
     EndDotWalk(spans, outer);
     EndStitchDashPiece();
@@ -508,9 +244,8 @@ void RasteriseSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2
 } // namespace
 
 void WalkCurvePiece(const QuadraticPiece& q, std::vector<CurveWalkDot>* dots) {
-    AxisEquation inX = EquationOf(q, 1), inY = EquationOf(q, 0);
     dots->clear();
-    WalkSteps(inX, inY, q.s, 0, [&](CurveVector p, double u) { dots->push_back({p, u}); });
+    WalkSteps(q, [&](CurveVector p, double u) { dots->push_back({p, u}); });
 }
 
 CurveVector InflectionPoint(CurveVector p1, CurveVector p2, CurveVector f, CurveVector g) {

@@ -1,9 +1,5 @@
-// The circular bend's rows: the mapping for a run of one row's points at a time, eight points per
-// step where the processor allows, and the row kernels that read the points' sources, eight a
-// step. Every point lands on the source pixel MapCircularBendPoint gives it: rings with a
-// whole-pixel centre and radii are decided in floats within a known error bound, and a point
-// whose source lies within that bound of a rounding edge, like every point of other rings, goes
-// through the same floating-point operations, in the same order, as MapCircularBendPoint.
+// The circular bend's rows: the mapping for a run of one row's points, then the row's pixels
+// read from the sources it gives.
 #pragma once
 
 #include "transform/bend_source.h"
@@ -22,4 +18,7 @@ void MapCircularBendRow(int32_t left, int32_t y, int32_t count, int32_t* sx, int
 // its plane test.
 void CircularBendRow(const BendSourceRule& rule, int frameWhole, int32_t left, int32_t y,
                      int32_t count, uint8_t* out);
+// The points of image row y at the `width` image columns `columns`, one pixel each into out.
+void CircularBendColumns(const BendSourceRule& rule, int frameWhole, const int32_t* columns,
+                         int32_t width, int32_t y, uint8_t* out);
 void FreeCircularBendRows();

@@ -36,10 +36,6 @@ Rect ClipToImage(Rect r) {
     return r;
 }
 
-double Distance(double x1, double y1, double x2, double y2) {
-    return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
-}
-
 } // namespace
 
 Rect FitLinearBendArc(int32_t y) {
@@ -81,7 +77,7 @@ Rect FitCircularBendArc(int32_t x, int32_t y) {
     double cx = g_BendCentreX, cy = g_BendCentreY, r = g_BendInnerRadius;
     g_BendTopPoint[0] = cx;
     g_BendTopPoint[1] = cy - r;
-    double d = Distance(x, y, cx, cy);
+    double d = BendDistance(x, y, cx, cy);
     if (d == 0) {
         // No direction: the arc's end stays on its top, so the arc is empty.
         g_BendEndPoint[0] = cx;
@@ -94,29 +90,31 @@ Rect FitCircularBendArc(int32_t x, int32_t y) {
     g_BendMirrorPoint[0] = 2 * cx - g_BendEndPoint[0];
     g_BendMirrorPoint[1] = g_BendEndPoint[1];
     g_BendArcChord =
-        Distance(g_BendTopPoint[0], g_BendTopPoint[1], g_BendEndPoint[0], g_BendEndPoint[1]);
+        BendDistance(g_BendTopPoint[0], g_BendTopPoint[1], g_BendEndPoint[0], g_BendEndPoint[1]);
     // The outer circle on every side, so that a frame taller than wide is wrapped whole.
     double outer = g_BendOuterRadius;
     return ClipToImage(
         {int32_t(cx - outer), int32_t(cy - outer), int32_t(cx + outer), int32_t(cy + outer)});
 }
 
-int32_t MapCircularBendPoint(int32_t x, int32_t y) {
-    double cx = g_BendCentreX, cy = g_BendCentreY, r = g_BendInnerRadius;
-    double dx = x - cx, dy = y - cy;
-    double d2 = dx * dx + dy * dy;
-    if (d2 < r * r || d2 > g_BendOuterRadius * g_BendOuterRadius) return 0;
-    if (g_BendArcChord < kEmptyArcChord) return 0;
-    double d = std::sqrt(d2);
-    double ix = ((d - r) * cx + r * x) / d, iy = ((d - r) * cy + r * y) / d;
-    double s = Distance(ix, iy, g_BendTopPoint[0], g_BendTopPoint[1]);
-    if (s > g_BendArcChord) return 0;
+CircularBendFit CurrentCircularBendFit() {
     const Rect& f = g_FrameRect;
-    double middle = (f.left + f.right - 1) / 2.0;
-    const double* end = x >= cx ? g_BendEndPoint : g_BendMirrorPoint;
-    double edge = x >= cx ? f.right - 1 : f.left;
-    double u = Distance(ix, iy, end[0], end[1]);
-    g_BendSourceX = int32_t(std::floor((middle * u + edge * s) / (u + s) + 0.5));
-    g_BendSourceY = int32_t(std::floor(f.bottom - 1 - (d - r) + 0.5));
-    return 1;
+    double r = g_BendInnerRadius;
+    return {g_BendCentreX,
+            g_BendCentreY,
+            r,
+            r * r,
+            g_BendOuterRadius * g_BendOuterRadius,
+            g_BendArcChord,
+            {g_BendTopPoint[0], g_BendTopPoint[1]},
+            {g_BendEndPoint[0], g_BendEndPoint[1]},
+            {g_BendMirrorPoint[0], g_BendMirrorPoint[1]},
+            (f.left + f.right - 1) / 2.0,
+            double(f.left),
+            double(f.right - 1),
+            double(f.bottom - 1)};
+}
+
+int32_t MapCircularBendPoint(int32_t x, int32_t y) {
+    return MapCircularFitPoint(CurrentCircularBendFit(), x, y, &g_BendSourceX, &g_BendSourceY);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/types.h"
 
+#include <cmath>
 #include <cstdint>
 
 // Linear bend.
@@ -49,3 +50,39 @@ int32_t MapLinearBendPoint(int32_t x, int32_t y);
 Rect FitCircularBendArc(int32_t x, int32_t y);
 // 1 with g_BendSourceX/Y set when point (x, y) lies on the wrapped copy.
 int32_t MapCircularBendPoint(int32_t x, int32_t y);
+
+// What every point of one circular fit shares, for walks over many points.
+struct CircularBendFit {
+    double cx, cy, r, innerSquared, outerSquared, chord;
+    double top[2], end[2], mirror[2];
+    double middle, leftEdge, rightEdge, bottom;
+};
+CircularBendFit CurrentCircularBendFit();
+
+inline double BendDistance(double x1, double y1, double x2, double y2) {
+    return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
+}
+
+// std::floor of a value well inside the int32_t range, without a library call.
+inline int32_t BendFloor(double v) {
+    int32_t t = int32_t(v);
+    return t - (double(t) > v);
+}
+
+// MapCircularBendPoint for a fit: 1 with the source in *sx, *sy.
+inline int32_t MapCircularFitPoint(const CircularBendFit& c, int32_t x, int32_t y, int32_t* sx,
+                                   int32_t* sy) {
+    double dx = x - c.cx, dy = y - c.cy;
+    double d2 = dx * dx + dy * dy;
+    if (d2 < c.innerSquared || d2 > c.outerSquared || c.chord < kEmptyArcChord) return 0;
+    double d = std::sqrt(d2);
+    double ix = ((d - c.r) * c.cx + c.r * x) / d, iy = ((d - c.r) * c.cy + c.r * y) / d;
+    double s = BendDistance(ix, iy, c.top[0], c.top[1]);
+    if (s > c.chord) return 0;
+    const double* end = x >= c.cx ? c.end : c.mirror;
+    double edge = x >= c.cx ? c.rightEdge : c.leftEdge;
+    double u = BendDistance(ix, iy, end[0], end[1]);
+    *sx = BendFloor((c.middle * u + edge * s) / (u + s) + 0.5);
+    *sy = BendFloor(c.bottom - (d - c.r) + 0.5);
+    return 1;
+}

@@ -9,6 +9,7 @@
 #include "drawarea/shape_spans.h"
 #include "drawarea/tool_preview.h"
 #include "drawarea/undo.h"
+#include "drawarea/view_geometry.h"
 #include "fill/fill_walk.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_settings.h"
@@ -29,34 +30,76 @@ BendSourceRule BendSourceRuleOver(const uint8_t* bits) {
 namespace {
 
 // Set for one render or write when the whole frame rectangle lies in the frame's shape: the
-// circular bend's sources are scattered, so a per-pixel plane test costs a second cache miss.
-int g_CircularFrameWhole = 0;
+// sources are scattered over many rows, so a per-pixel plane test costs a second cache miss.
+int g_FrameWhole = 0;
 
-// Every move reads the whole frame's plane, so the pass runs 32 bytes a step where it can.
-__attribute__((target_clones("avx2", "default"))) uint8_t PlaneRowAnd(const uint8_t* p,
-                                                                      size_t count) {
+// Whether every pixel of frame rectangle r (inclusive) lies in the frame's shape.
+int PlaneIsWhole(Rect r) {
     uint8_t all = kFrameInside;
-    for (size_t i = 0; i < count; ++i)
-        all &= p[i];
-    return all;
+    for (int32_t y = r.top; y <= r.bottom && all; ++y) {
+        const uint8_t* p = g_FramePlane + ImagePixelIndex(r.left, y);
+        for (int32_t x = 0; x <= r.right - r.left; ++x)
+            all &= p[x];
+    }
+    return all != 0;
 }
 
 int FrameRectIsWholeShape() {
     const Rect& f = g_FrameRect;
-    size_t count = size_t(f.right - f.left);
-    for (int32_t y = f.top; y < f.bottom; ++y) {
-        const uint8_t* p = g_FramePlane + ImagePixelIndex(f.left, y);
-        if (!PlaneRowAnd(p, count)) return 0;
+    return PlaneIsWhole({f.left, f.top, f.right - 1, f.bottom - 1});
+}
+
+// The image columns the scaled views sample, kept between moves.
+int32_t* g_SampledColumns = nullptr;
+int32_t g_SampledCapacity = 0;
+int32_t g_SampledCount = 0;
+
+int KeepSampledColumns(const uint32_t* columns, int32_t width) {
+    if (width > g_SampledCapacity) {
+        FreeBlock(g_SampledColumns);
+        g_SampledColumns = static_cast<int32_t*>(AllocOrWarn(size_t(width) * sizeof(int32_t), 0));
+        g_SampledCapacity = g_SampledColumns ? width : 0;
     }
+    if (!g_SampledColumns) return 0;
+    for (int32_t i = 0; i < width; ++i)
+        g_SampledColumns[i] = int32_t(columns[i]);
+    g_SampledCount = width;
     return 1;
 }
 
+void LinearBendPreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    LinearBendRow(BendSourceRuleOver(g_ImageBits), g_FrameWhole, left, y, count, out);
+}
+
+void LinearBendPreviewBlock(const Rect& block, uint8_t* out, int32_t strideBytes) {
+    LinearBendBlock(BendSourceRuleOver(g_ImageBits), g_FrameWhole, block, out, strideBytes);
+}
+
+void LinearBendSampledRow(int32_t y, uint8_t* out) {
+    LinearBendColumns(BendSourceRuleOver(g_ImageBits), g_FrameWhole, g_SampledColumns,
+                      g_SampledCount, y, out);
+}
+
+void CircularBendPreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
+    CircularBendRow(BendSourceRuleOver(g_ImageBits), g_FrameWhole, left, y, count, out);
+}
+
+void CircularBendSampledRow(int32_t y, uint8_t* out) {
+    CircularBendColumns(BendSourceRuleOver(g_ImageBits), g_FrameWhole, g_SampledColumns,
+                        g_SampledCount, y, out);
+}
+
+constexpr PreviewSampledRule kLinearRule = {LinearBendPreviewRow, KeepSampledColumns,
+                                            LinearBendSampledRow};
+constexpr PreviewSampledRule kCircularRule = {CircularBendPreviewRow, KeepSampledColumns,
+                                              CircularBendSampledRow};
+
 void LinearBendWriteRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    LinearBendRow(BendSourceRuleOver(g_UndoBits), left, y, count, out);
+    LinearBendRow(BendSourceRuleOver(g_UndoBits), g_FrameWhole, left, y, count, out);
 }
 
 void CircularBendWriteRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    CircularBendRow(BendSourceRuleOver(g_UndoBits), g_CircularFrameWhole, left, y, count, out);
+    CircularBendRow(BendSourceRuleOver(g_UndoBits), g_FrameWhole, left, y, count, out);
 }
 
 // Rows bottom up, each saved for undo before it is written; Esc stops between rows.
@@ -87,50 +130,46 @@ int32_t ApplyBend(Rect r, PreviewRowRule writeRow) {
 
 } // namespace
 
-void PrepareLinearBendRows(Rect r) {
-    if (BuildLinearBendColumns(r)) MarkWholeLinearBendColumns(r);
-}
-
 void FreeBendBuffers() {
     FreeLinearBendColumns();
     FreeCircularBendRows();
-}
-
-void LinearBendPreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    LinearBendRow(BendSourceRuleOver(g_ImageBits), left, y, count, out);
-}
-
-void LinearBendPreviewBlock(const Rect& block, uint8_t* out, int32_t strideBytes) {
-    LinearBendBlock(BendSourceRuleOver(g_ImageBits), block, out, strideBytes);
-}
-
-void CircularBendPreviewRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    CircularBendRow(BendSourceRuleOver(g_ImageBits), g_CircularFrameWhole, left, y, count, out);
+    FreeBlock(g_SampledColumns);
+    g_SampledColumns = nullptr;
+    g_SampledCapacity = 0;
 }
 
 void RenderLinearBend(WindowHandle window, Rect r) {
     if (!BuildLinearBendColumns(r)) return;
-    // Only the part in view is shown, so only its columns need their plane pass.
+    // Only the part in view is shown, so only the sources it reads need their plane test.
     const Rect& v = g_VisibleRect;
-    MarkWholeLinearBendColumns({std::max(r.left, v.left), std::max(r.top, v.top),
-                                std::min(r.right, v.right - 1), std::min(r.bottom, v.bottom - 1)});
-    DrawToolPreviewBlocks(window, r, LinearBendPreviewRow, LinearBendPreviewBlock);
+    g_FrameWhole = PlaneIsWhole(
+        LinearBendSources({std::max(r.left, v.left), std::max(r.top, v.top),
+                           std::min(r.right, v.right - 1), std::min(r.bottom, v.bottom - 1)}));
+    if (EffectiveZoomLevel() == 1) {
+        DrawToolPreviewBlocks(window, r, LinearBendPreviewRow, LinearBendPreviewBlock);
+    } else {
+        DrawToolPreviewSampled(window, r, kLinearRule);
+    }
+    g_FrameWhole = 0;
 }
 
 void RenderCircularBend(WindowHandle window, Rect box) {
-    g_CircularFrameWhole = FrameRectIsWholeShape();
-    DrawToolPreview(window, box, CircularBendPreviewRow);
-    g_CircularFrameWhole = 0;
+    g_FrameWhole = FrameRectIsWholeShape();
+    DrawToolPreviewSampled(window, box, kCircularRule);
+    g_FrameWhole = 0;
 }
 
 int32_t ApplyLinearBend(Rect r) {
-    PrepareLinearBendRows(r);
-    return ApplyBend(r, LinearBendWriteRow);
+    if (!BuildLinearBendColumns(r)) return 1;
+    g_FrameWhole = FrameRectIsWholeShape();
+    int32_t done = ApplyBend(r, LinearBendWriteRow);
+    g_FrameWhole = 0;
+    return done;
 }
 
 int32_t ApplyCircularBend(Rect box) {
-    g_CircularFrameWhole = FrameRectIsWholeShape();
+    g_FrameWhole = FrameRectIsWholeShape();
     int32_t done = ApplyBend(box, CircularBendWriteRow);
-    g_CircularFrameWhole = 0;
+    g_FrameWhole = 0;
     return done;
 }

@@ -95,6 +95,32 @@ void RotateBlock(Point c, const Rect& block, uint8_t* out, int32_t strideBytes) 
         DrawObjectsOver(*objects, c, block.left, y, block.right - block.left, out);
 }
 
+// The scaled views' image columns, for the render under way.
+const uint32_t* g_SampledColumns = nullptr;
+int32_t g_SampledCount = 0;
+
+int KeepSampledColumns(const uint32_t* columns, int32_t width) {
+    g_SampledColumns = columns;
+    g_SampledCount = width;
+    return 1;
+}
+
+// The carried pixels at the sampled columns of row y only.
+void RotateSampledRow(Point c, int32_t y, uint8_t* out) {
+    LayTurnedFrameSamples(Terms(), c, g_SampledColumns, g_SampledCount, y, out);
+    const LayerRecord* objects = ObjectLayer();
+    for (int32_t i = 0; objects && i < g_SampledCount; ++i)
+        DrawObjectsOver(*objects, c, int32_t(g_SampledColumns[i]), y, 1, out + size_t(i) * 3);
+}
+
+void RotateAngleSampledRow(int32_t y, uint8_t* out) {
+    RotateSampledRow(g_RotationParams.definingCentre, y, out);
+}
+
+void RotatePlacedSampledRow(int32_t y, uint8_t* out) {
+    RotateSampledRow(g_RotationParams.placingCentre, y, out);
+}
+
 void RotateAngleBlock(const Rect& block, uint8_t* out, int32_t strideBytes) {
     RotateBlock(g_RotationParams.definingCentre, block, out, strideBytes);
 }
@@ -147,10 +173,10 @@ Rect ShownPart(const Rect& r) {
 
 // The zoomed levels ask for every row of the shown part: whether the frame is solid under its
 // sources is worth finding out once for them all.
-void DrawTurnedRows(WindowHandle window, Rect r, Point c, PreviewRowRule rule,
+void DrawTurnedRows(WindowHandle window, Rect r, Point c, const PreviewSampledRule& rule,
                     PreviewBlockRule block) {
     if (EffectiveZoomLevel() >= 1) g_SolidSources = SolidTurnedSources(Terms(), c, ShownPart(r));
-    DrawToolPreviewBlocks(window, r, rule, block);
+    DrawToolPreviewSampledBlocks(window, r, rule, block);
     g_SolidSources = {};
 }
 
@@ -170,7 +196,8 @@ void DrawRotate(WindowHandle window, Rect r) {
     if (AngleHeld() && UseKeptCopy())
         DrawToolPreview(window, r, KeptAngleRow);
     else
-        DrawTurnedRows(window, r, g_RotationParams.definingCentre, RotateAngleRowRule,
+        DrawTurnedRows(window, r, g_RotationParams.definingCentre,
+                       {RotateAngleRowRule, KeepSampledColumns, RotateAngleSampledRow},
                        RotateAngleBlock);
 }
 
@@ -179,7 +206,8 @@ void DrawRotatePlaced(WindowHandle window, Rect r) {
     if (UseKeptCopy())
         DrawToolPreview(window, r, KeptPlacedRow);
     else
-        DrawTurnedRows(window, r, g_RotationParams.placingCentre, RotatePlacedRowRule,
+        DrawTurnedRows(window, r, g_RotationParams.placingCentre,
+                       {RotatePlacedRowRule, KeepSampledColumns, RotatePlacedSampledRow},
                        RotatePlacedBlock);
 }
 

@@ -14,7 +14,7 @@ LRESULT WeavingModeProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
 // Reverts a band edit between its two clicks to the undo copy, re-enables the rulers and
 // ends Insert Bands; answers 2, the end accepted.
 LRESULT RevertWeaveBandEdit();
-// Back to work mode 0; refresh 1 asks for a redraw. Nothing of the design is freed.
+// Back to the normal work mode; refresh 1 asks for a redraw. Nothing of the design is freed.
 void LeaveWeaveMode(int32_t refresh);
 // After a scroll: repaints the six rulers.
 void RefreshWeaveRulers();

@@ -1,6 +1,6 @@
 // Placing the cloth in the drawing: the Repeat Factor dialog, the real-size cloth floating
 // under the mouse until a click drops it, and Whole Drawing Area, which fills the image
-// with it. Either way the design ends in work mode 0; ending the command instead goes back
+// with it. Either way the design ends in the normal work mode; ending the command instead goes back
 // to Weaving mode as it was.
 #pragma once
 

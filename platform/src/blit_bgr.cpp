@@ -1,12 +1,12 @@
 // The blit of a 24-bit Blue-Green-Red bottom-up buffer onto a context: the hot path of
 // the view refresh. Rows are converted straight into the surface, without a temporary.
-#include "blit_bgr_rows.h"
 #include "draw_internal.h"
+
+#include "platform/pixel_rows.h"
 
 namespace {
 
-// From about a megapixel on, a blit no longer fits the caches beside its source.
-constexpr int64_t kStreamingPixels = 1 << 20;
+constexpr uint32_t kOpaque = 0xFF000000u;
 
 // A system call switches the page tables, and a blit after it finds the hardware prefetchers
 // and the address translations of its rows cold: the source row after the current one is
@@ -33,7 +33,7 @@ void ScaleRow(const uint8_t* src, uint32_t* dst, int count, int srcLeft, int src
     const int64_t step = srcWidth / targetWidth, stepRemainder = srcWidth % targetWidth;
     for (int i = 0; i < count; ++i) {
         const uint8_t* s = src + 3 * (srcLeft + column);
-        dst[i] = 0xFF000000u | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+        dst[i] = kOpaque | (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
         column += step;
         remainder += stepRemainder;
         if (remainder >= targetWidth) remainder -= targetWidth, ++column;
@@ -70,8 +70,7 @@ struct RowCopy {
 };
 
 // Converts `height` rows of `width` pixels.
-void ConvertRows(const RowCopy& c, int width, int height, bool stream) {
-    BgrRowKernel convert = ChosenBgrRowKernel();
+void ConvertRows(const RowCopy& c, int width, int height) {
     const size_t srcBytes = size_t(width) * 3, dstBytes = size_t(width) * 4;
     auto source = [&](int i) { return PictureRow(c.buffer, c.firstPictureRow + i) + 3 * c.column; };
     for (int i = 0; i < height; ++i) {
@@ -81,7 +80,7 @@ void ConvertRows(const RowCopy& c, int width, int height, bool stream) {
             TouchPages(source(i + kRowsToTouchAhead), srcBytes);
             TouchPages(dst + kRowsToTouchAhead * c.targetStride, dstBytes);
         }
-        convert(source(i), reinterpret_cast<uint32_t*>(dst), width, stream);
+        SpreadRow24(reinterpret_cast<uint32_t*>(dst), source(i), size_t(width), kOpaque);
     }
 }
 
@@ -103,9 +102,6 @@ void Draw(DrawContext* dc, const QRect& target, const BgrBuffer& b, const QRect&
         PrepareOverwrite(dc, bounds);
     QImage& image = dc->surface->image;
     bool unscaled = target.size() == from.size();
-    // Large blits write past the caches anyway; streaming stores spare reading the target.
-    bool stream = int64_t(bounds.width()) * bounds.height() >= kStreamingPixels;
-    CleanVectorState();
     uchar* rows = image.bits();
     const qsizetype rowBytes = image.bytesPerLine();
     for (const QRect& r : drawable) {
@@ -113,7 +109,7 @@ void Draw(DrawContext* dc, const QRect& target, const BgrBuffer& b, const QRect&
             RowCopy c{b, from.top() + r.top() - target.top(),
                       from.left() + r.left() - target.left(),
                       rows + r.top() * rowBytes + 4 * r.left(), rowBytes};
-            ConvertRows(c, r.width(), r.height(), stream);
+            ConvertRows(c, r.width(), r.height());
             continue;
         }
         for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -124,7 +120,6 @@ void Draw(DrawContext* dc, const QRect& target, const BgrBuffer& b, const QRect&
                      r.left() - target.left(), target.width());
         }
     }
-    if (stream) StoreFence();
     if (IsMonoTarget(dc)) MakeMonochrome(dc, image, bounds);
     FinishSurface(dc, bounds);
 }
@@ -162,7 +157,6 @@ bool OpenPixelRows(DcHandle dc, const Rect& area, PixelRows* rows) {
     rows->first = reinterpret_cast<uint32_t*>(image.scanLine(target.top())) + target.left();
     rows->width = target.width();
     rows->height = target.height();
-    rows->stream = int64_t(target.width()) * target.height() >= kStreamingPixels;
     const BitmapObject* section = ShadowedBitmap(dc);
     rows->opaque = section && section->wrapped ? 0 : 0xFF000000u;
     return true;
@@ -170,18 +164,14 @@ bool OpenPixelRows(DcHandle dc, const Rect& area, PixelRows* rows) {
 
 void ClosePixelRows(DcHandle dc, const Rect& area) {
     if (!IsLiveDc(dc)) return;
-    StoreFence();
     FinishSurface(dc, MapRect(dc, area.left, area.top, area.right, area.bottom));
 }
 
 void ClosePixelRowsKept(DcHandle dc, const Rect& area) {
     if (!IsLiveDc(dc)) return;
-    StoreFence();
     FinishSurface(dc, MapRect(dc, area.left, area.top, area.right, area.bottom), true);
 }
 
 void ConvertBgrRow(const PixelRows& rows, int row, const uint8_t* src) {
-    static const BgrRowKernel convert = ChosenBgrRowKernel();
-    CleanVectorState();
-    convert(src, rows.first + int64_t(row) * rows.strideWords, rows.width, rows.stream);
+    SpreadRow24(rows.first + int64_t(row) * rows.strideWords, src, size_t(rows.width), kOpaque);
 }

@@ -8,7 +8,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 #include <strings.h>
+#include <tuple>
 
 namespace {
 
@@ -97,11 +101,31 @@ void FitAverageWidth(QFont& font, int width) {
     font.setStretch(low);
 }
 
-void BuildQFont(FontObject* f) {
+QFont FittedFont(const FontObject* f) {
     QFont font = BaseFont(f);
     font.setPixelSize(std::min(PixelSize(font, f->height), 2000));
     if (f->width > 0) FitAverageWidth(font, f->width);
-    f->qfont = font;
+    return font;
+}
+
+// Fitting measures the sample text a dozen times, and panels create their fonts on every
+// paint: a read-out repainted per mouse move spent half its time here. So each asked font
+// is fitted once.
+void BuildQFont(FontObject* f) {
+    using Key = std::tuple<std::string, int, int, int, bool, bool, bool>;
+    static std::map<Key, QFont> fitted;
+    static std::mutex guard;
+    Key key{std::string(f->face, strnlen(f->face, sizeof f->face)),
+            f->height,
+            f->width,
+            f->weight,
+            f->italic,
+            f->underline,
+            f->strikeOut};
+    std::lock_guard<std::mutex> lock(guard);
+    auto known = fitted.find(key);
+    if (known == fitted.end()) known = fitted.emplace(key, FittedFont(f)).first;
+    f->qfont = known->second;
 }
 
 FontObject* LiveFont(FontHandle handle) {

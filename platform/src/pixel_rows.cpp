@@ -83,9 +83,19 @@ void ShadePlain(uint8_t* dst, const uint8_t* src, size_t bytes, const uint8_t ta
         dst[i] = table[src[i]];
 }
 
-constexpr PixelRowKernels kPlain = {
-    "plain",       Fill24Plain,   CopyPlain,   CopyMarked24Plain, CopySelectedPlain, BlendPlain,
-    Gather24Plain, Spread24Plain, Pack24Plain, FindMarkedPlain,   ShadePlain};
+void ShadePickedPlain(uint8_t* __restrict out, const uint8_t* __restrict own,
+                      const uint8_t* __restrict under, const uint8_t* __restrict picks,
+                      const uint8_t* __restrict values, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) {
+        const uint32_t level = uint32_t((own[i] & picks[i]) | (under[i] & ~picks[i]));
+        out[i] = uint8_t(level * values[i] / 255u);
+    }
+}
+
+constexpr PixelRowKernels kPlain = {"plain",           Fill24Plain,       CopyPlain,
+                                    CopyMarked24Plain, CopySelectedPlain, BlendPlain,
+                                    Gather24Plain,     Spread24Plain,     Pack24Plain,
+                                    FindMarkedPlain,   ShadePlain,        ShadePickedPlain};
 
 #if defined(__x86_64__)
 #define ATELIER_AVX2 __attribute__((target("avx2")))
@@ -182,19 +192,28 @@ ATELIER_AVX2 void BlendAvx2(uint8_t* out, const uint8_t* a, const uint8_t* b, si
     BlendPlain(out + i, a + i, b + i, bytes - i, weight);
 }
 
-// Eight pixels from one 32-byte load: a word permute puts bytes 0-15 in the low lane and 12-27
-// in the high one, and the in-lane shuffle spreads each lane's four pixels. The load reads 8
-// bytes past the pixels, so the wide steps stop 11 pixels before the row's end.
+// Eight pixels from two 16-byte loads, bytes 0-15 and 12-27 of the eight, one to each half;
+// the in-lane shuffle spreads each half's four pixels. The second load reads 4 bytes past the
+// pixels, so the wide steps stop 2 pixels before the row's end; a loop takes four steps.
+ATELIER_AVX2 inline __m256i Spread8(const uint8_t* src, __m256i spread, __m256i top) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 12));
+    const __m256i in = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    return _mm256_or_si256(_mm256_shuffle_epi8(in, spread), top);
+}
+
 ATELIER_AVX2 void Spread24Avx2(uint32_t* dst, const uint8_t* src, size_t count, uint32_t high) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
                                             1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m256i top = _mm256_set1_epi32(int(high));
     size_t i = 0;
-    for (; i + 11 <= count; i += 8, src += 24) {
-        __m256i in = _mm256_permutevar8x32_epi32(Load(src), lanes);
-        Store(dst + i, _mm256_or_si256(_mm256_shuffle_epi8(in, spread), top));
+    for (; i + 34 <= count; i += 32, src += 96) {
+        const __m256i a = Spread8(src, spread, top), b = Spread8(src + 24, spread, top);
+        const __m256i c = Spread8(src + 48, spread, top), d = Spread8(src + 72, spread, top);
+        Store(dst + i, a), Store(dst + i + 8, b), Store(dst + i + 16, c), Store(dst + i + 24, d);
     }
+    for (; i + 10 <= count; i += 8, src += 24)
+        Store(dst + i, Spread8(src, spread, top));
     Spread24Plain(dst + i, src, count - i, high);
 }
 
@@ -226,9 +245,38 @@ ATELIER_AVX2 size_t FindMarkedAvx2(const uint8_t* marks, size_t count, uint8_t b
     }
 }
 
+// Thirty-two bytes in 16-bit lanes: k × P stays below 2^16, and (x × 0x8081) >> 23 is x / 255
+// for every such x. Unpacking within each 128-bit half and packing back keeps the byte order.
+ATELIER_AVX2 inline __m256i ShadePicked32(__m256i own, __m256i under, __m256i picks,
+                                          __m256i values) {
+    const __m256i zero = _mm256_setzero_si256(), byInverse = _mm256_set1_epi16(short(0x8081));
+    const __m256i level =
+        _mm256_or_si256(_mm256_and_si256(picks, own), _mm256_andnot_si256(picks, under));
+    __m256i low =
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(level, zero), _mm256_unpacklo_epi8(values, zero));
+    __m256i high =
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(level, zero), _mm256_unpackhi_epi8(values, zero));
+    low = _mm256_srli_epi16(_mm256_mulhi_epu16(low, byInverse), 7);
+    high = _mm256_srli_epi16(_mm256_mulhi_epu16(high, byInverse), 7);
+    return _mm256_packus_epi16(low, high);
+}
+
+// The last step ends on the span's end, going again over bytes the step before shaded, which
+// changes nothing: out overlaps none of the inputs.
+ATELIER_AVX2 void ShadePickedAvx2(uint8_t* out, const uint8_t* own, const uint8_t* under,
+                                  const uint8_t* picks, const uint8_t* values, size_t bytes) {
+    if (bytes < 32) return ShadePickedPlain(out, own, under, picks, values, bytes);
+    for (size_t i = 0;; i += 32) {
+        const size_t at = std::min(i, bytes - 32);
+        Store(out + at,
+              ShadePicked32(Load(own + at), Load(under + at), Load(picks + at), Load(values + at)));
+        if (at + 32 == bytes) return;
+    }
+}
+
 constexpr PixelRowKernels kAvx2 = {
     "avx2",        Fill24Avx2,   CopyAvx2,   CopyMarked24Avx2, CopySelectedAvx2, BlendAvx2,
-    Gather24Plain, Spread24Avx2, Pack24Avx2, FindMarkedAvx2,   ShadePlain};
+    Gather24Plain, Spread24Avx2, Pack24Avx2, FindMarkedAvx2,   ShadePlain,       ShadePickedAvx2};
 
 struct KernelTable {
     PixelRowKernels kernels[2];

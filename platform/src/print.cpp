@@ -26,7 +26,13 @@ struct PrinterJob {
     PrintAbortCheck check = nullptr;
     bool inDocument = false;
     bool inPage = false;
-    int pagesSent = 0;
+    int pagesSent = 0; // since the painter began
+    // A PDF's painter stays open from its first document to the context's end: one file
+    // holds every document, where a second begin would start the file again.
+    bool keepsFileOpen = false;
+    // A PDF file the context made for itself, removed when no document ever wrote it.
+    QString madeFile;
+    bool documentStarted = false;
 };
 
 std::unordered_map<DcHandle, PrinterJob*> g_Printers;
@@ -87,12 +93,16 @@ DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape
                             double pageHeight) {
     if (!pdfPath || !*pdfPath) return nullptr;
     QString path = QFile::decodeName(pdfPath);
+    bool existed = QFile::exists(path);
+    // Appending truncates nothing: a file being replaced stays whole until a page is printed.
     QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) return nullptr;
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) return nullptr;
     probe.close();
     auto job = new PrinterJob;
+    if (!existed) job->madeFile = path;
     job->printer.setOutputFormat(QPrinter::PdfFormat);
     job->printer.setOutputFileName(path);
+    job->keepsFileOpen = true;
     if (pageWidth > 0 && pageHeight > 0)
         job->printer.setPageSize(
             QPageSize(QSizeF(std::min(pageWidth, pageHeight), std::max(pageWidth, pageHeight)),
@@ -100,13 +110,17 @@ DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape
     job->printer.setFullPage(true);
     job->printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     job->printer.setResolution(std::clamp(dotsPerInch, kMinDotsPerInch, kMaxDotsPerInch));
-    return FinishContext(job, landscape);
+    DcHandle dc = FinishContext(job, landscape);
+    if (!dc && !existed) QFile::remove(path);
+    return dc;
 }
 
 bool DeletePrinterDc(DcHandle printer) {
     PrinterJob* job = JobOf(printer);
     if (!job) return false;
     if (job->inDocument) AbortDocument(printer);
+    if (job->painter.isActive()) job->painter.end();
+    if (!job->documentStarted && !job->madeFile.isEmpty()) QFile::remove(job->madeFile);
     g_Printers.erase(printer);
     DestroySurfaceDc(printer);
     delete job;
@@ -120,11 +134,15 @@ bool IsPrinterDc(DcHandle dc) {
 int StartDocument(DcHandle printer, const char* documentName) {
     PrinterJob* job = JobOf(printer);
     if (!job || job->inDocument) return -1;
-    job->printer.setDocName(QString::fromUtf8(documentName ? documentName : ""));
-    if (!job->painter.begin(&job->printer)) return -1;
+    // A PDF file open from an earlier document keeps that document's name.
+    if (!job->painter.isActive()) {
+        job->printer.setDocName(QString::fromUtf8(documentName ? documentName : ""));
+        if (!job->painter.begin(&job->printer)) return -1;
+        job->pagesSent = 0;
+    }
+    job->documentStarted = true;
     job->inDocument = true;
     job->inPage = false;
-    job->pagesSent = 0;
     return ++g_LastJobNumber;
 }
 
@@ -154,6 +172,7 @@ int EndDocument(DcHandle printer) {
     if (!job || !job->inDocument) return -1;
     if (job->inPage && EndPage(printer) <= 0) return -1;
     job->inDocument = false;
+    if (job->keepsFileOpen) return 1;
     return job->painter.end() ? 1 : -1;
 }
 

@@ -30,10 +30,12 @@ TEST_F(ViewTogglesTest, GridCyclesLevelsOnlyWhereTheKnitViewsDrawThem) {
         int32_t percent;
         std::vector<int32_t> levels;
     } cases[] = {
-        {0, 5, 10, {1, 0, 1, 0}},  {0, -1, 90, {1, 0, 1, 0}}, {1, 4, 10, {1, 0, 1, 0}},
-        {2, 4, 10, {1, 2, 3, 0}},  {2, 5, 10, {1, 2, 3, 0}},  {2, 3, 10, {1, 0, 1, 0}},
-        {2, -1, 90, {1, 0, 1, 0}}, {3, 1, 10, {1, 2, 3, 0}},  {3, 0, 10, {1, 0, 1, 0}},
-        {3, -1, 40, {1, 0, 1, 0}}, {3, -1, 50, {1, 2, 3, 0}}, {4, 5, 10, {1, 0, 1, 0}},
+        {kWorkModeNormal, 5, 10, {1, 0, 1, 0}},  {kWorkModeNormal, -1, 90, {1, 0, 1, 0}},
+        {kWorkModeWeaving, 4, 10, {1, 0, 1, 0}}, {kWorkModeKnitS1, 4, 10, {1, 2, 3, 0}},
+        {kWorkModeKnitS1, 5, 10, {1, 2, 3, 0}},  {kWorkModeKnitS1, 3, 10, {1, 0, 1, 0}},
+        {kWorkModeKnitS1, -1, 90, {1, 0, 1, 0}}, {kWorkModeKnitS2, 1, 10, {1, 2, 3, 0}},
+        {kWorkModeKnitS2, 0, 10, {1, 0, 1, 0}},  {kWorkModeKnitS2, -1, 40, {1, 0, 1, 0}},
+        {kWorkModeKnitS2, -1, 50, {1, 2, 3, 0}}, {kWorkModeVector, 5, 10, {1, 0, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()

@@ -204,4 +204,95 @@ TEST_F(TurnedFrameBlockTest, KernelsLayWhatTheWalkLays) {
     EXPECT_GT(solidBoxes, 0);
 }
 
+// The scaled views' samples against the one-by-one walk's single pixels over the image's own:
+// columns in order, backwards and repeated, more of them than one pass of the kernel takes.
+TEST_F(TurnedFrameRowTest, SamplesLayWhatTheWalkLays) {
+    const FrameCase kFrames[] = {
+        {"with a hole", {5, 4, 60, 40}, {20, 12, 31, 20}, 0},
+        {"keyed with holes at the image edges", {0, 0, 70, 45}, {0, 40, 2, 44}, 1},
+        {"no frame", {-1, 0, 0, 0}, kNoHole, 0},
+    };
+    std::vector<uint32_t> columns;
+    for (int32_t x = 0; x < 70; ++x)
+        columns.push_back(uint32_t(x));
+    for (int32_t x = 69; x >= 0; x -= 3)
+        columns.push_back(uint32_t(x));
+    while (columns.size() < 300)
+        columns.push_back(uint32_t(columns.size() * 7 % 70));
+    const Point kCentres[] = {{35, 22}, {66, 2}};
+    int kernels = 0;
+    const TurnedFrameRowKernelInfo* k = AvailableTurnedFrameRowKernels(&kernels);
+    for (const FrameCase& f : kFrames) {
+        const Point origin = f.frame.left == -1 ? Point{35, 22} : UseFrameCase(f, {30, 20});
+        if (f.frame.left == -1) g_FrameRect = f.frame;
+        for (double degrees : kAngles) {
+            const TurnTerms t = TurnTermsOf(degrees, origin);
+            for (Point c : kCentres) {
+                for (int32_t y = 0; y < g_ImageHeight; ++y) {
+                    std::vector<uint8_t> want(columns.size() * kBytesPerPixel);
+                    for (size_t i = 0; i < columns.size(); ++i) {
+                        const int32_t x = int32_t(columns[i]);
+                        k[0].lay(t, c, x, y, 1, {}, PixelAt(x, y), want.data() + i * 3);
+                    }
+                    std::vector<uint8_t> got(want.size() + 16, 0x5A);
+                    LayTurnedFrameSamples(t, c, columns.data(), int32_t(columns.size()), y,
+                                          got.data());
+                    ASSERT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + want.size()), want)
+                        << f.what << ", angle " << degrees << ", centre " << c.x << " " << c.y
+                        << ", row " << y;
+                    ASSERT_EQ(std::vector<uint8_t>(got.begin() + want.size(), got.end()),
+                              std::vector<uint8_t>(16, 0x5A));
+                }
+            }
+        }
+    }
+}
+
+// Blocks wider than the kernel's tiles and rows not a whole number of them: an image whose
+// pixels all differ at this width.
+class TurnedFrameWideBlockTest : public TurnedFrameBlockTest {
+  protected:
+    TurnedFrameWideBlockTest() { width_ = 600, height_ = 42; }
+    void SetUp() override {
+        TurnedFrameBlockTest::SetUp();
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x = 0; x < g_ImageWidth; ++x)
+                SetImagePixel(x, y, {uint8_t(x), uint8_t(x >> 8 | y << 2), uint8_t(y)});
+    }
+};
+
+TEST_F(TurnedFrameWideBlockTest, KernelsLayWhatTheWalkLays) {
+    const FrameCase kFrames[] = {
+        {"inside", {10, 3, 590, 38}, kNoHole, 0},
+        {"with a hole", {5, 2, 595, 40}, {250, 10, 270, 20}, 0},
+        {"keyed", {0, 0, 600, 42}, kNoHole, 1},
+    };
+    const Point kCentres[] = {{300, 21}, {5, 38}};
+    const Rect kBlocks[] = {{0, 0, 600, 42}, {1, 3, 599, 38}, {250, 5, 520, 30}};
+    const double kTurns[] = {0, 90, 30, -45, 60, 12.3, 179.5};
+    int kernels = 0;
+    const TurnedFrameRowKernelInfo* k = AvailableTurnedFrameRowKernels(&kernels);
+    for (const FrameCase& f : kFrames) {
+        const Point origin = UseFrameCase(f, {300, 20});
+        for (double degrees : kTurns) {
+            const TurnTerms t = TurnTermsOf(degrees, origin);
+            for (Point c : kCentres) {
+                for (const Rect& b : kBlocks) {
+                    const Rect solid = SolidTurnedSources(t, c, b);
+                    const std::vector<uint8_t> want = PlainBlock(k[0].lay, t, c, b);
+                    for (int i = 0; i < kernels; ++i) {
+                        std::string what = std::string(k[i].name) + ", " + f.what + ", angle " +
+                                           std::to_string(degrees) + ", centre " +
+                                           std::to_string(c.x) + ", block " +
+                                           std::to_string(b.left) + " " + std::to_string(b.top);
+                        ASSERT_EQ(Block(k[i].layBlock, t, c, b, {}), want) << what;
+                        ASSERT_EQ(Block(k[i].layBlock, t, c, b, solid), want)
+                            << what << ", solid box";
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace

@@ -96,9 +96,10 @@ TEST_F(ViewGeometry, PointMappingPerLevel) {
         int32_t mode, level, x, y;
         Point expected;
     } cases[] = {
-        {0, 0, 999, 599, {5099, 3299}}, {0, 0, 0, 0, {0, 0}},      {0, 1, 10, 20, {110, 70}},
-        {0, 2, 11, 21, {105, 60}},      {0, 3, 11, 21, {102, 55}}, {2, 3, 11, 21, {102, 57}},
-        {0, 5, 45, 39, {102, 51}},      {1, 0, 10, 20, {110, 70}},
+        {kWorkModeNormal, 0, 999, 599, {5099, 3299}}, {kWorkModeNormal, 0, 0, 0, {0, 0}},
+        {kWorkModeNormal, 1, 10, 20, {110, 70}},      {kWorkModeNormal, 2, 11, 21, {105, 60}},
+        {kWorkModeNormal, 3, 11, 21, {102, 55}},      {kWorkModeKnitS1, 3, 11, 21, {102, 57}},
+        {kWorkModeNormal, 5, 45, 39, {102, 51}},      {kWorkModeWeaving, 0, 10, 20, {110, 70}},
     };
     for (const auto& c : cases) {
         g_WorkMode = c.mode;
@@ -151,9 +152,10 @@ TEST_F(ViewGeometry, ZoomSteps) {
     const struct {
         int32_t mode, level, percent, n, level2, percent2;
     } cases[] = {
-        {0, -1, 90, 1, 1, 90},  {0, 1, 0, -1, -1, 90}, {0, 0, 10, 20, 5, 10},
-        {0, 3, 10, -20, 0, 10}, {1, 0, 10, -1, 0, 10}, {1, 2, 10, 20, 5, 10},
-        {0, -1, 40, 2, -1, 60}, {0, 0, 10, 3, -1, 30},
+        {kWorkModeNormal, -1, 90, 1, 1, 90},  {kWorkModeNormal, 1, 0, -1, -1, 90},
+        {kWorkModeNormal, 0, 10, 20, 5, 10},  {kWorkModeNormal, 3, 10, -20, 0, 10},
+        {kWorkModeWeaving, 0, 10, -1, 0, 10}, {kWorkModeWeaving, 2, 10, 20, 5, 10},
+        {kWorkModeNormal, -1, 40, 2, -1, 60}, {kWorkModeNormal, 0, 10, 3, -1, 30},
     };
     for (const auto& c : cases) {
         g_WorkMode = c.mode;
@@ -179,14 +181,14 @@ TEST_F(ViewGeometry, WheelAndKeyZoomSteps) {
     const struct {
         int32_t mode, level, percent, zoomIn, steps, inside, done, level2, percent2;
     } steps[] = {
-        {0, 0, 10, 0, 0, 1, 0, 0, 10},  // out at fit: the end of the scale
-        {0, 5, 10, 1, 0, 1, 0, 5, 10},  // in at 20-pixel cells
-        {0, 2, 10, 1, 0, 1, 1, 2, 10},  // inside, zero step: level kept
-        {0, 0, 10, 1, 0, 0, 1, -1, 10}, // key outside the window: one level
-        {1, 0, 10, 1, 0, 0, 1, 1, 10},  // Weaving has no percentage view
-        {0, 1, 10, 0, 0, 0, 1, -1, 90},  {1, 1, 10, 0, 0, 0, 1, 1, 10},
-        {0, -1, 10, 0, 0, 0, 1, 0, 10},  {0, -1, 90, 1, 0, 0, 1, 1, 90},
-        {0, -1, 40, 1, 3, 1, 1, -1, 70},
+        {kWorkModeNormal, 0, 10, 0, 0, 1, 0, 0, 10},  // out at fit: the end of the scale
+        {kWorkModeNormal, 5, 10, 1, 0, 1, 0, 5, 10},  // in at 20-pixel cells
+        {kWorkModeNormal, 2, 10, 1, 0, 1, 1, 2, 10},  // inside, zero step: level kept
+        {kWorkModeNormal, 0, 10, 1, 0, 0, 1, -1, 10}, // key outside the window: one level
+        {kWorkModeWeaving, 0, 10, 1, 0, 0, 1, 1, 10}, // Weaving has no percentage view
+        {kWorkModeNormal, 1, 10, 0, 0, 0, 1, -1, 90},  {kWorkModeWeaving, 1, 10, 0, 0, 0, 1, 1, 10},
+        {kWorkModeNormal, -1, 10, 0, 0, 0, 1, 0, 10},  {kWorkModeNormal, -1, 90, 1, 0, 0, 1, 1, 90},
+        {kWorkModeNormal, -1, 40, 1, 3, 1, 1, -1, 70},
     };
     for (const auto& c : steps) {
         g_WorkMode = c.mode;

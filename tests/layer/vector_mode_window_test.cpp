@@ -142,7 +142,7 @@ TEST_F(VectorModeWindowTest, AChangedImageIsClearedOnlyWhenTheDesignerSaysNo) {
         int32_t mode;
         uint8_t firstByte;
     };
-    for (const Case& c : {Case{IDYES, 0, 17}, Case{IDNO, 4, 0}}) {
+    for (const Case& c : {Case{IDYES, kWorkModeNormal, 17}, Case{IDNO, kWorkModeVector, 0}}) {
         s_boxAnswers = 0;
         g_ImageBits[0] = 17;
         g_ImageChanged = 1;

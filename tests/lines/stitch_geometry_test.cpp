@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,89 +42,6 @@ TEST(StitchDashWalk, CutsHorizontalLinesIntoStitchesAndGaps) {
         g_StitchLength = c.stitch;
         g_SkipLength = c.skip;
         EXPECT_EQ(WalkHorizontal(c.length), c.dashes);
-    }
-    g_StitchLength = 6;
-    g_SkipLength = 4;
-}
-
-// The passes' walk rounds every step as the dash walk does: tracks of every slope, with the
-// common length of several tracks (not quite the track's own), steps that land on halves
-// (horizontal, vertical and 3-4-5 tracks), and tracks beyond the walk's fast reach.
-TEST(StitchDashWalk, FastWalkRoundsAsTheDashWalk) {
-    g_StitchLength = 1;
-    g_SkipLength = 0;
-    std::mt19937 random(11);
-    for (int32_t reach : {5, 400, 6000, (1 << 22) + 900, 1 << 28}) {
-        std::uniform_int_distribution<int32_t> coordinate(-reach, reach);
-        std::uniform_real_distribution<double> stretch(0.98, 1.02);
-        for (int i = 0; i < 300; ++i) {
-            Point a = {coordinate(random), coordinate(random)};
-            Point b = {coordinate(random), coordinate(random)};
-            if (i < 4)
-                b = i == 0   ? Point{a.x + 500, a.y}
-                    : i == 1 ? Point{a.x, a.y - 300}
-                    : i == 2 ? Point{a.x + 300, a.y + 400}
-                             : Point{a.x - 3, a.y + 4};
-            int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
-            double length = std::sqrt(double(dx * dx + dy * dy)) * (i < 4 ? 1 : stretch(random));
-            if (!(length > 0)) continue;
-            std::uniform_int_distribution<int64_t> far(0, int64_t(length));
-            for (int n = 0; n < 400; ++n) {
-                int64_t at = n < 200 ? n : far(random);
-                StitchDash d;
-                if (!StitchDashAt(a, b, length, at, &d)) continue;
-                Point p = StitchWalkPointAt(a, b, length, at);
-                ASSERT_TRUE(p.x == d.from.x && p.y == d.from.y)
-                    << "from " << a.x << "," << a.y << " to " << b.x << "," << b.y << " step " << at
-                    << ": " << p.x << "," << p.y << " for " << d.from.x << "," << d.from.y;
-            }
-        }
-    }
-    g_StitchLength = 6;
-    g_SkipLength = 4;
-}
-
-// Each of the count points is the start the dash walk gives dash first + n.
-void ExpectDashStarts(Point a, Point b, double length, int32_t period, int64_t first, int32_t count,
-                      const std::vector<Point>& points) {
-    for (int32_t n = 0; n < count; ++n) {
-        StitchDash d;
-        if (!StitchDashAt(a, b, length, first + n, &d)) break;
-        ASSERT_TRUE(points[size_t(n)].x == d.from.x && points[size_t(n)].y == d.from.y)
-            << "from " << a.x << "," << a.y << " to " << b.x << "," << b.y << " period " << period
-            << " dash " << first + n;
-    }
-}
-
-// The dot passes' walk along runs of dashes gives each dash's start as the dash walk does: runs
-// longer than the walk restarts after, periods of every size the panel allows, tracks whose
-// steps land on or near halves, and tracks beyond the fast reach.
-TEST(StitchDashWalk, RunsOfDashPointsRoundAsTheDashWalk) {
-    g_StitchLength = 1;
-    std::mt19937 random(5);
-    std::vector<Point> points(700);
-    for (int32_t reach : {400, 6000, (1 << 22) - 2, (1 << 22) + 900}) {
-        std::uniform_int_distribution<int32_t> coordinate(-reach, reach);
-        for (int i = 0; i < 60; ++i) {
-            Point a = {coordinate(random), coordinate(random)};
-            Point b = i == 0   ? Point{a.x + 500, a.y}
-                      : i == 1 ? Point{a.x + 300, a.y + 400}
-                               : Point{coordinate(random), coordinate(random)};
-            int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
-            double length = std::sqrt(double(dx * dx + dy * dy));
-            // Common lengths shorter than the track's that put a step (300 + i) on a half.
-            int tie = i % 8 == 2;
-            if (tie) b = {a.x + 1000, a.y}, length = 1000.0 * (300 + i) / (300 + i + 0.5);
-            for (int32_t period : {1, 2, 7, 198}) {
-                g_SkipLength = period - 1;
-                auto dashes = int64_t(length / period);
-                int64_t first = std::uniform_int_distribution<int64_t>(0, dashes)(random);
-                if (tie) first = 0;
-                auto count = int32_t(std::min<int64_t>(700, dashes - first + 1));
-                StitchWalkDashPoints(a, b, length, period, first, count, points.data());
-                ExpectDashStarts(a, b, length, period, first, count, points);
-            }
-        }
     }
     g_StitchLength = 6;
     g_SkipLength = 4;

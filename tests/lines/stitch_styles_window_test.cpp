@@ -236,64 +236,6 @@ TEST_F(StitchStyleWindow, APreviewShowsWhatItsRunsShowOneByOne) {
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4;
 }
 
-// A pass joins its areas from its runs themselves magnified without grid cells, and maps runs
-// inline at fit: the same areas in the same order as the plain band-by-band join, for the runs
-// of lines past the image's and the window's edges at narrow and wide pens, and for runs past
-// the image's columns and rows, over rows left out, with runs that change from row to row and
-// with runs a row does not keep apart.
-TEST_F(StitchStyleWindow, APassJoinsTheAreasThePlainBandJoinGives) {
-    struct Case {
-        int32_t style, tracks, stitch, skip, width;
-    };
-    const Case cases[] = {
-        {0, 5, 1, 1, 3}, {0, 5, 1, 1, 4}, {0, 2, 1, 1, 7}, {0, 3, 6, 4, 1}, {7, 1, 6, 4, 3}};
-    struct Line {
-        Point from, to;
-    };
-    const Line lines[] = {
-        {{-15, 160}, {415, 200}}, {{100, 290}, {130, 5}}, {{30, -20}, {350, 320}}};
-    int32_t w = g_ImageWidth, h = g_ImageHeight;
-    const std::vector<StitchRowRun> made = {
-        {-1, 0, 5}, {0, -9, -2},       {0, -4, 3}, {0, 5, 9}, {1, -4, 3},
-        {1, 5, 9},  {1, w - 3, w + 8}, {2, -4, 3}, {2, 6, 9}, {2, w - 3, w + 8},
-        {4, 0, 3},  {4, w, w + 2},     {5, 0, 3},  {h, 0, 9}, {h + 1, 0, 9}};
-    const std::vector<StitchRowRun> touching = {{3, 0, 3}, {3, 4, 9}};
-    const std::vector<StitchRowRun> unordered = {{3, 5, 9}, {3, 0, 3}};
-    for (int32_t level : {0, 1, 2, 3}) {
-        ShowAtLevel(level);
-        std::vector<std::vector<StitchRowRun>> tables = {made, touching, unordered};
-        for (const Line& l : lines) {
-            for (const Case& c : cases) {
-                g_StitchStyle = c.style, g_StitchTracks = c.tracks, g_PenWidth = c.width;
-                g_StitchLength = c.stitch, g_SkipLength = c.skip;
-                std::vector<uint8_t> image = ImageCopy();
-                TakeUndoSnapshot(1);
-                CommitStitchLine(g_hDrawArea, l.from.x, l.from.y, l.to.x, l.to.y, g_ShapeSpans);
-                std::vector<StitchRowRun> runs;
-                for (const ImageRun& r : ChangedRuns(image))
-                    runs.push_back({r.y, r.left, r.right});
-                tables.push_back(runs);
-                SendMessage(main, UM_UNDO, 0, 0);
-                DispatchPendingMessages(1000);
-                ASSERT_EQ(ImageCopy(), image);
-            }
-        }
-        for (size_t i = 0; i < tables.size(); ++i) {
-            for (StitchPassKind pass : {StitchPassKind::Preview, StitchPassKind::Erase}) {
-                SCOPED_TRACE(testing::Message() << "level " << level << ", table " << i << ", "
-                                                << (pass == StitchPassKind::Erase ? "erase" : ""));
-                std::vector<Rect> joined = StitchRunAreas(g_hDrawArea, pass, tables[i], 0);
-                // At fit the few rows of the made tables may show on no window row.
-                if (level > 0 || i >= 3) {
-                    EXPECT_FALSE(joined.empty());
-                }
-                EXPECT_EQ(joined, StitchRunAreas(g_hDrawArea, pass, tables[i], 1));
-            }
-        }
-    }
-    g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
-}
-
 // The pixels of a three-point curve's spans in columns left .. right, traced with the walk
 // told that only those columns show (shown 1) or not told (0).
 std::set<std::pair<int32_t, int32_t>> CurvePixels(Point first, Point second, Point third,

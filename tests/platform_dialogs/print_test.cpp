@@ -66,6 +66,48 @@ TEST(PrinterContext, PdfPagesMatchTheReportedSizeAndResolution) {
     }
 }
 
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The file is written only by a document: a context given up before one leaves no new file
+// and an old file whole.
+TEST(PrinterContext, AContextWithoutADocumentLeavesItsFileAsItWas) {
+    std::string fresh = TempPdf("-fresh.pdf");
+    unlink(fresh.c_str());
+    DcHandle dc = CreatePdfPrinterDc(fresh.c_str(), 72, false);
+    ASSERT_TRUE(dc);
+    EXPECT_TRUE(DeletePrinterDc(dc));
+    EXPECT_NE(access(fresh.c_str(), F_OK), 0);
+
+    std::string old = TempPdf("-old.pdf");
+    std::ofstream(old, std::ios::binary) << "old bytes";
+    dc = CreatePdfPrinterDc(old.c_str(), 72, false);
+    ASSERT_TRUE(dc);
+    EXPECT_TRUE(DeletePrinterDc(dc));
+    EXPECT_EQ(FileBytes(old), "old bytes");
+
+    dc = CreatePdfPrinterDc(old.c_str(), 72, false);
+    ASSERT_TRUE(dc);
+    PrintTwoPages(dc);
+    EXPECT_TRUE(DeletePrinterDc(dc));
+    EXPECT_EQ(PdfPageSizes(old).size(), 2u);
+    unlink(old.c_str());
+}
+
+// Copies and pages printed as jobs of their own all reach the one PDF file of the context.
+TEST(PrinterContext, EveryDocumentOfAPdfContextLandsInItsFile) {
+    std::string path = TempPdf("-jobs.pdf");
+    DcHandle dc = CreatePdfPrinterDc(path.c_str(), 72, false);
+    ASSERT_TRUE(dc);
+    PrintTwoPages(dc);
+    PrintTwoPages(dc);
+    EXPECT_TRUE(DeletePrinterDc(dc));
+    EXPECT_EQ(PdfPageSizes(path).size(), 4u);
+    unlink(path.c_str());
+}
+
 bool StopAtOnce(DcHandle, int) {
     return false;
 }

@@ -162,6 +162,18 @@ std::vector<uint8_t> RunShade(const PixelRowKernels& k, size_t count, size_t shi
     return out.bytes;
 }
 
+// Picks of whole bytes, as a picture's classes give them, and of mixed bits.
+std::vector<uint8_t> RunShadePicked(const PixelRowKernels& k, size_t count, size_t shift) {
+    const size_t bytes = 3 * count;
+    Input own = MakeInput(bytes, shift % 3, 15), under = MakeInput(bytes, 1, 16);
+    Input picks = MakeInput(bytes, shift % 5, 17), values = MakeInput(bytes, 2, 18);
+    for (size_t i = 0; i < bytes / 2; ++i)
+        picks.data()[i] = (picks.data()[i] & 1) ? 0xFF : 0;
+    Output out = MakeOutput(bytes, shift);
+    k.shadePicked(out.data(), own.data(), under.data(), picks.data(), values.data(), bytes);
+    return out.bytes;
+}
+
 struct KernelCase {
     const char* name;
     Run run;
@@ -179,6 +191,7 @@ const KernelCase kCases[] = {
     {"pack24", RunPack, true},
     {"findMarked", RunFindMarked, false},
     {"shade", RunShade, true},
+    {"shadePicked", RunShadePicked, true},
 };
 
 // Every form of every kernel against the plain one: empty spans, the tails each step width
@@ -236,6 +249,13 @@ TEST(PixelRowKernels, PlainFormsGiveTheDefinedBytes) {
     uint8_t packed[6];
     plain.pack24(packed, words, 2);
     EXPECT_EQ(std::vector<uint8_t>(packed, packed + 6), std::vector<uint8_t>(src, src + 6));
+
+    // ⌊k × P / 255⌋, k from own where the pick bits are set.
+    const uint8_t own[4] = {255, 128, 0xF0, 7}, under[4] = {0, 10, 0x0F, 200};
+    const uint8_t picks[4] = {0xFF, 0x00, 0xF0, 0x00}, values[4] = {77, 255, 255, 128};
+    uint8_t shaded[4];
+    plain.shadePicked(shaded, own, under, picks, values, 4);
+    EXPECT_EQ(std::vector<uint8_t>(shaded, shaded + 4), (std::vector<uint8_t>{77, 10, 255, 100}));
 
     const uint8_t marks[5] = {0x01, 0x04, 0x00, 0x06, 0x02};
     EXPECT_EQ(plain.findMarked(marks, 5, 0x02), 3u);

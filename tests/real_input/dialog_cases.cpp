@@ -25,8 +25,6 @@ std::string g_Folder;
 
 namespace {
 
-enum class WayOut { Ok, Cancel, CloseBox };
-
 const char* WayName(WayOut way) {
     return way == WayOut::Ok ? "OK" : way == WayOut::Cancel ? "Cancel" : "close box";
 }
@@ -152,4 +150,8 @@ void MakeFrame() {
         },
         [] { return g_ToolProc == DefRectWinProc; });
     TestLater([] { TestClick(g_hDrawArea, Point{60, 50}); }, [] { return g_ToolState == 2; });
+}
+
+void EndDialogOneWay(const DialogCase& c, WayOut way, WindowHandle main) {
+    EndOneWay(c, way, main);
 }

@@ -40,3 +40,7 @@ Point Centre(const Rect& r);
 void TypeInto(int field, const char* text);
 // Two clicks of the frame tool: the frame Save and Print need.
 void MakeFrame();
+
+// One way out of one dialog, for rows whose check after the dialog differs by the way out.
+enum class WayOut { Ok, Cancel, CloseBox };
+void EndDialogOneWay(const DialogCase& c, WayOut way, WindowHandle main);

@@ -206,8 +206,6 @@ TEST_F(WorkModeDialogs, KnitLibraryAndFileDialogsEndEveryWayAndOkDoesItsWork) {
     CloseDiscardingChanges(main);
 }
 
-enum class WayOut { Ok, Cancel, CloseBox };
-
 // The inner dialog goes, its owner is on top again and answers a click on its Cancel.
 void EndInnerDialogOneWay(const DialogCase& c, WayOut way) {
     int button = way == WayOut::Ok ? c.ok : way == WayOut::Cancel ? c.cancel : -1;

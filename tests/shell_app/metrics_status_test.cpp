@@ -1,4 +1,5 @@
 #include "colour/colour_entry.h"
+#include "drawarea/draw_area.h"
 #include "shell/main_window.h"
 #include "shell/status_area.h"
 #include "shell/tablet.h"
@@ -106,10 +107,13 @@ TEST(MainWindowKeys, CardPositionsFollowTheShortcutsCard) {
     struct Case {
         int command, mode, position;
     } cases[] = {
-        {40040, 0, 4},  {40040, 2, 3},  {40040, 3, 3},  {40040, 1, -1}, {40040, 4, -1},
-        {40107, 0, 3},  {40107, 2, -1}, {40106, 0, 0},  {40106, 3, 0},  {40103, 0, 36},
-        {40103, 2, 38}, {40104, 0, 35}, {40104, 3, 37}, {40110, 0, 9},  {40110, 2, 10},
-        {40111, 0, 40}, {40111, 2, -1}, {40112, 0, 41}, {40109, 3, 8},  {40015, 0, -1},
+        {40040, kWorkModeNormal, 4},   {40040, kWorkModeKnitS1, 3},  {40040, kWorkModeKnitS2, 3},
+        {40040, kWorkModeWeaving, -1}, {40040, kWorkModeVector, -1}, {40107, kWorkModeNormal, 3},
+        {40107, kWorkModeKnitS1, -1},  {40106, kWorkModeNormal, 0},  {40106, kWorkModeKnitS2, 0},
+        {40103, kWorkModeNormal, 36},  {40103, kWorkModeKnitS1, 38}, {40104, kWorkModeNormal, 35},
+        {40104, kWorkModeKnitS2, 37},  {40110, kWorkModeNormal, 9},  {40110, kWorkModeKnitS1, 10},
+        {40111, kWorkModeNormal, 40},  {40111, kWorkModeKnitS1, -1}, {40112, kWorkModeNormal, 41},
+        {40109, kWorkModeKnitS2, 8},   {40015, kWorkModeNormal, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KeyCardPosition(c.command, c.mode), c.position)

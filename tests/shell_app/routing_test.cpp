@@ -236,7 +236,7 @@ TEST_F(Routing, CardKeysDependOnTheWorkMode) {
     g_Log.clear();
     g_WorkMode = kWorkModeKnitS1;
     Key(WM_KEYDOWN, 'M');
-    EXPECT_EQ(g_KeyUsed, 0) << "M only in work mode 0";
+    EXPECT_EQ(g_KeyUsed, 0) << "M only in the normal work mode";
 }
 
 TEST_F(Routing, PenWidthStaysWithinItsRange) {

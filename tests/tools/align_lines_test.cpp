@@ -87,6 +87,33 @@ TEST_F(AlignmentLines, PlacedClearedSwitchedOffAndKept) {
     EXPECT_EQ(g_GuideMask, nullptr);
 }
 
+// Each move shows the guide at the pointer's column and gives the column it left its own
+// pixels back, on the screen itself.
+TEST_F(AlignmentLines, TheGuideFollowsThePointerOnTheScreen) {
+    auto shown = [](int32_t x, int32_t y) {
+        DispatchPendingMessages(1000);
+        DcHandle dc = GetWindowDc(g_hDrawArea);
+        Colour c = GetPixelColour(dc, x, y);
+        ReleaseWindowDc(g_hDrawArea, dc);
+        return c;
+    };
+    const Colour before120 = shown(120, 0), before130Gap = shown(130, 12);
+    const Colour green = MakeColour(0, 255, 0);
+    Start(MeasurementLinesProc);
+    MeasLinesDrawVLCmd();
+    Mouse(WM_MOUSEMOVE, {120, 40});
+    EXPECT_EQ(shown(120, 0), green);
+    Mouse(WM_MOUSEMOVE, {130, 40});
+    EXPECT_EQ(shown(130, 0), green);
+    EXPECT_EQ(shown(130, 15), green);
+    EXPECT_EQ(shown(130, 12), before130Gap); // the dash's gap
+    EXPECT_EQ(shown(120, 0), before120);
+    MeasLinesDrawHLCmd();
+    Mouse(WM_MOUSEMOVE, {10, 70});
+    EXPECT_EQ(shown(0, 70), green);
+    EXPECT_NE(shown(130, 0), green); // the vertical guide has gone
+}
+
 TEST_F(AlignmentLines, ClicksBesideTheImageFlagNothing) {
     g_ZoomLevel = 0;
     SendMessage(g_hDrawArea, UM_REDRAW_VIEW, 2, 0);

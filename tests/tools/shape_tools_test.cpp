@@ -89,10 +89,10 @@ TEST_F(ShapeTools, UnitsAndCaptions) {
     g_Resolution = 300;
     g_KnitGauge.stitchesPerInch = 8;
     const Case cases[] = {
-        {0, 0, 450, "1.50", "I n c h"}, {0, 1, 450, "3.8", "C M"},
-        {0, 2, 450, "38", "M M"},       {0, 3, 450, "450", "P i x e l"},
-        {2, 0, 12, "1.50", "I n c h"},  {2, 3, 12, "12", "S t i t c h"},
-        {3, 1, 8, "2.5", "C M"},        {1, 2, 300, "25", "M M"},
+        {kWorkModeNormal, 0, 450, "1.50", "I n c h"}, {kWorkModeNormal, 1, 450, "3.8", "C M"},
+        {kWorkModeNormal, 2, 450, "38", "M M"},       {kWorkModeNormal, 3, 450, "450", "P i x e l"},
+        {kWorkModeKnitS1, 0, 12, "1.50", "I n c h"},  {kWorkModeKnitS1, 3, 12, "12", "S t i t c h"},
+        {kWorkModeKnitS2, 1, 8, "2.5", "C M"},        {kWorkModeWeaving, 2, 300, "25", "M M"},
     };
     for (const Case& c : cases) {
         g_WorkMode = c.mode;

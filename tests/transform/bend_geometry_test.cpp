@@ -4,6 +4,7 @@
 #include "../drawarea/fixture.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -192,6 +193,47 @@ TEST_F(BendGeometryTest, RowMappingAgreesWithThePointMappingEverywhere) {
             }
         }
         EXPECT_EQ(mismatches, 0) << c.what;
+    }
+}
+
+// Rings as the tool makes them (whole-pixel centre and radii) are mapped along a row without
+// the point formula: every arc end around the ring, frames one, two and many columns wide (ties
+// on the column through the centre), and rows holding both sides of the centre, one side, or
+// only its column.
+TEST_F(BendGeometryTest, WholePixelRingRowsAgreeWithThePointMappingForEveryArcEnd) {
+    const Rect frames[] = {{0, 0, 1, 6}, {0, 0, 2, 6}, {3, 1, 6, 9}, {0, 0, 40, 12}, {5, 2, 46, 9}};
+    const double cx = 150, cy = 120, r = 15;
+    for (const Rect& f : frames) {
+        g_FrameRect = f;
+        g_BendCentreX = cx;
+        g_BendCentreY = cy;
+        g_BendInnerRadius = r;
+        g_BendOuterRadius = r + (f.bottom - f.top - 1);
+        int32_t outer = int32_t(g_BendOuterRadius) + 1;
+        for (int32_t step = 0; step < 32; ++step) {
+            double angle = step * std::numbers::pi / 16;
+            int32_t mouseX = int32_t(std::lround(cx + 40 * std::sin(angle)));
+            int32_t mouseY = int32_t(std::lround(cy - 40 * std::cos(angle)));
+            FitCircularBendArc(mouseX, mouseY);
+            const int32_t spans[][2] = {{-outer, outer}, {3, outer}, {-outer, -2}, {0, 0}, {-1, 4}};
+            int32_t mismatches = 0;
+            for (int32_t y = int32_t(cy) - outer; y <= int32_t(cy) + outer; ++y) {
+                for (const auto& span : spans) {
+                    int32_t left = int32_t(cx) + span[0], count = span[1] - span[0] + 1;
+                    std::vector<int32_t> sx(static_cast<size_t>(count)), sy(sx.size());
+                    MapCircularBendRow(left, y, count, sx.data(), sy.data());
+                    for (int32_t i = 0; i < count; ++i) {
+                        int mapped = MapCircularBendPoint(left + i, y);
+                        if (mapped != (sx[size_t(i)] != kNoSource) ||
+                            (mapped &&
+                             (g_BendSourceX != sx[size_t(i)] || g_BendSourceY != sy[size_t(i)])))
+                            ++mismatches;
+                    }
+                }
+            }
+            EXPECT_EQ(mismatches, 0)
+                << "frame width " << f.right - f.left << " mouse " << mouseX << "," << mouseY;
+        }
     }
 }
 

@@ -114,6 +114,35 @@ TEST_F(RotatePreviewTest, TurnedRowsOverASolidFrameShowWhatThePlainRowsShow) {
     }
 }
 
+// The fit and percentage views turn only the columns they sample, in both phases and in
+// Vector Mode, with a view that shows more and fewer columns than the image has.
+TEST_F(RotatePreviewTest, TheScaledViewsShowWhatThePlainRowsShow) {
+    const double kAngles[] = {0, 90, 30, -45, 179.5};
+    const Rect kClients[] = {{0, 0, 80, 60}, {0, 0, 23, 17}};
+    g_ViewPercent = 60;
+    for (int32_t mode : {kWorkModeNormal, kWorkModeVector}) {
+        g_WorkMode = mode;
+        for (const Rect& client : kClients) {
+            g_ViewClient = client;
+            for (int32_t level : {-1, 0}) {
+                g_ZoomLevel = level;
+                for (double degrees : kAngles) {
+                    std::string what = "mode " + std::to_string(mode) + " level " +
+                                       std::to_string(level) + " client " +
+                                       std::to_string(client.right) + " angle " +
+                                       std::to_string(degrees);
+                    FixCopyAt({12, 8, 22, 15});
+                    SetAngle(degrees);
+                    Rect turned = ComputeRotatedBounds(g_RotationParams.sourceRect);
+                    ExpectPlainPixels(DrawRotate, RotateAngleRowRule, turned, what.c_str());
+                    Rect placed = PlaceRotatedRectAtDragPoint(21, 14);
+                    ExpectPlainPixels(DrawRotatePlaced, RotatePlacedRowRule, placed, what.c_str());
+                }
+            }
+        }
+    }
+}
+
 // An undo while the tool runs changes the pixels under the kept copy; the tool hears of it
 // before the undo.
 TEST_F(RotatePreviewTest, AnUndoDuringTheToolTurnsTheRestoredPixels) {

@@ -239,17 +239,6 @@ bool BitBlt(DcHandle dest, int x, int y, int width, int height, DcHandle source,
 // `source`, in one call: what a long run of small fills or copies costs is mostly the call.
 bool FillRects(DcHandle dc, const Rect* rects, size_t count, BrushHandle brush);
 bool CopyRects(DcHandle dest, DcHandle source, const Rect* rects, size_t count);
-// One row of pixels as bits: bit b of words[k] stands for pixel (x + 64 k + b, y).
-struct PixelBitRow {
-    int32_t x, y;
-    const uint64_t* words;
-    int32_t count; // words
-};
-// FillRects and CopyRects with a one-pixel rectangle for each set bit of the rows, in one call:
-// the dots of a long dotted line are thousands of runs a pixel or two long, which cost a
-// rectangle each even in a batch.
-bool FillBitRows(DcHandle dc, const PixelBitRow* rows, size_t count, BrushHandle brush);
-bool CopyBitRows(DcHandle dest, DcHandle source, const PixelBitRow* rows, size_t count);
 // Scales by nearest pixel; negative sizes mirror.
 bool StretchBlt(DcHandle dest, int x, int y, int width, int height, DcHandle source, int sx, int sy,
                 int sWidth, int sHeight, uint32_t rop);
@@ -279,8 +268,6 @@ struct PixelRows {
     int strideWords = 0;
     int width = 0;
     int height = 0;
-    // Large areas are written past the caches (ClosePixelRows ends that).
-    bool stream = false;
     // The fourth byte of the target's pixels: 0 on a 32-bit section, whose callers read it.
     uint32_t opaque = 0xFF000000u;
 };

@@ -34,6 +34,11 @@ struct PixelRowKernels {
     size_t (*findMarked)(const uint8_t* marks, size_t count, uint8_t bits);
     // dst[i] = table[src[i]]; dst may be src.
     void (*shade)(uint8_t* dst, const uint8_t* src, size_t bytes, const uint8_t table[256]);
+    // out[i] = ⌊k × values[i] / 255⌋, the level k taking the bits of own[i] where picks[i] has
+    // them set and those of under[i] elsewhere (a yarn's levels over a grey picture); out
+    // overlaps none of the inputs.
+    void (*shadePicked)(uint8_t* out, const uint8_t* own, const uint8_t* under,
+                        const uint8_t* picks, const uint8_t* values, size_t bytes);
 };
 
 // The forms this processor runs, the plain one first; count receives their number.
@@ -73,4 +78,8 @@ inline size_t FindMarkedByte(const uint8_t* marks, size_t count, uint8_t bits) {
 }
 inline void ShadeRow(uint8_t* dst, const uint8_t* src, size_t bytes, const uint8_t table[256]) {
     ChosenPixelRowKernels().shade(dst, src, bytes, table);
+}
+inline void ShadePickedRow(uint8_t* out, const uint8_t* own, const uint8_t* under,
+                           const uint8_t* picks, const uint8_t* values, size_t bytes) {
+    ChosenPixelRowKernels().shadePicked(out, own, under, picks, values, bytes);
 }

@@ -13,7 +13,9 @@
 // is no such printer, or the PDF file cannot be written.
 DcHandle CreatePrinterDc(const char* printerName, bool landscape);
 // A PDF page of pageWidth x pageHeight inches as a portrait sheet (0 x 0: the toolkit's
-// default paper), turned by landscape.
+// default paper), turned by landscape. The pages of all the context's documents go into the
+// one file, complete once the context is deleted; a context deleted before any document
+// leaves the file as it was (none when it made it).
 DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape,
                             double pageWidth = 0, double pageHeight = 0);
 // Ends an open job first (as an abort). False for a context that is not a printer's.
