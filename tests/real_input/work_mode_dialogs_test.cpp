@@ -157,7 +157,8 @@ bool IsBmp(const fs::path& path) {
     return bytes.size() > 54 && bytes.compare(0, 2, "BM") == 0 && bytes[18] | bytes[19];
 }
 
-// The library's own dialog, adding the framed stitch to a page the library holds.
+// The stitch library's own dialog, adding the framed stitch to a page the library holds, and
+// the knit pattern's file dialogs.
 const DialogCase kKnitDialogs[] = {
     {"Add Stitch",
      [] {
