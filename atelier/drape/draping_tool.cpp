@@ -547,6 +547,8 @@ intptr_t MessageBoxFor3StatesDlgProc(WindowHandle dialog, uint32_t message, WPAR
         int control = int(wParam & 0xFFFF);
         if (control >= kYesButton && control <= kCancelButton)
             EndDialog(dialog, control - kYesButton + 1);
+        // Esc and the close box send IDCANCEL: they answer Cancel and the mode stays.
+        if (control == IDCANCEL) EndDialog(dialog, kCancelButton - kYesButton + 1);
         return 1;
     }
     case WM_DESTROY:

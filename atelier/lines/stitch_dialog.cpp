@@ -160,7 +160,8 @@ void OnCommand(WindowHandle dialog, WPARAM wParam) {
             InvalidateRect(picture, nullptr, true);
     }
     if (id == kOk) OnOk(dialog);
-    if (id == kCancel) EndDialog(dialog, 0);
+    // Esc and the close box send IDCANCEL: they cancel as its Cancel does.
+    if (id == kCancel || id == IDCANCEL) EndDialog(dialog, 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/test_input.h"
 #include "platform/window.h"
 
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -47,8 +48,20 @@ bool RunningProgram::RunUntil(const std::function<bool()>& done) {
     return TestInputFinished() && ok;
 }
 
+namespace {
+
+// The toggle on the card shown: card 2 holds card 1's toggles in the same places.
+CommandRecord* ShownToggle(const char* name) {
+    CommandCard* card = ShownCommandCard();
+    for (int i = 0; card && i < kCardRecords; ++i)
+        if (std::strcmp(card->records[i].nameUp, name) == 0) return &card->records[i];
+    return FindNormalRecord(name);
+}
+
+} // namespace
+
 void RunningProgram::ExpectTheNextClickAnswered() {
-    CommandRecord* toggle = FindNormalRecord("CrossCursorOff");
+    CommandRecord* toggle = ShownToggle("CrossCursorOff");
     ASSERT_NE(toggle, nullptr);
     int32_t before = toggle->state;
     for (int i = 0; i < 2; ++i) {
