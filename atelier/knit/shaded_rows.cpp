@@ -55,6 +55,8 @@ struct Tiles {
     std::vector<uint8_t> rows;    // each row's pixels, then each row's stitch bytes
     std::vector<uint8_t> stitch;  // the picture's stitch bytes, row after row
     int32_t width = 0, height = 0;
+    size_t tileBytes = 0;
+    int32_t tileCells = 0; // the cells a tile row holds
 
     int Of(const StitchPicture& pic) const {
         const size_t pixels = size_t(pic.width) * size_t(pic.height);
@@ -75,6 +77,7 @@ struct Tiles {
         for (size_t b = 0; b < stitch.size(); ++b)
             stitch[b] = pic.mask[b / 3] == kMaskStitch ? 0xFF : 0;
         const size_t tile = TileBytes(pic.width), cellBytes = size_t(pic.width) * 3;
+        tileBytes = tile, tileCells = int32_t(tile) / std::max(pic.width * 3, 3);
         rows.resize(2 * tile * size_t(pic.height));
         for (int32_t r = 0; r < pic.height; ++r) {
             uint8_t* row = rows.data() + tile * size_t(r);
@@ -156,15 +159,14 @@ LoneCell ShadeLoneCell(const StitchPicture& pic, uint32_t colour, uint32_t below
 class CellStretch {
   public:
     // For up to `most` cells at a time; one stretch at a time, since all share one scratch.
-    CellStretch(const StitchPicture& pic, int32_t most)
-        : pic_(pic), cellBytes_(pic.width * 3), tileBytes_(TileBytes(pic.width)) {
-        const int32_t tileCells = int32_t(tileBytes_) / std::max(cellBytes_, 3);
-        const int32_t tiles = std::clamp(kStretchBytes / int32_t(tileBytes_), 1,
-                                         (std::max(most, 1) + tileCells - 1) / tileCells);
-        cells_ = tiles * tileCells;
+    CellStretch(const StitchPicture& pic, int32_t most) : pic_(pic), cellBytes_(pic.width * 3) {
         ShadeScratch& scratch = TheScratch();
-        const Tiles& tiles_ = scratch.TilesOf(pic);
-        pixels_ = tiles_.rows.data(), stitch_ = pixels_ + tileBytes_ * size_t(pic.height);
+        const Tiles& laid = scratch.TilesOf(pic);
+        tileBytes_ = laid.tileBytes;
+        const int32_t tiles = std::clamp(kStretchBytes / int32_t(tileBytes_), 1,
+                                         (std::max(most, 1) + laid.tileCells - 1) / laid.tileCells);
+        cells_ = tiles * laid.tileCells;
+        pixels_ = laid.rows.data(), stitch_ = pixels_ + tileBytes_ * size_t(pic.height);
         const size_t bytes = size_t(cells_) * size_t(cellBytes_);
         scratch.levels.resize(2 * bytes + tileBytes_ + 2 * kLevelSlack);
         own_ = scratch.levels.data(), under_ = own_ + bytes + kLevelSlack;
