@@ -104,7 +104,7 @@ struct ShadeScratch {
     static constexpr int kKept = 4;
     Tiles kept[kKept];
     int next = 0;
-    std::vector<uint8_t> levels;      // the stretch's colour levels and a shaded tile
+    std::vector<uint8_t> levels;      // the stretch's colour levels and a tile's kept bytes
     std::vector<KeptBytes> keptBytes; // the stretch's cells that keep their see-through pixels
     std::vector<uint8_t> lone;        // a lone cell's colour levels and shaded rows
     // What the lone cell was last shaded from: cells of one picture and colours come in runs.
@@ -170,7 +170,7 @@ class CellStretch {
         const size_t bytes = size_t(cells_) * size_t(cellBytes_);
         scratch.levels.resize(2 * bytes + tileBytes_ + 2 * kLevelSlack);
         own_ = scratch.levels.data(), under_ = own_ + bytes + kLevelSlack;
-        shaded_ = under_ + bytes + kLevelSlack;
+        held_ = under_ + bytes + kLevelSlack;
         kept_ = &scratch.keptBytes;
         kept_->clear();
     }
@@ -222,33 +222,34 @@ class CellStretch {
         const uint8_t* __restrict own, * __restrict under;
     };
 
-    // Bytes at .. at + n - 1 of the row shaded, then laid in: whole outside the kept cells,
-    // at the stitch bytes only inside them, so that only kept cells read what lies there.
+    // Bytes at .. at + n - 1 of the row shaded in place, the kept cells' bytes held aside
+    // first and laid back at their see-through bytes: only kept cells read what lies there.
     void ShadeKeeping(uint8_t* out, size_t at, size_t n, const Tile& t, const KeptBytes* kept,
                       const KeptBytes* keptEnd) {
-        ShadePickedRow(shaded_, t.own, t.under, t.stitch, t.pixels, n);
         const size_t end = at + n;
-        size_t done = at;
-        for (; kept < keptEnd && kept->from < end; ++kept) {
-            const size_t from = std::max(kept->from, at), to = std::min(kept->to, end);
-            if (from > done) std::memcpy(out + done, shaded_ + (done - at), from - done);
-            LayStitch(out + from, shaded_ + (from - at), t.stitch + (from - at), to - from);
-            done = std::max(done, to);
+        const KeptBytes* last = kept;
+        for (; last < keptEnd && last->from < end; ++last) {
+            const size_t from = std::max(last->from, at), to = std::min(last->to, end);
+            std::memcpy(held_ + (from - at), out + from, to - from);
         }
-        if (end > done) std::memcpy(out + done, shaded_ + (done - at), end - done);
+        ShadePickedRow(out + at, t.own, t.under, t.stitch, t.pixels, n);
+        for (; kept < last; ++kept) {
+            const size_t from = std::max(kept->from, at), to = std::min(kept->to, end);
+            LayBack(out + from, held_ + (from - at), t.stitch + (from - at), to - from);
+        }
     }
 
-    static void LayStitch(uint8_t* __restrict out, const uint8_t* __restrict shaded,
-                          const uint8_t* __restrict stitch, size_t bytes) {
+    static void LayBack(uint8_t* __restrict out, const uint8_t* __restrict held,
+                        const uint8_t* __restrict stitch, size_t bytes) {
         for (size_t b = 0; b < bytes; ++b)
-            out[b] = uint8_t((out[b] & ~stitch[b]) | (shaded[b] & stitch[b]));
+            out[b] = uint8_t((out[b] & stitch[b]) | (held[b] & ~stitch[b]));
     }
 
     const StitchPicture& pic_;
     int32_t cellBytes_, cells_;
     size_t tileBytes_;
     const uint8_t *pixels_, *stitch_;
-    uint8_t *own_, *under_, *shaded_;
+    uint8_t *own_, *under_, *held_;
     std::vector<KeptBytes>* kept_;
 };
 
