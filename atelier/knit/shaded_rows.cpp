@@ -55,6 +55,8 @@ struct Tiles {
     std::vector<uint8_t> rows;    // each row's pixels, then each row's stitch bytes
     std::vector<uint8_t> stitch;  // the picture's stitch bytes, row after row
     int32_t width = 0, height = 0;
+    size_t tileBytes = 0;
+    int32_t tileCells = 0; // the cells a tile row holds
 
     int Of(const StitchPicture& pic) const {
         const size_t pixels = size_t(pic.width) * size_t(pic.height);
@@ -75,6 +77,7 @@ struct Tiles {
         for (size_t b = 0; b < stitch.size(); ++b)
             stitch[b] = pic.mask[b / 3] == kMaskStitch ? 0xFF : 0;
         const size_t tile = TileBytes(pic.width), cellBytes = size_t(pic.width) * 3;
+        tileBytes = tile, tileCells = int32_t(tile) / std::max(pic.width * 3, 3);
         rows.resize(2 * tile * size_t(pic.height));
         for (int32_t r = 0; r < pic.height; ++r) {
             uint8_t* row = rows.data() + tile * size_t(r);
@@ -89,6 +92,11 @@ struct Tiles {
     }
 };
 
+// Bytes from .. to - 1 of a stretch's row, in cells that keep their see-through pixels.
+struct KeptBytes {
+    size_t from, to;
+};
+
 // The tiles of the last few pictures shaded: a view shades the same few pictures stretch after
 // stretch, and comparing a picture costs less than laying it. Kept by content, so that a
 // picture built again in the same memory is laid again.
@@ -96,8 +104,12 @@ struct ShadeScratch {
     static constexpr int kKept = 4;
     Tiles kept[kKept];
     int next = 0;
-    std::vector<uint8_t> levels; // the stretch's colour levels and kept bytes
-    std::vector<uint8_t> lone;   // a lone cell's colour levels and shaded rows
+    std::vector<uint8_t> levels;      // the stretch's colour levels and a tile's kept bytes
+    std::vector<KeptBytes> keptBytes; // the stretch's cells that keep their see-through pixels
+    std::vector<uint8_t> lone;        // a lone cell's colour levels and shaded rows
+    // What the lone cell was last shaded from: cells of one picture and colours come in runs.
+    const Tiles* loneTiles = nullptr;
+    uint32_t loneColour = 0, loneBelow = 0;
 
     const Tiles& TilesOf(const StitchPicture& pic) {
         for (const Tiles& t : kept)
@@ -105,6 +117,7 @@ struct ShadeScratch {
         Tiles& laid = kept[next];
         next = (next + 1) % kKept;
         laid.Lay(pic);
+        if (loneTiles == &laid) loneTiles = nullptr;
         return laid;
     }
 };
@@ -129,6 +142,9 @@ LoneCell ShadeLoneCell(const StitchPicture& pic, uint32_t colour, uint32_t below
     uint8_t* own = scratch.lone.data();
     uint8_t* under = own + bytes + kLevelSlack;
     uint8_t* shaded = under + bytes + kLevelSlack;
+    if (scratch.loneTiles == &tiles && scratch.loneColour == colour && scratch.loneBelow == below)
+        return {shaded, tiles.stitch.data()};
+    scratch.loneTiles = &tiles, scratch.loneColour = colour, scratch.loneBelow = below;
     FillLevels(own, bytes, colour);
     if (below != colour) FillLevels(under, bytes, below);
     ShadePickedRow(shaded, own, below != colour ? under : own, tiles.stitch.data(), pic.pixels,
@@ -143,19 +159,20 @@ LoneCell ShadeLoneCell(const StitchPicture& pic, uint32_t colour, uint32_t below
 class CellStretch {
   public:
     // For up to `most` cells at a time; one stretch at a time, since all share one scratch.
-    CellStretch(const StitchPicture& pic, int32_t most)
-        : pic_(pic), cellBytes_(pic.width * 3), tileBytes_(TileBytes(pic.width)) {
-        const int32_t tileCells = int32_t(tileBytes_) / std::max(cellBytes_, 3);
-        const int32_t tiles = std::clamp(kStretchBytes / int32_t(tileBytes_), 1,
-                                         (std::max(most, 1) + tileCells - 1) / tileCells);
-        cells_ = tiles * tileCells;
+    CellStretch(const StitchPicture& pic, int32_t most) : pic_(pic), cellBytes_(pic.width * 3) {
         ShadeScratch& scratch = TheScratch();
-        const Tiles& tiles_ = scratch.TilesOf(pic);
-        pixels_ = tiles_.rows.data(), stitch_ = pixels_ + tileBytes_ * size_t(pic.height);
+        const Tiles& laid = scratch.TilesOf(pic);
+        tileBytes_ = laid.tileBytes;
+        const int32_t tiles = std::clamp(kStretchBytes / int32_t(tileBytes_), 1,
+                                         (std::max(most, 1) + laid.tileCells - 1) / laid.tileCells);
+        cells_ = tiles * laid.tileCells;
+        pixels_ = laid.rows.data(), stitch_ = pixels_ + tileBytes_ * size_t(pic.height);
         const size_t bytes = size_t(cells_) * size_t(cellBytes_);
-        scratch.levels.resize(3 * bytes + tileBytes_ + 2 * kLevelSlack);
+        scratch.levels.resize(2 * bytes + tileBytes_ + 2 * kLevelSlack);
         own_ = scratch.levels.data(), under_ = own_ + bytes + kLevelSlack;
-        keep_ = under_ + bytes + kLevelSlack, shaded_ = keep_ + bytes;
+        held_ = under_ + bytes + kLevelSlack;
+        kept_ = &scratch.keptBytes;
+        kept_->clear();
     }
 
     int32_t Cells() const { return cells_; }
@@ -168,14 +185,9 @@ class CellStretch {
         FillLevels(under_ + at, bytes, under);
     }
 
-    // With `only`, the see-through pixels of cells from .. to - 1 are kept.
-    void SetKept(int32_t from, int32_t to, int only) {
-        const size_t at = size_t(from) * size_t(cellBytes_);
-        const size_t bytes = size_t(to - from) * size_t(cellBytes_);
-        std::memset(keep_ + at, only ? 0xFF : 0, bytes);
-        if (!only) return;
-        for (size_t k = at / tileBytes_; k * tileBytes_ < at + bytes; ++k)
-            keptTiles_ |= uint32_t(1) << k;
+    // The see-through pixels of cells from .. to - 1 are kept; set in order.
+    void SetKept(int32_t from, int32_t to) {
+        kept_->push_back({size_t(from) * size_t(cellBytes_), size_t(to) * size_t(cellBytes_)});
     }
 
     // The first `count` cells, from `cell` on, rows `stride` apart.
@@ -185,16 +197,20 @@ class CellStretch {
             uint8_t* out = cell + int64_t(r) * stride;
             const uint8_t* pixels = pixels_ + tileBytes_ * size_t(r);
             const uint8_t* stitch = stitch_ + tileBytes_ * size_t(r);
-            for (size_t at = 0, k = 0; at < bytes; at += tileBytes_, ++k) {
-                const Tile t = {pixels, stitch, own_ + at, under_ + at, keep_ + at};
+            const KeptBytes* kept = kept_->data();
+            const KeptBytes* keptEnd = kept + kept_->size();
+            for (size_t at = 0; at < bytes; at += tileBytes_) {
+                const Tile t = {pixels, stitch, own_ + at, under_ + at};
                 const size_t n = std::min(tileBytes_, bytes - at);
-                if (keptTiles_ >> k & 1)
-                    ShadeKeeping(out + at, t, n);
+                while (kept < keptEnd && kept->to <= at)
+                    ++kept;
+                if (kept < keptEnd && kept->from < at + n)
+                    ShadeKeeping(out, at, n, t, kept, keptEnd);
                 else
                     ShadePickedRow(out + at, t.own, t.under, t.stitch, t.pixels, n);
             }
         }
-        keptTiles_ = 0;
+        kept_->clear();
     }
 
   private:
@@ -203,30 +219,38 @@ class CellStretch {
 
     struct Tile {
         const uint8_t* __restrict pixels, * __restrict stitch;
-        const uint8_t* __restrict own, * __restrict under, * __restrict keep;
+        const uint8_t* __restrict own, * __restrict under;
     };
 
-    // Shaded, then laid in where the bytes are not kept.
-    void ShadeKeeping(uint8_t* out, const Tile& t, size_t bytes) {
-        ShadePickedRow(shaded_, t.own, t.under, t.stitch, t.pixels, bytes);
-        LayUnkept(out, shaded_, t.keep, t.stitch, bytes);
+    // Bytes at .. at + n - 1 of the row shaded in place, the kept cells' bytes held aside
+    // first and laid back at their see-through bytes: only kept cells read what lies there.
+    void ShadeKeeping(uint8_t* out, size_t at, size_t n, const Tile& t, const KeptBytes* kept,
+                      const KeptBytes* keptEnd) {
+        const size_t end = at + n;
+        const KeptBytes* last = kept;
+        for (; last < keptEnd && last->from < end; ++last) {
+            const size_t from = std::max(last->from, at), to = std::min(last->to, end);
+            std::memcpy(held_ + (from - at), out + from, to - from);
+        }
+        ShadePickedRow(out + at, t.own, t.under, t.stitch, t.pixels, n);
+        for (; kept < last; ++kept) {
+            const size_t from = std::max(kept->from, at), to = std::min(kept->to, end);
+            LayBack(out + from, held_ + (from - at), t.stitch + (from - at), to - from);
+        }
     }
 
-    static void LayUnkept(uint8_t* __restrict out, const uint8_t* __restrict shaded,
-                          const uint8_t* __restrict keep, const uint8_t* __restrict stitch,
-                          size_t bytes) {
-        for (size_t b = 0; b < bytes; ++b) {
-            const uint8_t kept = keep[b] & ~stitch[b];
-            out[b] = uint8_t((out[b] & kept) | (shaded[b] & ~kept));
-        }
+    static void LayBack(uint8_t* __restrict out, const uint8_t* __restrict held,
+                        const uint8_t* __restrict stitch, size_t bytes) {
+        for (size_t b = 0; b < bytes; ++b)
+            out[b] = uint8_t((out[b] & stitch[b]) | (held[b] & ~stitch[b]));
     }
 
     const StitchPicture& pic_;
     int32_t cellBytes_, cells_;
     size_t tileBytes_;
     const uint8_t *pixels_, *stitch_;
-    uint8_t *own_, *under_, *keep_, *shaded_;
-    uint32_t keptTiles_ = 0; // bit k: tile k of the stretch keeps bytes
+    uint8_t *own_, *under_, *held_;
+    std::vector<KeptBytes>* kept_;
 };
 
 inline int StitchOnlyCell(const MaskedCellRow& m, int32_t k) {
@@ -271,18 +295,12 @@ void RepeatCellAcross(uint8_t* cell, int32_t cellBytes, int32_t height, int32_t 
     }
 }
 
-// A run's cells shaded alike: shading a cell costs about what copying it does.
+// One cell shaded, then copied across its run: copying a cell costs less than shading it.
 void ShadeRuns(const ShadeRun* runs, int32_t count, int32_t stride) {
     for (const ShadeRun* run = runs; run < runs + count; ++run) {
-        const int32_t cells = run->copies + 1;
-        CellStretch stretch(*run->picture, cells);
-        const size_t cellBytes = size_t(run->picture->width) * 3;
-        for (int32_t at = 0; at < cells;) {
-            const int32_t n = std::min(stretch.Cells(), cells - at);
-            stretch.SetCells(0, n, run->colour, run->below);
-            stretch.Shade(run->cell + size_t(at) * cellBytes, stride, n);
-            at += n;
-        }
+        const StitchPicture& pic = *run->picture;
+        ShadeTwoColourRows(pic, run->cell, stride, run->colour, run->below);
+        RepeatCellAcross(run->cell, pic.width * 3, pic.height, stride, run->copies);
     }
 }
 
@@ -332,7 +350,7 @@ void ShadeMaskedCellRows(const MaskedCellRow* rows, int32_t count, int32_t strid
                         break;
                 }
                 stretch.SetCells(k, next, row.colours[c], row.belows[c]);
-                stretch.SetKept(k, next, only);
+                if (only) stretch.SetKept(k, next);
             }
             stretch.Shade(row.cell + size_t(at) * cellBytes, stride, cells);
             at += cells;
