@@ -1,0 +1,202 @@
+// Questions the program asks in message boxes, each answered by a real click on each of its
+// buttons: what each answer did is looked at, and the program answers the next click.
+#include "dialog_cases.h"
+
+#include "colour/colour_box_area.h"
+#include "colour/colour_cards.h"
+#include "colour/colour_state.h"
+#include "drawarea/image_buffers.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "shell/system_settings_window.h"
+#include "shell/user_settings.h"
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/loop.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/test_input.h"
+#include "platform/window.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using QuestionDialogs = RunningProgram;
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// --- System Settings -------------------------------------------------------------------------
+
+bool SettingsShown() {
+    return g_hSystemSettingsWnd && IsWindowVisible(g_hSystemSettingsWnd);
+}
+
+WindowHandle SettingsItem(int id) {
+    return GetDialogItem(g_hSystemSettingsWnd, id);
+}
+
+void OpenSettings() {
+    TestLater([] { RunningProgram::ClickCommand("SysSetting"); });
+}
+
+// The field's text replaced by keys; the keys are served after the step.
+void RetypeSettingsField(int field, int value) {
+    TestLater(
+        [field, value] {
+            TestClick(SettingsItem(field));
+            TestKey(VK_END);
+            for (int i = 0; i < 8; ++i)
+                TestKey(VK_BACK);
+            TestType(std::to_string(value).c_str());
+        },
+        SettingsShown);
+}
+
+void ClickSettingsOk() {
+    TestLater([] { TestClick(SettingsItem(kSettingsOk)); }, SettingsShown);
+}
+
+// The question OK asks, answered by a click on `answer`.
+void AnswerNextQuestion(int answer, bool& answered) {
+    TestLater([answer, &answered] { answered = TestClickMessageBoxButton(answer); },
+              TestMessageBoxOpen);
+}
+
+std::string StoredSettings() {
+    return FileText(UserFolderPath(g_UserName) + "SystemSettings.txt");
+}
+
+bool StoresWidth(int32_t width) {
+    return StoredSettings().find("DrawingAreaWidth=" + std::to_string(width) + "\r\n") !=
+           std::string::npos;
+}
+
+// The list dropped by a click, and its last entry taken by the keys: the last user made, or
+// "User-defined", which frees the size fields.
+void ChooseLastEntry(int list) {
+    TestLater([list] { TestClick(SettingsItem(list)); }, SettingsShown);
+    TestLater([] {
+        TestKey(VK_END);
+        TestKey(VK_RETURN);
+    });
+}
+
+uint8_t* PixelAt(int x, int y) {
+    return g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+}
+
+TEST_F(QuestionDialogs, YesToTheSizeQuestionKeepsTheImageAndNoRenewsItAtTheTypedSize) {
+    const int32_t width = g_ImageWidth, height = g_ImageHeight;
+    std::memset(PixelAt(5, 5), 0, kBytesPerPixel);
+    g_ImageChanged = 1;
+    for (int answer : {IDYES, IDNO}) {
+        bool answered = false;
+        OpenSettings();
+        ChooseLastEntry(kSettingsSizeList);
+        RetypeSettingsField(kSettingsWidthField, width + 100);
+        ClickSettingsOk();
+        AnswerNextQuestion(answer, answered);
+        EXPECT_TRUE(RunUntil([&] { return answered && !TestMessageBoxOpen() && !SettingsShown(); }))
+            << answer;
+        if (answer == IDYES) {
+            EXPECT_EQ(g_ImageWidth, width);
+            EXPECT_EQ(PixelAt(5, 5)[0], 0) << "the image kept";
+            EXPECT_EQ(g_ImageChanged, 1);
+            EXPECT_TRUE(StoresWidth(width)) << StoredSettings();
+        }
+    }
+    EXPECT_EQ(g_ImageWidth, width + 100);
+    EXPECT_EQ(g_ImageHeight, height);
+    EXPECT_EQ(std::memcmp(PixelAt(5, 5), "\xFF\xFF\xFF", 3), 0) << "a new white image";
+    EXPECT_EQ(g_ImageChanged, 0);
+    EXPECT_TRUE(StoresWidth(width + 100)) << StoredSettings();
+    ExpectTheNextClickAnswered();
+}
+
+std::string ChosenUser() {
+    WindowHandle users = SettingsItem(kSettingsUserList);
+    char text[256] = "";
+    int index = int(SendMessage(users, CB_GETCURSEL, 0, 0));
+    if (index >= 0) SendMessage(users, CB_GETLBTEXT, WPARAM(index), LPARAM(text));
+    return text;
+}
+
+// No to the restart, or Yes to saving the changed image first, keeps the program and the
+// window; Yes and then No ends the program, and the next start is the chosen user's.
+TEST_F(QuestionDialogs, TheUserSwitchEndsTheProgramOnlyOnYesToRestartAndNoToSaving) {
+    ASSERT_EQ(MakeUserFolder("Zed"), 1);
+    const std::string user = g_UserName;
+    g_ImageChanged = 1;
+    OpenSettings();
+    ChooseLastEntry(kSettingsUserList);
+    ASSERT_TRUE(RunUntil([] { return SettingsShown() && ChosenUser() == "Zed"; }));
+
+    bool restart = false, save = false;
+    ClickSettingsOk();
+    AnswerNextQuestion(IDNO, restart);
+    EXPECT_TRUE(RunUntil([&] { return restart && !TestMessageBoxOpen(); }));
+    ClickSettingsOk();
+    AnswerNextQuestion(IDYES, restart);
+    AnswerNextQuestion(IDYES, save);
+    EXPECT_TRUE(RunUntil([&] { return restart && save && !TestMessageBoxOpen(); }));
+    EXPECT_TRUE(SettingsShown());
+    EXPECT_EQ(g_UserName, user);
+    EXPECT_EQ(FileText(UsersFolder() + kPointerFileName), user + "\r\n");
+
+    restart = save = false;
+    ClickSettingsOk();
+    AnswerNextQuestion(IDYES, restart);
+    AnswerNextQuestion(IDNO, save);
+    EXPECT_TRUE(RunUntil([&] { return restart && save && !IsWindow(main); }));
+    if (!IsWindow(main)) RunMessageLoop(); // takes the quit the closed window posted
+    EXPECT_EQ(FileText(UsersFolder() + kPointerFileName), "Zed\r\n");
+    EXPECT_TRUE(fs::is_regular_file(UserFolderPath("Zed") + "SystemSettings.txt"));
+}
+
+// --- Colour cards ----------------------------------------------------------------------------
+
+// The colour, made unlike any the shipped cards hold, on two chips of the card.
+void PutCurrentColourOnTwoChips() {
+    const uint8_t odd[3] = {1, 2, 3};
+    std::memcpy(g_CurrentColour, odd, 3);
+    for (int chip : {4, 9})
+        std::memcpy(g_ColourCards.firstCard->entries[chip].screen, odd, 3);
+}
+
+void ClickFindColour() {
+    TestLater([] { TestClick(g_hColourBoxArea, Centre(g_FindCurClrRecord.rect)); });
+}
+
+// Yes goes on to the next chip of the colour and asks again; No stops there; Yes past the
+// last says the colour is found no more, and that box's OK ends the search.
+TEST_F(QuestionDialogs, FindColourAsksAgainAtEachChipAndGoesOnOnlyOnYes) {
+    ASSERT_GE(g_ColourCards.cardCount, 1);
+    PutCurrentColourOnTwoChips();
+    bool again = false, stop = false;
+    ClickFindColour();
+    AnswerNextQuestion(IDYES, again);
+    AnswerNextQuestion(IDNO, stop);
+    EXPECT_TRUE(RunUntil([&] { return again && stop && !TestMessageBoxOpen(); }));
+
+    bool notFoundAnswered = false;
+    ClickFindColour();
+    AnswerNextQuestion(IDYES, again);
+    AnswerNextQuestion(IDYES, again);
+    AnswerNextQuestion(IDOK, notFoundAnswered);
+    EXPECT_TRUE(RunUntil([&] { return notFoundAnswered && !TestMessageBoxOpen(); }));
+    ExpectTheNextClickAnswered();
+}
+
+} // namespace
