@@ -3,6 +3,7 @@
 #include "dialog_cases.h"
 
 #include "colour/colour_box_area.h"
+#include "colour/colour_card_file.h"
 #include "colour/colour_cards.h"
 #include "colour/colour_state.h"
 #include "drawarea/image_buffers.h"
@@ -196,6 +197,56 @@ TEST_F(QuestionDialogs, FindColourAsksAgainAtEachChipAndGoesOnOnlyOnYes) {
     AnswerNextQuestion(IDYES, again);
     AnswerNextQuestion(IDOK, notFoundAnswered);
     EXPECT_TRUE(RunUntil([&] { return notFoundAnswered && !TestMessageBoxOpen(); }));
+    ExpectTheNextClickAnswered();
+}
+
+constexpr int kFileNameField = 1152, kLoadCards = 112, kExitCards = 107;
+
+bool DialogWith(int item) {
+    WindowHandle d = TestTopDialog();
+    return d && GetDialogItem(d, item);
+}
+
+// Load in Edit Colour Cards, the file's name typed into the file dialog its click opens.
+void LoadCardFile(const std::string& path) {
+    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), kLoadCards)); },
+              [] { return DialogWith(kLoadCards); });
+    TestLater([path] { TestType(path.c_str()); },
+              [] { return DialogWith(kFileNameField) && !DialogWith(kLoadCards); });
+    TestLater([path] {
+        WindowHandle dialog = TestTopDialog();
+        char typed[1024] = "";
+        GetDialogItemText(dialog, kFileNameField, typed, sizeof typed);
+        EXPECT_EQ(typed, path);
+        TestClick(GetDialogItem(dialog, IDOK));
+    });
+}
+
+// A card file that would replace the resident cards asks first: Cancel keeps them, OK reads
+// the file in its place.
+TEST_F(QuestionDialogs, LoadingACardFileReplacesTheCardsOnlyOnOk) {
+    const std::string file = (dir / "cards.crd").string();
+    ASSERT_EQ(WriteColourCardFile(file.c_str(), &g_ColourCards), 1);
+    const std::string stored = g_ColourCards.firstCard->name;
+    std::string afterCancel, afterOk;
+    TestLater([] { TestClick(g_hColourBoxArea, Centre(g_EditColourCardRecord.rect)); });
+    for (int answer : {IDCANCEL, IDOK}) {
+        TestLater(
+            [] { std::snprintf(g_ColourCards.firstCard->name, kColourCardNameSize, "Resident"); });
+        LoadCardFile(file);
+        TestLater([answer] { EXPECT_TRUE(TestClickMessageBoxButton(answer)) << answer; },
+                  TestMessageBoxOpen);
+        // Seen inside the dialog's own loop, which stays open for the next Load.
+        std::string& seen = answer == IDOK ? afterOk : afterCancel;
+        TestLater([&seen] { seen = g_ColourCards.firstCard->name; },
+                  [] { return !TestMessageBoxOpen() && DialogWith(kLoadCards); });
+    }
+    bool exited = false;
+    TestLater([&] { exited = TestClick(GetDialogItem(TestTopDialog(), kExitCards)); });
+    EXPECT_TRUE(RunUntil([&] { return exited && !TestTopDialog(); }));
+    EXPECT_EQ(afterCancel, "Resident");
+    EXPECT_EQ(afterOk, stored);
+    EXPECT_EQ(g_ColourCards.firstCard->name, stored);
     ExpectTheNextClickAnswered();
 }
 
