@@ -6,11 +6,15 @@
 #include "colour/colour_card_file.h"
 #include "colour/colour_cards.h"
 #include "colour/colour_state.h"
+#include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "shell/main_window.h"
+#include "shell/panes.h"
+#include "shell/private_messages.h"
 #include "shell/startup.h"
 #include "shell/system_settings_window.h"
 #include "shell/user_settings.h"
+#include "shell/work_mode_switch.h"
 
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -247,6 +251,28 @@ TEST_F(QuestionDialogs, LoadingACardFileReplacesTheCardsOnlyOnOk) {
     EXPECT_EQ(afterCancel, "Resident");
     EXPECT_EQ(afterOk, stored);
     EXPECT_EQ(g_ColourCards.firstCard->name, stored);
+    ExpectTheNextClickAnswered();
+}
+
+// --- Vector Mode -----------------------------------------------------------------------------
+
+// With the image changed, entering asks whether to keep it for saving first: Yes stays in the
+// bitmap mode, No goes in. No button of the running program starts the mode: its message is
+// the way in.
+TEST_F(QuestionDialogs, VectorModeIsEnteredOverAChangedImageOnlyOnNo) {
+    g_ImageChanged = 1;
+    int modeAfterYes = -1;
+    for (int answer : {IDYES, IDNO}) {
+        bool answered = false;
+        TestLater([] { SendMessage(g_hMainWindow, UM_ENTER_VECTOR_MODE, 0, 0); });
+        AnswerNextQuestion(answer, answered);
+        EXPECT_TRUE(RunUntil([&] { return answered && !TestMessageBoxOpen(); })) << answer;
+        if (answer == IDYES) modeAfterYes = g_WorkMode;
+    }
+    EXPECT_EQ(modeAfterYes, kWorkModeNormal);
+    EXPECT_EQ(g_WorkMode, kWorkModeVector);
+    SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+    EXPECT_EQ(g_WorkMode, kWorkModeNormal);
     ExpectTheNextClickAnswered();
 }
 
