@@ -6,13 +6,17 @@
 #include "colour/colour_card_file.h"
 #include "colour/colour_cards.h"
 #include "colour/colour_state.h"
+#include "colour/system_colour_library.h"
+#include "colour/system_colours_window.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
+#include "file/print_job.h"
 #include "shell/main_window.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
 #include "shell/startup.h"
 #include "shell/system_settings_window.h"
+#include "shell/ui_metrics.h"
 #include "shell/user_settings.h"
 #include "shell/work_mode_switch.h"
 
@@ -24,6 +28,7 @@
 #include "platform/test_input.h"
 #include "platform/window.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -273,6 +278,64 @@ TEST_F(QuestionDialogs, VectorModeIsEnteredOverAChangedImageOnlyOnNo) {
     EXPECT_EQ(g_WorkMode, kWorkModeVector);
     SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
     EXPECT_EQ(g_WorkMode, kWorkModeNormal);
+    ExpectTheNextClickAnswered();
+}
+
+// --- Colour library print --------------------------------------------------------------------
+
+constexpr int kPrinterList = 1139;
+
+// The page count pdfinfo reads from the file; -1 when it reads no PDF there.
+int PdfPages(const std::string& path) {
+    FILE* out = popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r");
+    if (!out) return -1;
+    int pages = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, out))
+        std::sscanf(line, "Pages: %d", &pages);
+    return pclose(out) == 0 ? pages : -1;
+}
+
+std::string ChosenPrinter(WindowHandle dialog) {
+    int index = int(SendDialogItemMessage(dialog, kPrinterList, CB_GETCURSEL, 0, 0));
+    char text[256] = "";
+    if (index >= 0) SendDialogItemMessage(dialog, kPrinterList, CB_GETLBTEXT, index, LPARAM(text));
+    return text;
+}
+
+// The print dialog's list dropped by a click, its last entry (the PDF file) taken by keys,
+// and OK clicked only there, so that nothing goes to a printer; then the file's name typed
+// into the save dialog.
+void PrintToPdf(const std::string& pdf) {
+    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), kPrinterList)); },
+              [] { return DialogWith(kPrinterList); });
+    TestLater([] {
+        TestKey(VK_END);
+        TestKey(VK_RETURN);
+    });
+    TestLater([] {
+        WindowHandle dialog = TestTopDialog();
+        bool pdf = ChosenPrinter(dialog) == "PDF file";
+        EXPECT_TRUE(pdf) << "chosen: " << ChosenPrinter(dialog);
+        TestClick(GetDialogItem(dialog, pdf ? IDOK : IDCANCEL));
+    });
+    TestLater([pdf] { TestType(pdf.c_str()); },
+              [] { return DialogWith(kFileNameField) && !DialogWith(kPrinterList); });
+    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); });
+}
+
+// The System Colours library, opened from the colour box, prints every page of its colours.
+TEST_F(QuestionDialogs, TheSystemColoursPrintWritesEachPageIntoThePdfChosen) {
+    const std::string pdf = (dir / "library.pdf").string();
+    TestLater([] { TestClick(g_hColourBoxArea, Centre(g_ClrCardStoreRecord.rect)); });
+    TestLater(
+        [] {
+            TestClick(g_hLibraryWindow, Point{ScaleX(537 + 5), ScaleY(464 + 5)});
+        },
+        [] { return g_hLibraryWindow && IsWindowVisible(g_hLibraryWindow); });
+    PrintToPdf(pdf);
+    EXPECT_TRUE(RunUntil([&] { return !TestTopDialog() && fs::exists(pdf) && !g_PrinterDC; }));
+    EXPECT_EQ(PdfPages(pdf), g_SystemColourRampCount);
     ExpectTheNextClickAnswered();
 }
 
