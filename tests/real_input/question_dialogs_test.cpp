@@ -324,15 +324,37 @@ void PrintToPdf(const std::string& pdf) {
     TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); });
 }
 
-// The System Colours library, opened from the colour box, prints every page of its colours.
-TEST_F(QuestionDialogs, TheSystemColoursPrintWritesEachPageIntoThePdfChosen) {
-    const std::string pdf = (dir / "library.pdf").string();
+// The System Colours library opened from the colour box, and its Print clicked.
+void ClickLibraryPrint() {
     TestLater([] { TestClick(g_hColourBoxArea, Centre(g_ClrCardStoreRecord.rect)); });
     TestLater(
         [] {
             TestClick(g_hLibraryWindow, Point{ScaleX(537 + 5), ScaleY(464 + 5)});
         },
         [] { return g_hLibraryWindow && IsWindowVisible(g_hLibraryWindow); });
+}
+
+// Cancel and the close box end the print dialog with no job.
+TEST_F(QuestionDialogs, TheSystemColoursPrintDialogEndsWithoutAJobOnCancelOrItsCloseBox) {
+    for (bool closeBox : {false, true}) {
+        bool ended = false;
+        ClickLibraryPrint();
+        TestLater(
+            [&] {
+                WindowHandle d = TestTopDialog();
+                ended = closeBox ? TestClickCloseBox(d) : TestClick(GetDialogItem(d, IDCANCEL));
+            },
+            [] { return DialogWith(kPrinterList); });
+        EXPECT_TRUE(RunUntil([&] { return ended && !TestTopDialog(); })) << closeBox;
+        EXPECT_EQ(g_PrinterDC, nullptr);
+    }
+    ExpectTheNextClickAnswered();
+}
+
+// Every page of the library's colours goes into the PDF chosen.
+TEST_F(QuestionDialogs, TheSystemColoursPrintWritesEachPageIntoThePdfChosen) {
+    const std::string pdf = (dir / "library.pdf").string();
+    ClickLibraryPrint();
     PrintToPdf(pdf);
     EXPECT_TRUE(RunUntil([&] { return !TestTopDialog() && fs::exists(pdf) && !g_PrinterDC; }));
     EXPECT_EQ(PdfPages(pdf), g_SystemColourRampCount);
