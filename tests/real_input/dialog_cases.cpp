@@ -142,6 +142,18 @@ void TypeInto(int field, const char* text) {
     TestType(text);
 }
 
+void RetypeIn(WindowHandle control, const char* text) {
+    TestClick(control);
+    TestKey(VK_END);
+    for (int i = 0; i < 40; ++i)
+        TestKey(VK_BACK);
+    TestType(text);
+}
+
+void RetypeInto(int field, const char* text) {
+    RetypeIn(GetDialogItem(TestTopDialog(), field), text);
+}
+
 void MakeFrame() {
     TestLater([] { RunningProgram::ClickCommand("DefRectWin"); });
     TestLater(

@@ -38,6 +38,11 @@ void ClickShown(const char* name);
 Point Centre(const Rect& r);
 // Clicks into the shown dialog's field and types there.
 void TypeInto(int field, const char* text);
+// Clicks into the control, clears what it holds by keys and types there, as the designer does.
+// The keys are served after the step, so a button that reads the field is clicked in a later one.
+void RetypeIn(WindowHandle control, const char* text);
+// The same in the shown dialog's field.
+void RetypeInto(int field, const char* text);
 // Two clicks of the frame tool: the frame Save and Print need.
 void MakeFrame();
 

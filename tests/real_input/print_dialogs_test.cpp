@@ -83,16 +83,6 @@ std::string ChosenPrinter(WindowHandle dialog) {
     return text;
 }
 
-// The field's text replaced by keys, as the designer clears it and types. The keys are served
-// after the step, so a button that reads the field is clicked in a later one.
-void Retype(int field, const char* text) {
-    TestClick(GetDialogItem(TestTopDialog(), field));
-    TestKey(VK_END);
-    for (int i = 0; i < 8; ++i)
-        TestKey(VK_BACK);
-    TestType(text);
-}
-
 // The print dialog's list dropped by a click and its last entry, the PDF file after the
 // printers, taken by the keys.
 void ChoosePdfEntry() {
@@ -119,7 +109,7 @@ void ClickOkOnPdfEntry() {
 // the save dialog its OK opens.
 void PrintToPdf(const std::string& pdf, const char* copies = nullptr) {
     ChoosePdfEntry();
-    if (copies) TestLater([copies] { Retype(kCopiesField, copies); });
+    if (copies) TestLater([copies] { RetypeInto(kCopiesField, copies); });
     ClickOkOnPdfEntry();
     TestLater([pdf] { TestType(pdf.c_str()); },
               [] { return DialogWith(kFileNameField) && !DialogWith(kPrinterList); });
@@ -398,7 +388,7 @@ void PrintWeave() {
 // The repeat printed `factor` times across, after the settings' OK.
 void PrintWeaveRepeats(const char* factor) {
     PrintWeave();
-    TestLater([factor] { Retype(kWeaveFactorAcross, factor); });
+    TestLater([factor] { RetypeInto(kWeaveFactorAcross, factor); });
     TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); });
 }
 
@@ -559,7 +549,7 @@ TEST_F(PrintDialogs, CopiesOutOfRangeAreRefusedAndThePrintDialogStays) {
     ChoosePdfEntry();
     TestLater([&] {
         printDialog = TestTopDialog();
-        Retype(kCopiesField, "0");
+        RetypeInto(kCopiesField, "0");
     });
     ClickOkOnPdfEntry();
     TestLater([] { TestClickMessageBoxButton(IDOK); }, TestMessageBoxOpen);

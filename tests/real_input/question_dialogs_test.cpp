@@ -63,15 +63,8 @@ void OpenSettings() {
 
 // The field's text replaced by keys; the keys are served after the step.
 void RetypeSettingsField(int field, int value) {
-    TestLater(
-        [field, value] {
-            TestClick(SettingsItem(field));
-            TestKey(VK_END);
-            for (int i = 0; i < 8; ++i)
-                TestKey(VK_BACK);
-            TestType(std::to_string(value).c_str());
-        },
-        SettingsShown);
+    TestLater([field, value] { RetypeIn(SettingsItem(field), std::to_string(value).c_str()); },
+              SettingsShown);
 }
 
 void ClickSettingsOk() {

@@ -81,15 +81,6 @@ WindowHandle TopDialogWith(int item, int without = 0) {
     return d && GetDialogItem(d, item) && !(without && GetDialogItem(d, without)) ? d : nullptr;
 }
 
-// Clicks the field, clears it by keys and types `text`.
-void RetypeInto(int field, const char* text) {
-    TestClick(GetDialogItem(TestTopDialog(), field));
-    TestKey(VK_END);
-    for (int i = 0; i < 12; ++i)
-        TestKey(VK_BACK);
-    TestType(text);
-}
-
 // ---- The scanner ------------------------------------------------------------------------
 
 // SANE with only its test backend. SANE keeps the configuration folder it first found for

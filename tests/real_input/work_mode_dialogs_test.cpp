@@ -80,15 +80,6 @@ void ClickUpArrow(int upDown) {
     TestClick(arrows, Point{r.right / 2, r.bottom / 4});
 }
 
-// Clicks into the field, clears what it holds by keys and types there.
-void RetypeInto(int field, const char* text) {
-    TestClick(GetDialogItem(TestTopDialog(), field));
-    TestKey(VK_END);
-    for (int i = 0; i < 40; ++i)
-        TestKey(VK_BACK);
-    TestType(text);
-}
-
 // --- Knit ------------------------------------------------------------------------------------
 
 // The name field of a knit.sys record, its blanks dropped.
