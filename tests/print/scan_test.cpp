@@ -1,3 +1,4 @@
+#include "../support/sane_test_backend.h"
 #include "frame_fixture.h"
 #include "print_pages.h"
 
@@ -11,28 +12,10 @@
 #include "platform/scan.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <fstream>
 #include <unistd.h>
 
 namespace {
-
-// SANE with only its test backend, configured by a test.conf of our own. SANE keeps the
-// configuration folder it first found for the whole process, so there is one folder.
-class SaneTestBackend {
-  public:
-    std::string folder;
-    SaneTestBackend() {
-        // Kept loaded when SANE lets it go, so that the sanitizer can name what it leaves
-        // (tests/lsan.supp).
-        dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
-        char pattern[] = "/tmp/atelier-sane-XXXXXX";
-        folder = mkdtemp(pattern) ? pattern : "";
-        std::ofstream(folder + "/dll.conf") << "test\n";
-        setenv("SANE_CONFIG_DIR", folder.c_str(), 1);
-    }
-    ~SaneTestBackend() { std::system(("rm -rf '" + folder + "'").c_str()); }
-};
 
 // A picture of 1 x 2 inches unless the options say otherwise. The backend stays loaded and
 // keeps what an earlier file set, so every run names the options the others change.

@@ -1,6 +1,7 @@
 // The scanner's dialogs, the replace question of Save, the Split question, the weave cloth's
 // Repeat Factor and the gallery, each ended by a real click on OK, on Cancel and on its close
 // box, with what each answer did checked afterwards.
+#include "../support/sane_test_backend.h"
 #include "dialog_cases.h"
 
 #include "drawarea/draw_area.h"
@@ -33,7 +34,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -82,24 +82,6 @@ WindowHandle TopDialogWith(int item, int without = 0) {
 }
 
 // ---- The scanner ------------------------------------------------------------------------
-
-// SANE with only its test backend. SANE keeps the configuration folder it first found for
-// the whole process and the backend keeps what an earlier test.conf set, so there is one
-// folder for the process and every configuration names each option that another changes.
-class SaneTestBackend {
-  public:
-    std::string folder;
-    SaneTestBackend() {
-        // Kept loaded when SANE lets it go, so that the sanitizer can name what it leaves
-        // (tests/lsan.supp).
-        dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
-        char pattern[] = "/tmp/atelier-sane-XXXXXX";
-        folder = mkdtemp(pattern) ? pattern : "";
-        std::ofstream(folder + "/dll.conf") << "test\n";
-        setenv("SANE_CONFIG_DIR", folder.c_str(), 1);
-    }
-    ~SaneTestBackend() { fs::remove_all(folder); }
-};
 
 // Two virtual devices, each scanning black over `widthMm` x `heightMm` at the resolution the
 // program asks for.
