@@ -3,6 +3,7 @@
 #include "drawarea/draw_area.h"
 #include "frame/def_rect_win.h"
 #include "shell/command_records.h"
+#include "shell/function_status_area.h"
 #include "shell/main_window.h"
 #include "shell/panes.h"
 #include "shell/work_mode_switch.h"
@@ -152,6 +153,14 @@ void RetypeIn(WindowHandle control, const char* text) {
 
 void RetypeInto(int field, const char* text) {
     RetypeIn(GetDialogItem(TestTopDialog(), field), text);
+}
+
+void ClickSubCommand(const char* name) {
+    Rect client;
+    GetClientRect(g_hFunctionStatusArea, &client);
+    for (int i = 0; i < g_SubCommandCount; ++i)
+        if (std::strcmp(g_SubCommands[i].nameUp, name) == 0)
+            TestClick(g_hFunctionStatusArea, Centre(GetSubCommandButtonRect(client, i)));
 }
 
 void MakeFrame() {

@@ -43,6 +43,8 @@ void TypeInto(int field, const char* text);
 void RetypeIn(WindowHandle control, const char* text);
 // The same in the shown dialog's field.
 void RetypeInto(int field, const char* text);
+// Clicks the button of that name in the running command's sub-command strip.
+void ClickSubCommand(const char* name);
 // Two clicks of the frame tool: the frame Save and Print need.
 void MakeFrame();
 

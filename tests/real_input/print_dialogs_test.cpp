@@ -254,15 +254,6 @@ constexpr int kKnitPanelOk = 101;
 constexpr int kGraphReversed = 10005;
 constexpr int kFirstStitchPreview = 10014;
 
-// A button of the running command's sub-command strip.
-void ClickSubCommand(const char* name) {
-    Rect client;
-    GetClientRect(g_hFunctionStatusArea, &client);
-    for (int i = 0; i < g_SubCommandCount; ++i)
-        if (std::strcmp(g_SubCommands[i].nameUp, name) == 0)
-            TestClick(g_hFunctionStatusArea, Centre(GetSubCommandButtonRect(client, i)));
-}
-
 bool KnitPanelShown() {
     return g_hFunctionStatusArea && GetDialogItem(g_hFunctionStatusArea, kKnitPanelOk);
 }

@@ -11,6 +11,9 @@
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "file/print_job.h"
+#include "layer/vector_box_tools.h"
+#include "layer/vector_edit.h"
+#include "layer/vector_tool_common.h"
 #include "shell/main_window.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
@@ -271,6 +274,42 @@ TEST_F(QuestionDialogs, VectorModeIsEnteredOverAChangedImageOnlyOnNo) {
     EXPECT_EQ(g_WorkMode, kWorkModeVector);
     SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
     EXPECT_EQ(g_WorkMode, kWorkModeNormal);
+    ExpectTheNextClickAnswered();
+}
+
+// The Edit tool's Delete asks first: Cancel keeps the picked object, OK deletes it.
+TEST_F(QuestionDialogs, DeletingAnObjectAsksAndDeletesOnlyOnOk) {
+    g_ImageChanged = 0;
+    TestLater([] { SendMessage(g_hMainWindow, UM_ENTER_VECTOR_MODE, 0, 0); });
+    ASSERT_TRUE(RunUntil([] { return g_WorkMode == kWorkModeVector; }));
+    auto objects = [] { return ActiveObjectLayer()->objectCount; };
+    const int32_t before = objects();
+    // A rectangle object by the tool's two clicks.
+    TestLater([] { ClickShown("DrawRect"); });
+    TestLater(
+        [] {
+            TestClick(g_hDrawArea, Point{40, 40});
+        },
+        [] { return g_ToolProc == VectorDrawRectProc; });
+    TestLater([] { TestClick(g_hDrawArea, Point{120, 100}); }, [] { return g_ToolState == 2; });
+    ASSERT_TRUE(RunUntil([&] { return objects() == before + 1 && g_ToolState == 1; }));
+    // Edit picks it by a click on its left side.
+    TestLater([] { ClickShown("Edit"); });
+    TestLater(
+        [] {
+            TestClick(g_hDrawArea, Point{40, 70});
+        },
+        [] { return g_ToolProc == VectorEditProc; });
+    ASSERT_TRUE(RunUntil([] { return g_EditPickedObject != nullptr; }));
+    for (int answer : {IDCANCEL, IDOK}) {
+        bool answered = false;
+        TestLater([] { ClickSubCommand("Clear"); });
+        AnswerNextQuestion(answer, answered);
+        EXPECT_TRUE(RunUntil([&] { return answered && !TestMessageBoxOpen(); })) << answer;
+        EXPECT_EQ(objects(), answer == IDOK ? before : before + 1) << answer;
+    }
+    SendMessage(g_hMainWindow, WM_COMMAND, 40015, 0);
+    SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
     ExpectTheNextClickAnswered();
 }
 

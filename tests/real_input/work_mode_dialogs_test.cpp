@@ -64,15 +64,6 @@ std::string ItemText(WindowHandle dialog, int id) {
     return text;
 }
 
-// Clicks the sub-command of that name in the strip of the running tool.
-void ClickSubCommand(const char* name) {
-    Rect client;
-    GetClientRect(g_hFunctionStatusArea, &client);
-    for (int i = 0; i < g_SubCommandCount; ++i)
-        if (std::strcmp(g_SubCommands[i].nameUp, name) == 0)
-            TestClick(g_hFunctionStatusArea, Centre(GetSubCommandButtonRect(client, i)));
-}
-
 void ClickUpArrow(int upDown) {
     WindowHandle arrows = GetDialogItem(TestTopDialog(), upDown);
     Rect r;
