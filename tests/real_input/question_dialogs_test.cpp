@@ -14,6 +14,7 @@
 #include "layer/vector_box_tools.h"
 #include "layer/vector_edit.h"
 #include "layer/vector_tool_common.h"
+#include "shell/command_area.h"
 #include "shell/main_window.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
@@ -257,15 +258,20 @@ TEST_F(QuestionDialogs, LoadingACardFileReplacesTheCardsOnlyOnOk) {
 
 // --- Vector Mode -----------------------------------------------------------------------------
 
+// Vector Mode's button, on the normal set's second card.
+void ClickVectorModeButton() {
+    TestLater([] { TestClick(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1])); });
+    TestLater([] { ClickShown("VMODE"); });
+}
+
 // With the image changed, entering asks whether to keep it for saving first: Yes stays in the
-// bitmap mode, No goes in. No button of the running program starts the mode: its message is
-// the way in.
+// bitmap mode, No goes in.
 TEST_F(QuestionDialogs, VectorModeIsEnteredOverAChangedImageOnlyOnNo) {
     g_ImageChanged = 1;
     int modeAfterYes = -1;
     for (int answer : {IDYES, IDNO}) {
         bool answered = false;
-        TestLater([] { SendMessage(g_hMainWindow, UM_ENTER_VECTOR_MODE, 0, 0); });
+        ClickVectorModeButton();
         AnswerNextQuestion(answer, answered);
         EXPECT_TRUE(RunUntil([&] { return answered && !TestMessageBoxOpen(); })) << answer;
         if (answer == IDYES) modeAfterYes = g_WorkMode;
@@ -280,7 +286,7 @@ TEST_F(QuestionDialogs, VectorModeIsEnteredOverAChangedImageOnlyOnNo) {
 // The Edit tool's Delete asks first: Cancel keeps the picked object, OK deletes it.
 TEST_F(QuestionDialogs, DeletingAnObjectAsksAndDeletesOnlyOnOk) {
     g_ImageChanged = 0;
-    TestLater([] { SendMessage(g_hMainWindow, UM_ENTER_VECTOR_MODE, 0, 0); });
+    ClickVectorModeButton();
     ASSERT_TRUE(RunUntil([] { return g_WorkMode == kWorkModeVector; }));
     auto objects = [] { return ActiveObjectLayer()->objectCount; };
     const int32_t before = objects();
