@@ -8,6 +8,7 @@
 #include "shell/panes.h"
 #include "shell/work_mode_switch.h"
 
+#include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
@@ -17,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -175,4 +178,67 @@ void MakeFrame() {
 
 void EndDialogOneWay(const DialogCase& c, WayOut way, WindowHandle main) {
     EndOneWay(c, way, main);
+}
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+int PdfPages(const std::string& path) {
+    std::string command = "pdfinfo '" + path + "' 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return -1;
+    int pages = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, out))
+        std::sscanf(line, "Pages: %d", &pages);
+    return pclose(out) == 0 ? pages : -1;
+}
+
+bool DialogWith(int item) {
+    WindowHandle d = TestTopDialog();
+    return d && GetDialogItem(d, item);
+}
+
+std::string ChosenPrinter(WindowHandle dialog) {
+    int index = int(SendDialogItemMessage(dialog, kPrinterList, CB_GETCURSEL, 0, 0));
+    char text[256] = "";
+    if (index >= 0) SendDialogItemMessage(dialog, kPrinterList, CB_GETLBTEXT, index, LPARAM(text));
+    return text;
+}
+
+void ChoosePdfEntry() {
+    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), kPrinterList)); },
+              [] { return DialogWith(kPrinterList); });
+    TestLater([] {
+        TestKey(VK_END);
+        TestKey(VK_RETURN);
+    });
+}
+
+void ClickOkOnPdfEntry() {
+    TestLater([] {
+        WindowHandle dialog = TestTopDialog();
+        bool pdf = ChosenPrinter(dialog) == "PDF file";
+        EXPECT_TRUE(pdf) << "chosen: " << ChosenPrinter(dialog);
+        TestClick(GetDialogItem(dialog, pdf ? IDOK : IDCANCEL));
+    });
+}
+
+void PrintToPdf(const std::string& pdf, const char* copies) {
+    ChoosePdfEntry();
+    if (copies) TestLater([copies] { RetypeInto(kCopiesField, copies); });
+    ClickOkOnPdfEntry();
+    TestLater([pdf] { TestType(pdf.c_str()); },
+              [] { return DialogWith(kFileNameField) && !DialogWith(kPrinterList); });
+    TestLater([pdf] {
+        WindowHandle dialog = TestTopDialog();
+        char typed[1024] = "";
+        GetDialogItemText(dialog, kFileNameField, typed, sizeof typed);
+        EXPECT_EQ(typed, pdf);
+        TestClick(GetDialogItem(dialog, IDOK));
+    });
 }

@@ -51,3 +51,24 @@ void MakeFrame();
 // One way out of one dialog, for rows whose check after the dialog differs by the way out.
 enum class WayOut { Ok, Cancel, CloseBox };
 void EndDialogOneWay(const DialogCase& c, WayOut way, WindowHandle main);
+
+// The common dialogs' items: the print dialog's printer list and copies, the file dialogs'
+// name field.
+constexpr int kPrinterList = 1139, kFileNameField = 1152, kCopiesField = 1154;
+// Whether the topmost dialog holds the item.
+bool DialogWith(int item);
+// A file's bytes; empty when it cannot be read.
+std::string FileText(const std::filesystem::path& path);
+// The page count pdfinfo reads from the file; -1 when it reads no PDF there.
+int PdfPages(const std::string& path);
+// The print dialog's chosen printer.
+std::string ChosenPrinter(WindowHandle dialog);
+// The print dialog's list dropped by a click and its last entry, the PDF file after the
+// printers, taken by the keys.
+void ChoosePdfEntry();
+// OK only on the PDF entry, so that nothing goes to a printer; on any other the dialog is
+// cancelled instead.
+void ClickOkOnPdfEntry();
+// The print dialog on its PDF entry with the copies typed, then the file's name typed into
+// the save dialog its OK opens.
+void PrintToPdf(const std::string& pdf, const char* copies = nullptr);

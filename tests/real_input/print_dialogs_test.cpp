@@ -45,9 +45,6 @@ namespace fs = std::filesystem;
 
 using PrintDialogs = RunningProgram;
 
-constexpr int kPrinterList = 1139;
-constexpr int kFileNameField = 1152;
-constexpr int kCopiesField = 1154;
 constexpr int kFitToOnePageButton = 120;
 
 // Each print writes a file of its own, so that no save dialog asks to replace one.
@@ -57,69 +54,6 @@ std::string s_Pdf;
 std::string NextPdf() {
     s_Pdf = g_Folder + "/print" + std::to_string(++s_Prints) + ".pdf";
     return s_Pdf;
-}
-
-// The page count pdfinfo reads from the file; -1 when it reads no PDF there.
-int PdfPages(const std::string& path) {
-    std::string command = "pdfinfo '" + path + "' 2>/dev/null";
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return -1;
-    int pages = -1;
-    char line[512];
-    while (std::fgets(line, sizeof line, out))
-        std::sscanf(line, "Pages: %d", &pages);
-    return pclose(out) == 0 ? pages : -1;
-}
-
-bool DialogWith(int item) {
-    WindowHandle d = TestTopDialog();
-    return d && GetDialogItem(d, item);
-}
-
-std::string ChosenPrinter(WindowHandle dialog) {
-    int index = int(SendDialogItemMessage(dialog, kPrinterList, CB_GETCURSEL, 0, 0));
-    char text[256] = "";
-    if (index >= 0) SendDialogItemMessage(dialog, kPrinterList, CB_GETLBTEXT, index, LPARAM(text));
-    return text;
-}
-
-// The print dialog's list dropped by a click and its last entry, the PDF file after the
-// printers, taken by the keys.
-void ChoosePdfEntry() {
-    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), kPrinterList)); },
-              [] { return DialogWith(kPrinterList); });
-    TestLater([] {
-        TestKey(VK_END);
-        TestKey(VK_RETURN);
-    });
-}
-
-// OK only on the PDF entry, so that nothing goes to a printer; on any other the dialog is
-// cancelled instead.
-void ClickOkOnPdfEntry() {
-    TestLater([] {
-        WindowHandle dialog = TestTopDialog();
-        bool pdf = ChosenPrinter(dialog) == "PDF file";
-        EXPECT_TRUE(pdf) << "chosen: " << ChosenPrinter(dialog);
-        TestClick(GetDialogItem(dialog, pdf ? IDOK : IDCANCEL));
-    });
-}
-
-// The print dialog on its PDF entry with the copies typed, then the file's name typed into
-// the save dialog its OK opens.
-void PrintToPdf(const std::string& pdf, const char* copies = nullptr) {
-    ChoosePdfEntry();
-    if (copies) TestLater([copies] { RetypeInto(kCopiesField, copies); });
-    ClickOkOnPdfEntry();
-    TestLater([pdf] { TestType(pdf.c_str()); },
-              [] { return DialogWith(kFileNameField) && !DialogWith(kPrinterList); });
-    TestLater([pdf] {
-        WindowHandle dialog = TestTopDialog();
-        char typed[1024] = "";
-        GetDialogItemText(dialog, kFileNameField, typed, sizeof typed);
-        EXPECT_EQ(typed, pdf);
-        TestClick(GetDialogItem(dialog, IDOK));
-    });
 }
 
 // A frame of two clicks of the frame tool, from `from` to `to` in the Drawing Area.

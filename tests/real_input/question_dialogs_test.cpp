@@ -44,13 +44,6 @@ namespace {
 
 using QuestionDialogs = RunningProgram;
 
-std::string FileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // --- System Settings -------------------------------------------------------------------------
 
 bool SettingsShown() {
@@ -206,12 +199,7 @@ TEST_F(QuestionDialogs, FindColourAsksAgainAtEachChipAndGoesOnOnlyOnYes) {
     ExpectTheNextClickAnswered();
 }
 
-constexpr int kFileNameField = 1152, kLoadCards = 112, kExitCards = 107;
-
-bool DialogWith(int item) {
-    WindowHandle d = TestTopDialog();
-    return d && GetDialogItem(d, item);
-}
+constexpr int kLoadCards = 112, kExitCards = 107;
 
 // Load in Edit Colour Cards, the file's name typed into the file dialog its click opens.
 void LoadCardFile(const std::string& path) {
@@ -320,47 +308,6 @@ TEST_F(QuestionDialogs, DeletingAnObjectAsksAndDeletesOnlyOnOk) {
 }
 
 // --- Colour library print --------------------------------------------------------------------
-
-constexpr int kPrinterList = 1139;
-
-// The page count pdfinfo reads from the file; -1 when it reads no PDF there.
-int PdfPages(const std::string& path) {
-    FILE* out = popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r");
-    if (!out) return -1;
-    int pages = -1;
-    char line[512];
-    while (std::fgets(line, sizeof line, out))
-        std::sscanf(line, "Pages: %d", &pages);
-    return pclose(out) == 0 ? pages : -1;
-}
-
-std::string ChosenPrinter(WindowHandle dialog) {
-    int index = int(SendDialogItemMessage(dialog, kPrinterList, CB_GETCURSEL, 0, 0));
-    char text[256] = "";
-    if (index >= 0) SendDialogItemMessage(dialog, kPrinterList, CB_GETLBTEXT, index, LPARAM(text));
-    return text;
-}
-
-// The print dialog's list dropped by a click, its last entry (the PDF file) taken by keys,
-// and OK clicked only there, so that nothing goes to a printer; then the file's name typed
-// into the save dialog.
-void PrintToPdf(const std::string& pdf) {
-    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), kPrinterList)); },
-              [] { return DialogWith(kPrinterList); });
-    TestLater([] {
-        TestKey(VK_END);
-        TestKey(VK_RETURN);
-    });
-    TestLater([] {
-        WindowHandle dialog = TestTopDialog();
-        bool pdf = ChosenPrinter(dialog) == "PDF file";
-        EXPECT_TRUE(pdf) << "chosen: " << ChosenPrinter(dialog);
-        TestClick(GetDialogItem(dialog, pdf ? IDOK : IDCANCEL));
-    });
-    TestLater([pdf] { TestType(pdf.c_str()); },
-              [] { return DialogWith(kFileNameField) && !DialogWith(kPrinterList); });
-    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); });
-}
 
 // The System Colours library opened from the colour box, and its Print clicked.
 void ClickLibraryPrint() {

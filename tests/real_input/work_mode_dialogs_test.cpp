@@ -51,13 +51,6 @@ namespace {
 
 using WorkModeDialogs = RunningProgram;
 
-std::string FileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::string ItemText(WindowHandle dialog, int id) {
     char text[256] = {};
     GetDialogItemText(dialog, id, text, sizeof text);
