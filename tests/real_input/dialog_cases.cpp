@@ -55,7 +55,9 @@ void WriteWhiteBmp(const fs::path& path) {
     out.write(white.data(), white.size());
 }
 
-void EndOneWay(const DialogCase& c, WayOut way, WindowHandle main) {
+} // namespace
+
+void EndDialogOneWay(const DialogCase& c, WayOut way, WindowHandle main) {
     int button = way == WayOut::Ok ? c.ok : way == WayOut::Cancel ? c.cancel : -1;
     if (button == 0) return;
     std::string what = std::string(c.name) + ", " + WayName(way);
@@ -92,8 +94,6 @@ void EndOneWay(const DialogCase& c, WayOut way, WindowHandle main) {
     RunningProgram::ExpectTheNextClickAnswered();
 }
 
-} // namespace
-
 void PrepareDialogFolder(const fs::path& dir) {
     g_Folder = (dir / "files").string();
     fs::create_directories(g_Folder);
@@ -103,7 +103,7 @@ void PrepareDialogFolder(const fs::path& dir) {
 void EndEachDialogEveryWay(std::span<const DialogCase> cases, WindowHandle main) {
     for (const DialogCase& c : cases)
         for (WayOut way : {WayOut::Ok, WayOut::Cancel, WayOut::CloseBox})
-            EndOneWay(c, way, main);
+            EndDialogOneWay(c, way, main);
 }
 
 // Without a window manager the keys follow the pointer onto the disabled main window after a
@@ -174,10 +174,6 @@ void MakeFrame() {
         },
         [] { return g_ToolProc == DefRectWinProc; });
     TestLater([] { TestClick(g_hDrawArea, Point{60, 50}); }, [] { return g_ToolState == 2; });
-}
-
-void EndDialogOneWay(const DialogCase& c, WayOut way, WindowHandle main) {
-    EndOneWay(c, way, main);
 }
 
 std::string FileText(const fs::path& path) {
