@@ -26,8 +26,10 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
+#include "platform/print.h"
 #include "platform/test_input.h"
 #include "platform/window.h"
 
@@ -38,6 +40,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -180,6 +183,41 @@ TEST_F(PrintDialogs, APrintCancelledInItsPreviewLeavesTheFolderAsItWas) {
         SendMessage(main, WM_COMMAND, 40015, 0);
         ExpectTheNextClickAnswered();
     }
+}
+
+// The folder of the print's file vanishes while the first page goes out.
+fs::path s_Vanishing;
+
+bool RemoveTheFolder(DcHandle, const uint32_t*, int, int, int) {
+    fs::remove_all(s_Vanishing);
+    return true;
+}
+
+// A print whose file cannot be put in place says so once, and no file claims it was made.
+TEST_F(PrintDialogs, APrintWhoseFileCannotBeWrittenSaysSo) {
+    PrepareDialogFolder(dir);
+    s_Vanishing = fs::path(g_Folder) / "vanishing";
+    fs::create_directories(s_Vanishing);
+    std::string pdf = (s_Vanishing / "print.pdf").string();
+    SetPrintPageObserver(RemoveTheFolder);
+    MakeFrame();
+    TestLater([] { ClickCommand("Print"); }, [] { return g_ToolProc != DefRectWinProc; });
+    PrintToPdf(pdf);
+    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); }, PreviewShown);
+    std::vector<std::string> said;
+    TestLater(
+        [&] {
+            char text[256] = "";
+            ReadMessageBoxText(text, sizeof text);
+            said.push_back(text);
+            TestClickMessageBoxButton(IDOK);
+        },
+        TestMessageBoxOpen);
+    EXPECT_TRUE(RunUntil([&] { return !said.empty() && !TestMessageBoxOpen() && !g_PrinterDC; }));
+    SetPrintPageObserver(nullptr);
+    EXPECT_EQ(said, std::vector<std::string>{"Error while printing"});
+    EXPECT_FALSE(fs::exists(s_Vanishing));
+    ExpectTheNextClickAnswered();
 }
 
 // ---- Knit prints ---------------------------------------------------------------------------
