@@ -1,5 +1,6 @@
 // The Command Area and its FunctionStatusArea between a real main window and a real
 // Drawing Area: starts, ends, refusals, the strip keys, panels and clicks on the cards.
+#include "../support/window_classes.h"
 #include "shell/command_area.h"
 
 #include "shell_windows.h"
@@ -114,7 +115,7 @@ struct CommandAreaTest : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("CommandAreaTestMain");
+        EnsureWindowClass("CommandAreaTestMain", MainWndProc);
         CreateMainUiFont();
         setenv("SANE_CONFIG_DIR", "/nonexistent", 1); // Scan sees no scanner of this machine
     }

@@ -1,5 +1,6 @@
 // What the view and the panel host show at once, through the real main window: the grid
 // button at a cell zoom, and a panel painter's drawing after the host's own paint.
+#include "../support/window_classes.h"
 #include "shell_windows.h"
 
 #include "colour/colour_chips.h"
@@ -57,7 +58,7 @@ struct ViewRedrawWindowTest : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("ViewRedrawTestMain");
+        EnsureWindowClass("ViewRedrawTestMain", MainWndProc);
         CreateMainUiFont();
     }
     static void TearDownTestSuite() {

@@ -1,5 +1,6 @@
 // The work-mode switch between a real main window, Drawing Area and Command Area: the knit
 // image set-up swap, the set installed for each mode, refusals and the leave messages.
+#include "../support/window_classes.h"
 #include "shell/work_mode_switch.h"
 
 #include "shell_windows.h"
@@ -131,11 +132,8 @@ struct WorkModeSwitchTest : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("WorkModeSwitchTestMain");
-        WindowClass cls;
-        cls.name = "WorkModeSwitchColourBox";
-        cls.proc = ColourBoxProbe;
-        RegisterWindowClass(cls);
+        EnsureWindowClass("WorkModeSwitchTestMain", MainWndProc);
+        EnsureWindowClass("WorkModeSwitchColourBox", ColourBoxProbe);
         CreateMainUiFont();
         BuildModeCard();
     }

@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
 #include "drawarea/image_backup.h"
@@ -76,14 +77,7 @@ class DrawAreaWindow : public ::testing::Test {
         for (int32_t y = 0; y < g_ImageHeight; ++y)
             for (int32_t x = 0; x < g_ImageWidth; ++x)
                 SetImagePixel(x, y, PointColour(x, y));
-        WindowClass existing;
-        if (!GetWindowClassInfo("DrawAreaTestParent", &existing)) {
-            WindowClass cls;
-            cls.name = "DrawAreaTestParent";
-            cls.proc = ParentProc;
-            cls.background = MakeColour(0, 0, 0);
-            ASSERT_TRUE(RegisterWindowClass(cls));
-        }
+        ASSERT_TRUE(EnsureWindowClass("DrawAreaTestParent", ParentProc, MakeColour(0, 0, 0)));
         WindowParams p;
         p.className = "DrawAreaTestParent";
         p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
@@ -283,11 +277,7 @@ LRESULT CursorWatchProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
 }
 
 TEST_F(DrawAreaWindow, UndoAndRedoShowTheWaitCursorAndPutThePreviousOneBack) {
-    WindowClass cls;
-    cls.name = "CursorWatch";
-    cls.proc = CursorWatchProc;
-    RegisterWindowClass(cls);
-    g_hRepeatArea = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    g_hRepeatArea = CreateMessageWindow("CursorWatch", CursorWatchProc);
     ASSERT_NE(g_hRepeatArea, nullptr);
     const CursorHandle arrow = LoadSystemCursor(IDC_ARROW), wait = LoadSystemCursor(IDC_WAIT);
     for (int32_t levels : {1, 3}) {

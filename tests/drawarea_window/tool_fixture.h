@@ -2,6 +2,7 @@
 // stays below 200), with helpers that compare the window with its back buffer.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -62,13 +63,7 @@ class ToolWindowTest : public ::testing::Test {
         g_CurrentColour[0] = ColourBlue(kSpanColour);
         g_CurrentColour[1] = ColourGreen(kSpanColour);
         g_CurrentColour[2] = ColourRed(kSpanColour);
-        WindowClass existing;
-        if (!GetWindowClassInfo("ToolTestParent", &existing)) {
-            WindowClass cls;
-            cls.name = "ToolTestParent";
-            cls.proc = ToolTestParentProc;
-            ASSERT_TRUE(RegisterWindowClass(cls));
-        }
+        ASSERT_TRUE(EnsureWindowClass("ToolTestParent", ToolTestParentProc));
         WindowParams p;
         p.className = "ToolTestParent";
         p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;

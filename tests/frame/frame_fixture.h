@@ -3,6 +3,7 @@
 // window does and counts the command ends.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -109,13 +110,7 @@ class FrameWindowTest : public ::testing::Test {
         g_CurrentColour[0] = 2;
         g_CurrentColour[1] = 1;
         g_CurrentColour[2] = 250;
-        WindowClass existing;
-        if (!GetWindowClassInfo("FrameTestParent", &existing)) {
-            WindowClass cls;
-            cls.name = "FrameTestParent";
-            cls.proc = FrameTestParentProc;
-            ASSERT_TRUE(RegisterWindowClass(cls));
-        }
+        ASSERT_TRUE(EnsureWindowClass("FrameTestParent", FrameTestParentProc));
         WindowParams p;
         p.className = "FrameTestParent";
         p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;

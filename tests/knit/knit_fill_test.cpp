@@ -1,5 +1,6 @@
 // Knit Color Fill: regions of one colour and one stitch, filled with the current colour and the
 // default stitch through the fill engine's walks.
+#include "../support/window_classes.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_backup.h"
@@ -39,11 +40,7 @@ using Picture = std::vector<std::string>;
 class KnitFill : public ::testing::Test {
   protected:
     void SetUp() override {
-        WindowClass cls;
-        cls.name = "KnitFillKeys";
-        cls.proc = DefWindowProc;
-        RegisterWindowClass(cls);
-        keys = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+        keys = CreateMessageWindow("KnitFillKeys", DefWindowProc);
         std::memcpy(g_CurrentColour, kPaint, 3);
         g_WorkMode = kWorkModeKnitS1;
         g_KnitGauge.reverseJersey = 0;

@@ -1,6 +1,7 @@
 // The main window with its panes over a small image, for the knit tests that go through it.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "dialog_script.h"
 #include "shell_windows.h"
 
@@ -55,7 +56,7 @@ struct KnitWindow : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("KnitWindowTestMain");
+        EnsureWindowClass("KnitWindowTestMain", MainWndProc);
         CreateMainUiFont();
     }
     static void TearDownTestSuite() {

@@ -1,5 +1,6 @@
 // The Command Area in Knit S2 mode between a real main window, Drawing Area and Command
 // Area: the stitch pages' tabs, the scroll buttons with their timer, and a chosen page.
+#include "../support/window_classes.h"
 #include "knits2/command_area_knits2.h"
 
 #include "shell_windows.h"
@@ -198,7 +199,7 @@ struct CommandAreaKnitS2Test : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("CommandAreaKnitS2TestMain");
+        EnsureWindowClass("CommandAreaKnitS2TestMain", MainWndProc);
         CreateMainUiFont();
     }
     static void TearDownTestSuite() {

@@ -2,6 +2,7 @@
 // whose knit drawings are 60 x 40; SwitchTo changes the work mode as a mode button does.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "shell_windows.h"
 
 #include "knit/knit_mode.h"
@@ -34,7 +35,7 @@ struct KnitS2MainWindowTest : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("KnitS2MainTestMain");
+        EnsureWindowClass("KnitS2MainTestMain", MainWndProc);
         CreateMainUiFont();
     }
     static void TearDownTestSuite() {

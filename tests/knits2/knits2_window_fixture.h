@@ -2,6 +2,7 @@
 // compare the window with its back buffer.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -67,13 +68,7 @@ class KnitS2WindowTest : public ::testing::Test {
         BuildStitchTable();
         BuildKnitS2StitchImageCache();
         std::copy(kS2SpanBgr, kS2SpanBgr + 3, g_CurrentColour);
-        WindowClass existing;
-        if (!GetWindowClassInfo("KnitS2TestParent", &existing)) {
-            WindowClass cls;
-            cls.name = "KnitS2TestParent";
-            cls.proc = KnitS2TestParentProc;
-            ASSERT_TRUE(RegisterWindowClass(cls));
-        }
+        ASSERT_TRUE(EnsureWindowClass("KnitS2TestParent", KnitS2TestParentProc));
         WindowParams p;
         p.className = "KnitS2TestParent";
         p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;

@@ -1,5 +1,6 @@
 // A vector file through the real main window: draw and frame in Vector Mode, save, clear,
 // read the file back (as the command line reads) and place it with a click.
+#include "../support/window_classes.h"
 #include "box_answer.h"
 #include "shell_windows.h"
 
@@ -44,7 +45,7 @@ struct VectorFileWindowTest : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("VectorFileWindowTestMain");
+        EnsureWindowClass("VectorFileWindowTestMain", MainWndProc);
         CreateMainUiFont();
     }
     static void TearDownTestSuite() {

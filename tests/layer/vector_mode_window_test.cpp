@@ -1,5 +1,6 @@
 // Vector Mode through the real main window: its button on normal card 2, the one-card set,
 // the view at fit, the question before a changed image is cleared, and the way back.
+#include "../support/window_classes.h"
 #include "box_answer.h"
 #include "shell_windows.h"
 
@@ -41,7 +42,7 @@ struct VectorModeWindowTest : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("VectorModeWindowTestMain");
+        EnsureWindowClass("VectorModeWindowTestMain", MainWndProc);
         CreateMainUiFont();
     }
     static void TearDownTestSuite() {

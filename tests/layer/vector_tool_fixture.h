@@ -2,6 +2,7 @@
 // mouse helpers take image points.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "shell_windows.h"
 
 #include "colour/colour_state.h"
@@ -37,7 +38,7 @@ class VectorToolTest : public ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("VectorToolTestMain");
+        EnsureWindowClass("VectorToolTestMain", MainWndProc);
         CreateMainUiFont();
     }
     static void TearDownTestSuite() {

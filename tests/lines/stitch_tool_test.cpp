@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "../tools/tools_window_fixture.h"
 
 #include "drawarea/image_buffers.h"
@@ -276,13 +277,7 @@ LRESULT DialogDriverProc(WindowHandle window, uint32_t message, WPARAM wParam, L
 }
 void DriveNextDialog(void (*steps)(WindowHandle dialog)) {
     static WindowHandle driver = nullptr;
-    if (!IsWindow(driver)) {
-        WindowClass cls;
-        cls.name = "StitchDialogDriver";
-        cls.proc = DialogDriverProc;
-        RegisterWindowClass(cls);
-        driver = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(driver)) driver = CreateMessageWindow("StitchDialogDriver", DialogDriverProc);
     s_dialogSteps = steps;
     PostMessage(driver, kRunDialogSteps, 0, 0);
 }

@@ -1,6 +1,7 @@
 // The Resize preview on the Drawing Area against the engine's plain path, which asks the shared
 // row for every shown pixel on its own.
 #include "../drawarea/fixture.h"
+#include "../support/window_classes.h"
 
 #include "drawarea/draw_area_window.h"
 #include "drawarea/tool_preview.h"
@@ -46,13 +47,7 @@ class ResizePreviewWindowTest : public SmallImage {
         SmallImage::SetUp();
         FreeImageBuffers();
         SetUpImage(200, 150, 3);
-        WindowClass existing;
-        if (!GetWindowClassInfo("ResizePreviewParent", &existing)) {
-            WindowClass cls;
-            cls.name = "ResizePreviewParent";
-            cls.proc = ParentProc;
-            ASSERT_TRUE(RegisterWindowClass(cls));
-        }
+        ASSERT_TRUE(EnsureWindowClass("ResizePreviewParent", ParentProc));
         WindowParams w;
         w.className = "ResizePreviewParent";
         w.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;

@@ -1,6 +1,7 @@
 // The Resize tool through the main window: its button, anchor, drag and click, the toggles, Drag
 // Side(s), Undo, the read-out and the "Input Frame Dimensions" dialog.
 #include "../drawarea/fixture.h"
+#include "../support/window_classes.h"
 #include "../tools/tools_window_fixture.h"
 
 #include "frame/frame_state.h"
@@ -39,13 +40,7 @@ LRESULT PostedRunnerProc(WindowHandle window, uint32_t message, WPARAM wParam, L
 // Runs f from inside the next modal loop.
 void RunInsideNextLoop(std::function<void()> f) {
     static WindowHandle runner = nullptr;
-    if (!IsWindow(runner)) {
-        WindowClass cls;
-        cls.name = "ResizeTestRunner";
-        cls.proc = PostedRunnerProc;
-        RegisterWindowClass(cls);
-        runner = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(runner)) runner = CreateMessageWindow("ResizeTestRunner", PostedRunnerProc);
     g_Posted = std::move(f);
     PostMessage(runner, kRunPosted, 0, 0);
 }

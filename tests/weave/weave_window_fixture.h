@@ -2,6 +2,7 @@
 // through its card-2 button, with helpers that click and type as the designer does.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "shell_windows.h"
 
 #include "drawarea/draw_area.h"
@@ -49,13 +50,7 @@ inline LRESULT DialogActorProc(WindowHandle window, uint32_t message, WPARAM wPa
 // Runs `action` on the next modal dialog from inside its own loop.
 inline void ActOnNextDialog(std::function<void(WindowHandle)> action) {
     static WindowHandle actor = nullptr;
-    if (!IsWindow(actor)) {
-        WindowClass cls;
-        cls.name = "WeaveDialogActor";
-        cls.proc = DialogActorProc;
-        RegisterWindowClass(cls);
-        actor = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(actor)) actor = CreateMessageWindow("WeaveDialogActor", DialogActorProc);
     s_DialogAction = std::move(action);
     PostMessage(actor, kActOnDialog, 0, 0);
 }
@@ -73,7 +68,7 @@ struct WeaveWindowTest : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("WeaveModeTestMain");
+        EnsureWindowClass("WeaveModeTestMain", MainWndProc);
         CreateMainUiFont();
     }
     static void TearDownTestSuite() {
