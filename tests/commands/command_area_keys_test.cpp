@@ -1,5 +1,6 @@
 // The main window's keys that reach the Command Area, its hint lines and its Undo buttons,
 // between a real main window, Drawing Area and Command Area.
+#include "../support/main_window_suite.h"
 #include "../support/window_classes.h"
 #include "shell_windows.h"
 
@@ -67,15 +68,8 @@ struct CommandAreaKeysTest : ::testing::Test {
     WindowHandle main = nullptr;
     AccelHandle accel = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        EnsureWindowClass("CommandAreaKeysTestMain", MainWndProc);
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("CommandAreaKeysTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
 
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);

@@ -1,6 +1,6 @@
 // The Command Area in Knit S2 mode between a real main window, Drawing Area and Command
 // Area: the stitch pages' tabs, the scroll buttons with their timer, and a chosen page.
-#include "../support/window_classes.h"
+#include "../support/main_window_suite.h"
 #include "knits2/command_area_knits2.h"
 
 #include "shell_windows.h"
@@ -197,15 +197,8 @@ void PutStitch(CommandRecord* r, int pathIndex, BitmapHandle thumbnail) {
 struct CommandAreaKnitS2Test : ::testing::Test {
     WindowHandle main = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        EnsureWindowClass("CommandAreaKnitS2TestMain", MainWndProc);
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("CommandAreaKnitS2TestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
 
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);

@@ -3,6 +3,7 @@
 // layer's pixel, and an answerer that records every message box it closes.
 #pragma once
 
+#include "../support/main_window_suite.h"
 #include "../support/window_classes.h"
 #include "shell_windows.h"
 
@@ -104,15 +105,8 @@ class LayeredTest : public ::testing::Test {
     static constexpr int32_t kWidth = 60, kHeight = 40;
     WindowHandle main = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        EnsureWindowClass("LayeredTestMain", MainWndProc);
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("LayeredTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
     void SetUp() override {
         SetUiMetrics(800, 600);
         g_LayeredStartUp = 1;

@@ -1,6 +1,6 @@
 // A vector file through the real main window: draw and frame in Vector Mode, save, clear,
 // read the file back (as the command line reads) and place it with a click.
-#include "../support/window_classes.h"
+#include "../support/main_window_suite.h"
 #include "box_answer.h"
 #include "shell_windows.h"
 
@@ -43,15 +43,8 @@ struct VectorFileWindowTest : ::testing::Test {
     WindowHandle main = nullptr;
     std::string path;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        EnsureWindowClass("VectorFileWindowTestMain", MainWndProc);
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("VectorFileWindowTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);
         SetUiMetrics(800, 600);

@@ -1,6 +1,6 @@
 // Vector Mode through the real main window: its button on normal card 2, the one-card set,
 // the view at fit, the question before a changed image is cleared, and the way back.
-#include "../support/window_classes.h"
+#include "../support/main_window_suite.h"
 #include "box_answer.h"
 #include "shell_windows.h"
 
@@ -40,15 +40,8 @@ Point Centre(const Rect& r) {
 struct VectorModeWindowTest : ::testing::Test {
     WindowHandle main = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        EnsureWindowClass("VectorModeWindowTestMain", MainWndProc);
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("VectorModeWindowTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
 
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);

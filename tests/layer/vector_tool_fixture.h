@@ -2,7 +2,7 @@
 // mouse helpers take image points.
 #pragma once
 
-#include "../support/window_classes.h"
+#include "../support/main_window_suite.h"
 #include "shell_windows.h"
 
 #include "colour/colour_state.h"
@@ -36,15 +36,8 @@ class VectorToolTest : public ::testing::Test {
     static inline Size s_imageSize = {200, 150};
     WindowHandle main = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        EnsureWindowClass("VectorToolTestMain", MainWndProc);
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("VectorToolTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);
         SetUiMetrics(1024, 768);

@@ -1,5 +1,6 @@
 // Bend through the main window: its button, its kinds, its guards and its writes.
 #include "../drawarea/fixture.h"
+#include "../support/frame_plane.h"
 #include "../tools/tools_window_fixture.h"
 #include "box_reader.h"
 
@@ -41,10 +42,7 @@ class BendWindowTest : public ToolWindowTest {
         FreeBendBuffers();
     }
     static void UseFrame(Rect f) {
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        for (int32_t y = f.top; y < f.bottom; ++y)
-            for (int32_t x = f.left; x < f.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
+        MarkFramePlane(f);
         SetFrameRect(f.left, f.top, f.right, f.bottom);
     }
     static void Press(WindowHandle window, Point p) {

@@ -1,6 +1,7 @@
 // The Resize tool through the main window: its button, anchor, drag and click, the toggles, Drag
 // Side(s), Undo, the read-out and the "Input Frame Dimensions" dialog.
 #include "../drawarea/fixture.h"
+#include "../support/frame_plane.h"
 #include "../support/window_classes.h"
 #include "../tools/tools_window_fixture.h"
 
@@ -74,10 +75,7 @@ class ResizeToolTest : public ToolWindowTest {
     }
     void SetRectFrame(Rect f) {
         frame = f;
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        for (int32_t y = f.top; y < f.bottom; ++y)
-            for (int32_t x = f.left; x < f.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
+        MarkFramePlane(f);
         SetFrameRect(f.left, f.top, f.right, f.bottom);
         MarkFrameBorder(f.left, f.top, f.right, f.bottom);
     }

@@ -2,6 +2,7 @@
 // through its card-2 button, with helpers that click and type as the designer does.
 #pragma once
 
+#include "../support/main_window_suite.h"
 #include "../support/window_classes.h"
 #include "shell_windows.h"
 
@@ -66,15 +67,8 @@ inline void SetNextDialogEdit(int id, const char* text) {
 struct WeaveWindowTest : ::testing::Test {
     WindowHandle main = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        EnsureWindowClass("WeaveModeTestMain", MainWndProc);
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("WeaveModeTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
 
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);
