@@ -1,4 +1,5 @@
 #include "../support/window_classes.h"
+#include "../support/window_pixels.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
 #include "drawarea/image_backup.h"
@@ -159,20 +160,6 @@ class DrawAreaWindow : public ::testing::Test {
         ReleaseWindowDc(s_drawArea, dc);
     }
 
-    Colour WindowPixelAt(int x, int y) {
-        DcHandle dc = GetWindowDc(s_drawArea);
-        Colour c = GetPixelColour(dc, x, y);
-        ReleaseWindowDc(s_drawArea, dc);
-        return c;
-    }
-
-    Colour ParentPixel(int x, int y) {
-        DcHandle dc = GetWindowDc(parent);
-        Colour c = GetPixelColour(dc, x, y);
-        ReleaseWindowDc(parent, dc);
-        return c;
-    }
-
     void PutCursorAt(Point client) {
         ClientToScreen(s_drawArea, &client);
         SetCursorPos(client);
@@ -220,7 +207,7 @@ TEST_F(DrawAreaWindow, TheBackBufferKeepsTheRefreshWhenTheWindowIsDrawnOnLater) 
         FillRect(dc, {10, 10, 60, 40}, brush);
         DeleteObject(brush);
         ReleaseWindowDc(s_drawArea, dc);
-        EXPECT_EQ(WindowPixelAt(20, 20), MakeColour(1, 2, 3));
+        EXPECT_EQ(WindowPixel(s_drawArea, 20, 20), MakeColour(1, 2, 3));
         ExpectShowsView(false);
     }
 }
@@ -240,11 +227,11 @@ TEST_F(DrawAreaWindow, FrameEdgesAtOneToOneReachTheWindowAsRendered) {
     NoteFramePlaneChange();
     ShowLevel(1, {30, 20});
     ExpectShowsView();
-    EXPECT_EQ(WindowPixelAt(40 - 30, 50 - 20), g_FrameColour);
-    EXPECT_EQ(WindowPixelAt(125 - 30, 30 - 20), g_FrameColour);
-    EXPECT_EQ(WindowPixelAt(60 - 30, 50 - 20), PointColour(60, 50));
-    EXPECT_EQ(WindowPixelAt(120 - 30, 80 - 20), g_FrameColour);
-    EXPECT_EQ(WindowPixelAt(185 - 30, 90 - 20), g_FrameColour);
+    EXPECT_EQ(WindowPixel(s_drawArea, 40 - 30, 50 - 20), g_FrameColour);
+    EXPECT_EQ(WindowPixel(s_drawArea, 125 - 30, 30 - 20), g_FrameColour);
+    EXPECT_EQ(WindowPixel(s_drawArea, 60 - 30, 50 - 20), PointColour(60, 50));
+    EXPECT_EQ(WindowPixel(s_drawArea, 120 - 30, 80 - 20), g_FrameColour);
+    EXPECT_EQ(WindowPixel(s_drawArea, 185 - 30, 90 - 20), g_FrameColour);
 }
 
 TEST_F(DrawAreaWindow, EditUndoAndRedoReachTheScreen) {
@@ -441,10 +428,11 @@ TEST_F(DrawAreaWindow, LayoutPaintsThePaneThatTheWindowLeaves) {
     ASSERT_GT(left, 10);
     const Colour grey = MakeColour(215, 216, 222);
     for (int y = 5; y < kPaneHeight - 5; y += 9) {
-        EXPECT_EQ(ParentPixel(left / 2, y), grey) << y;
-        EXPECT_EQ(ParentPixel((right + kPaneWidth) / 2, y), grey) << y;
+        EXPECT_EQ(WindowPixel(parent, left / 2, y), grey) << y;
+        EXPECT_EQ(WindowPixel(parent, (right + kPaneWidth) / 2, y), grey) << y;
     }
-    EXPECT_EQ(ParentPixel(left - 1, kPaneHeight / 2), MakeColour(255, 0, 0)) << "the fit outline";
+    EXPECT_EQ(WindowPixel(parent, left - 1, kPaneHeight / 2), MakeColour(255, 0, 0))
+        << "the fit outline";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../support/window_classes.h"
+#include "../support/window_pixels.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -185,11 +186,4 @@ class FrameWindowTest : public ::testing::Test {
     }
 
     static uint8_t Plane(int32_t x, int32_t y) { return g_FramePlane[ImagePixelIndex(x, y)]; }
-
-    Colour WindowPixel(int x, int y) {
-        DcHandle dc = GetWindowDc(area);
-        Colour c = GetPixelColour(dc, x, y);
-        ReleaseWindowDc(area, dc);
-        return c;
-    }
 };
