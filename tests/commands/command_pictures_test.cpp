@@ -159,9 +159,8 @@ TEST(CommandPictures, AtEachLayoutEveryCardAndUndoPictureIsDrawnAtItsInnerAreasS
         // The Command Area's width at this screen size is 256 units.
         Rect panes = ComputePaneRects({0, 0, c.screenWidth, c.screenHeight}).commandArea;
         ASSERT_EQ(panes.right - panes.left, ScaleX(256));
-        WindowHandle parent = CreateWindow({"CommandPicturesLayoutParent", "",
-                                            WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
-                                            ScaleX(256), ScaleY(530), nullptr, 0, nullptr});
+        WindowHandle parent =
+            CreatePaneParent("CommandPicturesLayoutParent", ScaleX(256), ScaleY(530));
         ASSERT_NE(CreateCommandArea(parent, 0, 0, ScaleX(256), ScaleY(530)), nullptr);
         std::string suffix = "M" + std::to_string(c.sizeClass);
         for (int card = 0; card < g_CardCount; ++card) {
@@ -211,12 +210,7 @@ struct ClassTwoArea : ::testing::Test {
         SetUiMetrics(1024, 768);
         ASSERT_EQ(g_ScreenSizeClass, 2);
         CreateMainUiFont();
-        WindowParams p;
-        p.className = "CommandPicturesParent";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = ScaleX(256);
-        p.height = ScaleY(530);
-        parent = CreateWindow(p);
+        parent = CreatePaneParent("CommandPicturesParent", ScaleX(256), ScaleY(530));
         ASSERT_NE(parent, nullptr);
         ASSERT_NE(CreateCommandArea(parent, 0, 0, ScaleX(256), ScaleY(530)), nullptr);
         ASSERT_NE(g_hFunctionStatusArea, nullptr);

@@ -40,12 +40,7 @@ inline int AllocTestImage(int32_t width, int32_t height, int32_t undoCount) {
 
 // The main window with its two panes, their creation messages dispatched; null on failure.
 inline WindowHandle CreateMainWithPanes(const char* className) {
-    WindowParams p;
-    p.className = className;
-    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    p.width = 600;
-    p.height = ScaleY(540);
-    WindowHandle main = CreateWindow(p);
+    WindowHandle main = CreatePaneParent(className, 600, ScaleY(540));
     if (!main || !CreateDrawArea(main, 0, 0, 300, 200) ||
         !CreateCommandArea(main, 300, 0, 300 + ScaleX(256), ScaleY(530)))
         return nullptr;

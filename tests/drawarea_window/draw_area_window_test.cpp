@@ -79,12 +79,7 @@ class DrawAreaWindow : public ::testing::Test {
             for (int32_t x = 0; x < g_ImageWidth; ++x)
                 SetImagePixel(x, y, PointColour(x, y));
         ASSERT_TRUE(EnsureWindowClass("DrawAreaTestParent", ParentProc, MakeColour(0, 0, 0)));
-        WindowParams p;
-        p.className = "DrawAreaTestParent";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = kPaneWidth;
-        p.height = kPaneHeight;
-        parent = CreateWindow(p);
+        parent = CreatePaneParent("DrawAreaTestParent", kPaneWidth, kPaneHeight);
         ASSERT_NE(parent, nullptr);
         s_drawArea = CreateDrawArea(parent, 0, 0, kPaneWidth, kPaneHeight);
         ASSERT_NE(s_drawArea, nullptr);

@@ -65,12 +65,7 @@ class ToolWindowTest : public ::testing::Test {
         g_CurrentColour[1] = ColourGreen(kSpanColour);
         g_CurrentColour[2] = ColourRed(kSpanColour);
         ASSERT_TRUE(EnsureWindowClass("ToolTestParent", ToolTestParentProc));
-        WindowParams p;
-        p.className = "ToolTestParent";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = 160;
-        p.height = 120;
-        parent = CreateWindow(p);
+        parent = CreatePaneParent("ToolTestParent", 160, 120);
         ASSERT_NE(parent, nullptr);
         area = CreateDrawArea(parent, 0, 0, 160, 120);
         ASSERT_NE(area, nullptr);

@@ -112,12 +112,7 @@ class FrameWindowTest : public ::testing::Test {
         g_CurrentColour[1] = 1;
         g_CurrentColour[2] = 250;
         ASSERT_TRUE(EnsureWindowClass("FrameTestParent", FrameTestParentProc));
-        WindowParams p;
-        p.className = "FrameTestParent";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = 160;
-        p.height = 120;
-        parent = CreateWindow(p);
+        parent = CreatePaneParent("FrameTestParent", 160, 120);
         ASSERT_NE(parent, nullptr);
         area = CreateDrawArea(parent, 0, 0, 160, 120);
         ASSERT_NE(area, nullptr);

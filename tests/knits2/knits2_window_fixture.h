@@ -69,12 +69,7 @@ class KnitS2WindowTest : public ::testing::Test {
         BuildKnitS2StitchImageCache();
         std::copy(kS2SpanBgr, kS2SpanBgr + 3, g_CurrentColour);
         ASSERT_TRUE(EnsureWindowClass("KnitS2TestParent", KnitS2TestParentProc));
-        WindowParams p;
-        p.className = "KnitS2TestParent";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = kPaneWidth + 100;
-        p.height = kPaneHeight + 100;
-        parent = CreateWindow(p);
+        parent = CreatePaneParent("KnitS2TestParent", kPaneWidth + 100, kPaneHeight + 100);
         ASSERT_NE(parent, nullptr);
         area = CreateDrawArea(parent, 0, 0, kPaneWidth, kPaneHeight);
         ASSERT_NE(area, nullptr);

@@ -1,5 +1,5 @@
-// The window classes that tests register for themselves, and the small hidden windows they post
-// to so that a step runs from inside the next modal loop.
+// The window classes that tests register for themselves, the small hidden windows they post to
+// so that a step runs from inside the next modal loop, and the parents of the panes they drive.
 #pragma once
 
 #include "platform/window.h"
@@ -21,4 +21,14 @@ inline bool EnsureWindowClass(const char* name, WindowProc proc,
 inline WindowHandle CreateMessageWindow(const char* className, WindowProc proc) {
     EnsureWindowClass(className, proc);
     return CreateWindow({className, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+}
+
+// A visible popup of class `className`, `width` x `height`, that clips its children.
+inline WindowHandle CreatePaneParent(const char* className, int width, int height) {
+    WindowParams p;
+    p.className = className;
+    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+    p.width = width;
+    p.height = height;
+    return CreateWindow(p);
 }

@@ -48,11 +48,7 @@ class ResizePreviewWindowTest : public SmallImage {
         FreeImageBuffers();
         SetUpImage(200, 150, 3);
         ASSERT_TRUE(EnsureWindowClass("ResizePreviewParent", ParentProc));
-        WindowParams w;
-        w.className = "ResizePreviewParent";
-        w.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        w.width = 160, w.height = 120;
-        parent = CreateWindow(w);
+        parent = CreatePaneParent("ResizePreviewParent", 160, 120);
         ASSERT_NE(parent, nullptr);
         area = CreateDrawArea(parent, 0, 0, 160, 120);
         ASSERT_NE(area, nullptr);
