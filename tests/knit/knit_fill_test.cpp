@@ -1,5 +1,6 @@
 // Knit Color Fill: regions of one colour and one stitch, filled with the current colour and the
 // default stitch through the fill engine's walks.
+#include "../support/knit_image.h"
 #include "../support/window_classes.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -60,12 +61,7 @@ class KnitFill : public ::testing::Test {
     void Allocate(int32_t width, int32_t height) {
         FreeKnitPlanes();
         FreeImageBuffers();
-        ASSERT_EQ(SetDrawingAreaSize(width, height), 1);
-        SetUndoCountSetting(1);
-        AllocImageBuffers();
-        AllocFramePlane();
-        AllocUndoLevels();
-        AllocKnitPlanes();
+        ASSERT_EQ(AllocKnitImage(width, height), 1);
         std::memset(g_FramePlane, kFrameBits, Count());
         for (size_t i = 0; i < Count() * 2; ++i)
             g_KnitValuePlane[i] = uint8_t(i * 5 + 3);
