@@ -2,6 +2,7 @@
 // mouse helpers take image points.
 #pragma once
 
+#include "../support/layer_table.h"
 #include "../support/main_window_suite.h"
 #include "shell_windows.h"
 
@@ -60,14 +61,7 @@ class VectorToolTest : public ::testing::Test {
         if (g_WorkMode == kWorkModeVector) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
         DestroyMainWithPanes(main);
         FreeTestImage();
-        for (LayerRecord& l : g_LayerTable) {
-            FreeObjectList(&l);
-            FreeLayerBuffers(&l);
-            l = {};
-        }
-        g_VectorModeFirstEntry = 1;
-        g_ActiveLayer = 0;
-        g_SelectedObject = nullptr;
+        ResetLayerTable();
         g_PenWidth = 1;
     }
 
