@@ -59,14 +59,6 @@ std::string NextPdf() {
     return s_Pdf;
 }
 
-// A frame of two clicks of the frame tool, from `from` to `to` in the Drawing Area.
-void FrameFromTo(Point from, Point to) {
-    TestLater([] { RunningProgram::ClickCommand("DefRectWin"); });
-    TestLater([from] { TestClick(g_hDrawArea, from); },
-              [] { return g_ToolProc == DefRectWinProc; });
-    TestLater([to] { TestClick(g_hDrawArea, to); }, [] { return g_ToolState == 2; });
-}
-
 // A frame across the whole width of the picture, wider than a page at its resolution.
 void MakeWideFrame() {
     Rect client;

@@ -1,5 +1,6 @@
 // The dummy rulers' template strips: scaled from template pixels to yarns and by the zoom,
 // drawn at the ruler's corner, and discarded with the "X" buttons.
+#include "../support/window_pixels.h"
 #include "weave_window_fixture.h"
 
 #include "drawarea/image_buffers.h"
@@ -43,10 +44,7 @@ struct TemplateStripTest : WeaveWindowTest {
     static Colour PixelOf(WindowHandle window, int32_t x, int32_t y) {
         InvalidateRect(window, nullptr, false);
         UpdateWindow(window);
-        DcHandle dc = GetWindowDc(window);
-        Colour c = GetPixelColour(dc, x, y);
-        ReleaseWindowDc(window, dc);
-        return c;
+        return WindowPixel(window, x, y);
     }
 };
 
