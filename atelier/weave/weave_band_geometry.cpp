@@ -19,7 +19,8 @@ int32_t GetBandAtImageIndex(const WeaveBand* bands, int32_t count, int32_t index
     double sum = 0;
     for (int32_t k = 0; k < count; ++k) {
         double next = sum + LaidOutYarn(bands[k]);
-        if (double(index) < BandEdge(next)) {
+        // A view wider than a small image starts before the cloth, where no band lies.
+        if (index >= 0 && double(index) < BandEdge(next)) {
             *before = sum;
             return k;
         }

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-// The band whose columns hold `index`, or `count` beyond the last band; *before gets the
-// yarns before it (the total when none holds it). The list is not repeated.
+// The band whose columns hold `index`, or `count` before the cloth or beyond the last band;
+// *before gets the yarns before it (the total when none holds it). The list is not repeated.
 int32_t GetBandAtImageIndex(const WeaveBand* bands, int32_t count, int32_t index, double* before);
 // The band boundary nearest `index`, 0 .. count, a tie going to the left edge; *before gets
 // the yarns before that boundary.

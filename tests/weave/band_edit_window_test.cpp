@@ -1,5 +1,6 @@
 // Building the band lists with the mouse and WeaveStatus through the real main window:
 // appending, dragging, inserting, pouring, typed widths, and the reverts and refusals.
+#include "../support/window_pixels.h"
 #include "weave_design.h"
 #include "weave_window_fixture.h"
 
@@ -232,6 +233,70 @@ TEST_F(BandEditTest, AFullListTakesNoMoreBands) {
     EXPECT_EQ(d.weftCount, 2);
     MoveIn(g_hVerticalWeaveDragRuler, {5, 30});
     EXPECT_EQ(d.weftBands[1].yarns, 23); // 30 + 1 - 8
+}
+
+// An image smaller than the Drawing Area: the view starts left of and above the cloth, and
+// the rulers of each direction show and take their bands where the cloth lies.
+TEST_F(BandEditTest, BesideASmallImageTheRulersLieOverTheClothAndTheGapHoldsNoBand) {
+    Click(Centre(WeavingCard[6].rect));
+    FreeTestImage();
+    ASSERT_EQ(AllocTestImage(60, 40, 1), 1);
+    EnterWeaving();
+    SetTestDesign({{kRed, 10}, {kBlue, 5}}, {{kWhite, 8}}, {2}, 1);
+    RenderWeaveClothAndRefresh();
+    Pump();
+    ASSERT_LT(g_VisibleRect.left, -1);
+    ASSERT_LT(g_VisibleRect.top, -1);
+    // Where the Drawing Area shows the cloth's first column and row.
+    const Colour red = MakeColour(255, 0, 0), blue = MakeColour(0, 0, 255);
+    const Colour white = MakeColour(255, 255, 255), grey = MakeColour(192, 192, 192);
+    UpdateWindow(g_hDrawArea);
+    int32_t x0 = 0, y0 = 0;
+    Rect area;
+    GetClientRect(g_hDrawArea, &area);
+    while (y0 < area.bottom && WindowPixel(g_hDrawArea, area.right - 1, y0) == white)
+        ++y0;
+    while (x0 < area.right && WindowPixel(g_hDrawArea, x0, y0) != red)
+        ++x0;
+    ASSERT_GT(x0, 2);
+    ASSERT_GT(y0, 2);
+    WindowHandle pourH = g_hHorizontalWeavePourRuler, pourV = g_hVerticalWeavePourRuler;
+    InvalidateRect(pourH, nullptr, false);
+    InvalidateRect(pourV, nullptr, false);
+    WindowHandle dragH = g_hHorizontalWeaveDragRuler, dragV = g_hVerticalWeaveDragRuler;
+    for (WindowHandle ruler : {pourH, pourV, dragH, dragV}) {
+        InvalidateRect(ruler, nullptr, false);
+        UpdateWindow(ruler);
+    }
+    EXPECT_EQ(WindowPixel(pourH, x0 - 1, 5), grey);
+    EXPECT_EQ(WindowPixel(pourH, x0, 5), red);
+    EXPECT_EQ(WindowPixel(pourH, x0 + 10, 5), blue);
+    EXPECT_EQ(WindowPixel(pourV, 5, y0 - 1), grey);
+    EXPECT_EQ(WindowPixel(pourV, 5, y0), white);
+    EXPECT_EQ(WindowPixel(dragH, x0 - 1, 5), grey);
+    EXPECT_EQ(WindowPixel(dragH, x0, 5), MakeColour(0, 0, 0));
+    EXPECT_EQ(WindowPixel(dragV, 5, y0 - 1), grey);
+    EXPECT_EQ(WindowPixel(dragV, 5, y0), MakeColour(0, 0, 0));
+    // The gap before the cloth holds no band: hovering selects none, a pour changes none.
+    const WeaveDocument& d = g_WeaveDocument;
+    MoveIn(pourH, {x0 + 12, 5});
+    EXPECT_EQ(d.selectedWarp, 1);
+    MoveIn(pourH, {x0 / 2, 5});
+    EXPECT_EQ(d.selectedWarp, 1);
+    DragRulerMove(x0 / 2);
+    EXPECT_EQ(d.selectedWarp, 1);
+    ClickIn(pourH, {x0 / 2, 5});
+    ClickIn(pourV, {5, y0 / 2});
+    EXPECT_EQ(d.warpBands[0].colour, kRed);
+    EXPECT_EQ(d.weftBands[0].colour, kWhite);
+    ClickIn(pourH, {x0 + 2, 5});
+    EXPECT_EQ(d.warpBands[0].colour, kGreen);
+    // A dragged edge follows the mouse over the cloth.
+    DragRulerClick(x0 + 12);
+    DragRulerMove(x0 + 20);
+    DragRulerClick(x0 + 20);
+    EXPECT_EQ(d.warpBands[1].yarns, 11); // 20 + 1 - 10
+    EXPECT_EQ(d.clothWidth, 21);
 }
 
 } // namespace
