@@ -134,12 +134,12 @@ void DrawRegistrationMarks(DcHandle printer, const Rect& part, Point origin,
     }
 }
 
-// One page of the picture from origin; 0 after aborting the document.
+// One page of the picture from origin; 0, the designer told, when it did not go out.
 int PrintLayerPage(DcHandle printer, const BgrBuffer& picture, Point origin,
                    const LayerGeometry& g) {
     std::string name = g_WindowTitle + "Print";
-    if (StartDocument(printer, name.c_str()) <= 0) return 0;
-    if (StartPage(printer) <= 0) return AbortDocument(printer), 0;
+    if (StartDocument(printer, name.c_str()) <= 0) return AbortPrintDocument(printer);
+    if (StartPage(printer) <= 0) return AbortPrintDocument(printer);
     // The whole page is the one band.
     Rect band = {origin.x, origin.y, origin.x + g.pageWidth, origin.y + g.pageHeight};
     Rect part = Intersect(band, {0, 0, g.width, g.height});
@@ -147,10 +147,10 @@ int PrintLayerPage(DcHandle printer, const BgrBuffer& picture, Point origin,
         Rect source = SourceOf(part, g);
         Rect dest = {part.left - origin.x, part.top - origin.y, part.right - origin.x,
                      part.bottom - origin.y};
-        if (!StretchBgrBuffer(printer, dest, picture, &source)) return AbortDocument(printer), 0;
+        if (!StretchBgrBuffer(printer, dest, picture, &source)) return AbortPrintDocument(printer);
         DrawRegistrationMarks(printer, part, origin, g);
     }
-    if (EndPage(printer) <= 0) return AbortDocument(printer), 0;
+    if (EndPage(printer) <= 0) return AbortPrintDocument(printer);
     return EndPrintDocument(printer);
 }
 

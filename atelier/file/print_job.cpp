@@ -39,7 +39,7 @@ void SetUiText(WindowHandle dialog, int control, int text) {
         SetWindowText(dialog, words);
 }
 
-// The pages were sent, but the printer or the PDF file did not take the document.
+// The printer or the PDF file did not take the document, or part of it.
 void WarnPrintNotFinished() {
     ShowMessageBox(nullptr, MB_OK, "", "%s", "Error while printing");
 }
@@ -72,6 +72,12 @@ int EndPrintJob(DcHandle printer) {
 
 int EndPrintDocument(DcHandle printer) {
     if (EndDocument(printer) > 0) return 1;
+    WarnPrintNotFinished();
+    return 0;
+}
+
+int AbortPrintDocument(DcHandle printer) {
+    AbortDocument(printer);
     WarnPrintNotFinished();
     return 0;
 }

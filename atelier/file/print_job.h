@@ -34,6 +34,9 @@ int EndPrintJob(DcHandle printer);
 void AbortPrintJob(DcHandle printer);
 // The same end for a document started without the "Printing" dialog.
 int EndPrintDocument(DcHandle printer);
+// A document that could not start, or whose page did not go out: aborted if it runs, and the
+// designer is told as for a failed end. Answers 0.
+int AbortPrintDocument(DcHandle printer);
 // Deletes a printer context, which puts a PDF file in place; 1 when that went well,
 // otherwise the designer is told as for a failed end.
 int ClosePrintContext(DcHandle printer);

@@ -5,19 +5,24 @@
 #include "file/file_settings.h"
 #include "file/print_job.h"
 #include "shell/alloc.h"
+#include "shell/function_status_area.h"
 #include "shell/main_window.h"
 #include "shell/panes.h"
 
 #include "platform/draw.h"
 #include "platform/imaging.h"
+#include "platform/test_input.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ColourSeparation : ColourToolTest {
     std::string folder;
@@ -242,6 +247,77 @@ TEST_F(ColourSeparation, TwoCopiesOfPrintAllLayersPrintEveryColourInListOrderTwi
             bool black = g_CaughtPages[p].At(x, y) == MakeColour(0, 0, 0);
             EXPECT_EQ(black, int(p % 3) == colour) << "page " << p << " colour " << colour;
         }
+    }
+}
+
+// Sub-command `number` pressed with a click, the print dialog confirmed on the PDF file with
+// `copies` copies; every message box met is answered with OK, its text kept.
+std::vector<std::string> PrintBySubCommand(int number, int copies, const std::string& pdf) {
+    g_PrintPdfPath = pdf.c_str();
+    g_PrintPdfDotsPerInch = 36;
+    std::vector<std::string> said;
+    std::vector<DialogStep> steps = {{kPrintDialogControl, [copies](WindowHandle d) {
+                                          SetDialogItemInt(d, 1154, copies, false);
+                                          PressDialogButton(d, IDOK);
+                                      }}};
+    for (int box = 0; box < 6; ++box)
+        steps.push_back({kMessageBoxStep, [&said](WindowHandle) {
+                             char text[512] = "";
+                             ReadMessageBoxText(text, sizeof text);
+                             said.push_back(text);
+                             AnswerMessageBox(IDOK);
+                         }});
+    Rect client;
+    GetClientRect(g_hFunctionStatusArea, &client);
+    Rect r = GetSubCommandButtonRect(client, number - 1);
+    Point button = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    AnsweringDialogs(std::move(steps), [&] {
+        InjectClick(g_hFunctionStatusArea, button);
+        DispatchPendingMessages(1000);
+    });
+    g_PrintPdfPath = nullptr;
+    return said;
+}
+
+fs::path s_Vanishing;
+
+// A layer whose page or document does not go out says so and stops; the next copy or colour
+// is still printed.
+TEST_F(ColourSeparation, ALayerWhosePageOrStartFailsSaysSoAndTheNextOneGoesOn) {
+    struct Case {
+        const char* what;
+        int subCommand, copies, refusedPage;
+        bool folderVanishes;
+        size_t pagesOut, messages;
+    };
+    const Case cases[] = {
+        {"current layer, its page refused", 2, 1, 1, false, 0, 1},
+        {"all layers, the second one's page refused", 4, 1, 2, false, 2, 1},
+        // The first copy's page fails and the folder goes: the second cannot start.
+        {"two copies, the folder gone", 2, 2, 1, true, 0, 2},
+    };
+    FrameOfColours(3);
+    g_Resolution = 10; // each layer on one page
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_Vanishing = fs::path(folder) / "out";
+        fs::create_directories(s_Vanishing);
+        g_CaughtPages.clear();
+        int attempts = 0;
+        g_OnPage = [&](int) {
+            if (++attempts != c.refusedPage) return true;
+            if (c.folderVanishes) fs::remove_all(s_Vanishing);
+            return false;
+        };
+        SetPrintPageObserver(CatchPage);
+        std::vector<std::string> said =
+            PrintBySubCommand(c.subCommand, c.copies, (s_Vanishing / "layers.pdf").string());
+        g_OnPage = nullptr;
+        EXPECT_EQ(said, std::vector<std::string>(c.messages, "Error while printing"));
+        EXPECT_EQ(g_CaughtPages.size(), c.pagesOut);
+        EXPECT_EQ(ColourSeparationSubCommands[c.subCommand - 1].state, 0);
+        fs::remove_all(s_Vanishing);
     }
 }
 
