@@ -79,6 +79,8 @@ struct WeaveWindowTest : ::testing::Test {
         ASSERT_NE(main, nullptr);
     }
     void TearDown() override {
+        // A command left running (Insert Bands) would keep its mode into the next test.
+        SendMessage(g_hMainWindow, UM_COMMAND_END, 0, 0);
         LeaveWorkModeAtShutDown();
         DestroyMainWithPanes(main);
         FreeTestImage();
