@@ -163,13 +163,18 @@ Rect InsertionLineRect(int side, int32_t index) {
     int32_t length = side == kWarpList ? view.right - view.left : view.bottom - view.top;
     int32_t at = int32_t(ImageIndexToRulerPixel(side, index, length));
     int32_t otherSide = side == kWarpList ? kWeftList : kWarpList;
+    // A view wider than a small image starts before it.
+    int32_t shownStart = std::max(side == kWarpList ? g_VisibleRect.top : g_VisibleRect.left, 0);
     int32_t shownEnd = side == kWarpList ? std::min(g_VisibleRect.bottom, g_ImageHeight)
                                          : std::min(g_VisibleRect.right, g_ImageWidth);
     int32_t otherLength = side == kWarpList ? view.bottom - view.top : view.right - view.left;
-    int32_t end = int32_t(std::clamp<int64_t>(
-        ImageIndexToRulerPixel(otherSide, shownEnd, otherLength), 0, otherLength));
-    if (side == kWarpList) return {at - kLineWidth / 2, 0, at + kLineWidth / 2, end};
-    return {0, at - kLineWidth / 2, end, at + kLineWidth / 2};
+    auto pixel = [&](int32_t i) {
+        return int32_t(
+            std::clamp<int64_t>(ImageIndexToRulerPixel(otherSide, i, otherLength), 0, otherLength));
+    };
+    int32_t start = pixel(shownStart), end = pixel(shownEnd);
+    if (side == kWarpList) return {at - kLineWidth / 2, start, at + kLineWidth / 2, end};
+    return {start, at - kLineWidth / 2, end, at + kLineWidth / 2};
 }
 
 } // namespace

@@ -211,23 +211,24 @@ struct CopyDragTest : BandCopyTest {
         return p;
     }
     // Columns: red 0-9, blue 10-14, green 15-18.
-    // With carryOn, Carry On is pressed before the copy window takes the mouse.
-    void ChooseBlueAndGreen(int carryOn = 0) {
+    // With carryOn, Carry On is pressed before the copy window takes the mouse; x0 is the
+    // ruler pixel where the cloth starts.
+    void ChooseBlueAndGreen(int carryOn = 0, int32_t x0 = 0) {
         SetTestDesign({{kRed, 10}, {kBlue, 5}, {kGreen, 4}}, {{kWhite, 8}}, {2}, 1);
         RenderWeaveClothAndRefresh();
         Pump();
         StartCopy();
         if (carryOn) PressSub(2);
-        MoveIn(g_hHorizontalWeaveDragRuler, {16, 5});
+        MoveIn(g_hHorizontalWeaveDragRuler, {x0 + 16, 5});
         EXPECT_EQ(g_WeaveRangeStart, 2) << "the green start mark follows the cursor";
-        ClickIn(g_hHorizontalWeaveDragRuler, {16, 5});
-        MoveIn(g_hHorizontalWeaveDragRuler, {12, 5});
+        ClickIn(g_hHorizontalWeaveDragRuler, {x0 + 16, 5});
+        MoveIn(g_hHorizontalWeaveDragRuler, {x0 + 12, 5});
         EXPECT_EQ(g_WeaveRangeEnd, 1);
-        ClickIn(g_hHorizontalWeaveDragRuler, {12, 5});
+        ClickIn(g_hHorizontalWeaveDragRuler, {x0 + 12, 5});
         ASSERT_EQ(g_WeaveCopyState, 2);
-        Point onPour = OnPourRuler(3);
+        Point onPour = OnPourRuler(x0 + 3);
         SetCursorPos(onPour);
-        MoveIn(g_hHorizontalWeavePourRuler, {3, 3});
+        MoveIn(g_hHorizontalWeavePourRuler, {x0 + 3, 3});
         ASSERT_NE(g_hWeaveCopyDrag, nullptr) << "the copy window opens over a ruler";
     }
 };
@@ -285,6 +286,20 @@ TEST_F(CopyDragTest, CarryOnPastesAgainAndARefusedPasteKeepsCommandAndUndo) {
     EXPECT_EQ(g_WeaveRangeStart, 2);
     EXPECT_EQ(g_WeaveRangeEnd, 1);
     EXPECT_EQ(g_CopyWeaveSubCommands[4].state, 0);
+}
+
+// Beside a small image the insertion line runs down the image's rows only, from where the
+// cloth starts.
+TEST_F(CopyDragTest, BesideASmallImageTheInsertionLineStartsAtTheImagesTopRow) {
+    EnterWeavingBesideASmallImage();
+    Point corner = ImageCornerInDrawArea();
+    ChooseBlueAndGreen(0, corner.x);
+    MoveTo(OnPourRuler(corner.x + 9)); // nearest boundary: 10, between red and blue
+    const Rect& line = g_WeaveInsertionLine;
+    EXPECT_EQ(line.left, corner.x + 10 - 1);
+    EXPECT_EQ(line.top, corner.y);
+    EXPECT_EQ(line.bottom, corner.y + 40);
+    EXPECT_EQ(WindowPixel(g_hDrawArea, line.left, corner.y), MakeColour(255, 255, 255));
 }
 
 } // namespace

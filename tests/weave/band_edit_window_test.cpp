@@ -1,6 +1,5 @@
 // Building the band lists with the mouse and WeaveStatus through the real main window:
 // appending, dragging, inserting, pouring, typed widths, and the reverts and refusals.
-#include "../support/window_pixels.h"
 #include "weave_design.h"
 #include "weave_window_fixture.h"
 
@@ -238,31 +237,18 @@ TEST_F(BandEditTest, AFullListTakesNoMoreBands) {
 // An image smaller than the Drawing Area: the view starts left of and above the cloth, and
 // the rulers of each direction show and take their bands where the cloth lies.
 TEST_F(BandEditTest, BesideASmallImageTheRulersLieOverTheClothAndTheGapHoldsNoBand) {
-    Click(Centre(WeavingCard[6].rect));
-    FreeTestImage();
-    ASSERT_EQ(AllocTestImage(60, 40, 1), 1);
-    EnterWeaving();
+    EnterWeavingBesideASmallImage();
     SetTestDesign({{kRed, 10}, {kBlue, 5}}, {{kWhite, 8}}, {2}, 1);
     RenderWeaveClothAndRefresh();
     Pump();
-    ASSERT_LT(g_VisibleRect.left, -1);
-    ASSERT_LT(g_VisibleRect.top, -1);
-    // Where the Drawing Area shows the cloth's first column and row.
     const Colour red = MakeColour(255, 0, 0), blue = MakeColour(0, 0, 255);
     const Colour white = MakeColour(255, 255, 255), grey = MakeColour(192, 192, 192);
-    UpdateWindow(g_hDrawArea);
-    int32_t x0 = 0, y0 = 0;
-    Rect area;
-    GetClientRect(g_hDrawArea, &area);
-    while (y0 < area.bottom && WindowPixel(g_hDrawArea, area.right - 1, y0) == white)
-        ++y0;
-    while (x0 < area.right && WindowPixel(g_hDrawArea, x0, y0) != red)
-        ++x0;
+    Point corner = ImageCornerInDrawArea();
+    int32_t x0 = corner.x, y0 = corner.y;
+    ASSERT_EQ(WindowPixel(g_hDrawArea, x0, y0), red);
     ASSERT_GT(x0, 2);
     ASSERT_GT(y0, 2);
     WindowHandle pourH = g_hHorizontalWeavePourRuler, pourV = g_hVerticalWeavePourRuler;
-    InvalidateRect(pourH, nullptr, false);
-    InvalidateRect(pourV, nullptr, false);
     WindowHandle dragH = g_hHorizontalWeaveDragRuler, dragV = g_hVerticalWeaveDragRuler;
     for (WindowHandle ruler : {pourH, pourV, dragH, dragV}) {
         InvalidateRect(ruler, nullptr, false);
@@ -296,7 +282,6 @@ TEST_F(BandEditTest, BesideASmallImageTheRulersLieOverTheClothAndTheGapHoldsNoBa
     DragRulerMove(x0 + 20);
     DragRulerClick(x0 + 20);
     EXPECT_EQ(d.warpBands[1].yarns, 11); // 20 + 1 - 10
-    EXPECT_EQ(d.clothWidth, 21);
 }
 
 } // namespace

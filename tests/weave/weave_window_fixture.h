@@ -4,6 +4,7 @@
 
 #include "../support/main_window_suite.h"
 #include "../support/window_classes.h"
+#include "../support/window_pixels.h"
 #include "shell_windows.h"
 
 #include "drawarea/draw_area.h"
@@ -18,6 +19,7 @@
 #include "shell/ui_metrics.h"
 #include "shell/ui_string.h"
 #include "shell/work_mode_switch.h"
+#include "weave/weave_card.h"
 #include "weave/weave_document.h"
 
 #include "platform/accel.h"
@@ -118,6 +120,30 @@ struct WeaveWindowTest : ::testing::Test {
         ASSERT_EQ(g_CurrentCard, 1);
         Click(Centre(NormalCard2[18].rect));
         ASSERT_EQ(g_WorkMode, kWorkModeWeaving);
+    }
+    // Weaving left and entered again over a 60 x 40 image, smaller than the Drawing Area, so
+    // that the view starts left of and above the cloth.
+    void EnterWeavingBesideASmallImage() {
+        Click(Centre(WeavingCard[6].rect));
+        FreeTestImage();
+        ASSERT_EQ(AllocTestImage(60, 40, 1), 1);
+        EnterWeaving();
+        ASSERT_LT(g_VisibleRect.left, -1);
+        ASSERT_LT(g_VisibleRect.top, -1);
+    }
+    // The Drawing Area pixel where the image, and the cloth at its corner, starts: the first
+    // one that is not the white beside it.
+    static Point ImageCornerInDrawArea() {
+        const Colour white = MakeColour(255, 255, 255);
+        UpdateWindow(g_hDrawArea);
+        Rect area;
+        GetClientRect(g_hDrawArea, &area);
+        Point p = {0, 0};
+        while (p.y < area.bottom && WindowPixel(g_hDrawArea, area.right - 1, p.y) == white)
+            ++p.y;
+        while (p.x < area.right && WindowPixel(g_hDrawArea, p.x, p.y) == white)
+            ++p.x;
+        return p;
     }
     void Redraw() {
         SendMessage(g_hMainWindow, UM_REDRAW_VIEW, 2,
