@@ -217,19 +217,32 @@ ATELIER_AVX2 void Spread24Avx2(uint32_t* dst, const uint8_t* src, size_t count, 
     Spread24Plain(dst + i, src, count - i, high);
 }
 
-// Eight words a step: each half's four pixels shuffled to its low twelve bytes, the halves
+// Eight words to 24 bytes: each half's four pixels shuffled to its low twelve bytes, the halves
 // joined by a word permute, stored as sixteen bytes and eight.
-ATELIER_AVX2 void Pack24Avx2(uint8_t* dst, const uint32_t* src, size_t count) {
+ATELIER_AVX2 inline void Pack8(uint8_t* dst, __m256i words) {
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
                                           1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const __m256i p = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, pack), join);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(p));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(p, 1));
+}
+
+ATELIER_AVX2 void Pack24Avx2(uint8_t* dst, const uint32_t* src, size_t count) {
     size_t i = 0;
-    for (; i + 8 <= count; i += 8, dst += 24) {
-        __m256i p = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(Load(src + i), pack), join);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(p));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(p, 1));
-    }
+    for (; i + 8 <= count; i += 8, dst += 24)
+        Pack8(dst, Load(src + i));
     Pack24Plain(dst, src + i, count - i);
+}
+
+// Eight pixels a step, each read as the word at its offset; the fourth bytes are dropped.
+ATELIER_AVX2 void Gather24Avx2(uint8_t* dst, const uint8_t* src, const int32_t* offsets,
+                               size_t count) {
+    const int* words = reinterpret_cast<const int*>(src);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8, dst += 24)
+        Pack8(dst, _mm256_i32gather_epi32(words, Load(offsets + i), 1));
+    Gather24Plain(dst, src, offsets + i, count - i);
 }
 
 // Thirty-two marks a step, the last step ending on the range's end (it may go over marks the
@@ -274,9 +287,9 @@ ATELIER_AVX2 void ShadePickedAvx2(uint8_t* out, const uint8_t* own, const uint8_
     }
 }
 
-constexpr PixelRowKernels kAvx2 = {
-    "avx2",        Fill24Avx2,   CopyAvx2,   CopyMarked24Avx2, CopySelectedAvx2, BlendAvx2,
-    Gather24Plain, Spread24Avx2, Pack24Avx2, FindMarkedAvx2,   ShadePlain,       ShadePickedAvx2};
+constexpr PixelRowKernels kAvx2 = {"avx2",           Fill24Avx2,     CopyAvx2,     CopyMarked24Avx2,
+                                   CopySelectedAvx2, BlendAvx2,      Gather24Avx2, Spread24Avx2,
+                                   Pack24Avx2,       FindMarkedAvx2, ShadePlain,   ShadePickedAvx2};
 
 struct KernelTable {
     PixelRowKernels kernels[2];

@@ -117,8 +117,9 @@ std::vector<uint8_t> RunBlend(const PixelRowKernels& k, size_t count, size_t shi
     return out.bytes;
 }
 
+// The source has one byte past its last pixel, which a gather may read as part of a word.
 std::vector<uint8_t> RunGather(const PixelRowKernels& k, size_t count, size_t shift) {
-    Input src = MakeInput(3 * (2 * count + 1), 0, 10);
+    Input src = MakeInput(3 * (2 * count + 1) + 1, 0, 10);
     std::vector<int32_t> offsets(count);
     for (size_t i = 0; i < count; ++i)
         offsets[i] = int32_t(3 * ((i * 7919 + shift) % (2 * count + 1)));
