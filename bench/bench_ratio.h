@@ -1,5 +1,6 @@
 // Ratio lines: each benchmark program names pairs of (measured, reference) runs and prints
-// their ratio after the run. With --benchmark_repetitions the medians are compared.
+// their ratio after the run. With --benchmark_repetitions the medians are compared. Times are
+// kept in seconds, so a pair may mix time units.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (!r.error_occurred)
+                times_[r.benchmark_name()] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
         }
     }
 
