@@ -20,6 +20,7 @@
 #include "platform/app.h"
 #include "platform/module.h"
 
+#include "bench_knit_image.h"
 #include "bench_ratio.h"
 
 #include <Magick++.h>
@@ -37,15 +38,8 @@ constexpr int32_t kSide = 1000;
 void SetUpKnitImage() {
     static int ready = 0;
     if (ready) return;
-    SetDrawingAreaSize(kSide, kSide);
-    SetUndoCountSetting(1);
-    AllocImageBuffers();
-    AllocFramePlane();
-    AllocUndoLevels();
-    AllocKnitPlanes();
-    BuildStitchTable();
+    AllocKnitImage(kSide);
     g_hInstance = GetProgramModule(); // the built-in print pictures
-    g_WorkMode = kWorkModeKnitS1;
     g_Resolution = 300;
     g_KnitGauge.stitchesPerInch = 8.0;
     g_KnitGauge.rowsPerInch = 11.43;
