@@ -3,8 +3,10 @@
 // seed stack and saves every run it paints into a copy, as the fill saves its rows for undo;
 // Pattern Fill of that area against the same fill painting the tiled pattern with two modulos
 // a pixel, Rotate Pattern Fill at 30 degrees against it doing the same turned lookup (and its
-// placing preview against a memcpy of the output), and the multi-single fill against it
+// placing preview against a memcpy of the output and against a full 1:1 refresh of the Drawing
+// Area), and the multi-single fill against it
 // testing a set bit.
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -317,7 +319,8 @@ void BM_RotatePatternFillReference(benchmark::State& state) {
 BENCHMARK(BM_RotatePatternFillReference)->Unit(benchmark::kMillisecond);
 
 // The placing preview over a 1280 x 1024 view at 1:1, the frame's copy turned by 30 degrees
-// covering it, against a memcpy of the output bitmap's bytes.
+// covering it, against a memcpy of the output bitmap's bytes and against one full refresh of a
+// 1280 x 1024 Drawing Area at 1:1.
 void OpenPlacedPreview() {
     OpenImage();
     g_FrameRect = {200, 200, 200 + 2560, 200 + 2048};
@@ -381,6 +384,16 @@ void BM_PreviewBitmapCopyReference(benchmark::State& state) {
     MemcpyReference(state, size_t(DisplayStride(1280)) * 1024 * 3);
 }
 BENCHMARK(BM_PreviewBitmapCopyReference)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshFullViewReference(benchmark::State& state) {
+    OpenPlacedPreview();
+    WindowHandle view = OpenBenchDrawArea();
+    SetBenchZoom(view, 1);
+    RefreshFullView(state, view);
+    CloseBenchDrawArea(view);
+    ClosePlacedPreview();
+}
+BENCHMARK(BM_RefreshFullViewReference)->Unit(benchmark::kMillisecond);
 
 uint8_t* AreaColourSet() {
     uint8_t* bits = AllocColourSetBits();
@@ -481,6 +494,8 @@ int main(int argc, char** argv) {
                    {"BM_RotatePatternFill", "BM_RotatePatternFillReference"},
                    {"BM_RotateFillPlacedPreview1x", "BM_PreviewBitmapCopyReference"},
                    {"BM_RotateFillPlacedPreview1xMoving", "BM_PreviewBitmapCopyReference"},
+                   {"BM_RotateFillPlacedPreview1x", "BM_RefreshFullViewReference"},
+                   {"BM_RotateFillPlacedPreview1xMoving", "BM_RefreshFullViewReference"},
                    {"BM_MultiSingleFill", "BM_MultiSingleFillReference"},
                    {"BM_Outline/1", "BM_OutlineAreaFillReference"},
                    {"BM_Outline/10", "BM_OutlineAreaFillReference"}});

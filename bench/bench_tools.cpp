@@ -7,6 +7,9 @@
 // against a plain loop doing the same projection, draw and write per pixel, untraced; a Spray
 // move against a plain loop saving and drawing the same spans with the same redraw, and the
 // Linear and Circular Brush over a one-colour image against the same plain loop as the Shade's.
+// The rubber band and each move are also compared with one full refresh of the 1280 x 1024
+// Drawing Area at the same zoom.
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -47,18 +50,7 @@
 
 namespace {
 
-constexpr int kClientWidth = 1280;
-constexpr int kClientHeight = 1024;
-
-WindowHandle g_Parent = nullptr;
 WindowHandle g_Area = nullptr;
-
-LRESULT ParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message == UM_REDRAW_VIEW || message == UM_SCROLL_VIEW || message == UM_VIEW_CHANGED)
-        return SendMessage(g_Area, message == UM_VIEW_CHANGED ? UM_REDRAW_VIEW : message, wParam,
-                           lParam);
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 void OpenDrawArea(int32_t level) {
     SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
@@ -72,27 +64,14 @@ void OpenDrawArea(int32_t level) {
         for (int32_t x = 0; x < g_ImageWidth * 3; x += 7)
             row[x] = uint8_t(x ^ y);
     }
-    WindowClass cls;
-    cls.name = "BenchToolsParent";
-    cls.proc = ParentProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = "BenchToolsParent";
-    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    p.width = kClientWidth;
-    p.height = kClientHeight;
-    g_Parent = CreateWindow(p);
-    g_Area = CreateDrawArea(g_Parent, 0, 0, kClientWidth, kClientHeight);
-    g_ZoomLevel = level;
-    SendMessage(g_Area, UM_REDRAW_VIEW, 2, MakeLParam(1000, 800));
-    DispatchPendingMessages(1000);
+    g_Area = OpenRoutedDrawArea(level, {1000, 800});
     g_CurrentColour[0] = 20, g_CurrentColour[1] = 200, g_CurrentColour[2] = 240;
     AllocShapeSpans();
 }
 
 void CloseDrawArea() {
     FreeShapeSpans();
-    DestroyWindow(g_Parent);
+    CloseBenchDrawArea(g_Area);
     FreeAlignFlags();
     FreeUndoLevels();
     FreeImageBuffers();
@@ -199,6 +178,14 @@ void BM_EllipseBoxRefreshReference(benchmark::State& state) {
     CloseDrawArea();
 }
 BENCHMARK(BM_EllipseBoxRefreshReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The budget's reference: one full refresh of the Drawing Area at the zoom.
+void BM_RefreshFullViewReference(benchmark::State& state) {
+    OpenDrawArea(int32_t(state.range(0)));
+    RefreshFullView(state, g_Area);
+    CloseDrawArea();
+}
+BENCHMARK(BM_RefreshFullViewReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // mode 9: the guide moved in the mask and the view redrawn with it; mode 1: the redraw alone.
 void BM_AlignmentLinesMove(benchmark::State& state) {
@@ -512,6 +499,14 @@ int main(int argc, char** argv) {
                    {"BM_PencilSegment/99", "BM_SaveAndFillSpansReference/99"},
                    {"BM_EllipseRubberBand/0", "BM_EllipseBoxRefreshReference/0"},
                    {"BM_EllipseRubberBand/1", "BM_EllipseBoxRefreshReference/1"},
+                   {"BM_EllipseRubberBand/0", "BM_RefreshFullViewReference/0"},
+                   {"BM_EllipseRubberBand/1", "BM_RefreshFullViewReference/1"},
+                   {"BM_PencilSegment/30", "BM_RefreshFullViewReference/0"},
+                   {"BM_PencilSegment/99", "BM_RefreshFullViewReference/0"},
+                   {"BM_AlignmentLinesMove/9", "BM_RefreshFullViewReference/0"},
+                   {"BM_CloneMove", "BM_RefreshFullViewReference/0"},
+                   {"BM_WatercolourStroke", "BM_RefreshFullViewReference/0"},
+                   {"BM_SprayMove", "BM_RefreshFullViewReference/0"},
                    {"BM_AlignmentLinesMove/9", "BM_AlignmentLinesMove/1"},
                    {"BM_CommitWideLine/1", "BM_CommitWideLine/0"},
                    {"BM_CloneMove", "BM_CloneMoveReference"},
