@@ -1,7 +1,7 @@
 // Knit stitches and patterns at their goals' sizes: Convert To Bitmap of a 100 x 100 frame to
 // 3750 x 2624 against ImageMagick's sample() to that size; a 1000 x 1000 Knit Information
 // block written and read against fwrite and fread of its 3 MB; Fill Stitch of a 1000 x 1000
-// region against a plain loop writing the three planes.
+// region against a plain loop writing the three planes and against one copy of them.
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -161,6 +161,12 @@ void BM_ThreePlaneLoopReference(benchmark::State& state) {
 }
 BENCHMARK(BM_ThreePlaneLoopReference)->Unit(benchmark::kMillisecond);
 
+// The commit budget's reference: one copy of the three planes it writes.
+void BM_ThreePlanesMemcpyReference(benchmark::State& state) {
+    ThreePlanesMemcpyReference(state, size_t(kSide) * kSide);
+}
+BENCHMARK(BM_ThreePlanesMemcpyReference)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -171,7 +177,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios({{"BM_ConvertKnitToBitmap", "BM_MagickSampleReference"},
                           {"BM_KnitInformationWriteRead", "BM_FwriteFreadReference"},
-                          {"BM_FillStitchRegion", "BM_ThreePlaneLoopReference"}});
+                          {"BM_FillStitchRegion", "BM_ThreePlaneLoopReference"},
+                          {"BM_FillStitchRegion", "BM_ThreePlanesMemcpyReference"}});
     benchmark::Shutdown();
     std::remove(BlockPath().c_str());
     PlatformShutdown();
