@@ -238,9 +238,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1; // the wait cursor needs the toolkit
     Magick::InitializeMagick(nullptr);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(
+    RunWithRatios(
         {{"BM_ReplaceColourInFrame", "BM_CopyAndReplaceReference"},
          {"BM_ReplaceColourInImage", "BM_CopyAndReplaceReference"},
          {"BM_SwapColoursInFrame", "BM_CopyAndReplaceReference"},

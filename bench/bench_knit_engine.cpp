@@ -171,9 +171,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     g_hInstance = GetProgramModule(); // the built-in stitch pictures
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(
+    RunWithRatios(
         {{"BM_KnitFloatingFrameCells", "BM_WindowMemcpyReference"},
          {"BM_KnitFloatingFrameCells", "BM_RefreshFullViewAtZoom4Reference/1920/1080"},
          {"BM_KnitFloodFillAtPoint", "BM_ColourAndStitchMemsetReference"},

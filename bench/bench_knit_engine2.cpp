@@ -197,13 +197,11 @@ int main(int argc, char** argv) {
     if (!PlatformInit(argc, argv)) return 1;
     g_hInstance = GetProgramModule(); // the built-in stitch pictures
     Magick::InitializeMagick(*argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_KnitRepeatCommit", "BM_ThreePlanesMemcpyReference"},
-                          {"BM_KnitResizeCommit", "BM_MagickSampleReference"},
-                          {"BM_KnitRotateCommit", "BM_InverseMapLoopReference"},
-                          {"BM_KnitFloatingImageCells", "BM_WindowMemcpyReference"},
-                          {"BM_KnitFloatingImageCells", "BM_RefreshFullViewAtZoom4Reference"}});
+    RunWithRatios({{"BM_KnitRepeatCommit", "BM_ThreePlanesMemcpyReference"},
+                   {"BM_KnitResizeCommit", "BM_MagickSampleReference"},
+                   {"BM_KnitRotateCommit", "BM_InverseMapLoopReference"},
+                   {"BM_KnitFloatingImageCells", "BM_WindowMemcpyReference"},
+                   {"BM_KnitFloatingImageCells", "BM_RefreshFullViewAtZoom4Reference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

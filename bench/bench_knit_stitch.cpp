@@ -173,12 +173,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     Magick::InitializeMagick(argv[0]);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_ConvertKnitToBitmap", "BM_MagickSampleReference"},
-                          {"BM_KnitInformationWriteRead", "BM_FwriteFreadReference"},
-                          {"BM_FillStitchRegion", "BM_ThreePlaneLoopReference"},
-                          {"BM_FillStitchRegion", "BM_ThreePlanesMemcpyReference"}});
+    RunWithRatios({{"BM_ConvertKnitToBitmap", "BM_MagickSampleReference"},
+                   {"BM_KnitInformationWriteRead", "BM_FwriteFreadReference"},
+                   {"BM_FillStitchRegion", "BM_ThreePlaneLoopReference"},
+                   {"BM_FillStitchRegion", "BM_ThreePlanesMemcpyReference"}});
     benchmark::Shutdown();
     std::remove(BlockPath().c_str());
     PlatformShutdown();

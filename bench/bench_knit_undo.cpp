@@ -48,9 +48,7 @@ BENCHMARK(BM_ThreePlaneMemcpyReference)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_KnitSaveAndSwapUndo", "BM_ThreePlaneMemcpyReference"}});
+    RunWithRatios({{"BM_KnitSaveAndSwapUndo", "BM_ThreePlaneMemcpyReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

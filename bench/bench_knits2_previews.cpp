@@ -192,12 +192,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     g_hInstance = GetProgramModule(); // the built-in stitch pictures
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_KnitS2FloatingFramePreview", "BM_KnitS2RefreshImageRectReference"},
-                          {"BM_KnitS2PenSpanPreview", "BM_SpanRowsMemcpyReference"},
-                          {"BM_KnitS2PenSpanPreview", "BM_KnitS2RefreshImageRectReference"},
-                          {"BM_KnitS2StitchRuler", "BM_KnitS1StitchRulerReference"}});
+    RunWithRatios({{"BM_KnitS2FloatingFramePreview", "BM_KnitS2RefreshImageRectReference"},
+                   {"BM_KnitS2PenSpanPreview", "BM_SpanRowsMemcpyReference"},
+                   {"BM_KnitS2PenSpanPreview", "BM_KnitS2RefreshImageRectReference"},
+                   {"BM_KnitS2StitchRuler", "BM_KnitS1StitchRulerReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;
