@@ -37,14 +37,6 @@ constexpr int32_t kFrameSide = 1000;
 
 WindowHandle s_area = nullptr;
 
-bool StartPlatform() {
-    static int argc = 1;
-    static char name[] = "bench_copy";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return PlatformInit(argc, argv);
-}
-
 void FillPatterned(uint8_t* bits, size_t bytes) {
     for (size_t i = 0; i < bytes; ++i)
         bits[i] = uint8_t(i * 7 + i / 4099);
@@ -60,7 +52,7 @@ void AllocPatternedImage(int32_t width, int32_t height) {
 }
 
 void OpenView(int32_t level) {
-    if (!StartPlatform()) return;
+    if (!StartBenchPlatform()) return;
     AllocPatternedImage(kDefaultImageWidth, kDefaultImageHeight);
     MarkFrameBorder(100, 100, 100 + kFrameSide, 100 + kFrameSide);
     g_FrameRect = {100, 100, 100 + kFrameSide, 100 + kFrameSide};

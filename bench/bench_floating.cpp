@@ -37,21 +37,13 @@ constexpr int32_t kFloatHeight = 1500;
 
 WindowHandle s_area = nullptr;
 
-bool StartPlatform() {
-    static int argc = 1;
-    static char name[] = "bench_floating";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return PlatformInit(argc, argv);
-}
-
 void FillPatterned(uint8_t* bits, size_t bytes) {
     for (size_t i = 0; i < bytes; ++i)
         bits[i] = uint8_t(i * 7 + i / 4099);
 }
 
 void OpenView(int32_t level) {
-    if (!StartPlatform()) return;
+    if (!StartBenchPlatform()) return;
     SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
     SetUndoCountSetting(1);
     AllocImageBuffers();

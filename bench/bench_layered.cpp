@@ -33,14 +33,6 @@ namespace {
 
 constexpr int32_t kWindowWidth = 1920, kWindowHeight = 1080;
 
-bool StartPlatform() {
-    static int argc = 1;
-    static char name[] = "bench_layered";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return PlatformInit(argc, argv);
-}
-
 // Six layers: each a box of its own, two in three pixels painted, the rest empty, so that
 // most lookups walk down several layers.
 void OpenLayers() {
@@ -173,7 +165,7 @@ BENCHMARK(BM_RefreshFullViewReference)->Unit(benchmark::kMillisecond)->UseRealTi
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!StartPlatform()) return 1;
+    if (!StartBenchPlatform()) return 1;
     benchmark::Initialize(&argc, argv);
     RunWithRatios(
         {{"BM_LayeredCompositePixel/real_time", "BM_PlainLowestLayerReference/real_time"},

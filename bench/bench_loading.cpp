@@ -89,18 +89,9 @@ void KitLoad(benchmark::State& state) {
 }
 BENCHMARK(KitLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-bool StartPlatform() {
-    static int argc = 1;
-    static char name[] = "bench_loading";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static const bool started = PlatformInit(argc, argv);
-    return started;
-}
-
 void ReadLoad(benchmark::State& state) {
     const std::string& path = PicturePath(state.range(0));
-    if (!StartPlatform()) state.SkipWithError("platform");
+    if (!StartBenchPlatform()) state.SkipWithError("platform");
     for (auto _ : state) {
         if (LoadFileToFloatingImage(path.c_str()) != kLoadRead || g_FloatHeight != kHeight)
             state.SkipWithError("load");

@@ -3,10 +3,13 @@
 // kept in seconds, so a pair may mix time units.
 #pragma once
 
+#include "platform/app.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -70,4 +73,14 @@ inline void TwoMemcpysReference(benchmark::State& state, size_t bytes) {
         std::memcpy(c.data(), b.data(), bytes);
         benchmark::DoNotOptimize(c.data());
     }
+}
+
+// The platform layer for benchmarks that start it themselves, on Qt's offscreen platform unless
+// the environment names another. A second call answers true.
+inline bool StartBenchPlatform() {
+    static int argc = 1;
+    static char name[] = "atelier_bench";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return PlatformInit(argc, argv);
 }
