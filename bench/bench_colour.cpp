@@ -238,6 +238,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1; // the wait cursor needs the toolkit
     Magick::InitializeMagick(nullptr);
+    Magick::ResourceLimits::thread(1); // both sides on one thread, as the budgets compare them
     RunWithRatios(
         {{"BM_ReplaceColourInFrame", "BM_CopyAndReplaceReference"},
          {"BM_ReplaceColourInImage", "BM_CopyAndReplaceReference"},

@@ -118,6 +118,7 @@ BENCHMARK(MagickLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv) {
     Magick::InitializeMagick(*argv);
+    Magick::ResourceLimits::thread(1); // both sides on one thread, as the budgets compare them
     benchmark::Initialize(&argc, argv);
     RunWithRatios({{"KitLoad/0/real_time", "MagickLoad/0/real_time"},
                    {"KitLoad/1/real_time", "MagickLoad/1/real_time"},

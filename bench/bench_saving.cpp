@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!PlatformInit(argc, argv)) return 1;
     Magick::InitializeMagick(nullptr);
+    Magick::ResourceLimits::thread(1); // both sides on one thread, as the budgets compare them
     RunWithRatios({{"BM_SavePng/real_time", "BM_MagickPng/real_time"},
                    {"BM_SaveTif/real_time", "BM_MagickTif/real_time"},
                    {"BM_SaveBmp/real_time", "BM_MagickBmp/real_time"},
