@@ -4,8 +4,8 @@
 // Pattern Fill of that area against the same fill painting the tiled pattern with two modulos
 // a pixel, Rotate Pattern Fill at 30 degrees against it doing the same turned lookup (and its
 // placing preview against a memcpy of the output and against a full 1:1 refresh of the Drawing
-// Area), and the multi-single fill against it
-// testing a set bit.
+// Area), and the multi-single fill against it testing a set bit; the four fills also against
+// one copy of the area they paint.
 #include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
@@ -173,6 +173,13 @@ void BM_ScanLineFillReference(benchmark::State& state) {
     RunScanLineFillReference(state, OpenImage, kSeedX, kSeedY);
 }
 BENCHMARK(BM_ScanLineFillReference)->Unit(benchmark::kMillisecond);
+
+// The commit budget's reference for the fills from the seed: one copy of the area they paint,
+// the image's left half (its islands, 1.4 % of it, counted in).
+void BM_AreaCopyReference(benchmark::State& state) {
+    MemcpyReference(state, size_t(kDefaultImageWidth / 2) * kDefaultImageHeight * kBytesPerPixel);
+}
+BENCHMARK(BM_AreaCopyReference)->Unit(benchmark::kMillisecond);
 
 // The pattern fills change the area's colours, so each run starts from the original image
 // again, outside the timing.
@@ -497,6 +504,10 @@ int main(int argc, char** argv) {
                    {"BM_RotateFillPlacedPreview1x", "BM_RefreshFullViewReference"},
                    {"BM_RotateFillPlacedPreview1xMoving", "BM_RefreshFullViewReference"},
                    {"BM_MultiSingleFill", "BM_MultiSingleFillReference"},
+                   {"BM_ColourFill", "BM_AreaCopyReference"},
+                   {"BM_PatternFill", "BM_AreaCopyReference"},
+                   {"BM_RotatePatternFill", "BM_AreaCopyReference"},
+                   {"BM_MultiSingleFill", "BM_AreaCopyReference"},
                    {"BM_Outline/1", "BM_OutlineAreaFillReference"},
                    {"BM_Outline/10", "BM_OutlineAreaFillReference"}});
     benchmark::Shutdown();
