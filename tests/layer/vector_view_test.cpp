@@ -21,7 +21,9 @@ class VectorViewTest : public VectorToolTest {
     // Base pixels in colours of their place, black in scattered pixels, in runs that end
     // anywhere in a row and in the row's last pixels.
     static Colour BaseColour(int32_t x, int32_t y) {
-        if ((x * 7 + y * 3) % 11 == 0 || (y % 9 == 4 && x >= 37 && x < 121) || x >= 197) return 0;
+        if ((x * 7 + y * 3) % 11 == 0 || (y % 9 == 4 && x >= 37 && x < 121) ||
+            (y % 5 == 2 && x >= 197))
+            return 0;
         return MakeColour(uint8_t(x + 1), uint8_t(y * 3 + 1), uint8_t(x ^ y) | 1);
     }
     static void PaintBase() {
