@@ -6,6 +6,7 @@
 #include "file/page_guide_state.h"
 #include "fill/pattern_fill.h"
 #include "fill/rotate_fill.h"
+#include "frame/frame_changes.h"
 #include "frame/frame_state.h"
 #include "frame/guide_mask.h"
 #include "layer/layer_table.h"
@@ -335,11 +336,19 @@ void AlignLinesRow(const BlockTarget& t, int32_t j, int32_t y) {
         FillCell(t, j, i, colour);
 }
 
+// A row found without an edge pixel is remembered, as the 1:1 view's rows are, so that the next
+// refresh does not read its plane bytes again.
 void FrameEdgesRow(const BlockTarget& t, int32_t j, int32_t y) {
+    int32_t end = t.x0 + t.columns;
+    if (EdgeFreeColumnsKnown(y, t.x0, end)) return;
     const uint8_t* f = g_FramePlane + ImagePixelIndex(t.x0, y);
     Word colour = ToWord(g_FrameColour);
-    ForEachMarked(f, t.columns, kEdgeBits, 0,
-                  [&](int32_t i) { PaintSides(t, j, i, f[i] & kEdgeBits, colour); });
+    int found = 0;
+    ForEachMarked(f, t.columns, kEdgeBits, 0, [&](int32_t i) {
+        PaintSides(t, j, i, f[i] & kEdgeBits, colour);
+        found = 1;
+    });
+    if (!found) KeepEdgeFreeColumns(y, t.x0, end);
 }
 
 void GuideMaskRow(const BlockTarget& t, int32_t j, int32_t y) {
@@ -401,14 +410,9 @@ void BuildImageLine(BlockTarget& t, int32_t y) {
         FillPlainCell(d, n, LoadImagePixel(s));
 }
 
-// A layer's row at 1:1 without a region, copied from the layer where it is not of the ground
-// colour.
-void WriteLayerRow(const BlockPlan& p, BlockTarget& t, int32_t j, int32_t y) {
-    const uint8_t* s = LayerRow(*p.layer, t.x0, y);
-    size_t count = size_t(t.columns);
-    SpreadRow24(t.colours.data(), s, count, 0);
-    MarkNotGround(t.colours.data(), t.columns, p.ground, t.drawn.data());
-    CopyMarkedRow24(CellAt(t, j, 0), s, t.drawn.data(), 1, count);
+// A layer's row at 1:1 without a region: its pixels that are not of the ground colour.
+void WriteLayerRow(const BlockPlan& p, const BlockTarget& t, int32_t j, int32_t y) {
+    CopyOpaqueRow24(CellAt(t, j, 0), LayerRow(*p.layer, t.x0, y), size_t(t.columns), p.ground);
 }
 
 void WriteBaseRow(const BlockPlan& p, BlockTarget& t, int32_t j, int32_t y) {
@@ -447,15 +451,16 @@ void PrepareTarget(BlockTarget& t, uint8_t* buffer, int32_t stride, int32_t n, i
     }
 }
 
-int ReadsFramePlane(const BlockPlan& p) {
-    return p.regionBit || std::count(p.steps, p.steps + p.stepCount, Step::FrameEdges);
+int ShowsFrameEdges(const BlockPlan& p) {
+    return std::count(p.steps, p.steps + p.stepCount, Step::FrameEdges) > 0;
 }
 
 // A layer's rows and the plane's lie far apart, each on pages of its own: the next row's bytes
 // are asked for while this one is drawn, so that their misses overlap the work.
-void FetchRow(const BlockPlan& p, const BlockTarget& t, int32_t y, int readsPlane) {
+void FetchRow(const BlockPlan& p, const BlockTarget& t, int32_t y, int edges) {
     if (p.base == Base::Layer) FetchBytes(LayerRow(*p.layer, t.x0, y), size_t(t.columns) * 3);
-    if (readsPlane) FetchBytes(g_FramePlane + ImagePixelIndex(t.x0, y), size_t(t.columns));
+    if (p.regionBit || (edges && !EdgeFreeColumnsKnown(y, t.x0, t.x0 + t.columns)))
+        FetchBytes(g_FramePlane + ImagePixelIndex(t.x0, y), size_t(t.columns));
 }
 
 int CopiesImageRows(const BlockPlan& p, int32_t n) {
@@ -517,10 +522,11 @@ void RenderBlockView(uint8_t* buffer, int32_t width, int32_t height, int32_t str
     KeepLiveSteps(p);
     BlockTarget& t = g_Block;
     PrepareTarget(t, buffer, stride, n, grid, r.left, columns);
-    int direct = CopiesImageRows(p, n), readsPlane = ReadsFramePlane(p);
+    int direct = CopiesImageRows(p, n), edges = ShowsFrameEdges(p);
+    if (edges) BeginEdgeFreeRows(g_FramePlane, g_ImageWidth, g_ImageHeight);
     for (int32_t j = 0; j < rows; ++j) {
         int32_t y = r.bottom - 1 - j;
-        if (j + 1 < rows) FetchRow(p, t, y - 1, readsPlane);
+        if (j + 1 < rows) FetchRow(p, t, y - 1, edges);
         if (direct) {
             std::memcpy(CellAt(t, j, 0), g_ImageBits + ImagePixelIndex(r.left, y) * 3,
                         size_t(columns) * 3);
