@@ -39,7 +39,7 @@ int OpenLibraryPrinter(int32_t first, int32_t last) {
 }
 
 void CloseLibraryPrinter() {
-    if (g_PrinterDC) DeleteDc(g_PrinterDC);
+    ClosePrintContext(g_PrinterDC);
     g_PrinterDC = nullptr;
     g_PrintDlg.dc = nullptr;
 }
@@ -48,9 +48,9 @@ int PrintLibraryJob(const char* what, int (*printPage)(int32_t, int32_t), int32_
                     int32_t count) {
     std::string name = g_WindowTitle + what;
     if (StartPrintJob(g_PrinterDC, name.c_str()) > 0 && printPage(first, count)) {
-        EndPrintJob(g_PrinterDC);
+        int ended = EndPrintJob(g_PrinterDC);
         // A Cancel pressed while the job's last page went out still ends the printing.
-        if (g_PrintContinue) return 1;
+        if (ended && g_PrintContinue) return 1;
         CloseLibraryPrinter();
         return 0;
     }

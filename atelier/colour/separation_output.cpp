@@ -204,7 +204,7 @@ void PrintSeparationCmd() {
     if (DcHandle printer = OpenLayerPrinter()) {
         for (int copy = 0; copy < g_PrintDlg.copies; ++copy)
             PrintSeparationLayer(printer, g_SeparationList.selected);
-        DeletePrinterDc(printer);
+        ClosePrintContext(printer);
     }
     Release(kPrintRecord);
 }
@@ -218,7 +218,7 @@ void PrintSepAllCmd() {
                 PrintSeparationLayer(printer, flags);
             }
         }
-        DeletePrinterDc(printer);
+        ClosePrintContext(printer);
     }
     Release(kPrintAllRecord);
 }

@@ -1,5 +1,6 @@
 #include "colour/colour_separation.h"
 #include "drawarea/image_buffers.h"
+#include "file/print_job.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
@@ -150,7 +151,7 @@ int PrintLayerPage(DcHandle printer, const BgrBuffer& picture, Point origin,
         DrawRegistrationMarks(printer, part, origin, g);
     }
     if (EndPage(printer) <= 0) return AbortDocument(printer), 0;
-    return EndDocument(printer) > 0;
+    return EndPrintDocument(printer);
 }
 
 } // namespace

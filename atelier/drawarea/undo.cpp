@@ -289,6 +289,11 @@ void AllocUndoLevels() {
     g_UndoCurrent = -1;
     g_UndoNewest = -1;
     MakeLevelCurrent(0);
+    // The one-level path has no refusal: fresh levels hold nothing, so Undo must find nothing,
+    // neither rows nor a frame nor a header of an edit made before.
+    g_UndoSavedImage = 0;
+    g_UndoSavedFrame = 0;
+    CopyHeaderToCopy();
 }
 
 void FreeUndoLevels() {

@@ -37,7 +37,7 @@ int32_t FrameHeight() {
 }
 
 void ClosePrinter() {
-    DeleteDc(g_PrinterDC);
+    ClosePrintContext(g_PrinterDC);
     g_PrinterDC = nullptr;
     g_PrintDlg.dc = nullptr;
 }
@@ -154,7 +154,7 @@ void PrintRipCopies() {
     StartDocument(g_PrinterDC, (AppTitle() + "Print").c_str());
     for (int copy = 0; copy < g_PrintDlg.copies; ++copy)
         PrintBandedFramePages();
-    EndDocument(g_PrinterDC);
+    EndPrintDocument(g_PrinterDC);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "file/print_job.h"
 
 #include "shell/main_window.h"
+#include "shell/message_box.h"
 #include "shell/ui_string.h"
 
 #include "platform/dialog.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 
 PrintRequest g_PrintDlg;
@@ -37,6 +39,11 @@ void SetUiText(WindowHandle dialog, int control, int text) {
         SetWindowText(dialog, words);
 }
 
+// The pages were sent, but the printer or the PDF file did not take the document.
+void WarnPrintNotFinished() {
+    ShowMessageBox(nullptr, MB_OK, "", "%s", "Error while printing");
+}
+
 void CloseJobWindows(DcHandle printer) {
     SetPrintAbortCheck(printer, nullptr);
     if (g_hMainWindow) EnableWindow(g_hMainWindow, true);
@@ -56,9 +63,23 @@ int StartPrintJob(DcHandle printer, const char* documentName) {
     return StartDocument(printer, documentName);
 }
 
-void EndPrintJob(DcHandle printer) {
-    EndDocument(printer);
+int EndPrintJob(DcHandle printer) {
+    int ended = EndDocument(printer) > 0;
     CloseJobWindows(printer);
+    if (!ended) WarnPrintNotFinished();
+    return ended;
+}
+
+int EndPrintDocument(DcHandle printer) {
+    if (EndDocument(printer) > 0) return 1;
+    WarnPrintNotFinished();
+    return 0;
+}
+
+int ClosePrintContext(DcHandle printer) {
+    if (!printer || DeletePrinterDc(printer)) return 1;
+    WarnPrintNotFinished();
+    return 0;
 }
 
 void AbortPrintJob(DcHandle printer) {

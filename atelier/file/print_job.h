@@ -29,8 +29,14 @@ extern int32_t g_PrintPdfDotsPerInch;
 // Answers the start-document result (above 0: the job runs). The main window stays
 // disabled and "Printing" shown until EndPrintJob or AbortPrintJob.
 int StartPrintJob(DcHandle printer, const char* documentName);
-void EndPrintJob(DcHandle printer);
+// 1 when the document went out; otherwise the designer is told "Error while printing".
+int EndPrintJob(DcHandle printer);
 void AbortPrintJob(DcHandle printer);
+// The same end for a document started without the "Printing" dialog.
+int EndPrintDocument(DcHandle printer);
+// Deletes a printer context, which puts a PDF file in place; 1 when that went well,
+// otherwise the designer is told as for a failed end.
+int ClosePrintContext(DcHandle printer);
 
 // Lets every waiting message through, the "Printing" dialog's keys to it; answers
 // g_PrintContinue.

@@ -1,6 +1,5 @@
 #include "file/safe_replace.h"
 
-#include "shell/interrupted_saves.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/ui_string.h"
@@ -8,6 +7,7 @@
 
 #include "platform/dialog.h"
 #include "platform/files.h"
+#include "platform/interrupted_saves.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
 

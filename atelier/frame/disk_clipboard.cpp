@@ -89,7 +89,8 @@ int PasteDiskClip(const char* path) {
     if (result == kLoadUnreadable)
         ShowUiTextMessage(MainWindow(), kWarningStyle, kOwnTextImageUnreadable, NameOf(path));
     if (result != kLoadRead) return 0;
-    if (KnitWorkMode()) ReadKnitInformation(path);
+    if (KnitWorkMode() && ReadKnitInformation(path) == kKnitReadDamagedBlock)
+        WarnDamagedKnitInformation(path);
     if (g_FloatWidth < g_ImageWidth || g_FloatHeight < g_ImageHeight) {
         KeepDocumentName();
         g_ToolProc = PlaceFloatingImageProc;

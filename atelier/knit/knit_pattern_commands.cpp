@@ -149,7 +149,7 @@ int ReadKnitPattern(const char* path) {
     int result = LoadFileToFloatingImage(path);
     if (result == kLoadUnreadable) WarnUnreadableFile(path);
     if (result != kLoadRead) return 0;
-    ReadKnitInformation(path);
+    if (ReadKnitInformation(path) == kKnitReadDamagedBlock) WarnDamagedKnitInformation(path);
     if (g_FloatBitmap.width >= g_ImageWidth && g_FloatBitmap.height >= g_ImageHeight) {
         CommitWholeDrawing();
         return 0;

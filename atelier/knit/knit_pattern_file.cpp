@@ -12,6 +12,9 @@
 #include "knit/stitch_picture_grid.h"
 #include "knits2/knits2_images.h"
 #include "shell/alloc.h"
+#include "shell/main_window.h"
+#include "shell/message_box.h"
+#include "shell/program_texts.h"
 
 #include "platform/files.h"
 
@@ -79,12 +82,16 @@ int DecodeEntry(PayloadReader* r, int32_t version, KnitBlockStitch* s) {
 
 constexpr int64_t kBlockHeadSize = 12;
 
+int IsKnownVersion(int32_t version) {
+    return version == 1 || version == 2;
+}
+
 // Version, width and height; the planes of width x height must fit a payload of `size`.
 int DecodeBlockHead(const uint8_t* head, int64_t size, KnitInformation* out) {
     out->version = I32(head);
     out->width = I32(head + 4);
     out->height = I32(head + 8);
-    if (out->version != 1 && out->version != 2) return 0;
+    if (!IsKnownVersion(out->version)) return 0;
     if (out->width < 1 || out->height < 1) return 0;
     return int64_t(out->width) * out->height <= size;
 }
@@ -167,12 +174,14 @@ void ClearReadPlanes() {
 int ReadBlockBody(ByteSource* source, int64_t size) {
     uint8_t head[kBlockHeadSize];
     KnitInformation k;
-    if (size > kMaxPayload || source->Read(head, kBlockHeadSize) != kBlockHeadSize ||
-        !DecodeBlockHead(head, size, &k))
-        return 0;
+    if (size > kMaxPayload || source->Read(head, kBlockHeadSize) != kBlockHeadSize)
+        return kKnitReadDamagedBlock;
+    // A block of another version is passed over, as a later writer's would be: no damage.
+    if (!IsKnownVersion(I32(head))) return kKnitReadNoBlock;
+    if (!DecodeBlockHead(head, size, &k)) return kKnitReadDamagedBlock;
     int64_t cells = int64_t(k.width) * k.height;
     int64_t rest = size - kBlockHeadSize - 3 * cells;
-    if (rest < 0) return 0;
+    if (rest < 0) return kKnitReadDamagedBlock;
     std::vector<uint8_t> tail(static_cast<size_t>(rest));
     PayloadReader r = {tail.data(), rest};
     int ok = ReadCroppedRows(source, k.width, k.height, g_ReadKnitWidth, g_ReadKnitHeight, 1,
@@ -182,23 +191,24 @@ int ReadBlockBody(ByteSource* source, int64_t size) {
              source->Read(tail.data(), rest) == rest && DecodeBlockTail(&r, &k);
     if (!ok) {
         ClearReadPlanes();
-        return 0;
+        return kKnitReadDamagedBlock;
     }
     TakeTension(k.tensionName, k.stitchesPerInch, k.rowsPerInch);
     for (const KnitBlockStitch& s : k.stitches)
         g_ReadStitchTable[s.index] = MakeReadRecord(s);
-    return 1;
+    return kKnitReadFromBlock;
 }
 
 int ReadBlock(const char* path) {
     FILE* file = OpenRegularFileForReading(path);
-    if (!file) return 0;
+    if (!file) return kKnitReadNoBlock;
     FileByteSource source(file);
     TrailerRecord record;
-    int done = FindTrailerBlock(&source, kKnitInformationMarker, &record) &&
-               ReadBlockBody(&source, int64_t(record.blockSize) - kTrailerRecordSize);
+    int found = FindTrailerBlock(&source, kKnitInformationMarker, &record);
+    int result = found ? ReadBlockBody(&source, int64_t(record.blockSize) - kTrailerRecordSize)
+                       : kKnitReadNoBlock;
     std::fclose(file);
-    return done;
+    return result;
 }
 
 void ReadSideFile(const char* path) {
@@ -401,10 +411,18 @@ void MakeEmptyReadKnitPattern() {
     g_ReadKnitHeight = h;
 }
 
-void ReadKnitInformation(const char* path) {
+int ReadKnitInformation(const char* path) {
     MakeEmptyReadKnitPattern();
-    if (!ReadBlock(path)) ReadSideFile(path);
+    int result = ReadBlock(path);
+    if (result != kKnitReadFromBlock) ReadSideFile(path);
     if (g_WorkMode == kWorkModeKnitS2) BuildKnitS2ReadStitchImages();
+    return result;
+}
+
+void WarnDamagedKnitInformation(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    ShowUiTextMessage(g_hMainWindow, MB_TASKMODAL | MB_ICONWARNING, kOwnTextKnitInformationDamaged,
+                      slash ? slash + 1 : path);
 }
 
 void FreeReadKnitPattern() {

@@ -66,9 +66,16 @@ int DecodeKntFile(ByteSource* source, int32_t planeWidth, int32_t planeHeight, u
 
 // Appends the block for g_FrameRect to the file just saved; 1 when all of it was written.
 int WriteKnitInformation(const char* path);
+// What ReadKnitInformation found.
+constexpr int kKnitReadFromBlock = 0;
+constexpr int kKnitReadNoBlock = 1; // none, or one of a version no reader knows
+// A block of a known version whose parts do not add up: read as if there were none.
+constexpr int kKnitReadDamagedBlock = 2;
 // Fills the read pattern for the file just loaded into the floating image: from its block,
 // else from its side file, else all jersey with the current tension.
-void ReadKnitInformation(const char* path);
+int ReadKnitInformation(const char* path);
+// The designer's word on a damaged block: the picture comes in without it.
+void WarnDamagedKnitInformation(const char* path);
 // Zero-filled planes of the floating image's size, no stitches, the current tension: the
 // read pattern of a picture that brings no knit part.
 void MakeEmptyReadKnitPattern();

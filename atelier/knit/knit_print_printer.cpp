@@ -64,9 +64,9 @@ KnitPrintTarget PrinterTarget(DcHandle printer) {
     return {p.logX, p.logY, p.horzRes, p.vertRes};
 }
 
-void ClosePrinter(DcHandle printer) {
-    DeletePrinterDc(printer);
+int ClosePrinter(DcHandle printer) {
     g_KnitPrintDlg.dc = nullptr;
+    return ClosePrintContext(printer);
 }
 
 // A job that cannot start sends nothing.
@@ -87,8 +87,7 @@ int PrintGraphJob(DcHandle printer, const KnitPrintTarget& t, const GraphLayout&
         AbortPrintJob(printer);
         return 0;
     }
-    EndPrintJob(printer);
-    return 1;
+    return EndPrintJob(printer);
 }
 
 // The copies share one layout and one confirmation, as the image's do.
@@ -125,8 +124,7 @@ int PrintImageCopies(DcHandle printer, const KnitPrintTarget& t) {
         AbortPrintJob(printer);
         return 0;
     }
-    EndPrintJob(printer);
-    return 1;
+    return EndPrintJob(printer);
 }
 
 void AddPreviewButton(WindowHandle dialog, int id, int text, int x, int y) {
@@ -225,16 +223,14 @@ int PrintKnitGraph(WindowHandle) {
     DcHandle printer = AskPrinter();
     if (!printer) return 1;
     int done = PrintGraphCopies(printer, PrinterTarget(printer));
-    ClosePrinter(printer);
-    return done;
+    return ClosePrinter(printer) && done;
 }
 
 int KnitImagePrint() {
     DcHandle printer = AskPrinter();
     if (!printer) return 1;
     int done = PrintImageCopies(printer, PrinterTarget(printer));
-    ClosePrinter(printer);
-    return done;
+    return ClosePrinter(printer) && done;
 }
 
 int ConfirmKnitPrintLayout(DcHandle printer, int32_t width, int32_t height) {

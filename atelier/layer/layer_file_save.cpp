@@ -7,7 +7,6 @@
 #include "layer/layer_files.h"
 #include "layer/layered_composite.h"
 #include "layer/vector_file.h"
-#include "shell/interrupted_saves.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/private_messages.h"
@@ -18,6 +17,7 @@
 #include "platform/cursor.h"
 #include "platform/files.h"
 #include "platform/imaging_stream.h"
+#include "platform/interrupted_saves.h"
 #include "platform/loop.h"
 #include "platform/msgbox.h"
 

@@ -11,7 +11,6 @@
 #include "layer/pattern_layer_block.h"
 #include "layer/vector_render.h"
 #include "shell/alloc.h"
-#include "shell/interrupted_saves.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/shared_services.h"
@@ -21,6 +20,7 @@
 #include "platform/draw.h"
 #include "platform/files.h"
 #include "platform/imaging_save.h"
+#include "platform/interrupted_saves.h"
 #include "platform/msgbox.h"
 
 #include <algorithm>

@@ -73,6 +73,9 @@ const char* const kProgramTexts[kProgramTextEnd - kProgramTextBase] = {
     "99999 pixels a side and 4 GB of pixels.",
     "Invalid settings!\n\nA draw area of %s pixels with %s undo levels needs %s MB, more than "
     "the %s MB of memory of this computer.",
+    "The knit information stored in \"%s\" is damaged and cannot be read.\n\nThe picture is "
+    "read without it: as jersey at the current tension, or with the stitches of its .knt side "
+    "file where there is one.",
 };
 
 } // namespace

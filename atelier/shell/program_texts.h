@@ -53,6 +53,7 @@ enum ProgramText : int {
     kOwnTextCardsNotSaved,
     kOwnTextDrawAreaPastLimit,
     kOwnTextDrawAreaPastMemory,
+    kOwnTextKnitInformationDamaged,
     kProgramTextEnd
 };
 

@@ -1,8 +1,8 @@
 #include "shell/user_settings.h"
 
 #include "platform/files.h"
+#include "platform/interrupted_saves.h"
 #include "platform/module.h"
-#include "shell/interrupted_saves.h"
 #include "shell/settings_sections.h"
 
 #include <algorithm>
@@ -96,6 +96,7 @@ int IsFolderSeparator(char c) {
 void SetProgramDir(const char* folder) {
     g_ProgramDir = folder ? folder : "";
     if (!g_ProgramDir.empty() && g_ProgramDir.back() != '/') g_ProgramDir += '/';
+    SetInterruptedSavesFolder(g_ProgramDir.c_str());
 }
 
 std::string UsersFolder() {

@@ -47,7 +47,7 @@ int OpenWeavePrinter() {
 }
 
 void CloseWeavePrinter() {
-    DeleteDc(g_PrinterDC);
+    ClosePrintContext(g_PrinterDC);
     g_PrinterDC = nullptr;
     g_PrintDlg.dc = nullptr;
 }

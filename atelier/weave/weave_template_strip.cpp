@@ -34,16 +34,24 @@ int32_t PaddedStride(int32_t width) {
     return (width / 8 * 8 + 8) * 3;
 }
 
-// The visible yarns of a strip n yarns long: from the view's first column or row on.
-int32_t VisibleYarns(int32_t n, int32_t first, int32_t shown) {
-    return std::min(n - first, shown);
+// The yarns of a strip n yarns long that the view shows, `shown` from its first column or
+// row on. A view that starts before the cloth (an image smaller than the Drawing Area)
+// shows `skipped` columns or rows of no yarn first.
+struct VisibleYarns {
+    int32_t skipped, first, count;
+};
+
+VisibleYarns VisibleYarnsOf(int32_t n, int32_t viewFirst, int32_t shown) {
+    int32_t skipped = std::max(-viewFirst, 0), first = std::max(viewFirst, 0);
+    return {skipped, first, std::min(n - first, shown - skipped)};
 }
 
-// Draws `bits` (rows bottom-up) at (1, 1) and keeps the rest of the paint off it.
-void BlitStrip(DcHandle dc, const uint8_t* bits, int32_t width, int32_t height, int32_t stride) {
+// Draws `bits` (rows bottom-up) at (x, y) and keeps the rest of the paint off it.
+void BlitStrip(DcHandle dc, int32_t x, int32_t y, const uint8_t* bits, int32_t width,
+               int32_t height, int32_t stride) {
     BgrBuffer buffer = {bits, width, height, stride};
-    BlitBgrBuffer(dc, 1, 1, buffer, nullptr);
-    ExcludeClipRect(dc, 1, 1, 1 + width, 1 + height);
+    BlitBgrBuffer(dc, x, y, buffer, nullptr);
+    ExcludeClipRect(dc, x, y, x + width, y + height);
 }
 
 void PaintDummyRuler(WindowHandle window, void (*drawStrip)(DcHandle)) {
@@ -115,7 +123,8 @@ int32_t TemplateStripYarns(int32_t pixels, double density, int32_t resolution) {
 }
 
 int32_t ResampleStrip(int32_t j, int32_t from, int32_t to) {
-    return int32_t(int64_t(j) * from / to);
+    // Past either end of the destination stays on the strip's last pixel there.
+    return int32_t(std::clamp<int64_t>(int64_t(j) * from / to, 0, from - 1));
 }
 
 int32_t StripZoomFactor(int32_t zoomLevel) {
@@ -152,30 +161,29 @@ void ExpandStripRows(int32_t n, int32_t first, int32_t c, int32_t factor, uint8_
 void DrawHorizontalTemplateStrip(DcHandle dc) {
     if (!g_WeaveTemplateStripH || g_TemplateWidth < 1 || g_TemplateStripRows < 1) return;
     int32_t n = TemplateStripYarns(g_TemplateWidth, g_WeaveDocument.warpDensity, g_Resolution);
-    int32_t first = g_VisibleRect.left;
-    int32_t c = VisibleYarns(n, first, g_VisibleRect.right - g_VisibleRect.left);
-    if (n < 1 || c < 1) return;
-    int32_t factor = StripZoomFactor(g_ZoomLevel), d = c * factor, stride = PaddedStride(d);
+    VisibleYarns v =
+        VisibleYarnsOf(n, g_VisibleRect.left, g_VisibleRect.right - g_VisibleRect.left);
+    if (n < 1 || v.count < 1) return;
+    int32_t factor = StripZoomFactor(g_ZoomLevel), d = v.count * factor, stride = PaddedStride(d);
     uint8_t* out =
         static_cast<uint8_t*>(AllocOrWarn(size_t(stride) * size_t(g_TemplateStripRows), 1));
     if (!out) return;
-    ExpandStripColumns(n, first, c, factor, out, stride);
-    BlitStrip(dc, out, d, g_TemplateStripRows, stride);
+    ExpandStripColumns(n, v.first, v.count, factor, out, stride);
+    BlitStrip(dc, 1 + v.skipped * factor, 1, out, d, g_TemplateStripRows, stride);
     FreeBlock(out);
 }
 
 void DrawVerticalTemplateStrip(DcHandle dc) {
     if (!g_WeaveTemplateStripV || g_TemplateHeight < 1 || g_TemplateStripColumns < 1) return;
     int32_t n = TemplateStripYarns(g_TemplateHeight, g_WeaveDocument.weftDensity, g_Resolution);
-    int32_t first = g_VisibleRect.top;
-    int32_t c = VisibleYarns(n, first, g_VisibleRect.bottom - g_VisibleRect.top);
-    if (n < 1 || c < 1) return;
-    int32_t factor = StripZoomFactor(g_ZoomLevel), d = c * factor;
+    VisibleYarns v = VisibleYarnsOf(n, g_VisibleRect.top, g_VisibleRect.bottom - g_VisibleRect.top);
+    if (n < 1 || v.count < 1) return;
+    int32_t factor = StripZoomFactor(g_ZoomLevel), d = v.count * factor;
     int32_t stride = PaddedStride(g_TemplateStripColumns);
     uint8_t* out = static_cast<uint8_t*>(AllocOrWarn(size_t(stride) * size_t(d), 1));
     if (!out) return;
-    ExpandStripRows(n, first, c, factor, out, stride);
-    BlitStrip(dc, out, g_TemplateStripColumns, d, stride);
+    ExpandStripRows(n, v.first, v.count, factor, out, stride);
+    BlitStrip(dc, 1, 1 + v.skipped * factor, out, g_TemplateStripColumns, d, stride);
     FreeBlock(out);
 }
 

@@ -20,7 +20,8 @@ extern int32_t g_TemplateStripColumns;
 
 // Template pixels at the image resolution to yarn columns or rows.
 int32_t TemplateStripYarns(int32_t pixels, double density, int32_t resolution);
-// The source index of destination index j when `from` pixels are resampled to `to`.
+// The source index of destination index j when `from` pixels are resampled to `to`; an index
+// before or past the destination takes the strip's first or last pixel.
 int32_t ResampleStrip(int32_t j, int32_t from, int32_t to);
 // Window pixels per yarn at the zoom level: 2, 4, 12, 20 at levels 2 to 5, else 1.
 int32_t StripZoomFactor(int32_t zoomLevel);

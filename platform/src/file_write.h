@@ -1,5 +1,6 @@
-// Files the layer writes whole: a temporary file in the target's folder, synced and renamed
-// over the path, so that a failed write never leaves a partial file nor spoils the old one.
+// Files the layer writes whole: a temporary file in the target's folder, noted as every save's
+// is (interrupted_saves.h), synced and renamed over the path, so that neither a failed write
+// nor a kill leaves a partial file or spoils the old one.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include "encode_internal.h"
 #include "file_write.h"
 #include "platform/imaging.h"
+#include "platform/interrupted_saves.h"
 
 #include <Magick++.h>
 
@@ -183,24 +184,20 @@ int SaveImageArea(const char* path, const KitSaveRequest* request) {
 // pass it by. The new file keeps the old one's permissions.
 int WriteFileWhole(const char* path, const void* data, size_t size) {
     struct stat old;
-    mode_t mode = 0644;
-    if (stat(path, &old) == 0) {
-        if (!S_ISREG(old.st_mode) || access(path, W_OK) != 0) return IMAGING_ERROR_OPEN;
-        mode = old.st_mode & 07777;
-    }
-    std::string temporary = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return IMAGING_ERROR_OPEN;
+    if (stat(path, &old) == 0 && (!S_ISREG(old.st_mode) || access(path, W_OK) != 0))
+        return IMAGING_ERROR_OPEN;
+    SaveTemporary temporary;
+    if (!CreateSaveTemporary(path, &temporary)) return IMAGING_ERROR_OPEN;
     size_t done = 0;
     const char* bytes = static_cast<const char*>(data);
     while (done < size) {
-        ssize_t n = write(fd, bytes + done, size - done);
+        ssize_t n = write(temporary.fd, bytes + done, size - done);
         if (n <= 0) break;
         done += size_t(n);
     }
-    int ok = done == size && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), path) == 0;
-    if (!ok) unlink(temporary.c_str());
-    return ok ? IMAGING_OK : IMAGING_ERROR_OPEN;
+    if (done != size) {
+        DiscardSaveTemporary(&temporary);
+        return IMAGING_ERROR_OPEN;
+    }
+    return PutSaveTemporaryInPlace(&temporary, path) ? IMAGING_OK : IMAGING_ERROR_OPEN;
 }

@@ -1,4 +1,5 @@
 // The colour-card file: every layout read, the refusals, the round trip and the backups.
+#include "../support/window_classes.h"
 #include "card_fixture.h"
 
 #include "shell/main_window.h"
@@ -181,13 +182,7 @@ LRESULT MainStandInProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
 }
 
 WindowHandle CreateMainStandIn() {
-    WindowClass existing;
-    if (!GetWindowClassInfo("CardMainStandIn", &existing)) {
-        WindowClass cls;
-        cls.name = "CardMainStandIn";
-        cls.proc = MainStandInProc;
-        RegisterWindowClass(cls);
-    }
+    EnsureWindowClass("CardMainStandIn", MainStandInProc);
     WindowParams p;
     p.className = "CardMainStandIn";
     p.width = 10;

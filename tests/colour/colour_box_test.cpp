@@ -1,5 +1,6 @@
 // The Colour Box Area as a real window over a stand-in main window that routes the colour
 // messages back to it, answers message boxes and records what the pane sends.
+#include "../support/window_classes.h"
 #include "card_fixture.h"
 
 #include "colour/colour_box_area.h"
@@ -107,13 +108,7 @@ struct ColourBoxTest : CardFileTest {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
         SetUiMetrics(1024, 768);
         s_main = {};
-        WindowClass existing;
-        if (!GetWindowClassInfo("ColourBoxMain", &existing)) {
-            WindowClass cls;
-            cls.name = "ColourBoxMain";
-            cls.proc = MainProc;
-            RegisterWindowClass(cls);
-        }
+        EnsureWindowClass("ColourBoxMain", MainProc);
         WindowParams p;
         p.className = "ColourBoxMain";
         p.width = 1024;

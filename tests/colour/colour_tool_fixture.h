@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../commands/shell_windows.h"
+#include "../support/window_classes.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -29,7 +30,7 @@ struct ColourToolTest : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("ColourToolTestMain");
+        EnsureWindowClass("ColourToolTestMain", MainWndProc);
     }
 
     void SetUp() override {
@@ -128,11 +129,7 @@ struct ColourToolTest : ::testing::Test {
     static WindowHandle BoxAnswerer() {
         static WindowHandle answerer = nullptr;
         if (IsWindow(answerer)) return answerer;
-        WindowClass cls;
-        cls.name = "ColourToolBoxAnswerer";
-        cls.proc = AnswerProc;
-        RegisterWindowClass(cls);
-        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+        answerer = CreateMessageWindow("ColourToolBoxAnswerer", AnswerProc);
         return answerer;
     }
     static std::string UiText(int number) {

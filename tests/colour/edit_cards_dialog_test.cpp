@@ -1,5 +1,6 @@
 // The Edit Color Cards dialog as the Colour Box Area's button opens it, driven from inside
 // its own loop and the loops of the file dialogs and message boxes it opens.
+#include "../support/window_classes.h"
 #include "card_fixture.h"
 
 #include "colour/colour_box_area.h"
@@ -96,13 +97,7 @@ struct EditCardsDialogTest : CardFileTest {
         CardFileTest::SetUp();
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
         SetUiMetrics(1024, 768);
-        WindowClass existing;
-        if (!GetWindowClassInfo("EditCardsMain", &existing)) {
-            WindowClass cls;
-            cls.name = "EditCardsMain";
-            cls.proc = MainProc;
-            RegisterWindowClass(cls);
-        }
+        EnsureWindowClass("EditCardsMain", MainProc);
         WindowParams p;
         p.className = "EditCardsMain";
         p.width = 1024;

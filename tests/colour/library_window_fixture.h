@@ -2,6 +2,7 @@
 // temporary user folder.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "card_fixture.h"
 #include "shell_windows.h"
 
@@ -63,11 +64,9 @@ struct LibraryWindowTest : CardFileTest {
         CardFileTest::SetUp();
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH); // the warnings
         SetUiMetrics(1024, 768);
-        WindowClass cls;
-        cls.name = "LibraryTestMain";
-        cls.proc = LibraryMainProc;
-        RegisterWindowClass(cls);
-        main = CreateWindow({cls.name, "", WS_POPUP, 0, 0, 0, 100, 100, nullptr, 0, nullptr});
+        EnsureWindowClass("LibraryTestMain", LibraryMainProc);
+        main =
+            CreateWindow({"LibraryTestMain", "", WS_POPUP, 0, 0, 0, 100, 100, nullptr, 0, nullptr});
         savedMain = g_hMainWindow;
         g_hMainWindow = main;
         s_pickedEntries.clear();

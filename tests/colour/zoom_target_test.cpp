@@ -1,5 +1,6 @@
 // The display-mode buttons of the Colour Box Area and the zoom target, between a real main
 // window, Drawing Area, Command Area and Colour Box Area.
+#include "../support/window_classes.h"
 #include "card_fixture.h"
 #include "shell_windows.h"
 
@@ -73,7 +74,7 @@ struct ZoomTargetTest : CardFileTest {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("ZoomTargetTestMain");
+        EnsureWindowClass("ZoomTargetTestMain", MainWndProc);
     }
 
     void SetUp() override {

@@ -1,5 +1,7 @@
 // The main window's keys that reach the Command Area, its hint lines and its Undo buttons,
 // between a real main window, Drawing Area and Command Area.
+#include "../support/main_window_suite.h"
+#include "../support/window_classes.h"
 #include "shell_windows.h"
 
 #include "colour/colour_entry.h"
@@ -66,15 +68,8 @@ struct CommandAreaKeysTest : ::testing::Test {
     WindowHandle main = nullptr;
     AccelHandle accel = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("CommandAreaKeysTestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("CommandAreaKeysTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
 
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);
@@ -247,11 +242,7 @@ TEST_F(CommandAreaKeysTest, TheUndoButtonHalvesUndoAndRedoWithSeveralLevels) {
 }
 
 TEST_F(CommandAreaKeysTest, EPicksThePixelUnderTheCursorAndNothingBeyondTheImage) {
-    WindowClass cls;
-    cls.name = "ColourWatch";
-    cls.proc = ColourWatchProc;
-    RegisterWindowClass(cls);
-    g_hColourBoxArea = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    g_hColourBoxArea = CreateMessageWindow("ColourWatch", ColourWatchProc);
     ASSERT_NE(g_hColourBoxArea, nullptr);
     g_ZoomLevel = 1;
     SendMessage(main, UM_REDRAW_VIEW, 2, MakeLParam(0, 0));

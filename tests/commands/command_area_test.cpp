@@ -1,5 +1,6 @@
 // The Command Area and its FunctionStatusArea between a real main window and a real
 // Drawing Area: starts, ends, refusals, the strip keys, panels and clicks on the cards.
+#include "../support/main_window_suite.h"
 #include "shell/command_area.h"
 
 #include "shell_windows.h"
@@ -113,15 +114,10 @@ struct CommandAreaTest : ::testing::Test {
     WindowHandle main = nullptr;
 
     static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("CommandAreaTestMain");
-        CreateMainUiFont();
+        OpenMainWindowSuite("CommandAreaTestMain");
         setenv("SANE_CONFIG_DIR", "/nonexistent", 1); // Scan sees no scanner of this machine
     }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
 
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);

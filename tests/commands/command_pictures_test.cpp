@@ -1,5 +1,6 @@
 // The program's own button pictures of screen-size classes 2 and 3, the panes that draw
 // them, and the hand cursor over buttons.
+#include "../support/window_classes.h"
 #include "shell/command_area.h"
 
 #include "drawarea/undo.h"
@@ -148,10 +149,7 @@ std::string UpPicture(const CommandRecord& r, const std::string& suffix) {
 }
 
 TEST(CommandPictures, AtEachLayoutEveryCardAndUndoPictureIsDrawnAtItsInnerAreasSize) {
-    WindowClass cls;
-    cls.name = "CommandPicturesLayoutParent";
-    cls.proc = DefWindowProc;
-    RegisterWindowClass(cls);
+    EnsureWindowClass("CommandPicturesLayoutParent", DefWindowProc);
     if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
     for (const ClassSizes& c : kClasses) {
         SCOPED_TRACE(c.screenWidth);
@@ -162,8 +160,7 @@ TEST(CommandPictures, AtEachLayoutEveryCardAndUndoPictureIsDrawnAtItsInnerAreasS
         Rect panes = ComputePaneRects({0, 0, c.screenWidth, c.screenHeight}).commandArea;
         ASSERT_EQ(panes.right - panes.left, ScaleX(256));
         WindowHandle parent =
-            CreateWindow({cls.name, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
-                          ScaleX(256), ScaleY(530), nullptr, 0, nullptr});
+            CreatePaneParent("CommandPicturesLayoutParent", ScaleX(256), ScaleY(530));
         ASSERT_NE(CreateCommandArea(parent, 0, 0, ScaleX(256), ScaleY(530)), nullptr);
         std::string suffix = "M" + std::to_string(c.sizeClass);
         for (int card = 0; card < g_CardCount; ++card) {
@@ -204,10 +201,7 @@ struct ClassTwoArea : ::testing::Test {
 
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        WindowClass cls;
-        cls.name = "CommandPicturesParent";
-        cls.proc = DefWindowProc;
-        RegisterWindowClass(cls);
+        EnsureWindowClass("CommandPicturesParent", DefWindowProc);
     }
     static void TearDownTestSuite() { FreeLanguageModule(); }
 
@@ -216,12 +210,7 @@ struct ClassTwoArea : ::testing::Test {
         SetUiMetrics(1024, 768);
         ASSERT_EQ(g_ScreenSizeClass, 2);
         CreateMainUiFont();
-        WindowParams p;
-        p.className = "CommandPicturesParent";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = ScaleX(256);
-        p.height = ScaleY(530);
-        parent = CreateWindow(p);
+        parent = CreatePaneParent("CommandPicturesParent", ScaleX(256), ScaleY(530));
         ASSERT_NE(parent, nullptr);
         ASSERT_NE(CreateCommandArea(parent, 0, 0, ScaleX(256), ScaleY(530)), nullptr);
         ASSERT_NE(g_hFunctionStatusArea, nullptr);

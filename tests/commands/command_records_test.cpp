@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "shell/command_records.h"
 
 #include "drawarea/draw_area.h"
@@ -161,7 +162,7 @@ LRESULT MainStandIn(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM
 }
 
 TEST_F(ProtocolTest, MessageRecordIsPressedWhileItsMessageIsSent) {
-    RegisterWindowClass(WindowClass{"CommandsMainStandIn", 0, MainStandIn});
+    EnsureWindowClass("CommandsMainStandIn", MainStandIn);
     WindowParams p;
     p.className = "CommandsMainStandIn";
     p.style = WS_POPUP;

@@ -1,6 +1,7 @@
 // Every parameter panel, opened in the real main window the way the designer opens it (clicks
 // on command, sub-command and mode buttons, in the Drawing Area and in the panel), shows on the
 // screen each picture, text and cell it draws, whole and at its place inside the panel.
+#include "../support/window_classes.h"
 #include "shell_windows.h"
 
 #include "colour/change_colour_tool.h"
@@ -511,7 +512,7 @@ void ExpectShown(const Screen& s, const Rect& panel, const std::vector<Element>&
 struct PanelPixelsTest : ::testing::Test {
     static void SetUpTestSuite() {
         if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("PanelPixelsTestMain");
+        EnsureWindowClass("PanelPixelsTestMain", MainWndProc);
     }
     static void TearDownTestSuite() { FreeLanguageModule(); }
     void SetUp() override {

@@ -2,6 +2,7 @@
 // as the Command Area tests drive them.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
 #include "drawarea/image_buffers.h"
@@ -26,13 +27,6 @@
 
 #include <cstdint>
 
-inline void RegisterTestMainClass(const char* name) {
-    WindowClass cls;
-    cls.name = name;
-    cls.proc = MainWndProc;
-    RegisterWindowClass(cls);
-}
-
 // Answers 0 when the image set cannot be allocated.
 inline int AllocTestImage(int32_t width, int32_t height, int32_t undoCount) {
     if (!SetDrawingAreaSize(width, height)) return 0;
@@ -46,12 +40,7 @@ inline int AllocTestImage(int32_t width, int32_t height, int32_t undoCount) {
 
 // The main window with its two panes, their creation messages dispatched; null on failure.
 inline WindowHandle CreateMainWithPanes(const char* className) {
-    WindowParams p;
-    p.className = className;
-    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    p.width = 600;
-    p.height = ScaleY(540);
-    WindowHandle main = CreateWindow(p);
+    WindowHandle main = CreatePaneParent(className, 600, ScaleY(540));
     if (!main || !CreateDrawArea(main, 0, 0, 300, 200) ||
         !CreateCommandArea(main, 300, 0, 300 + ScaleX(256), ScaleY(530)))
         return nullptr;
@@ -123,13 +112,8 @@ inline LRESULT BoxAnswererProc(WindowHandle window, uint32_t message, WPARAM wPa
 
 inline WindowHandle BoxAnswerer() {
     static WindowHandle answerer = nullptr;
-    if (!IsWindow(answerer)) {
-        WindowClass cls;
-        cls.name = "CommandAreaBoxAnswerer";
-        cls.proc = BoxAnswererProc;
-        RegisterWindowClass(cls);
-        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(answerer))
+        answerer = CreateMessageWindow("CommandAreaBoxAnswerer", BoxAnswererProc);
     return answerer;
 }
 
@@ -156,12 +140,7 @@ inline LRESULT FileDialogCancellerProc(WindowHandle window, uint32_t message, WP
 // Cancels the next thumbnail file dialog from inside its own loop.
 inline void CancelNextFileDialog() {
     static WindowHandle canceller = nullptr;
-    if (!IsWindow(canceller)) {
-        WindowClass cls;
-        cls.name = "FileDialogCanceller";
-        cls.proc = FileDialogCancellerProc;
-        RegisterWindowClass(cls);
-        canceller = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(canceller))
+        canceller = CreateMessageWindow("FileDialogCanceller", FileDialogCancellerProc);
     PostMessage(canceller, kCancelFileDialog, 0, 0);
 }

@@ -1,5 +1,6 @@
 // What the view and the panel host show at once, through the real main window: the grid
 // button at a cell zoom, and a panel painter's drawing after the host's own paint.
+#include "../support/main_window_suite.h"
 #include "shell_windows.h"
 
 #include "colour/colour_chips.h"
@@ -55,15 +56,8 @@ namespace {
 struct ViewRedrawWindowTest : ::testing::Test {
     WindowHandle main = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("ViewRedrawTestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("ViewRedrawTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
     void SetUp() override {
         SetUiMetrics(1024, 768);
         ASSERT_EQ(AllocTestImage(200, 150, 1), 1);

@@ -1,5 +1,7 @@
 // The work-mode switch between a real main window, Drawing Area and Command Area: the knit
 // image set-up swap, the set installed for each mode, refusals and the leave messages.
+#include "../support/main_window_suite.h"
+#include "../support/window_classes.h"
 #include "shell/work_mode_switch.h"
 
 #include "shell_windows.h"
@@ -130,19 +132,11 @@ struct WorkModeSwitchTest : ::testing::Test {
     WindowHandle main = nullptr;
 
     static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("WorkModeSwitchTestMain");
-        WindowClass cls;
-        cls.name = "WorkModeSwitchColourBox";
-        cls.proc = ColourBoxProbe;
-        RegisterWindowClass(cls);
-        CreateMainUiFont();
+        OpenMainWindowSuite("WorkModeSwitchTestMain");
+        EnsureWindowClass("WorkModeSwitchColourBox", ColourBoxProbe);
         BuildModeCard();
     }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
 
     void SetUp() override {
         SetUiMetrics(kScreenWidth, kScreenHeight);

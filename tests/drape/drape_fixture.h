@@ -2,6 +2,7 @@
 // that deals with the message boxes and dialogs a step opens, in order, recording box texts.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "drape/drape_grid_file.h"
 #include "drape/drape_state.h"
 #include "shell/main_window.h"
@@ -75,13 +76,7 @@ inline LRESULT DrapeAnswererProc(WindowHandle window, uint32_t message, WPARAM w
 // Answers the next boxes and dialogs in order, from inside their own loops.
 inline void PlanDrapeAnswers(std::vector<DrapeAnswer> answers) {
     static WindowHandle answerer = nullptr;
-    if (!IsWindow(answerer)) {
-        WindowClass cls;
-        cls.name = "DrapeTestAnswerer";
-        cls.proc = DrapeAnswererProc;
-        RegisterWindowClass(cls);
-        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(answerer)) answerer = CreateMessageWindow("DrapeTestAnswerer", DrapeAnswererProc);
     s_drapeAnswers = std::move(answers);
     s_drapeNext = 0;
     s_drapeIdle = 0;

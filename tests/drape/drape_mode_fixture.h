@@ -2,6 +2,7 @@
 // clicks on the manager's buttons.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "drape_fixture.h"
 #include "shell_windows.h"
 
@@ -46,7 +47,7 @@ class DrapeModeTest : public DrapeTest {
   protected:
     static void SetUpTestSuite() {
         DrapeTest::SetUpTestSuite();
-        RegisterTestMainClass("DrapeModeTestMain");
+        EnsureWindowClass("DrapeModeTestMain", MainWndProc);
         CreateMainUiFont();
     }
     static void TearDownTestSuite() { DeleteMainUiFont(); }

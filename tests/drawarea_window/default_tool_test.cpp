@@ -1,3 +1,4 @@
+#include "../support/window_pixels.h"
 #include "tool_fixture.h"
 
 #include "drawarea/default_tool.h"
@@ -22,12 +23,12 @@ struct SnapCase {
 void ExpectCrossHairAt(ToolWindowTest& t, Point s, const Rect& client) {
     int far = s.x > 10 ? 0 : client.right - 1;
     int low = s.y > 10 ? 0 : client.bottom - 1;
-    EXPECT_EQ(t.WindowPixel(far, s.y), MakeColour(255, 255, 255));
-    EXPECT_EQ(t.WindowPixel(far, s.y + 1), MakeColour(0, 0, 0));
-    EXPECT_EQ(t.WindowPixel(s.x, low), MakeColour(255, 255, 255));
-    EXPECT_EQ(t.WindowPixel(s.x + 1, low), MakeColour(0, 0, 0));
-    EXPECT_NE(t.WindowPixel(s.x, s.y), MakeColour(255, 255, 255));
-    EXPECT_NE(t.WindowPixel(s.x + 1, s.y + 1), MakeColour(0, 0, 0));
+    EXPECT_EQ(WindowPixel(t.area, far, s.y), MakeColour(255, 255, 255));
+    EXPECT_EQ(WindowPixel(t.area, far, s.y + 1), MakeColour(0, 0, 0));
+    EXPECT_EQ(WindowPixel(t.area, s.x, low), MakeColour(255, 255, 255));
+    EXPECT_EQ(WindowPixel(t.area, s.x + 1, low), MakeColour(0, 0, 0));
+    EXPECT_NE(WindowPixel(t.area, s.x, s.y), MakeColour(255, 255, 255));
+    EXPECT_NE(WindowPixel(t.area, s.x + 1, s.y + 1), MakeColour(0, 0, 0));
 }
 
 TEST_F(CrossHairTest, FollowsTheMouseSnappedToTheCellAndIsErasedExactly) {
@@ -65,8 +66,8 @@ TEST_F(CrossHairTest, NothingIsErasedBeforeTheFirstDrawingAndArrowsDrawNoLines) 
     ReleaseWindowDc(area, dc);
     g_CursorStyle = kCrossCursor;
     EraseCrossHair(area);
-    EXPECT_EQ(WindowPixel(5, 0), kSpanColour);
-    EXPECT_EQ(WindowPixel(0, 5), kSpanColour);
+    EXPECT_EQ(WindowPixel(area, 5, 0), kSpanColour);
+    EXPECT_EQ(WindowPixel(area, 0, 5), kSpanColour);
 
     // The arrow style only reports the point.
     ShowLevel(1, {0, 0});

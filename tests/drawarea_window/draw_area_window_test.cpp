@@ -1,3 +1,5 @@
+#include "../support/window_classes.h"
+#include "../support/window_pixels.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
 #include "drawarea/image_backup.h"
@@ -76,20 +78,8 @@ class DrawAreaWindow : public ::testing::Test {
         for (int32_t y = 0; y < g_ImageHeight; ++y)
             for (int32_t x = 0; x < g_ImageWidth; ++x)
                 SetImagePixel(x, y, PointColour(x, y));
-        WindowClass existing;
-        if (!GetWindowClassInfo("DrawAreaTestParent", &existing)) {
-            WindowClass cls;
-            cls.name = "DrawAreaTestParent";
-            cls.proc = ParentProc;
-            cls.background = MakeColour(0, 0, 0);
-            ASSERT_TRUE(RegisterWindowClass(cls));
-        }
-        WindowParams p;
-        p.className = "DrawAreaTestParent";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = kPaneWidth;
-        p.height = kPaneHeight;
-        parent = CreateWindow(p);
+        ASSERT_TRUE(EnsureWindowClass("DrawAreaTestParent", ParentProc, MakeColour(0, 0, 0)));
+        parent = CreatePaneParent("DrawAreaTestParent", kPaneWidth, kPaneHeight);
         ASSERT_NE(parent, nullptr);
         s_drawArea = CreateDrawArea(parent, 0, 0, kPaneWidth, kPaneHeight);
         ASSERT_NE(s_drawArea, nullptr);
@@ -165,20 +155,6 @@ class DrawAreaWindow : public ::testing::Test {
         ReleaseWindowDc(s_drawArea, dc);
     }
 
-    Colour WindowPixelAt(int x, int y) {
-        DcHandle dc = GetWindowDc(s_drawArea);
-        Colour c = GetPixelColour(dc, x, y);
-        ReleaseWindowDc(s_drawArea, dc);
-        return c;
-    }
-
-    Colour ParentPixel(int x, int y) {
-        DcHandle dc = GetWindowDc(parent);
-        Colour c = GetPixelColour(dc, x, y);
-        ReleaseWindowDc(parent, dc);
-        return c;
-    }
-
     void PutCursorAt(Point client) {
         ClientToScreen(s_drawArea, &client);
         SetCursorPos(client);
@@ -226,7 +202,7 @@ TEST_F(DrawAreaWindow, TheBackBufferKeepsTheRefreshWhenTheWindowIsDrawnOnLater) 
         FillRect(dc, {10, 10, 60, 40}, brush);
         DeleteObject(brush);
         ReleaseWindowDc(s_drawArea, dc);
-        EXPECT_EQ(WindowPixelAt(20, 20), MakeColour(1, 2, 3));
+        EXPECT_EQ(WindowPixel(s_drawArea, 20, 20), MakeColour(1, 2, 3));
         ExpectShowsView(false);
     }
 }
@@ -246,11 +222,11 @@ TEST_F(DrawAreaWindow, FrameEdgesAtOneToOneReachTheWindowAsRendered) {
     NoteFramePlaneChange();
     ShowLevel(1, {30, 20});
     ExpectShowsView();
-    EXPECT_EQ(WindowPixelAt(40 - 30, 50 - 20), g_FrameColour);
-    EXPECT_EQ(WindowPixelAt(125 - 30, 30 - 20), g_FrameColour);
-    EXPECT_EQ(WindowPixelAt(60 - 30, 50 - 20), PointColour(60, 50));
-    EXPECT_EQ(WindowPixelAt(120 - 30, 80 - 20), g_FrameColour);
-    EXPECT_EQ(WindowPixelAt(185 - 30, 90 - 20), g_FrameColour);
+    EXPECT_EQ(WindowPixel(s_drawArea, 40 - 30, 50 - 20), g_FrameColour);
+    EXPECT_EQ(WindowPixel(s_drawArea, 125 - 30, 30 - 20), g_FrameColour);
+    EXPECT_EQ(WindowPixel(s_drawArea, 60 - 30, 50 - 20), PointColour(60, 50));
+    EXPECT_EQ(WindowPixel(s_drawArea, 120 - 30, 80 - 20), g_FrameColour);
+    EXPECT_EQ(WindowPixel(s_drawArea, 185 - 30, 90 - 20), g_FrameColour);
 }
 
 TEST_F(DrawAreaWindow, EditUndoAndRedoReachTheScreen) {
@@ -283,11 +259,7 @@ LRESULT CursorWatchProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
 }
 
 TEST_F(DrawAreaWindow, UndoAndRedoShowTheWaitCursorAndPutThePreviousOneBack) {
-    WindowClass cls;
-    cls.name = "CursorWatch";
-    cls.proc = CursorWatchProc;
-    RegisterWindowClass(cls);
-    g_hRepeatArea = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    g_hRepeatArea = CreateMessageWindow("CursorWatch", CursorWatchProc);
     ASSERT_NE(g_hRepeatArea, nullptr);
     const CursorHandle arrow = LoadSystemCursor(IDC_ARROW), wait = LoadSystemCursor(IDC_WAIT);
     for (int32_t levels : {1, 3}) {
@@ -451,10 +423,11 @@ TEST_F(DrawAreaWindow, LayoutPaintsThePaneThatTheWindowLeaves) {
     ASSERT_GT(left, 10);
     const Colour grey = MakeColour(215, 216, 222);
     for (int y = 5; y < kPaneHeight - 5; y += 9) {
-        EXPECT_EQ(ParentPixel(left / 2, y), grey) << y;
-        EXPECT_EQ(ParentPixel((right + kPaneWidth) / 2, y), grey) << y;
+        EXPECT_EQ(WindowPixel(parent, left / 2, y), grey) << y;
+        EXPECT_EQ(WindowPixel(parent, (right + kPaneWidth) / 2, y), grey) << y;
     }
-    EXPECT_EQ(ParentPixel(left - 1, kPaneHeight / 2), MakeColour(255, 0, 0)) << "the fit outline";
+    EXPECT_EQ(WindowPixel(parent, left - 1, kPaneHeight / 2), MakeColour(255, 0, 0))
+        << "the fit outline";
 }
 
 } // namespace

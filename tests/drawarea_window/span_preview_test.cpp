@@ -1,3 +1,4 @@
+#include "../support/window_pixels.h"
 #include "tool_fixture.h"
 
 #include "drawarea/rubber_band.h"
@@ -104,9 +105,9 @@ TEST_F(SpanPreviewTest, RubberBandsPaintAndEraseToTheBackBufferAtEveryLevel) {
             g_ShapeSpans[3].left2 = 12;
             g_ShapeSpans[3].right2 = 12;
             RubberBandPaintSpans(area, 0, 0, g_ImageWidth, g_ImageHeight, g_ShapeSpans);
-            Rect d = Differences();
+            Rect d = BackBufferDifferences(area);
             EXPECT_LT(d.left, d.right);
-            EXPECT_EQ(WindowPixel(d.left, d.top), kSpanColour);
+            EXPECT_EQ(WindowPixel(area, d.left, d.top), kSpanColour);
             RubberBandEraseSpans(area, 0, 0, g_ImageWidth, g_ImageHeight, g_ShapeSpans);
             ExpectDifferences({0, 0, 0, 0});
         }
@@ -151,9 +152,9 @@ TEST_F(SpanPreviewTest, OutlinesAreOneWindowPixelWideAndErasedExactly) {
     for (int32_t level : {-1, 0}) {
         ShowLevel(level, {0, 0});
         OutlineImageRect(area, 10, 12, 60, 40);
-        Rect d = Differences();
-        EXPECT_EQ(WindowPixel(d.left, d.top), kYellow);
-        EXPECT_NE(WindowPixel(d.left + 1, d.top + 1), kYellow);
+        Rect d = BackBufferDifferences(area);
+        EXPECT_EQ(WindowPixel(area, d.left, d.top), kYellow);
+        EXPECT_NE(WindowPixel(area, d.left + 1, d.top + 1), kYellow);
         EraseImageRectOutline(area, 10, 12, 60, 40);
         ExpectDifferences({0, 0, 0, 0});
     }

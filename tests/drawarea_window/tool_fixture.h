@@ -2,6 +2,8 @@
 // stays below 200), with helpers that compare the window with its back buffer.
 #pragma once
 
+#include "../support/window_classes.h"
+#include "../support/window_pixels.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -62,19 +64,8 @@ class ToolWindowTest : public ::testing::Test {
         g_CurrentColour[0] = ColourBlue(kSpanColour);
         g_CurrentColour[1] = ColourGreen(kSpanColour);
         g_CurrentColour[2] = ColourRed(kSpanColour);
-        WindowClass existing;
-        if (!GetWindowClassInfo("ToolTestParent", &existing)) {
-            WindowClass cls;
-            cls.name = "ToolTestParent";
-            cls.proc = ToolTestParentProc;
-            ASSERT_TRUE(RegisterWindowClass(cls));
-        }
-        WindowParams p;
-        p.className = "ToolTestParent";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = 160;
-        p.height = 120;
-        parent = CreateWindow(p);
+        ASSERT_TRUE(EnsureWindowClass("ToolTestParent", ToolTestParentProc));
+        parent = CreatePaneParent("ToolTestParent", 160, 120);
         ASSERT_NE(parent, nullptr);
         area = CreateDrawArea(parent, 0, 0, 160, 120);
         ASSERT_NE(area, nullptr);
@@ -99,38 +90,8 @@ class ToolWindowTest : public ::testing::Test {
         DispatchPendingMessages(1000);
     }
 
-    Colour WindowPixel(int x, int y) {
-        DcHandle dc = GetWindowDc(area);
-        Colour c = GetPixelColour(dc, x, y);
-        ReleaseWindowDc(area, dc);
-        return c;
-    }
-
-    // The bounds of the window pixels that differ from the back buffer; empty when none does.
-    Rect Differences() {
-        Rect client, d = {0, 0, 0, 0};
-        GetClientRect(area, &client);
-        DcHandle dc = GetWindowDc(area);
-        DcHandle back = CreateMemoryDc(dc);
-        GdiHandle previous = SelectObject(back, g_hBackBuffer);
-        bool any = false;
-        for (int y = 0; y < client.bottom; ++y) {
-            for (int x = 0; x < client.right; ++x) {
-                if (GetPixelColour(dc, x, y) == GetPixelColour(back, x, y)) continue;
-                d = any ? Rect{std::min(d.left, x), std::min(d.top, y), std::max(d.right, x + 1),
-                               std::max(d.bottom, y + 1)}
-                        : Rect{x, y, x + 1, y + 1};
-                any = true;
-            }
-        }
-        SelectObject(back, previous);
-        DeleteDc(back);
-        ReleaseWindowDc(area, dc);
-        return d;
-    }
-
     void ExpectDifferences(const Rect& expected) {
-        Rect d = Differences();
+        Rect d = BackBufferDifferences(area);
         EXPECT_EQ(d.left, expected.left);
         EXPECT_EQ(d.top, expected.top);
         EXPECT_EQ(d.right, expected.right);
@@ -141,6 +102,6 @@ class ToolWindowTest : public ::testing::Test {
     void ExpectFilled(const Rect& r, Colour colour, bool is = true) {
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
-                ASSERT_EQ(WindowPixel(x, y) == colour, is) << x << "," << y;
+                ASSERT_EQ(WindowPixel(area, x, y) == colour, is) << x << "," << y;
     }
 };

@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "colour/colour_state.h"
 #include "drawarea/image_backup.h"
 #include "drawarea/image_buffers.h"
@@ -36,11 +37,7 @@ using Picture = std::vector<std::string>;
 class FillEngine : public ::testing::Test {
   protected:
     void SetUp() override {
-        WindowClass cls;
-        cls.name = "FillEngineKeys";
-        cls.proc = DefWindowProc;
-        RegisterWindowClass(cls);
-        keys = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+        keys = CreateMessageWindow("FillEngineKeys", DefWindowProc);
         std::memcpy(g_CurrentColour, kPaint, 3);
     }
     void TearDown() override {

@@ -1,4 +1,5 @@
 #include "../colour/colour_tool_fixture.h"
+#include "../support/frame_plane.h"
 
 #include "drawarea/overlay.h"
 #include "file/floating_image.h"
@@ -67,7 +68,7 @@ struct PatternFill : ColourToolTest {
         for (int32_t y = 2; y < 5; ++y)
             for (int32_t x = 2; x < 6; ++x)
                 Put(x, y, 0x800000u + uint32_t(x * 16 + y));
-        SetFrame({2, 2, 6, 5});
+        SetRectangularFrame({2, 2, 6, 5});
         g_PatternResizePercent = 100;
         PFillSubCommands[kPFillMultiToSingleRecord].state = 0;
         PFillSubCommands[kPFillDiagonalsRecord].state = 0;
@@ -76,13 +77,6 @@ struct PatternFill : ColourToolTest {
     void TearDown() override {
         ColourToolTest::TearDown();
         g_TransparencyOn = 0;
-    }
-    void SetFrame(Rect f) {
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        g_FrameRect = f;
-        for (int32_t y = f.top; y < f.bottom; ++y)
-            for (int32_t x = f.left; x < f.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] = kFrameInside;
     }
     static bool InArea(int32_t x, int32_t y) {
         return x >= kFilled.left && x < kFilled.right && y >= kFilled.top && y < kFilled.bottom;
@@ -251,7 +245,7 @@ TEST_F(PatternFill, ThePositionPreviewShowsInTheFitView) {
 }
 
 TEST_F(PatternFill, TheResizePercentRefusesEmptyAndOversizedPatterns) {
-    SetFrame({0, 0, 50, 20});
+    SetRectangularFrame({0, 0, 50, 20});
     StartTool(PFillProc);
     EXPECT_TRUE(SetPatternResizePercent(50));
     RebuildPatternPreview();
@@ -271,14 +265,14 @@ TEST_F(PatternFill, TheResizePercentRefusesEmptyAndOversizedPatterns) {
     SendMessage(main, UM_COMMAND_END, 0, 0);
     EXPECT_EQ(g_PatternPixels, nullptr);
     EXPECT_EQ(g_FillMaskPlane, nullptr);
-    SetFrame({0, 0, 101, 40});
+    SetRectangularFrame({0, 0, 101, 40});
     StartTool(PFillProc);
     EXPECT_EQ(g_PatternResizePercent, 50);
     EXPECT_EQ(g_FloatSourceRect, (Rect{0, 0, 50, 20}));
 }
 
 TEST_F(PatternFill, TheFieldAndTheArrowsSetThePercent) {
-    SetFrame({0, 0, 40, 20});
+    SetRectangularFrame({0, 0, 40, 20});
     StartTool(PFillProc);
     WindowHandle owner = g_hFunctionStatusArea;
     WindowHandle box = FindChildById(owner, 105);
@@ -311,7 +305,7 @@ TEST_F(PatternFill, TheVariantsTileLikePatternFillAndReadTheFrameBeforeTheClick)
         for (int32_t x = 24; x < 28; ++x)
             Put(x, y, 0x008000u + uint32_t(x * 16 + y));
     Put(26, 21, kArea); // a pixel of the area's colour inside the motif
-    SetFrame({24, 20, 28, 23});
+    SetRectangularFrame({24, 20, 28, 23});
     before = Image();
     RunHandlerRecord(&PFillSubCommands[kPFillDiagonalsRecord]);
     StartTool(PFillProc);

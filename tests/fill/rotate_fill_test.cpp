@@ -1,4 +1,5 @@
 #include "../colour/colour_tool_fixture.h"
+#include "../support/frame_plane.h"
 
 #include "drawarea/image_backup.h"
 #include "drawarea/overlay.h"
@@ -81,7 +82,7 @@ struct RotateFill : ColourToolTest {
         for (int32_t y = 2; y < 5; ++y)
             for (int32_t x = 2; x < 6; ++x)
                 Put(x, y, 0x800000u + uint32_t(x * 16 + y));
-        SetFrame({2, 2, 6, 5});
+        SetRectangularFrame({2, 2, 6, 5});
         before = Image();
         g_PatternShiftMode = 0;
     }
@@ -90,13 +91,6 @@ struct RotateFill : ColourToolTest {
         g_FillMaskPlane = nullptr;
         g_PatternShiftMode = 0;
         ColourToolTest::TearDown();
-    }
-    void SetFrame(Rect f) {
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        g_FrameRect = f;
-        for (int32_t y = f.top; y < f.bottom; ++y)
-            for (int32_t x = f.left; x < f.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] = kFrameInside;
     }
     static bool InArea(int32_t x, int32_t y) {
         return x >= kFilled.left && x < kFilled.right && y >= kFilled.top && y < kFilled.bottom;
@@ -161,7 +155,7 @@ struct RotateFill : ColourToolTest {
 // where its source is framed and not transparent, else the image; lastSource is the last
 // pixel's source.
 TEST_F(RotateFill, ThePlacingPreviewShowsTheTurnedFrameWhereItsSourceIsFramedAndOpaque) {
-    SetFrame({20, 16, 44, 34});
+    SetRectangularFrame({20, 16, 44, 34});
     for (int32_t y = 16; y < 34; ++y)
         for (int32_t x = 20; x < 44; ++x)
             Put(x, y, 0x400000u + uint32_t(x * 256 + y));
@@ -188,7 +182,7 @@ TEST_F(RotateFill, ThePlacingPreviewShowsTheTurnedFrameWhereItsSourceIsFramedAnd
 // The copy kept between moves: each move, whichever columns and rows of the turned frame it
 // newly reaches, equals the copy turned afresh at the new centre.
 TEST_F(RotateFill, EveryMoveOfThePlacedCopyEqualsTheCopyTurnedAtTheNewCentre) {
-    SetFrame({20, 16, 44, 34});
+    SetRectangularFrame({20, 16, 44, 34});
     for (int32_t y = 16; y < 34; ++y)
         for (int32_t x = 20; x < 44; ++x)
             Put(x, y, 0x400000u + uint32_t(x * 256 + y));
@@ -280,7 +274,7 @@ TEST_F(RotateFill, TwoFillsLeaveOnlyTheSecondInTheMask) {
 
 TEST_F(RotateFill, VerticalDropOfHalfOfAnOddHeightDropsTheTruncatedHalf) {
     // A 1 x 7 frame: half of 7 rows is a drop of 3.
-    SetFrame({2, 2, 3, 9});
+    SetRectangularFrame({2, 2, 3, 9});
     Prepare({30, 20, 30, 26}, 0, {30, 23});
     g_PatternShiftMode = 2;
     g_PatternDropPercent = 50.0;
@@ -450,7 +444,7 @@ TEST_F(RotateFill, TheHalfDropStripFillsInThePresentModeWithoutMaskOrPosition) {
 // The preview shows the frame's present content: a fill that paints part of the frame shows in
 // the next move, and so does its undo.
 TEST_F(RotateFill, AFillOverTheFrameShowsInTheNextPlacingPreview) {
-    SetFrame({2, 2, 8, 6}); // the motif and a strip of the border
+    SetRectangularFrame({2, 2, 8, 6}); // the motif and a strip of the border
     StartTool(RotateFillCmdProc);
     Click({41, 9});
     Click({50, 9});

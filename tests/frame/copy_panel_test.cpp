@@ -1,4 +1,5 @@
 #include "../commands/shell_windows.h"
+#include "../support/window_classes.h"
 
 #include "frame/copy_move.h"
 #include "frame/frame_state.h"
@@ -29,7 +30,7 @@ class CopyPanel : public ::testing::Test {
         g_hLanguageModule = LoadModule(TEXTPACK_PATH);
         SetUiMetrics(1024, 768);
         ASSERT_EQ(AllocTestImage(200, 150, 3), 1);
-        RegisterTestMainClass("CopyPanelMain");
+        EnsureWindowClass("CopyPanelMain", MainWndProc);
         main = CreateMainWithPanes("CopyPanelMain");
         ASSERT_NE(main, nullptr);
         MarkFrameBorder(10, 10, 20, 20);

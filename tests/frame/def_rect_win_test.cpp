@@ -1,3 +1,4 @@
+#include "../support/window_pixels.h"
 #include "frame_fixture.h"
 
 #include "frame/def_rect_win.h"
@@ -24,7 +25,7 @@ TEST_F(DefRectWin, TwoClicksFrameInEitherOrderAndEndTheCommand) {
     Click({40, 50});
     EXPECT_EQ(g_ToolState, 2);
     Mouse(WM_MOUSEMOVE, {30, 60});
-    EXPECT_EQ(WindowPixel(30, 60), g_FrameColour); // the band follows the mouse
+    EXPECT_EQ(WindowPixel(area, 30, 60), g_FrameColour); // the band follows the mouse
     Click({10, 20});
     ExpectFrameRect({10, 20, 41, 51});
     EXPECT_EQ(g_FrameTestCommandEnds, 1);
@@ -53,7 +54,7 @@ TEST_F(DefRectWin, BackStepStartsAgainAndEndingDropsTheBand) {
     Mouse(WM_MOUSEMOVE, {30, 30});
     SendMessage(parent, UM_COMMAND_END, 0, 0);
     EXPECT_EQ(g_FrameRect.left, -1);
-    EXPECT_NE(WindowPixel(30, 30), g_FrameColour);
+    EXPECT_NE(WindowPixel(area, 30, 30), g_FrameColour);
 }
 
 TEST_F(DefRectWin, DraggedSidesCornersAndTheWholeFrameAreEachOneUndoStep) {

@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "frame_fixture.h"
 
 #include "file/floating_image.h"
@@ -30,13 +31,7 @@ LRESULT YesAnswererProc(WindowHandle window, uint32_t message, WPARAM wParam, LP
 // Answers the next Yes/No box with Yes from inside its own loop.
 void AnswerNextBoxYes() {
     static WindowHandle answerer = nullptr;
-    if (!IsWindow(answerer)) {
-        WindowClass cls;
-        cls.name = "DiskClipYesAnswerer";
-        cls.proc = YesAnswererProc;
-        RegisterWindowClass(cls);
-        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(answerer)) answerer = CreateMessageWindow("DiskClipYesAnswerer", YesAnswererProc);
     PostMessage(answerer, kAnswerYes, 0, 0);
 }
 

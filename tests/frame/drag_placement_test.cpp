@@ -1,3 +1,4 @@
+#include "../support/window_pixels.h"
 #include "frame/drag_placement.h"
 
 #include "frame_fixture.h"
@@ -45,29 +46,6 @@ class RestoreTest : public FrameWindowTest {
         DeleteObject(brush);
         ReleaseWindowDc(area, dc);
     }
-
-    // Window pixels that still differ from the back buffer, as their bounds.
-    Rect Left() {
-        Rect client, d = {0, 0, 0, 0};
-        GetClientRect(area, &client);
-        DcHandle dc = GetWindowDc(area);
-        DcHandle back = CreateMemoryDc(dc);
-        GdiHandle previous = SelectObject(back, g_hBackBuffer);
-        bool any = false;
-        for (int y = 0; y < client.bottom; ++y) {
-            for (int x = 0; x < client.right; ++x) {
-                if (GetPixelColour(dc, x, y) == GetPixelColour(back, x, y)) continue;
-                d = any ? Rect{std::min(d.left, x), std::min(d.top, y), std::max(d.right, x + 1),
-                               std::max(d.bottom, y + 1)}
-                        : Rect{x, y, x + 1, y + 1};
-                any = true;
-            }
-        }
-        SelectObject(back, previous);
-        DeleteDc(back);
-        ReleaseWindowDc(area, dc);
-        return d;
-    }
 };
 
 struct StripCase {
@@ -93,11 +71,12 @@ const StripCase kStripCases[] = {
 TEST_F(RestoreTest, OnlyTheUncoveredStripsComeBackFromTheBackBuffer) {
     for (const StripCase& c : kStripCases) {
         ShowLevel(c.level, {0, 0});
-        ASSERT_EQ(Left(), (Rect{0, 0, 0, 0}));
+        ASSERT_EQ(BackBufferDifferences(area), (Rect{0, 0, 0, 0}));
         Paint(c.old, c.level);
         RestoreScreenUnderRect(area, c.old.left, c.old.top, c.old.right, c.old.bottom, c.next.left,
                                c.next.top, c.next.right, c.next.bottom);
-        EXPECT_EQ(Left(), c.left) << "level " << c.level << " new left " << c.next.left;
+        EXPECT_EQ(BackBufferDifferences(area), c.left)
+            << "level " << c.level << " new left " << c.next.left;
     }
 }
 
@@ -106,9 +85,9 @@ TEST_F(RestoreTest, RectanglesOutsideTheViewRestoreNothing) {
     Paint({0, 0, 4, 4}, 1);
     // The view shows columns 0 to 159: an old rectangle beyond it is absent.
     RestoreScreenUnderRect(area, 170, 0, 180, 4, -1, 0, 0, 0);
-    EXPECT_EQ(Left(), (Rect{0, 0, 5, 5}));
+    EXPECT_EQ(BackBufferDifferences(area), (Rect{0, 0, 5, 5}));
     RestoreScreenUnderRect(area, -1, 0, 4, 4, -1, 0, 0, 0);
-    EXPECT_EQ(Left(), (Rect{0, 0, 5, 5}));
+    EXPECT_EQ(BackBufferDifferences(area), (Rect{0, 0, 5, 5}));
 }
 
 TEST_F(RestoreTest, TheFitViewRestoresTheWindowPixelsOfTheRectangle) {
@@ -119,7 +98,7 @@ TEST_F(RestoreTest, TheFitViewRestoresTheWindowPixelsOfTheRectangle) {
     DeleteObject(brush);
     ReleaseWindowDc(area, dc);
     RestoreScreenUnderRect(area, 0, 0, 199, 149, -1, 0, 0, 0);
-    EXPECT_EQ(Left(), (Rect{0, 0, 0, 0}));
+    EXPECT_EQ(BackBufferDifferences(area), (Rect{0, 0, 0, 0}));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "../support/window_pixels.h"
 #include "frame_fixture.h"
 
 #include "drawarea/block_view.h"
@@ -133,7 +134,7 @@ TEST_F(FrameChanges, AfterEachWriterTheOneToOneRefreshEqualsAFreshRender) {
         for (int y = 0; y < 120; ++y) {
             for (int x = 0; x < 160; ++x) {
                 const uint8_t* p = d.bits + (size_t(d.height - 1 - y) * size_t(d.stride) + x) * 3;
-                differing += WindowPixel(x, y) != MakeColour(p[2], p[1], p[0]);
+                differing += WindowPixel(area, x, y) != MakeColour(p[2], p[1], p[0]);
             }
         }
         EXPECT_EQ(differing, 0);

@@ -3,6 +3,8 @@
 // window does and counts the command ends.
 #pragma once
 
+#include "../support/window_classes.h"
+#include "../support/window_pixels.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -109,19 +111,8 @@ class FrameWindowTest : public ::testing::Test {
         g_CurrentColour[0] = 2;
         g_CurrentColour[1] = 1;
         g_CurrentColour[2] = 250;
-        WindowClass existing;
-        if (!GetWindowClassInfo("FrameTestParent", &existing)) {
-            WindowClass cls;
-            cls.name = "FrameTestParent";
-            cls.proc = FrameTestParentProc;
-            ASSERT_TRUE(RegisterWindowClass(cls));
-        }
-        WindowParams p;
-        p.className = "FrameTestParent";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = 160;
-        p.height = 120;
-        parent = CreateWindow(p);
+        ASSERT_TRUE(EnsureWindowClass("FrameTestParent", FrameTestParentProc));
+        parent = CreatePaneParent("FrameTestParent", 160, 120);
         ASSERT_NE(parent, nullptr);
         area = CreateDrawArea(parent, 0, 0, 160, 120);
         ASSERT_NE(area, nullptr);
@@ -190,11 +181,4 @@ class FrameWindowTest : public ::testing::Test {
     }
 
     static uint8_t Plane(int32_t x, int32_t y) { return g_FramePlane[ImagePixelIndex(x, y)]; }
-
-    Colour WindowPixel(int x, int y) {
-        DcHandle dc = GetWindowDc(area);
-        Colour c = GetPixelColour(dc, x, y);
-        ReleaseWindowDc(area, dc);
-        return c;
-    }
 };

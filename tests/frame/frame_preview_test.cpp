@@ -1,3 +1,4 @@
+#include "../support/window_pixels.h"
 #include "frame_fixture.h"
 
 #include "frame/frame_preview.h"
@@ -55,11 +56,11 @@ TEST_F(FramePreview, ShowsWhatThePutDownWritesAnchoredToTheWholeTarget) {
             };
             for (int32_t y = target.top; y < target.bottom; ++y)
                 for (int32_t x = target.left; x < target.right; ++x)
-                    shown.push_back(WindowPixel(at(x, y, mid).x, at(x, y, mid).y));
+                    shown.push_back(WindowPixel(area, at(x, y, mid).x, at(x, y, mid).y));
             if (view.grid) {
                 Point corner = at(target.left, target.top, 0);
-                EXPECT_EQ(WindowPixel(corner.x, corner.y), MakeColour(128, 128, 128));
-                EXPECT_EQ(WindowPixel(corner.x + 1, corner.y + 1), MakeColour(0, 0, 0));
+                EXPECT_EQ(WindowPixel(area, corner.x, corner.y), MakeColour(128, 128, 128));
+                EXPECT_EQ(WindowPixel(area, corner.x + 1, corner.y + 1), MakeColour(0, 0, 0));
             }
             kCopies[turn](target.left, target.top, target.right - 1, target.bottom - 1);
             size_t i = 0;
@@ -89,7 +90,7 @@ TEST_F(FramePreview, AtOneToOneTheCutTargetShowsTheBlendAndNothingElseChanges) {
             ShowLevel(1, {0, 0});
             // The image and a margin round it, in image coordinates.
             auto shownAt = [&](int32_t ix, int32_t iy) {
-                return WindowPixel(ix - g_VisibleRect.left, iy - g_VisibleRect.top);
+                return WindowPixel(area, ix - g_VisibleRect.left, iy - g_VisibleRect.top);
             };
             std::vector<Colour> before;
             for (int32_t iy = -4; iy < 16; ++iy)
@@ -118,12 +119,12 @@ TEST_F(FramePreview, AtOneToOneTheCutTargetShowsTheBlendAndNothingElseChanges) {
 TEST_F(FramePreview, NoTargetOrNoFrameDrawsNothing) {
     MarkFrameBorder(1, 1, 6, 6);
     g_FrameRect = {1, 1, 6, 6};
-    Colour before = WindowPixel(5, 5);
+    Colour before = WindowPixel(area, 5, 5);
     DrawFloatingFrame(area, -1, 0, 4, 4);
-    EXPECT_EQ(WindowPixel(5, 5), before);
+    EXPECT_EQ(WindowPixel(area, 5, 5), before);
     g_FrameRect.left = -1;
     DrawFloatingFrame(area, 5, 5, 9, 9);
-    EXPECT_EQ(WindowPixel(5, 5), before);
+    EXPECT_EQ(WindowPixel(area, 5, 5), before);
 }
 
 // The fit view samples the drawing: the preview shows, pixel for pixel, what the view shows of
@@ -147,13 +148,13 @@ TEST_F(FrameWindowTest, TheFitViewPreviewShowsWhatThePutDownWrites) {
                     p.y >= target.bottom - 2)
                     continue;
                 inside.push_back({x, y});
-                shown.push_back(WindowPixel(x, y));
+                shown.push_back(WindowPixel(area, x, y));
             }
         ASSERT_GT(inside.size(), 1000u);
         kCopies[turn](target.left, target.top, target.right - 1, target.bottom - 1);
         ShowLevel(0, {0, 0});
         for (size_t i = 0; i < inside.size(); ++i)
-            ASSERT_EQ(WindowPixel(inside[i].x, inside[i].y), shown[i])
+            ASSERT_EQ(WindowPixel(area, inside[i].x, inside[i].y), shown[i])
                 << inside[i].x << "," << inside[i].y;
         SendMessage(parent, UM_UNDO, 0, 0);
     }

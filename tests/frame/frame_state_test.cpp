@@ -1,3 +1,4 @@
+#include "../support/window_pixels.h"
 #include "frame_fixture.h"
 
 #include "frame/frame_band.h"
@@ -278,20 +279,20 @@ TEST_F(FrameState, RubberBandCoversTheCornersAtEveryZoomClippedToTheImage) {
         DrawRubberBand(area, c.a.x, c.a.y, c.b.x, c.b.y);
         Rect w = {std::max(c.window.left, 0), std::max(c.window.top, 0),
                   std::min(c.window.right, client.right), std::min(c.window.bottom, client.bottom)};
-        EXPECT_EQ(WindowPixel(w.left, w.top), g_FrameColour);
+        EXPECT_EQ(WindowPixel(area, w.left, w.top), g_FrameColour);
         if (c.window.right <= client.right) {
-            EXPECT_EQ(WindowPixel(w.right - 1, w.top), g_FrameColour);
+            EXPECT_EQ(WindowPixel(area, w.right - 1, w.top), g_FrameColour);
         }
         if (w.right - w.left > 2 && w.bottom - w.top > 2) {
-            EXPECT_NE(WindowPixel(w.left + 1, w.top + 1), g_FrameColour);
+            EXPECT_NE(WindowPixel(area, w.left + 1, w.top + 1), g_FrameColour);
         }
         EraseRubberBand(area, c.a.x, c.a.y, c.b.x, c.b.y);
-        EXPECT_NE(WindowPixel(w.left, w.top), g_FrameColour);
+        EXPECT_NE(WindowPixel(area, w.left, w.top), g_FrameColour);
     }
     ShowLevel(1, {0, 0});
     DrawRubberBand(area, -1, 5, 20, 20);
     DrawRubberBand(area, 5, 5, -1, 20);
-    EXPECT_NE(WindowPixel(5, 5), g_FrameColour);
+    EXPECT_NE(WindowPixel(area, 5, 5), g_FrameColour);
     g_FrameColour = MakeColour(255, 255, 0);
 }
 

@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "frame_fixture.h"
 
 #include "frame/magic_wand.h"
@@ -21,13 +22,7 @@ void PaintSquare(int db, int dg, int dr) {
 
 // The tool's options panel, 200 x 80, open in `parent`.
 void OpenOptionsPanel(WindowHandle parent, WindowHandle* panel) {
-    WindowClass existing;
-    if (!GetWindowClassInfo("WandPanelTest", &existing)) {
-        WindowClass cls;
-        cls.name = "WandPanelTest";
-        cls.proc = MagicWandOptionsProc;
-        ASSERT_TRUE(RegisterWindowClass(cls));
-    }
+    ASSERT_TRUE(EnsureWindowClass("WandPanelTest", MagicWandOptionsProc));
     WindowParams p;
     p.className = "WandPanelTest";
     p.style = WS_CHILD | WS_VISIBLE;

@@ -3,6 +3,7 @@
 // that one.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "platform/dialog.h"
 #include "platform/input.h"
 #include "platform/loop.h"
@@ -28,13 +29,7 @@ inline LRESULT ScriptProc(WindowHandle window, uint32_t message, WPARAM wParam, 
 
 inline WindowHandle ScriptWindow() {
     static WindowHandle window = nullptr;
-    if (!IsWindow(window)) {
-        WindowClass cls;
-        cls.name = "KnitDialogScript";
-        cls.proc = ScriptProc;
-        RegisterWindowClass(cls);
-        window = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(window)) window = CreateMessageWindow("KnitDialogScript", ScriptProc);
     return window;
 }
 

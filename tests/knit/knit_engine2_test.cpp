@@ -1,6 +1,8 @@
 // The knit editing engine's second half: every knit preview at zoom levels 3 to 5 shows what its
 // commit writes, the commits carry colour, stitch and value from one source pixel, and the fills
 // and Reshape lay the pattern's stitches.
+#include "../support/knit_image.h"
+#include "../support/small_float.h"
 #include "knit_fixture.h"
 
 #include "drawarea/draw_area.h"
@@ -75,12 +77,7 @@ class KnitEngine2 : public ::testing::Test {
   protected:
     void SetUp() override {
         g_WorkMode = kWorkModeKnitS1;
-        ASSERT_EQ(SetDrawingAreaSize(kW, kH), 1);
-        SetUndoCountSetting(1);
-        AllocImageBuffers();
-        AllocFramePlane();
-        AllocUndoLevels();
-        AllocKnitPlanes();
+        ASSERT_EQ(AllocKnitImage(kW, kH), 1);
         BuildStitchTable();
         AddLibraryStitch(kLibrarySlot, 3, 2, "lace");
         g_GridState = 0;
@@ -565,18 +562,9 @@ class KnitFloatingImage : public KnitEngine2 {
         KnitEngine2::TearDown();
     }
     void MakeFloat(int bottomUp) {
-        FreeImage(&g_FloatBitmap);
-        ImageBuffer& b = g_FloatBitmap;
-        b = {};
-        b.width = 3, b.height = 2, b.bitsPerPixel = 24, b.bottomUp = bottomUp;
-        b.stride = 12;
-        b.bits = static_cast<uint8_t*>(std::calloc(24, 1));
-        for (int32_t r = 0; r < 2; ++r)
-            for (int32_t c = 0; c < 3; ++c) {
-                uint8_t* p = b.bits + size_t(bottomUp ? 1 - r : r) * 12 + size_t(c) * 3;
-                p[0] = uint8_t(40 + c * 50), p[1] = uint8_t(30 + r * 90), p[2] = 77;
-            }
-        std::memset(b.bits + size_t(bottomUp ? 1 : 0) * 12 + 6, 255, 3); // transparent (2, 0)
+        MakeSmallFloat(bottomUp);
+        std::memset(g_FloatBitmap.bits + size_t(bottomUp ? 1 : 0) * 12 + 6, 255,
+                    3); // transparent (2, 0)
     }
 };
 

@@ -1,5 +1,7 @@
 // Knit Color Fill: regions of one colour and one stitch, filled with the current colour and the
 // default stitch through the fill engine's walks.
+#include "../support/knit_image.h"
+#include "../support/window_classes.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_backup.h"
@@ -39,11 +41,7 @@ using Picture = std::vector<std::string>;
 class KnitFill : public ::testing::Test {
   protected:
     void SetUp() override {
-        WindowClass cls;
-        cls.name = "KnitFillKeys";
-        cls.proc = DefWindowProc;
-        RegisterWindowClass(cls);
-        keys = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+        keys = CreateMessageWindow("KnitFillKeys", DefWindowProc);
         std::memcpy(g_CurrentColour, kPaint, 3);
         g_WorkMode = kWorkModeKnitS1;
         g_KnitGauge.reverseJersey = 0;
@@ -63,12 +61,7 @@ class KnitFill : public ::testing::Test {
     void Allocate(int32_t width, int32_t height) {
         FreeKnitPlanes();
         FreeImageBuffers();
-        ASSERT_EQ(SetDrawingAreaSize(width, height), 1);
-        SetUndoCountSetting(1);
-        AllocImageBuffers();
-        AllocFramePlane();
-        AllocUndoLevels();
-        AllocKnitPlanes();
+        ASSERT_EQ(AllocKnitImage(width, height), 1);
         std::memset(g_FramePlane, kFrameBits, Count());
         for (size_t i = 0; i < Count() * 2; ++i)
             g_KnitValuePlane[i] = uint8_t(i * 5 + 3);

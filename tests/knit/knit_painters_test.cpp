@@ -1,6 +1,8 @@
 // The knit twins of the drawing tools' painters: the pixels they paint take the default stitch
 // (or the clone source's), value words stay, rows are saved for undo, nothing outside the image
 // is read or written.
+#include "../support/knit_image.h"
+#include "../support/window_classes.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_backup.h"
@@ -62,12 +64,7 @@ class KnitPainters : public ::testing::Test {
     void Allocate(int32_t w, int32_t h) {
         FreeKnitPlanes();
         FreeImageBuffers();
-        ASSERT_EQ(SetDrawingAreaSize(w, h), 1);
-        SetUndoCountSetting(1);
-        AllocImageBuffers();
-        AllocFramePlane();
-        AllocUndoLevels();
-        AllocKnitPlanes();
+        ASSERT_EQ(AllocKnitImage(w, h), 1);
         for (size_t i = 0; i < Pixels(); ++i) {
             std::memcpy(g_ImageBits + i * 3, kGround, 3);
             g_KnitStitchPlane[i] = 7;
@@ -165,11 +162,7 @@ TEST_F(KnitPainters, MarkedRunPaintersPaintTheRunsAndClearTheirMarks) {
 
 // Esc stops a marked-run painter and the outline painter between rows; the rows done stay.
 TEST_F(KnitPainters, EscStopsTheMarkedRunAndOutlinePainters) {
-    WindowClass cls;
-    cls.name = "KnitPaintersKeys";
-    cls.proc = DefWindowProc;
-    RegisterWindowClass(cls);
-    WindowHandle keys = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    WindowHandle keys = CreateMessageWindow("KnitPaintersKeys", DefWindowProc);
     Allocate(400, 40);
     for (int32_t row = 0; row < 40; ++row) {
         g_FramePlane[size_t(row) * 400] |= kRunBeginMark;

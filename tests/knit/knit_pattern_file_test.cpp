@@ -96,7 +96,7 @@ TEST_F(KnitPatternFiles, OnlyBuiltInStitchesGiveCountZeroAndReadBackRowForRow) {
 
     g_KnitGauge.stitchesPerInch = 8.0, g_KnitGauge.rowsPerInch = 11.43;
     Float(10, 4);
-    ReadKnitInformation(path.c_str());
+    EXPECT_EQ(ReadKnitInformation(path.c_str()), kKnitReadFromBlock);
     ASSERT_EQ(g_ReadKnitWidth, 10);
     ASSERT_EQ(g_ReadKnitHeight, 4);
     for (int32_t i = 0; i < 4; ++i)
@@ -175,7 +175,9 @@ TEST_F(KnitPatternFiles, DamagedBlocksCountAsMissingAndTheSideFileIsRead) {
         PutI32(file, at, at == start ? 3 : 300);
         PutFileBytes(path, file);
         Float(4, 2);
-        ReadKnitInformation(path.c_str());
+        // Only a block of a version the reader knows can be damaged.
+        EXPECT_EQ(ReadKnitInformation(path.c_str()),
+                  at == start ? kKnitReadNoBlock : kKnitReadDamagedBlock);
         EXPECT_EQ(g_ReadStitchTable[2], nullptr) << at - start;
         EXPECT_EQ(g_ReadKnitStitchPlane[0], 7);
         EXPECT_EQ(g_ReadKnitStitchPlane[1], 9);

@@ -1,6 +1,7 @@
 // Knit Print, Insert Stitch Rows/Columns and Float/Color Check through the main window in
 // Knit S1: Ctrl+P, a graph printed into a PDF printer with the preview, page files, columns
 // inserted and undone, and a check visited from the top.
+#include "../support/window_classes.h"
 #include "knit_window_fixture.h"
 #include "print_pages.h"
 
@@ -72,13 +73,7 @@ LRESULT TitledStepProc(WindowHandle window, uint32_t message, WPARAM wParam, LPA
 
 void AnswerByTitle(std::deque<TitledStep> steps) {
     static WindowHandle runner = nullptr;
-    if (!IsWindow(runner)) {
-        WindowClass cls;
-        cls.name = "KnitPrintTitledSteps";
-        cls.proc = TitledStepProc;
-        RegisterWindowClass(cls);
-        runner = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(runner)) runner = CreateMessageWindow("KnitPrintTitledSteps", TitledStepProc);
     s_titled = std::move(steps);
     SetTimer(runner, 1, 5);
 }

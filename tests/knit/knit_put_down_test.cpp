@@ -1,6 +1,7 @@
 // Knit put-downs and Flip Right & Over against a model: colour, stitch and value travel as whole
 // pixels with the turned frame-plane bytes, a Move leaves background-coloured jersey, and one
 // Undo brings every plane and the frame back.
+#include "../support/knit_image.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_backup.h"
@@ -69,12 +70,7 @@ class KnitPutDown : public ::testing::Test {
         FreeKnitPlanes();
         FreeImageBuffers();
         g_WorkMode = kWorkModeKnitS1;
-        ASSERT_EQ(SetDrawingAreaSize(w, h), 1);
-        SetUndoCountSetting(1);
-        AllocImageBuffers();
-        AllocFramePlane();
-        AllocUndoLevels();
-        AllocKnitPlanes();
+        ASSERT_EQ(AllocKnitImage(w, h), 1);
         g_BackgroundColour = kBackground;
         g_TransparentColour = MakeColour(255, 255, 255);
         // Every pixel its own colour, a 3 x 2 library stitch (slot 9) laid over the image by

@@ -1,4 +1,5 @@
 // The knit rulers' labels as the screen shows them: every digit inside the ruler.
+#include "../support/window_classes.h"
 #include "knit_fixture.h"
 
 #include "drawarea/drawarea_settings.h"
@@ -21,13 +22,7 @@ LRESULT PlainProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
 }
 
 WindowHandle PlainWindow(const char* cls, WindowHandle parent, const Rect& r, uint32_t style) {
-    WindowClass known;
-    if (!GetWindowClassInfo(cls, &known)) {
-        WindowClass c;
-        c.name = cls;
-        c.proc = PlainProc;
-        RegisterWindowClass(c);
-    }
+    EnsureWindowClass(cls, PlainProc);
     return CreateWindowInRect(cls, style, parent, r);
 }
 

@@ -1,4 +1,5 @@
 // Knit undo and span painting over a small image with its undo level, frame plane and header.
+#include "../support/knit_image.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -31,12 +32,7 @@ class KnitUndo : public ::testing::Test {
   protected:
     void SetUp() override {
         g_WorkMode = kWorkModeKnitS1;
-        ASSERT_EQ(SetDrawingAreaSize(kW, kH), 1);
-        SetUndoCountSetting(1);
-        AllocImageBuffers();
-        AllocFramePlane();
-        AllocUndoLevels();
-        AllocKnitPlanes();
+        ASSERT_EQ(AllocKnitImage(kW, kH), 1);
         g_VisibleRect = {0, 0, kW, kH};
         g_KnitGauge.reverseJersey = 0;
         size_t n = size_t(kW) * kH;

@@ -1,6 +1,7 @@
 // The main window with its panes over a small image, for the knit tests that go through it.
 #pragma once
 
+#include "../support/main_window_suite.h"
 #include "dialog_script.h"
 #include "shell_windows.h"
 
@@ -53,15 +54,8 @@ struct KnitWindow : ::testing::Test {
     std::filesystem::path folder;
     KnitTension savedGauge = g_KnitGauge;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("KnitWindowTestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("KnitWindowTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
 
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);

@@ -2,6 +2,7 @@
 // its own, for the stitch file, library and pattern tests that need no windows.
 #pragma once
 
+#include "../support/knit_image.h"
 #include "knit_fixture.h"
 
 #include "drawarea/draw_area.h"
@@ -25,12 +26,7 @@ class StitchImage : public ::testing::Test {
 
     void UseImage(int32_t w, int32_t h) {
         g_WorkMode = kWorkModeKnitS1;
-        ASSERT_EQ(SetDrawingAreaSize(w, h), 1);
-        SetUndoCountSetting(1);
-        AllocImageBuffers();
-        AllocFramePlane();
-        AllocUndoLevels();
-        AllocKnitPlanes();
+        ASSERT_EQ(AllocKnitImage(w, h), 1);
         BuildStitchTable();
         g_FrameRect = {-1, 0, 0, 0};
         g_CurrentStitch = -1;

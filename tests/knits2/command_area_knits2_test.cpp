@@ -1,5 +1,6 @@
 // The Command Area in Knit S2 mode between a real main window, Drawing Area and Command
 // Area: the stitch pages' tabs, the scroll buttons with their timer, and a chosen page.
+#include "../support/main_window_suite.h"
 #include "knits2/command_area_knits2.h"
 
 #include "shell_windows.h"
@@ -196,15 +197,8 @@ void PutStitch(CommandRecord* r, int pathIndex, BitmapHandle thumbnail) {
 struct CommandAreaKnitS2Test : ::testing::Test {
     WindowHandle main = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("CommandAreaKnitS2TestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("CommandAreaKnitS2TestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
 
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);

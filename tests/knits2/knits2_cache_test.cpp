@@ -72,8 +72,8 @@ TEST_F(KnitS2CacheTest, BuiltInsHaveOnePictureOfEachStepsCellSize) {
 TEST_F(KnitS2CacheTest, ThreeByTwoStitchAtStepNineIsCutIntoSixCellsOfItsScaledPicture) {
     // 72 x 32 is the step-9 size of the whole grid: the scaling keeps every pixel.
     auto colour = [](int32_t x, int32_t y) { return uint32_t(x) | uint32_t(y) << 8 | 0x400000u; };
-    BitmapHandle large = MakeS2Bitmap(72, 32, colour);
-    BitmapHandle small = MakeS2Bitmap(18, 10, colour);
+    BitmapHandle large = MakeBitmap(72, 32, colour);
+    BitmapHandle small = MakeBitmap(18, 10, colour);
     AddS2Stitch(2, 3, 2, small, large);
     BuildKnitS2StitchImages(2);
     const StitchPicture* p = KnitS2CellPicture(2, 2, 1, 9);
@@ -96,10 +96,10 @@ TEST_F(KnitS2CacheTest, ThreeByTwoStitchAtStepNineIsCutIntoSixCellsOfItsScaledPi
 }
 
 TEST_F(KnitS2CacheTest, UnusableOrUnscalableStitchesLeaveNoPictures) {
-    AddS2Stitch(2, 1, 1, MakeS2Bitmap(4, 4, [](int32_t, int32_t) { return 0u; }), nullptr,
+    AddS2Stitch(2, 1, 1, MakeBitmap(4, 4, [](int32_t, int32_t) { return 0u; }), nullptr,
                 kStitchUnusable);
     // No large bitmap: only the two small steps.
-    AddS2Stitch(3, 2, 1, MakeS2Bitmap(8, 4, [](int32_t, int32_t) { return 0x808080u; }), nullptr);
+    AddS2Stitch(3, 2, 1, MakeBitmap(8, 4, [](int32_t, int32_t) { return 0x808080u; }), nullptr);
     // A grid whose scaled size passes the bitmap limit at every step.
     AddS2Stitch(4, 200, 200000, nullptr, nullptr);
     FreeKnitS2StitchImages();
@@ -113,8 +113,8 @@ TEST_F(KnitS2CacheTest, UnusableOrUnscalableStitchesLeaveNoPictures) {
 }
 
 TEST_F(KnitS2CacheTest, NewDrawingAreaSizeKeepsOnlyTheBuiltIns) {
-    BitmapHandle b = MakeS2Bitmap(24, 16, [](int32_t, int32_t) { return 0x606060u; });
-    AddS2Stitch(2, 1, 1, b, MakeS2Bitmap(24, 16, [](int32_t, int32_t) { return 0x606060u; }));
+    BitmapHandle b = MakeBitmap(24, 16, [](int32_t, int32_t) { return 0x606060u; });
+    AddS2Stitch(2, 1, 1, b, MakeBitmap(24, 16, [](int32_t, int32_t) { return 0x606060u; }));
     FreeKnitS2StitchImages();
     BuildKnitS2StitchImageCache();
     EXPECT_EQ(SetCount(), 3);

@@ -2,6 +2,7 @@
 // whose knit drawings are 60 x 40; SwitchTo changes the work mode as a mode button does.
 #pragma once
 
+#include "../support/main_window_suite.h"
 #include "shell_windows.h"
 
 #include "knit/knit_mode.h"
@@ -32,15 +33,8 @@ inline void SwitchTo(int32_t mode) {
 struct KnitS2MainWindowTest : ::testing::Test {
     WindowHandle main = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("KnitS2MainTestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("KnitS2MainTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
 
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);

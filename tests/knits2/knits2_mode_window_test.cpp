@@ -1,5 +1,6 @@
 // Entering and leaving Knit S2 between a real main window, Drawing Area and Command Area: the
 // cache, the parked drawing, the table shared with Knit S1, zooming and panning in cells.
+#include "../support/window_pixels.h"
 #include "knits2_main_fixture.h"
 
 #include "drawarea/draw_area.h"
@@ -42,13 +43,6 @@ namespace {
 
 bool SamePoint(Point a, Point b) {
     return a.x == b.x && a.y == b.y;
-}
-
-Colour WindowPixel(int32_t x, int32_t y) {
-    DcHandle dc = GetWindowDc(g_hDrawArea);
-    Colour c = GetPixelColour(dc, x, y);
-    ReleaseWindowDc(g_hDrawArea, dc);
-    return c;
 }
 
 using KnitS2ModeTest = KnitS2MainWindowTest;
@@ -116,7 +110,7 @@ TEST_F(KnitS2ModeTest, TheWindowShowsCellsAndZoomsAndPansInThem) {
     EXPECT_EQ(client.right % 24, 0);
     EXPECT_EQ(client.bottom % 16, 0);
     // Cell (2, 1) shows the pixel's colour shaded: its middle is the picture's white leg or grey.
-    Colour c = WindowPixel(2 * 24 + 8, 1 * 16 + 8);
+    Colour c = WindowPixel(g_hDrawArea, 2 * 24 + 8, 1 * 16 + 8);
     EXPECT_EQ(ColourRed(c) > 100, true);
     EXPECT_TRUE(SamePoint(WindowToImagePoint(g_hDrawArea, 2 * 24 + 23, 16 + 15), {2, 1}));
 

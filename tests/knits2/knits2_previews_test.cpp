@@ -1,6 +1,7 @@
 // Knit S2's floating previews in stitch cells: each preview's cells equal the drawing's own
 // cells, laid out as a preview lays them, with the preview's pixels, stitches and values put
 // in where it floats them.
+#include "../support/small_float.h"
 #include "knits2_fixture.h"
 
 #include "drawarea/tool_preview.h"
@@ -56,7 +57,7 @@ class KnitS2PreviewTest : public KnitS2Image {
                 SetPixel(x, y, uint32_t(20 + 9 * x) | uint32_t(30 + 13 * y) << 8 | 0x500000u);
         // A 3 x 2 library stitch at (1..3, 7..8).
         auto colour = [](int32_t x, int32_t y) { return uint32_t(x * 3) | uint32_t(y * 7) << 8; };
-        AddS2Stitch(2, 3, 2, MakeS2Bitmap(18, 10, colour), MakeS2Bitmap(72, 32, colour));
+        AddS2Stitch(2, 3, 2, MakeBitmap(18, 10, colour), MakeBitmap(72, 32, colour));
         BuildKnitS2StitchImages(2);
         for (int32_t r = 0; r < 2; ++r)
             for (int32_t c = 0; c < 3; ++c) {
@@ -371,7 +372,7 @@ TEST_F(KnitS2PreviewTest, ResizeSamplesNearestSourcePointsAndRotateByZeroIsTheFr
 TEST_F(KnitS2PreviewTest, FloatingCellsTakeTheReadPatternsStitchAndBothRowOrdersAgree) {
     // The read pattern's stitch 2 is another stitch than the drawing's stitch 2.
     auto grey = [](int32_t, int32_t) { return 0x808080u; };
-    AddS2Stitch(3, 1, 1, MakeS2Bitmap(6, 5, grey), MakeS2Bitmap(24, 16, grey));
+    AddS2Stitch(3, 1, 1, MakeBitmap(6, 5, grey), MakeBitmap(24, 16, grey));
     std::swap(g_StitchTable[3], g_ReadStitchTable[2]);
     KnitS2BuildReadStitchImages(2);
     std::vector<uint8_t> cell(size_t(kW) * kH * 2 * 3, 0), want = cell;
@@ -405,17 +406,7 @@ TEST_F(KnitS2PreviewTest, FloatingCellsTakeTheReadPatternsStitchAndBothRowOrders
     std::vector<uint8_t> shown[2];
     const Rect whole = {4, 9, 7, 11}, visible = whole;
     for (int bottomUp = 0; bottomUp < 2; ++bottomUp) {
-        FreeImage(&g_FloatBitmap);
-        ImageBuffer& b = g_FloatBitmap;
-        b = {};
-        b.width = 3, b.height = 2, b.bitsPerPixel = 24, b.bottomUp = bottomUp;
-        b.stride = 12;
-        b.bits = static_cast<uint8_t*>(std::calloc(24, 1));
-        for (int32_t r = 0; r < 2; ++r)
-            for (int32_t c = 0; c < 3; ++c) {
-                uint8_t* p = b.bits + size_t(bottomUp ? 1 - r : r) * 12 + size_t(c) * 3;
-                p[0] = uint8_t(40 + c * 50), p[1] = uint8_t(30 + r * 90), p[2] = 77;
-            }
+        MakeSmallFloat(bottomUp);
         shown[bottomUp].assign(size_t(3 * kW) * 3 * size_t(2 * kH), 0);
         KnitDrawFloatingImageCells(shown[bottomUp].data(), 3 * kW, visible, whole, kW, kH, 0);
     }

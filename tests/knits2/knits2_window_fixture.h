@@ -2,6 +2,7 @@
 // compare the window with its back buffer.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -67,19 +68,8 @@ class KnitS2WindowTest : public ::testing::Test {
         BuildStitchTable();
         BuildKnitS2StitchImageCache();
         std::copy(kS2SpanBgr, kS2SpanBgr + 3, g_CurrentColour);
-        WindowClass existing;
-        if (!GetWindowClassInfo("KnitS2TestParent", &existing)) {
-            WindowClass cls;
-            cls.name = "KnitS2TestParent";
-            cls.proc = KnitS2TestParentProc;
-            ASSERT_TRUE(RegisterWindowClass(cls));
-        }
-        WindowParams p;
-        p.className = "KnitS2TestParent";
-        p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        p.width = kPaneWidth + 100;
-        p.height = kPaneHeight + 100;
-        parent = CreateWindow(p);
+        ASSERT_TRUE(EnsureWindowClass("KnitS2TestParent", KnitS2TestParentProc));
+        parent = CreatePaneParent("KnitS2TestParent", kPaneWidth + 100, kPaneHeight + 100);
         ASSERT_NE(parent, nullptr);
         area = CreateDrawArea(parent, 0, 0, kPaneWidth, kPaneHeight);
         ASSERT_NE(area, nullptr);

@@ -2,6 +2,7 @@
 // its own loop, counting the boxes answered.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "shell/private_messages.h"
 
 #include "platform/input.h"
@@ -26,12 +27,7 @@ inline LRESULT BoxAnswerWithProc(WindowHandle window, uint32_t message, WPARAM w
 
 inline void AnswerNextBoxWith(int answer) {
     static WindowHandle answerer = nullptr;
-    if (!IsWindow(answerer)) {
-        WindowClass cls;
-        cls.name = "LayerTestBoxAnswerer";
-        cls.proc = BoxAnswerWithProc;
-        RegisterWindowClass(cls);
-        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(answerer))
+        answerer = CreateMessageWindow("LayerTestBoxAnswerer", BoxAnswerWithProc);
     PostMessage(answerer, kAnswerWith, WPARAM(answer), 0);
 }

@@ -2,6 +2,7 @@
 // that make objects the way the tools will.
 #pragma once
 
+#include "../support/layer_table.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "frame/frame_settings.h"
@@ -18,19 +19,6 @@ struct Bgr {
     uint8_t b, g, r;
     bool operator==(const Bgr&) const = default;
 };
-
-inline void ResetLayerTable() {
-    for (LayerRecord& l : g_LayerTable) {
-        FreeObjectList(&l);
-        FreeLayerBuffers(&l);
-        l = {};
-    }
-    g_LayerCount = 0;
-    g_ActiveLayer = 0;
-    g_VectorModeFirstEntry = 1;
-    g_SelectedObject = nullptr;
-    g_ShowObjectHandles = 0;
-}
 
 class LayerTest : public ::testing::Test {
   protected:

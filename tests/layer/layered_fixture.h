@@ -3,6 +3,8 @@
 // layer's pixel, and an answerer that records every message box it closes.
 #pragma once
 
+#include "../support/main_window_suite.h"
+#include "../support/window_classes.h"
 #include "shell_windows.h"
 
 #include "drawarea/draw_area.h"
@@ -55,13 +57,7 @@ inline LRESULT LayeredAnswererProc(WindowHandle window, uint32_t message, WPARAM
 
 inline void AnswerLayeredBoxes(int count, int dialogButton = IDCANCEL) {
     static WindowHandle answerer = nullptr;
-    if (!IsWindow(answerer)) {
-        WindowClass cls;
-        cls.name = "LayeredAnswerer";
-        cls.proc = LayeredAnswererProc;
-        RegisterWindowClass(cls);
-        answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(answerer)) answerer = CreateMessageWindow("LayeredAnswerer", LayeredAnswererProc);
     s_layeredBoxes.clear();
     s_layeredAnswersLeft = count;
     s_layeredDialogButton = dialogButton;
@@ -109,15 +105,8 @@ class LayeredTest : public ::testing::Test {
     static constexpr int32_t kWidth = 60, kHeight = 40;
     WindowHandle main = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("LayeredTestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("LayeredTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
     void SetUp() override {
         SetUiMetrics(800, 600);
         g_LayeredStartUp = 1;

@@ -1,5 +1,6 @@
 // Vector image files: what Save in Vector Mode writes, what Read loads back into the loaded
 // layer set, and the files it refuses as a whole.
+#include "../support/window_classes.h"
 #include "box_answer.h"
 #include "layer_fixture.h"
 
@@ -319,13 +320,7 @@ TEST_F(VectorFileTest, EscDuringTheRasterLeavesTheOldFileWithoutAMessage) {
     DrawScene();
     fs::path path = folder / "kept.bmp";
     { std::ofstream(path) << "old"; }
-    WindowClass cls;
-    cls.name = "VectorFileKeys";
-    cls.proc = DefWindowProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = cls.name;
-    WindowHandle keys = CreateWindow(p);
+    WindowHandle keys = CreateMessageWindow("VectorFileKeys", DefWindowProc);
     PostMessage(keys, WM_KEYDOWN, VK_ESCAPE, 0);
     s_boxAnswers = 0;
     EXPECT_EQ(SaveVectorImageFile(path.c_str()), 0);

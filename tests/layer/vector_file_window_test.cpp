@@ -1,5 +1,7 @@
 // A vector file through the real main window: draw and frame in Vector Mode, save, clear,
 // read the file back (as the command line reads) and place it with a click.
+#include "../support/layer_table.h"
+#include "../support/main_window_suite.h"
 #include "box_answer.h"
 #include "shell_windows.h"
 
@@ -42,15 +44,8 @@ struct VectorFileWindowTest : ::testing::Test {
     WindowHandle main = nullptr;
     std::string path;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("VectorFileWindowTestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("VectorFileWindowTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);
         SetUiMetrics(800, 600);
@@ -63,13 +58,7 @@ struct VectorFileWindowTest : ::testing::Test {
         if (g_WorkMode == kWorkModeVector) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
         DestroyMainWithPanes(main);
         FreeTestImage();
-        for (LayerRecord& l : g_LayerTable) {
-            FreeObjectList(&l);
-            FreeLayerBuffers(&l);
-            l = {};
-        }
-        g_VectorModeFirstEntry = 1;
-        g_ActiveLayer = 0;
+        ResetLayerTable();
         std::filesystem::remove(path);
     }
     void ClickCommand(Point p) {

@@ -1,5 +1,6 @@
 // Vector Mode fills find their regions in the composite of the base raster and the objects'
 // raster, and paint into the active layer.
+#include "../support/window_classes.h"
 #include "layer_fixture.h"
 
 #include "colour/colour_state.h"
@@ -123,13 +124,7 @@ TEST_F(VectorFillTest, DiagonalsTraceTheOuterOutlineOnTheBasePixelsOnly) {
 }
 
 TEST_F(VectorFillTest, EscStopsALongWalk) {
-    WindowClass cls;
-    cls.name = "VectorFillKeys";
-    cls.proc = DefWindowProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = cls.name;
-    WindowHandle keys = CreateWindow(p);
+    WindowHandle keys = CreateMessageWindow("VectorFillKeys", DefWindowProc);
     // A comb of object teeth makes the outline long enough to poll.
     for (int32_t x = 1; x < 120; x += 2)
         for (int32_t y = 0; y < 99; ++y)

@@ -1,5 +1,7 @@
 // Vector Mode through the real main window: its button on normal card 2, the one-card set,
 // the view at fit, the question before a changed image is cleared, and the way back.
+#include "../support/layer_table.h"
+#include "../support/main_window_suite.h"
 #include "box_answer.h"
 #include "shell_windows.h"
 
@@ -39,15 +41,8 @@ Point Centre(const Rect& r) {
 struct VectorModeWindowTest : ::testing::Test {
     WindowHandle main = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("VectorModeWindowTestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("VectorModeWindowTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
 
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);
@@ -61,13 +56,7 @@ struct VectorModeWindowTest : ::testing::Test {
         if (g_WorkMode == kWorkModeVector) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
         DestroyMainWithPanes(main);
         FreeTestImage();
-        for (LayerRecord& l : g_LayerTable) {
-            FreeObjectList(&l);
-            FreeLayerBuffers(&l);
-            l = {};
-        }
-        g_VectorModeFirstEntry = 1;
-        g_ActiveLayer = 0;
+        ResetLayerTable();
     }
 
     void Click(Point p, int answer = 0) {

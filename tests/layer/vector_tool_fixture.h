@@ -2,6 +2,8 @@
 // mouse helpers take image points.
 #pragma once
 
+#include "../support/layer_table.h"
+#include "../support/main_window_suite.h"
 #include "shell_windows.h"
 
 #include "colour/colour_state.h"
@@ -35,15 +37,8 @@ class VectorToolTest : public ::testing::Test {
     static inline Size s_imageSize = {200, 150};
     WindowHandle main = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("VectorToolTestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("VectorToolTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);
         SetUiMetrics(1024, 768);
@@ -66,14 +61,7 @@ class VectorToolTest : public ::testing::Test {
         if (g_WorkMode == kWorkModeVector) SendMessage(g_hCommandArea, UM_ENTER_BITMAP_MODE, 0, 0);
         DestroyMainWithPanes(main);
         FreeTestImage();
-        for (LayerRecord& l : g_LayerTable) {
-            FreeObjectList(&l);
-            FreeLayerBuffers(&l);
-            l = {};
-        }
-        g_VectorModeFirstEntry = 1;
-        g_ActiveLayer = 0;
-        g_SelectedObject = nullptr;
+        ResetLayerTable();
         g_PenWidth = 1;
     }
 

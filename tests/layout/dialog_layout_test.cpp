@@ -1,6 +1,7 @@
 // Every dialog of the language module at 1024 x 768 and 1280 x 1024: on the screen, its controls
 // inside it, none over another unless the template places them so, every text within its control;
 // the dialogs the program fills with its own texts are opened through their own procedures.
+#include "../support/window_classes.h"
 #include "layout_check.h"
 
 #include "colour/colour_information.h"
@@ -79,12 +80,9 @@ struct DialogLayoutTest : ::testing::Test {
         AllocImageBuffers();
         AllocFramePlane();
         AllocUndoLevels();
-        WindowClass cls;
-        cls.name = "LayoutOwner";
-        cls.proc = DefWindowProc;
-        RegisterWindowClass(cls);
+        EnsureWindowClass("LayoutOwner", DefWindowProc);
         WindowParams p;
-        p.className = cls.name;
+        p.className = "LayoutOwner";
         p.style = WS_POPUP;
         p.width = 1024, p.height = 768;
         m_owner = CreateWindow(p);

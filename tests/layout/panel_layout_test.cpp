@@ -1,5 +1,6 @@
 // Every tool panel opened in the Function Status Area in the program's starting state, at both
 // screen sizes: its controls inside the area, none over another, every text whole in its font.
+#include "../support/window_classes.h"
 #include "layout_check.h"
 
 #include "../commands/shell_windows.h"
@@ -138,7 +139,7 @@ struct PanelLayoutTest : ::testing::Test {
         m_folder = folder;
         SetProgramDir(folder);
         ASSERT_EQ(AllocTestImage(300, 200, 2), 1);
-        RegisterTestMainClass("PanelLayoutMain");
+        EnsureWindowClass("PanelLayoutMain", MainWndProc);
     }
     void TearDown() override {
         FreeTestImage();

@@ -1,3 +1,5 @@
+#include "../support/window_classes.h"
+#include "../support/window_pixels.h"
 #include "../tools/tools_window_fixture.h"
 
 #include "drawarea/image_buffers.h"
@@ -56,12 +58,6 @@ class TopStitch : public ToolWindowTest {
         ReleaseWindowDc(g_hDrawArea, dc);
         return same;
     }
-    static Colour WindowPixel(int x, int y) {
-        DcHandle dc = GetWindowDc(g_hDrawArea);
-        Colour c = GetPixelColour(dc, x, y);
-        ReleaseWindowDc(g_hDrawArea, dc);
-        return c;
-    }
     static WindowHandle Field(int id) { return FindChildById(g_hFunctionStatusArea, id); }
     static std::string Text(int id) {
         char text[16] = {};
@@ -110,7 +106,7 @@ TEST_F(TopStitch, ClicksCommitSegmentsThatOneUndoTakesBack) {
     Mouse(WM_MOUSEMOVE, {280, 150});
     uint32_t red = 0x0000FF;
     SendMessage(g_hDrawArea, UM_COLOUR_HOVER, 0, LPARAM(&red));
-    EXPECT_EQ(WindowPixel(121, 150), MakeColour(255, 0, 0));
+    EXPECT_EQ(WindowPixel(g_hDrawArea, 121, 150), MakeColour(255, 0, 0));
     EXPECT_EQ(g_CurrentColour[2], 30);
 
     SendMessage(main, WM_COMMAND, 40015, 0); // Esc
@@ -276,13 +272,7 @@ LRESULT DialogDriverProc(WindowHandle window, uint32_t message, WPARAM wParam, L
 }
 void DriveNextDialog(void (*steps)(WindowHandle dialog)) {
     static WindowHandle driver = nullptr;
-    if (!IsWindow(driver)) {
-        WindowClass cls;
-        cls.name = "StitchDialogDriver";
-        cls.proc = DialogDriverProc;
-        RegisterWindowClass(cls);
-        driver = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(driver)) driver = CreateMessageWindow("StitchDialogDriver", DialogDriverProc);
     s_dialogSteps = steps;
     PostMessage(driver, kRunDialogSteps, 0, 0);
 }

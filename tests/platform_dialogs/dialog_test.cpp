@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "dialog_test_util.h"
 
 #include "platform/controls.h"
@@ -38,10 +39,7 @@ LRESULT PlainProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM l
 }
 
 WindowHandle CreateTestWindow() {
-    WindowClass cls;
-    cls.name = "TestOwner";
-    cls.proc = PlainProc;
-    RegisterWindowClass(cls);
+    EnsureWindowClass("TestOwner", PlainProc);
     WindowParams p;
     p.className = "TestOwner";
     p.style = WS_POPUP | WS_VISIBLE;
@@ -439,11 +437,7 @@ WindowHandle AddEdit(WindowHandle parent, int id, int y) {
 }
 
 WindowHandle CreatePlainPanel() {
-    WindowClass cls;
-    cls.name = "TestPlainPanel";
-    cls.proc = PlainPanelProc;
-    cls.background = MakeColour(215, 216, 222);
-    RegisterWindowClass(cls);
+    EnsureWindowClass("TestPlainPanel", PlainPanelProc, MakeColour(215, 216, 222));
     WindowParams p;
     p.className = "TestPlainPanel";
     p.style = WS_POPUP | WS_VISIBLE;

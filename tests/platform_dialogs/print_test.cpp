@@ -6,11 +6,17 @@
 #include "platform/print.h"
 
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -106,6 +112,42 @@ TEST(PrinterContext, EveryDocumentOfAPdfContextLandsInItsFile) {
     EXPECT_TRUE(DeletePrinterDc(dc));
     EXPECT_EQ(PdfPageSizes(path).size(), 4u);
     unlink(path.c_str());
+}
+
+// A PDF whose folder goes, or that meets a full disk, is reported by the context's end and
+// spoils no old file.
+TEST(PrinterContext, APdfThatCannotBeWrittenWholeIsReportedAndTheOldFileStays) {
+    std::string folder = TempPdf("-vanishing");
+    mkdir(folder.c_str(), 0755);
+    std::string path = folder + "/print.pdf";
+    DcHandle dc = CreatePdfPrinterDc(path.c_str(), 72, false);
+    ASSERT_TRUE(dc);
+    PrintTwoPages(dc);
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(DeletePrinterDc(dc));
+    EXPECT_NE(access(folder.c_str(), F_OK), 0);
+
+    mkdir(folder.c_str(), 0755);
+    std::ofstream(path, std::ios::binary) << "old bytes";
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit size = {rlim_t(64), rlim_t(64)};
+        setrlimit(RLIMIT_FSIZE, &size);
+        DcHandle full = CreatePdfPrinterDc(path.c_str(), 72, false);
+        if (!full) _exit(2);
+        PrintTwoPages(full);
+        _exit(DeletePrinterDc(full) ? 1 : 0);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(FileBytes(path), "old bytes");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"print.pdf"});
+    std::filesystem::remove_all(folder);
 }
 
 bool StopAtOnce(DcHandle, int) {

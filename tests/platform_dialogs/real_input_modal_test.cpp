@@ -1,5 +1,6 @@
 // Modal loops driven by input through the toolkit's window-system path: whatever ends the
 // loop from inside the toolkit's event processing gives the program back at once.
+#include "../support/window_classes.h"
 #include "dialog_test_util.h"
 
 #include "platform/messages.h"
@@ -45,12 +46,9 @@ LRESULT OwnerProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM l
 class RealInputModalTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        WindowClass cls;
-        cls.name = "RealInputOwner";
-        cls.proc = OwnerProc;
-        RegisterWindowClass(cls);
+        EnsureWindowClass("RealInputOwner", OwnerProc);
         WindowParams p;
-        p.className = cls.name;
+        p.className = "RealInputOwner";
         p.style = WS_POPUP | WS_VISIBLE;
         p.width = 800;
         p.height = 600;

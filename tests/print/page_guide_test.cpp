@@ -1,3 +1,4 @@
+#include "../support/window_pixels.h"
 #include "frame_fixture.h"
 #include "print_pages.h"
 
@@ -166,7 +167,7 @@ TEST_F(PageGuideTool, AChosenGuideFollowsTheMouseInsideTheImageUntilAClickPlaces
 
     Mouse(WM_MOUSEMOVE, {150, 10}); // near the right edge: the band stops there
     EXPECT_EQ(g_PageGuideBand, (Rect{90, 0, 199, 84}));
-    EXPECT_EQ(WindowPixel(90, 0), MakeColour(255, 0, 0));
+    EXPECT_EQ(WindowPixel(area, 90, 0), MakeColour(255, 0, 0));
     g_PageGuideDisplayOn = 0;
     Mouse(WM_MOUSEMOVE, {100, 60});
     Click({100, 60});

@@ -1,4 +1,5 @@
 // Ctrl+P through the main window, its Drawing Area and Command Area.
+#include "../support/window_classes.h"
 #include "print_pages.h"
 #include "shell_windows.h"
 
@@ -17,7 +18,7 @@ namespace {
 TEST(PrintKey, CtrlPPrintsTheFrameThroughThePreview) {
     g_hLanguageModule = LoadModule(TEXTPACK_PATH);
     ASSERT_NE(g_hLanguageModule, nullptr);
-    RegisterTestMainClass("PrintKeyTestMain");
+    EnsureWindowClass("PrintKeyTestMain", MainWndProc);
     CreateMainUiFont();
     SetUiMetrics(800, 600);
     ASSERT_EQ(AllocTestImage(200, 150, 1), 1);

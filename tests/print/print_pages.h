@@ -2,6 +2,7 @@
 // a print command opens.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "platform/dialog.h"
 #include "platform/input.h"
 #include "platform/loop.h"
@@ -84,13 +85,7 @@ inline void PressDialogButton(WindowHandle dialog, int id) {
 // Answers the dialogs in order while f runs.
 template <typename F> void AnsweringDialogs(std::vector<DialogStep> steps, F f) {
     static WindowHandle runner = nullptr;
-    if (!IsWindow(runner)) {
-        WindowClass cls;
-        cls.name = "PrintDialogSteps";
-        cls.proc = DialogStepProc;
-        RegisterWindowClass(cls);
-        runner = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(runner)) runner = CreateMessageWindow("PrintDialogSteps", DialogStepProc);
     g_DialogSteps = std::move(steps);
     PostMessage(runner, kRunDialogStep, 0, 0);
     f();

@@ -1,5 +1,6 @@
 // Vector Mode printing: the frame tiled over pages at the printer's resolution, the base
 // raster point-sampled under the objects, and a failing page stopping the copy.
+#include "../support/layer_table.h"
 #include "print_fixture.h"
 
 #include "drawarea/draw_area.h"
@@ -30,12 +31,7 @@ class VectorPrint : public PrintTest {
     }
     void TearDown() override {
         LeaveVectorMode();
-        for (LayerRecord& l : g_LayerTable) {
-            FreeObjectList(&l);
-            FreeLayerBuffers(&l);
-            l = {};
-        }
-        g_VectorModeFirstEntry = 1;
+        ResetLayerTable();
         g_WorkMode = kWorkModeNormal;
         g_TransparentColour = savedTransparent;
         g_PrintFitToOnePage = 0;

@@ -1,3 +1,4 @@
+#include "../support/window_pixels.h"
 #include "file/floating_place.h"
 
 #include "file/floating_image.h"
@@ -58,7 +59,7 @@ TEST_F(PlacementTest, ThePictureFollowsTheMouseAndAClickPutsItDownAsTheFrame) {
     EXPECT_EQ(g_FloatPlaceRect.left, -1);
     Mouse(WM_MOUSEMOVE, {50, 40});
     EXPECT_EQ(g_FloatPlaceRect, (Rect{44, 36, 55, 44}));
-    EXPECT_EQ(WindowPixel(45, 37), FloatColour(1, 1));
+    EXPECT_EQ(WindowPixel(area, 45, 37), FloatColour(1, 1));
     // D cycles the five drag points.
     for (int32_t point : {1, 2, 3, 4, 0}) {
         SendMessage(area, UM_TOOL_NEXT_POINT, 0, 0);
@@ -67,7 +68,7 @@ TEST_F(PlacementTest, ThePictureFollowsTheMouseAndAClickPutsItDownAsTheFrame) {
     Mouse(WM_MOUSEMOVE, {80, 40});
     EXPECT_EQ(g_FloatPlaceRect, (Rect{74, 36, 85, 44}));
     // The old picture is gone from the screen; the drawing is untouched.
-    EXPECT_EQ(WindowPixel(45, 37), DrawingColour(45, 37));
+    EXPECT_EQ(WindowPixel(area, 45, 37), DrawingColour(45, 37));
     EXPECT_TRUE(DrawingUnchanged());
     Click({80, 40});
     EXPECT_EQ(g_FrameTestCommandEnds, 1);
@@ -93,20 +94,20 @@ TEST_F(PlacementTest, EndingTheCommandOtherwiseDropsThePicture) {
     EXPECT_EQ(g_FrameTestCommandEnds, 1);
     EXPECT_EQ(g_FloatBitmap.bits, nullptr);
     EXPECT_TRUE(DrawingUnchanged());
-    EXPECT_EQ(WindowPixel(45, 37), DrawingColour(45, 37));
+    EXPECT_EQ(WindowPixel(area, 45, 37), DrawingColour(45, 37));
 }
 
 TEST_F(PlacementTest, TheRightButtonHidesThePictureUntilItComesUp) {
     StartTool(PlaceFloatingImageProc);
     Mouse(WM_MOUSEMOVE, {50, 40});
     Mouse(WM_RBUTTONDOWN, {50, 40}, MK_RBUTTON);
-    EXPECT_EQ(WindowPixel(45, 37), DrawingColour(45, 37));
+    EXPECT_EQ(WindowPixel(area, 45, 37), DrawingColour(45, 37));
     // A move with the right button alone down does nothing.
     Mouse(WM_MOUSEMOVE, {90, 40}, MK_RBUTTON);
     EXPECT_EQ(g_FloatPlaceRect, (Rect{44, 36, 55, 44}));
     Mouse(WM_RBUTTONUP, {30, 20});
     EXPECT_EQ(g_FloatPlaceRect, (Rect{24, 16, 35, 24}));
-    EXPECT_EQ(WindowPixel(25, 17), FloatColour(1, 1));
+    EXPECT_EQ(WindowPixel(area, 25, 17), FloatColour(1, 1));
 }
 
 } // namespace

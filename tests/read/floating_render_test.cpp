@@ -1,3 +1,4 @@
+#include "../support/window_pixels.h"
 #include "file/floating_render.h"
 
 #include "drawarea/refresh.h"
@@ -158,13 +159,13 @@ TEST_F(FloatingRenderTest, TheDrawnPreviewReachesTheWindowAndOnlyItsVisiblePart)
     ShowLevel(2, {10, 20});
     DrawFloatingImage(area, 20, 30, 31, 38);
     // Image pixel (20, 30) is window (20, 20) at twice the size from origin (10, 20).
-    EXPECT_EQ(WindowPixel(20, 20), FloatColour(0, 0));
-    EXPECT_EQ(WindowPixel(21, 21), FloatColour(0, 0));
-    EXPECT_EQ(WindowPixel(43, 37), FloatColour(11, 8));
+    EXPECT_EQ(WindowPixel(area, 20, 20), FloatColour(0, 0));
+    EXPECT_EQ(WindowPixel(area, 21, 21), FloatColour(0, 0));
+    EXPECT_EQ(WindowPixel(area, 43, 37), FloatColour(11, 8));
     // A target wholly outside the view draws nothing.
-    Colour before = WindowPixel(0, 0);
+    Colour before = WindowPixel(area, 0, 0);
     DrawFloatingImage(area, 0, 0, 11, 8);
-    EXPECT_EQ(WindowPixel(0, 0), before);
+    EXPECT_EQ(WindowPixel(area, 0, 0), before);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // browser is cancelled afterwards when the code left it open.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "file/galleries_browser.h"
 
 #include "platform/controls.h"
@@ -34,13 +35,7 @@ inline LRESULT GalleryRunnerProc(WindowHandle window, uint32_t message, WPARAM w
 
 inline void RunInNextGallery(std::function<void(WindowHandle)> inDialog) {
     static WindowHandle runner = nullptr;
-    if (!IsWindow(runner)) {
-        WindowClass cls;
-        cls.name = "GalleryRunner";
-        cls.proc = GalleryRunnerProc;
-        RegisterWindowClass(cls);
-        runner = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(runner)) runner = CreateMessageWindow("GalleryRunner", GalleryRunnerProc);
     g_InNextGallery = inDialog;
     PostMessage(runner, kRunInGallery, 0, 0);
 }

@@ -166,14 +166,15 @@ void ClickSubCommand(const char* name) {
             TestClick(g_hFunctionStatusArea, Centre(GetSubCommandButtonRect(client, i)));
 }
 
-void MakeFrame() {
+void FrameFromTo(Point from, Point to) {
     TestLater([] { RunningProgram::ClickCommand("DefRectWin"); });
-    TestLater(
-        [] {
-            TestClick(g_hDrawArea, Point{20, 20});
-        },
-        [] { return g_ToolProc == DefRectWinProc; });
-    TestLater([] { TestClick(g_hDrawArea, Point{60, 50}); }, [] { return g_ToolState == 2; });
+    TestLater([from] { TestClick(g_hDrawArea, from); },
+              [] { return g_ToolProc == DefRectWinProc; });
+    TestLater([to] { TestClick(g_hDrawArea, to); }, [] { return g_ToolState == 2; });
+}
+
+void MakeFrame() {
+    FrameFromTo({20, 20}, {60, 50});
 }
 
 std::string FileText(const fs::path& path) {

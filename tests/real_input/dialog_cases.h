@@ -45,6 +45,8 @@ void RetypeIn(WindowHandle control, const char* text);
 void RetypeInto(int field, const char* text);
 // Clicks the button of that name in the running command's sub-command strip.
 void ClickSubCommand(const char* name);
+// A frame of two clicks of the frame tool, from `from` to `to` in the Drawing Area.
+void FrameFromTo(Point from, Point to);
 // Two clicks of the frame tool: the frame Save and Print need.
 void MakeFrame();
 

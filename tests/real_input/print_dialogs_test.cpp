@@ -26,8 +26,10 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
+#include "platform/print.h"
 #include "platform/test_input.h"
 #include "platform/window.h"
 
@@ -38,6 +40,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,14 +57,6 @@ std::string s_Pdf;
 std::string NextPdf() {
     s_Pdf = g_Folder + "/print" + std::to_string(++s_Prints) + ".pdf";
     return s_Pdf;
-}
-
-// A frame of two clicks of the frame tool, from `from` to `to` in the Drawing Area.
-void FrameFromTo(Point from, Point to) {
-    TestLater([] { RunningProgram::ClickCommand("DefRectWin"); });
-    TestLater([from] { TestClick(g_hDrawArea, from); },
-              [] { return g_ToolProc == DefRectWinProc; });
-    TestLater([to] { TestClick(g_hDrawArea, to); }, [] { return g_ToolState == 2; });
 }
 
 // A frame across the whole width of the picture, wider than a page at its resolution.
@@ -180,6 +175,41 @@ TEST_F(PrintDialogs, APrintCancelledInItsPreviewLeavesTheFolderAsItWas) {
         SendMessage(main, WM_COMMAND, 40015, 0);
         ExpectTheNextClickAnswered();
     }
+}
+
+// The folder of the print's file vanishes while the first page goes out.
+fs::path s_Vanishing;
+
+bool RemoveTheFolder(DcHandle, const uint32_t*, int, int, int) {
+    fs::remove_all(s_Vanishing);
+    return true;
+}
+
+// A print whose file cannot be put in place says so once, and no file claims it was made.
+TEST_F(PrintDialogs, APrintWhoseFileCannotBeWrittenSaysSo) {
+    PrepareDialogFolder(dir);
+    s_Vanishing = fs::path(g_Folder) / "vanishing";
+    fs::create_directories(s_Vanishing);
+    std::string pdf = (s_Vanishing / "print.pdf").string();
+    SetPrintPageObserver(RemoveTheFolder);
+    MakeFrame();
+    TestLater([] { ClickCommand("Print"); }, [] { return g_ToolProc != DefRectWinProc; });
+    PrintToPdf(pdf);
+    TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); }, PreviewShown);
+    std::vector<std::string> said;
+    TestLater(
+        [&] {
+            char text[256] = "";
+            ReadMessageBoxText(text, sizeof text);
+            said.push_back(text);
+            TestClickMessageBoxButton(IDOK);
+        },
+        TestMessageBoxOpen);
+    EXPECT_TRUE(RunUntil([&] { return !said.empty() && !TestMessageBoxOpen() && !g_PrinterDC; }));
+    SetPrintPageObserver(nullptr);
+    EXPECT_EQ(said, std::vector<std::string>{"Error while printing"});
+    EXPECT_FALSE(fs::exists(s_Vanishing));
+    ExpectTheNextClickAnswered();
 }
 
 // ---- Knit prints ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "repeat/repeat_state.h"
 #include "repeat/split_reform.h"
 #include "shell/alloc.h"
+#include "shell/command_area.h"
 #include "shell/main_window.h"
 #include "shell/panes.h"
 #include "shell/private_messages.h"
@@ -213,6 +214,22 @@ TEST_F(ScanFileRepeatDialogs, ScanSizeResizesTheScanToTheTypedSizeAtTheKnitGauge
     });
     EXPECT_TRUE(RunUntil([&] { return cancelled && !TestTopDialog(); }));
     SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+}
+
+// A work-mode switch frees the undo levels: back in Knit S1, Ctrl+Z finds no step to take back,
+// neither the scanned pixels nor the frame the scan made.
+TEST_F(ScanFileRepeatDialogs, AKnitScanStaysWholeAfterATripToTheNormalModeAndCtrlZ) {
+    EndDialogOneWay(kScanSize, WayOut::Ok, main);
+    ASSERT_EQ(g_WorkMode, kWorkModeNormal);
+    TestLater([] { TestClick(g_hCommandArea, Centre(g_CommandAreaLayout.tabs[1])); });
+    TestLater([] { ClickShown("KNIT1MODE"); });
+    ASSERT_TRUE(RunUntil([] { return g_WorkMode == kWorkModeKnitS1; }));
+    ASSERT_TRUE(ScanPlacedAtTypedSize());
+    bool served = false;
+    TestLater([] { TestKey('Z', MK_CONTROL); });
+    TestLater([&] { served = true; });
+    EXPECT_TRUE(RunUntil([&] { return served; }));
+    EXPECT_TRUE(ScanPlacedAtTypedSize()) << "frame left " << g_FrameRect.left;
 }
 
 // ---- The replace question of Save --------------------------------------------------------

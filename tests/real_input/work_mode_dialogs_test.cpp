@@ -13,6 +13,7 @@
 #include "frame/disk_clipboard.h"
 #include "frame/frame_state.h"
 #include "knit/knit_image_setup.h"
+#include "knit/knit_pattern_file.h"
 #include "knit/knit_tension.h"
 #include "knit/stitch_file.h"
 #include "knit/stitch_library_folders.h"
@@ -25,6 +26,7 @@
 #include "shell/normal_command_set.h"
 #include "shell/panes.h"
 #include "shell/startup.h"
+#include "shell/ui_string.h"
 #include "shell/user_settings.h"
 #include "shell/work_mode_switch.h"
 #include "weave/weave_create_structure.h"
@@ -274,6 +276,74 @@ TEST_F(WorkModeDialogs, ReplacingAUsersTensionAsksFirst) {
         },
         [&] { return !TestMessageBoxOpen() && edit && !IsWindow(edit) && TestTopDialog(); });
     EXPECT_TRUE(RunUntil([&] { return cancelled && !TestTopDialog(); }));
+    SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
+    ExpectTheNextClickAnswered();
+}
+
+// A picture with a knit block appended by hand: 2 x 1 stitches of reverse jersey, no library
+// stitch, and `count` as the stitch count (an entry per stitch would follow).
+std::string LittleEndian(int32_t v) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += char(uint32_t(v) >> (8 * i));
+    return bytes;
+}
+
+void WriteKnitPatternFile(const fs::path& path, int32_t version, int32_t count) {
+    std::string payload = LittleEndian(version) + LittleEndian(2) + LittleEndian(1);
+    payload += std::string("\x01\x01", 2) + std::string(4, '\0'); // stitch row, value row
+    payload += std::string(30, ' ') + std::string(16, '\0');      // tension name, two doubles
+    payload += LittleEndian(count);
+    constexpr int32_t kRecordSize = 148;
+    std::string record = std::string("Knit Information") + std::string(16, '\0') + LittleEndian(2) +
+                         LittleEndian(2) + LittleEndian(1) +
+                         LittleEndian(int32_t(payload.size()) + kRecordSize);
+    record.resize(kRecordSize, '\0');
+    std::ofstream(path, std::ios::binary)
+        << FileText(fs::path(g_Folder) / "white.bmp") << payload << record;
+}
+
+// Read Knit Pattern of the file: the picture floats for placing whatever its block holds; a
+// block whose parts do not add up is reported, one of an unknown version passes unreported.
+TEST_F(WorkModeDialogs, ReadKnitPatternReportsADamagedKnitBlockAndStillFloatsThePicture) {
+    PrepareDialogFolder(dir);
+    const struct {
+        const char* what;
+        int32_t version, count;
+        bool reported;
+        uint8_t firstStitch; // of the read pattern
+    } cases[] = {
+        {"intact", 2, 0, false, 1},
+        {"a stitch counted but missing", 2, 1, true, 0},
+        {"version 1, stitches counted but missing", 1, 3, true, 0},
+        {"an unknown version", 3, 0, false, 0},
+    };
+    SwitchWorkMode(g_hCommandArea, kWorkModeKnitS1);
+    for (const auto& c : cases) {
+        std::string path = g_Folder + "/knitted.bmp";
+        WriteKnitPatternFile(path, c.version, c.count);
+        std::string shown;
+        TestLater([] { ClickShown("READKNIT"); });
+        TestLater([&] { TypeInto(kFileNameField, path.c_str()); },
+                  [] { return DialogWith(kFileNameField); });
+        TestLater([] { TestClick(GetDialogItem(TestTopDialog(), IDOK)); });
+        if (c.reported)
+            TestLater(
+                [&] {
+                    shown = g_MessageBuffer + kMessageScratchOffset;
+                    EXPECT_TRUE(TestClickMessageBoxButton(IDOK));
+                },
+                TestMessageBoxOpen);
+        EXPECT_TRUE(RunUntil([] {
+            return g_ToolProc == PlaceFloatingImageProc && !TestMessageBoxOpen() &&
+                   !TestTopDialog();
+        })) << c.what;
+        EXPECT_EQ(shown.find("knitted.bmp") != std::string::npos, c.reported)
+            << c.what << ": " << shown;
+        ASSERT_NE(g_ReadKnitStitchPlane, nullptr) << c.what;
+        EXPECT_EQ(g_ReadKnitStitchPlane[0], c.firstStitch) << c.what;
+        SendMessage(main, WM_COMMAND, 40015, 0); // Esc: the picture is not put down
+    }
     SwitchWorkMode(g_hCommandArea, kWorkModeNormal);
     ExpectTheNextClickAnswered();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../drawarea/fixture.h"
+#include "../support/window_classes.h"
 #include "../tools/tools_window_fixture.h"
 
 #include "frame/frame_state.h"
@@ -30,13 +31,7 @@ inline LRESULT InsideLoopProc(WindowHandle window, uint32_t message, WPARAM wPar
 
 inline void RunInsideNextLoop(std::function<void()> step) {
     static WindowHandle runner = nullptr;
-    if (!IsWindow(runner)) {
-        WindowClass cls;
-        cls.name = "RepeatTestInsideLoop";
-        cls.proc = InsideLoopProc;
-        RegisterWindowClass(cls);
-        runner = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(runner)) runner = CreateMessageWindow("RepeatTestInsideLoop", InsideLoopProc);
     s_InsideLoop = std::move(step);
     PostMessage(runner, WM_USER + 1, 0, 0);
 }

@@ -1,3 +1,4 @@
+#include "../support/frame_plane.h"
 #include "repeat/repeat_tool.h"
 
 #include "../drawarea/fixture.h"
@@ -18,20 +19,12 @@ class RepeatTest : public SmallImage {
         FillRepeatSubCommands(RepeatSubCommands);
         g_TransparencyOn = 0;
         PaintPointColours();
-        SetFrame({10, 8, 14, 11});
+        SetRectangularFrame({10, 8, 14, 11});
     }
     void TearDown() override {
         FreeToolPreviewBuffer();
         g_FrameRect = {-1, 0, 0, 0};
         SmallImage::TearDown();
-    }
-    // A rectangular frame's shape in the plane.
-    void SetFrame(Rect f) {
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        g_FrameRect = f;
-        for (int32_t y = f.top; y < f.bottom; ++y)
-            for (int32_t x = f.left; x < f.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
     }
     void SetToggles(int tile, int hori, int vert) {
         RepeatSubCommands[kReptTile].state = tile;
@@ -68,7 +61,7 @@ TEST_F(RepeatTest, ClampRepeatRectFollowsTheFrameAndTheToggles) {
 }
 
 TEST_F(RepeatTest, MapToRepeatTileDropsColumnsAndShiftsRows) {
-    SetFrame({10, 10, 20, 20});
+    SetRectangularFrame({10, 10, 20, 20});
     struct MapCase {
         int drop;
         int32_t x, y;
@@ -91,7 +84,7 @@ TEST_F(RepeatTest, MapToRepeatTileDropsColumnsAndShiftsRows) {
     }
     RepeatSubCommands[kReptHalfDrop].state = 1;
     // Half of an odd size is its smaller half.
-    SetFrame({0, 0, 21, 29});
+    SetRectangularFrame({0, 0, 21, 29});
     UpdateDropShiftValue();
     EXPECT_EQ(g_DropShiftValue, 14);
     RepeatSubCommands[kReptHalfDrop].state = 0;

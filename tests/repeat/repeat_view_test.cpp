@@ -1,5 +1,6 @@
 // The Repeated View window: its cell size, tiling, strip, closing and the put-down of a floating
 // Copy wrapped into the registered tile.
+#include "../support/window_pixels.h"
 #include "repeat_fixture.h"
 
 #include "drawarea/refresh.h"
@@ -43,10 +44,7 @@ class RepeatViewTest : public RepeatManagementTest {
     }
     static Colour ShownAt(WindowHandle view, int x, int y) {
         UpdateWindow(view);
-        DcHandle dc = GetWindowDc(view);
-        Colour c = GetPixelColour(dc, x, y);
-        ReleaseWindowDc(view, dc);
-        return c;
+        return WindowPixel(view, x, y);
     }
     static Colour ImageColour(int32_t x, int32_t y) {
         Bgr p = At(x, y);

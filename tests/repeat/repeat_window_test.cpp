@@ -1,6 +1,7 @@
 // The Repeat command through the main window: its button, its mode toggles and the mode a fresh
 // Repeat resumes in.
 #include "../drawarea/fixture.h"
+#include "../support/frame_plane.h"
 #include "../tools/tools_window_fixture.h"
 
 #include "frame/frame_state.h"
@@ -30,10 +31,7 @@ class RepeatWindowTest : public ToolWindowTest {
     void SetUp() override {
         ToolWindowTest::SetUp();
         g_RepeatDropShiftMode = 0;
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        for (int32_t y = frame.top; y < frame.bottom; ++y)
-            for (int32_t x = frame.left; x < frame.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
+        MarkFramePlane(frame);
         SetFrameRect(frame.left, frame.top, frame.right, frame.bottom);
         MarkFrameBorder(frame.left, frame.top, frame.right, frame.bottom);
     }

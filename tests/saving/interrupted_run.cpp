@@ -2,7 +2,7 @@
 
 #include "save_fixture.h"
 
-#include "shell/interrupted_saves.h"
+#include "platform/interrupted_saves.h"
 
 #include <algorithm>
 #include <csignal>

@@ -10,17 +10,18 @@
 #include "file/save_area.h"
 #include "file/save_command.h"
 #include "file/save_engine.h"
+#include "file/vector_metafile.h"
 #include "frame/disk_clipboard.h"
 #include "knit/knit_pattern_commands.h"
 #include "knit/knit_planes.h"
 #include "knit/knit_tension.h"
 #include "knit/stitch_table.h"
 #include "layer/layer_files.h"
-#include "shell/interrupted_saves.h"
 #include "shell/ui_string.h"
 #include "shell/user_settings.h"
 #include "weave/weave_pattern_commands.h"
 
+#include "platform/interrupted_saves.h"
 #include "platform/msgbox.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,8 @@ TEST_F(InterruptedSave, OtherWritersKilledAtEachStepLeaveTheOldFileOrTheNewOne) 
          [](const std::string& path) {
              WriteSettingsLines(path, {"FileName=Ruler", "Unit=2"});
          }},
+        {"a vectorised metafile", Design("outline.emf"), 0, false,
+         [](const std::string& path) { WriteVectorizedMetafile(path.c_str()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,6 +232,20 @@ TEST_F(InterruptedSave, StartUpRemovesOnlyTheProgramsOwnTemporaries) {
               (std::vector<std::string>{"mine.bmp", "mine.bmp.abc123", "mine.bmp.backup",
                                         "notes.txt.ZZ99zz"}));
     EXPECT_EQ(ReadFileBytes(target), kOldBytes);
+}
+
+// The layer's own whole-file writes note their temporaries as the program's savers do.
+TEST_F(InterruptedSave, StartUpRemovesATemporaryOfTheLayersWritesAndSparesALookAlike) {
+    std::string target = Design("outline.emf");
+    Restore(target, false);
+    ASSERT_TRUE(RunKilledAtStep([&] { WriteVectorizedMetafile(target.c_str()); }, 1));
+    std::vector<std::string> left = FolderEntries(saves.string());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind("outline.emf.", 0), 0u);
+    WriteFileBytes(Design("outline.emf.abc123"), "the designer's");
+    EXPECT_EQ(RemoveInterruptedSaves(), 1);
+    EXPECT_EQ(FolderEntries(saves.string()), std::vector<std::string>{"outline.emf.abc123"});
+    EXPECT_TRUE(FolderEntries(g_ProgramDir + "Temp").empty());
 }
 
 // Two instances of the program may share the program folder: a save still running in the

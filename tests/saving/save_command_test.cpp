@@ -1,5 +1,6 @@
 // The Save command between a real main window, the Save Preview and the save dialog: no frame,
 // the preview's shape and Last Frame, the sixteen types read back, and a failed save.
+#include "../support/window_classes.h"
 #include "file/save_command.h"
 
 #include "save_fixture.h"
@@ -39,9 +40,7 @@ class SaveCommandTest : public SaveTest {
   protected:
     void SetUp() override {
         SaveTest::SetUp();
-        static bool registered = false;
-        if (!registered) RegisterTestMainClass("SaveCommandMain");
-        registered = true;
+        EnsureWindowClass("SaveCommandMain", MainWndProc);
         ASSERT_TRUE(AllocTestImage(40, 30, 2));
         main = CreateMainWithPanes("SaveCommandMain");
         ASSERT_NE(main, nullptr);

@@ -1,5 +1,6 @@
 // The save engine on a real image: extension rules, palette reduction, the replacement with
 // its backup and trash, and the blocks after each format.
+#include "../support/window_classes.h"
 #include "file/save_engine.h"
 
 #include "save_fixture.h"
@@ -290,13 +291,7 @@ namespace {
 // An Esc press waiting in the queue, as the designer's key reaches a long save.
 void QueueEsc() {
     static WindowHandle window = nullptr;
-    if (!window) {
-        WindowClass cls;
-        cls.name = "SaveTestKeys";
-        cls.proc = DefWindowProc;
-        RegisterWindowClass(cls);
-        window = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!window) window = CreateMessageWindow("SaveTestKeys", DefWindowProc);
     PostMessage(window, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 

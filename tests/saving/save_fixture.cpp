@@ -1,4 +1,5 @@
 #include "save_fixture.h"
+#include "../support/window_classes.h"
 
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -61,13 +62,7 @@ LRESULT AnswererProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARA
 } // namespace
 
 void PlanAnswers(std::vector<PlannedAnswer> answers) {
-    if (!s_answerer) {
-        WindowClass cls;
-        cls.name = "SaveTestAnswerer";
-        cls.proc = AnswererProc;
-        RegisterWindowClass(cls);
-        s_answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!s_answerer) s_answerer = CreateMessageWindow("SaveTestAnswerer", AnswererProc);
     s_planned = std::move(answers);
     s_next = 0;
     s_idle = 0;

@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "drawarea/pan_area.h"
 
 #include "drawarea/draw_area.h"
@@ -40,10 +41,7 @@ TEST(PanArea, ButtonsZoomAndThumbnailClicksScrollTheOwner) {
     g_ImageHeight = 800;
     g_ZoomLevel = 1;
     g_VisibleRect = {100, 200, 300, 400};
-    WindowClass cls;
-    cls.name = "PanOwner";
-    cls.proc = OwnerProc;
-    RegisterWindowClass(cls);
+    EnsureWindowClass("PanOwner", OwnerProc);
     WindowHandle owner = CreateWindow(
         {"PanOwner", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 0, 300, 300, nullptr, 0, nullptr});
     WindowHandle pan = CreatePanArea(owner, 50, 50, 50 + 200, 50 + 290);

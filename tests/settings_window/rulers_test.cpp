@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "drawarea/rulers.h"
 
 #include "drawarea/draw_area.h"
@@ -199,10 +200,7 @@ LRESULT CountingParentProc(WindowHandle window, uint32_t message, WPARAM wParam,
 }
 
 TEST_F(RulerTest, RulersFrameTheDrawingAreaAndTheUnitBoxStepsTheUnit) {
-    WindowClass cls;
-    cls.name = "RulerTestParent";
-    cls.proc = CountingParentProc;
-    RegisterWindowClass(cls);
+    EnsureWindowClass("RulerTestParent", CountingParentProc);
     WindowHandle parent = CreateWindow({"RulerTestParent", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 0,
                                         400, 300, nullptr, 0, nullptr});
     WindowHandle area = CreateWindow(
@@ -263,12 +261,7 @@ TEST_F(RulerTest, StitchesInTheKnitModeAskTheQuestionUntilToldNotTo) {
     g_UserName = "Designer";
     g_hLanguageModule = LoadModule(TEXTPACK_PATH);
     ASSERT_NE(g_hLanguageModule, nullptr);
-    WindowClass cls;
-    cls.name = "RulerQuestionAnswer";
-    cls.proc = QuestionAnswerProc;
-    RegisterWindowClass(cls);
-    WindowHandle helper =
-        CreateWindow({"RulerQuestionAnswer", "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    WindowHandle helper = CreateMessageWindow("RulerQuestionAnswer", QuestionAnswerProc);
     g_WorkMode = kWorkModeKnitS1;
     g_RulerAskHandKnit = 1;
     g_RulerHandKnit = 0;

@@ -1,5 +1,6 @@
 // The System Settings window in a whole running program: the ruler button at start-up, the
 // user switch across a restart and a dialog over the window while the main window closes.
+#include "../support/window_classes.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"
@@ -52,13 +53,7 @@ LRESULT StepProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
 
 // A window whose posted message runs `step` from whichever loop dispatches it next.
 WindowHandle PostStep(std::function<void()> step) {
-    WindowClass existing;
-    if (!GetWindowClassInfo("RunningProgramStep", &existing)) {
-        WindowClass cls;
-        cls.name = "RunningProgramStep";
-        cls.proc = StepProc;
-        RegisterWindowClass(cls);
-    }
+    EnsureWindowClass("RunningProgramStep", StepProc);
     WindowParams p;
     p.className = "RunningProgramStep";
     p.width = p.height = 10;

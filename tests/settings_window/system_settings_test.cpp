@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "shell/system_settings_window.h"
 
 #include "../layout/layout_check.h"
@@ -160,21 +161,9 @@ struct SystemSettingsTest : ::testing::Test {
         AllocAlignFlags();
         g_ImageChanged = 0;
         std::snprintf(g_DrawingAreaSizeName, sizeof g_DrawingAreaSizeName, "User-defined");
-        WindowClass cls;
-        cls.name = "SettingsAnswering";
-        cls.proc = AnsweringProc;
-        RegisterWindowClass(cls);
-        m_answering =
-            CreateWindow({"SettingsAnswering", "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-        cls.name = "SettingsScript";
-        cls.proc = ScriptProc;
-        RegisterWindowClass(cls);
-        m_script = CreateWindow({"SettingsScript", "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-        cls.name = "SettingsMainProbe";
-        cls.proc = MainProbeProc;
-        RegisterWindowClass(cls);
-        g_hMainWindow =
-            CreateWindow({"SettingsMainProbe", "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+        m_answering = CreateMessageWindow("SettingsAnswering", AnsweringProc);
+        m_script = CreateMessageWindow("SettingsScript", ScriptProc);
+        g_hMainWindow = CreateMessageWindow("SettingsMainProbe", MainProbeProc);
         s_redraws.clear();
         s_shown.clear();
         m_window = CreateSystemSettingsWindow(nullptr);

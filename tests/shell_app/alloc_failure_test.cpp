@@ -1,5 +1,6 @@
 // A failed allocation in a running program: the message is shown, everything is shut
 // down in order, and the process ends without handing null to the caller.
+#include "../support/window_classes.h"
 #include "shell/alloc.h"
 #include "shell/startup.h"
 
@@ -33,11 +34,7 @@ LRESULT AnswerProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
 
 void FailAnAllocationWhileRunning(const fs::path& dir) {
     if (!StartAtelier((dir.string() + "/").c_str(), 0, "")) return;
-    WindowClass cls;
-    cls.name = "AllocFailureAnswerer";
-    cls.proc = AnswerProc;
-    RegisterWindowClass(cls);
-    WindowHandle answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    WindowHandle answerer = CreateMessageWindow("AllocFailureAnswerer", AnswerProc);
     PostMessage(answerer, kAnswerBox, 0, 0);
     void* block = AllocOrWarn(SIZE_MAX - 2, 1);
     std::fprintf(stderr, "returned %p\n", block);

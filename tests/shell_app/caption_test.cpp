@@ -1,5 +1,6 @@
 // The main window's caption on a started program: our bar with the program's icon, the
 // layer's caption buttons, and what clicks on them do.
+#include "../support/window_classes.h"
 #include "drawarea/image_buffers.h"
 #include "shell/main_window.h"
 #include "shell/private_messages.h"
@@ -89,13 +90,7 @@ class Caption : public testing::Test {
 
     // Queued behind the click, so that the box is open when the answer arrives.
     void AnswerNextBox(int answer) {
-        if (!answerer) {
-            WindowClass cls, existing;
-            cls.name = "CaptionBoxAnswerer";
-            cls.proc = AnswerProc;
-            if (!GetWindowClassInfo(cls.name, &existing)) RegisterWindowClass(cls);
-            answerer = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-        }
+        if (!answerer) answerer = CreateMessageWindow("CaptionBoxAnswerer", AnswerProc);
         PostMessage(answerer, kAnswerBox, WPARAM(answer), 0);
     }
 

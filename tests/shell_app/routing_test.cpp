@@ -1,4 +1,5 @@
 // MainWndProc's routes and keys, with recording windows in place of the panes.
+#include "../support/window_classes.h"
 #include "drawarea/draw_area.h"
 #include "shell/command_records.h"
 #include "shell/main_window.h"
@@ -43,13 +44,7 @@ LRESULT RecordingProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
 }
 
 WindowHandle MakeRecorder(const char* name, WindowHandle parent) {
-    WindowClass existing;
-    if (!GetWindowClassInfo("Recorder", &existing)) {
-        WindowClass cls;
-        cls.name = "Recorder";
-        cls.proc = RecordingProc;
-        RegisterWindowClass(cls);
-    }
+    EnsureWindowClass("Recorder", RecordingProc);
     WindowParams p;
     p.className = "Recorder";
     p.style = WS_CHILD | WS_VISIBLE;
@@ -64,10 +59,7 @@ WindowHandle MakeRecorder(const char* name, WindowHandle parent) {
 class Routing : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        WindowClass cls;
-        cls.name = kMainWindowClass;
-        cls.proc = MainWndProc;
-        RegisterWindowClass(cls);
+        EnsureWindowClass(kMainWindowClass, MainWndProc);
         WindowParams p;
         p.className = kMainWindowClass;
         p.style = WS_VISIBLE;

@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "colour/colour_entry.h"
 #include "shell/message_box.h"
 #include "shell/shared_services.h"
@@ -20,13 +21,7 @@ LRESULT SilentProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
 }
 
 WindowHandle MakeWindow() {
-    WindowClass existing;
-    if (!GetWindowClassInfo("ServicesTestWindow", &existing)) {
-        WindowClass cls;
-        cls.name = "ServicesTestWindow";
-        cls.proc = SilentProc;
-        RegisterWindowClass(cls);
-    }
+    EnsureWindowClass("ServicesTestWindow", SilentProc);
     WindowParams p;
     p.className = "ServicesTestWindow";
     p.width = 40;
@@ -134,15 +129,7 @@ TEST(MessageBox, EmptyTextShowsNothingAndLongArgumentsAreCut) {
     EXPECT_EQ(ShowMessageBox(nullptr, MB_OK, nullptr, empty), 1);
     EXPECT_EQ(ShowMessageBox(nullptr, MB_OK, nullptr, "%s", ""), 1);
 
-    WindowClass cls;
-    cls.name = "AnsweringWindow";
-    cls.proc = AnsweringProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = "AnsweringWindow";
-    p.width = 10;
-    p.height = 10;
-    WindowHandle helper = CreateWindow(p);
+    WindowHandle helper = CreateMessageWindow("AnsweringWindow", AnsweringProc);
     PostMessage(helper, kPressOk, 0, 0); // dispatched by the box's own loop
     std::string huge(5000, 'x');
     EXPECT_EQ(ShowMessageBox(nullptr, MB_OK, nullptr, "File %s is too large", huge.c_str()), IDOK);

@@ -1,6 +1,7 @@
 // What start-up and closing tell when settings cannot be kept: real message boxes over a
 // whole start-up in a temporary program folder.
 #include "../settings/read_only_folder.h"
+#include "../support/window_classes.h"
 #include "shell/main_window.h"
 #include "shell/panes.h"
 #include "shell/settings_notices.h"
@@ -50,13 +51,7 @@ struct SettingsNoticesTest : ::testing::Test {
         dir = fs::temp_directory_path() / ("atelier-notices-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        WindowClass existing;
-        if (!GetWindowClassInfo("NoticeRecorder", &existing)) {
-            WindowClass cls;
-            cls.name = "NoticeRecorder";
-            cls.proc = RecorderProc;
-            RegisterWindowClass(cls);
-        }
+        EnsureWindowClass("NoticeRecorder", RecorderProc);
         WindowParams p;
         p.className = "NoticeRecorder";
         p.width = p.height = 10;

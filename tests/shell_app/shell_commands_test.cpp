@@ -1,4 +1,5 @@
 // The Keyboard Shortcuts card and the user manual, with a stand-in main window.
+#include "../support/window_classes.h"
 #include "shell/command_records.h"
 #include "shell/keyboard_shortcuts.h"
 #include "shell/main_window.h"
@@ -60,11 +61,8 @@ LRESULT StandInProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
 }
 
 WindowHandle MakeStandIn(uint32_t style, WindowHandle parent) {
-    WindowClass cls, existing;
-    cls.name = "ShellCommandsStandIn";
-    cls.proc = StandInProc;
-    if (!GetWindowClassInfo(cls.name, &existing)) RegisterWindowClass(cls);
-    return CreateWindow({cls.name, "", style, 0, 0, 0, 300, 200, parent, 0, nullptr});
+    EnsureWindowClass("ShellCommandsStandIn", StandInProc);
+    return CreateWindow({"ShellCommandsStandIn", "", style, 0, 0, 0, 300, 200, parent, 0, nullptr});
 }
 
 TEST(KeyboardShortcuts, OpensFromItsToolAndGivesTheFocusBackOnOkOrEsc) {

@@ -1,4 +1,5 @@
 // The splash window's shape and the tablet pressure read from the layer's samples.
+#include "../support/window_classes.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
 #include "shell/tablet.h"
@@ -124,12 +125,9 @@ TEST(Splash, ShowsThePictureReadAheadOfTheProgramFolderOnly) {
 }
 
 WindowHandle MakeTabletTarget() {
-    WindowClass cls, existing;
-    cls.name = "TabletTarget";
-    cls.proc = DefWindowProc;
-    if (!GetWindowClassInfo(cls.name, &existing)) RegisterWindowClass(cls);
+    EnsureWindowClass("TabletTarget", DefWindowProc);
     WindowParams p;
-    p.className = cls.name;
+    p.className = "TabletTarget";
     p.style = WS_POPUP | WS_VISIBLE;
     p.width = 50;
     p.height = 50;

@@ -1,4 +1,5 @@
 // A whole start-up and shut-down on the offscreen platform in a temporary program folder.
+#include "../support/window_classes.h"
 #include "colour/colour_box_area.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -46,13 +47,7 @@ LRESULT AnswerProc(WindowHandle w, uint32_t m, WPARAM wp, LPARAM lp) {
 
 // Posts the answer that the next message box gets once its own loop runs.
 WindowHandle AnswerNextBox(int answer) {
-    WindowClass existing;
-    if (!GetWindowClassInfo("BoxAnswerer", &existing)) {
-        WindowClass cls;
-        cls.name = "BoxAnswerer";
-        cls.proc = AnswerProc;
-        RegisterWindowClass(cls);
-    }
+    EnsureWindowClass("BoxAnswerer", AnswerProc);
     WindowParams p;
     p.className = "BoxAnswerer";
     p.width = 10;

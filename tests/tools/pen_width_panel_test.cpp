@@ -1,4 +1,5 @@
 #include "../commands/shell_windows.h"
+#include "../support/window_classes.h"
 
 #include "colour/colour_box_area.h"
 #include "shell/panes.h"
@@ -42,14 +43,10 @@ class PenWidthPanel : public ::testing::Test {
         g_hLanguageModule = LoadModule(TEXTPACK_PATH);
         SetUiMetrics(1024, 768);
         ASSERT_EQ(AllocTestImage(200, 150, 3), 1);
-        RegisterTestMainClass("PenPanelMain");
+        EnsureWindowClass("PenPanelMain", MainWndProc);
         main = CreateMainWithPanes("PenPanelMain");
         ASSERT_NE(main, nullptr);
-        WindowClass cls;
-        cls.name = "PenWidthReceiver";
-        cls.proc = PenWidthReceiverProc;
-        RegisterWindowClass(cls);
-        receiver = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+        receiver = CreateMessageWindow("PenWidthReceiver", PenWidthReceiverProc);
         g_hColourBoxArea = receiver;
         g_PenType = 2;
         const int32_t presets[4] = {1, 10, 20, 30};

@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "tools_window_fixture.h"
 
 #include "drawarea/undo.h"
@@ -206,11 +207,7 @@ LRESULT ChooseThirtySixPoints(WindowHandle window, uint32_t message, WPARAM wPar
 }
 
 TEST_F(TextTool, F1OpensSelectFontAndOkChangesTheTextFont) {
-    WindowClass cls;
-    cls.name = "TextFontChooser";
-    cls.proc = ChooseThirtySixPoints;
-    RegisterWindowClass(cls);
-    WindowHandle chooser = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
+    WindowHandle chooser = CreateMessageWindow("TextFontChooser", ChooseThirtySixPoints);
     // Answered from inside the dialog's loop, which the key opens.
     InjectKey(VK_F1, true, 0);
     InjectKey(VK_F1, false, 0);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../commands/shell_windows.h"
+#include "../support/window_classes.h"
 
 #include "colour/colour_state.h"
 #include "drawarea/shape_spans.h"
@@ -68,7 +69,7 @@ class ToolWindowTest : public ::testing::Test {
         AllocAlignFlags();
         for (size_t i = 0; i < ImagePixelCount() * kBytesPerPixel; ++i)
             g_ImageBits[i] = uint8_t(i * 7 % 251);
-        RegisterTestMainClass("LineToolMain");
+        EnsureWindowClass("LineToolMain", MainWndProc);
         ASSERT_NO_FATAL_FAILURE(OpenMain());
         g_CurrentColour[0] = 10, g_CurrentColour[1] = 200, g_CurrentColour[2] = 30;
         g_PenWidth = 5;

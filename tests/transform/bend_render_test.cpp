@@ -1,3 +1,4 @@
+#include "../support/frame_plane.h"
 #include "transform/bend_geometry.h"
 #include "transform/bend_render.h"
 
@@ -73,7 +74,7 @@ class BendRenderTest : public SmallImage {
         SetUpImage(60, 50, 3);
         g_TransparencyOn = 0;
         PaintPointColours();
-        SetFrame({5, 4, 16, 12});
+        SetRectangularFrame({5, 4, 16, 12});
     }
     void TearDown() override {
         FreeToolPreviewBuffer();
@@ -81,13 +82,6 @@ class BendRenderTest : public SmallImage {
         g_TransparencyOn = 0;
         g_FrameRect = {-1, 0, 0, 0};
         SmallImage::TearDown();
-    }
-    void SetFrame(Rect f) {
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        g_FrameRect = f;
-        for (int32_t y = f.top; y < f.bottom; ++y)
-            for (int32_t x = f.left; x < f.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
     }
     // The linear bend of a copy placed at (left, top), the mouse on row y.
     Rect FitLinear(int32_t left, int32_t top, int32_t y) {
@@ -144,7 +138,7 @@ class BendRenderTest : public SmallImage {
             for (int holes = 0; holes < 2; ++holes) {
                 for (int transparent = 0; transparent < 2; ++transparent) {
                     PaintPointColours();
-                    SetFrame(f);
+                    SetRectangularFrame(f);
                     if (holes) g_FramePlane[ImagePixelIndex(f.left + 70, f.top + 3)] = 0;
                     g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
                     SetImagePixel(f.left + 9, f.top + 5, {0x30, 0x20, 0x10});
@@ -335,7 +329,7 @@ TEST_F(BendRenderTest, VectorKernelsMatchThePlainRuleAtImageEdgesAndRunLengths) 
         for (int holes = 0; holes < 2; ++holes) {
             for (int transparent = 0; transparent < 2; ++transparent) {
                 PaintPointColours();
-                SetFrame(f);
+                SetRectangularFrame(f);
                 if (holes) {
                     for (Point h : {Point{f.left, f.top}, Point{f.right - 1, f.top},
                                     Point{f.left + 2, f.bottom - 1}, Point{f.left + 17, f.top + 6}})

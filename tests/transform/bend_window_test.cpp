@@ -1,5 +1,7 @@
 // Bend through the main window: its button, its kinds, its guards and its writes.
 #include "../drawarea/fixture.h"
+#include "../support/frame_plane.h"
+#include "../support/window_pixels.h"
 #include "../tools/tools_window_fixture.h"
 #include "box_reader.h"
 
@@ -41,10 +43,7 @@ class BendWindowTest : public ToolWindowTest {
         FreeBendBuffers();
     }
     static void UseFrame(Rect f) {
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        for (int32_t y = f.top; y < f.bottom; ++y)
-            for (int32_t x = f.left; x < f.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
+        MarkFramePlane(f);
         SetFrameRect(f.left, f.top, f.right, f.bottom);
     }
     static void Press(WindowHandle window, Point p) {
@@ -71,12 +70,7 @@ class BendWindowTest : public ToolWindowTest {
         const uint8_t* p = image.data() + ImagePixelIndex(x, y) * kBytesPerPixel;
         return {p[0], p[1], p[2]};
     }
-    static Colour WindowPixel(Point p) {
-        DcHandle dc = GetWindowDc(g_hDrawArea);
-        Colour c = GetPixelColour(dc, p.x, p.y);
-        ReleaseWindowDc(g_hDrawArea, dc);
-        return c;
-    }
+    static Colour WindowPixel(Point p) { return ::WindowPixel(g_hDrawArea, p.x, p.y); }
     static Colour BackPixel(Point p) {
         DcHandle dc = GetWindowDc(g_hDrawArea);
         DcHandle back = CreateMemoryDc(dc);

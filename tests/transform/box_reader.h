@@ -1,6 +1,7 @@
 // Reads and answers the next message box from inside its own loop.
 #pragma once
 
+#include "../support/window_classes.h"
 #include "platform/input.h"
 #include "platform/loop.h"
 #include "platform/msgbox.h"
@@ -21,13 +22,7 @@ inline LRESULT BoxReaderProc(WindowHandle window, uint32_t message, WPARAM wPara
 
 inline void ReadNextBox() {
     static WindowHandle reader = nullptr;
-    if (!IsWindow(reader)) {
-        WindowClass cls;
-        cls.name = "TransformBoxReader";
-        cls.proc = BoxReaderProc;
-        RegisterWindowClass(cls);
-        reader = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(reader)) reader = CreateMessageWindow("TransformBoxReader", BoxReaderProc);
     s_boxText.clear();
     PostMessage(reader, kReadBox, 0, 0);
 }

@@ -1,5 +1,6 @@
 // The image effects through their tool procedures and popups over the main window.
 #include "../drawarea/fixture.h"
+#include "../support/frame_plane.h"
 #include "../tools/tools_window_fixture.h"
 #include "box_reader.h"
 
@@ -23,10 +24,7 @@ class EffectsWindowTest : public ToolWindowTest {
   protected:
     void SetUp() override {
         ToolWindowTest::SetUp();
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        for (int32_t y = kFrame.top; y < kFrame.bottom; ++y)
-            for (int32_t x = kFrame.left; x < kFrame.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
+        MarkFramePlane(kFrame);
         SetFrameRect(kFrame.left, kFrame.top, kFrame.right, kFrame.bottom);
     }
     void TearDown() override {

@@ -1,6 +1,7 @@
 // Reshape: the corner helpers, the apply's mapping and frame, the outline marks, and the tool
 // through the main window.
 #include "../drawarea/fixture.h"
+#include "../support/window_pixels.h"
 #include "../tools/tools_window_fixture.h"
 
 #include "drawarea/overlay.h"
@@ -256,10 +257,7 @@ TEST_F(Reshape, WithoutAFrameTheCommandWarnsAndEnds) {
 namespace {
 
 Colour WindowPixel(Point p) {
-    DcHandle dc = GetWindowDc(g_hDrawArea);
-    Colour c = GetPixelColour(dc, p.x, p.y);
-    ReleaseWindowDc(g_hDrawArea, dc);
-    return c;
+    return WindowPixel(g_hDrawArea, p.x, p.y);
 }
 
 TEST_F(Reshape, TheDraggedEdgesShowInTheFrameColourAtEachZoomAndGoAgain) {

@@ -1,6 +1,7 @@
 // The Resize preview on the Drawing Area against the engine's plain path, which asks the shared
 // row for every shown pixel on its own.
 #include "../drawarea/fixture.h"
+#include "../support/window_classes.h"
 
 #include "drawarea/draw_area_window.h"
 #include "drawarea/tool_preview.h"
@@ -46,18 +47,8 @@ class ResizePreviewWindowTest : public SmallImage {
         SmallImage::SetUp();
         FreeImageBuffers();
         SetUpImage(200, 150, 3);
-        WindowClass existing;
-        if (!GetWindowClassInfo("ResizePreviewParent", &existing)) {
-            WindowClass cls;
-            cls.name = "ResizePreviewParent";
-            cls.proc = ParentProc;
-            ASSERT_TRUE(RegisterWindowClass(cls));
-        }
-        WindowParams w;
-        w.className = "ResizePreviewParent";
-        w.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-        w.width = 160, w.height = 120;
-        parent = CreateWindow(w);
+        ASSERT_TRUE(EnsureWindowClass("ResizePreviewParent", ParentProc));
+        parent = CreatePaneParent("ResizePreviewParent", 160, 120);
         ASSERT_NE(parent, nullptr);
         area = CreateDrawArea(parent, 0, 0, 160, 120);
         ASSERT_NE(area, nullptr);

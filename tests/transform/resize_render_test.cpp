@@ -1,4 +1,5 @@
 // The Resize preview against a render of the written image, and the write itself.
+#include "../support/frame_plane.h"
 #include "drawarea/draw_area.h"
 #include "transform/resize_commit.h"
 #include "transform/resize_geometry.h"
@@ -23,7 +24,7 @@ class ResizeRenderTest : public SmallImage {
         SetUpImage(40, 30, 3);
         g_TransparencyOn = 0;
         PaintPointColours();
-        SetFrame(frame);
+        SetRectangularFrame(frame);
         ResizeParams& p = g_ResizeParams;
         p = {};
         p.sourceLeft = frame.left, p.sourceTop = frame.top;
@@ -36,13 +37,6 @@ class ResizeRenderTest : public SmallImage {
         g_GridState = 0;
         g_ResizeParams.smooth = 0;
         SmallImage::TearDown();
-    }
-    void SetFrame(Rect f) {
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        g_FrameRect = f;
-        for (int32_t y = f.top; y < f.bottom; ++y)
-            for (int32_t x = f.left; x < f.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
     }
     void SetTarget(Rect t) {
         g_ResizeParams.target = t;
@@ -127,7 +121,7 @@ TEST_F(ResizeRenderTest, VectorModeDrawsTheResizedObjectsExceptBlack) {
         std::copy(drawn.begin(), drawn.end(), objects.begin());
         g_ZoomLevel = level, g_GridState = 1;
         g_WorkMode = kWorkModeVector;
-        SetFrame(frame);
+        SetRectangularFrame(frame);
         std::copy(image.begin(), image.end(), g_ImageBits);
         SetTarget(target);
         Rect place;

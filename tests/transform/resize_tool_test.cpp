@@ -1,6 +1,8 @@
 // The Resize tool through the main window: its button, anchor, drag and click, the toggles, Drag
 // Side(s), Undo, the read-out and the "Input Frame Dimensions" dialog.
 #include "../drawarea/fixture.h"
+#include "../support/frame_plane.h"
+#include "../support/window_classes.h"
 #include "../tools/tools_window_fixture.h"
 
 #include "frame/frame_state.h"
@@ -39,13 +41,7 @@ LRESULT PostedRunnerProc(WindowHandle window, uint32_t message, WPARAM wParam, L
 // Runs f from inside the next modal loop.
 void RunInsideNextLoop(std::function<void()> f) {
     static WindowHandle runner = nullptr;
-    if (!IsWindow(runner)) {
-        WindowClass cls;
-        cls.name = "ResizeTestRunner";
-        cls.proc = PostedRunnerProc;
-        RegisterWindowClass(cls);
-        runner = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(runner)) runner = CreateMessageWindow("ResizeTestRunner", PostedRunnerProc);
     g_Posted = std::move(f);
     PostMessage(runner, kRunPosted, 0, 0);
 }
@@ -79,10 +75,7 @@ class ResizeToolTest : public ToolWindowTest {
     }
     void SetRectFrame(Rect f) {
         frame = f;
-        std::memset(g_FramePlane, 0, ImagePixelCount());
-        for (int32_t y = f.top; y < f.bottom; ++y)
-            for (int32_t x = f.left; x < f.right; ++x)
-                g_FramePlane[ImagePixelIndex(x, y)] = 0x01;
+        MarkFramePlane(f);
         SetFrameRect(f.left, f.top, f.right, f.bottom);
         MarkFrameBorder(f.left, f.top, f.right, f.bottom);
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../drawarea/fixture.h"
+#include "../support/window_classes.h"
 #include "transform/rotate_geometry.h"
 #include "transform/rotate_preview.h"
 #include "transform/rotate_tool.h"
@@ -22,13 +23,7 @@ inline bool operator==(const Point& a, const Point& b) {
 class QueuedEsc {
   public:
     QueuedEsc() {
-        WindowClass cls;
-        cls.name = "RotateKeys";
-        cls.proc = DefWindowProc;
-        RegisterWindowClass(cls);
-        WindowParams p;
-        p.className = "RotateKeys";
-        keys_ = CreateWindow(p);
+        keys_ = CreateMessageWindow("RotateKeys", DefWindowProc);
         PostMessage(keys_, WM_KEYDOWN, VK_ESCAPE, 0);
     }
     ~QueuedEsc() {

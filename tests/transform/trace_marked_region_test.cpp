@@ -1,3 +1,4 @@
+#include "../support/window_classes.h"
 #include "transform/trace_marked_region.h"
 
 #include "../drawarea/fixture.h"
@@ -125,13 +126,7 @@ TEST_F(TraceTest, TheStepBoundAndAQueuedEscStopTheWalkAndASeedOffTheImageTracesN
                                 100, &out),
               0);
 
-    WindowClass cls;
-    cls.name = "TraceKeys";
-    cls.proc = DefWindowProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = "TraceKeys";
-    WindowHandle keys = CreateWindow(p);
+    WindowHandle keys = CreateMessageWindow("TraceKeys", DefWindowProc);
     PostMessage(keys, WM_KEYDOWN, VK_ESCAPE, 0);
     Load({"###", "###", "###"});
     EXPECT_EQ(Trace(0, 0, &out), 0);

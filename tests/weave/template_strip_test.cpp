@@ -1,9 +1,13 @@
 // The dummy rulers' template strips: scaled from template pixels to yarns and by the zoom,
 // drawn at the ruler's corner, and discarded with the "X" buttons.
+#include "../support/window_pixels.h"
 #include "weave_window_fixture.h"
 
 #include "drawarea/image_buffers.h"
+#include "frame/frame_state.h"
 #include "shell/alloc.h"
+#include "weave/weave_card.h"
+#include "weave/weave_template_read.h"
 #include "weave/weave_template_strip.h"
 #include "weave/weave_windows.h"
 
@@ -40,10 +44,7 @@ struct TemplateStripTest : WeaveWindowTest {
     static Colour PixelOf(WindowHandle window, int32_t x, int32_t y) {
         InvalidateRect(window, nullptr, false);
         UpdateWindow(window);
-        DcHandle dc = GetWindowDc(window);
-        Colour c = GetPixelColour(dc, x, y);
-        ReleaseWindowDc(window, dc);
-        return c;
+        return WindowPixel(window, x, y);
     }
 };
 
@@ -94,6 +95,56 @@ TEST_F(TemplateStripTest, EachXButtonDiscardsItsStrip) {
     EXPECT_EQ(PixelOf(g_hHorizontalWeaveDummyRuler, 1, 1), kRulerGrey);
     ClickIn(FindChildById(g_hVerticalWeaveButton, kVerticalStripButtonId), {2, 2});
     EXPECT_EQ(g_WeaveTemplateStripV, nullptr);
+}
+
+// An image narrower and lower than the Drawing Area: the view starts left of and above the
+// cloth, and each strip lines up with the cloth it stands beside.
+TEST_F(TemplateStripTest, BesideASmallImageTheStripsStartWhereTheClothStarts) {
+    Click(Centre(WeavingCard[6].rect));
+    FreeTestImage();
+    ASSERT_EQ(AllocTestImage(60, 40, 1), 1);
+    for (int32_t y = 0; y < g_ImageHeight; ++y)
+        for (int32_t x = 0; x < g_ImageWidth; ++x) {
+            uint8_t* p = g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+            p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = 0;
+        }
+    EnterWeaving();
+    g_Resolution = 300;
+    g_WeaveDocument.warpDensity = g_WeaveDocument.weftDensity = 300; // a yarn per pixel
+    g_FrameRect = {0, 0, 60, 40};
+    TextureReadFrameCmd();
+    ASSERT_NE(g_WeaveTemplateStripH, nullptr);
+    int32_t left = -g_VisibleRect.left, top = -g_VisibleRect.top;
+    ASSERT_GT(left, 1);
+    ASSERT_GT(top, 1);
+    WindowHandle h = g_hHorizontalWeaveDummyRuler, v = g_hVerticalWeaveDummyRuler;
+    EXPECT_EQ(PixelOf(h, 1 + left - 1, 1), kRulerGrey);
+    EXPECT_EQ(PixelOf(h, 1 + left, 1), MakeColour(0, 0, 0));
+    EXPECT_EQ(PixelOf(h, 1 + left + 5, 2), MakeColour(0, 1, 5));
+    EXPECT_EQ(PixelOf(v, 1, 1 + top - 1), kRulerGrey);
+    EXPECT_EQ(PixelOf(v, 2, 1 + top), MakeColour(0, 0, 1));
+    EXPECT_EQ(PixelOf(v, 1, 1 + top + 5), MakeColour(0, 5, 0));
+}
+
+// Called with columns or rows outside the strip, the expansions stay on it.
+TEST_F(TemplateStripTest, ExpandingBeyondEitherEndRepeatsTheEndPixels) {
+    g_WeaveTemplateStripH = MakeStrip(3, 1);
+    g_TemplateWidth = 3;
+    g_TemplateStripRows = 1;
+    g_WeaveTemplateStripV = MakeStrip(1, 3);
+    g_TemplateStripColumns = 1;
+    g_TemplateHeight = 3;
+    uint8_t out[8 * 3] = {};
+    ExpandStripColumns(3, -2, 7, 1, out, sizeof out);
+    const uint8_t kReds[7] = {0, 0, 0, 1, 2, 2, 2};
+    for (int j = 0; j < 7; ++j)
+        EXPECT_EQ(out[j * 3 + 2], kReds[j]) << j;
+    ExpandStripRows(3, -2, 7, 1, out, 3);
+    // Output row y from the top is out's row 6 - y; strip row s from the top is memory row
+    // 2 - s, whose blue is that row.
+    const uint8_t kBlues[7] = {2, 2, 2, 1, 0, 0, 0};
+    for (int y = 0; y < 7; ++y)
+        EXPECT_EQ(out[(6 - y) * 3], kBlues[y]) << y;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // through its card-2 button, with helpers that click and type as the designer does.
 #pragma once
 
+#include "../support/main_window_suite.h"
+#include "../support/window_classes.h"
 #include "shell_windows.h"
 
 #include "drawarea/draw_area.h"
@@ -49,13 +51,7 @@ inline LRESULT DialogActorProc(WindowHandle window, uint32_t message, WPARAM wPa
 // Runs `action` on the next modal dialog from inside its own loop.
 inline void ActOnNextDialog(std::function<void(WindowHandle)> action) {
     static WindowHandle actor = nullptr;
-    if (!IsWindow(actor)) {
-        WindowClass cls;
-        cls.name = "WeaveDialogActor";
-        cls.proc = DialogActorProc;
-        RegisterWindowClass(cls);
-        actor = CreateWindow({cls.name, "", 0, 0, 0, 0, 10, 10, nullptr, 0, nullptr});
-    }
+    if (!IsWindow(actor)) actor = CreateMessageWindow("WeaveDialogActor", DialogActorProc);
     s_DialogAction = std::move(action);
     PostMessage(actor, kActOnDialog, 0, 0);
 }
@@ -71,15 +67,8 @@ inline void SetNextDialogEdit(int id, const char* text) {
 struct WeaveWindowTest : ::testing::Test {
     WindowHandle main = nullptr;
 
-    static void SetUpTestSuite() {
-        if (!g_hLanguageModule) g_hLanguageModule = LoadModule(TEXTPACK_PATH);
-        RegisterTestMainClass("WeaveModeTestMain");
-        CreateMainUiFont();
-    }
-    static void TearDownTestSuite() {
-        DeleteMainUiFont();
-        FreeLanguageModule();
-    }
+    static void SetUpTestSuite() { OpenMainWindowSuite("WeaveModeTestMain"); }
+    static void TearDownTestSuite() { CloseMainWindowSuite(); }
 
     void SetUp() override {
         ASSERT_NE(g_hLanguageModule, nullptr);

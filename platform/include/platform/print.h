@@ -14,11 +14,14 @@
 DcHandle CreatePrinterDc(const char* printerName, bool landscape);
 // A PDF page of pageWidth x pageHeight inches as a portrait sheet (0 x 0: the toolkit's
 // default paper), turned by landscape. The pages of all the context's documents go into the
-// one file, complete once the context is deleted; a context deleted before any document
-// leaves the file as it was (none when it made it).
+// one file, put in place once the context is deleted. Until then, and for good when no
+// document was printed, the last document was aborted (a PDF cannot take back the pages of
+// one document: the whole file is dropped) or the file cannot be written, the file there
+// stays as it was (none when the context made it).
 DcHandle CreatePdfPrinterDc(const char* pdfPath, int dotsPerInch, bool landscape,
                             double pageWidth = 0, double pageHeight = 0);
-// Ends an open job first (as an abort). False for a context that is not a printer's.
+// Ends an open job first (as an abort). False for a context that is not a printer's, or
+// when its PDF file could not be written whole.
 bool DeletePrinterDc(DcHandle printer);
 bool IsPrinterDc(DcHandle dc);
 

@@ -1,6 +1,4 @@
-#include "shell/interrupted_saves.h"
-
-#include "shell/user_settings.h"
+#include "platform/interrupted_saves.h"
 
 #include "platform/files.h"
 
@@ -27,9 +25,11 @@ constexpr char kKeptPrefix[] = "kept.";
 constexpr size_t kSuffixLength = 6;
 constexpr int kNameTries = 100;
 
+std::string g_NotesFolder;
+
 // "" while no program folder is set, so that nothing lands in the working folder.
-std::string TempFolder() {
-    return g_ProgramDir.empty() ? "" : g_ProgramDir + "Temp";
+const std::string& TempFolder() {
+    return g_NotesFolder;
 }
 
 std::string RandomSuffix() {
@@ -144,6 +144,12 @@ void TrashLeftBackups(const std::string& folder, int* removed) {
 }
 
 } // namespace
+
+void SetInterruptedSavesFolder(const char* programFolder) {
+    std::string folder = programFolder ? programFolder : "";
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    g_NotesFolder = folder.empty() ? "" : folder + "Temp";
+}
 
 void ReachSaveStep(const char* step) {
     if (g_SaveStepHook) g_SaveStepHook(step);

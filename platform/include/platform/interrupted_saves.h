@@ -6,6 +6,10 @@
 
 #include <string>
 
+// The program folder whose "Temp" holds the notes and backups. Until one is set nothing is
+// noted and no backup folder is made.
+void SetInterruptedSavesFolder(const char* programFolder);
+
 struct SaveTemporary {
     std::string path; // "<target>.XXXXXX", six letters or digits
     std::string note; // its link in "Temp"; empty when none could be made
