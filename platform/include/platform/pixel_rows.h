@@ -19,6 +19,8 @@ struct PixelRowKernels {
     // Pixel i of src copied to dst where plane[i] has one of `bits`.
     void (*copyMarked24)(uint8_t* dst, const uint8_t* src, const uint8_t* plane, uint8_t bits,
                          size_t count);
+    // Pixel i of src copied to dst where it is not the `transparent` colour (a layer's ground).
+    void (*copyOpaque24)(uint8_t* dst, const uint8_t* src, size_t count, uint32_t transparent);
     // The bits of word i of src where select[i] has them set, those of dst elsewhere.
     void (*copySelected)(uint32_t* dst, const uint32_t* src, const uint32_t* select, size_t count);
     // out[i] = (a[i] (100 - weight) + b[i] weight) / 100, rounded down, weight 0 .. 100; out may
@@ -56,6 +58,9 @@ inline void CopyRowBypassingCaches(uint8_t* dst, const uint8_t* src, size_t byte
 inline void CopyMarkedRow24(uint8_t* dst, const uint8_t* src, const uint8_t* plane, uint8_t bits,
                             size_t count) {
     ChosenPixelRowKernels().copyMarked24(dst, src, plane, bits, count);
+}
+inline void CopyOpaqueRow24(uint8_t* dst, const uint8_t* src, size_t count, uint32_t transparent) {
+    ChosenPixelRowKernels().copyOpaque24(dst, src, count, transparent);
 }
 inline void CopySelectedRow(uint32_t* dst, const uint32_t* src, const uint32_t* select,
                             size_t count) {
