@@ -1,6 +1,7 @@
 // Smooth of a whole 5100 x 3300 frame at levels 1 and 4 against a plain two-pass box sum with
 // the same shrinking divisor, and Remove Scattered Dots' patch pass over flat areas with 1 %
-// specks against a plain union-find labelling that recolours small patches from a neighbour.
+// specks against a plain union-find labelling that recolours small patches from a neighbour;
+// both also against one copy of the image's bytes.
 #include "bench_ratio.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
@@ -170,6 +171,12 @@ void BM_UnionFindReference(benchmark::State& state) {
 }
 BENCHMARK(BM_UnionFindReference)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The commit budget's reference: one copy of the image bytes the commands write.
+void BM_ImageCopyReference(benchmark::State& state) {
+    MemcpyReference(state, size_t(kDefaultImageWidth) * kDefaultImageHeight * kBytesPerPixel);
+}
+BENCHMARK(BM_ImageCopyReference)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -177,7 +184,10 @@ int main(int argc, char** argv) {
     if (!PlatformInit(argc, argv)) return 1;
     RunWithRatios({{"BM_Smooth/1/iterations:3", "BM_PlainBoxSumReference/1/iterations:3"},
                    {"BM_Smooth/4/iterations:3", "BM_PlainBoxSumReference/4/iterations:3"},
-                   {"BM_RemoveScatteredDots/iterations:3", "BM_UnionFindReference/iterations:3"}});
+                   {"BM_RemoveScatteredDots/iterations:3", "BM_UnionFindReference/iterations:3"},
+                   {"BM_Smooth/1/iterations:3", "BM_ImageCopyReference"},
+                   {"BM_Smooth/4/iterations:3", "BM_ImageCopyReference"},
+                   {"BM_RemoveScatteredDots/iterations:3", "BM_ImageCopyReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

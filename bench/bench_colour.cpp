@@ -1,7 +1,8 @@
 // The colour commands' hot loops on the default 5100 x 3300 image with a whole-image frame,
 // against same-run references: one colour replaced or two swapped with their undo rows saved,
 // against memcpy of the image plus a plain compare-and-write loop; the tonal change against a
-// plain loop of the same arithmetic; grouping against ImageMagick doing the same reduction.
+// plain loop of the same arithmetic and against one copy of the image; grouping against
+// ImageMagick doing the same reduction.
 #include "colour/change_colour.h"
 #include "colour/colour_precision.h"
 #include "colour/group_colours.h"
@@ -148,6 +149,12 @@ void BM_TonalLoopReference(benchmark::State& state) {
 }
 BENCHMARK(BM_TonalLoopReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The commit budget's reference for the tonal change: one copy of the image bytes it writes.
+void BM_ImageCopyReference(benchmark::State& state) {
+    MemcpyReference(state, size_t(kDefaultImageWidth) * kDefaultImageHeight * kBytesPerPixel);
+}
+BENCHMARK(BM_ImageCopyReference)->Unit(benchmark::kMillisecond);
+
 void BM_GroupTo256Colours(benchmark::State& state) {
     SetUpImage(kFrameInside);
     std::vector<uint8_t> original(g_ImageBits, g_ImageBits + ImageBytes());
@@ -231,14 +238,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1; // the wait cursor needs the toolkit
     Magick::InitializeMagick(nullptr);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(
+    Magick::ResourceLimits::thread(1); // both sides on one thread, as the budgets compare them
+    RunWithRatios(
         {{"BM_ReplaceColourInFrame", "BM_CopyAndReplaceReference"},
          {"BM_ReplaceColourInImage", "BM_CopyAndReplaceReference"},
          {"BM_SwapColoursInFrame", "BM_CopyAndReplaceReference"},
          {"BM_ApplyTonalChange/0", "BM_TonalLoopReference/0"},
          {"BM_ApplyTonalChange/1", "BM_TonalLoopReference/1"},
+         {"BM_ApplyTonalChange/0", "BM_ImageCopyReference"},
+         {"BM_ApplyTonalChange/1", "BM_ImageCopyReference"},
          {"BM_GroupTo256Colours/iterations:3", "BM_MagickQuantise256Reference/iterations:3"},
          {"BM_GroupToSixtyPickedColours/iterations:3", "BM_MagickRemapReference/iterations:3"}});
     benchmark::Shutdown();

@@ -139,10 +139,8 @@ BENCHMARK(BM_FitViewReference)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_SeparationColoursAndMask", "BM_BitSetPassReference"},
-                          {"BM_ComboStep", "BM_FitViewReference"}});
+    RunWithRatios({{"BM_SeparationColoursAndMask", "BM_BitSetPassReference"},
+                   {"BM_ComboStep", "BM_FitViewReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -1,6 +1,8 @@
 // Copy and Move: the floating frame's preview per mouse move, plain and mirrored at 50 %, against
 // the plain refresh of the same rectangle; and the put-down of a 5100 x 1650 frame at 50 %
-// against one memcpy of its rows. References are measured in the same run.
+// against one memcpy of its rows. The previews are also compared with one full refresh of the
+// 1200 x 1100 Drawing Area they draw in. References are measured in the same run.
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -35,18 +37,6 @@ constexpr int32_t kFrameSide = 1000;
 
 WindowHandle s_area = nullptr;
 
-LRESULT BenchParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-bool StartPlatform() {
-    static int argc = 1;
-    static char name[] = "bench_copy";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return PlatformInit(argc, argv);
-}
-
 void FillPatterned(uint8_t* bits, size_t bytes) {
     for (size_t i = 0; i < bytes; ++i)
         bits[i] = uint8_t(i * 7 + i / 4099);
@@ -61,30 +51,16 @@ void AllocPatternedImage(int32_t width, int32_t height) {
     FillPatterned(g_ImageBits, ImagePixelCount() * 3);
 }
 
-WindowHandle OpenView(int32_t level) {
-    if (!StartPlatform()) return nullptr;
+void OpenView(int32_t level) {
+    if (!StartBenchPlatform()) return;
     AllocPatternedImage(kDefaultImageWidth, kDefaultImageHeight);
     MarkFrameBorder(100, 100, 100 + kFrameSide, 100 + kFrameSide);
     g_FrameRect = {100, 100, 100 + kFrameSide, 100 + kFrameSide};
-    WindowClass cls;
-    cls.name = "CopyBenchParent";
-    cls.proc = BenchParentProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = cls.name;
-    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    p.width = kClientWidth;
-    p.height = kClientHeight;
-    WindowHandle parent = CreateWindow(p);
-    s_area = CreateDrawArea(parent, 0, 0, kClientWidth, kClientHeight);
-    g_ZoomLevel = level;
-    SendMessage(s_area, UM_REDRAW_VIEW, 2, MakeLParam(0, 0));
-    DispatchPendingMessages(1000);
-    return parent;
+    s_area = OpenRoutedDrawArea(level, {0, 0}, kWorkModeNormal, {kClientWidth, kClientHeight});
 }
 
-void CloseView(WindowHandle parent) {
-    DestroyWindow(parent);
+void CloseView() {
+    CloseBenchDrawArea(s_area);
     s_area = nullptr;
     FreeImageBuffers();
     FreeUndoLevels();
@@ -100,7 +76,7 @@ Rect Target(int64_t step) {
 
 // Arguments: zoom level, mirrored.
 void BM_DrawFloatingFrame(benchmark::State& state) {
-    WindowHandle parent = OpenView(int32_t(state.range(0)));
+    OpenView(int32_t(state.range(0)));
     g_CopyBlendPercent = 50;
     auto draw = state.range(1) ? DrawFloatingFrameMirrored : DrawFloatingFrame;
     int64_t step = 0;
@@ -109,24 +85,24 @@ void BM_DrawFloatingFrame(benchmark::State& state) {
         draw(s_area, t.left, t.top, t.right, t.bottom);
     }
     g_CopyBlendPercent = 0;
-    CloseView(parent);
+    CloseView();
 }
 
 // The same rectangle rendered from the drawing alone and put on the window in one transfer.
 void BM_RenderImageRectReference(benchmark::State& state) {
-    WindowHandle parent = OpenView(int32_t(state.range(0)));
+    OpenView(int32_t(state.range(0)));
     int64_t step = 0;
     for (auto _ : state) {
         Rect t = Target(step++);
-        Rect place;
-        if (!RenderImageRect({t.left, t.top, t.right + 1, t.bottom + 1}, &place)) continue;
-        DcHandle dc = GetWindowDc(s_area);
-        const DisplayBuffer& d = g_DisplayBuffer;
-        BlitBgrBuffer(dc, place.left, place.top, {d.bits, d.width, d.height, d.stride * 3},
-                      nullptr);
-        ReleaseWindowDc(s_area, dc);
+        RenderAndShowRect(s_area, {t.left, t.top, t.right + 1, t.bottom + 1});
     }
-    CloseView(parent);
+    CloseView();
+}
+
+void BM_RefreshFullViewReference(benchmark::State& state) {
+    OpenView(int32_t(state.range(0)));
+    RefreshFullView(state, s_area);
+    CloseView();
 }
 
 constexpr int32_t kPutDownWidth = 5100, kPutDownHeight = 1650;
@@ -183,6 +159,11 @@ BENCHMARK(BM_RenderImageRectReference)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_RefreshFullViewReference)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PutDownCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyRowsReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -196,6 +177,11 @@ int main(int argc, char** argv) {
             pairs.push_back(
                 {std::string("BM_DrawFloatingFrame/") + level + "/" + mirrored + "/real_time",
                  std::string("BM_RenderImageRectReference/") + level + "/real_time"});
+    for (const char* level : {"0", "1"})
+        for (const char* mirrored : {"0", "1"})
+            pairs.push_back(
+                {std::string("BM_DrawFloatingFrame/") + level + "/" + mirrored + "/real_time",
+                 std::string("BM_RefreshFullViewReference/") + level + "/real_time"});
     pairs.push_back({"BM_PutDownCopy/real_time", "BM_MemcpyRowsReference/real_time"});
     RunWithRatios(pairs);
     benchmark::Shutdown();

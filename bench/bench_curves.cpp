@@ -2,7 +2,9 @@
 // against a plain loop merging the same dots' chord rows by per-row min and max, the same curve
 // painted with undo spans against a plain loop writing the same dots' pixels and against one
 // copy of the pixels it covers, and the Curve tool's preview per mouse move with a joined
-// previous stroke, at pen widths 20 and 99, against one refresh of both strokes' box.
+// previous stroke, at pen widths 20 and 99, against one refresh of both strokes' box and against
+// one full refresh of the 1280 x 1024 Drawing Area at the same zoom.
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -30,21 +32,10 @@
 
 namespace {
 
-constexpr int kClientWidth = 1280;
-constexpr int kClientHeight = 1024;
 // About 3000 pixels of arch.
 constexpr Point kStart = {1000, 2000}, kEnd = {3400, 2000}, kMiddle = {2200, 1200};
 
-WindowHandle g_Parent = nullptr;
 WindowHandle g_Area = nullptr;
-
-LRESULT ParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message == UM_TOOL_STATE) return SendMessage(g_Area, message, wParam, lParam);
-    if (message == UM_REDRAW_VIEW || message == UM_SCROLL_VIEW || message == UM_VIEW_CHANGED)
-        return SendMessage(g_Area, message == UM_VIEW_CHANGED ? UM_REDRAW_VIEW : message, wParam,
-                           lParam);
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 void OpenDrawArea(int32_t level, Point origin) {
     SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
@@ -52,25 +43,12 @@ void OpenDrawArea(int32_t level, Point origin) {
     AllocImageBuffers();
     AllocFramePlane();
     AllocUndoLevels();
-    WindowClass cls;
-    cls.name = "BenchCurvesParent";
-    cls.proc = ParentProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = "BenchCurvesParent";
-    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    p.width = kClientWidth;
-    p.height = kClientHeight;
-    g_Parent = CreateWindow(p);
-    g_Area = CreateDrawArea(g_Parent, 0, 0, kClientWidth, kClientHeight);
-    g_ZoomLevel = level;
-    SendMessage(g_Area, UM_REDRAW_VIEW, 2, MakeLParam(origin.x, origin.y));
-    DispatchPendingMessages(1000);
+    g_Area = OpenRoutedDrawArea(level, origin);
     g_CurrentColour[0] = 20, g_CurrentColour[1] = 200, g_CurrentColour[2] = 240;
 }
 
 void CloseDrawArea() {
-    DestroyWindow(g_Parent);
+    CloseBenchDrawArea(g_Area);
     FreeUndoLevels();
     FreeImageBuffers();
     FreeZoomTables();
@@ -189,13 +167,13 @@ BENCHMARK(BM_CurvePixelsCopyReference)->Arg(1)->Arg(30)->Arg(99)->Unit(benchmark
 
 // The client point over image point p: the mapping grows with the client point on each axis.
 LPARAM ClientPointFor(Point p) {
-    int32_t lo = 0, hi = kClientWidth - 1;
+    int32_t lo = 0, hi = kBenchViewWidth - 1;
     while (lo < hi) {
         int32_t mid = (lo + hi) / 2;
         WindowToImagePoint(g_Area, mid, 0).x < p.x ? lo = mid + 1 : hi = mid;
     }
     int32_t x = lo;
-    lo = 0, hi = kClientHeight - 1;
+    lo = 0, hi = kBenchViewHeight - 1;
     while (lo < hi) {
         int32_t mid = (lo + hi) / 2;
         WindowToImagePoint(g_Area, 0, mid).y < p.y ? lo = mid + 1 : hi = mid;
@@ -249,6 +227,13 @@ void BM_StrokesBoxRefreshReference(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokesBoxRefreshReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+void BM_RefreshFullViewReference(benchmark::State& state) {
+    OpenDrawArea(int32_t(state.range(0)), {1000, 1000});
+    RefreshFullView(state, g_Area);
+    CloseDrawArea();
+}
+BENCHMARK(BM_RefreshFullViewReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -266,7 +251,11 @@ int main(int argc, char** argv) {
                    {"BM_JoinedCurvePreviewMove/0/20", "BM_StrokesBoxRefreshReference/0"},
                    {"BM_JoinedCurvePreviewMove/1/20", "BM_StrokesBoxRefreshReference/1"},
                    {"BM_JoinedCurvePreviewMove/0/99", "BM_StrokesBoxRefreshReference/0"},
-                   {"BM_JoinedCurvePreviewMove/1/99", "BM_StrokesBoxRefreshReference/1"}});
+                   {"BM_JoinedCurvePreviewMove/1/99", "BM_StrokesBoxRefreshReference/1"},
+                   {"BM_JoinedCurvePreviewMove/0/20", "BM_RefreshFullViewReference/0"},
+                   {"BM_JoinedCurvePreviewMove/1/20", "BM_RefreshFullViewReference/1"},
+                   {"BM_JoinedCurvePreviewMove/0/99", "BM_RefreshFullViewReference/0"},
+                   {"BM_JoinedCurvePreviewMove/1/99", "BM_RefreshFullViewReference/1"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -346,14 +346,12 @@ BENCHMARK(BM_PartBoxRefreshReference)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_ManagerRepaintWith26Parts", "BM_PictureMemcpyReference"},
-                          {"BM_ManagerRepaintAfterAChange", "BM_PictureMemcpyReference"},
-                          {"BM_ReadGridFile", "BM_PlainReadReference"},
-                          {"BM_AreaClickWith26Parts", "BM_PartBoxMemcpyReference"},
-                          {"BM_FillAreaInterior3000", "BM_EvenOddScanlineReference"},
-                          {"BM_ReshapeClick33x33", "BM_PartBoxRefreshReference"}});
+    RunWithRatios({{"BM_ManagerRepaintWith26Parts", "BM_PictureMemcpyReference"},
+                   {"BM_ManagerRepaintAfterAChange", "BM_PictureMemcpyReference"},
+                   {"BM_ReadGridFile", "BM_PlainReadReference"},
+                   {"BM_AreaClickWith26Parts", "BM_PartBoxMemcpyReference"},
+                   {"BM_FillAreaInterior3000", "BM_EvenOddScanlineReference"},
+                   {"BM_ReshapeClick33x33", "BM_PartBoxRefreshReference"}});
     benchmark::Shutdown();
     std::remove(DrapeGridFileName(GridPath()).c_str());
     FreeDrapePicture();

@@ -55,13 +55,6 @@ void TearDownImage() {
     FreeZoomTables();
 }
 
-void SetView(int32_t level) {
-    g_WorkMode = kWorkModeNormal;
-    g_ZoomLevel = level;
-    g_ViewClient = {0, 0, kClientWidth, kClientHeight};
-    g_VisibleRect = GetVisibleImageRect(nullptr, 0, 0);
-}
-
 // Snapshot, every row saved, Undo and Redo of the whole image (the redraw is left out: the
 // view is empty).
 void BM_UndoWholeImage(benchmark::State& state) {

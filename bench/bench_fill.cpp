@@ -3,8 +3,10 @@
 // seed stack and saves every run it paints into a copy, as the fill saves its rows for undo;
 // Pattern Fill of that area against the same fill painting the tiled pattern with two modulos
 // a pixel, Rotate Pattern Fill at 30 degrees against it doing the same turned lookup (and its
-// placing preview against a memcpy of the output), and the multi-single fill against it
-// testing a set bit.
+// placing preview against a memcpy of the output and against a full 1:1 refresh of the Drawing
+// Area), and the multi-single fill against it testing a set bit; the four fills also against
+// one copy of the area they paint.
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -172,6 +174,13 @@ void BM_ScanLineFillReference(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanLineFillReference)->Unit(benchmark::kMillisecond);
 
+// The commit budget's reference for the fills from the seed: one copy of the area they paint,
+// the image's left half (its islands, 1.4 % of it, counted in).
+void BM_AreaCopyReference(benchmark::State& state) {
+    MemcpyReference(state, size_t(kDefaultImageWidth / 2) * kDefaultImageHeight * kBytesPerPixel);
+}
+BENCHMARK(BM_AreaCopyReference)->Unit(benchmark::kMillisecond);
+
 // The pattern fills change the area's colours, so each run starts from the original image
 // again, outside the timing.
 struct ImageRestorer {
@@ -317,7 +326,8 @@ void BM_RotatePatternFillReference(benchmark::State& state) {
 BENCHMARK(BM_RotatePatternFillReference)->Unit(benchmark::kMillisecond);
 
 // The placing preview over a 1280 x 1024 view at 1:1, the frame's copy turned by 30 degrees
-// covering it, against a memcpy of the output bitmap's bytes.
+// covering it, against a memcpy of the output bitmap's bytes and against one full refresh of a
+// 1280 x 1024 Drawing Area at 1:1.
 void OpenPlacedPreview() {
     OpenImage();
     g_FrameRect = {200, 200, 200 + 2560, 200 + 2048};
@@ -381,6 +391,16 @@ void BM_PreviewBitmapCopyReference(benchmark::State& state) {
     MemcpyReference(state, size_t(DisplayStride(1280)) * 1024 * 3);
 }
 BENCHMARK(BM_PreviewBitmapCopyReference)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshFullViewReference(benchmark::State& state) {
+    OpenPlacedPreview();
+    WindowHandle view = OpenBenchDrawArea();
+    SetBenchZoom(view, 1);
+    RefreshFullView(state, view);
+    CloseBenchDrawArea(view);
+    ClosePlacedPreview();
+}
+BENCHMARK(BM_RefreshFullViewReference)->Unit(benchmark::kMillisecond);
 
 uint8_t* AreaColourSet() {
     uint8_t* bits = AllocColourSetBits();
@@ -481,7 +501,13 @@ int main(int argc, char** argv) {
                    {"BM_RotatePatternFill", "BM_RotatePatternFillReference"},
                    {"BM_RotateFillPlacedPreview1x", "BM_PreviewBitmapCopyReference"},
                    {"BM_RotateFillPlacedPreview1xMoving", "BM_PreviewBitmapCopyReference"},
+                   {"BM_RotateFillPlacedPreview1x", "BM_RefreshFullViewReference"},
+                   {"BM_RotateFillPlacedPreview1xMoving", "BM_RefreshFullViewReference"},
                    {"BM_MultiSingleFill", "BM_MultiSingleFillReference"},
+                   {"BM_ColourFill", "BM_AreaCopyReference"},
+                   {"BM_PatternFill", "BM_AreaCopyReference"},
+                   {"BM_RotatePatternFill", "BM_AreaCopyReference"},
+                   {"BM_MultiSingleFill", "BM_AreaCopyReference"},
                    {"BM_Outline/1", "BM_OutlineAreaFillReference"},
                    {"BM_Outline/10", "BM_OutlineAreaFillReference"}});
     benchmark::Shutdown();

@@ -1,5 +1,7 @@
-// The floating image's preview per mouse move against the plain refresh of the same rectangle,
-// measured in the same run: a 2000 x 1500 picture over the default drawing, at fit and 1:1.
+// The floating image's preview per mouse move against the plain refresh of the same rectangle
+// and against one full refresh of the 2048 x 1600 Drawing Area it draws in, measured in the same
+// run: a 2000 x 1500 picture over the default drawing, at fit and 1:1.
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -35,25 +37,13 @@ constexpr int32_t kFloatHeight = 1500;
 
 WindowHandle s_area = nullptr;
 
-LRESULT BenchParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-bool StartPlatform() {
-    static int argc = 1;
-    static char name[] = "bench_floating";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return PlatformInit(argc, argv);
-}
-
 void FillPatterned(uint8_t* bits, size_t bytes) {
     for (size_t i = 0; i < bytes; ++i)
         bits[i] = uint8_t(i * 7 + i / 4099);
 }
 
-WindowHandle OpenView(int32_t level) {
-    if (!StartPlatform()) return nullptr;
+void OpenView(int32_t level) {
+    if (!StartBenchPlatform()) return;
     SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
     SetUndoCountSetting(1);
     AllocImageBuffers();
@@ -62,25 +52,11 @@ WindowHandle OpenView(int32_t level) {
     AllocReadImage(&g_FloatBitmap, kFloatWidth, kFloatHeight);
     FillPatterned(g_FloatBitmap.bits, size_t(g_FloatBitmap.stride) * kFloatHeight);
     g_FloatSourceRect = {0, 0, kFloatWidth, kFloatHeight};
-    WindowClass cls;
-    cls.name = "FloatingBenchParent";
-    cls.proc = BenchParentProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = cls.name;
-    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    p.width = kClientWidth;
-    p.height = kClientHeight;
-    WindowHandle parent = CreateWindow(p);
-    s_area = CreateDrawArea(parent, 0, 0, kClientWidth, kClientHeight);
-    g_ZoomLevel = level;
-    SendMessage(s_area, UM_REDRAW_VIEW, 2, MakeLParam(0, 0));
-    DispatchPendingMessages(1000);
-    return parent;
+    s_area = OpenRoutedDrawArea(level, {0, 0}, kWorkModeNormal, {kClientWidth, kClientHeight});
 }
 
-void CloseView(WindowHandle parent) {
-    DestroyWindow(parent);
+void CloseView() {
+    CloseBenchDrawArea(s_area);
     s_area = nullptr;
     FreeFloatingImage(0);
     FreeImageBuffers();
@@ -95,34 +71,39 @@ Rect Target(int64_t step) {
 }
 
 void BM_DrawFloatingImage(benchmark::State& state) {
-    WindowHandle parent = OpenView(int32_t(state.range(0)));
+    OpenView(int32_t(state.range(0)));
     int64_t step = 0;
     for (auto _ : state) {
         Rect t = Target(step++);
         DrawFloatingImage(s_area, t.left, t.top, t.right, t.bottom);
     }
-    CloseView(parent);
+    CloseView();
 }
 
 // The same rectangle rendered from the drawing alone and put on the window in one transfer.
 void BM_RenderImageRectReference(benchmark::State& state) {
-    WindowHandle parent = OpenView(int32_t(state.range(0)));
+    OpenView(int32_t(state.range(0)));
     int64_t step = 0;
     for (auto _ : state) {
         Rect t = Target(step++);
-        Rect place;
-        if (!RenderImageRect({t.left, t.top, t.right + 1, t.bottom + 1}, &place)) continue;
-        DcHandle dc = GetWindowDc(s_area);
-        const DisplayBuffer& d = g_DisplayBuffer;
-        BlitBgrBuffer(dc, place.left, place.top, {d.bits, d.width, d.height, d.stride * 3},
-                      nullptr);
-        ReleaseWindowDc(s_area, dc);
+        RenderAndShowRect(s_area, {t.left, t.top, t.right + 1, t.bottom + 1});
     }
-    CloseView(parent);
+    CloseView();
+}
+
+void BM_RefreshFullViewReference(benchmark::State& state) {
+    OpenView(int32_t(state.range(0)));
+    RefreshFullView(state, s_area);
+    CloseView();
 }
 
 BENCHMARK(BM_DrawFloatingImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderImageRectReference)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RefreshFullViewReference)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
@@ -136,6 +117,9 @@ int main(int argc, char** argv) {
     for (const char* level : {"0", "1"})
         pairs.push_back({std::string("BM_DrawFloatingImage/") + level + "/real_time",
                          std::string("BM_RenderImageRectReference/") + level + "/real_time"});
+    for (const char* level : {"0", "1"})
+        pairs.push_back({std::string("BM_DrawFloatingImage/") + level + "/real_time",
+                         std::string("BM_RefreshFullViewReference/") + level + "/real_time"});
     RunWithRatios(pairs);
     benchmark::Shutdown();
     return 0;

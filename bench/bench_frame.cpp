@@ -1,6 +1,7 @@
 // The frame plane's hot loops against same-run references: Auto Frame's region framing against
 // a scan-line flood fill of the same region, and marking and clearing a whole-image frame
 // against memset of the plane.
+#include "bench_ratio.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/undo.h"
 #include "frame/auto_frame.h"
@@ -126,7 +127,8 @@ BENCHMARK(BM_MemsetPlaneTwiceReference)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1; // Esc is polled through the message queue
-    benchmark::RunSpecifiedBenchmarks();
+    RunWithRatios({{"BM_AutoFrameRegion", "BM_ScanlineFloodFillReference"},
+                   {"BM_MarkAndClearWholeImageFrame", "BM_MemsetPlaneTwiceReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -2,6 +2,8 @@
 // picture otherwise. Only the first frame is read, so both should take about as long.
 #include "platform/imaging.h"
 
+#include "bench_ratio.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -41,4 +43,9 @@ BENCHMARK(ReadInfo)->Arg(1)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RunWithRatios({{"ReadInfo/100000", "ReadInfo/1"}});
+    benchmark::Shutdown();
+    return 0;
+}

@@ -152,12 +152,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     g_hInstance = GetProgramModule(); // the built-in stitch pictures
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_RenderKnitStitchView", "BM_StitchViewMemcpyReference"},
-                          {"BM_RenderKnitStitchViewOfNoise", "BM_StitchViewMemcpyReference"},
-                          {"BM_RenderKnitZoom3", "BM_Zoom3MemsetReference"},
-                          {"BM_ScalePreviewRows", "BM_QImageScaledReference"}});
+    RunWithRatios({{"BM_RenderKnitStitchView", "BM_StitchViewMemcpyReference"},
+                   {"BM_RenderKnitStitchViewOfNoise", "BM_StitchViewMemcpyReference"},
+                   {"BM_RenderKnitZoom3", "BM_Zoom3MemsetReference"},
+                   {"BM_ScalePreviewRows", "BM_QImageScaledReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

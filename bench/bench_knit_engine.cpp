@@ -1,12 +1,13 @@
 // The knit editing engine's hot loops on a 1000 x 1000 knit image: the floating frame's cell
-// renderer for a 1920 x 1080 window at zoom 4 against a memcpy of the same output bytes,
+// renderer for a 1920 x 1080 window at zoom 4 against a memcpy of the same output bytes and
+// against one full refresh of a Drawing Area of that size at zoom 4 in Knit S1,
 // KnitFloodFillAtPoint of the whole image against a memset of its colour and stitch bytes, and
 // a 99-pixel round pen's stitch-picture preview at zoom 4 moving one pixel per mouse move (old
 // spans erased from the back buffer, new ones drawn) against a memcpy of the window rows the
-// two shapes and their stitch pictures cover.
+// two shapes and their stitch pictures cover and against one full refresh of the 1280 x 1024
+// Drawing Area it draws in.
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
-#include "drawarea/draw_area_window.h"
 #include "drawarea/image_backup.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
@@ -22,14 +23,13 @@
 #include "knitedit/knit_fill.h"
 #include "knitedit/knit_frame_preview.h"
 #include "knitedit/knit_shape_preview.h"
-#include "shell/private_messages.h"
 #include "shell/startup.h"
 
 #include "platform/app.h"
-#include "platform/loop.h"
 #include "platform/module.h"
 #include "platform/window.h"
 
+#include "bench_knit_image.h"
 #include "bench_ratio.h"
 
 #include <cstring>
@@ -43,14 +43,7 @@ constexpr int32_t kWindowWidth = 1920, kWindowHeight = 1080;
 void SetUpKnitImage() {
     static int ready = 0;
     if (ready) return;
-    g_WorkMode = kWorkModeKnitS1;
-    SetDrawingAreaSize(kSide, kSide);
-    SetUndoCountSetting(1);
-    AllocImageBuffers();
-    AllocFramePlane();
-    AllocUndoLevels();
-    AllocKnitPlanes();
-    BuildStitchTable();
+    AllocKnitImage(kSide);
     for (int32_t i = 0; i < kSide * kSide; ++i)
         g_KnitStitchPlane[i] = uint8_t(i % 97 < 8); // some reverse jersey
     ready = 1;
@@ -77,14 +70,19 @@ void BM_KnitFloatingFrameCells(benchmark::State& state) {
 BENCHMARK(BM_KnitFloatingFrameCells)->Unit(benchmark::kMillisecond);
 
 void BM_WindowMemcpyReference(benchmark::State& state) {
-    size_t bytes = size_t(DisplayStride(kWindowWidth)) * 3 * kWindowHeight;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-    }
+    MemcpyReference(state, size_t(DisplayStride(kWindowWidth)) * 3 * kWindowHeight);
 }
 BENCHMARK(BM_WindowMemcpyReference)->Unit(benchmark::kMillisecond);
+
+// range(0), range(1): the Drawing Area's size.
+void BM_RefreshFullViewAtZoom4Reference(benchmark::State& state) {
+    SetUpKnitImage();
+    KnitRefreshAtZoom4Reference(state, {int32_t(state.range(0)), int32_t(state.range(1))});
+}
+BENCHMARK(BM_RefreshFullViewAtZoom4Reference)
+    ->Args({kWindowWidth, kWindowHeight})
+    ->Args({kBenchViewWidth, kBenchViewHeight})
+    ->Unit(benchmark::kMillisecond);
 
 // The whole image one region of one colour and stitch, filled back and forth between two
 // colours so that every run has work.
@@ -120,40 +118,10 @@ void BM_ColourAndStitchMemsetReference(benchmark::State& state) {
 }
 BENCHMARK(BM_ColourAndStitchMemsetReference)->Unit(benchmark::kMillisecond);
 
-constexpr int kClientWidth = 1280, kClientHeight = 1024;
 // A round pen of 99 pixels in 9 rows, centred on its widest row.
 constexpr int32_t kPenRows = 9;
 constexpr int32_t kPenWidths[kPenRows] = {7, 11, 11, 13, 15, 13, 11, 11, 7};
 constexpr int32_t kPenColumns = 15;
-
-WindowHandle s_Parent = nullptr;
-WindowHandle s_Area = nullptr;
-
-LRESULT ParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message == UM_REDRAW_VIEW || message == UM_SCROLL_VIEW)
-        return SendMessage(s_Area, message, wParam, lParam);
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-// The Drawing Area over the knit image at zoom 4, its back buffer drawn.
-void OpenKnitDrawArea() {
-    SetUpKnitImage();
-    WindowClass cls;
-    cls.name = "BenchKnitPenParent";
-    cls.proc = ParentProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = "BenchKnitPenParent";
-    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    p.width = kClientWidth;
-    p.height = kClientHeight;
-    s_Parent = CreateWindow(p);
-    s_Area = CreateDrawArea(s_Parent, 0, 0, kClientWidth, kClientHeight);
-    g_ZoomLevel = 4;
-    SendMessage(s_Area, UM_REDRAW_VIEW, 2, MakeLParam(100, 100));
-    DispatchPendingMessages(1000);
-    g_CurrentColour[0] = 20, g_CurrentColour[1] = 200, g_CurrentColour[2] = 240;
-}
 
 void RasterisePen(int32_t x, int32_t y) {
     for (int32_t r = 0; r < kPenRows; ++r) {
@@ -169,9 +137,11 @@ int32_t PenCellHeight() {
 }
 
 void BM_KnitPenPreviewPerMouseMove(benchmark::State& state) {
-    OpenKnitDrawArea();
+    SetUpKnitImage();
+    WindowHandle view = OpenRoutedDrawArea(4, {100, 100}, kWorkModeKnitS1);
+    g_CurrentColour[0] = 20, g_CurrentColour[1] = 200, g_CurrentColour[2] = 240;
     AllocShapeSpans();
-    if (!KnitPreviewPicture() || MakeSpanView(s_Area).level != 4) {
+    if (!KnitPreviewPicture() || MakeSpanView(view).level != 4) {
         state.SkipWithError("no stitch pictures at zoom 4");
         return;
     }
@@ -181,23 +151,17 @@ void BM_KnitPenPreviewPerMouseMove(benchmark::State& state) {
         ++step;
         ResetShapeSpans();
         RasterisePen(x, y);
-        PreviewShapeSpans(s_Area, x - 1, y - 1, x + kPenColumns + 1, y + kPenRows + 1,
-                          g_ShapeSpans);
+        PreviewShapeSpans(view, x - 1, y - 1, x + kPenColumns + 1, y + kPenRows + 1, g_ShapeSpans);
     }
     FreeShapeSpans();
-    DestroyWindow(s_Parent);
+    CloseBenchDrawArea(view);
 }
 BENCHMARK(BM_KnitPenPreviewPerMouseMove)->Unit(benchmark::kMicrosecond);
 
 // The window rows of the old and the new shape (one image row apart) and the cell row above
 // them that their stitch pictures reach into, 32-bit pixels.
 void BM_KnitPenRowsMemcpyReference(benchmark::State& state) {
-    size_t bytes = size_t(kPenRows + 2) * size_t(PenCellHeight()) * kClientWidth * 4;
-    std::vector<uint8_t> from(bytes, 7), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-    }
+    MemcpyReference(state, size_t(kPenRows + 2) * size_t(PenCellHeight()) * kBenchViewWidth * 4);
 }
 BENCHMARK(BM_KnitPenRowsMemcpyReference)->Unit(benchmark::kMicrosecond);
 
@@ -207,11 +171,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     g_hInstance = GetProgramModule(); // the built-in stitch pictures
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_KnitFloatingFrameCells", "BM_WindowMemcpyReference"},
-                          {"BM_KnitFloodFillAtPoint", "BM_ColourAndStitchMemsetReference"},
-                          {"BM_KnitPenPreviewPerMouseMove", "BM_KnitPenRowsMemcpyReference"}});
+    RunWithRatios(
+        {{"BM_KnitFloatingFrameCells", "BM_WindowMemcpyReference"},
+         {"BM_KnitFloatingFrameCells", "BM_RefreshFullViewAtZoom4Reference/1920/1080"},
+         {"BM_KnitFloodFillAtPoint", "BM_ColourAndStitchMemsetReference"},
+         {"BM_KnitPenPreviewPerMouseMove", "BM_KnitPenRowsMemcpyReference"},
+         {"BM_KnitPenPreviewPerMouseMove", "BM_RefreshFullViewAtZoom4Reference/1280/1024"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -1,8 +1,9 @@
 // The knit editing engine's transforms on a knit image: a repeat commit over 1000 x 1000 from a
 // 100 x 100 frame against a memcpy of the three planes, a resize commit of 500 x 500 to
 // 1000 x 1000 against Magick++ sample() of the colours, a rotate commit at 30 degrees against a
-// plain inverse-map loop, and the floating image's cells for a 1920 x 1080 window at zoom 4
-// against a memcpy of the output.
+// plain inverse-map loop and against ImageMagick rotating the frame's colours, and the floating
+// image's cells for a 1920 x 1080 window at zoom 4 against a memcpy of the output and against one
+// full refresh of a Drawing Area of that size at zoom 4 in Knit S1.
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/refresh.h"
@@ -22,6 +23,7 @@
 #include "platform/app.h"
 #include "platform/module.h"
 
+#include "bench_knit_image.h"
 #include "bench_ratio.h"
 
 #include <Magick++.h>
@@ -39,14 +41,7 @@ constexpr int32_t kWindowWidth = 1920, kWindowHeight = 1080;
 void SetUpKnitImage() {
     static int ready = 0;
     if (ready) return;
-    g_WorkMode = kWorkModeKnitS1;
-    SetDrawingAreaSize(kSide, kSide);
-    SetUndoCountSetting(1);
-    AllocImageBuffers();
-    AllocFramePlane();
-    AllocUndoLevels();
-    AllocKnitPlanes();
-    BuildStitchTable();
+    AllocKnitImage(kSide);
     size_t n = size_t(kSide) * kSide;
     for (size_t i = 0; i < n; ++i) {
         g_ImageBits[i * 3] = uint8_t(i), g_ImageBits[i * 3 + 1] = uint8_t(i >> 8);
@@ -76,14 +71,7 @@ void BM_KnitRepeatCommit(benchmark::State& state) {
 BENCHMARK(BM_KnitRepeatCommit)->Unit(benchmark::kMillisecond);
 
 void BM_ThreePlanesMemcpyReference(benchmark::State& state) {
-    size_t n = 1000 * 1000;
-    std::vector<uint8_t> from(n * 6, 1), to(n * 6);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), n * 3);
-        std::memcpy(to.data() + n * 3, from.data() + n * 3, n);
-        std::memcpy(to.data() + n * 4, from.data() + n * 4, n * 2);
-        benchmark::DoNotOptimize(to.data());
-    }
+    ThreePlanesMemcpyReference(state, 1000 * 1000);
 }
 BENCHMARK(BM_ThreePlanesMemcpyReference)->Unit(benchmark::kMillisecond);
 
@@ -162,6 +150,25 @@ void BM_InverseMapLoopReference(benchmark::State& state) {
 }
 BENCHMARK(BM_InverseMapLoopReference)->Unit(benchmark::kMillisecond);
 
+// The commit budget's reference: ImageMagick rotating the frame's colours by the same angle.
+void BM_MagickRotateReference(benchmark::State& state) {
+    SetUpKnitImage();
+    const Rect f = {50, 50, 550, 550};
+    size_t w = size_t(f.right - f.left), h = size_t(f.bottom - f.top);
+    std::vector<uint8_t> pixels(w * h * 3), out;
+    for (size_t y = 0; y < h; ++y)
+        std::memcpy(pixels.data() + y * w * 3,
+                    g_ImageBits + ImagePixelIndex(f.left, f.top + int32_t(y)) * 3, w * 3);
+    for (auto _ : state) {
+        Magick::Image image(w, h, "BGR", Magick::CharPixel, pixels.data());
+        image.rotate(30);
+        out.resize(image.columns() * image.rows() * 3);
+        image.write(0, 0, image.columns(), image.rows(), "BGR", Magick::CharPixel, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_MagickRotateReference)->Unit(benchmark::kMillisecond);
+
 // A floating image of the window's size in cells with its read pattern, every pixel inside.
 void BM_KnitFloatingImageCells(benchmark::State& state) {
     SetUpKnitImage();
@@ -192,14 +199,15 @@ void BM_KnitFloatingImageCells(benchmark::State& state) {
 BENCHMARK(BM_KnitFloatingImageCells)->Unit(benchmark::kMillisecond);
 
 void BM_WindowMemcpyReference(benchmark::State& state) {
-    size_t bytes = size_t(DisplayStride(kWindowWidth)) * 3 * kWindowHeight;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-    }
+    MemcpyReference(state, size_t(DisplayStride(kWindowWidth)) * 3 * kWindowHeight);
 }
 BENCHMARK(BM_WindowMemcpyReference)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshFullViewAtZoom4Reference(benchmark::State& state) {
+    SetUpKnitImage();
+    KnitRefreshAtZoom4Reference(state, {kWindowWidth, kWindowHeight});
+}
+BENCHMARK(BM_RefreshFullViewAtZoom4Reference)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -208,12 +216,13 @@ int main(int argc, char** argv) {
     if (!PlatformInit(argc, argv)) return 1;
     g_hInstance = GetProgramModule(); // the built-in stitch pictures
     Magick::InitializeMagick(*argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_KnitRepeatCommit", "BM_ThreePlanesMemcpyReference"},
-                          {"BM_KnitResizeCommit", "BM_MagickSampleReference"},
-                          {"BM_KnitRotateCommit", "BM_InverseMapLoopReference"},
-                          {"BM_KnitFloatingImageCells", "BM_WindowMemcpyReference"}});
+    Magick::ResourceLimits::thread(1); // both sides on one thread, as the budgets compare them
+    RunWithRatios({{"BM_KnitRepeatCommit", "BM_ThreePlanesMemcpyReference"},
+                   {"BM_KnitResizeCommit", "BM_MagickSampleReference"},
+                   {"BM_KnitRotateCommit", "BM_InverseMapLoopReference"},
+                   {"BM_KnitRotateCommit", "BM_MagickRotateReference"},
+                   {"BM_KnitFloatingImageCells", "BM_WindowMemcpyReference"},
+                   {"BM_KnitFloatingImageCells", "BM_RefreshFullViewAtZoom4Reference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -17,6 +17,7 @@
 
 #include "platform/app.h"
 
+#include "bench_knit_image.h"
 #include "bench_ratio.h"
 
 #include <QImage>
@@ -35,14 +36,7 @@ constexpr double kSpi = 8.0, kRpi = 11.43;
 void SetUpKnitImage() {
     static int ready = 0;
     if (ready) return;
-    SetDrawingAreaSize(kSide, kSide);
-    SetUndoCountSetting(1);
-    AllocImageBuffers();
-    AllocFramePlane();
-    AllocUndoLevels();
-    AllocKnitPlanes();
-    BuildStitchTable();
-    g_WorkMode = kWorkModeKnitS1;
+    AllocKnitImage(kSide);
     std::mt19937 random(11);
     for (size_t i = 0; i < size_t(kSide) * kSide; ++i) {
         uint32_t c = random();

@@ -1,7 +1,7 @@
 // Knit stitches and patterns at their goals' sizes: Convert To Bitmap of a 100 x 100 frame to
 // 3750 x 2624 against ImageMagick's sample() to that size; a 1000 x 1000 Knit Information
 // block written and read against fwrite and fread of its 3 MB; Fill Stitch of a 1000 x 1000
-// region against a plain loop writing the three planes.
+// region against a plain loop writing the three planes and against one copy of them.
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -20,6 +20,7 @@
 #include "platform/app.h"
 #include "platform/module.h"
 
+#include "bench_knit_image.h"
 #include "bench_ratio.h"
 
 #include <Magick++.h>
@@ -37,15 +38,8 @@ constexpr int32_t kSide = 1000;
 void SetUpKnitImage() {
     static int ready = 0;
     if (ready) return;
-    SetDrawingAreaSize(kSide, kSide);
-    SetUndoCountSetting(1);
-    AllocImageBuffers();
-    AllocFramePlane();
-    AllocUndoLevels();
-    AllocKnitPlanes();
-    BuildStitchTable();
+    AllocKnitImage(kSide);
     g_hInstance = GetProgramModule(); // the built-in print pictures
-    g_WorkMode = kWorkModeKnitS1;
     g_Resolution = 300;
     g_KnitGauge.stitchesPerInch = 8.0;
     g_KnitGauge.rowsPerInch = 11.43;
@@ -167,17 +161,22 @@ void BM_ThreePlaneLoopReference(benchmark::State& state) {
 }
 BENCHMARK(BM_ThreePlaneLoopReference)->Unit(benchmark::kMillisecond);
 
+// The commit budget's reference: one copy of the three planes it writes.
+void BM_ThreePlanesMemcpyReference(benchmark::State& state) {
+    ThreePlanesMemcpyReference(state, size_t(kSide) * kSide);
+}
+BENCHMARK(BM_ThreePlanesMemcpyReference)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     Magick::InitializeMagick(argv[0]);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_ConvertKnitToBitmap", "BM_MagickSampleReference"},
-                          {"BM_KnitInformationWriteRead", "BM_FwriteFreadReference"},
-                          {"BM_FillStitchRegion", "BM_ThreePlaneLoopReference"}});
+    RunWithRatios({{"BM_ConvertKnitToBitmap", "BM_MagickSampleReference"},
+                   {"BM_KnitInformationWriteRead", "BM_FwriteFreadReference"},
+                   {"BM_FillStitchRegion", "BM_ThreePlaneLoopReference"},
+                   {"BM_FillStitchRegion", "BM_ThreePlanesMemcpyReference"}});
     benchmark::Shutdown();
     std::remove(BlockPath().c_str());
     PlatformShutdown();

@@ -8,6 +8,7 @@
 
 #include "platform/app.h"
 
+#include "bench_knit_image.h"
 #include "bench_ratio.h"
 
 #include <cstring>
@@ -20,13 +21,7 @@ constexpr int32_t kSide = 1000;
 void SetUpKnitImage() {
     static int ready = 0;
     if (ready) return;
-    SetDrawingAreaSize(kSide, kSide);
-    SetUndoCountSetting(1);
-    AllocImageBuffers();
-    AllocFramePlane();
-    AllocUndoLevels();
-    AllocKnitPlanes();
-    g_WorkMode = kWorkModeKnitS1;
+    AllocKnitImage(kSide);
     ready = 1;
 }
 
@@ -44,16 +39,7 @@ void BM_KnitSaveAndSwapUndo(benchmark::State& state) {
 BENCHMARK(BM_KnitSaveAndSwapUndo)->Unit(benchmark::kMillisecond);
 
 void BM_ThreePlaneMemcpyReference(benchmark::State& state) {
-    size_t pixels = size_t(kSide) * kSide;
-    std::vector<uint8_t> colour(pixels * 3), colourCopy(pixels * 3);
-    std::vector<uint8_t> stitch(pixels), stitchCopy(pixels);
-    std::vector<uint8_t> value(pixels * 2), valueCopy(pixels * 2);
-    for (auto _ : state) {
-        std::memcpy(colourCopy.data(), colour.data(), colour.size());
-        std::memcpy(stitchCopy.data(), stitch.data(), stitch.size());
-        std::memcpy(valueCopy.data(), value.data(), value.size());
-        benchmark::DoNotOptimize(valueCopy.data());
-    }
+    ThreePlanesMemcpyReference(state, size_t(kSide) * kSide);
 }
 BENCHMARK(BM_ThreePlaneMemcpyReference)->Unit(benchmark::kMillisecond);
 
@@ -62,9 +48,7 @@ BENCHMARK(BM_ThreePlaneMemcpyReference)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_KnitSaveAndSwapUndo", "BM_ThreePlaneMemcpyReference"}});
+    RunWithRatios({{"BM_KnitSaveAndSwapUndo", "BM_ThreePlaneMemcpyReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

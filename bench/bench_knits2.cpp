@@ -189,14 +189,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     g_hInstance = GetProgramModule(); // the built-in stitch pictures
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     std::vector<std::pair<std::string, std::string>> pairs;
     for (int s = 0; s < kKnitS2Steps; ++s)
         pairs.push_back({"BM_KnitS2RefreshImageRect/" + std::to_string(s),
                          "BM_Mode0RefreshImageRectReference"});
     pairs.push_back({"BM_BuildKnitS2StitchImageCache", "BM_ImagingLayerScaleReference"});
-    reporter.PrintRatios(pairs);
+    RunWithRatios(pairs);
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

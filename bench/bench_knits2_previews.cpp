@@ -1,8 +1,8 @@
 // Knit S2's previews on a 4000 x 1000 knit image with the built-in stitch pictures, each against
 // a same-run reference: the floating-frame preview of a 1920 x 1080 window at step 9 against
 // rendering the same image rectangle; a 99-pixel pen span drawn and taken back at step 9 against
-// memcpy of the window rows it touches; the stitch ruler of the image at step 9 against Knit S1's
-// stitch ruler of the same length.
+// memcpy of the window rows it touches and against rendering the window; the stitch ruler of the
+// image at step 9 against Knit S1's stitch ruler of the same length.
 #include "drawarea/draw_area.h"
 #include "drawarea/drawarea_settings.h"
 #include "drawarea/image_buffers.h"
@@ -192,11 +192,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     g_hInstance = GetProgramModule(); // the built-in stitch pictures
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_KnitS2FloatingFramePreview", "BM_KnitS2RefreshImageRectReference"},
-                          {"BM_KnitS2PenSpanPreview", "BM_SpanRowsMemcpyReference"},
-                          {"BM_KnitS2StitchRuler", "BM_KnitS1StitchRulerReference"}});
+    RunWithRatios({{"BM_KnitS2FloatingFramePreview", "BM_KnitS2RefreshImageRectReference"},
+                   {"BM_KnitS2PenSpanPreview", "BM_SpanRowsMemcpyReference"},
+                   {"BM_KnitS2PenSpanPreview", "BM_KnitS2RefreshImageRectReference"},
+                   {"BM_KnitS2StitchRuler", "BM_KnitS1StitchRulerReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -1,6 +1,8 @@
 // The layered mode's hot loops: the composite lookup over a 5100 x 3300 frame with six layers
 // against a plain loop doing the same lowest-shown-layer lookup, and the Copy/Move preview at
-// 1:1 in a 1920 x 1080 window against one memcpy of the preview's bytes.
+// 1:1 in a 1920 x 1080 window against one memcpy of the preview's bytes and against one full
+// refresh of that Drawing Area.
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/draw_area_window.h"
@@ -30,14 +32,6 @@
 namespace {
 
 constexpr int32_t kWindowWidth = 1920, kWindowHeight = 1080;
-
-bool StartPlatform() {
-    static int argc = 1;
-    static char name[] = "bench_layered";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return PlatformInit(argc, argv);
-}
 
 // Six layers: each a box of its own, two in three pixels painted, the rest empty, so that
 // most lookups walk down several layers.
@@ -123,34 +117,16 @@ void BM_PlainLowestLayerReference(benchmark::State& state) {
 
 WindowHandle s_area = nullptr;
 
-LRESULT BenchParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-WindowHandle OpenView() {
+void OpenView() {
     OpenLayers();
     Rect f = {100, 100, 100 + kWindowWidth, 100 + kWindowHeight};
     MarkFrameBorder(f.left, f.top, f.right, f.bottom);
     g_FrameRect = f;
-    WindowClass cls;
-    cls.name = "LayeredBenchParent";
-    cls.proc = BenchParentProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = cls.name;
-    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    p.width = kWindowWidth;
-    p.height = kWindowHeight;
-    WindowHandle parent = CreateWindow(p);
-    s_area = CreateDrawArea(parent, 0, 0, kWindowWidth, kWindowHeight);
-    g_ZoomLevel = 1;
-    SendMessage(s_area, UM_REDRAW_VIEW, 2, MakeLParam(0, 0));
-    DispatchPendingMessages(1000);
-    return parent;
+    s_area = OpenRoutedDrawArea(1, {0, 0}, kWorkModeNormal, {kWindowWidth, kWindowHeight});
 }
 
-void CloseView(WindowHandle parent) {
-    DestroyWindow(parent);
+void CloseView() {
+    CloseBenchDrawArea(s_area);
     s_area = nullptr;
     FreeToolPreviewBuffer();
     FreeZoomTables();
@@ -159,7 +135,7 @@ void CloseView(WindowHandle parent) {
 
 // The floating frame moves by a pixel each time, as under the mouse, always wholly shown.
 void BM_LayeredCopyMovePreview(benchmark::State& state) {
-    WindowHandle parent = OpenView();
+    OpenView();
     Rect v = g_VisibleRect;
     int64_t step = 0;
     for (auto _ : state) {
@@ -167,30 +143,34 @@ void BM_LayeredCopyMovePreview(benchmark::State& state) {
         DrawLayeredCopyMovePreview(
             s_area, {left, v.top, left + kWindowWidth - 1, v.top + kWindowHeight - 1});
     }
-    CloseView(parent);
+    CloseView();
 }
 
 void BM_PreviewMemcpyReference(benchmark::State& state) {
-    size_t bytes = size_t(kWindowWidth / 8 * 8 + 8) * kWindowHeight * 3;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-    }
+    MemcpyReference(state, size_t(kWindowWidth / 8 * 8 + 8) * kWindowHeight * 3);
+}
+
+void BM_RefreshFullViewReference(benchmark::State& state) {
+    OpenView();
+    RefreshFullView(state, s_area);
+    CloseView();
 }
 
 BENCHMARK(BM_LayeredCompositePixel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainLowestLayerReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayeredCopyMovePreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewMemcpyReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefreshFullViewReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!StartPlatform()) return 1;
+    if (!StartBenchPlatform()) return 1;
     benchmark::Initialize(&argc, argv);
-    RunWithRatios({{"BM_LayeredCompositePixel/real_time", "BM_PlainLowestLayerReference/real_time"},
-                   {"BM_LayeredCopyMovePreview/real_time", "BM_PreviewMemcpyReference/real_time"}});
+    RunWithRatios(
+        {{"BM_LayeredCompositePixel/real_time", "BM_PlainLowestLayerReference/real_time"},
+         {"BM_LayeredCopyMovePreview/real_time", "BM_PreviewMemcpyReference/real_time"},
+         {"BM_LayeredCopyMovePreview/real_time", "BM_RefreshFullViewReference/real_time"}});
     benchmark::Shutdown();
     return 0;
 }

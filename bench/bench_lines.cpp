@@ -4,7 +4,9 @@
 // Fancy Lines frame previewed per move against one refresh of its box, and committed against a
 // plain loop copying the same band pixels; a 3000-sample five-track Stitch Curve erased and drawn
 // again per move against one refresh of its box, and Re-Define Last Point after 200 curves against
-// a memcpy of the rows they cover.
+// a memcpy of the rows they cover. Every preview is also compared with one full refresh of the
+// 1280 x 1024 Drawing Area at the same zoom.
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -40,18 +42,7 @@
 
 namespace {
 
-constexpr int kClientWidth = 1280;
-constexpr int kClientHeight = 1024;
-
-WindowHandle g_Parent = nullptr;
 WindowHandle g_Area = nullptr;
-
-LRESULT ParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message == UM_REDRAW_VIEW || message == UM_SCROLL_VIEW || message == UM_VIEW_CHANGED)
-        return SendMessage(g_Area, message == UM_VIEW_CHANGED ? UM_REDRAW_VIEW : message, wParam,
-                           lParam);
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 // Level 0 is fit, level 1 is 1:1 with the view near the stitch line's middle.
 void OpenDrawArea(int32_t level) {
@@ -64,27 +55,14 @@ void OpenDrawArea(int32_t level) {
         for (int32_t x = 0; x < g_ImageWidth * 3; x += 7)
             row[x] = uint8_t(x ^ y);
     }
-    WindowClass cls;
-    cls.name = "BenchLinesParent";
-    cls.proc = ParentProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = "BenchLinesParent";
-    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    p.width = kClientWidth;
-    p.height = kClientHeight;
-    g_Parent = CreateWindow(p);
-    g_Area = CreateDrawArea(g_Parent, 0, 0, kClientWidth, kClientHeight);
-    g_ZoomLevel = level;
-    SendMessage(g_Area, UM_REDRAW_VIEW, 2, MakeLParam(2000, 800));
-    DispatchPendingMessages(1000);
+    g_Area = OpenRoutedDrawArea(level, {2000, 800});
     g_CurrentColour[0] = 20, g_CurrentColour[1] = 200, g_CurrentColour[2] = 240;
     AllocShapeSpans();
 }
 
 void CloseDrawArea() {
     FreeShapeSpans();
-    DestroyWindow(g_Parent);
+    CloseBenchDrawArea(g_Area);
     FreeUndoLevels();
     FreeImageBuffers();
     FreeZoomTables();
@@ -459,6 +437,14 @@ void BM_FancyFrameRefreshReference(benchmark::State& state) {
 }
 BENCHMARK(BM_FancyFrameRefreshReference)->Unit(benchmark::kMillisecond);
 
+// The budget's reference: one full refresh of the Drawing Area at the zoom.
+void BM_RefreshFullViewReference(benchmark::State& state) {
+    OpenDrawArea(int32_t(state.range(0)));
+    RefreshFullView(state, g_Area);
+    CloseDrawArea();
+}
+BENCHMARK(BM_RefreshFullViewReference)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
 void BM_FancyFrameCommit(benchmark::State& state) {
     OpenDrawArea(0);
     LoadFramePicture();
@@ -526,6 +512,17 @@ int main(int argc, char** argv) {
                    {"BM_StitchCurveMove/1", "BM_StitchCurveBoxRefreshReference/1"},
                    {"BM_StitchCurveRedefine", "BM_StitchCurveRowsCopyReference"},
                    {"BM_FancyFramePreview", "BM_FancyFrameRefreshReference"},
+                   {"BM_DottedStitchMove/0", "BM_RefreshFullViewReference/0"},
+                   {"BM_DottedStitchMove/1", "BM_RefreshFullViewReference/1"},
+                   {"BM_StitchFigureMove/7/0", "BM_RefreshFullViewReference/0"},
+                   {"BM_StitchFigureMove/7/1", "BM_RefreshFullViewReference/1"},
+                   {"BM_StitchFigureMove/9/0", "BM_RefreshFullViewReference/0"},
+                   {"BM_StitchFigureMove/9/1", "BM_RefreshFullViewReference/1"},
+                   {"BM_StitchFigureMoveInCell/7", "BM_RefreshFullViewReference/3"},
+                   {"BM_StitchFigureMoveInCell/9", "BM_RefreshFullViewReference/3"},
+                   {"BM_StitchCurveMove/0", "BM_RefreshFullViewReference/0"},
+                   {"BM_StitchCurveMove/1", "BM_RefreshFullViewReference/1"},
+                   {"BM_FancyFramePreview", "BM_RefreshFullViewReference/0"},
                    {"BM_FancyFrameCommit", "BM_FancyFrameCopyReference"}});
     return 0;
 }

@@ -89,18 +89,9 @@ void KitLoad(benchmark::State& state) {
 }
 BENCHMARK(KitLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-bool StartPlatform() {
-    static int argc = 1;
-    static char name[] = "bench_loading";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static const bool started = PlatformInit(argc, argv);
-    return started;
-}
-
 void ReadLoad(benchmark::State& state) {
     const std::string& path = PicturePath(state.range(0));
-    if (!StartPlatform()) state.SkipWithError("platform");
+    if (!StartBenchPlatform()) state.SkipWithError("platform");
     for (auto _ : state) {
         if (LoadFileToFloatingImage(path.c_str()) != kLoadRead || g_FloatHeight != kHeight)
             state.SkipWithError("load");
@@ -127,6 +118,7 @@ BENCHMARK(MagickLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv) {
     Magick::InitializeMagick(*argv);
+    Magick::ResourceLimits::thread(1); // both sides on one thread, as the budgets compare them
     benchmark::Initialize(&argc, argv);
     RunWithRatios({{"KitLoad/0/real_time", "MagickLoad/0/real_time"},
                    {"KitLoad/1/real_time", "MagickLoad/1/real_time"},

@@ -1,5 +1,6 @@
 // Fit-view refresh with the standard overlays and the guide mask, against the same refresh with
 // the overlays off, measured in the same run.
+#include "bench_ratio.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
 #include "drawarea/overlay.h"
@@ -183,4 +184,14 @@ BENCHMARK(BM_ZoomedRefreshOverlays)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RunWithRatios({{"BM_FitRefreshOverlays/9/0", "BM_FitRefreshOverlays/0/0"},
+                   {"BM_FitRefreshOverlays/9/1", "BM_FitRefreshOverlays/0/0"},
+                   {"BM_FitRefreshOverlays/9/2", "BM_FitRefreshOverlays/0/0"},
+                   {"BM_FitRefreshOverlays/9/3", "BM_FitRefreshOverlays/0/0"},
+                   {"BM_FitRefreshAfterFrameChange/1", "BM_FitRefreshOverlays/0/0"},
+                   {"BM_ZoomedRefreshOverlays/1/9", "BM_ZoomedRefreshOverlays/1/0"}});
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,11 +1,15 @@
 // Ratio lines: each benchmark program names pairs of (measured, reference) runs and prints
-// their ratio after the run. With --benchmark_repetitions the medians are compared.
+// their ratio after the run. With --benchmark_repetitions the medians are compared. Times are
+// kept in seconds, so a pair may mix time units.
 #pragma once
+
+#include "platform/app.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -17,7 +21,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (!r.error_occurred)
+                times_[r.benchmark_name()] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
         }
     }
 
@@ -67,4 +73,14 @@ inline void TwoMemcpysReference(benchmark::State& state, size_t bytes) {
         std::memcpy(c.data(), b.data(), bytes);
         benchmark::DoNotOptimize(c.data());
     }
+}
+
+// The platform layer for benchmarks that start it themselves, on Qt's offscreen platform unless
+// the environment names another. A second call answers true.
+inline bool StartBenchPlatform() {
+    static int argc = 1;
+    static char name[] = "atelier_bench";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return PlatformInit(argc, argv);
 }

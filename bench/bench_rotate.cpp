@@ -33,7 +33,8 @@ void OpenImage() {
     AllocImageBuffers();
     AllocFramePlane();
     AllocUndoLevels();
-    for (size_t i = 0; i < ImagePixelCount() * kBytesPerPixel; ++i)
+    const size_t bytes = ImagePixelCount() * kBytesPerPixel;
+    for (size_t i = 0; i < bytes; ++i)
         g_ImageBits[i] = uint8_t(i * 7 % 251);
 }
 

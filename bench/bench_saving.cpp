@@ -1,6 +1,6 @@
 // Saving the 5100 x 3300 working image: PNG, TIFF and BMP against ImageMagick writing the same
-// pixels to memory, and the 8-bit save of a 256-colour image (a palette index per pixel)
-// against the 24-bit BMP save.
+// pixels to memory and to a file, and the 8-bit save of a 256-colour image (a palette index per
+// pixel) against the 24-bit BMP save.
 #include "drawarea/image_buffers.h"
 #include "file/save_area.h"
 #include "file/save_engine.h"
@@ -85,6 +85,19 @@ void MagickReference(benchmark::State& state, const char* format) {
     }
 }
 
+// The same written to a file, as the save does.
+void MagickFileReference(benchmark::State& state, const char* format, const char* extension) {
+    const std::vector<uint8_t>& pixels = Pixels(false);
+    std::string path = BenchPath(extension);
+    for (auto _ : state) {
+        std::remove(path.c_str());
+        Magick::Image image(kWidth, kHeight, "BGR", Magick::CharPixel, pixels.data());
+        image.magick(format);
+        image.write(path);
+    }
+    std::remove(path.c_str());
+}
+
 void BM_SavePng(benchmark::State& state) {
     Save(state, ".png", false);
 }
@@ -106,6 +119,15 @@ void BM_MagickTif(benchmark::State& state) {
 void BM_MagickBmp(benchmark::State& state) {
     MagickReference(state, "BMP");
 }
+void BM_MagickPngFile(benchmark::State& state) {
+    MagickFileReference(state, "PNG", ".png");
+}
+void BM_MagickTifFile(benchmark::State& state) {
+    MagickFileReference(state, "TIFF", ".tif");
+}
+void BM_MagickBmpFile(benchmark::State& state) {
+    MagickFileReference(state, "BMP", ".bmp");
+}
 
 BENCHMARK(BM_SavePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MagickPng)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -114,6 +136,9 @@ BENCHMARK(BM_MagickTif)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveBmp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MagickBmp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveBmp256Colours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MagickPngFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MagickTifFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MagickBmpFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -122,10 +147,14 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!PlatformInit(argc, argv)) return 1;
     Magick::InitializeMagick(nullptr);
+    Magick::ResourceLimits::thread(1); // both sides on one thread, as the budgets compare them
     RunWithRatios({{"BM_SavePng/real_time", "BM_MagickPng/real_time"},
                    {"BM_SaveTif/real_time", "BM_MagickTif/real_time"},
                    {"BM_SaveBmp/real_time", "BM_MagickBmp/real_time"},
-                   {"BM_SaveBmp256Colours/real_time", "BM_SaveBmp/real_time"}});
+                   {"BM_SaveBmp256Colours/real_time", "BM_SaveBmp/real_time"},
+                   {"BM_SavePng/real_time", "BM_MagickPngFile/real_time"},
+                   {"BM_SaveTif/real_time", "BM_MagickTifFile/real_time"},
+                   {"BM_SaveBmp/real_time", "BM_MagickBmpFile/real_time"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -107,7 +107,8 @@ BENCHMARK(BM_EmptyMainWindowReference)
 class StartupReporter : public RatioReporter {
   public:
     void PrintBudget() const {
-        double atelier = Time(kAtelierRun), reference = Time(kReferenceRun); // milliseconds
+        // Times are kept in seconds.
+        double atelier = Time(kAtelierRun) * 1000, reference = Time(kReferenceRun) * 1000;
         if (atelier <= 0 || reference <= 0) return;
         double beyond = atelier - kSplashMilliseconds, ratio = beyond / reference;
         std::printf("atelier to first paint %.0f ms: splash wait %.0f ms + %.1f ms; empty toolkit "

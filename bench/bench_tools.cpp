@@ -7,6 +7,9 @@
 // against a plain loop doing the same projection, draw and write per pixel, untraced; a Spray
 // move against a plain loop saving and drawing the same spans with the same redraw, and the
 // Linear and Circular Brush over a one-colour image against the same plain loop as the Shade's.
+// The Pencil, Clone, Watercolour and Spray moves at fit and 1:1; the rubber band and each move
+// are also compared with one full refresh of the 1280 x 1024 Drawing Area at the same zoom.
+#include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
 #include "drawarea/draw_area.h"
@@ -47,18 +50,7 @@
 
 namespace {
 
-constexpr int kClientWidth = 1280;
-constexpr int kClientHeight = 1024;
-
-WindowHandle g_Parent = nullptr;
 WindowHandle g_Area = nullptr;
-
-LRESULT ParentProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-    if (message == UM_REDRAW_VIEW || message == UM_SCROLL_VIEW || message == UM_VIEW_CHANGED)
-        return SendMessage(g_Area, message == UM_VIEW_CHANGED ? UM_REDRAW_VIEW : message, wParam,
-                           lParam);
-    return DefWindowProc(window, message, wParam, lParam);
-}
 
 void OpenDrawArea(int32_t level) {
     SetDrawingAreaSize(kDefaultImageWidth, kDefaultImageHeight);
@@ -72,27 +64,14 @@ void OpenDrawArea(int32_t level) {
         for (int32_t x = 0; x < g_ImageWidth * 3; x += 7)
             row[x] = uint8_t(x ^ y);
     }
-    WindowClass cls;
-    cls.name = "BenchToolsParent";
-    cls.proc = ParentProc;
-    RegisterWindowClass(cls);
-    WindowParams p;
-    p.className = "BenchToolsParent";
-    p.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    p.width = kClientWidth;
-    p.height = kClientHeight;
-    g_Parent = CreateWindow(p);
-    g_Area = CreateDrawArea(g_Parent, 0, 0, kClientWidth, kClientHeight);
-    g_ZoomLevel = level;
-    SendMessage(g_Area, UM_REDRAW_VIEW, 2, MakeLParam(1000, 800));
-    DispatchPendingMessages(1000);
+    g_Area = OpenRoutedDrawArea(level, {1000, 800});
     g_CurrentColour[0] = 20, g_CurrentColour[1] = 200, g_CurrentColour[2] = 240;
     AllocShapeSpans();
 }
 
 void CloseDrawArea() {
     FreeShapeSpans();
-    DestroyWindow(g_Parent);
+    CloseBenchDrawArea(g_Area);
     FreeAlignFlags();
     FreeUndoLevels();
     FreeImageBuffers();
@@ -114,7 +93,7 @@ void EmptyRows(const Rect& r) {
 }
 
 void BM_PencilSegment(benchmark::State& state) {
-    OpenDrawArea(0);
+    OpenDrawArea(int32_t(state.range(1)));
     g_PenWidth = int32_t(state.range(0));
     TakeUndoSnapshot(1);
     int step = 0;
@@ -132,7 +111,13 @@ void BM_PencilSegment(benchmark::State& state) {
     g_PenWidth = 1;
     CloseDrawArea();
 }
-BENCHMARK(BM_PencilSegment)->Arg(30)->Arg(99)->Unit(benchmark::kMicrosecond);
+// range(0): the pen width; range(1): the zoom level (0 fit, 1 for 1:1).
+BENCHMARK(BM_PencilSegment)
+    ->Args({30, 0})
+    ->Args({99, 0})
+    ->Args({30, 1})
+    ->Args({99, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // The same row spans, found before the timing, copied into an undo buffer and filled.
 void BM_SaveAndFillSpansReference(benchmark::State& state) {
@@ -199,6 +184,14 @@ void BM_EllipseBoxRefreshReference(benchmark::State& state) {
     CloseDrawArea();
 }
 BENCHMARK(BM_EllipseBoxRefreshReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The budget's reference: one full refresh of the Drawing Area at the zoom.
+void BM_RefreshFullViewReference(benchmark::State& state) {
+    OpenDrawArea(int32_t(state.range(0)));
+    RefreshFullView(state, g_Area);
+    CloseDrawArea();
+}
+BENCHMARK(BM_RefreshFullViewReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // mode 9: the guide moved in the mask and the view redrawn with it; mode 1: the redraw alone.
 void BM_AlignmentLinesMove(benchmark::State& state) {
@@ -276,7 +269,7 @@ Rect MoveRect(int step) {
 constexpr Point kCloneOffset = {-700, -600};
 
 void BM_CloneMove(benchmark::State& state) {
-    OpenDrawArea(0);
+    OpenDrawArea(int32_t(state.range(0)));
     g_PenWidth = 30;
     g_CloneAnchor = {0, 0};
     g_CloneSource = kCloneOffset;
@@ -291,10 +284,10 @@ void BM_CloneMove(benchmark::State& state) {
     g_PenWidth = 1;
     CloseDrawArea();
 }
-BENCHMARK(BM_CloneMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloneMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_CloneMoveReference(benchmark::State& state) {
-    OpenDrawArea(0);
+    OpenDrawArea(int32_t(state.range(0)));
     g_PenWidth = 30;
     std::vector<std::vector<BenchSpan>> moves = MoveSpans();
     std::vector<uint8_t> undo(ImagePixelCount() * kBytesPerPixel);
@@ -316,12 +309,12 @@ void BM_CloneMoveReference(benchmark::State& state) {
     g_PenWidth = 1;
     CloseDrawArea();
 }
-BENCHMARK(BM_CloneMoveReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloneMoveReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 constexpr Point kWaterFrom = {1000, 1000}, kWaterTo = {1500, 1000};
 
 void BM_WatercolourStroke(benchmark::State& state) {
-    OpenDrawArea(0);
+    OpenDrawArea(int32_t(state.range(0)));
     g_PenWidth = 30;
     TakeUndoSnapshot(1);
     for (auto _ : state) {
@@ -331,11 +324,11 @@ void BM_WatercolourStroke(benchmark::State& state) {
     g_PenWidth = 1;
     CloseDrawArea();
 }
-BENCHMARK(BM_WatercolourStroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WatercolourStroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The pixels within the reach of the stroke's axis, visited in the same order.
 void BM_WatercolourMeanReference(benchmark::State& state) {
-    OpenDrawArea(0);
+    OpenDrawArea(int32_t(state.range(0)));
     int32_t reach = (30 - 1) / 2;
     std::vector<Point> pixels;
     for (int32_t y = kWaterFrom.y - reach; y <= kWaterFrom.y + reach; ++y)
@@ -362,7 +355,7 @@ void BM_WatercolourMeanReference(benchmark::State& state) {
     }
     CloseDrawArea();
 }
-BENCHMARK(BM_WatercolourMeanReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WatercolourMeanReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void FillImageOneColour() {
     std::memset(g_ImageBits, 77, ImagePixelCount() * kBytesPerPixel);
@@ -443,7 +436,7 @@ void SetUpBrushColours() {
 }
 
 void BM_SprayMove(benchmark::State& state) {
-    OpenDrawArea(0);
+    OpenDrawArea(int32_t(state.range(0)));
     g_AirBrushWidth = 30;
     g_SprayIntensity = 50;
     SetUpBrushColours();
@@ -459,10 +452,10 @@ void BM_SprayMove(benchmark::State& state) {
     g_SprayIntensity = 1;
     CloseDrawArea();
 }
-BENCHMARK(BM_SprayMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SprayMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_SprayMoveReference(benchmark::State& state) {
-    OpenDrawArea(0);
+    OpenDrawArea(int32_t(state.range(0)));
     g_PenWidth = 30;
     std::vector<std::vector<BenchSpan>> moves = MoveSpans();
     SetUpBrushColours();
@@ -482,7 +475,7 @@ void BM_SprayMoveReference(benchmark::State& state) {
     g_PenWidth = 1;
     CloseDrawArea();
 }
-BENCHMARK(BM_SprayMoveReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SprayMoveReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_BrushFill(benchmark::State& state) {
     OpenDrawArea(0);
@@ -508,17 +501,33 @@ BENCHMARK(BM_BrushFillReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
-    RunWithRatios({{"BM_PencilSegment/30", "BM_SaveAndFillSpansReference/30"},
-                   {"BM_PencilSegment/99", "BM_SaveAndFillSpansReference/99"},
+    RunWithRatios({{"BM_PencilSegment/30/0", "BM_SaveAndFillSpansReference/30"},
+                   {"BM_PencilSegment/99/0", "BM_SaveAndFillSpansReference/99"},
                    {"BM_EllipseRubberBand/0", "BM_EllipseBoxRefreshReference/0"},
                    {"BM_EllipseRubberBand/1", "BM_EllipseBoxRefreshReference/1"},
+                   {"BM_EllipseRubberBand/0", "BM_RefreshFullViewReference/0"},
+                   {"BM_EllipseRubberBand/1", "BM_RefreshFullViewReference/1"},
+                   {"BM_PencilSegment/30/0", "BM_RefreshFullViewReference/0"},
+                   {"BM_PencilSegment/99/0", "BM_RefreshFullViewReference/0"},
+                   {"BM_PencilSegment/30/1", "BM_RefreshFullViewReference/1"},
+                   {"BM_PencilSegment/99/1", "BM_RefreshFullViewReference/1"},
+                   {"BM_AlignmentLinesMove/9", "BM_RefreshFullViewReference/0"},
+                   {"BM_CloneMove/0", "BM_RefreshFullViewReference/0"},
+                   {"BM_CloneMove/1", "BM_RefreshFullViewReference/1"},
+                   {"BM_WatercolourStroke/0", "BM_RefreshFullViewReference/0"},
+                   {"BM_WatercolourStroke/1", "BM_RefreshFullViewReference/1"},
+                   {"BM_SprayMove/0", "BM_RefreshFullViewReference/0"},
+                   {"BM_SprayMove/1", "BM_RefreshFullViewReference/1"},
                    {"BM_AlignmentLinesMove/9", "BM_AlignmentLinesMove/1"},
                    {"BM_CommitWideLine/1", "BM_CommitWideLine/0"},
-                   {"BM_CloneMove", "BM_CloneMoveReference"},
-                   {"BM_WatercolourStroke", "BM_WatercolourMeanReference"},
+                   {"BM_CloneMove/0", "BM_CloneMoveReference/0"},
+                   {"BM_CloneMove/1", "BM_CloneMoveReference/1"},
+                   {"BM_WatercolourStroke/0", "BM_WatercolourMeanReference/0"},
+                   {"BM_WatercolourStroke/1", "BM_WatercolourMeanReference/1"},
                    {"BM_ShadeFill/0", "BM_ShadeFillReference/0"},
                    {"BM_ShadeFill/1", "BM_ShadeFillReference/1"},
-                   {"BM_SprayMove", "BM_SprayMoveReference"},
+                   {"BM_SprayMove/0", "BM_SprayMoveReference/0"},
+                   {"BM_SprayMove/1", "BM_SprayMoveReference/1"},
                    {"BM_BrushFill/0", "BM_BrushFillReference/0"},
                    {"BM_BrushFill/1", "BM_BrushFillReference/1"}});
     benchmark::Shutdown();

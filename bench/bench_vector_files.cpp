@@ -265,6 +265,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     Magick::InitializeMagick(nullptr);
+    Magick::ResourceLimits::thread(1); // both sides on one thread, as the budgets compare them
     RunWithRatios({{"FloodFillVectorWholeImage", "ScanLineFillOfTheComposite"},
                    {"SaveAndReadRasterBlock/real_time", "MagickWritesAndReadsThePcx/real_time"},
                    {"RenderOnePrintTile", "QtPaintsTheTile"}});

@@ -222,14 +222,12 @@ BENCHMARK(BM_PrintTileLoopReference)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1; // the wait cursor needs the toolkit
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({{"BM_RenderWeaveClothFitView", "BM_PlainClothLoopReference"},
-                          {"BM_FillFrameWithWeaveCloth", "BM_FillLoopWithRowCopyReference"},
-                          {"BM_RenderWeaveClothToFloat", "BM_FloatLoopReference"},
-                          {"BM_RedrawOfAnUnchangedDesign", "BM_RenderWeaveClothFitView"},
-                          {"BM_RenderWeavePrintTileFirst", "BM_PrintTileLoopReference"},
-                          {"BM_RenderWeavePrintTileSecond", "BM_RenderWeavePrintTileFirst"}});
+    RunWithRatios({{"BM_RenderWeaveClothFitView", "BM_PlainClothLoopReference"},
+                   {"BM_FillFrameWithWeaveCloth", "BM_FillLoopWithRowCopyReference"},
+                   {"BM_RenderWeaveClothToFloat", "BM_FloatLoopReference"},
+                   {"BM_RedrawOfAnUnchangedDesign", "BM_RenderWeaveClothFitView"},
+                   {"BM_RenderWeavePrintTileFirst", "BM_PrintTileLoopReference"},
+                   {"BM_RenderWeavePrintTileSecond", "BM_RenderWeavePrintTileFirst"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -6,10 +6,13 @@
 #include "file/page_guide_state.h"
 #include "fill/pattern_fill.h"
 #include "fill/rotate_fill.h"
+#include "frame/frame_changes.h"
 #include "frame/frame_state.h"
 #include "frame/guide_mask.h"
 #include "layer/layer_table.h"
 #include "tools/align_lines_state.h"
+
+#include "platform/pixel_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,10 +54,10 @@ struct BlockTarget {
     int32_t grid;
     int32_t x0;
     int32_t columns;
-    // Scratch of one row: cell colours, skip marks and the buffer lines of a row of cells
-    // (plain, and the grid's outer, inner and centre rows).
+    // Scratch of one row: cell colours, marks of the cells drawn (1) and left (0), and the
+    // buffer lines of a row of cells (plain, and the grid's outer, inner and centre rows).
     std::vector<Word> colours;
-    std::vector<uint8_t> skip;
+    std::vector<uint8_t> drawn;
     std::vector<uint8_t> lines[4];
     // The cells of the alignment columns among the drawn ones.
     std::vector<int32_t> alignColumns;
@@ -114,7 +117,14 @@ uint8_t* CellAt(const BlockTarget& t, int32_t j, int32_t i) {
     return t.buffer + (row * size_t(t.stride) + size_t(i) * size_t(t.n)) * 3;
 }
 
-// Layer pixels, or image pixels as 4-byte words (the image's spare row keeps the last read in).
+const uint8_t* LayerRow(const LayerRecord& layer, int32_t x0, int32_t y) {
+    const Rect& b = layer.bounds;
+    int32_t bw = b.right - b.left, bh = b.bottom - b.top;
+    size_t at = size_t(bh - 1 - (y - b.top)) * size_t(bw) + size_t(x0 - b.left);
+    return layer.bits + at * 3;
+}
+
+// Layer pixels or image pixels as words.
 void SourceRow(const BlockPlan& p, int32_t x0, int32_t y, int32_t count, Word* out) {
     if (p.base == Base::PatternPosition) {
         const Rect& last = g_LastFillRect;
@@ -125,30 +135,31 @@ void SourceRow(const BlockPlan& p, int32_t x0, int32_t y, int32_t count, Word* o
                                                                 : LoadImagePixel(s);
         return;
     }
-    if (p.base == Base::Image) {
-        const uint8_t* s = g_ImageBits + ImagePixelIndex(x0, y) * 3;
-        for (int32_t i = 0; i < count; ++i, s += 3)
-            out[i] = LoadImagePixel(s);
-        return;
-    }
-    const Rect& b = p.layer->bounds;
-    int32_t bw = b.right - b.left, bh = b.bottom - b.top;
-    size_t at = size_t(bh - 1 - (y - b.top)) * size_t(bw) + size_t(x0 - b.left);
-    const uint8_t* s = p.layer->bits + at * 3;
-    for (int32_t i = 0; i < count; ++i, s += 3)
-        out[i] = Get(s);
+    const uint8_t* s = p.base == Base::Image ? g_ImageBits + ImagePixelIndex(x0, y) * 3
+                                             : LayerRow(*p.layer, x0, y);
+    SpreadRow24(out, s, size_t(count), 0);
 }
 
-// The base colour of every cell of image row y; answers 1 when some cell is skipped (its skip
-// mark is then set; the marks mean nothing while the answer is 0).
+// Marks the cells whose colour is not the ground colour; answers 1 when some cell is left.
+int MarkNotGround(const Word* colours, int32_t count, Word ground, uint8_t* drawn) {
+    uint8_t all = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        drawn[i] = colours[i] != ground;
+        all &= drawn[i];
+    }
+    return !all;
+}
+
+// The base colour of every cell of image row y; answers 1 when some cell is left (its mark is
+// then 0; the marks mean nothing while the answer is 0).
 int BaseRow(const BlockPlan& p, BlockTarget& t, int32_t y) {
     Word* out = t.colours.data();
-    uint8_t* skip = t.skip.data();
+    uint8_t* drawn = t.drawn.data();
     int32_t x0 = t.x0, count = t.columns;
     if (p.base == Base::Picture) {
         if (p.pictureRgbOnly && g_OverlayBits && g_OverlayBytesPerPixel != 3 &&
             y < g_OverlayHeight) {
-            std::fill(skip, skip + count, uint8_t(1));
+            std::fill(drawn, drawn + count, uint8_t(0));
             return 1;
         }
         PictureRow(
@@ -156,23 +167,16 @@ int BaseRow(const BlockPlan& p, BlockTarget& t, int32_t y) {
     } else {
         SourceRow(p, x0, y, count, out);
     }
-    int any = 0;
-    if (p.groundSkips) {
-        Word ground = p.ground;
-        for (int32_t i = 0; i < count; ++i) {
-            skip[i] = out[i] == ground;
-            any |= skip[i];
-        }
-    }
-    if (!p.regionBit) return any;
+    int anyLeft = p.groundSkips && MarkNotGround(out, count, p.ground, drawn);
+    if (!p.regionBit) return anyLeft;
     const uint8_t* f = g_FramePlane + ImagePixelIndex(x0, y);
-    int keepSkips = p.groundSkips && !p.regionOverGround;
+    int keepLeft = p.groundSkips && !p.regionOverGround;
     for (int32_t i = 0; i < count; ++i) {
-        if (!(f[i] & p.regionBit) || (keepSkips && skip[i])) continue;
+        if (!(f[i] & p.regionBit) || (keepLeft && !drawn[i])) continue;
         out[i] = p.regionColour;
-        skip[i] = 0;
+        drawn[i] = 1;
     }
-    return any;
+    return anyLeft;
 }
 
 void FillLine(uint8_t* d, int32_t pixels, Word v) {
@@ -209,6 +213,7 @@ void BuildLines(BlockTarget& t) {
     int32_t n = t.n, count = t.columns;
     const Word* c = t.colours.data();
     size_t cellBytes = size_t(n) * 3;
+    if (!t.grid && n == 1) return PackRow24(t.lines[kLinePlain].data(), c, size_t(count));
     if (!t.grid) {
         uint8_t* d = t.lines[kLinePlain].data();
         for (int32_t i = 0; i < count; ++i, d += cellBytes)
@@ -245,20 +250,24 @@ int LineKind(const BlockTarget& t, int32_t k) {
     return kLineCentre;
 }
 
-// Copies the lines into the n buffer rows of cell row j; skipped cells keep their pixels
-// (with the grid only their centre does).
-void WriteCells(const BlockTarget& t, int32_t j, int anySkip) {
+// Copies the lines into the n buffer rows of cell row j; cells left keep their pixels (with the
+// grid only their centre does).
+void WriteCells(const BlockTarget& t, int32_t j, int anyLeft) {
     size_t cellBytes = size_t(t.n) * 3;
     for (int32_t k = 0; k < t.n; ++k) {
         int kind = LineKind(t, k);
         const uint8_t* s = t.lines[kind].data();
         uint8_t* d = CellAt(t, j, 0) + size_t(k) * size_t(t.stride) * 3;
-        if (!anySkip) {
+        if (!anyLeft) {
             std::memcpy(d, s, cellBytes * size_t(t.columns));
             continue;
         }
+        if (t.n == 1) {
+            CopyMarkedRow24(d, s, t.drawn.data(), 1, size_t(t.columns));
+            continue;
+        }
         for (int32_t i = 0; i < t.columns; ++i, s += cellBytes, d += cellBytes) {
-            if (!t.skip[size_t(i)]) {
+            if (t.drawn[size_t(i)]) {
                 std::memcpy(d, s, cellBytes);
             } else if (t.grid && kind != kLineCentre) {
                 std::memcpy(d, s, cellBytes);
@@ -327,11 +336,19 @@ void AlignLinesRow(const BlockTarget& t, int32_t j, int32_t y) {
         FillCell(t, j, i, colour);
 }
 
+// A row found without an edge pixel is remembered, as the 1:1 view's rows are, so that the next
+// refresh does not read its plane bytes again.
 void FrameEdgesRow(const BlockTarget& t, int32_t j, int32_t y) {
+    int32_t end = t.x0 + t.columns;
+    if (EdgeFreeColumnsKnown(y, t.x0, end)) return;
     const uint8_t* f = g_FramePlane + ImagePixelIndex(t.x0, y);
     Word colour = ToWord(g_FrameColour);
-    ForEachMarked(f, t.columns, kEdgeBits, 0,
-                  [&](int32_t i) { PaintSides(t, j, i, f[i] & kEdgeBits, colour); });
+    int found = 0;
+    ForEachMarked(f, t.columns, kEdgeBits, 0, [&](int32_t i) {
+        PaintSides(t, j, i, f[i] & kEdgeBits, colour);
+        found = 1;
+    });
+    if (!found) KeepEdgeFreeColumns(y, t.x0, end);
 }
 
 void GuideMaskRow(const BlockTarget& t, int32_t j, int32_t y) {
@@ -393,15 +410,21 @@ void BuildImageLine(BlockTarget& t, int32_t y) {
         FillPlainCell(d, n, LoadImagePixel(s));
 }
 
+// A layer's row at 1:1 without a region: its pixels that are not of the ground colour.
+void WriteLayerRow(const BlockPlan& p, const BlockTarget& t, int32_t j, int32_t y) {
+    CopyOpaqueRow24(CellAt(t, j, 0), LayerRow(*p.layer, t.x0, y), size_t(t.columns), p.ground);
+}
+
 void WriteBaseRow(const BlockPlan& p, BlockTarget& t, int32_t j, int32_t y) {
     if (p.base == Base::Image && !p.regionBit && !t.grid) {
         BuildImageLine(t, y);
         WriteCells(t, j, 0);
         return;
     }
-    int anySkip = BaseRow(p, t, y);
+    if (p.base == Base::Layer && t.n == 1 && !p.regionBit) return WriteLayerRow(p, t, j, y);
+    int anyLeft = BaseRow(p, t, y);
     BuildLines(t);
-    WriteCells(t, j, anySkip);
+    WriteCells(t, j, anyLeft);
 }
 
 void PrepareTarget(BlockTarget& t, uint8_t* buffer, int32_t stride, int32_t n, int32_t grid,
@@ -414,7 +437,7 @@ void PrepareTarget(BlockTarget& t, uint8_t* buffer, int32_t stride, int32_t n, i
     t.columns = columns;
     size_t lineBytes = size_t(columns) * size_t(n) * 3 + 4;
     if (t.colours.size() < size_t(columns)) t.colours.resize(size_t(columns));
-    if (t.skip.size() < size_t(columns)) t.skip.resize(size_t(columns));
+    if (t.drawn.size() < size_t(columns)) t.drawn.resize(size_t(columns));
     for (auto& line : t.lines) {
         if (line.size() < lineBytes) line.resize(lineBytes);
     }
@@ -426,6 +449,18 @@ void PrepareTarget(BlockTarget& t, uint8_t* buffer, int32_t stride, int32_t n, i
     for (int32_t i = 0; i < columns; ++i) {
         if (g_AlignColumnFlags[x0 + i] == 1) t.alignColumns.push_back(i);
     }
+}
+
+int ShowsFrameEdges(const BlockPlan& p) {
+    return std::count(p.steps, p.steps + p.stepCount, Step::FrameEdges) > 0;
+}
+
+// A layer's rows and the plane's lie far apart, each on pages of its own: the next row's bytes
+// are asked for while this one is drawn, so that their misses overlap the work.
+void FetchRow(const BlockPlan& p, const BlockTarget& t, int32_t y, int edges) {
+    if (p.base == Base::Layer) FetchBytes(LayerRow(*p.layer, t.x0, y), size_t(t.columns) * 3);
+    if (p.regionBit || (edges && !EdgeFreeColumnsKnown(y, t.x0, t.x0 + t.columns)))
+        FetchBytes(g_FramePlane + ImagePixelIndex(t.x0, y), size_t(t.columns));
 }
 
 int CopiesImageRows(const BlockPlan& p, int32_t n) {
@@ -487,9 +522,11 @@ void RenderBlockView(uint8_t* buffer, int32_t width, int32_t height, int32_t str
     KeepLiveSteps(p);
     BlockTarget& t = g_Block;
     PrepareTarget(t, buffer, stride, n, grid, r.left, columns);
-    int direct = CopiesImageRows(p, n);
+    int direct = CopiesImageRows(p, n), edges = ShowsFrameEdges(p);
+    if (edges) BeginEdgeFreeRows(g_FramePlane, g_ImageWidth, g_ImageHeight);
     for (int32_t j = 0; j < rows; ++j) {
         int32_t y = r.bottom - 1 - j;
+        if (j + 1 < rows) FetchRow(p, t, y - 1, edges);
         if (direct) {
             std::memcpy(CellAt(t, j, 0), g_ImageBits + ImagePixelIndex(r.left, y) * 3,
                         size_t(columns) * 3);

@@ -281,14 +281,13 @@ void ShowDisplayBuffer(WindowHandle window, const Rect& place) {
 
 namespace {
 
-// Levels 1 to 3 outside Knit mode and Vector Mode draw each image row from that row alone, so
-// they can be rendered a band at a time into a display buffer that stays in the caches, each
-// band converted straight into the window's surface.
+// Levels 1 to 3 outside Knit mode draw each image row from that row alone, so they can be
+// rendered a band at a time into a display buffer that stays in the caches, each band converted
+// straight into the window's surface.
 constexpr int32_t kBandPixelRows = 32;
 
 int DrawsInBands(int32_t level) {
-    return level >= 1 && level <= 3 && g_WorkMode != kWorkModeKnitS1 &&
-           g_WorkMode != kWorkModeVector;
+    return level >= 1 && level <= 3 && g_WorkMode != kWorkModeKnitS1;
 }
 
 void ConvertBand(const PixelRows& surface, const Rect& area, const Rect& place) {
@@ -369,12 +368,24 @@ int ConvertKeptDrapeRows(const PixelRows& surface, const Rect& r) {
     return 1;
 }
 
+// At 1:1 outside Vector Mode, the image's rows (or the kept picture's) go to the window without
+// the display buffer where nothing but the frame's edges is drawn over them; answers 0 where
+// they cannot.
+int ConvertRowsDirectly(const PixelRows& surface, const Rect& r) {
+    if (EffectiveZoomLevel() != 1 || g_WorkMode == kWorkModeVector) return 0;
+    if (g_OverlayMode == 10 && ConvertKeptDrapeRows(surface, r)) return 1;
+    if (BlockViewCopiesImageRows(1)) {
+        ConvertImageRows(surface, r);
+        return 1;
+    }
+    if (!BlockViewCopiesImageRowsUnderEdges()) return 0;
+    ConvertImageRowsUnderEdges(surface, r);
+    return 1;
+}
+
 void RenderBands(const PixelRows& surface, const Rect& r, const Rect& area) {
+    if (ConvertRowsDirectly(surface, r)) return;
     int32_t level = EffectiveZoomLevel();
-    if (level == 1 && g_OverlayMode == 10 && ConvertKeptDrapeRows(surface, r)) return;
-    if (level == 1 && BlockViewCopiesImageRows(1)) return ConvertImageRows(surface, r);
-    if (level == 1 && BlockViewCopiesImageRowsUnderEdges())
-        return ConvertImageRowsUnderEdges(surface, r);
     int32_t cw, ch;
     ZoomCellSize(level, &cw, &ch);
     int32_t bandRows = std::max(kBandPixelRows / ch, 1);

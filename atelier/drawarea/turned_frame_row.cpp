@@ -131,9 +131,10 @@ void FindPassSources(TurnedRowWalk& walk, const FramedSource& f, int32_t m, size
 // The walk's next n steps, their sources in the frame's rectangle: the frame's pixel where its
 // plane byte is inside (`solid` says they all are) and it is not the transparent colour, else
 // the pixel under it. A pass finds its sources before it reads any, so that the reads need not
-// wait for one another.
+// wait for one another; a non-zero `ahead` (bytes) asks the caches for the sources that far on,
+// which a later row reads.
 void LayStepsInFrame(TurnedRowWalk& walk, const FramedSource& framed, int solid, int32_t n,
-                     const uint8_t* under, uint8_t* out) {
+                     ptrdiff_t ahead, const uint8_t* under, uint8_t* out) {
     int32_t offsets[kPassSteps];
     // A copy the stores to offsets cannot reach stays in registers.
     const FramedSource f = framed;
@@ -141,7 +142,10 @@ void LayStepsInFrame(TurnedRowWalk& walk, const FramedSource& framed, int solid,
         const int32_t m = std::min(kPassSteps, n - done);
         size_t first;
         FindPassSources(walk, f, m, &first, offsets);
-        GatherRow24(out, f.image + first * kBytesPerPixel, offsets, size_t(m));
+        const uint8_t* sources = f.image + first * kBytesPerPixel;
+        if (ahead) PrefetchPixels(sources, offsets, size_t(m), ahead);
+        // The image's spare row lets the gather read each pixel as a 4-byte word.
+        GatherRow24(out, sources, offsets, size_t(m));
         if (!solid || f.keyed) {
             const uint8_t* plane = f.plane + first;
             for (int32_t i = 0; i < m; ++i) {
@@ -176,7 +180,8 @@ RowRuns RunsOf(const TurnedRowWalk& walk, const TurnTerms& terms, int32_t count,
 // Steps from .. to - 1 of a row of count steps, its walk at step `from`; under and out hold
 // the row's first pixel.
 void LayRowSteps(TurnedRowWalk& walk, const FramedSource& framed, const RowRuns& runs,
-                 int32_t count, int32_t from, int32_t to, const uint8_t* under, uint8_t* out) {
+                 int32_t count, int32_t from, int32_t to, ptrdiff_t ahead, const uint8_t* under,
+                 uint8_t* out) {
     const int32_t bounds[] = {0, runs.at[0], runs.at[1], runs.at[2], runs.at[3], count};
     for (int k = 0; k < 5; ++k) {
         const int32_t first = std::clamp(bounds[k], from, to);
@@ -187,7 +192,7 @@ void LayRowSteps(TurnedRowWalk& walk, const FramedSource& framed, const RowRuns&
             std::memcpy(out + at, under + at, size_t(n) * kBytesPerPixel);
             walk.Skip(n);
         } else {
-            LayStepsInFrame(walk, framed, k == 2, n, under + at, out + at);
+            LayStepsInFrame(walk, framed, k == 2, n, ahead, under + at, out + at);
         }
     }
 }
@@ -198,7 +203,7 @@ void LayByRuns(const TurnTerms& terms, Point c, int32_t left, int32_t y, int32_t
     const FramedSource framed = FramedSource::Now();
     TurnedRowWalk walk(terms, c, left, y);
     const RowRuns runs = RunsOf(walk, terms, count, framed.frame, solid);
-    LayRowSteps(walk, framed, runs, count, 0, count, under, out);
+    LayRowSteps(walk, framed, runs, count, 0, count, 0, under, out);
 }
 
 // A block as rows over the image's own pixels, bottom-up.
@@ -225,10 +230,20 @@ struct TileRow {
 // for that than a shallow turn, whose rows read along their source rows, gains by it.
 constexpr int32_t kTileColumns = 256, kTileRows = 8;
 
+// How far, in bytes, a source lies from that of the pixel kTileRows rows above it: the same
+// column of the next band of tiles. Most of the source lines a band reads the band before has
+// brought into the caches; the others would each cost a wait on memory.
+ptrdiff_t NextBandAhead(const TurnTerms& terms, const FramedSource& framed) {
+    const ptrdiff_t du = std::lround(-kTileRows * terms.sin);
+    const ptrdiff_t dv = std::lround(-kTileRows * terms.cos);
+    return (du - dv * ptrdiff_t(framed.width)) * kBytesPerPixel;
+}
+
 void LayBlockInTiles(const TurnTerms& terms, Point c, const Rect& block, const Rect& solid,
                      uint8_t* out, int32_t strideBytes) {
     const FramedSource framed = FramedSource::Now();
     const int32_t count = block.right - block.left;
+    const ptrdiff_t ahead = NextBandAhead(terms, framed);
     std::vector<TileRow> rows;
     rows.reserve(kTileRows);
     for (int32_t top = block.bottom - 1; top >= block.top; top -= kTileRows) {
@@ -242,21 +257,17 @@ void LayBlockInTiles(const TurnTerms& terms, Point c, const Rect& block, const R
         for (int32_t from = 0; from < count; from += kTileColumns) {
             const int32_t to = std::min(from + kTileColumns, count);
             for (TileRow& r : rows)
-                LayRowSteps(r.walk, framed, r.runs, count, from, to, r.under, r.out);
+                LayRowSteps(r.walk, framed, r.runs, count, from, to, ahead, r.under, r.out);
         }
     }
 }
 
-// Whether every one of n plane bytes is marked inside, eight a step.
+// Whether every one of n plane bytes is marked inside; a loop the compiler vectorises.
 int AllInside(const uint8_t* plane, int32_t n) {
-    constexpr uint64_t kAllInside = uint64_t(kFrameInside) * 0x0101010101010101ull;
-    uint64_t all = kAllInside;
-    int32_t k = 0;
-    for (; k + 8 <= n; k += 8)
-        all &= FramePlaneWord(plane + k);
-    for (; k < n; ++k)
-        all &= plane[k] | ~uint64_t(kFrameInside);
-    return (all & kAllInside) == kAllInside;
+    uint8_t all = kFrameInside;
+    for (int32_t k = 0; k < n; ++k)
+        all &= plane[k];
+    return all != 0;
 }
 
 // The unclipped box (right and bottom exclusive) that holds every source of `targets`.

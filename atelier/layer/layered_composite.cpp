@@ -6,6 +6,8 @@
 #include "frame/frame_state.h"
 #include "layer/layered_frame_preview.h"
 
+#include "platform/pixel_rows.h"
+
 #include <algorithm>
 
 namespace {
@@ -72,8 +74,7 @@ void ComposeLayeredRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
     uint32_t background = BgrOfColour(g_BackgroundColour);
     for (int32_t k = 0; k < count; ++k)
         WriteBgr(out + size_t(k) * 3, background);
-    uint8_t g0 = ColourBlue(g_LayerGroundColour), g1 = ColourGreen(g_LayerGroundColour),
-            g2 = ColourRed(g_LayerGroundColour);
+    uint32_t ground = BgrOfColour(g_LayerGroundColour);
     for (int32_t i = g_LayerCount - 1; i >= 0; --i) {
         const LayerRecord& l = g_LayerTable[i];
         const Rect& b = l.bounds;
@@ -82,11 +83,7 @@ void ComposeLayeredRow(int32_t left, int32_t y, int32_t count, uint8_t* out) {
         if (first >= end) continue;
         size_t row = size_t(b.bottom - 1 - y) * size_t(b.right - b.left);
         const uint8_t* s = l.bits + (row + size_t(first - b.left)) * 3;
-        uint8_t* d = out + size_t(first - left) * 3;
-        for (int32_t k = 0; k < end - first; ++k, s += 3, d += 3) {
-            if (s[0] == g0 && s[1] == g1 && s[2] == g2) continue;
-            d[0] = s[0], d[1] = s[1], d[2] = s[2];
-        }
+        CopyOpaqueRow24(out + size_t(first - left) * 3, s, size_t(end - first), ground);
     }
 }
 

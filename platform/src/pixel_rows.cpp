@@ -34,6 +34,13 @@ void CopyMarked24Plain(uint8_t* dst, const uint8_t* src, const uint8_t* plane, u
         if (plane[i] & bits) std::memcpy(dst + 3 * i, src + 3 * i, 3);
 }
 
+void CopyOpaque24Plain(uint8_t* dst, const uint8_t* src, size_t count, uint32_t transparent) {
+    const uint8_t b = uint8_t(transparent), g = uint8_t(transparent >> 8),
+                  r = uint8_t(transparent >> 16);
+    for (size_t i = 0; i < count; ++i, dst += 3, src += 3)
+        if (src[0] != b || src[1] != g || src[2] != r) std::memcpy(dst, src, 3);
+}
+
 void CopySelectedPlain(uint32_t* __restrict dst, const uint32_t* __restrict src,
                        const uint32_t* __restrict select, size_t count) {
     for (size_t i = 0; i < count; ++i)
@@ -92,10 +99,10 @@ void ShadePickedPlain(uint8_t* __restrict out, const uint8_t* __restrict own,
     }
 }
 
-constexpr PixelRowKernels kPlain = {"plain",           Fill24Plain,       CopyPlain,
-                                    CopyMarked24Plain, CopySelectedPlain, BlendPlain,
-                                    Gather24Plain,     Spread24Plain,     Pack24Plain,
-                                    FindMarkedPlain,   ShadePlain,        ShadePickedPlain};
+constexpr PixelRowKernels kPlain = {
+    "plain",           Fill24Plain, CopyPlain,       CopyMarked24Plain, CopyOpaque24Plain,
+    CopySelectedPlain, BlendPlain,  Gather24Plain,   Spread24Plain,     Pack24Plain,
+    FindMarkedPlain,   ShadePlain,  ShadePickedPlain};
 
 #if defined(__x86_64__)
 #define ATELIER_AVX2 __attribute__((target("avx2")))
@@ -217,19 +224,62 @@ ATELIER_AVX2 void Spread24Avx2(uint32_t* dst, const uint8_t* src, size_t count, 
     Spread24Plain(dst + i, src, count - i, high);
 }
 
-// Eight words a step: each half's four pixels shuffled to its low twelve bytes, the halves
+// Thirty-two pixels a step, spread to words and compared with the colour: a step with no
+// transparent pixel is copied as 96 bytes, one with nothing else is passed over, the rest one by
+// one. The spread reads 4 bytes past a step, so the steps stop 2 pixels before the span's end.
+ATELIER_AVX2 void CopyOpaque24Avx2(uint8_t* dst, const uint8_t* src, size_t count,
+                                   uint32_t transparent) {
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
+                                            1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i key = _mm256_set1_epi32(int(transparent & 0xFFFFFF));
+    size_t i = 0;
+    for (; i + 34 <= count; i += 32) {
+        const uint8_t* s = src + 3 * i;
+        const __m256i a = _mm256_cmpeq_epi32(Spread8(s, spread, zero), key);
+        const __m256i b = _mm256_cmpeq_epi32(Spread8(s + 24, spread, zero), key);
+        const __m256i c = _mm256_cmpeq_epi32(Spread8(s + 48, spread, zero), key);
+        const __m256i d = _mm256_cmpeq_epi32(Spread8(s + 72, spread, zero), key);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+        if (_mm256_testz_si256(any, any)) {
+            Store(dst + 3 * i, Load(s));
+            Store(dst + 3 * i + 32, Load(s + 32));
+            Store(dst + 3 * i + 64, Load(s + 64));
+            continue;
+        }
+        const __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d));
+        if (uint32_t(_mm256_movemask_epi8(all)) == ~0u) continue;
+        CopyOpaque24Plain(dst + 3 * i, s, 32, transparent);
+    }
+    CopyOpaque24Plain(dst + 3 * i, src + 3 * i, count - i, transparent);
+}
+
+// Eight words to 24 bytes: each half's four pixels shuffled to its low twelve bytes, the halves
 // joined by a word permute, stored as sixteen bytes and eight.
-ATELIER_AVX2 void Pack24Avx2(uint8_t* dst, const uint32_t* src, size_t count) {
+ATELIER_AVX2 inline void Pack8(uint8_t* dst, __m256i words) {
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
                                           1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const __m256i p = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, pack), join);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(p));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(p, 1));
+}
+
+ATELIER_AVX2 void Pack24Avx2(uint8_t* dst, const uint32_t* src, size_t count) {
     size_t i = 0;
-    for (; i + 8 <= count; i += 8, dst += 24) {
-        __m256i p = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(Load(src + i), pack), join);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(p));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(p, 1));
-    }
+    for (; i + 8 <= count; i += 8, dst += 24)
+        Pack8(dst, Load(src + i));
     Pack24Plain(dst, src + i, count - i);
+}
+
+// Eight pixels a step, each read as the word at its offset; the fourth bytes are dropped.
+ATELIER_AVX2 void Gather24Avx2(uint8_t* dst, const uint8_t* src, const int32_t* offsets,
+                               size_t count) {
+    const int* words = reinterpret_cast<const int*>(src);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8, dst += 24)
+        Pack8(dst, _mm256_i32gather_epi32(words, Load(offsets + i), 1));
+    Gather24Plain(dst, src, offsets + i, count - i);
 }
 
 // Thirty-two marks a step, the last step ending on the range's end (it may go over marks the
@@ -275,8 +325,9 @@ ATELIER_AVX2 void ShadePickedAvx2(uint8_t* out, const uint8_t* own, const uint8_
 }
 
 constexpr PixelRowKernels kAvx2 = {
-    "avx2",        Fill24Avx2,   CopyAvx2,   CopyMarked24Avx2, CopySelectedAvx2, BlendAvx2,
-    Gather24Plain, Spread24Avx2, Pack24Avx2, FindMarkedAvx2,   ShadePlain,       ShadePickedAvx2};
+    "avx2",           Fill24Avx2, CopyAvx2,       CopyMarked24Avx2, CopyOpaque24Avx2,
+    CopySelectedAvx2, BlendAvx2,  Gather24Avx2,   Spread24Avx2,     Pack24Avx2,
+    FindMarkedAvx2,   ShadePlain, ShadePickedAvx2};
 
 struct KernelTable {
     PixelRowKernels kernels[2];

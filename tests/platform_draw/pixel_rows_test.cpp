@@ -95,6 +95,22 @@ std::vector<uint8_t> RunCopyMarked(const PixelRowKernels& k, size_t count, size_
     return out.bytes;
 }
 
+// Transparent pixels in the marks' stretches, and pixels one byte away from it among the rest.
+std::vector<uint8_t> RunCopyOpaque(const PixelRowKernels& k, size_t count, size_t shift) {
+    constexpr uint32_t kTransparent = 0x00302010u;
+    Input src = MakeInput(3 * count, shift % 3, 19);
+    Input marks = MakeMarks(count, 0, 0x01);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* p = src.data() + 3 * i;
+        if (!(marks.data()[i] & 0x01) && i % 7 != 3) continue;
+        p[0] = 0x10, p[1] = 0x20, p[2] = 0x30;
+        if (!(marks.data()[i] & 0x01)) p[i % 3] ^= 0x01;
+    }
+    Output out = MakeOutputFrom(3 * count, shift, 20);
+    k.copyOpaque24(out.data(), src.data(), count, 0xFF000000u | kTransparent);
+    return out.bytes;
+}
+
 std::vector<uint8_t> RunCopySelected(const PixelRowKernels& k, size_t count, size_t shift) {
     Input src = MakeInput(4 * count, 0, 4), select = MakeInput(4 * count, 0, 5);
     for (size_t i = 0; i < 4 * count; ++i)
@@ -117,8 +133,9 @@ std::vector<uint8_t> RunBlend(const PixelRowKernels& k, size_t count, size_t shi
     return out.bytes;
 }
 
+// The source has one byte past its last pixel, which a gather may read as part of a word.
 std::vector<uint8_t> RunGather(const PixelRowKernels& k, size_t count, size_t shift) {
-    Input src = MakeInput(3 * (2 * count + 1), 0, 10);
+    Input src = MakeInput(3 * (2 * count + 1) + 1, 0, 10);
     std::vector<int32_t> offsets(count);
     for (size_t i = 0; i < count; ++i)
         offsets[i] = int32_t(3 * ((i * 7919 + shift) % (2 * count + 1)));
@@ -184,6 +201,7 @@ const KernelCase kCases[] = {
     {"fill24", RunFill, true},
     {"copy", RunCopy, true},
     {"copyMarked24", RunCopyMarked, true},
+    {"copyOpaque24", RunCopyOpaque, true},
     {"copySelected", RunCopySelected, true},
     {"blend", RunBlend, true},
     {"gather24", RunGather, true},
@@ -241,6 +259,12 @@ TEST(PixelRowKernels, PlainFormsGiveTheDefinedBytes) {
     uint8_t dst[6] = {9, 9, 9, 9, 9, 9};
     plain.copyMarked24(dst, src, plane, 0x02, 2);
     EXPECT_EQ(std::vector<uint8_t>(dst, dst + 6), (std::vector<uint8_t>{9, 9, 9, 4, 5, 6}));
+
+    const uint8_t layer[9] = {1, 2, 3, 4, 5, 6, 1, 2, 4};
+    uint8_t below[9] = {9, 9, 9, 9, 9, 9, 9, 9, 9};
+    plain.copyOpaque24(below, layer, 3, 0x00030201u);
+    EXPECT_EQ(std::vector<uint8_t>(below, below + 9),
+              (std::vector<uint8_t>{9, 9, 9, 4, 5, 6, 1, 2, 4}));
 
     uint32_t words[2];
     plain.spread24(words, src, 2, 0xFF000000u);

@@ -2,7 +2,7 @@
 // rows of pixels. Each has a plain form and at most one AVX2 form; the form this processor runs
 // is chosen once. Pixels are three bytes (blue, green, red) unless a word is named; a colour is
 // 0x00RRGGBB, its low byte the first in memory. A kernel reads and writes only the bytes its
-// arguments name, so a span may end at the end of its buffer.
+// arguments name, so a span may end at the end of its buffer, unless it says otherwise.
 #pragma once
 
 #include <cstddef>
@@ -19,12 +19,15 @@ struct PixelRowKernels {
     // Pixel i of src copied to dst where plane[i] has one of `bits`.
     void (*copyMarked24)(uint8_t* dst, const uint8_t* src, const uint8_t* plane, uint8_t bits,
                          size_t count);
+    // Pixel i of src copied to dst where it is not the `transparent` colour (a layer's ground).
+    void (*copyOpaque24)(uint8_t* dst, const uint8_t* src, size_t count, uint32_t transparent);
     // The bits of word i of src where select[i] has them set, those of dst elsewhere.
     void (*copySelected)(uint32_t* dst, const uint32_t* src, const uint32_t* select, size_t count);
     // out[i] = (a[i] (100 - weight) + b[i] weight) / 100, rounded down, weight 0 .. 100; out may
     // be a or b.
     void (*blend)(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t bytes, int32_t weight);
-    // dst pixel i = the src pixel at byte offset offsets[i].
+    // dst pixel i = the src pixel at byte offset offsets[i]. Each pixel may be read as a 4-byte
+    // word: the byte after every source pixel must be readable.
     void (*gather24)(uint8_t* dst, const uint8_t* src, const int32_t* offsets, size_t count);
     // dst word i = high | the colour of src pixel i.
     void (*spread24)(uint32_t* dst, const uint8_t* src, size_t count, uint32_t high);
@@ -56,6 +59,9 @@ inline void CopyMarkedRow24(uint8_t* dst, const uint8_t* src, const uint8_t* pla
                             size_t count) {
     ChosenPixelRowKernels().copyMarked24(dst, src, plane, bits, count);
 }
+inline void CopyOpaqueRow24(uint8_t* dst, const uint8_t* src, size_t count, uint32_t transparent) {
+    ChosenPixelRowKernels().copyOpaque24(dst, src, count, transparent);
+}
 inline void CopySelectedRow(uint32_t* dst, const uint32_t* src, const uint32_t* select,
                             size_t count) {
     ChosenPixelRowKernels().copySelected(dst, src, select, count);
@@ -78,6 +84,14 @@ inline size_t FindMarkedByte(const uint8_t* marks, size_t count, uint8_t bits) {
 }
 inline void ShadeRow(uint8_t* dst, const uint8_t* src, size_t bytes, const uint8_t table[256]) {
     ChosenPixelRowKernels().shade(dst, src, bytes, table);
+}
+// Asks the caches for the pixels at src + offsets[i] + ahead, which a later pass reads: a hint
+// that reads nothing, so the addresses need not lie in any buffer.
+inline void PrefetchPixels(const uint8_t* src, const int32_t* offsets, size_t count,
+                           ptrdiff_t ahead) {
+    const uintptr_t base = reinterpret_cast<uintptr_t>(src) + uintptr_t(ahead);
+    for (size_t i = 0; i < count; ++i)
+        __builtin_prefetch(reinterpret_cast<const void*>(base + uintptr_t(intptr_t(offsets[i]))));
 }
 inline void ShadePickedRow(uint8_t* out, const uint8_t* own, const uint8_t* under,
                            const uint8_t* picks, const uint8_t* values, size_t bytes) {
