@@ -71,6 +71,8 @@
 #include "transform/rotate_tool.h"
 #include "transform/smooth_tool.h"
 #include "weave/weave_band_copy.h"
+#include "weave/weave_band_geometry.h"
+#include "weave/weave_band_list.h"
 #include "weave/weave_card.h"
 #include "weave/weave_copy_panel.h"
 #include "weave/weave_windows.h"
@@ -211,6 +213,7 @@ struct Step {
     int text = 0;
     Point (*inPanel)(const Rect& panel) = nullptr;
     Point (*inBox)() = nullptr;
+    bool fromCloth = false; // at.x counted from where the cloth starts on the warp ruler
 };
 Step Sub(const char* name) {
     return {Step::Sub, name};
@@ -240,6 +243,13 @@ Step ClickOnWindow(WindowHandle* window, Point at) {
 Step MoveOnWindow(WindowHandle* window, Point at) {
     Step s{Step::MoveOn};
     s.window = window, s.at = at;
+    return s;
+}
+// A click or move on the warp drag ruler x pixels into the cloth, which a small image puts
+// past the ruler's start.
+Step OnWarpRuler(Step::Kind kind, int32_t x) {
+    Step s{kind};
+    s.window = &g_hHorizontalWeaveDragRuler, s.at = {x, 4}, s.fromCloth = true;
     return s;
 }
 Step Command(const char* name) {
@@ -936,11 +946,9 @@ const std::vector<PanelCase>& Panels() {
          [] { g_WeaveRepeatFactor = 3; }, 0, nullptr, kWorkModeWeaving},
         {"weave reflect copy", "YARNINSERT",
          // A warp band inserted and widened on the drag ruler, then chosen as the copied range.
-         {ClickOnWindow(&g_hHorizontalWeaveDragRuler, {2, 4}),
-          MoveOnWindow(&g_hHorizontalWeaveDragRuler, {40, 4}),
-          ClickOnWindow(&g_hHorizontalWeaveDragRuler, {40, 4}), Command("Copy"),
-          ClickOnWindow(&g_hHorizontalWeaveDragRuler, {10, 4}),
-          ClickOnWindow(&g_hHorizontalWeaveDragRuler, {12, 4}), Sub("WeaveReflectCopy")},
+         {OnWarpRuler(Step::ClickOn, 2), OnWarpRuler(Step::MoveOn, 40),
+          OnWarpRuler(Step::ClickOn, 40), Command("Copy"), OnWarpRuler(Step::ClickOn, 10),
+          OnWarpRuler(Step::ClickOn, 12), Sub("WeaveReflectCopy")},
          WeaveReflectCopyPanelProc,
          With({Picture(kDragPointKey, 10, 74), Text("Repeat Factor : 3", 77, 20),
                UiText(1145, 85, 50), UiText(1146, 85, 70)},
@@ -1129,6 +1137,14 @@ WindowHandle ChildWithText(WindowHandle parent, int text) {
     return search.found;
 }
 
+Point OnWindowPoint(const Step& step) {
+    if (!step.fromCloth) return step.at;
+    Rect ruler;
+    GetClientRect(*step.window, &ruler);
+    int64_t start = ImageIndexToRulerPixel(kWarpList, 0, ruler.right);
+    return {step.at.x + int32_t(std::max<int64_t>(start, 0)), step.at.y};
+}
+
 void Take(const Step& step) {
     switch (step.kind) {
     case Step::Sub:
@@ -1143,10 +1159,10 @@ void Take(const Step& step) {
         ASSERT_TRUE(TestClick(ChildWithText(*step.window, step.text)));
         break;
     case Step::ClickOn:
-        ASSERT_TRUE(TestClick(*step.window, step.at));
+        ASSERT_TRUE(TestClick(*step.window, OnWindowPoint(step)));
         break;
     case Step::MoveOn:
-        ASSERT_TRUE(TestMove(*step.window, step.at));
+        ASSERT_TRUE(TestMove(*step.window, OnWindowPoint(step)));
         break;
     case Step::Command:
         return ClickCommandButton(step.sub);
