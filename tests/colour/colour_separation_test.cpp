@@ -279,8 +279,6 @@ std::vector<std::string> PrintBySubCommand(int number, int copies, const std::st
     return said;
 }
 
-fs::path s_Vanishing;
-
 // A layer whose page or document does not go out says so and stops; the next copy or colour
 // is still printed.
 TEST_F(ColourSeparation, ALayerWhosePageOrStartFailsSaysSoAndTheNextOneGoesOn) {
@@ -301,23 +299,23 @@ TEST_F(ColourSeparation, ALayerWhosePageOrStartFailsSaysSoAndTheNextOneGoesOn) {
     Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        s_Vanishing = fs::path(folder) / "out";
-        fs::create_directories(s_Vanishing);
+        fs::path out = fs::path(folder) / "out";
+        fs::create_directories(out);
         g_CaughtPages.clear();
         int attempts = 0;
         g_OnPage = [&](int) {
             if (++attempts != c.refusedPage) return true;
-            if (c.folderVanishes) fs::remove_all(s_Vanishing);
+            if (c.folderVanishes) fs::remove_all(out);
             return false;
         };
         SetPrintPageObserver(CatchPage);
         std::vector<std::string> said =
-            PrintBySubCommand(c.subCommand, c.copies, (s_Vanishing / "layers.pdf").string());
+            PrintBySubCommand(c.subCommand, c.copies, (out / "layers.pdf").string());
         g_OnPage = nullptr;
         EXPECT_EQ(said, std::vector<std::string>(c.messages, "Error while printing"));
         EXPECT_EQ(g_CaughtPages.size(), c.pagesOut);
         EXPECT_EQ(ColourSeparationSubCommands[c.subCommand - 1].state, 0);
-        fs::remove_all(s_Vanishing);
+        fs::remove_all(out);
     }
 }
 
