@@ -74,7 +74,8 @@ inline int32_t MapCircularFitPoint(const CircularBendFit& c, int32_t x, int32_t 
                                    int32_t* sy) {
     double dx = x - c.cx, dy = y - c.cy;
     double d2 = dx * dx + dy * dy;
-    if (d2 < c.innerSquared || d2 > c.outerSquared || c.chord < kEmptyArcChord) return 0;
+    // The centre itself has no direction (it lies on the ring only when the inner radius is 0).
+    if (d2 == 0 || d2 < c.innerSquared || d2 > c.outerSquared || c.chord < kEmptyArcChord) return 0;
     double d = std::sqrt(d2);
     double ix = ((d - c.r) * c.cx + c.r * x) / d, iy = ((d - c.r) * c.cy + c.r * y) / d;
     double s = BendDistance(ix, iy, c.top[0], c.top[1]);

@@ -139,6 +139,24 @@ TEST_F(BendGeometryTest, ATallFrameIsWrappedWithinTheOuterCircleOnEverySide) {
     ExpectMaps(MapCircularBendPoint, {111, 100, 0, 0, 0});
 }
 
+// An inner radius of 0 leaves the arc's ends on the centre, which has no direction: far from
+// the origin, where the ends' rounding leaves a chord, the centre still maps to nothing.
+TEST_F(BendGeometryTest, AnInnerRadiusOfZeroMapsNothingAtTheCentre) {
+    g_FrameRect = {0, 0, 11, 5};
+    g_BendInnerRadius = 0;
+    g_BendOuterRadius = 4;
+    for (double centre : {100.0, 1e9 + 1}) {
+        g_BendCentreX = g_BendCentreY = centre;
+        int32_t c = int32_t(centre);
+        for (int32_t dx = -3; dx <= 3; ++dx) {
+            for (int32_t dy = -3; dy <= 3; ++dy) {
+                FitCircularBendArc(c + dx, c + dy);
+                EXPECT_EQ(MapCircularBendPoint(c, c), 0) << centre << " " << dx << "," << dy;
+            }
+        }
+    }
+}
+
 // The row mapping takes four points a step: it must agree with the point mapping everywhere,
 // on the seam, at the ring's edges and the arc's ends, for rows of any length and start.
 TEST_F(BendGeometryTest, RowMappingAgreesWithThePointMappingEverywhere) {
