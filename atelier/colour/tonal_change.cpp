@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 int32_t g_GrayToneOn = 0;
 uint8_t g_MarkedMeanColour[3] = {0, 0, 0};
@@ -52,10 +53,30 @@ template <typename Visit> void ForEachMarkedPixel(Visit visit) {
     }
 }
 
+int32_t GreyOfSquares(int32_t squares) {
+    return int32_t(std::sqrt(double(squares) * (1.0 / 3.0)));
+}
+
+// The grey of every R² + G² + B², worked out once: a sqrt per pixel costs more than the whole
+// rest of a change.
+const uint8_t* GreyTable() {
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t(3 * 255 * 255 + 1);
+        for (size_t s = 0; s < t.size(); ++s)
+            t[s] = uint8_t(GreyOfSquares(int32_t(s)));
+        return t;
+    }();
+    return table.data();
+}
+
+int32_t GreyOf(const uint8_t* table, const uint8_t* bgr) {
+    return table[bgr[0] * bgr[0] + bgr[1] * bgr[1] + bgr[2] * bgr[2]];
+}
+
 } // namespace
 
 int32_t GrayToneValue(int32_t r, int32_t g, int32_t b) {
-    return int32_t(std::sqrt(double(r * r + g * g + b * b) * (1.0 / 3.0)));
+    return GreyOfSquares(r * r + g * g + b * b);
 }
 
 void ComputeMarkedMeanColour() {
@@ -82,25 +103,30 @@ void TonalPixel(const uint8_t* saved, uint32_t target, uint8_t* out) {
 }
 
 void ApplyTonalChange(uint32_t target) {
-    // The shift of each channel, target minus mean, in pixel order B, G, R.
-    const int32_t d[3] = {int32_t(target & 0xFF) - g_MarkedMeanColour[0],
-                          int32_t(target >> 8 & 0xFF) - g_MarkedMeanColour[1],
-                          int32_t(target >> 16 & 0xFF) - g_MarkedMeanColour[2]};
+    // Every value of each channel moved by target minus mean and clamped, in pixel order B, G, R.
+    uint8_t moved[3][256];
+    for (int c = 0; c < 3; ++c) {
+        int32_t d = int32_t(target >> 8 * c & 0xFF) - g_MarkedMeanColour[c];
+        for (int32_t v = 0; v < 256; ++v)
+            moved[c][v] = Clamp(v + d);
+    }
     if (g_GrayToneOn) {
+        const uint8_t* grey = GreyTable();
         ForEachMarkedPixel([&](uint8_t* p, const uint8_t* s) {
-            int32_t g = GrayToneValue(s[2], s[1], s[0]);
-            p[0] = Clamp(g + d[0]), p[1] = Clamp(g + d[1]), p[2] = Clamp(g + d[2]);
+            int32_t g = GreyOf(grey, s);
+            p[0] = moved[0][g], p[1] = moved[1][g], p[2] = moved[2][g];
         });
         return;
     }
     ForEachMarkedPixel([&](uint8_t* p, const uint8_t* s) {
-        p[0] = Clamp(s[0] + d[0]), p[1] = Clamp(s[1] + d[1]), p[2] = Clamp(s[2] + d[2]);
+        p[0] = moved[0][s[0]], p[1] = moved[1][s[1]], p[2] = moved[2][s[2]];
     });
 }
 
 void MakeMarkedGrayTone() {
-    ForEachMarkedPixel([](uint8_t* p, const uint8_t* saved) {
-        p[0] = p[1] = p[2] = uint8_t(GrayToneValue(saved[2], saved[1], saved[0]));
+    const uint8_t* grey = GreyTable();
+    ForEachMarkedPixel([&](uint8_t* p, const uint8_t* saved) {
+        p[0] = p[1] = p[2] = uint8_t(GreyOf(grey, saved));
     });
 }
 

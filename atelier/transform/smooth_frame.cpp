@@ -14,50 +14,64 @@ int32_t g_SmoothLevel = 1;
 
 namespace {
 
-constexpr int kMaxWindowPixels = (2 * kMaxSmoothLevel + 1) * (2 * kMaxSmoothLevel + 1);
+// Column sums over at most nine rows, and window totals of at most 81 x 255, fit 16 bits.
+void AddRow(uint16_t* sums, const uint8_t* row, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        sums[i] += row[i];
+}
 
-// floor(2^32 / n) + 1: (sum * r) >> 32 is sum / n exactly for every sum below 2^32 / n, and a
-// window's sum is at most 81 x 255.
-struct Reciprocals {
-    uint64_t of[kMaxWindowPixels + 1];
-    Reciprocals() {
-        of[0] = 0;
-        for (int n = 1; n <= kMaxWindowPixels; ++n)
-            of[n] = (uint64_t(1) << 32) / uint64_t(n) + 1;
-    }
-};
-const Reciprocals kReciprocals;
+void SubtractRow(uint16_t* sums, const uint8_t* row, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        sums[i] -= row[i];
+}
 
-void AddRow(uint32_t* sums, const uint8_t* row, int32_t count, int sign) {
-    if (sign > 0) {
-        for (int32_t i = 0; i < count; ++i)
-            sums[i] += row[i];
-    } else {
-        for (int32_t i = 0; i < count; ++i)
-            sums[i] -= row[i];
+// Values [from, to) of a row whose windows lie wholly inside it, all with the divisor n. The
+// level is a constant so that the window unrolls and the row runs in vector lanes. A total and
+// n are exact in a float, and a quotient that is not whole lies at least 1/n below the next
+// whole number, far beyond a float's rounding, so the truncated float quotient is the integer one.
+template <int32_t kLevel>
+void DivideWholeWindows(const uint16_t* sums, uint8_t* out, int32_t from, int32_t to, int32_t n) {
+    float divisor = float(n);
+    for (int32_t i = from; i < to; ++i) {
+        uint16_t total = 0;
+        for (int32_t k = -kLevel; k <= kLevel; ++k)
+            total += sums[i + 3 * k];
+        out[i] = uint8_t(float(total) / divisor);
     }
 }
 
-// One row from its column sums: a running sum across the row, window cut to [0, count).
-void AverageRow(const uint32_t* sums, uint8_t* out, int32_t count, int32_t level, int32_t rowsIn) {
-    uint32_t s[3] = {0, 0, 0};
-    int32_t last = std::min(level, count - 1);
-    for (int32_t i = 0; i <= last; ++i)
-        for (int c = 0; c < 3; ++c)
-            s[c] += sums[3 * i + c];
-    for (int32_t x = 0; x < count; ++x) {
-        int32_t colsIn = std::min(x + level, count - 1) - std::max(x - level, 0) + 1;
-        uint64_t r = kReciprocals.of[colsIn * rowsIn];
-        for (int c = 0; c < 3; ++c)
-            out[3 * x + c] = uint8_t((s[c] * r) >> 32);
-        int32_t enter = x + level + 1, leave = x - level;
-        if (enter < count)
-            for (int c = 0; c < 3; ++c)
-                s[c] += sums[3 * enter + c];
-        if (leave >= 0)
-            for (int c = 0; c < 3; ++c)
-                s[c] -= sums[3 * leave + c];
+void DivideWholeWindows(const uint16_t* sums, uint8_t* out, int32_t from, int32_t to, int32_t level,
+                        int32_t n) {
+    switch (level) {
+    case 1:
+        return DivideWholeWindows<1>(sums, out, from, to, n);
+    case 2:
+        return DivideWholeWindows<2>(sums, out, from, to, n);
+    case 3:
+        return DivideWholeWindows<3>(sums, out, from, to, n);
+    default:
+        return DivideWholeWindows<4>(sums, out, from, to, n);
     }
+}
+
+// One row from its column sums; windows at the row's ends are cut to it.
+void AverageRow(const uint16_t* sums, uint8_t* out, int32_t count, int32_t level, int32_t rowsIn) {
+    int32_t first = std::min(level, count), end = std::max(count - level, first);
+    DivideWholeWindows(sums, out, 3 * first, 3 * end, level, (2 * level + 1) * rowsIn);
+    auto cutWindow = [&](int32_t x) {
+        int32_t from = std::max(x - level, 0), to = std::min(x + level + 1, count);
+        int32_t n = (to - from) * rowsIn;
+        for (int c = 0; c < 3; ++c) {
+            int32_t total = 0;
+            for (int32_t k = from; k < to; ++k)
+                total += sums[3 * k + c];
+            out[3 * x + c] = uint8_t(total / n);
+        }
+    };
+    for (int32_t x = 0; x < first; ++x)
+        cutWindow(x);
+    for (int32_t x = end; x < count; ++x)
+        cutWindow(x);
 }
 
 } // namespace
@@ -68,18 +82,15 @@ void SmoothRect(const uint8_t* source, uint8_t* target, int32_t width, int32_t l
     if (count <= 0 || endRow <= firstRow) return;
     size_t stride = size_t(width) * 3;
     auto rowAt = [&](const uint8_t* base, int32_t r) { return base + r * stride + left * 3; };
-    auto targetRow = [&](int32_t r) { return target + r * stride + left * 3; };
-    std::vector<uint32_t> sums(size_t(count) * 3, 0);
-    std::vector<uint8_t> out(size_t(count) * 3);
     int32_t values = count * 3;
+    std::vector<uint16_t> sums(values, 0);
     for (int32_t r = firstRow; r <= std::min(firstRow + level, endRow - 1); ++r)
-        AddRow(sums.data(), rowAt(source, r), values, 1);
+        AddRow(sums.data(), rowAt(source, r), values);
     for (int32_t r = firstRow; r < endRow; ++r) {
         int32_t rowsIn = std::min(r + level, endRow - 1) - std::max(r - level, firstRow) + 1;
-        AverageRow(sums.data(), out.data(), count, level, rowsIn);
-        std::copy(out.begin(), out.end(), targetRow(r));
-        if (r + level + 1 < endRow) AddRow(sums.data(), rowAt(source, r + level + 1), values, 1);
-        if (r - level >= firstRow) AddRow(sums.data(), rowAt(source, r - level), values, -1);
+        AverageRow(sums.data(), target + r * stride + left * 3, count, level, rowsIn);
+        if (r + level + 1 < endRow) AddRow(sums.data(), rowAt(source, r + level + 1), values);
+        if (r - level >= firstRow) SubtractRow(sums.data(), rowAt(source, r - level), values);
     }
 }
 

@@ -111,4 +111,44 @@ TEST_F(TonalChange, TypedValuesAreClampedAndAChipSetsTheSliders) {
     EXPECT_EQ(g_ToolState, 1);
 }
 
+// Every framed marked pixel, over colours spread to both ends of each channel, takes the change
+// of its saved bytes (their grey with Gray Tone) moved by target minus mean, clamped, as the
+// one-pixel form computes it.
+TEST(TonalChangeCommit, EveryColourMatchesTheOnePixelForm) {
+    const uint8_t levels[] = {0,   1,   2,   3,   17,  40,  64,  99,  127, 128, 129, 150, 170,
+                              190, 200, 211, 222, 230, 240, 248, 251, 252, 253, 254, 255};
+    constexpr int32_t n = int32_t(sizeof levels);
+    ASSERT_EQ(AllocTestImage(n * n, n, 1), 1);
+    g_FrameRect = {0, 0, g_ImageWidth, g_ImageHeight};
+    for (int32_t i = 0; i < n * n * n; ++i) {
+        uint8_t* saved = g_UndoBits + size_t(i) * kBytesPerPixel;
+        saved[0] = levels[i % n], saved[1] = levels[i / n % n], saved[2] = levels[i / (n * n)];
+        g_FramePlane[i] = kFrameInside | kColourGroupMark;
+    }
+    const uint8_t means[][3] = {{60, 90, 120}, {0, 0, 0}, {255, 255, 255}};
+    const uint32_t targets[] = {0x00A07050u, 0x00FFFFFFu, 0u};
+    for (int32_t grayTone : {0, 1})
+        for (int k = 0; k < 3; ++k) {
+            g_GrayToneOn = grayTone;
+            std::memcpy(g_MarkedMeanColour, means[k], 3);
+            ApplyTonalChange(targets[k]);
+            for (int32_t i = 0; i < n * n * n; ++i) {
+                uint8_t expected[3];
+                TonalPixel(g_UndoBits + size_t(i) * kBytesPerPixel, targets[k], expected);
+                ASSERT_EQ(std::memcmp(g_ImageBits + size_t(i) * kBytesPerPixel, expected, 3), 0)
+                    << "pixel " << i << " case " << k << " gray tone " << g_GrayToneOn;
+            }
+        }
+    MakeMarkedGrayTone();
+    for (int32_t i = 0; i < n * n * n; ++i) {
+        const uint8_t* s = g_UndoBits + size_t(i) * kBytesPerPixel;
+        const uint8_t* p = g_ImageBits + size_t(i) * kBytesPerPixel;
+        uint8_t grey = uint8_t(GrayToneValue(s[2], s[1], s[0]));
+        ASSERT_TRUE(p[0] == grey && p[1] == grey && p[2] == grey) << "pixel " << i;
+    }
+    g_GrayToneOn = 0;
+    g_FrameRect = {-1, -1, -1, -1};
+    FreeTestImage();
+}
+
 } // namespace

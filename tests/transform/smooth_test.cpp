@@ -51,6 +51,27 @@ TEST(SmoothRect, EqualsThePlainWindowOnRandomFramesAtTheEdges) {
         }
 }
 
+// Wide rows of bright values give row totals far past 16 bits and windows that divide exactly:
+// white stays white and near-white matches the plain window.
+TEST(SmoothRect, WideBrightFramesMatchThePlainWindow) {
+    const int32_t w = 300, h = 12;
+    std::mt19937 random(9);
+    std::vector<uint8_t> white(size_t(w) * h * 3, 255), bright(white.size());
+    for (uint8_t& b : bright)
+        b = uint8_t(192 + random() % 64);
+    const Rect frames[] = {{0, 0, w, h}, {1, 2, w - 1, h - 1}};
+    for (const std::vector<uint8_t>* source : {&white, &bright})
+        for (int32_t level = kMinSmoothLevel; level <= kMaxSmoothLevel; ++level)
+            for (const Rect& f : frames) {
+                SCOPED_TRACE(testing::Message() << (source == &white ? "white" : "bright")
+                                                << " level " << level << " left " << f.left);
+                std::vector<uint8_t> fast = *source, naive = *source;
+                SmoothRect(source->data(), fast.data(), w, f.left, f.right, f.top, f.bottom, level);
+                NaiveSmooth(*source, naive, w, f, level);
+                EXPECT_EQ(fast, naive);
+            }
+}
+
 struct SmoothFrameTest : SpinPanelTest {
     void Fill(Rect r, Bgr c) {
         for (int32_t y = r.top; y < r.bottom; ++y)
