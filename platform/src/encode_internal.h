@@ -53,6 +53,12 @@ bool HasOwnPaletteEncoder(int32_t format);
 int EncodePaletteFile(int32_t format, const SaveArea& area, std::string& out);
 // A 24-bit Sun raster, its length counting the rows' padding.
 int EncodeSunRaster24(const SaveArea& area, std::string& out);
+// Takes the next piece of a file; answers false when it cannot be written.
+typedef bool (*PutBytes)(const char* bytes, size_t size, void* sink);
+// A 24-bit Windows bitmap straight from the request's rows, handed to put a batch of rows at
+// a time, so no copy of the whole area or file is made.
+int EncodeBmp24(const KitSaveRequest* request, PutBytes put, void* sink);
+uint64_t Bmp24FileBytes(const KitSaveRequest* request);
 namespace Magick {
 class Blob;
 }

@@ -81,7 +81,34 @@ bool IsOwnSunRasterSave(const KitSaveRequest* request) {
     return request->format == KIT_FORMAT_RAS && request->fileBits == 24;
 }
 
+bool IsOwnBmp24Save(const KitSaveRequest* request) {
+    return request->format == KIT_FORMAT_BMP && request->areaBits == 24 && request->fileBits == 24;
+}
+
+bool AppendBytes(const char* bytes, size_t size, void* sink) {
+    static_cast<std::string*>(sink)->append(bytes, size);
+    return true;
+}
+
+bool WriteFully(int fd, const char* bytes, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, bytes + done, size - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    return done == size;
+}
+
+bool WriteBytes(const char* bytes, size_t size, void* sink) {
+    return WriteFully(*static_cast<int*>(sink), bytes, size);
+}
+
 int EncodeOwn(const KitSaveRequest* request, std::string& out) {
+    if (IsOwnBmp24Save(request)) {
+        if (Bmp24FileBytes(request) <= 0xFFFFFFFFu) out.reserve(Bmp24FileBytes(request));
+        return EncodeBmp24(request, AppendBytes, &out);
+    }
     SaveArea area;
     int result = GatherSaveArea(request, &area);
     if (result != IMAGING_OK) return result;
@@ -157,7 +184,8 @@ int EncodeImageArea(const KitSaveRequest* request, std::string* bytes) {
     KitSaveRequest asked = *request;
     if (IsOneBitFormat(asked.format)) asked.fileBits = 1;
     try {
-        if (IsOwnFormat(asked.format) || IsOwnPaletteSave(&asked) || IsOwnSunRasterSave(&asked)) {
+        if (IsOwnFormat(asked.format) || IsOwnPaletteSave(&asked) || IsOwnSunRasterSave(&asked) ||
+            IsOwnBmp24Save(&asked)) {
             result = EncodeOwn(&asked, *bytes);
         } else {
             Magick::Blob blob;
@@ -170,6 +198,22 @@ int EncodeImageArea(const KitSaveRequest* request, std::string* bytes) {
     }
     if (result != IMAGING_OK) bytes->clear();
     return result;
+}
+
+int WriteImageArea(int fd, const KitSaveRequest* request) {
+    int result = CheckRequest(request);
+    if (result != IMAGING_OK) return result;
+    if (IsOwnBmp24Save(request)) {
+        try {
+            return EncodeBmp24(request, WriteBytes, &fd);
+        } catch (const std::bad_alloc&) {
+            return IMAGING_ERROR_NO_MEMORY;
+        }
+    }
+    std::string bytes;
+    result = EncodeImageArea(request, &bytes);
+    if (result != IMAGING_OK) return result;
+    return WriteFully(fd, bytes.data(), bytes.size()) ? IMAGING_OK : IMAGING_ERROR_OPEN;
 }
 
 int SaveImageArea(const char* path, const KitSaveRequest* request) {
@@ -188,14 +232,7 @@ int WriteFileWhole(const char* path, const void* data, size_t size) {
         return IMAGING_ERROR_OPEN;
     SaveTemporary temporary;
     if (!CreateSaveTemporary(path, &temporary)) return IMAGING_ERROR_OPEN;
-    size_t done = 0;
-    const char* bytes = static_cast<const char*>(data);
-    while (done < size) {
-        ssize_t n = write(temporary.fd, bytes + done, size - done);
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    if (done != size) {
+    if (!WriteFully(temporary.fd, static_cast<const char*>(data), size)) {
         DiscardSaveTemporary(&temporary);
         return IMAGING_ERROR_OPEN;
     }
