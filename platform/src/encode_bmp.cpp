@@ -64,6 +64,7 @@ int EncodeBmp24(const KitSaveRequest* request, PutBytes put, void* sink) {
     PutHeaders(chunk, request, uint32_t(fileBytes - kPixelsAt));
     const std::string padding(rowBytes - pixelBytes, '\0');
     std::vector<uint8_t> batch(pixelBytes * kKitSaveRowBatch);
+    uint64_t at = 0;
     for (int32_t first = 0; first < request->height; first += kKitSaveRowBatch) {
         int32_t count = std::min(kKitSaveRowBatch, request->height - first);
         if (!request->rows(batch.data(), first, count, int32_t(pixelBytes), request->userData))
@@ -72,7 +73,8 @@ int EncodeBmp24(const KitSaveRequest* request, PutBytes put, void* sink) {
             chunk.append(reinterpret_cast<const char*>(batch.data()) + i * pixelBytes, pixelBytes);
             chunk += padding;
         }
-        if (!put(chunk.data(), chunk.size(), sink)) return IMAGING_ERROR_OPEN;
+        if (!put(chunk.data(), chunk.size(), at, sink)) return IMAGING_ERROR_OPEN;
+        at += chunk.size();
         chunk.clear();
     }
     return IMAGING_OK;
