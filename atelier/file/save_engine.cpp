@@ -19,7 +19,6 @@
 #include "shell/shared_services.h"
 #include "shell/status_area.h"
 #include "shell/ui_string.h"
-#include "shell/user_settings.h"
 
 #include "platform/cursor.h"
 #include "platform/files.h"
@@ -96,11 +95,9 @@ void PrepareJob(const SaveFormatRow& row, SaveJob* job) {
 int WriteImage(const SaveTemporary& temporary, SaveJob* job) {
     job->rows.stopped = 0;
     g_ProgressFraction = 0;
-    std::string bytes;
-    int result = EncodeImageArea(&job->request, &bytes);
+    int result = WriteImageArea(temporary.fd, &job->request);
     if (job->rows.stopped) return SAVE_WRITE_STOPPED;
-    if (result != IMAGING_OK || !WriteFileDescriptorFully(temporary.fd, bytes.data(), bytes.size()))
-        return SAVE_WRITE_FAILED;
+    if (result != IMAGING_OK) return SAVE_WRITE_FAILED;
     ReachSaveStep("image written");
     return SAVE_WRITE_DONE;
 }

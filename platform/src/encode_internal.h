@@ -53,6 +53,15 @@ bool HasOwnPaletteEncoder(int32_t format);
 int EncodePaletteFile(int32_t format, const SaveArea& area, std::string& out);
 // A 24-bit Sun raster, its length counting the rows' padding.
 int EncodeSunRaster24(const SaveArea& area, std::string& out);
+// Takes bytes of a file at offset from its start; answers false when they cannot be written.
+typedef bool (*PutBytes)(const char* bytes, size_t size, uint64_t offset, void* sink);
+// The own writers of 24-bit bitmaps and TIFF, the bytes ImageMagick's coders wrote for them:
+// they take the request's rows a batch at a time and hand the file on in pieces, so no copy of
+// the whole area or file is made. Each refuses a file beyond four gigabytes as too large.
+uint64_t Bmp24FileBytes(const KitSaveRequest* request);
+int EncodeBmp24(const KitSaveRequest* request, PutBytes put, void* sink);
+uint64_t Tiff24FileBytes(const KitSaveRequest* request);
+int EncodeTiff24(const KitSaveRequest* request, PutBytes put, void* sink);
 namespace Magick {
 class Blob;
 }

@@ -81,7 +81,60 @@ bool IsOwnSunRasterSave(const KitSaveRequest* request) {
     return request->format == KIT_FORMAT_RAS && request->fileBits == 24;
 }
 
+struct StreamedWriter {
+    uint64_t (*fileBytes)(const KitSaveRequest* request);
+    int (*write)(const KitSaveRequest* request, PutBytes put, void* sink);
+};
+
+const StreamedWriter* StreamedWriterFor(const KitSaveRequest* request) {
+    static const StreamedWriter kBmp = {Bmp24FileBytes, EncodeBmp24};
+    static const StreamedWriter kTiff = {Tiff24FileBytes, EncodeTiff24};
+    if (request->areaBits != 24 || request->fileBits != 24) return nullptr;
+    if (request->format == KIT_FORMAT_BMP) return &kBmp;
+    if (request->format == KIT_FORMAT_TIF) return &kTiff;
+    return nullptr;
+}
+
+bool PutInString(const char* bytes, size_t size, uint64_t offset, void* sink) {
+    std::string& out = *static_cast<std::string*>(sink);
+    if (out.size() < offset + size) out.resize(offset + size);
+    std::memcpy(out.data() + offset, bytes, size);
+    return true;
+}
+
+// A file the caller holds open, its bytes placed after those already before its offset.
+struct FileSink {
+    int fd;
+    off_t start;
+};
+
+bool PutInFile(const char* bytes, size_t size, uint64_t offset, void* sink) {
+    const FileSink* file = static_cast<const FileSink*>(sink);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pwrite(file->fd, bytes + done, size - done, file->start + off_t(offset + done));
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    return done == size;
+}
+
+bool WriteFully(int fd, const char* bytes, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, bytes + done, size - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    return done == size;
+}
+
 int EncodeOwn(const KitSaveRequest* request, std::string& out) {
+    if (const StreamedWriter* writer = StreamedWriterFor(request)) {
+        uint64_t size = writer->fileBytes(request);
+        if (size <= 0xFFFFFFFFu) out.reserve(size_t(size));
+        return writer->write(request, PutInString, &out);
+    }
     SaveArea area;
     int result = GatherSaveArea(request, &area);
     if (result != IMAGING_OK) return result;
@@ -157,7 +210,8 @@ int EncodeImageArea(const KitSaveRequest* request, std::string* bytes) {
     KitSaveRequest asked = *request;
     if (IsOneBitFormat(asked.format)) asked.fileBits = 1;
     try {
-        if (IsOwnFormat(asked.format) || IsOwnPaletteSave(&asked) || IsOwnSunRasterSave(&asked)) {
+        if (IsOwnFormat(asked.format) || IsOwnPaletteSave(&asked) || IsOwnSunRasterSave(&asked) ||
+            StreamedWriterFor(&asked)) {
             result = EncodeOwn(&asked, *bytes);
         } else {
             Magick::Blob blob;
@@ -170,6 +224,29 @@ int EncodeImageArea(const KitSaveRequest* request, std::string* bytes) {
     }
     if (result != IMAGING_OK) bytes->clear();
     return result;
+}
+
+int WriteImageArea(int fd, const KitSaveRequest* request) {
+    int result = CheckRequest(request);
+    if (result != IMAGING_OK) return result;
+    if (const StreamedWriter* writer = StreamedWriterFor(request)) {
+        FileSink file = {fd, lseek(fd, 0, SEEK_CUR)};
+        if (file.start < 0) return IMAGING_ERROR_OPEN;
+        try {
+            result = writer->write(request, PutInFile, &file);
+        } catch (const std::bad_alloc&) {
+            return IMAGING_ERROR_NO_MEMORY;
+        }
+        // The offset ends after the file, as a plain write of it would leave it.
+        if (result == IMAGING_OK &&
+            lseek(fd, file.start + off_t(writer->fileBytes(request)), SEEK_SET) < 0)
+            return IMAGING_ERROR_OPEN;
+        return result;
+    }
+    std::string bytes;
+    result = EncodeImageArea(request, &bytes);
+    if (result != IMAGING_OK) return result;
+    return WriteFully(fd, bytes.data(), bytes.size()) ? IMAGING_OK : IMAGING_ERROR_OPEN;
 }
 
 int SaveImageArea(const char* path, const KitSaveRequest* request) {
@@ -188,14 +265,7 @@ int WriteFileWhole(const char* path, const void* data, size_t size) {
         return IMAGING_ERROR_OPEN;
     SaveTemporary temporary;
     if (!CreateSaveTemporary(path, &temporary)) return IMAGING_ERROR_OPEN;
-    size_t done = 0;
-    const char* bytes = static_cast<const char*>(data);
-    while (done < size) {
-        ssize_t n = write(temporary.fd, bytes + done, size - done);
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    if (done != size) {
+    if (!WriteFully(temporary.fd, static_cast<const char*>(data), size)) {
         DiscardSaveTemporary(&temporary);
         return IMAGING_ERROR_OPEN;
     }

@@ -65,3 +65,8 @@ int SaveImageArea(const char* path, const KitSaveRequest* request);
 // The bytes SaveImageArea would write, for a caller that writes the file itself; answers as
 // SaveImageArea does, and leaves bytes empty on failure.
 int EncodeImageArea(const KitSaveRequest* request, std::string* bytes);
+// The same bytes written to the open file fd from its current offset, which ends after them,
+// for a caller that owns the file; answers as SaveImageArea does. 24-bit bitmaps and TIFF go
+// out a batch of rows at a time, with no copy of the whole file in memory; after a failure
+// part of the file may have been written.
+int WriteImageArea(int fd, const KitSaveRequest* request);
