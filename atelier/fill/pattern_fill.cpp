@@ -38,15 +38,6 @@ int32_t s_PatternWidth = 0, s_PatternHeight = 0;
 // clearing before the next fill.
 Rect s_MaskedRect = {-1, 0, 0, 0};
 
-void ClearFillMask() {
-    Rect r = s_MaskedRect;
-    s_MaskedRect.left = -1;
-    if (!g_FillMaskPlane || !ClampFillRect(&r)) return;
-    for (int32_t row = r.top; row <= r.bottom; ++row)
-        std::memset(g_FillMaskPlane + size_t(row) * size_t(g_ImageWidth) + size_t(r.left), 0,
-                    size_t(r.right - r.left + 1));
-}
-
 // The floating image that previews the pattern at the pointer: the pattern's rows bottom-up,
 // its shape the pattern's. The pattern owns both; FreePattern lets go of them.
 void MakePatternPreview(int32_t pw, int32_t ph) {
@@ -111,6 +102,15 @@ int FillColourSetAreaWithFrame(int32_t x, int32_t y, const Rect& p, const Rect& 
 
 } // namespace
 
+void ClearFillMaskFor(const Rect& traced) {
+    Rect r = s_MaskedRect;
+    s_MaskedRect = traced;
+    if (!g_FillMaskPlane || !ClampFillRect(&r)) return;
+    for (int32_t row = r.top; row <= r.bottom; ++row)
+        std::memset(g_FillMaskPlane + size_t(row) * size_t(g_ImageWidth) + size_t(r.left), 0,
+                    size_t(r.right - r.left + 1));
+}
+
 int TraceColourArea(int32_t x, int32_t row, Rect* traced) {
     uint32_t seed = FillPixelValue(g_ImageBits, x, row);
     return TraceFillOutline(g_ImageBits, g_FramePlane, x, row, traced) &&
@@ -166,8 +166,7 @@ int PatternFillRegion(int32_t x, int32_t y, const Rect& p, const Rect& q, Rect* 
 
 int PaintPatternSpans(const uint8_t* undo, const uint8_t* pattern, uint8_t* image, uint8_t* plane,
                       const Rect& traced, RowSpanPair* undoSpans, const Rect& p, const Rect& q) {
-    ClearFillMask();
-    s_MaskedRect = traced;
+    ClearFillMaskFor(traced);
     PatternSource source = {pattern, g_PatternMask, size_t(s_PatternWidth)};
     // The pattern's stitch planes are read only at the pattern's own size.
     if (KnitWorkMode() && g_ReadKnitStitchPlane && g_ReadKnitWidth == s_PatternWidth &&

@@ -26,6 +26,9 @@ extern Rect g_LastFillRect;
 // One byte a pixel in storage-row order, 1 where the last fill painted (also where the pattern
 // left the image as it was); allocated while Pattern Fill runs.
 extern uint8_t* g_FillMaskPlane;
+// Clears the marks of the last fill that set g_FillMaskPlane, before a fill that sets them only
+// inside `traced` (storage rows), so that afterwards the plane marks exactly that fill.
+void ClearFillMaskFor(const Rect& traced);
 
 // The pattern's size at a percent of the frame; 0 when it would be empty or larger than the
 // image.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,28 @@ int PaintTracedRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* 
     return done;
 }
 
+// The marked runs painted from the turned tiling, the pixels it leaves from the source, which
+// is the undo copy; `fillMask`, when given, gets 1 on every pixel painted.
+int PaintRotatedSpans(const PatternSource& source, uint8_t* image, uint8_t* plane,
+                      const Rect& traced, RowSpanPair* undoSpans, const Rect& p, const Rect& t,
+                      uint8_t* fillMask) {
+    const size_t width = size_t(g_ImageWidth);
+    std::vector<int64_t> sources;
+    auto paint = [&](int32_t row, int32_t first, int32_t last) {
+        const size_t at = size_t(row) * width + size_t(first), count = size_t(last - first + 1);
+        if (fillMask) std::memset(fillMask + at, 1, count);
+        sources.resize(count);
+        RotatedPatternRowIndices(first, last, row, p, t, sources.data());
+        uint8_t* d = image + at * kBytesPerPixel;
+        const uint8_t* under = source.pixels + at * kBytesPerPixel;
+        for (size_t k = 0; k < count; ++k) {
+            const uint8_t* v = source.AtIndex(size_t(sources[k]));
+            std::memcpy(d + k * kBytesPerPixel, v ? v : under + k * kBytesPerPixel, kBytesPerPixel);
+        }
+    };
+    return PaintMarkedRuns(plane, traced, undoSpans, paint);
+}
+
 } // namespace
 
 int RotateFillRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced) {
@@ -54,19 +77,19 @@ int PaintRotatedShiftedPatternSpans(const uint8_t* pattern, const uint8_t* shape
                                     uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans,
                                     const Rect& p, const Rect& t) {
     PatternSource source = {pattern, shape, size_t(g_ImageWidth)};
-    auto map = [&](int32_t x, int32_t row) { return RotatedPatternSourcePoint(x, row, p, t); };
-    return PaintSpansByMap(source, pattern, image, plane, traced, undoSpans, nullptr, map);
+    return PaintRotatedSpans(source, image, plane, traced, undoSpans, p, t, nullptr);
 }
 
 int PaintRotatedPatternSpans(const uint8_t* pattern, const uint8_t* shape, uint8_t* image,
                              uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans,
                              const Rect& p, const Rect& t) {
-    if (g_FillMaskPlane) std::memset(g_FillMaskPlane, 0, ImagePixelCount());
+    ClearFillMaskFor(traced);
     PatternSource source = {pattern, shape, size_t(g_ImageWidth)};
-    auto map = [&](int32_t x, int32_t row) { return RotatedPatternSourcePoint(x, row, p, t); };
-    if (KnitWorkMode())
+    if (KnitWorkMode()) {
+        auto map = [&](int32_t x, int32_t row) { return RotatedPatternSourcePoint(x, row, p, t); };
         return KnitPaintSpansByMap(source, KnitUndoPatternPlanes(), traced, g_FillMaskPlane, map);
-    return PaintSpansByMap(source, pattern, image, plane, traced, undoSpans, g_FillMaskPlane, map);
+    }
+    return PaintRotatedSpans(source, image, plane, traced, undoSpans, p, t, g_FillMaskPlane);
 }
 
 int RotatedFillPositionShown() {

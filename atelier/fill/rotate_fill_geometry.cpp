@@ -5,6 +5,7 @@
 #include "frame/frame_state.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 RotateFillParams g_RotateFillParams;
 
@@ -30,6 +31,36 @@ Point TurnForward(Point c, int32_t px, int32_t py) {
     double dx = double(px - c.x), dy = double(py - c.y);
     return {int32_t(std::floor(p.cosAngle * dx - p.sinAngle * dy + c.x + 0.5)),
             int32_t(std::floor(p.cosAngle * dy + p.sinAngle * dx + c.y + 0.5))};
+}
+
+// The turn's fixed point: 40 fraction bits. Within kStepReach of the centre it is off by at
+// most 2^-20 and the doubles of RotateFillInverse by 2^-30, so a value more than kGuard from a
+// whole number floors alike in both; nearer ones take RotateFillInverse itself.
+constexpr int kFraction = 40;
+constexpr int64_t kOne = int64_t(1) << kFraction;
+constexpr int64_t kStepReach = int64_t(1) << 20;
+constexpr int64_t kGuard = kOne >> 16;
+
+bool NearWhole(int64_t a) {
+    return ((a + kGuard) & (kOne - 1)) < 2 * kGuard;
+}
+
+// Fixed point a + whole, its whole part wrapped into [0, period).
+int64_t Wrapped(int64_t a, int32_t whole, int32_t period) {
+    return int64_t(FloorMod(int32_t(a >> kFraction) + whole, period)) * kOne + (a & (kOne - 1));
+}
+
+// |f| <= 1 in fixed point, within half a unit.
+int64_t FixedPoint(double f) {
+    return FloorToInt(f * double(kOne) + 0.5);
+}
+
+// a + step kept in [0, period) for |step| <= period.
+int64_t StepWrapped(int64_t a, int64_t step, int64_t period) {
+    a += step;
+    if (a >= period) a -= period;
+    if (a < 0) a += period;
+    return a;
 }
 
 } // namespace
@@ -114,4 +145,37 @@ Rect RotateFillPatternRect() {
 
 Rect RotateFillTileRect() {
     return ToStorageRows(g_RotateFillParams.defineRect, g_ImageHeight);
+}
+
+void RotatedPatternRowIndices(int32_t first, int32_t last, int32_t r, const Rect& p, const Rect& t,
+                              int64_t* out) {
+    const RotateFillParams& q = g_RotateFillParams;
+    const Point c = q.placeCentre, origin = q.defineCentre;
+    const int32_t h = g_ImageHeight, y = h - 1 - r;
+    const int64_t dx = int64_t(first) - c.x, dy = int64_t(y) - c.y;
+    if (g_PatternShiftMode == 1 || g_PatternShiftMode == 2 ||
+        std::max({std::abs(dx), std::abs(int64_t(last) - c.x), std::abs(dy)}) > kStepReach) {
+        for (int32_t x = first; x <= last; ++x)
+            *out++ = RotatedPatternPixelIndex(x, r, p, t);
+        return;
+    }
+    const int64_t cosStep = FixedPoint(q.cosAngle), sinStep = FixedPoint(q.sinAngle);
+    // The source column is origin.x + floor(a), its storage row h - 1 - origin.y - floor(b);
+    // away from whole numbers -floor(b) is 1 + floor(-b). The tile point (u, v) is then a and
+    // -b moved to the tile's origin and wrapped by its size, their whole parts the point.
+    const int32_t tileWidth = t.right - t.left + 1, tileHeight = t.bottom - t.top + 1;
+    const int64_t uPeriod = tileWidth * kOne, vPeriod = tileHeight * kOne;
+    const int64_t a = cosStep * dx + sinStep * dy + kOne / 2;
+    const int64_t b = -(cosStep * dy - sinStep * dx + kOne / 2);
+    int64_t u = Wrapped(a, origin.x - t.left, tileWidth);
+    int64_t v = Wrapped(b, h - origin.y - t.top, tileHeight);
+    const int64_t width = g_ImageWidth, left = p.left, top = p.top;
+    for (int32_t x = first; x <= last; ++x) {
+        if (NearWhole(u) | NearWhole(v))
+            *out++ = RotatedPatternPixelIndex(x, r, p, t);
+        else
+            *out++ = (top + (v >> kFraction)) * width + left + (u >> kFraction);
+        u = StepWrapped(u, cosStep, uPeriod);
+        v = StepWrapped(v, sinStep, vPeriod);
+    }
 }

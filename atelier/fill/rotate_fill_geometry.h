@@ -63,6 +63,11 @@ int64_t RotatedPatternPixelIndex(int32_t x, int32_t r, const Rect& p, const Rect
 // The same lookup as a (column, storage row) point.
 Point RotatedPatternSourcePoint(int32_t x, int32_t r, const Rect& p, const Rect& t);
 
+// RotatedPatternPixelIndex of columns first .. last of storage row r into out, the turn stepped
+// along the row in fixed point and the tiling's wrap stepped with it.
+void RotatedPatternRowIndices(int32_t first, int32_t last, int32_t r, const Rect& p, const Rect& t,
+                              int64_t* out);
+
 // P (the frame) and T (defineRect) in storage rows, as every caller builds them.
 Rect RotateFillPatternRect();
 Rect RotateFillTileRect();

@@ -160,6 +160,22 @@ TEST_F(PatternFill, PixelsOutsideTheShapeOrTransparentKeepTheImage) {
     EXPECT_GT(kept, 0);
 }
 
+// With transparency off only the shape decides: a row of the pattern partly outside it keeps
+// the image there, and the transparent colour is painted like any other.
+TEST_F(PatternFill, WithTransparencyOffOnlyPixelsOutsideTheShapeKeepTheImage) {
+    g_FramePlane[ImagePixelIndex(3, 2)] = 0;
+    const uint8_t* t = Pixel(4, 2);
+    g_TransparentColour = MakeColour(t[2], t[1], t[0]);
+    StartTool(PFillProc);
+    Click({33, 30});
+    Rect q = CentredAt({33, 30}, 4, 3);
+    for (int32_t y = kFilled.top; y < kFilled.bottom; ++y)
+        for (int32_t x = kFilled.left; x < kFilled.right; ++x) {
+            bool outside = FloorMod(x - q.left, 4) == 1 && FloorMod(y - q.top, 3) == 0;
+            ASSERT_EQ(Bgr(x, y), outside ? kArea : Tiled(x, y, q, g_FrameRect)) << x << "," << y;
+        }
+}
+
 TEST_F(PatternFill, DropAndShiftTileAsTheMappingSays) {
     StartTool(PFillProc);
     RunHandlerRecord(&PFillSubCommands[kPFillHalfDropRecord]);

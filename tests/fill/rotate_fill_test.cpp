@@ -22,6 +22,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -255,6 +258,42 @@ TEST_F(RotateFill, AQuarterTurnTakesTheColumnRightFromTheRowAbove) {
         uint32_t expected = Before(2 + FloorMod(s.x - 40, 4), 2 + FloorMod(s.y - 8, 3));
         EXPECT_EQ(Bgr(c.x + k, c.y), expected) << k;
     }
+}
+
+// The fill steps the turn along each row: every source pixel must be the one that the turn of
+// its target alone gives, over the pointer's angles and the turns by twelfths of a circle
+// (whose sines and cosines put many points on or a hair beside whole numbers), near and far
+// centres, tile sizes and long rows.
+TEST_F(RotateFill, TheSteppedRowTakesTheSourcePixelOfEveryPixelsOwnTurn) {
+    std::vector<std::pair<double, double>> angles;
+    for (int twelfths = 0; twelfths < 12; ++twelfths)
+        angles.push_back({std::sin(M_PI * twelfths / 6), std::cos(M_PI * twelfths / 6)});
+    std::mt19937 random(86);
+    for (int i = 0; i < 30; ++i) {
+        Params().defineCentre = {0, 0};
+        SetRotateFillAngle(int32_t(random() % 201) - 100, int32_t(random() % 201) - 100, i % 2);
+        angles.push_back({Params().sinAngle, Params().cosAngle});
+    }
+    const struct {
+        Rect p, t; // storage rows
+    } tiles[] = {{{2, 43, 5, 45}, {2, 43, 5, 45}}, {{2, 45, 2, 45}, {-7, 30, -7, 30}}};
+    const Point centres[][2] = {{{32, 24}, {3, 3}}, {{-5000, 70000}, {50000, -20000}}};
+    std::vector<int64_t> stepped(2000);
+    for (const auto& [sine, cosine] : angles)
+        for (const auto& tile : tiles)
+            for (const auto& centre : centres)
+                for (int32_t first : {-1000, 97000})
+                    for (int32_t r : {0, 17, 23, 47}) {
+                        Params().sinAngle = sine, Params().cosAngle = cosine;
+                        Params().placeCentre = centre[0];
+                        Params().defineCentre = centre[1];
+                        int32_t last = first + int32_t(stepped.size()) - 1;
+                        RotatedPatternRowIndices(first, last, r, tile.p, tile.t, stepped.data());
+                        for (int32_t x = first; x <= last; ++x)
+                            ASSERT_EQ(stepped[size_t(x - first)],
+                                      RotatedPatternPixelIndex(x, r, tile.p, tile.t))
+                                << "sin " << sine << " cos " << cosine << " at " << x << "," << r;
+                    }
 }
 
 TEST_F(RotateFill, TwoFillsLeaveOnlyTheSecondInTheMask) {
