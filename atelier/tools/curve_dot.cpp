@@ -33,31 +33,19 @@ struct DotShape {
     std::vector<DotRow> rows;
     // The rows' box.
     Rect extent;
-    // Each row's columns, row extent.top + i at i: the runs of a row all hold its centre
-    // column, so together they cover one run.
-    std::vector<DotRow> rowCover;
 };
 DotShape g_DotShape;
 
-// The dot a direct walk painted last, inside the image: its rows still hold what it wrote
-// until the walk ends, so the next dot writes only the columns it adds to them.
-struct PaintedDot {
-    int32_t width, px, py, colour;
+// The pixels a walk painted and has not yet written, per image row (left > right for none):
+// consecutive dots overlap on most rows, so a row's runs merge into a few spans that are each
+// written once. Only a uniform paint can wait like this: the colour, or the undo copy, which no
+// save changes at a painted pixel. Only rows g_PendingTop .. g_PendingBottom may hold spans.
+struct PendingSpan {
+    int32_t left, right;
 };
-PaintedDot g_LastPaintedDot;
-int g_LastPaintedDotKept = 0;
+std::vector<PendingSpan> g_PendingSpans;
+int32_t g_PendingTop = INT32_MAX, g_PendingBottom = INT32_MIN, g_PendingColour = 0;
 int g_InDotWalk = 0;
-
-void CoverDotRows(DotShape* d) {
-    d->rowCover.clear();
-    for (int32_t row = d->extent.top; row <= d->extent.bottom; ++row)
-        d->rowCover.push_back({row, 0, -1});
-    for (const DotRow& r : d->rows) {
-        DotRow& c = d->rowCover[size_t(r.row - d->extent.top)];
-        c = c.left > c.right ? r
-                             : DotRow{r.row, std::min(c.left, r.left), std::max(c.right, r.right)};
-    }
-}
 
 // The pairs' rows in stamping order (each pair's top row, then its bottom row), leaving out a
 // run equal to the one stamped last on its row: stamping that again changes neither the span
@@ -81,7 +69,6 @@ void MakeDotRows(DotShape* d) {
                      std::max(d->extent.right, r.right), std::max(d->extent.bottom, r.row)};
     std::stable_sort(d->rows.begin(), d->rows.end(),
                      [](const DotRow& a, const DotRow& b) { return a.row < b.row; });
-    CoverDotRows(d);
 }
 
 const DotShape& PenDot(int32_t width) {
@@ -165,22 +152,11 @@ void WriteDotRun(int32_t a, int32_t b, int32_t row, int32_t colour) {
     if (colour == -1) {
         std::memcpy(p, g_UndoBits + at, n * kBytesPerPixel);
     } else if (n == 1) {
-        // Most runs a walked dot adds to the one before are a pixel wide: without the call.
+        // A steep thin curve writes a pixel a row: without the call.
         p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
     } else {
         FillPixels24(p, n, uint32_t(colour));
     }
-}
-
-void PaintChordRow(int32_t a, int32_t b, int32_t row, int32_t colour, RowSpanPair* undo,
-                   Rect* bounds) {
-    if (row < 0 || row >= g_ImageHeight) return;
-    if (undo) SaveUndoRowSpan(&undo[row], a, b, row);
-    a = std::max(a, 0);
-    b = std::min(b, g_ImageWidth - 1);
-    if (a > b) return;
-    WidenDotBounds(bounds, a, b, row);
-    WriteDotRun(a, b, row, colour);
 }
 
 int32_t DotColour() {
@@ -207,49 +183,55 @@ inline void SaveDotRunUndo(RowSpanPair* undo, int32_t a, int32_t b, int32_t row)
     SaveUndoRowSpan(&undo[row], a, b, row);
 }
 
-// The run of the last painted dot on the row; left > right for none.
-DotRow LastDotCover(const DotShape& dot, int32_t row) {
-    const PaintedDot& last = g_LastPaintedDot;
-    int32_t i = row - last.py - dot.extent.top;
-    if (i < 0 || i >= int32_t(dot.rowCover.size())) return {row, 0, -1};
-    const DotRow& c = dot.rowCover[size_t(i)];
-    return {row, last.px + c.left, last.px + c.right};
+// Writes out and empties every pending span.
+void WritePendingSpans() {
+    for (int32_t row = g_PendingTop; row <= g_PendingBottom; ++row) {
+        PendingSpan& s = g_PendingSpans[size_t(row)];
+        if (s.left <= s.right) WriteDotRun(s.left, s.right, row, g_PendingColour);
+        s = {0, -1};
+    }
+    g_PendingTop = INT32_MAX, g_PendingBottom = INT32_MIN;
 }
 
-// Run a .. b less what the last dot wrote on the row: the same pixels result.
-void WriteDotRunBesides(int32_t a, int32_t b, int32_t row, int32_t colour, const DotShape& dot) {
-    DotRow done = LastDotCover(dot, row);
-    if (done.right < a || done.left > b) return WriteDotRun(a, b, row, colour);
-    if (a < done.left) WriteDotRun(a, done.left - 1, row, colour);
-    if (b > done.right) WriteDotRun(done.right + 1, b, row, colour);
+// Run a .. b of the row, inside the image: outside a walk written at once, within one merged
+// into the row's pending span, which a run apart from it writes out first.
+void PaintDotRun(int32_t a, int32_t b, int32_t row, int32_t colour) {
+    if (!g_InDotWalk) return WriteDotRun(a, b, row, colour);
+    if (colour != g_PendingColour) WritePendingSpans(), g_PendingColour = colour;
+    PendingSpan& s = g_PendingSpans[size_t(row)];
+    if (s.left > s.right) {
+        g_PendingTop = std::min(g_PendingTop, row);
+        g_PendingBottom = std::max(g_PendingBottom, row);
+    } else if (a <= s.right + 1 && b >= s.left - 1) {
+        s = {std::min(s.left, a), std::max(s.right, b)};
+        return;
+    } else {
+        WriteDotRun(s.left, s.right, row, colour);
+    }
+    s = {a, b};
 }
 
-// Whether the last painted dot's rows hold what it wrote: the same walk, width and colour, and
-// a copy from an undo copy that no save changes.
-int LastDotStillPainted(int32_t width, int32_t colour, const RowSpanPair* undo) {
-    const PaintedDot& last = g_LastPaintedDot;
-    return g_InDotWalk && g_LastPaintedDotKept && last.width == width && last.colour == colour &&
-           (colour != -1 || !undo);
+void PaintChordRow(int32_t a, int32_t b, int32_t row, int32_t colour, RowSpanPair* undo,
+                   Rect* bounds) {
+    if (row < 0 || row >= g_ImageHeight) return;
+    if (undo) SaveUndoRowSpan(&undo[row], a, b, row);
+    a = std::max(a, 0);
+    b = std::min(b, g_ImageWidth - 1);
+    if (a > b) return;
+    WidenDotBounds(bounds, a, b, row);
+    PaintDotRun(a, b, row, colour);
 }
 
-// A dot inside the image: no run needs clamping. Within a walk it writes only what the dot
-// before did not, which at wide pens is a small part of its runs.
+// A dot inside the image: no run needs clamping.
 void PaintDotInside(const DotShape& dot, int32_t px, int32_t py, int32_t colour, RowSpanPair* undo,
                     Rect* bounds) {
-    int besides = LastDotStillPainted(dot.width, colour, undo);
     for (const DotRow& r : dot.rows) {
         int32_t a = px + r.left, b = px + r.right, row = py + r.row;
         if (undo) SaveDotRunUndo(undo, a, b, row);
-        if (besides) {
-            WriteDotRunBesides(a, b, row, colour, dot);
-        } else {
-            WriteDotRun(a, b, row, colour);
-        }
+        PaintDotRun(a, b, row, colour);
     }
     const Rect& e = dot.extent;
     *bounds = UniteCurveDotBounds(*bounds, {px + e.left, py + e.top, px + e.right, py + e.bottom});
-    g_LastPaintedDot = {dot.width, px, py, colour};
-    g_LastPaintedDotKept = g_InDotWalk;
 }
 
 void PaintDot(const DotShape& dot, int32_t px, int32_t py, RowSpanPair* undo, Rect* bounds) {
@@ -258,7 +240,6 @@ void PaintDot(const DotShape& dot, int32_t px, int32_t py, RowSpanPair* undo, Re
     if (px + e.left >= 0 && px + e.right < g_ImageWidth && py + e.top >= 0 &&
         py + e.bottom < g_ImageHeight)
         return PaintDotInside(dot, px, py, colour, undo, bounds);
-    g_LastPaintedDotKept = 0;
     for (const DotRow& r : dot.rows)
         PaintChordRow(px + r.left, px + r.right, py + r.row, colour, undo, bounds);
 }
@@ -293,15 +274,16 @@ Rect UniteCurveDotBounds(const Rect& a, const Rect& b) {
 
 Rect BeginDotWalk() {
     g_InDotWalk = 1;
-    g_LastPaintedDotKept = 0;
+    if (g_PendingSpans.size() != size_t(g_ImageHeight))
+        g_PendingSpans.assign(size_t(g_ImageHeight), {0, -1});
     Rect outer = g_CurveDotBounds;
     ClearCurveDotBounds();
     return outer;
 }
 
 void EndDotWalk(const RowSpanPair* spans, const Rect& outer) {
+    WritePendingSpans();
     g_InDotWalk = 0;
-    g_LastPaintedDotKept = 0;
     const Rect& b = g_CurveDotBounds;
     if (g_CurveSpanMode && b.top <= b.bottom) NoteSpanRows(spans, b.top, b.bottom + 1);
     g_CurveDotBounds = UniteCurveDotBounds(outer, b);

@@ -103,15 +103,15 @@ void ClearCurveDotBounds();
 Rect UniteCurveDotBounds(const Rect& a, const Rect& b);
 
 // Around a walk of dots: the bounds of its own dots report the rows it put into a table, then
-// join the bounds from before.
+// join the bounds from before. The pixels a walk paints are in the image once it ends.
 Rect BeginDotWalk();
 void EndDotWalk(const RowSpanPair* spans, const Rect& outer);
 
-// A run of pixels that a dot wrote into the image, its columns inside the image.
+// A run of pixels that the dots wrote into the image, its columns inside the image.
 struct CurveDotRun {
     int32_t row, left, right;
 };
-// While set, every run that a dot writes into the image outside the knit modes is added here,
+// While set, every run that the dots write into the image outside the knit modes is added here,
 // so that a caller can write the same pixels again without the walk.
 extern std::vector<CurveDotRun>* g_CurveDotRunLog;
 

@@ -117,6 +117,12 @@ ATELIER_AVX2 inline void Store(void* p, __m256i v) {
 
 // Thirty-two pixels (96 bytes, three stores) a step.
 ATELIER_AVX2 void Fill24Avx2(uint8_t* dst, size_t count, uint32_t colour) {
+    // A run shorter than a step goes out pixel by pixel: the step's pattern would cost more.
+    if (count < 32) {
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(dst + 3 * i, &colour, 3);
+        return;
+    }
     uint8_t pattern[96];
     for (size_t i = 0; i < 32; ++i)
         std::memcpy(pattern + 3 * i, &colour, 3);

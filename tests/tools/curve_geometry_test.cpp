@@ -566,8 +566,8 @@ TEST_F(CurveGeometry, DirectDotsPaintInsideTheImageSaveUndoAndRestore) {
     EXPECT_TRUE(std::equal(before, before + 3, Pixel(0, 79)));
 }
 
-// Within a walk a painted dot writes only the columns the dot before did not: the image, the
-// undo spans and the undo copy end as when every dot writes all its runs.
+// Within a walk the painted dots' runs are merged per row and each merged span written once:
+// the image, the undo spans and the undo copy end as when every dot writes all its runs.
 TEST_F(CurveGeometry, WalkedDirectDotsMatchDotsPaintedWhole) {
     const double path[][2] = {{50, 40}, {51, 40},   {52, 41},   {52, 42}, {51, 43}, {49, 43},
                               {60, 30}, {61.4, 30}, {2, 40},    {1, 40},  {3, 41},  {98, 70},
