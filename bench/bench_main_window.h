@@ -101,6 +101,13 @@ inline void PressCommandButton(const CommandRecord& r) {
     BenchPress(r.hwnd ? r.hwnd : g_hCommandArea, RectCentre(r.rect));
 }
 
+// Sub-command `sub` of a strip that the Function Status Area shows.
+inline void PressStatusAreaSub(int sub) {
+    Rect client;
+    GetClientRect(g_hFunctionStatusArea, &client);
+    BenchPress(g_hFunctionStatusArea, RectCentre(GetSubCommandButtonRect(client, sub - 1)));
+}
+
 // The card of the work mode's set that holds the command, and its button there.
 inline CommandRecord* FindBenchCommand(const char* name, int* card) {
     for (*card = 0; *card < kMaxSetCards; ++*card) {
@@ -123,7 +130,15 @@ inline bool PressBenchCommand(const char* name, int sub = 0, void (*beforeButton
     PressCommandButton(*r);
     if (sub) {
         if (r->subCount < sub) return false;
-        PressCommandButton(reinterpret_cast<CommandRecord*>(r->action)[sub]);
+        const CommandRecord& s = reinterpret_cast<CommandRecord*>(r->action)[sub];
+        // A self-toggling sub-command left on by an earlier run goes off at the first press.
+        for (int press = 0; press < 2 && (press == 0 || !s.state); ++press) {
+            if (s.rect.right > s.rect.left)
+                PressCommandButton(s);
+            else
+                PressStatusAreaSub(sub);
+            if (s.kind != kKindSelfToggling) break;
+        }
     }
     return true;
 }
