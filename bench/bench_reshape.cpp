@@ -1,7 +1,9 @@
 // Reshape per mouse move at fit: erasing and drawing the three moving edges of a whole-image
 // frame in Parallel Reshape, against one refresh of their bounding rectangle (at fit, the whole
-// view).
+// view). Reshape's write: a corner of a 2000 x 1500 frame picked, moved and applied in the
+// program's main window, against ImageMagick's perspective distortion of the same pixels.
 #include "bench_drawing_area.h"
+#include "bench_main_window.h"
 #include "bench_ratio.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -15,7 +17,10 @@
 #include "platform/app.h"
 #include "platform/window.h"
 
+#include <Magick++.h>
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -71,12 +76,83 @@ void BM_EdgesBoxRefreshReference(benchmark::State& state) {
 }
 BENCHMARK(BM_EdgesBoxRefreshReference)->Unit(benchmark::kMicrosecond);
 
+constexpr Rect kReshapedFrame = {1000, 800, 3000, 2300};
+// The top-right corner, moved in and back out again.
+constexpr Point kCornerOut = {2999, 800}, kCornerIn = {2700, 1000};
+
+void FrameRectangle(const Rect& r) {
+    std::memset(g_FramePlane, 0, ImagePixelCount());
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        std::memset(g_FramePlane + ImagePixelIndex(r.left, y), 0x01, size_t(r.right - r.left));
+    g_FrameRect = r;
+}
+
+void PressAt(Point image) {
+    LPARAM at = PointParam(BenchWindowPoint(image));
+    SendMessage(g_hDrawArea, WM_MOUSEMOVE, 0, at);
+    SendMessage(g_hDrawArea, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(g_hDrawArea, WM_LBUTTONUP, 0, at);
+    DispatchPendingMessages(1000);
+}
+
+// One write: the corner picked where it stands, moved, and the move applied, at fit.
+void BM_ReshapeWrite(benchmark::State& state) {
+    OpenBenchMainWindow("ReshapeBenchMain");
+    SwitchBenchMode(kWorkModeNormal);
+    SetBenchMainZoom(0);
+    FrameRectangle(kReshapedFrame);
+    if (!PressBenchCommand("Reshape") || g_ToolState != 1) {
+        state.SkipWithError("Reshape did not start");
+        return;
+    }
+    bool in = false;
+    for (auto _ : state) {
+        PressAt(in ? kCornerIn : kCornerOut);
+        SendMessage(g_hDrawArea, WM_MOUSEMOVE, 0,
+                    PointParam(BenchWindowPoint(in ? kCornerOut : kCornerIn)));
+        PressAt(in ? kCornerOut : kCornerIn);
+        in = !in;
+    }
+    if (g_ToolState != 1) state.SkipWithError("the writes left the tool dragging");
+    EndBenchCommand();
+}
+
+void BM_MagickPerspectiveReference(benchmark::State& state) {
+    OpenBenchMainWindow("ReshapeBenchMain");
+    const Rect& f = kReshapedFrame;
+    const int32_t w = f.right - f.left, h = f.bottom - f.top;
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 3);
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(pixels.data() + size_t(y) * size_t(w) * 3,
+                    g_ImageBits + ImagePixelIndex(f.left, f.top + y) * kBytesPerPixel,
+                    size_t(w) * 3);
+    Magick::Image picture(size_t(w), size_t(h), "BGR", Magick::CharPixel, pixels.data());
+    // Each target pixel takes one source pixel, as Reshape's mapping does.
+    picture.filterType(Magick::PointFilter);
+    picture.interpolate(Magick::NearestNeighborInterpolatePixel);
+    const double r = w - 1, b = h - 1;
+    const double moved[2] = {double(kCornerIn.x - f.left), double(kCornerIn.y - f.top)};
+    const double points[16] = {0, 0, 0, 0, r, 0, moved[0], moved[1], 0, b, 0, b, r, b, r, b};
+    for (auto _ : state) {
+        Magick::Image work = picture;
+        work.distort(Magick::PerspectiveDistortion, 16, points, false);
+        benchmark::DoNotOptimize(work.columns());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
-    RunWithRatios({{"BM_ReshapeMoveAtFit", "BM_EdgesBoxRefreshReference"}});
+    Magick::InitializeMagick(nullptr);
+    Magick::ResourceLimits::thread(1);
+    // After the plain view's benchmarks, which set up and free their own image.
+    benchmark::RegisterBenchmark("BM_ReshapeWrite", BM_ReshapeWrite)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_MagickPerspectiveReference", BM_MagickPerspectiveReference)
+        ->Unit(benchmark::kMillisecond);
+    RunWithRatios({{"BM_ReshapeMoveAtFit", "BM_EdgesBoxRefreshReference"},
+                   {"BM_ReshapeWrite", "BM_MagickPerspectiveReference"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -31,25 +31,34 @@ uint32_t BackgroundPixel() {
     return (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16;
 }
 
+// The end of the run from i of plane bytes that are all non-zero (nonZero 1) or all zero,
+// eight bytes a step through the long runs and gaps a frame's rows are made of.
+int32_t PlaneRunEnd(const uint8_t* plane, int32_t i, int32_t n, int nonZero) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w = FramePlaneWord(plane + i);
+        bool noZeroByte = ((w - kOnes) & ~w & kHighs) == 0;
+        if (nonZero ? !noZeroByte : w != 0) break;
+    }
+    while (i < n && (plane[i] != 0) == bool(nonZero))
+        ++i;
+    return i;
+}
+
 // Rows bottom - 1 up to top, columns left .. right - 1: each row saved for undo, then the pixels
-// whose plane byte passes `keep` (by its being non-zero) get the background.
+// whose plane byte is non-zero (inside 1) or zero (inside 0) get the background.
 void ClearRows(int32_t left, int32_t top, int32_t right, int32_t bottom, int inside) {
     uint32_t colour = BackgroundPixel();
+    const int32_t width = right - left;
     for (int32_t y = bottom - 1; y >= top; --y) {
         SaveUndoRowSpan(&g_UndoRowSpans[y], left, right - 1, y);
         size_t at = ImagePixelIndex(left, y);
         const uint8_t* plane = g_FramePlane + at;
         uint8_t* pixels = g_ImageBits + at * kBytesPerPixel;
-        for (int32_t i = 0; i < right - left;) {
-            if ((plane[i] != 0) != bool(inside)) {
-                ++i;
-                continue;
-            }
-            int32_t run = i;
-            while (run < right - left && (plane[run] != 0) == bool(inside))
-                ++run;
-            FillPixels24(pixels + size_t(i) * kBytesPerPixel, size_t(run - i), colour);
-            i = run;
+        for (int32_t i = PlaneRunEnd(plane, 0, width, !inside); i < width;) {
+            int32_t end = PlaneRunEnd(plane, i, width, inside);
+            FillPixels24(pixels + size_t(i) * kBytesPerPixel, size_t(end - i), colour);
+            i = PlaneRunEnd(plane, end, width, !inside);
         }
     }
 }

@@ -17,15 +17,16 @@ QClipboard* Clipboard() {
                : nullptr;
 }
 
-// A transparent pixel means nothing was painted there, so it reads as the paper's white.
-QImage FlattenedRgb(const QImage& source) {
-    if (!source.hasAlphaChannel()) return source.convertToFormat(QImage::Format_RGB888);
+// Blue, Green, Red bytes, as the image rows keep them. A transparent pixel means nothing was
+// painted there, so it reads as the paper's white.
+QImage FlattenedBgr(const QImage& source) {
+    if (!source.hasAlphaChannel()) return source.convertToFormat(QImage::Format_BGR888);
     QImage flat(source.size(), QImage::Format_RGB888);
     flat.fill(Qt::white);
     QPainter painter(&flat);
     painter.drawImage(0, 0, source);
     painter.end();
-    return flat;
+    return flat.convertToFormat(QImage::Format_BGR888);
 }
 
 } // namespace
@@ -45,16 +46,12 @@ int GetClipboardImage(ImageBuffer* image) {
     int64_t stride = ImageRowStride(int32_t(width), 24);
     if (width > kImagingMaxSide || height > kImagingMaxSide || stride > kImagingMaxBytes / height)
         return IMAGING_ERROR_TOO_LARGE;
-    QImage rgb = FlattenedRgb(source);
-    if (rgb.isNull()) return IMAGING_ERROR_NO_MEMORY;
+    QImage bgr = FlattenedBgr(source);
+    if (bgr.isNull()) return IMAGING_ERROR_NO_MEMORY;
     auto* bits = static_cast<uint8_t*>(std::calloc(size_t(stride * height), 1));
     if (!bits) return IMAGING_ERROR_NO_MEMORY;
-    for (int64_t y = 0; y < height; ++y) {
-        const uchar* in = rgb.constScanLine(int(y));
-        uint8_t* out = bits + (height - 1 - y) * stride;
-        for (int64_t x = 0; x < width; ++x, in += 3, out += 3)
-            out[0] = in[2], out[1] = in[1], out[2] = in[0];
-    }
+    for (int64_t y = 0; y < height; ++y)
+        std::memcpy(bits + (height - 1 - y) * stride, bgr.constScanLine(int(y)), size_t(width) * 3);
     image->width = int32_t(width);
     image->height = int32_t(height);
     image->bitsPerPixel = 24;
@@ -67,14 +64,11 @@ int GetClipboardImage(ImageBuffer* image) {
 int PutClipboardImage(const uint8_t* bottom, int32_t width, int32_t height, int64_t stride) {
     QClipboard* clipboard = Clipboard();
     if (!clipboard || !bottom || width < 1 || height < 1) return 0;
-    QImage image(width, height, QImage::Format_RGB888);
+    QImage image(width, height, QImage::Format_BGR888);
     if (image.isNull()) return 0;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* in = bottom + int64_t(height - 1 - y) * stride;
-        uchar* out = image.scanLine(y);
-        for (int32_t x = 0; x < width; ++x, in += 3, out += 3)
-            out[0] = in[2], out[1] = in[1], out[2] = in[0];
-    }
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), bottom + int64_t(height - 1 - y) * stride,
+                    size_t(width) * 3);
     clipboard->setImage(image);
     return 1;
 }

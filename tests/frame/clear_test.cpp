@@ -3,6 +3,8 @@
 #include "frame/clear.h"
 #include "tools/pen_state.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -48,6 +50,40 @@ TEST_F(Clear, InsideAndOutsideFollowThePlaneAndUndoTakesEachBack) {
         }
     SendMessage(parent, UM_UNDO, 0, 0);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), g_ImageBits));
+}
+
+// Every plane byte counts by being non-zero, whatever its bits, across runs and gaps that do and
+// do not fill whole eight-byte words, up to a row's last byte.
+TEST_F(Clear, InsideAndOutsideFollowEveryPlaneByteOfLongRuns) {
+    g_BackgroundColour = 0x00102030;
+    const uint8_t kMarks[] = {0x01, 0x80, 0x40, 0xFF, 0x20, 0x7F};
+    std::vector<uint8_t> before(g_ImageBits, g_ImageBits + ImagePixelCount() * kBytesPerPixel);
+    for (int inside : {1, 0}) {
+        std::memset(g_FramePlane, 0, ImagePixelCount());
+        // Runs and gaps of 1 to 20 bytes in every order, so that a word holds a short gap or
+        // run at each of its bytes.
+        uint32_t seed = 1;
+        auto next = [&seed](uint32_t n) {
+            return ((seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF) % n;
+        };
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            bool marked = y % 2;
+            for (int32_t x = 0; x < g_ImageWidth; marked = !marked)
+                for (int32_t end = std::min(x + 1 + int32_t(next(20)), g_ImageWidth); x < end; ++x)
+                    g_FramePlane[ImagePixelIndex(x, y)] = marked ? kMarks[next(6)] : 0;
+        }
+        g_FrameRect = {0, 0, g_ImageWidth, g_ImageHeight};
+        StartTool(ClearProc);
+        inside ? ClrIFCmd() : ClrOFCmd();
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x = 0; x < g_ImageWidth; ++x) {
+                bool marked = g_FramePlane[ImagePixelIndex(x, y)] != 0;
+                ASSERT_EQ(IsBackground(x, y), marked == bool(inside))
+                    << inside << ": " << x << "," << y;
+            }
+        SendMessage(parent, UM_UNDO, 0, 0);
+        ASSERT_TRUE(std::equal(before.begin(), before.end(), g_ImageBits)) << inside;
+    }
 }
 
 TEST_F(Clear, WholeAreaNeedsNoFrameAndTheOthersDo) {
