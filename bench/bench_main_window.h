@@ -143,6 +143,20 @@ inline bool PressBenchCommand(const char* name, int sub = 0, void (*beforeButton
     return true;
 }
 
+// Clicks self-toggling sub-command `sub` of the running command while it is on, as the
+// designer turns off a mode that the command resumed from an earlier run.
+inline void TurnBenchSubOff(const char* name, int sub) {
+    int card = 0;
+    CommandRecord* r = FindBenchCommand(name, &card);
+    if (!r || r->subCount < sub) return;
+    const CommandRecord& s = reinterpret_cast<CommandRecord*>(r->action)[sub];
+    if (!s.state) return;
+    if (s.rect.right > s.rect.left)
+        PressCommandButton(s);
+    else
+        PressStatusAreaSub(sub);
+}
+
 inline void EndBenchCommand() {
     SendMessage(g_BenchMain, WM_COMMAND, kBenchEscapeCommand, 0);
     DispatchPendingMessages(1000);
