@@ -284,4 +284,54 @@ TEST_F(BandEditTest, BesideASmallImageTheRulersLieOverTheClothAndTheGapHoldsNoBa
     EXPECT_EQ(d.warpBands[1].yarns, 11); // 20 + 1 - 10
 }
 
+// The cloth lays one yarn per image column whatever the densities, and so do the rulers: a
+// density changed through its dialog moves no band edge on either.
+TEST_F(BandEditTest, AfterADensityChangeTheRulersStillLieOverTheirYarnsInTheCloth) {
+    Click(Centre(WeavingCard[4].rect), [] {
+        ActOnNextDialog([](WindowHandle dialog) {
+            SetDialogItemText(dialog, 10055, "40");
+            SetDialogItemText(dialog, 10056, "200");
+            SendMessage(dialog, WM_COMMAND, 1041, 0); // Maintain No. of Yarns
+            SendMessage(dialog, WM_COMMAND, IDOK, 0);
+        });
+    });
+    const WeaveDocument& d = g_WeaveDocument;
+    ASSERT_EQ(d.warpDensity, 40);
+    ASSERT_EQ(d.weftDensity, 200);
+    const Colour red = MakeColour(255, 0, 0), blue = MakeColour(0, 0, 255);
+    const Colour white = MakeColour(255, 255, 255), green = MakeColour(0, 255, 0);
+    WindowHandle pourH = g_hHorizontalWeavePourRuler, pourV = g_hVerticalWeavePourRuler;
+    auto repaint = [&] {
+        for (WindowHandle ruler : {pourH, pourV}) {
+            InvalidateRect(ruler, nullptr, false);
+            UpdateWindow(ruler);
+        }
+        UpdateWindow(g_hDrawArea);
+    };
+    repaint();
+    Point corner = ImageCornerInDrawArea();
+    int32_t x0 = corner.x, y0 = corner.y;
+    // Warp on top: the red band's 10 yarns end at the same x on the ruler and in the cloth.
+    EXPECT_EQ(WindowPixel(g_hDrawArea, x0 + 9, y0), red);
+    EXPECT_EQ(WindowPixel(g_hDrawArea, x0 + 10, y0), blue);
+    EXPECT_EQ(WindowPixel(pourH, x0 + 9, 5), red);
+    EXPECT_EQ(WindowPixel(pourH, x0 + 10, 5), blue);
+    MoveIn(pourH, {x0 + 10, 5});
+    EXPECT_EQ(d.selectedWarp, 1);
+    MoveIn(pourH, {x0 + 9, 5});
+    EXPECT_EQ(d.selectedWarp, 0);
+
+    // Weft on top: the white band's 8 yarns end at the same y on both.
+    SetTestDesign({{kRed, 10}, {kBlue, 5}}, {{kWhite, 8}, {kGreen, 6}}, {1}, 1);
+    RenderWeaveClothAndRefresh();
+    Pump();
+    repaint();
+    EXPECT_EQ(WindowPixel(g_hDrawArea, x0, y0 + 7), white);
+    EXPECT_EQ(WindowPixel(g_hDrawArea, x0, y0 + 8), green);
+    EXPECT_EQ(WindowPixel(pourV, 5, y0 + 7), white);
+    EXPECT_EQ(WindowPixel(pourV, 5, y0 + 8), green);
+    MoveIn(pourV, {5, y0 + 8});
+    EXPECT_EQ(d.selectedWeft, 1);
+}
+
 } // namespace

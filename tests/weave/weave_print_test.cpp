@@ -41,6 +41,10 @@ struct WeavePrintTest : WeaveWindowTest {
         FreeWeavePrintMaps();
         ResetWeavePrintSettings();
         g_WeaveRepeatFactorH = g_WeaveRepeatFactorV = 1;
+        // No Colour Box Area here frees the resident cards a test adds; the next one created
+        // would start a fresh set over them.
+        FreeColourCards(&g_ColourCards);
+        InitColourCardSet(&g_ColourCards);
         WeaveWindowTest::TearDown();
     }
     int Layout(int32_t dpi, int32_t width, int32_t height) {
