@@ -1,6 +1,6 @@
 // Saving the 5100 x 3300 working image: PNG, TIFF and BMP against ImageMagick writing the same
 // pixels to memory and to a file, and the 8-bit save of a 256-colour image (a palette index per
-// pixel) against the 24-bit BMP save.
+// pixel) against the 24-bit BMP save and against ImageMagick writing the same 8-bit file.
 #include "drawarea/image_buffers.h"
 #include "file/save_area.h"
 #include "file/save_engine.h"
@@ -98,6 +98,22 @@ void MagickFileReference(benchmark::State& state, const char* format, const char
     std::remove(path.c_str());
 }
 
+// ImageMagick finds the colours itself, as the save counts them, and writes them as a palette
+// with the bitmap's 40-byte header, uncompressed (its own choice for a palette would be RLE8).
+void BM_MagickBmp256ColoursFile(benchmark::State& state) {
+    const std::vector<uint8_t>& pixels = Pixels(true);
+    std::string path = BenchPath(".bmp");
+    for (auto _ : state) {
+        std::remove(path.c_str());
+        Magick::Image image(kWidth, kHeight, "BGR", Magick::CharPixel, pixels.data());
+        image.magick("BMP3");
+        image.type(Magick::PaletteType);
+        image.compressType(Magick::NoCompression);
+        image.write(path);
+    }
+    std::remove(path.c_str());
+}
+
 void BM_SavePng(benchmark::State& state) {
     Save(state, ".png", false);
 }
@@ -139,6 +155,7 @@ BENCHMARK(BM_SaveBmp256Colours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MagickPngFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MagickTifFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MagickBmpFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MagickBmp256ColoursFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -154,7 +171,8 @@ int main(int argc, char** argv) {
                    {"BM_SaveBmp256Colours/real_time", "BM_SaveBmp/real_time"},
                    {"BM_SavePng/real_time", "BM_MagickPngFile/real_time"},
                    {"BM_SaveTif/real_time", "BM_MagickTifFile/real_time"},
-                   {"BM_SaveBmp/real_time", "BM_MagickBmpFile/real_time"}});
+                   {"BM_SaveBmp/real_time", "BM_MagickBmpFile/real_time"},
+                   {"BM_SaveBmp256Colours/real_time", "BM_MagickBmp256ColoursFile/real_time"}});
     benchmark::Shutdown();
     PlatformShutdown();
     return 0;

@@ -8,12 +8,30 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// Blocks of a fixed length: the compiler turns their loop into vector code even at -O2.
+constexpr int32_t kInsideBlockBytes = 64;
+
+bool IsEveryByteInside(const uint8_t* plane, int32_t count) {
+    uint8_t all = kFrameInside;
+    int32_t x = 0;
+    for (; all && x + kInsideBlockBytes <= count; x += kInsideBlockBytes) {
+        for (int32_t i = 0; i < kInsideBlockBytes; i++)
+            all &= plane[x + i];
+    }
+    for (; x < count; x++)
+        all &= plane[x];
+    return all != 0;
+}
+
+} // namespace
+
 int IsFrameRectangular() {
+    int32_t width = g_FrameRect.right - g_FrameRect.left;
     for (int32_t y = g_FrameRect.top; y < g_FrameRect.bottom; y++) {
-        const uint8_t* plane = g_FramePlane + ImagePixelIndex(g_FrameRect.left, y);
-        for (int32_t x = 0; x < g_FrameRect.right - g_FrameRect.left; x++) {
-            if (!(plane[x] & 0x01)) return 0;
-        }
+        if (!IsEveryByteInside(g_FramePlane + ImagePixelIndex(g_FrameRect.left, y), width))
+            return 0;
     }
     return 1;
 }

@@ -1,9 +1,11 @@
 // The trailer chain written by the appenders and walked back by the readers, on files in a
 // temporary folder and on hostile records in memory.
+#include "drawarea/image_buffers.h"
 #include "file/save_area.h"
 #include "file/trailer_blocks.h"
 #include "file/trailer_chain.h"
 #include "file/window_block.h"
+#include "frame/frame_state.h"
 #include "frame_fixture.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,46 @@ TEST_F(TrailerFileTest, RectangularFrameGivesAnEmptyWindowBlock) {
     EXPECT_EQ(record.blockSize, 148);
     EXPECT_EQ(record.width, 5);
     EXPECT_EQ(record.height, 4);
+}
+
+// Rows longer than any vector register, so an outside byte in a row's head, body or tail shows;
+// bits other than the inside bit neither make nor break the answer.
+TEST_F(TrailerFileTest, FrameIsRectangularOnlyWhenEveryByteIsInside) {
+    constexpr int32_t kWidth = 150, kHeight = 6;
+    struct Case {
+        const char* name;
+        Rect frame;
+        int32_t outsideX, outsideY; // -1: none
+        uint8_t outsideByte;
+        int expected;
+    } cases[] = {
+        {"inside", {3, 1, 140, 5}, -1, 0, 0, 1},
+        {"the whole image", {0, 0, kWidth, kHeight}, -1, 0, 0, 1},
+        {"one pixel", {7, 2, 8, 3}, -1, 0, 0, 1},
+        {"a hole", {3, 1, 140, 5}, 70, 3, 0x00, 0},
+        {"scratch bits without the inside bit", {3, 1, 140, 5}, 70, 3, 0xFE, 0},
+        {"the first pixel", {3, 1, 140, 5}, 3, 1, 0x00, 0},
+        {"an edge pixel of a row's tail", {3, 1, 140, 5}, 139, 2, 0x00, 0},
+        {"the last pixel of the whole image", {0, 0, kWidth, kHeight}, kWidth - 1, 5, 0x00, 0},
+    };
+    const int32_t oldWidth = g_ImageWidth, oldHeight = g_ImageHeight;
+    std::vector<uint8_t> plane;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ImageWidth = kWidth;
+        g_ImageHeight = kHeight;
+        // Outside the frame nothing is inside; inside, the inside bit among scratch bits.
+        plane.assign(size_t(kWidth) * (kHeight + 1), 0x00);
+        for (int32_t y = c.frame.top; y < c.frame.bottom; y++)
+            for (int32_t x = c.frame.left; x < c.frame.right; x++)
+                plane[ImagePixelIndex(x, y)] = uint8_t(0x01 | ((x * 0x22 + y) & 0xFE));
+        if (c.outsideX >= 0) plane[ImagePixelIndex(c.outsideX, c.outsideY)] = c.outsideByte;
+        g_FramePlane = plane.data();
+        g_FrameRect = c.frame;
+        EXPECT_EQ(IsFrameRectangular(), c.expected);
+    }
+    g_ImageWidth = oldWidth;
+    g_ImageHeight = oldHeight;
 }
 
 TEST_F(TrailerFileTest, ThumbnailSizesFitTheBox) {
