@@ -1,4 +1,5 @@
 #include "transform/remove_dots_passes.h"
+#include "transform/small_patches.h"
 
 #include "drawarea/image_backup.h"
 #include "drawarea/image_buffers.h"
@@ -7,22 +8,18 @@
 #include "frame/frame_state.h"
 
 #include "platform/cursor.h"
+#include "platform/pixel_rows.h"
 
 #include <algorithm>
-#include <vector>
 
 int32_t g_DotsThreshold = 3;
 
 namespace {
 
-constexpr uint8_t kAssigned = 0x20, kRemove = 0x80;
+constexpr uint8_t kRemove = kSmallPatchMark;
 
-// The frame rectangle cut to the image, in image points (right and bottom exclusive).
-struct Box {
-    int32_t left, top, right, bottom;
-};
-
-int FrameBox(Box* b) {
+// The frame rectangle cut to the image, in image points.
+int FrameBox(Rect* b) {
     const Rect& f = g_FrameRect;
     if (f.left == -1 || !g_UndoFramePlane) return 0;
     *b = {std::max(f.left, 0), std::max(f.top, 0), std::min(f.right, g_ImageWidth),
@@ -30,7 +27,7 @@ int FrameBox(Box* b) {
     return b->right > b->left && b->bottom > b->top;
 }
 
-void SaveBoxForUndo(const Box& b) {
+void SaveBoxForUndo(const Rect& b) {
     for (int32_t y = b.bottom - 1; y >= b.top; --y)
         SaveUndoRowSpan(&g_UndoRowSpans[y], b.left, b.right - 1, y);
 }
@@ -47,70 +44,12 @@ void CopyColour(uint8_t* to, const uint8_t* from) {
     to[0] = from[0], to[1] = from[1], to[2] = from[2];
 }
 
-// A pixel of the stack: its column and its memory row.
-struct Spot {
-    int32_t x, r;
-};
-
-// The patch of the pixel at column x, memory row r: its pixels get kAssigned; `patch` keeps
-// them while it is still smaller than the threshold. A stack of pixels to look round, never
-// recursion.
-int32_t FindPatch(int32_t x, int32_t r, const Box& b, int diagonals, int32_t threshold,
-                  std::vector<Spot>& stack, std::vector<size_t>& patch) {
-    const size_t w = size_t(g_ImageWidth);
-    const int32_t firstRow = g_ImageHeight - b.bottom, endRow = g_ImageHeight - b.top;
-    const uint8_t* c = Pixel(size_t(r) * w + size_t(x));
-    const uint8_t seedColour[3] = {c[0], c[1], c[2]};
-    int32_t count = 1;
-    stack.assign(1, {x, r});
-    patch.assign(1, size_t(r) * w + size_t(x));
-    g_FramePlane[patch[0]] |= kAssigned;
-    auto visit = [&](int32_t nx, int32_t nr) {
-        if (nx < b.left || nx >= b.right || nr < firstRow || nr >= endRow) return;
-        size_t q = size_t(nr) * w + size_t(nx);
-        if ((g_FramePlane[q] & kAssigned) || !SameColour(Pixel(q), seedColour)) return;
-        g_FramePlane[q] |= kAssigned;
-        stack.push_back({nx, nr});
-        if (++count < threshold) patch.push_back(q);
-    };
-    while (!stack.empty()) {
-        Spot s = stack.back();
-        stack.pop_back();
-        visit(s.x - 1, s.r);
-        visit(s.x + 1, s.r);
-        visit(s.x, s.r - 1);
-        visit(s.x, s.r + 1);
-        if (!diagonals) continue;
-        visit(s.x - 1, s.r - 1);
-        visit(s.x + 1, s.r - 1);
-        visit(s.x - 1, s.r + 1);
-        visit(s.x + 1, s.r + 1);
-    }
-    return count;
-}
-
-void MarkPatches(const Box& b, int32_t threshold, int diagonals) {
-    std::vector<Spot> stack;
-    std::vector<size_t> patch;
-    for (int32_t y = b.bottom - 1; y >= b.top; --y) {
-        SaveUndoRowSpan(&g_UndoRowSpans[y], b.left, b.right - 1, y);
-        const uint8_t* plane = g_FramePlane + ImagePixelIndex(0, y);
-        for (int32_t x = b.left; x < b.right; ++x) {
-            if (plane[x] & kAssigned) continue;
-            int32_t r = g_ImageHeight - 1 - y;
-            if (FindPatch(x, r, b, diagonals, threshold, stack, patch) >= threshold) continue;
-            for (size_t p : patch)
-                g_UndoFramePlane[p] |= kRemove;
-        }
-    }
-}
-
 enum Heading { kDown, kRight, kUp, kLeft };
 
 // The walker of the recolouring: it moves only onto marked pixels and paints its pixel from
 // an unmarked neighbour, filling a marked area from its rim inwards.
 struct Walker {
-    const Box& b;
+    const Rect& b;
     int32_t x, y;
     int64_t* remaining;
     int64_t movesSinceCopy = 0;
@@ -171,7 +110,7 @@ struct Walker {
 
 // Where nothing unmarked can be reached the walk would go round for ever: more than four moves
 // per still-marked pixel since the last mark went ends it, and its start pixel keeps its colour.
-void RecolourFrom(const Box& b, int32_t x, int32_t y, int64_t* remaining) {
+void RecolourFrom(const Rect& b, int32_t x, int32_t y, int64_t* remaining) {
     Walker w{b, x, y, remaining};
     Heading heading = kDown;
     int32_t lastX = -1, lastY = -1;
@@ -201,15 +140,20 @@ void RecolourFrom(const Box& b, int32_t x, int32_t y, int64_t* remaining) {
     }
 }
 
-void Recolour(const Box& b) {
+void Recolour(const Rect& b) {
     int64_t remaining = 0;
     for (int32_t y = b.top; y < b.bottom; ++y)
         for (int32_t x = b.left; x < b.right; ++x)
             remaining += (g_UndoFramePlane[ImagePixelIndex(x, y)] & kRemove) != 0;
-    for (int32_t y = b.bottom - 1; y >= b.top && remaining > 0; --y)
-        for (int32_t x = b.left; x < b.right; ++x)
-            while (g_UndoFramePlane[ImagePixelIndex(x, y)] & kRemove)
+    for (int32_t y = b.bottom - 1; y >= b.top && remaining > 0; --y) {
+        const uint8_t* plane = g_UndoFramePlane + ImagePixelIndex(0, y);
+        for (int32_t x = b.left;; ++x) {
+            x += int32_t(FindMarkedByte(plane + x, size_t(b.right - x), kRemove));
+            if (x == b.right) break;
+            while (plane[x] & kRemove)
                 RecolourFrom(b, x, y, &remaining);
+        }
+    }
 }
 
 // The run rule along `count` pixels `step` bytes apart: a run shorter than the threshold gives
@@ -239,19 +183,20 @@ void CleanRuns(uint8_t* first, ptrdiff_t step, int32_t count, int32_t threshold)
 } // namespace
 
 int RemoveScatteredDots(int32_t threshold, int ignoreDiagonals) {
-    Box b;
+    Rect b;
     if (!FrameBox(&b)) return 0;
     CursorHandle cursor = ShowWaitCursor();
+    // The pass leaves the frame plane without scratch marks, whatever an earlier tool left.
     ClearMaskFlagBits(b.left, b.top, b.right, b.bottom);
-    MarkPatches(b, threshold, !ignoreDiagonals);
-    ClearMaskFlagBits(b.left, b.top, b.right, b.bottom);
+    SaveBoxForUndo(b);
+    MarkSmallPatches(b, threshold, !ignoreDiagonals);
     Recolour(b);
     SetCursor(cursor);
     return 1;
 }
 
 int CleanDotsHorizontally(int32_t threshold) {
-    Box b;
+    Rect b;
     if (!FrameBox(&b)) return 0;
     CursorHandle cursor = ShowWaitCursor();
     for (int32_t y = b.bottom - 1; y >= b.top; --y) {
@@ -263,7 +208,7 @@ int CleanDotsHorizontally(int32_t threshold) {
 }
 
 int CleanDotsVertically(int32_t threshold) {
-    Box b;
+    Rect b;
     if (!FrameBox(&b)) return 0;
     CursorHandle cursor = ShowWaitCursor();
     SaveBoxForUndo(b);
