@@ -44,9 +44,36 @@ int PlaneIsWhole(Rect r) {
     return all != 0;
 }
 
+// Whether every source the shown part (inclusive) of the linear bend reads lies in the frame's
+// shape. Band by band of columns: the arc's rise across the whole part would add its height in
+// rows to the scan.
+constexpr int32_t kSourceBandColumns = 64;
+
+int LinearSourcesAreWhole(Rect shown) {
+    const Rect& f = g_FrameRect;
+    for (int32_t x = shown.left; x <= shown.right && shown.top <= shown.bottom;
+         x += kSourceBandColumns) {
+        Rect band = {x, shown.top, std::min(shown.right, x + kSourceBandColumns - 1), shown.bottom};
+        Rect s = LinearBendSources(band);
+        if (!PlaneIsWhole(s)) return 0;
+        // The whole frame holds every other band's sources too.
+        if (s.left == f.left && s.top == f.top && s.right == f.right - 1 &&
+            s.bottom == f.bottom - 1)
+            return 1;
+    }
+    return 1;
+}
+
 int FrameRectIsWholeShape() {
     const Rect& f = g_FrameRect;
     return PlaneIsWhole({f.left, f.top, f.right - 1, f.bottom - 1});
+}
+
+// The part of image rectangle r (inclusive) in view.
+Rect ShownPart(Rect r) {
+    const Rect& v = g_VisibleRect;
+    return {std::max(r.left, v.left), std::max(r.top, v.top), std::min(r.right, v.right - 1),
+            std::min(r.bottom, v.bottom - 1)};
 }
 
 // The image columns the scaled views sample, kept between moves.
@@ -141,10 +168,7 @@ void FreeBendBuffers() {
 void RenderLinearBend(WindowHandle window, Rect r) {
     if (!BuildLinearBendColumns(r)) return;
     // Only the part in view is shown, so only the sources it reads need their plane test.
-    const Rect& v = g_VisibleRect;
-    g_FrameWhole = PlaneIsWhole(
-        LinearBendSources({std::max(r.left, v.left), std::max(r.top, v.top),
-                           std::min(r.right, v.right - 1), std::min(r.bottom, v.bottom - 1)}));
+    g_FrameWhole = LinearSourcesAreWhole(ShownPart(r));
     if (EffectiveZoomLevel() == 1) {
         DrawToolPreviewBlocks(window, r, LinearBendPreviewRow, LinearBendPreviewBlock);
     } else {
@@ -154,7 +178,7 @@ void RenderLinearBend(WindowHandle window, Rect r) {
 }
 
 void RenderCircularBend(WindowHandle window, Rect box) {
-    g_FrameWhole = FrameRectIsWholeShape();
+    g_FrameWhole = PlaneIsWhole(CircularBendSources(ShownPart(box)));
     DrawToolPreviewSampled(window, box, kCircularRule);
     g_FrameWhole = 0;
 }
