@@ -44,26 +44,6 @@ int PlaneIsWhole(Rect r) {
     return all != 0;
 }
 
-// Whether every source the shown part (inclusive) of the linear bend reads lies in the frame's
-// shape. Band by band of columns: the arc's rise across the whole part would add its height in
-// rows to the scan.
-constexpr int32_t kSourceBandColumns = 64;
-
-int LinearSourcesAreWhole(Rect shown) {
-    const Rect& f = g_FrameRect;
-    for (int32_t x = shown.left; x <= shown.right && shown.top <= shown.bottom;
-         x += kSourceBandColumns) {
-        Rect band = {x, shown.top, std::min(shown.right, x + kSourceBandColumns - 1), shown.bottom};
-        Rect s = LinearBendSources(band);
-        if (!PlaneIsWhole(s)) return 0;
-        // The whole frame holds every other band's sources too.
-        if (s.left == f.left && s.top == f.top && s.right == f.right - 1 &&
-            s.bottom == f.bottom - 1)
-            return 1;
-    }
-    return 1;
-}
-
 int FrameRectIsWholeShape() {
     const Rect& f = g_FrameRect;
     return PlaneIsWhole({f.left, f.top, f.right - 1, f.bottom - 1});
@@ -168,7 +148,7 @@ void FreeBendBuffers() {
 void RenderLinearBend(WindowHandle window, Rect r) {
     if (!BuildLinearBendColumns(r)) return;
     // Only the part in view is shown, so only the sources it reads need their plane test.
-    g_FrameWhole = LinearSourcesAreWhole(ShownPart(r));
+    g_FrameWhole = LinearBendSourcesInShape(ShownPart(r));
     if (EffectiveZoomLevel() == 1) {
         DrawToolPreviewBlocks(window, r, LinearBendPreviewRow, LinearBendPreviewBlock);
     } else {

@@ -427,7 +427,7 @@ TEST_F(BendRenderTest, PreviewsHonourAHoleWhereverTheShownPartReadsIt) {
     FreeImageBuffers();
     SetUpImage(230, 90, 3);
     const Rect f = {20, 20, 181, 29};
-    // The last two lie across the ring, so that they read only some of its rows.
+    // The last four lie across the ring or the arc, so that they read only some of its rows.
     const Rect views[] = {{0, 0, 230, 90},    {90, 0, 140, 90},   {50, 35, 120, 60},
                           {100, 40, 130, 50}, {110, 18, 121, 23}, {135, 40, 141, 51},
                           {136, 43, 140, 48}};
