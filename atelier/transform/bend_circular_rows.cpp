@@ -8,6 +8,8 @@
 #include "frame/frame_state.h"
 #include "shell/alloc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -76,6 +78,26 @@ void MapPoints(const int32_t* columns, int32_t left, int32_t count, int32_t y, i
 
 void MapCircularBendRow(int32_t left, int32_t y, int32_t count, int32_t* sx, int32_t* sy) {
     MapPoints(nullptr, left, count, y, sx, sy);
+}
+
+Rect CircularBendSources(Rect within) {
+    const Rect& f = g_FrameRect;
+    Rect sources = {f.left, f.top, f.right - 1, f.bottom - 1};
+    if (within.left > within.right || within.top > within.bottom) return sources;
+    const CircularBendFit c = CurrentCircularBendFit();
+    double nearX = std::clamp(c.cx, double(within.left), double(within.right));
+    double nearY = std::clamp(c.cy, double(within.top), double(within.bottom));
+    double farX = std::max(std::fabs(within.left - c.cx), std::fabs(within.right - c.cx));
+    double farY = std::max(std::fabs(within.top - c.cy), std::fabs(within.bottom - c.cy));
+    double nearest = BendDistance(nearX, nearY, c.cx, c.cy);
+    double farthest = std::sqrt(farX * farX + farY * farY);
+    // A point at distance d reads row floor(bottom - (d - r) + 0.5); a row more on each side
+    // covers the rounding of the walk's root.
+    double top = std::floor(c.bottom - (farthest - c.r) + 0.5) - 1;
+    double bottom = std::floor(c.bottom - (nearest - c.r) + 0.5) + 1;
+    sources.top = int32_t(std::max(double(f.top), top));
+    sources.bottom = int32_t(std::min(double(f.bottom - 1), bottom));
+    return sources;
 }
 
 void CircularBendRow(const BendSourceRule& rule, int frameWhole, int32_t left, int32_t y,

@@ -4,6 +4,8 @@
 
 #include "transform/bend_source.h"
 
+#include "platform/types.h"
+
 #include <cstdint>
 
 // Marks a point the wrapped copy does not cover.
@@ -12,6 +14,10 @@ constexpr int32_t kNoSource = INT32_MIN;
 // Source columns and rows of points left .. left + count - 1 of image row y into sx and sy; sx is
 // kNoSource where MapCircularBendPoint answers 0. The arc must be fitted.
 void MapCircularBendRow(int32_t left, int32_t y, int32_t count, int32_t* sx, int32_t* sy);
+
+// The frame rectangle (inclusive) holding every source the points of `within` can read: the
+// frame's columns, and the rows that the points' distances from the centre reach.
+Rect CircularBendSources(Rect within);
 
 // Row y of the circular bend from column left into out (out may be that row of the image);
 // `frameWhole` when the whole frame rectangle lies in the frame's shape, so that no source needs

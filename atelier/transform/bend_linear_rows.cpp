@@ -185,6 +185,78 @@ Rect LinearBendSources(Rect within) {
             int32_t(std::min<int64_t>(f.bottom - 1, bottom))};
 }
 
+namespace {
+
+// At most kMaxBands bands of at least kBandColumns columns each.
+constexpr int32_t kBandColumns = 64;
+constexpr int32_t kMaxBands = 64;
+
+// The frame pixels one band of columns can read: its source rows and columns (inclusive).
+struct BandSources {
+    int32_t top, bottom, left, right;
+};
+
+int SpanInShape(int32_t left, int32_t right, int32_t y) {
+    const uint8_t* p = g_FramePlane + ImagePixelIndex(left, y);
+    uint8_t all = kFrameInside;
+    for (int32_t x = 0; x <= right - left; ++x)
+        all &= p[x];
+    return all != 0;
+}
+
+// Row y's runs of neighbouring bands that read it.
+int RowInShape(const BandSources* bands, int32_t count, int32_t y) {
+    for (int32_t b = 0; b < count;) {
+        if (y < bands[b].top || y > bands[b].bottom) {
+            ++b;
+            continue;
+        }
+        int32_t last = b;
+        while (last + 1 < count && y >= bands[last + 1].top && y <= bands[last + 1].bottom)
+            ++last;
+        if (!SpanInShape(bands[b].left, bands[last].right, y)) return 0;
+        b = last + 1;
+    }
+    return 1;
+}
+
+} // namespace
+
+int LinearBendSourcesInShape(Rect within) {
+    const Rect& f = g_FrameRect;
+    Rect box = LinearBendSources(within);
+    BandSources bands[kMaxBands];
+    int32_t count = 0;
+    if (within.left <= within.right && within.top <= within.bottom) {
+        int32_t width = within.right - within.left + 1;
+        int32_t bandColumns = std::max(kBandColumns, (width + kMaxBands - 1) / kMaxBands);
+        int32_t shift = f.left - g_BendPlacedRect.left;
+        for (int32_t x = within.left; x <= within.right; x += bandColumns) {
+            int32_t right = std::min(within.right, x + bandColumns - 1);
+            int32_t low = INT32_MAX, high = INT32_MIN;
+            for (int32_t c = x; c <= right; ++c) {
+                low = std::min(low, g_Columns.arcRow[c - g_Columns.left]);
+                high = std::max(high, g_Columns.arcRow[c - g_Columns.left]);
+            }
+            // A column the circle misses: the box is the whole frame.
+            if (low == kNoArcRow) {
+                count = 0;
+                break;
+            }
+            // Point (x, y) reads frame row FB - 1 + y - arcRow(x), as in LinearBendSources.
+            int64_t top = int64_t(f.bottom) - 1 + within.top - high;
+            int64_t bottom = int64_t(f.bottom) - 1 + within.bottom - low;
+            bands[count++] = {int32_t(std::max<int64_t>(f.top, top)),
+                              int32_t(std::min<int64_t>(f.bottom - 1, bottom)),
+                              std::max(f.left, x + shift), std::min(f.right - 1, right + shift)};
+        }
+    }
+    if (count == 0) bands[count++] = {box.top, box.bottom, box.left, box.right};
+    for (int32_t y = box.top; y <= box.bottom; ++y)
+        if (!RowInShape(bands, count, y)) return 0;
+    return 1;
+}
+
 void LinearBendRow(const BendSourceRule& rule, int frameWhole, int32_t left, int32_t y,
                    int32_t count, uint8_t* out) {
     const RowRule r = RowRuleOf(rule, frameWhole, y);

@@ -13,6 +13,10 @@ int BuildLinearBendColumns(Rect r);
 // The frame rectangle (inclusive) that the table's points of `within` can read; the whole
 // frame when any of them has no arc row.
 Rect LinearBendSources(Rect within);
+// Whether every frame pixel that the table's points of `within` can read lies in the frame's
+// shape; scanned row by row over the bands of columns that read each row, so that the arc's
+// rise adds few pixels to the scan.
+int LinearBendSourcesInShape(Rect within);
 // `count` pixels of image row y from column left into out (out may be that row of the image);
 // `frameWhole` when the whole frame rectangle lies in the frame's shape, so that no source needs
 // its plane test.

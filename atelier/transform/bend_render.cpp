@@ -49,6 +49,13 @@ int FrameRectIsWholeShape() {
     return PlaneIsWhole({f.left, f.top, f.right - 1, f.bottom - 1});
 }
 
+// The part of image rectangle r (inclusive) in view.
+Rect ShownPart(Rect r) {
+    const Rect& v = g_VisibleRect;
+    return {std::max(r.left, v.left), std::max(r.top, v.top), std::min(r.right, v.right - 1),
+            std::min(r.bottom, v.bottom - 1)};
+}
+
 // The image columns the scaled views sample, kept between moves.
 int32_t* g_SampledColumns = nullptr;
 int32_t g_SampledCapacity = 0;
@@ -141,10 +148,7 @@ void FreeBendBuffers() {
 void RenderLinearBend(WindowHandle window, Rect r) {
     if (!BuildLinearBendColumns(r)) return;
     // Only the part in view is shown, so only the sources it reads need their plane test.
-    const Rect& v = g_VisibleRect;
-    g_FrameWhole = PlaneIsWhole(
-        LinearBendSources({std::max(r.left, v.left), std::max(r.top, v.top),
-                           std::min(r.right, v.right - 1), std::min(r.bottom, v.bottom - 1)}));
+    g_FrameWhole = LinearBendSourcesInShape(ShownPart(r));
     if (EffectiveZoomLevel() == 1) {
         DrawToolPreviewBlocks(window, r, LinearBendPreviewRow, LinearBendPreviewBlock);
     } else {
@@ -154,7 +158,7 @@ void RenderLinearBend(WindowHandle window, Rect r) {
 }
 
 void RenderCircularBend(WindowHandle window, Rect box) {
-    g_FrameWhole = FrameRectIsWholeShape();
+    g_FrameWhole = PlaneIsWhole(CircularBendSources(ShownPart(box)));
     DrawToolPreviewSampled(window, box, kCircularRule);
     g_FrameWhole = 0;
 }

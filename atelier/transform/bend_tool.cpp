@@ -8,6 +8,7 @@
 #include "drawarea/refresh.h"
 #include "drawarea/shape_spans.h"
 #include "drawarea/span_preview.h"
+#include "drawarea/tool_preview.h"
 #include "frame/drag_placement.h"
 #include "frame/frame_messages.h"
 #include "frame/frame_preview.h"
@@ -194,6 +195,12 @@ void EndCircular(WindowHandle w) {
     g_BendSpans = nullptr;
 }
 
+// The previews keep their buffers from move to move; they go with the command.
+void FreePreviewBuffers() {
+    FreeToolPreviewBuffer();
+    FreeBendBuffers();
+}
+
 // Switches the running kind without the Command Area noticing.
 void SwitchKind(WindowProc proc) {
     SendMessage(g_hDrawArea, UM_COMMAND_END, 0, 0);
@@ -211,6 +218,7 @@ LRESULT BendProc(WindowHandle window, uint32_t message, WPARAM wParam, LPARAM lP
     case UM_COMMAND_END:
         if (g_ToolState == 1 || g_ToolState == 2) EraseRect(window, g_BendLastRect);
         g_BendLastRect.left = -1;
+        FreePreviewBuffers();
         return 0;
     case WM_MOUSEMOVE:
         // The right button alone pans a zoomed view.
@@ -236,6 +244,7 @@ LRESULT CircularBendProc(WindowHandle window, uint32_t message, WPARAM wParam, L
         return 0;
     case UM_COMMAND_END:
         EndCircular(window);
+        FreePreviewBuffers();
         return 0;
     case WM_MOUSEMOVE:
         if (wParam != MK_RBUTTON) FollowCircular(window, MouseImagePoint(window, lParam), 1);

@@ -419,3 +419,46 @@ TEST_F(BendRenderTest, LinearRowsEightAtATimeMatchThePlainRule) {
 }
 
 } // namespace
+
+// The previews test the frame's shape only where the shown part reads it: a single hole in any
+// frame row or column, under views that cut the bent copy at its centre, its edges, inside the
+// ring and across it, must show as the plain rule shows it.
+TEST_F(BendRenderTest, PreviewsHonourAHoleWhereverTheShownPartReadsIt) {
+    FreeImageBuffers();
+    SetUpImage(230, 90, 3);
+    const Rect f = {20, 20, 181, 29};
+    // The last four lie across the ring or the arc, so that they read only some of its rows.
+    const Rect views[] = {{0, 0, 230, 90},    {90, 0, 140, 90},   {50, 35, 120, 60},
+                          {100, 40, 130, 50}, {110, 18, 121, 23}, {135, 40, 141, 51},
+                          {136, 43, 140, 48}};
+    g_ViewClient = {0, 0, 600, 300};
+    g_ZoomLevel = 1;
+    PaintPointColours();
+    for (int circular = 0; circular < 2; ++circular) {
+        for (int32_t y = f.top; y < f.bottom; ++y) {
+            for (int32_t x = f.left; x < f.right; x += 7) {
+                SetRectangularFrame(f);
+                g_FramePlane[ImagePixelIndex(x, y)] = 0;
+                Rect r;
+                if (circular) {
+                    g_BendCentreX = 115;
+                    g_BendCentreY = 45;
+                    g_BendInnerRadius = 20;
+                    g_BendOuterRadius = 20 + (f.bottom - f.top - 1);
+                    r = FitCircularBendArc(115, 89);
+                    g_PlainMap = MapCircularBendPoint;
+                } else {
+                    r = FitLinear(30, 40, 60);
+                    g_PlainMap = MapLinearBendPoint;
+                }
+                for (const Rect& v : views) {
+                    g_VisibleRect = v;
+                    const PlainAndRendered both = RenderBothWays(r, circular);
+                    ASSERT_EQ(both.rendered, both.plain) << "circular " << circular << " hole " << x
+                                                         << "," << y << " view " << v.left;
+                }
+            }
+        }
+    }
+    g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+}
