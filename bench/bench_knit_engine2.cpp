@@ -24,6 +24,7 @@
 #include "platform/module.h"
 
 #include "bench_knit_image.h"
+#include "bench_magick_rotate.h"
 #include "bench_ratio.h"
 
 #include <Magick++.h>
@@ -153,19 +154,7 @@ BENCHMARK(BM_InverseMapLoopReference)->Unit(benchmark::kMillisecond);
 // The commit budget's reference: ImageMagick rotating the frame's colours by the same angle.
 void BM_MagickRotateReference(benchmark::State& state) {
     SetUpKnitImage();
-    const Rect f = {50, 50, 550, 550};
-    size_t w = size_t(f.right - f.left), h = size_t(f.bottom - f.top);
-    std::vector<uint8_t> pixels(w * h * 3), out;
-    for (size_t y = 0; y < h; ++y)
-        std::memcpy(pixels.data() + y * w * 3,
-                    g_ImageBits + ImagePixelIndex(f.left, f.top + int32_t(y)) * 3, w * 3);
-    for (auto _ : state) {
-        Magick::Image image(w, h, "BGR", Magick::CharPixel, pixels.data());
-        image.rotate(30);
-        out.resize(image.columns() * image.rows() * 3);
-        image.write(0, 0, image.columns(), image.rows(), "BGR", Magick::CharPixel, out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
+    MagickRotateFrameReference(state, {50, 50, 550, 550});
 }
 BENCHMARK(BM_MagickRotateReference)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 // memcpy of the output bitmap's bytes; and the turning preview per mouse move over the Drawing
 // Area at fit and 1:1 against one full refresh of it.
 #include "bench_drawing_area.h"
+#include "bench_magick_rotate.h"
 #include "bench_ratio.h"
 #include "drawarea/draw_area.h"
 #include "drawarea/image_buffers.h"
@@ -76,20 +77,7 @@ BENCHMARK(BM_RotateWrite)->Unit(benchmark::kMillisecond);
 
 void BM_MagickRotateReference(benchmark::State& state) {
     OpenImage();
-    const Rect& f = kFrame;
-    size_t w = size_t(f.right - f.left), h = size_t(f.bottom - f.top);
-    std::vector<uint8_t> pixels(w * h * 3);
-    for (size_t y = 0; y < h; ++y)
-        std::memcpy(pixels.data() + y * w * 3,
-                    g_ImageBits + ImagePixelIndex(f.left, f.top + int32_t(y)) * 3, w * 3);
-    std::vector<uint8_t> out;
-    for (auto _ : state) {
-        Magick::Image image(w, h, "BGR", Magick::CharPixel, pixels.data());
-        image.rotate(30);
-        out.resize(image.columns() * image.rows() * 3);
-        image.write(0, 0, image.columns(), image.rows(), "BGR", Magick::CharPixel, out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
+    MagickRotateFrameReference(state, kFrame);
     CloseImage();
 }
 BENCHMARK(BM_MagickRotateReference)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -224,6 +212,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!PlatformInit(argc, argv)) return 1;
     Magick::InitializeMagick(nullptr);
+    Magick::ResourceLimits::thread(1); // both sides on one thread, as the budgets compare them
     RunWithRatios({{"BM_RotateWrite", "BM_MagickRotateReference/iterations:5"},
                    {"BM_RotatePreview1x", "BM_PreviewBitmapCopyReference"},
                    {"BM_RotatePlacedPreview1x", "BM_PreviewBitmapCopyReference"},
