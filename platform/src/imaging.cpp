@@ -148,20 +148,41 @@ uint16_t MetafileDotsPerInch(const std::string& data) {
     return inch <= kMaxMetafileDotsPerInch ? inch : 0;
 }
 
+// As Magick::Image reads a blob, but from the file's bytes where they lie: a Magick::Blob
+// would copy them first. Frames after the first are dropped, and the reader's complaints
+// thrown as Magick++ exceptions.
+void ReadBytes(const std::string& data, bool pixels, Magick::Image& image) {
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    MagickCore::Image* read =
+        pixels ? MagickCore::BlobToImage(image.imageInfo(), data.data(), data.size(), exception)
+               : MagickCore::PingBlob(image.imageInfo(), data.data(), data.size(), exception);
+    if (read && read->next) {
+        MagickCore::Image* rest = read->next;
+        read->next = nullptr;
+        rest->previous = nullptr;
+        MagickCore::DestroyImageList(rest);
+    }
+    image.replaceImage(read);
+    if (!read && exception->severity == MagickCore::UndefinedException) {
+        MagickCore::DestroyExceptionInfo(exception);
+        if (!image.quiet())
+            Magick::throwExceptionExplicit(MagickCore::ImageWarning, "No image was loaded.");
+        return;
+    }
+    Magick::throwException(exception, image.quiet()); // frees the exception when it throws
+    MagickCore::DestroyExceptionInfo(exception);
+}
+
 // A warning leaves a usable image, except one about damaged data: a truncated file counts
 // as broken.
 int ReadBlob(const std::string& data, Decode step, Magick::Image& image) {
     try {
-        Magick::Blob blob(data.data(), data.size());
         if (step == Decode::FirstHeader || step == Decode::FirstPicture) {
             image.subImage(0);
             image.subRange(1);
         }
         if (uint16_t dpi = MetafileDotsPerInch(data)) image.density(Magick::Geometry(dpi, dpi));
-        if (step == Decode::FirstPicture || step == Decode::BasePicture)
-            image.read(blob);
-        else
-            image.ping(blob);
+        ReadBytes(data, step == Decode::FirstPicture || step == Decode::BasePicture, image);
     } catch (const Magick::WarningCorruptImage& warning) {
         if (!IsBmpWithTrailingData(data, warning)) return IMAGING_ERROR_DAMAGED;
     } catch (const Magick::Warning&) {
@@ -274,7 +295,8 @@ int FillBgr24Buffer(Magick::Image& picture, int64_t stride, RowProgress& progres
     buffer.stride = int32_t(stride);
     buffer.xResolution = DotsPerInch(picture, picture.xResolution());
     buffer.yResolution = DotsPerInch(picture, picture.yResolution());
-    buffer.bits = static_cast<uint8_t*>(std::calloc(size_t(stride) * size_t(buffer.height), 1));
+    // Every row is exported over, its padding included.
+    buffer.bits = static_cast<uint8_t*>(std::malloc(size_t(stride) * size_t(buffer.height)));
     if (!buffer.bits) return IMAGING_ERROR_NO_MEMORY;
     progress.height = buffer.height;
     int result = ExportBgrRows(picture, buffer, progress);
