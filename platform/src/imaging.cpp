@@ -2,6 +2,7 @@
 
 #include "imaging_magick.h"
 #include "imaging_own.h"
+#include "plain_readers.h"
 #include "platform/files.h"
 #include "platform/imaging_stream.h"
 #include "platform/own_decoders.h"
@@ -60,18 +61,32 @@ int ReadAll(FILE* file, size_t size, std::string& data) {
     return fread(data.data(), 1, size, file) == size ? IMAGING_OK : IMAGING_ERROR_OPEN;
 }
 
-int ReadWholeFile(const char* path, std::string& data) {
-    FILE* file = OpenRegularFileForReading(path);
-    if (!file) return IMAGING_ERROR_OPEN;
+// Opens the file and checks its size, as every read of a whole file begins.
+int OpenImageFile(const char* path, FILE** file, size_t* size) {
+    *file = OpenRegularFileForReading(path);
+    if (!*file) return IMAGING_ERROR_OPEN;
     struct stat st;
     int result = IMAGING_OK;
-    if (fstat(fileno(file), &st) != 0)
+    if (fstat(fileno(*file), &st) != 0)
         result = IMAGING_ERROR_OPEN;
     else if (st.st_size == 0)
         result = IMAGING_ERROR_DAMAGED;
     else if (st.st_size > kImagingMaxBytes)
         result = IMAGING_ERROR_TOO_LARGE;
-    if (result == IMAGING_OK) result = ReadAll(file, size_t(st.st_size), data);
+    if (result != IMAGING_OK) {
+        fclose(*file);
+        return result;
+    }
+    *size = size_t(st.st_size);
+    return IMAGING_OK;
+}
+
+int ReadWholeFile(const char* path, std::string& data) {
+    FILE* file;
+    size_t size;
+    int result = OpenImageFile(path, &file, &size);
+    if (result != IMAGING_OK) return result;
+    result = ReadAll(file, size, data);
     fclose(file);
     return result;
 }
@@ -331,9 +346,16 @@ void TellHeader(ImageFileInfo* known, uint64_t width, uint64_t height, const std
 
 int LoadMagickPicture(const char* path, std::string& data, RowProgress& progress,
                       ImageBuffer* image, ImageFileInfo* known) {
+    // A TIFF in the layout the kit writes is read straight; ImageMagick reads the rest.
+    int result = ReadPlainTiff(reinterpret_cast<const uint8_t*>(data.data()), data.size(),
+                               GetImagingLimits(), image);
+    if (result != IMAGING_ERROR_FORMAT) {
+        TellHeader(known, uint64_t(image->width), uint64_t(image->height), "TIFF");
+        return result;
+    }
     const char* coder;
     Magick::Image header;
-    int result = PingPictureHeader(path, data, &coder, header);
+    result = PingPictureHeader(path, data, &coder, header);
     // The PNG reader refuses such a picture before it tells its size.
     if (result == IMAGING_ERROR_TOO_LARGE && IsPngWithHeader(data))
         TellHeader(known, BigEndian32(data, 16), BigEndian32(data, 20), "PNG");
@@ -347,6 +369,25 @@ int LoadMagickPicture(const char* path, std::string& data, RowProgress& progress
     if (result != IMAGING_OK) return result;
     TellHeader(known, header.columns(), header.rows(), FormatName(header));
     return DecodeBgr24(data, coder, header, progress, image);
+}
+
+// Reads the file once: a bitmap in a layout the kit writes straight into the picture, any
+// other file whole into data, for the other readers.
+int ReadPlainBmpOrWholeFile(const char* path, std::string& data, ImageBuffer* image,
+                            ImageFileInfo* known) {
+    if (!path || !*path) return IMAGING_ERROR_ARGUMENT;
+    StartMagick();
+    FILE* file;
+    size_t size;
+    int result = OpenImageFile(path, &file, &size);
+    if (result != IMAGING_OK) return result;
+    result = ReadPlainBmp(file, size, GetImagingLimits(), image);
+    if (result != IMAGING_ERROR_FORMAT)
+        TellHeader(known, uint64_t(image->width), uint64_t(image->height), "BMP");
+    else
+        result = fseeko(file, 0, SEEK_SET) == 0 ? ReadAll(file, size, data) : IMAGING_ERROR_OPEN;
+    fclose(file);
+    return result;
 }
 
 // Own decoders deliver their rows at once; every load ends with all rows told, and a failed
@@ -430,9 +471,9 @@ int LoadImageFileBgr24(const char* path, ImageBuffer* image, ImageFileInfo* know
     if (!image) return IMAGING_ERROR_ARGUMENT;
     *image = ImageBuffer{};
     std::string data;
-    int result = ReadImageFile(path, data);
-    if (result != IMAGING_OK) return result;
     RowProgress progress{callback, user};
+    int result = ReadPlainBmpOrWholeFile(path, data, image, known);
+    if (result != IMAGING_OK || image->bits) return FinishLoad(result, progress, image);
     return FinishLoad(LoadMagickPicture(path, data, progress, image, known), progress, image);
 }
 
