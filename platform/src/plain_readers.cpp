@@ -1,9 +1,10 @@
-// Every field is checked against the file's size before it is used; what the reader does not
-// take goes to ImageMagick unread, so the checks only decide who reads, never a message.
+// Every field is checked against the file's size before it is used; a file the readers do not
+// take goes to ImageMagick as before, so the checks only decide who reads it, never a message.
 #include "plain_readers.h"
 
 #include "decode_internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
