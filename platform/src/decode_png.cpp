@@ -13,6 +13,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -144,7 +145,12 @@ int ReadRows(png_structp png, png_infop info, ImageBuffer& buffer, RowProgress& 
     PaletteColours colours = palette ? PaletteOf(png, info) : PaletteColours();
     int passes = png_set_interlace_handling(png);
     size_t ownRowBytes = size_t(buffer.width) * pixelBytes;
-    std::vector<uint8_t> ownRows(direct ? 0 : ownRowBytes * (passes > 1 ? buffer.height : 1));
+    std::vector<uint8_t> ownRows;
+    try {
+        ownRows.resize(direct ? 0 : ownRowBytes * (passes > 1 ? buffer.height : 1));
+    } catch (const std::bad_alloc&) {
+        return IMAGING_ERROR_NO_MEMORY;
+    }
     for (int pass = 0; pass < passes; ++pass)
         for (int32_t y = 0; y < buffer.height; ++y) {
             uint8_t* row = buffer.bits + int64_t(buffer.height - 1 - y) * buffer.stride;

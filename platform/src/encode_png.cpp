@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -95,13 +96,14 @@ int WriteThroughMagick(const KitSaveRequest* request, const std::vector<uint8_t>
                                                                               : IMAGING_ERROR_OPEN;
 }
 
-// libpng's output, gathered into pieces of a megabyte for the sink.
+// libpng's output, gathered into pieces of a megabyte for the sink. The pieces are reserved
+// beforehand, so nothing is allocated inside libpng's calls.
 struct PngOut {
     PutBytes put = nullptr;
     void* sink = nullptr;
     uint64_t at = 0;
     std::string pending;
-    bool failed = false;
+    int failure = IMAGING_ERROR_OPEN; // what a refusal of libpng's means
 };
 
 bool FlushPending(PngOut* out) {
@@ -115,10 +117,14 @@ bool FlushPending(PngOut* out) {
 void WritePng(png_structp png, png_bytep bytes, png_size_t size) {
     PngOut* out = static_cast<PngOut*>(png_get_io_ptr(png));
     out->pending.append(reinterpret_cast<const char*>(bytes), size);
-    if (out->pending.size() >= kPutBytes && !FlushPending(out)) {
-        out->failed = true;
-        png_error(png, "write failed");
+    if (out->pending.size() < kPutBytes) return;
+    bool flushed = false;
+    try {
+        flushed = FlushPending(out);
+    } catch (const std::bad_alloc&) {
+        out->failure = IMAGING_ERROR_NO_MEMORY;
     }
+    if (!flushed) png_error(png, "write failed");
 }
 
 void FlushPng(png_structp) {}
@@ -170,6 +176,9 @@ bool EndPng(png_structp png, png_infop info) {
 // The rows already held, then the rest a batch at a time.
 int WriteRgbPng(const KitSaveRequest* request, std::vector<uint8_t>& batch, int32_t heldRows,
                 PngOut* out) {
+    size_t rowBytes = size_t(request->width) * 3;
+    batch.resize(std::max(batch.size(), rowBytes * kKitSaveRowBatch));
+    out->pending.reserve(kPutBytes + 2 * kIdatBytes);
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopPng, IgnorePngWarning);
     if (!png) return IMAGING_ERROR_NO_MEMORY;
@@ -179,23 +188,20 @@ int WriteRgbPng(const KitSaveRequest* request, std::vector<uint8_t>& batch, int3
         return IMAGING_ERROR_NO_MEMORY;
     }
     png_set_write_fn(png, out, WritePng, FlushPng);
-    size_t rowBytes = size_t(request->width) * 3;
     int result = IMAGING_OK;
     if (!StartPng(png, info, request) || !PutRowsPng(png, batch.data(), heldRows, rowBytes))
-        result = IMAGING_ERROR_OPEN;
-    batch.resize(rowBytes * kKitSaveRowBatch);
+        result = out->failure;
     for (int32_t top = heldRows; result == IMAGING_OK && top < request->height;
          top += kKitSaveRowBatch) {
         int32_t count = std::min(kKitSaveRowBatch, request->height - top);
         if (!TakeRowsFromTop(request, top, count, batch.data()))
             result = IMAGING_ERROR_ARGUMENT;
         else if (!PutRowsPng(png, batch.data(), count, rowBytes))
-            result = IMAGING_ERROR_OPEN;
+            result = out->failure;
     }
-    if (result == IMAGING_OK && (!EndPng(png, info) || !FlushPending(out)))
-        result = IMAGING_ERROR_OPEN;
+    if (result == IMAGING_OK && !EndPng(png, info)) result = out->failure;
     png_destroy_write_struct(&png, &info);
-    if (result == IMAGING_OK && out->failed) result = IMAGING_ERROR_OPEN;
+    if (result == IMAGING_OK && !FlushPending(out)) result = IMAGING_ERROR_OPEN;
     return result;
 }
 

@@ -27,6 +27,7 @@ enum Pattern {
     kColours255, // 255 and white make a full palette
     kGrey,       // 40 greys
     kOneColour,
+    kRandom, // beyond zlib's reach: the file is as large as the pixels
 };
 
 struct Area {
@@ -37,6 +38,7 @@ struct Area {
 
 Area MakeArea(int32_t width, int32_t height, Pattern pattern) {
     Area area{width, height, std::vector<uint8_t>(size_t(width) * height * 3)};
+    uint32_t seed = 12345;
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             size_t i = (size_t(y) * width + x) * 3;
@@ -66,6 +68,12 @@ Area MakeArea(int32_t width, int32_t height, Pattern pattern) {
                 break;
             case kOneColour:
                 p[0] = 0x80, p[1] = 0x81, p[2] = 0x82;
+                break;
+            case kRandom:
+                for (size_t c = 0; c < 3; ++c) {
+                    seed = seed * 1103515245 + 12345;
+                    p[c] = uint8_t(seed >> 16);
+                }
                 break;
             }
         }
@@ -110,16 +118,16 @@ struct SizeCase {
     Pattern pattern;
 };
 
-// One row and one column, more rows than the callback's batch with a shorter last batch,
-// output beyond one piece handed to the file, the 257th colour in the last row taken, and the
-// areas of few colours the coder writes as a palette, as grey or, with its white background
-// added, as RGB after all.
+// One row and one column, more rows than the callback's batch with a shorter last batch, more
+// IDAT chunks than one, output of several pieces handed to the file, the 257th colour in the
+// last row taken, and the areas of few colours the coder writes as a palette, as grey or, with
+// its white background added, as RGB after all.
 const SizeCase kSizes[] = {
     {300, 1, 72, kNoise},       {1, 600, 0, kNoise},      {129, 65, 150, kNoise},
     {5100, 130, 72, kNoise},    {700, 500, 300, kSmooth}, {64, 129, 1, kSmooth},
     {257, 3, 254, kSmooth},     {300, 200, 96, kLastRow}, {40, 30, 72, kColours256},
     {40, 30, 600, kColours255}, {50, 20, 72, kGrey},      {6, 5, 72, kOneColour},
-    {1, 1, 0, kNoise},
+    {1, 1, 0, kNoise},          {800, 600, 72, kRandom},
 };
 
 std::string Describe(const SizeCase& c) {
@@ -226,10 +234,14 @@ TEST(PngSave, StoppedAndUnwritableSavesAreRefused) {
         KitSaveRequest request = RequestFor(area, 72);
         EXPECT_EQ(SaveImageArea((folder / "a.png").c_str(), &request), IMAGING_ERROR_ARGUMENT);
     }
-    for (Pattern pattern : {kNoise, kOneColour}) {
-        SCOPED_TRACE(int(pattern));
-        Area area = MakeArea(300, kKitSaveRowBatch + 1, pattern);
-        KitSaveRequest request = RequestFor(area, 72);
+    // The writer's own file and ImageMagick's, and one refused in the middle, beyond the first
+    // megabyte handed to the file.
+    const SizeCase kRefused[] = {
+        {300, 65, 72, kNoise}, {300, 65, 72, kOneColour}, {1200, 400, 72, kNoise}};
+    for (const SizeCase& c : kRefused) {
+        SCOPED_TRACE(Describe(c));
+        Area area = MakeArea(c.width, c.height, c.pattern);
+        KitSaveRequest request = RequestFor(area, c.resolution);
         EXPECT_EQ(SaveImageArea((folder / "no/such/folder.png").c_str(), &request),
                   IMAGING_ERROR_OPEN);
         int readOnly = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY);
