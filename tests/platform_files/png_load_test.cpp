@@ -16,6 +16,9 @@
 
 namespace {
 
+// Chunks that say how to show the pixels, which neither reader applies to them.
+enum Extra { kNoExtra, kSrgbChunk, kOtherPrimaries, kBackground, kTexts };
+
 struct PngCase {
     const char* name;
     int colourType;
@@ -28,6 +31,7 @@ struct PngCase {
     bool significantBits = false;
     int paletteEntries = 0; // fewer than the depth can index: the rest lie beyond it
     int32_t width = 13, height = 7;
+    Extra extra = kNoExtra;
 };
 
 const PngCase kCases[] = {
@@ -65,6 +69,14 @@ const PngCase kCases[] = {
     {"one pixel", PNG_COLOR_TYPE_RGB, 8, false, false, PNG_RESOLUTION_METER, 0, 0, false, 0, 1, 1},
     {"many rows", PNG_COLOR_TYPE_RGB, 8, false, false, PNG_RESOLUTION_METER, 0, 0, false, 0, 70,
      90},
+    {"srgb chunk", PNG_COLOR_TYPE_RGB, 8, false, false, PNG_RESOLUTION_METER, 0, 0, false, 0, 13, 7,
+     kSrgbChunk},
+    {"other primaries", PNG_COLOR_TYPE_RGB, 8, false, false, PNG_RESOLUTION_METER, 0, 45455, false,
+     0, 13, 7, kOtherPrimaries},
+    {"background", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, PNG_RESOLUTION_METER, 0, 0, false, 0,
+     13, 7, kBackground},
+    {"texts", PNG_COLOR_TYPE_PALETTE, 8, false, false, PNG_RESOLUTION_METER, 0, 0, false, 0, 13, 7,
+     kTexts},
 };
 
 void Append(png_structp png, png_bytep bytes, png_size_t size) {
@@ -128,6 +140,19 @@ std::string MakePng(const PngCase& c) {
         png_set_tRNS(png, info, alphas, c.colourType == PNG_COLOR_TYPE_PALETTE ? entries : 0, &key);
     if (c.perUnit) png_set_pHYs(png, info, c.perUnit, c.perUnit, c.unit);
     if (c.gamma) png_set_gAMA_fixed(png, info, c.gamma);
+    if (c.extra == kSrgbChunk) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    if (c.extra == kOtherPrimaries)
+        png_set_cHRM_fixed(png, info, 31270, 32900, 64000, 33000, 21000, 71000, 15000, 6000);
+    png_color_16 background = {0, 10, 200, 30, 0};
+    if (c.extra == kBackground) png_set_bKGD(png, info, &background);
+    png_text texts[2] = {};
+    texts[0].compression = PNG_TEXT_COMPRESSION_NONE;
+    texts[0].key = const_cast<char*>("Title");
+    texts[0].text = const_cast<char*>("a print");
+    texts[1].compression = PNG_TEXT_COMPRESSION_zTXt;
+    texts[1].key = const_cast<char*>("Comment");
+    texts[1].text = const_cast<char*>("repeat of a quarter");
+    if (c.extra == kTexts) png_set_text(png, info, texts, 2);
     png_color_8 bits = {5, 6, 5, 5, 0};
     if (c.significantBits) png_set_sBIT(png, info, &bits);
     png_write_info(png, info);
