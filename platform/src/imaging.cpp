@@ -163,9 +163,9 @@ uint16_t MetafileDotsPerInch(const std::string& data) {
     return inch <= kMaxMetafileDotsPerInch ? inch : 0;
 }
 
-// As Magick::Image reads a blob, but from the file's bytes where they lie: a Magick::Blob
-// would copy them first. Frames after the first are dropped, and the reader's complaints
-// thrown as Magick++ exceptions.
+// As Magick::Image reads a blob, step for step, but from the file's bytes where they lie: a
+// Magick::Blob would copy them first. Frames after the first are dropped; the reader's
+// complaints are thrown as Magick++ exceptions, then those it left on the picture itself.
 void ReadBytes(const std::string& data, bool pixels, Magick::Image& image) {
     MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
     MagickCore::Image* read =
@@ -178,14 +178,16 @@ void ReadBytes(const std::string& data, bool pixels, Magick::Image& image) {
         MagickCore::DestroyImageList(rest);
     }
     image.replaceImage(read);
-    if (!read && exception->severity == MagickCore::UndefinedException) {
+    bool told = exception->severity != MagickCore::UndefinedException;
+    if (read || told) {
+        Magick::throwException(exception, image.quiet()); // frees the exception when it throws
         MagickCore::DestroyExceptionInfo(exception);
-        if (!image.quiet())
-            Magick::throwExceptionExplicit(MagickCore::ImageWarning, "No image was loaded.");
+        if (read) Magick::throwException(&read->exception, image.quiet());
         return;
     }
-    Magick::throwException(exception, image.quiet()); // frees the exception when it throws
     MagickCore::DestroyExceptionInfo(exception);
+    if (!image.quiet())
+        Magick::throwExceptionExplicit(MagickCore::ImageWarning, "No image was loaded.");
 }
 
 // A warning leaves a usable image, except one about damaged data: a truncated file counts
@@ -346,9 +348,14 @@ void TellHeader(ImageFileInfo* known, uint64_t width, uint64_t height, const std
 
 int LoadMagickPicture(const char* path, std::string& data, RowProgress& progress,
                       ImageBuffer* image, ImageFileInfo* known) {
+    int result = IMAGING_OK;
+    if (IsPngWithHeader(data) && ReadPngBgr24(data, progress, image, &result)) {
+        TellHeader(known, BigEndian32(data, 16), BigEndian32(data, 20), "PNG");
+        return result;
+    }
     // A TIFF in the layout the kit writes is read straight; ImageMagick reads the rest.
-    int result = ReadPlainTiff(reinterpret_cast<const uint8_t*>(data.data()), data.size(),
-                               GetImagingLimits(), image);
+    result = ReadPlainTiff(reinterpret_cast<const uint8_t*>(data.data()), data.size(),
+                           GetImagingLimits(), image);
     if (result != IMAGING_ERROR_FORMAT) {
         TellHeader(known, uint64_t(image->width), uint64_t(image->height), "TIFF");
         return result;
