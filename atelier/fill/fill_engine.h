@@ -52,6 +52,11 @@ int TraceIslandBoundary24Diagonals(uint8_t* image, uint8_t* plane, int32_t x, in
 // the marks it paints. No run passes the rectangle's right edge.
 int PaintFillSpans(uint8_t* image, uint8_t* plane, const Rect& rect, RowSpanPair* undoSpans);
 
+// 1 where the islands are scanned in the image itself (not in Vector Mode's composite, nor
+// as knit regions), so that a painter that reads no run marks can paint each row as the scan
+// passes it (ScanAndPaintColourArea).
+int ColourAreaPaintsAsItScans();
+
 // TraceFillBoundary repeated until it went round the outer outline. The rectangle is the union
 // of every trace, so that after an Esc it covers every mark the fill has set.
 int TraceFillOutline(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect);
