@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -27,17 +26,11 @@ PatternSource UndoPattern() {
 auto RotatedRunPainter(const PatternSource& source, uint8_t* image, const Rect& p, const Rect& t,
                        uint8_t* fillMask) {
     const size_t width = size_t(g_ImageWidth);
-    return [=, sources = std::vector<int64_t>()](int32_t row, int32_t first, int32_t last) mutable {
-        const size_t at = size_t(row) * width + size_t(first), count = size_t(last - first + 1);
-        if (fillMask) std::memset(fillMask + at, 1, count);
-        sources.resize(count);
-        RotatedPatternRowIndices(first, last, row, p, t, sources.data());
-        uint8_t* d = image + at * kBytesPerPixel;
-        const uint8_t* under = source.pixels + at * kBytesPerPixel;
-        for (size_t k = 0; k < count; ++k) {
-            const uint8_t* v = source.AtIndex(size_t(sources[k]));
-            std::memcpy(d + k * kBytesPerPixel, v ? v : under + k * kBytesPerPixel, kBytesPerPixel);
-        }
+    return [=](int32_t row, int32_t first, int32_t last) {
+        const size_t at = size_t(row) * width + size_t(first);
+        if (fillMask) std::memset(fillMask + at, 1, size_t(last - first + 1));
+        PaintRotatedPatternRow(first, last, row, p, t, source, image + at * kBytesPerPixel,
+                               source.pixels + at * kBytesPerPixel);
     };
 }
 
