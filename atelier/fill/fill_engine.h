@@ -3,7 +3,8 @@
 // around every enclosed island, and a painter of the marked runs. Other fills call the four
 // operations in order: TraceFillBoundary (repeated from FindNextMaskedPixel's point while that
 // answers 0), TraceFillHoles, then PaintFillSpans or a painter of their own that clears both
-// marks on every byte it paints.
+// marks on every byte it paints; where ColourAreaPaintsAsItScans, the last two run as one sweep
+// (ScanAndPaintColourArea).
 //
 // Rows are storage rows (0 is the bottom row of the picture); fill rectangles are inclusive on
 // all four sides, top the lowest storage row, and left -1 means nothing was traced. Every

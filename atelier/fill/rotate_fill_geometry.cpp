@@ -93,11 +93,11 @@ void StepRotatedPatternRow(int32_t first, int32_t last, int32_t r, const Rect& p
     int64_t u = Wrapped(a, origin.x - t.left, tileWidth);
     int64_t v = Wrapped(b, h - origin.y - t.top, tileHeight);
     const int64_t width = g_ImageWidth, corner = int64_t(p.top) * width + p.left;
-    for (int32_t x = first; x <= last; ++x) {
+    for (const size_t count = size_t(last - first) + 1; k < count; ++k) {
         int64_t index = corner + (v >> kFraction) * width + (u >> kFraction);
         if (NearWhole(u) | NearWhole(v)) [[unlikely]]
-            index = RotatedPatternPixelIndex(x, r, p, t);
-        visit(k++, index);
+            index = RotatedPatternPixelIndex(first + int32_t(k), r, p, t);
+        visit(k, index);
         u = StepWrapped(u, cosStep, uPeriod);
         v = StepWrapped(v, sinStep, vPeriod);
     }
