@@ -16,16 +16,6 @@
 
 namespace {
 
-// The colour eight times over, for the scans that take eight pixels a step.
-struct ColourPattern {
-    uint8_t bytes[8 * kBytesPerPixel];
-
-    explicit ColourPattern(uint32_t colour) {
-        for (int i = 0; i < 8; ++i)
-            std::memcpy(bytes + kBytesPerPixel * i, &colour, kBytesPerPixel);
-    }
-};
-
 // Pixels of one colour and one stitch; points outside the image are outside the region.
 struct KnitRegion {
     const uint8_t* image;
@@ -34,7 +24,7 @@ struct KnitRegion {
     uint8_t stitch;
     int32_t width = g_ImageWidth;
     int32_t height = g_ImageHeight;
-    ColourPattern pattern;
+    EightPixels pattern;
 
     KnitRegion(const uint8_t* image, const uint8_t* stitches, uint32_t colour, uint8_t stitch)
         : image(image), stitches(stitches), colour(colour), stitch(stitch), pattern(colour) {}
@@ -51,14 +41,11 @@ struct KnitRegion {
         const int32_t last = std::min(to, width - 1);
         const size_t rowStart = size_t(row) * size_t(width);
         const uint64_t stitch8 = stitch * 0x0101010101010101ull;
-        uint64_t colour8[3];
-        std::memcpy(colour8, pattern.bytes, sizeof colour8);
         int32_t x = from;
         for (; x + 8 <= last + 1; x += 8) {
-            uint64_t s, c[3];
+            uint64_t s;
             std::memcpy(&s, stitches + rowStart + size_t(x), 8);
-            std::memcpy(c, image + (rowStart + size_t(x)) * kBytesPerPixel, 24);
-            if (s != stitch8 || c[0] != colour8[0] || c[1] != colour8[1] || c[2] != colour8[2])
+            if (s != stitch8 || !pattern.Match(image + (rowStart + size_t(x)) * kBytesPerPixel))
                 break;
         }
         while (x <= last && In(x, row))
