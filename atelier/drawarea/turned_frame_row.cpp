@@ -90,16 +90,16 @@ StepRun RunInside(const TurnedRowWalk& walk, const TurnTerms& terms, int32_t cou
 // Steps a pass takes. Its sources lie within this many rows and columns of its first, so that
 // the walk's values relative to that one's whole point fit in 32 bits with 24 fraction bits.
 constexpr int32_t kPassSteps = 64;
-constexpr int32_t kPassFractionBits = 24;
+constexpr int32_t kPassFractionBits = kLineFractionBits;
 constexpr int32_t kPassShift = 32 - kPassFractionBits;
 // The walk's rounding margin at the pass's precision.
 constexpr int32_t kPassMargin = int32_t(TurnedRowWalk::kEdgeMargin >> kPassShift);
 
 // The byte offsets of the sources of the walk's next m steps from the first one's pixel, which
 // `first` receives; the walk moves on by m. Steps whose values lie near a rounding edge are
-// mended after by the walk itself, so that the loop has no branch in it. Elsewhere the 32-bit
-// values differ from the walk's by less than 2^-18 of a pixel over a pass, far within the margin:
-// their whole parts are the walk's.
+// mended after by the walk itself, so that the kernel's loop has no branch in it. Elsewhere the
+// 32-bit values differ from the walk's by less than 2^-18 of a pixel over a pass, far within the
+// margin: their whole parts are the walk's.
 void FindPassSources(TurnedRowWalk& walk, const FramedSource& f, int32_t m, size_t* first,
                      int32_t* offsets) {
     const Point s0 = walk.At(0);
@@ -115,11 +115,7 @@ void FindPassSources(TurnedRowWalk& walk, const FramedSource& f, int32_t m, size
         constexpr int32_t kFraction = (1 << kPassFractionBits) - 1;
         return int32_t(((value + kPassMargin) & kFraction) < 2 * kPassMargin);
     };
-    int32_t near = 0;
-    for (int32_t i = 0, u = u0, v = v0; i < m; ++i, u += du, v += dv) {
-        near |= nearEdge(u) | nearEdge(v);
-        offsets[i] = ((u >> kPassFractionBits) - (v >> kPassFractionBits) * width) * 3;
-    }
+    const int near = LineOffsets24(offsets, size_t(m), u0, v0, du, dv, width, kPassMargin);
     for (int32_t i = 0, u = u0, v = v0; near && i < m; ++i, u += du, v += dv) {
         if (!(nearEdge(u) | nearEdge(v))) continue;
         const Point s = walk.At(i);
@@ -232,7 +228,10 @@ constexpr int32_t kTileColumns = 256, kTileRows = 8;
 
 // How far, in bytes, a source lies from that of the pixel kTileRows rows above it: the same
 // column of the next band of tiles. Most of the source lines a band reads the band before has
-// brought into the caches; the others would each cost a wait on memory.
+// brought into the caches; the others would each cost a wait on memory. A band's middle rows
+// read between the sources of its first and last rows, mostly on the lines those two read, so
+// only those two ask: a hint from every row cost more in waiting on the hints themselves than
+// it saved.
 ptrdiff_t NextBandAhead(const TurnTerms& terms, const FramedSource& framed) {
     const ptrdiff_t du = std::lround(-kTileRows * terms.sin);
     const ptrdiff_t dv = std::lround(-kTileRows * terms.cos);
@@ -256,8 +255,11 @@ void LayBlockInTiles(const TurnTerms& terms, Point c, const Rect& block, const R
         }
         for (int32_t from = 0; from < count; from += kTileColumns) {
             const int32_t to = std::min(from + kTileColumns, count);
-            for (TileRow& r : rows)
-                LayRowSteps(r.walk, framed, r.runs, count, from, to, ahead, r.under, r.out);
+            for (size_t k = 0; k < rows.size(); ++k) {
+                const ptrdiff_t hint = k == 0 || k + 1 == rows.size() ? ahead : 0;
+                TileRow& r = rows[k];
+                LayRowSteps(r.walk, framed, r.runs, count, from, to, hint, r.under, r.out);
+            }
         }
     }
 }
