@@ -228,14 +228,20 @@ constexpr int32_t kTileColumns = 256, kTileRows = 8;
 
 // How far, in bytes, a source lies from that of the pixel kTileRows rows above it: the same
 // column of the next band of tiles. Most of the source lines a band reads the band before has
-// brought into the caches; the others would each cost a wait on memory. A band's middle rows
-// read between the sources of its first and last rows, mostly on the lines those two read, so
-// only those two ask: a hint from every row cost more in waiting on the hints themselves than
-// it saved.
+// brought into the caches; the others would each cost a wait on memory.
 ptrdiff_t NextBandAhead(const TurnTerms& terms, const FramedSource& framed) {
     const ptrdiff_t du = std::lround(-kTileRows * terms.sin);
     const ptrdiff_t dv = std::lround(-kTileRows * terms.cos);
     return (du - dv * ptrdiff_t(framed.width)) * kBytesPerPixel;
+}
+
+// How many rows apart the rows of a band lie that ask for the next band's sources, its last
+// row asking too. Along a source row, the places successive rows read lie 1/|sin| pixels
+// apart: rows this many apart ask for each cache line of it. A hint from every row cost more
+// in waiting on the hints themselves than it saved.
+size_t HintSpacing(const TurnTerms& terms) {
+    constexpr double kLinePixels = 64.0 / kBytesPerPixel;
+    return size_t(std::clamp(int32_t(kLinePixels * std::fabs(terms.sin)), 1, kTileRows - 1));
 }
 
 void LayBlockInTiles(const TurnTerms& terms, Point c, const Rect& block, const Rect& solid,
@@ -243,6 +249,7 @@ void LayBlockInTiles(const TurnTerms& terms, Point c, const Rect& block, const R
     const FramedSource framed = FramedSource::Now();
     const int32_t count = block.right - block.left;
     const ptrdiff_t ahead = NextBandAhead(terms, framed);
+    const size_t spacing = HintSpacing(terms);
     std::vector<TileRow> rows;
     rows.reserve(kTileRows);
     for (int32_t top = block.bottom - 1; top >= block.top; top -= kTileRows) {
@@ -256,7 +263,7 @@ void LayBlockInTiles(const TurnTerms& terms, Point c, const Rect& block, const R
         for (int32_t from = 0; from < count; from += kTileColumns) {
             const int32_t to = std::min(from + kTileColumns, count);
             for (size_t k = 0; k < rows.size(); ++k) {
-                const ptrdiff_t hint = k == 0 || k + 1 == rows.size() ? ahead : 0;
+                const ptrdiff_t hint = k % spacing == 0 || k + 1 == rows.size() ? ahead : 0;
                 TileRow& r = rows[k];
                 LayRowSteps(r.walk, framed, r.runs, count, from, to, hint, r.under, r.out);
             }
