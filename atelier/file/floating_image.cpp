@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/loop.h"
 #include "platform/messages.h"
+#include "platform/pixel_rows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -135,7 +136,14 @@ int PixelEquals(const uint8_t* p, uint32_t colour) {
     return p[0] == ColourBlue(colour) && p[1] == ColourGreen(colour) && p[2] == ColourRed(colour);
 }
 
-void CompositeRow(uint8_t* target, const uint8_t* source, const uint8_t* shape, int32_t w) {
+// The transparent colour as the image stores it, blue in the low byte.
+uint32_t TransparentPixel() {
+    const Colour c = g_TransparentColour;
+    return uint32_t(ColourBlue(c)) | uint32_t(ColourGreen(c)) << 8 | uint32_t(ColourRed(c)) << 16;
+}
+
+// Pixel by pixel: the transparent colour turned near black, or a shape with transparency.
+void CompositePixels(uint8_t* target, const uint8_t* source, const uint8_t* shape, int32_t w) {
     for (int32_t j = 0; j < w; ++j, target += 3, source += 3) {
         if (shape && !shape[j]) continue;
         if (g_ChangeBlackToNearBlack) {
@@ -148,6 +156,17 @@ void CompositeRow(uint8_t* target, const uint8_t* source, const uint8_t* shape, 
         if (g_TransparencyOn && PixelEquals(source, g_TransparentColour)) continue;
         std::memcpy(target, source, 3);
     }
+}
+
+void CompositeRow(uint8_t* target, const uint8_t* source, const uint8_t* shape, int32_t w) {
+    if (g_ChangeBlackToNearBlack || (shape && g_TransparencyOn))
+        CompositePixels(target, source, shape, w);
+    else if (shape)
+        CopyMarkedRow24(target, source, shape, 0xFF, size_t(w));
+    else if (g_TransparencyOn)
+        CopyOpaqueRow24(target, source, size_t(w), TransparentPixel());
+    else
+        std::memcpy(target, source, size_t(w) * 3);
 }
 
 } // namespace

@@ -48,10 +48,15 @@ int GetClipboardImage(ImageBuffer* image) {
         return IMAGING_ERROR_TOO_LARGE;
     QImage bgr = FlattenedBgr(source);
     if (bgr.isNull()) return IMAGING_ERROR_NO_MEMORY;
-    auto* bits = static_cast<uint8_t*>(std::calloc(size_t(stride * height), 1));
+    // Every byte is written once: the pixels, then the row's padding zeroed.
+    auto* bits = static_cast<uint8_t*>(std::malloc(size_t(stride * height)));
     if (!bits) return IMAGING_ERROR_NO_MEMORY;
-    for (int64_t y = 0; y < height; ++y)
-        std::memcpy(bits + (height - 1 - y) * stride, bgr.constScanLine(int(y)), size_t(width) * 3);
+    const size_t pixels = size_t(width) * 3, padding = size_t(stride) - pixels;
+    for (int64_t y = 0; y < height; ++y) {
+        uint8_t* row = bits + (height - 1 - y) * stride;
+        std::memcpy(row, bgr.constScanLine(int(y)), pixels);
+        std::memset(row + pixels, 0, padding);
+    }
     image->width = int32_t(width);
     image->height = int32_t(height);
     image->bitsPerPixel = 24;

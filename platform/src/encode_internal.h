@@ -62,6 +62,9 @@ uint64_t Bmp24FileBytes(const KitSaveRequest* request);
 int EncodeBmp24(const KitSaveRequest* request, PutBytes put, void* sink);
 uint64_t Tiff24FileBytes(const KitSaveRequest* request);
 int EncodeTiff24(const KitSaveRequest* request, PutBytes put, void* sink);
+// The 24-bit PNG as ImageMagick's coder wrote it: its own libpng writer for more than 256
+// colours, the coder itself for fewer, which it writes as a palette or grey.
+int EncodePng24(const KitSaveRequest* request, PutBytes put, void* sink);
 namespace Magick {
 class Blob;
 }

@@ -309,9 +309,14 @@ void TellHeader(ImageFileInfo* known, uint64_t width, uint64_t height, const std
 
 int LoadMagickPicture(const char* path, std::string& data, RowProgress& progress,
                       ImageBuffer* image, ImageFileInfo* known) {
+    int result = IMAGING_OK;
+    if (IsPngWithHeader(data) && ReadPngBgr24(data, progress, image, &result)) {
+        TellHeader(known, BigEndian32(data, 16), BigEndian32(data, 20), "PNG");
+        return result;
+    }
     const char* coder;
     Magick::Image header;
-    int result = PingPictureHeader(path, data, &coder, header);
+    result = PingPictureHeader(path, data, &coder, header);
     // The PNG reader refuses such a picture before it tells its size.
     if (result == IMAGING_ERROR_TOO_LARGE && IsPngWithHeader(data))
         TellHeader(known, BigEndian32(data, 16), BigEndian32(data, 20), "PNG");

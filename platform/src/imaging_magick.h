@@ -7,6 +7,8 @@
 
 #include <Magick++.h>
 
+#include <string>
+
 // The ImageMagick coder that the path's extension names, for a file whose signature names
 // none; null when the extension is not one of the few types without a sure signature.
 const char* CoderOfExtension(const char* path);
@@ -26,6 +28,10 @@ int ReportRows(RowProgress& progress, int32_t done);
 void WatchDecodeRows(Magick::Image& image, RowProgress& progress);
 // Ends it once the decode is over: later steps on the picture may run in worker threads.
 void StopWatchingRows(Magick::Image& image);
+
+// A PNG file (its signature checked) read into image by the kit's own reader; answers false
+// and leaves image empty where the file is left to ImageMagick, else sets *result.
+bool ReadPngBgr24(const std::string& data, RowProgress& progress, ImageBuffer* image, int* result);
 
 struct ColourTransform;
 

@@ -7,6 +7,7 @@
 
 #include <Magick++.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,16 +83,18 @@ bool IsOwnSunRasterSave(const KitSaveRequest* request) {
 }
 
 struct StreamedWriter {
-    uint64_t (*fileBytes)(const KitSaveRequest* request);
+    uint64_t (*fileBytes)(const KitSaveRequest* request); // null where not known before
     int (*write)(const KitSaveRequest* request, PutBytes put, void* sink);
 };
 
 const StreamedWriter* StreamedWriterFor(const KitSaveRequest* request) {
     static const StreamedWriter kBmp = {Bmp24FileBytes, EncodeBmp24};
     static const StreamedWriter kTiff = {Tiff24FileBytes, EncodeTiff24};
+    static const StreamedWriter kPng = {nullptr, EncodePng24};
     if (request->areaBits != 24 || request->fileBits != 24) return nullptr;
     if (request->format == KIT_FORMAT_BMP) return &kBmp;
     if (request->format == KIT_FORMAT_TIF) return &kTiff;
+    if (request->format == KIT_FORMAT_PNG) return &kPng;
     return nullptr;
 }
 
@@ -106,16 +109,18 @@ bool PutInString(const char* bytes, size_t size, uint64_t offset, void* sink) {
 struct FileSink {
     int fd;
     off_t start;
+    uint64_t end = 0; // beyond the last byte placed
 };
 
 bool PutInFile(const char* bytes, size_t size, uint64_t offset, void* sink) {
-    const FileSink* file = static_cast<const FileSink*>(sink);
+    FileSink* file = static_cast<FileSink*>(sink);
     size_t done = 0;
     while (done < size) {
         ssize_t n = pwrite(file->fd, bytes + done, size - done, file->start + off_t(offset + done));
         if (n <= 0) break;
         done += size_t(n);
     }
+    file->end = std::max(file->end, offset + done);
     return done == size;
 }
 
@@ -131,7 +136,7 @@ bool WriteFully(int fd, const char* bytes, size_t size) {
 
 int EncodeOwn(const KitSaveRequest* request, std::string& out) {
     if (const StreamedWriter* writer = StreamedWriterFor(request)) {
-        uint64_t size = writer->fileBytes(request);
+        uint64_t size = writer->fileBytes ? writer->fileBytes(request) : 0;
         if (size <= 0xFFFFFFFFu) out.reserve(size_t(size));
         return writer->write(request, PutInString, &out);
     }
@@ -238,8 +243,7 @@ int WriteImageArea(int fd, const KitSaveRequest* request) {
             return IMAGING_ERROR_NO_MEMORY;
         }
         // The offset ends after the file, as a plain write of it would leave it.
-        if (result == IMAGING_OK &&
-            lseek(fd, file.start + off_t(writer->fileBytes(request)), SEEK_SET) < 0)
+        if (result == IMAGING_OK && lseek(fd, file.start + off_t(file.end), SEEK_SET) < 0)
             return IMAGING_ERROR_OPEN;
         return result;
     }

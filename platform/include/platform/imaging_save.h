@@ -66,7 +66,7 @@ int SaveImageArea(const char* path, const KitSaveRequest* request);
 // SaveImageArea does, and leaves bytes empty on failure.
 int EncodeImageArea(const KitSaveRequest* request, std::string* bytes);
 // The same bytes written to the open file fd from its current offset, which ends after them,
-// for a caller that owns the file; answers as SaveImageArea does. 24-bit bitmaps and TIFF go
-// out a batch of rows at a time, with no copy of the whole file in memory; after a failure
-// part of the file may have been written.
+// for a caller that owns the file; answers as SaveImageArea does. 24-bit bitmaps, TIFF and
+// PNG go out a batch of rows at a time, with no copy of the whole file in memory; after a
+// failure part of the file may have been written.
 int WriteImageArea(int fd, const KitSaveRequest* request);
