@@ -2,6 +2,7 @@
 
 #include "imaging_magick.h"
 #include "imaging_own.h"
+#include "plain_readers.h"
 #include "platform/files.h"
 #include "platform/imaging_stream.h"
 #include "platform/own_decoders.h"
@@ -60,18 +61,32 @@ int ReadAll(FILE* file, size_t size, std::string& data) {
     return fread(data.data(), 1, size, file) == size ? IMAGING_OK : IMAGING_ERROR_OPEN;
 }
 
-int ReadWholeFile(const char* path, std::string& data) {
-    FILE* file = OpenRegularFileForReading(path);
-    if (!file) return IMAGING_ERROR_OPEN;
+// Opens the file and checks its size, as every read of a whole file begins.
+int OpenImageFile(const char* path, FILE** file, size_t* size) {
+    *file = OpenRegularFileForReading(path);
+    if (!*file) return IMAGING_ERROR_OPEN;
     struct stat st;
     int result = IMAGING_OK;
-    if (fstat(fileno(file), &st) != 0)
+    if (fstat(fileno(*file), &st) != 0)
         result = IMAGING_ERROR_OPEN;
     else if (st.st_size == 0)
         result = IMAGING_ERROR_DAMAGED;
     else if (st.st_size > kImagingMaxBytes)
         result = IMAGING_ERROR_TOO_LARGE;
-    if (result == IMAGING_OK) result = ReadAll(file, size_t(st.st_size), data);
+    if (result != IMAGING_OK) {
+        fclose(*file);
+        return result;
+    }
+    *size = size_t(st.st_size);
+    return IMAGING_OK;
+}
+
+int ReadWholeFile(const char* path, std::string& data) {
+    FILE* file;
+    size_t size;
+    int result = OpenImageFile(path, &file, &size);
+    if (result != IMAGING_OK) return result;
+    result = ReadAll(file, size, data);
     fclose(file);
     return result;
 }
@@ -148,20 +163,43 @@ uint16_t MetafileDotsPerInch(const std::string& data) {
     return inch <= kMaxMetafileDotsPerInch ? inch : 0;
 }
 
+// As Magick::Image reads a blob, step for step, but from the file's bytes where they lie: a
+// Magick::Blob would copy them first. Frames after the first are dropped; the reader's
+// complaints are thrown as Magick++ exceptions, then those it left on the picture itself.
+void ReadBytes(const std::string& data, bool pixels, Magick::Image& image) {
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    MagickCore::Image* read =
+        pixels ? MagickCore::BlobToImage(image.imageInfo(), data.data(), data.size(), exception)
+               : MagickCore::PingBlob(image.imageInfo(), data.data(), data.size(), exception);
+    if (read && read->next) {
+        MagickCore::Image* rest = read->next;
+        read->next = nullptr;
+        rest->previous = nullptr;
+        MagickCore::DestroyImageList(rest);
+    }
+    image.replaceImage(read);
+    bool told = exception->severity != MagickCore::UndefinedException;
+    if (read || told) {
+        Magick::throwException(exception, image.quiet()); // frees the exception when it throws
+        MagickCore::DestroyExceptionInfo(exception);
+        if (read) Magick::throwException(&read->exception, image.quiet());
+        return;
+    }
+    MagickCore::DestroyExceptionInfo(exception);
+    if (!image.quiet())
+        Magick::throwExceptionExplicit(MagickCore::ImageWarning, "No image was loaded.");
+}
+
 // A warning leaves a usable image, except one about damaged data: a truncated file counts
 // as broken.
 int ReadBlob(const std::string& data, Decode step, Magick::Image& image) {
     try {
-        Magick::Blob blob(data.data(), data.size());
         if (step == Decode::FirstHeader || step == Decode::FirstPicture) {
             image.subImage(0);
             image.subRange(1);
         }
         if (uint16_t dpi = MetafileDotsPerInch(data)) image.density(Magick::Geometry(dpi, dpi));
-        if (step == Decode::FirstPicture || step == Decode::BasePicture)
-            image.read(blob);
-        else
-            image.ping(blob);
+        ReadBytes(data, step == Decode::FirstPicture || step == Decode::BasePicture, image);
     } catch (const Magick::WarningCorruptImage& warning) {
         if (!IsBmpWithTrailingData(data, warning)) return IMAGING_ERROR_DAMAGED;
     } catch (const Magick::Warning&) {
@@ -274,7 +312,8 @@ int FillBgr24Buffer(Magick::Image& picture, int64_t stride, RowProgress& progres
     buffer.stride = int32_t(stride);
     buffer.xResolution = DotsPerInch(picture, picture.xResolution());
     buffer.yResolution = DotsPerInch(picture, picture.yResolution());
-    buffer.bits = static_cast<uint8_t*>(std::calloc(size_t(stride) * size_t(buffer.height), 1));
+    // Every row is exported over, its padding included.
+    buffer.bits = static_cast<uint8_t*>(std::malloc(size_t(stride) * size_t(buffer.height)));
     if (!buffer.bits) return IMAGING_ERROR_NO_MEMORY;
     progress.height = buffer.height;
     int result = ExportBgrRows(picture, buffer, progress);
@@ -314,6 +353,13 @@ int LoadMagickPicture(const char* path, std::string& data, RowProgress& progress
         TellHeader(known, BigEndian32(data, 16), BigEndian32(data, 20), "PNG");
         return result;
     }
+    // A TIFF in the layout the kit writes is read straight; ImageMagick reads the rest.
+    result = ReadPlainTiff(reinterpret_cast<const uint8_t*>(data.data()), data.size(),
+                           GetImagingLimits(), image);
+    if (result != IMAGING_ERROR_FORMAT) {
+        TellHeader(known, uint64_t(image->width), uint64_t(image->height), "TIFF");
+        return result;
+    }
     const char* coder;
     Magick::Image header;
     result = PingPictureHeader(path, data, &coder, header);
@@ -330,6 +376,25 @@ int LoadMagickPicture(const char* path, std::string& data, RowProgress& progress
     if (result != IMAGING_OK) return result;
     TellHeader(known, header.columns(), header.rows(), FormatName(header));
     return DecodeBgr24(data, coder, header, progress, image);
+}
+
+// Reads the file once: a bitmap in a layout the kit writes straight into the picture, any
+// other file whole into data, for the other readers.
+int ReadPlainBmpOrWholeFile(const char* path, std::string& data, ImageBuffer* image,
+                            ImageFileInfo* known) {
+    if (!path || !*path) return IMAGING_ERROR_ARGUMENT;
+    StartMagick();
+    FILE* file;
+    size_t size;
+    int result = OpenImageFile(path, &file, &size);
+    if (result != IMAGING_OK) return result;
+    result = ReadPlainBmp(file, size, GetImagingLimits(), image);
+    if (result != IMAGING_ERROR_FORMAT)
+        TellHeader(known, uint64_t(image->width), uint64_t(image->height), "BMP");
+    else
+        result = fseeko(file, 0, SEEK_SET) == 0 ? ReadAll(file, size, data) : IMAGING_ERROR_OPEN;
+    fclose(file);
+    return result;
 }
 
 // Own decoders deliver their rows at once; every load ends with all rows told, and a failed
@@ -413,9 +478,9 @@ int LoadImageFileBgr24(const char* path, ImageBuffer* image, ImageFileInfo* know
     if (!image) return IMAGING_ERROR_ARGUMENT;
     *image = ImageBuffer{};
     std::string data;
-    int result = ReadImageFile(path, data);
-    if (result != IMAGING_OK) return result;
     RowProgress progress{callback, user};
+    int result = ReadPlainBmpOrWholeFile(path, data, image, known);
+    if (result != IMAGING_OK || image->bits) return FinishLoad(result, progress, image);
     return FinishLoad(LoadMagickPicture(path, data, progress, image, known), progress, image);
 }
 

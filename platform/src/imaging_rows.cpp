@@ -45,9 +45,17 @@ void FlattenOnWhite(const uint8_t* bgra, uint8_t* bgr, int32_t width) {
     }
 }
 
+uint8_t* RowAt(const ImageBuffer& buffer, int32_t y, bool bottomFirst) {
+    int32_t place = bottomFirst ? y : buffer.height - 1 - y;
+    return buffer.bits + int64_t(place) * buffer.stride;
+}
+
+// *exported counts the rows written, for the caller to blank the rest when the export ends
+// early on a warning.
 void ExportRows(Magick::Image& image, ImageBuffer& buffer, ColourTransform* cmyk,
-                RowProgress& progress) {
-    const bool bottomFirst = StoredBottomFirst(image);
+                RowProgress& progress, bool& bottomFirst, int32_t& exported) {
+    bottomFirst = StoredBottomFirst(image);
+    const size_t pixelBytes = size_t(buffer.width) * 3;
     const bool alpha = !cmyk && image.matte();
     std::vector<uint8_t> inks;
     if (cmyk || alpha)
@@ -56,8 +64,8 @@ void ExportRows(Magick::Image& image, ImageBuffer& buffer, ColourTransform* cmyk
              image.colorSpace() != Magick::GRAYColorspace)
         image.colorSpace(Magick::sRGBColorspace);
     for (int32_t y = 0; y < buffer.height && !progress.stopped; ++y) {
-        int32_t place = bottomFirst ? y : buffer.height - 1 - y;
-        uint8_t* row = buffer.bits + int64_t(place) * buffer.stride;
+        uint8_t* row = RowAt(buffer, y, bottomFirst);
+        std::memset(row + pixelBytes, 0, size_t(buffer.stride) - pixelBytes);
         if (cmyk) {
             image.write(0, y, size_t(buffer.width), 1, "CMYK", Magick::CharPixel, inks.data());
             ApplyColourTransformRow(cmyk, inks.data(), row, buffer.width);
@@ -67,6 +75,7 @@ void ExportRows(Magick::Image& image, ImageBuffer& buffer, ColourTransform* cmyk
         } else {
             image.write(0, y, size_t(buffer.width), 1, "BGR", Magick::CharPixel, row);
         }
+        exported = y + 1;
         ReportRows(progress, y + 1);
     }
 }
@@ -98,9 +107,14 @@ int ExportBgrRows(Magick::Image& image, ImageBuffer& buffer, RowProgress& progre
     ColourTransform* cmyk = nullptr;
     if (image.colorSpace() == Magick::CMYKColorspace) cmyk = OpenCmykToBgrTransform();
     int result = IMAGING_OK;
+    bool bottomFirst = false;
+    int32_t exported = 0;
     try {
-        ExportRows(image, buffer, cmyk, progress);
+        ExportRows(image, buffer, cmyk, progress, bottomFirst, exported);
     } catch (const Magick::Warning&) {
+        // The rows not reached stay black, as in a buffer cleared before the export.
+        for (int32_t y = exported; y < buffer.height; ++y)
+            std::memset(RowAt(buffer, y, bottomFirst), 0, size_t(buffer.stride));
     } catch (const Magick::Exception&) {
         result = IMAGING_ERROR_DAMAGED;
     } catch (const std::bad_alloc&) {
