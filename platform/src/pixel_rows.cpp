@@ -54,7 +54,7 @@ void BlendPlain(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t bytes, 
 }
 
 // Each pixel but the last goes as a word whose fourth byte the next pixel overwrites: two
-// moves a pixel instead of four, which beats the vector gather.
+// moves a pixel instead of four. An AVX2 gather was slower than this loop.
 void Gather24Plain(uint8_t* dst, const uint8_t* src, const int32_t* offsets, size_t count) {
     if (!count) return;
     for (size_t i = 0; i + 1 < count; ++i, dst += 3) {
