@@ -1,11 +1,12 @@
 // The line tools' hot paths against same-run references: a long Dotted stitch line on five
 // tracks erased and drawn again per mouse move against one refresh of its box, and committed
-// against a memcpy of its box rows, and the same for Overlock 5A and Flatlock lines; a whole-image
-// Fancy Lines frame previewed per move against one refresh of its box, and committed against a
-// plain loop copying the same band pixels; a 3000-sample five-track Stitch Curve erased and drawn
-// again per move against one refresh of its box, and Re-Define Last Point after 200 curves against
-// a memcpy of the rows they cover. Every preview is also compared with one full refresh of the
-// 1280 x 1024 Drawing Area at the same zoom.
+// against a memcpy of the row spans it writes, and the same for Overlock 5A and Flatlock lines
+// (the spans, not the box: on these slanting lines the box holds 10 to 30 times the pixels the
+// commits write); a whole-image Fancy Lines frame previewed per move against one refresh of its
+// box, and committed against a plain loop copying the same band pixels; a 3000-sample five-track
+// Stitch Curve erased and drawn again per move against one refresh of its box, and Re-Define Last
+// Point after 200 curves against a memcpy of the rows they cover. Every preview is also compared
+// with one full refresh of the 1280 x 1024 Drawing Area at the same zoom.
 #include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
@@ -155,23 +156,50 @@ void BM_DottedStitchCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_DottedStitchCommit)->Unit(benchmark::kMillisecond);
 
-void BM_DottedBoxCopyReference(benchmark::State& state) {
-    OpenDrawArea(0);
-    SetUpStitch();
-    Rect box = StitchBox(StitchEnd(0));
+struct RowSpan {
+    int32_t y, left, right;
+};
+
+// The row spans of the current undo record: right after one commit on a fresh level, every
+// pixel the commit wrote, and the few columns between two of them that the record joined.
+std::vector<RowSpan> RecordedSpans() {
+    std::vector<RowSpan> spans;
+    for (int32_t y = 0; y < g_ImageHeight; ++y) {
+        const RowSpanPair& e = g_UndoRowSpans[y];
+        if (e.right1 != -1) spans.push_back({y, e.left1, e.right1});
+        if (e.right2 != -1) spans.push_back({y, e.left2, e.right2});
+    }
+    return spans;
+}
+
+// A memcpy of the spans' pixels out of the image.
+void CopySpans(benchmark::State& state, const std::vector<RowSpan>& spans) {
     std::vector<uint8_t> copy(ImagePixelCount() * kBytesPerPixel);
-    size_t bytes = size_t(box.right - box.left) * kBytesPerPixel;
+    int64_t pixels = 0;
+    for (const RowSpan& s : spans)
+        pixels += s.right - s.left + 1;
     for (auto _ : state) {
-        for (int32_t y = box.top; y < box.bottom; ++y) {
-            size_t at = ImagePixelIndex(box.left, y) * kBytesPerPixel;
-            std::memcpy(copy.data() + at, g_ImageBits + at, bytes);
+        for (const RowSpan& s : spans) {
+            size_t at = ImagePixelIndex(s.left, s.y) * kBytesPerPixel;
+            std::memcpy(copy.data() + at, g_ImageBits + at,
+                        size_t(s.right - s.left + 1) * kBytesPerPixel);
         }
         benchmark::ClobberMemory();
     }
+    state.counters["pixels"] = double(pixels);
+}
+
+void BM_DottedWrittenCopyReference(benchmark::State& state) {
+    OpenDrawArea(0);
+    SetUpStitch();
+    Point to = StitchEnd(0);
+    TakeUndoSnapshot(1);
+    CommitDottedLine(g_Area, kStitchFrom.x, kStitchFrom.y, to.x, to.y, g_ShapeSpans);
+    CopySpans(state, RecordedSpans());
     RestoreStitch();
     CloseDrawArea();
 }
-BENCHMARK(BM_DottedBoxCopyReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DottedWrittenCopyReference)->Unit(benchmark::kMillisecond);
 
 // A 5000-pixel Overlock 5A (style 7) or Flatlock (style 9) line, segment width and height 5,
 // pen 3; its far end moves a pixel per move.
@@ -271,23 +299,19 @@ void BM_StitchFigureCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_StitchFigureCommit)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
 
-void BM_StitchFigureBoxCopyReference(benchmark::State& state) {
+// range(0): the style.
+void BM_StitchFigureWrittenCopyReference(benchmark::State& state) {
     OpenDrawArea(0);
-    SetUpFigure(7);
-    Rect box = FigureBox(FigureEnd(0));
-    std::vector<uint8_t> copy(ImagePixelCount() * kBytesPerPixel);
-    size_t bytes = size_t(box.right - box.left) * kBytesPerPixel;
-    for (auto _ : state) {
-        for (int32_t y = box.top; y < box.bottom; ++y) {
-            size_t at = ImagePixelIndex(box.left, y) * kBytesPerPixel;
-            std::memcpy(copy.data() + at, g_ImageBits + at, bytes);
-        }
-        benchmark::ClobberMemory();
-    }
+    SetUpFigure(int32_t(state.range(0)));
+    Point to = FigureEnd(0);
+    TakeUndoSnapshot(1);
+    CommitStitchLine(g_Area, kFigureFrom.x, kFigureFrom.y, to.x, to.y, g_ShapeSpans);
+    CopySpans(state, RecordedSpans());
     RestoreFigure();
     CloseDrawArea();
 }
-BENCHMARK(BM_StitchFigureBoxCopyReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StitchFigureWrittenCopyReference)->Arg(7)->Arg(9)->Unit(benchmark::kMillisecond);
+
 // A 3000-sample arch, stitch 1 / skip 1, on five tracks 5 apart; its middle moves per move.
 constexpr Point kCurveStart = {500, 1500}, kCurveEnd = {3500, 1500};
 
@@ -501,13 +525,13 @@ int main(int argc, char** argv) {
     if (!PlatformInit(argc, argv)) return 1;
     RunWithRatios({{"BM_DottedStitchMove/0", "BM_DottedBoxRefreshReference/0"},
                    {"BM_DottedStitchMove/1", "BM_DottedBoxRefreshReference/1"},
-                   {"BM_DottedStitchCommit", "BM_DottedBoxCopyReference"},
+                   {"BM_DottedStitchCommit", "BM_DottedWrittenCopyReference"},
                    {"BM_StitchFigureMove/7/0", "BM_StitchFigureBoxRefreshReference/0"},
                    {"BM_StitchFigureMove/7/1", "BM_StitchFigureBoxRefreshReference/1"},
                    {"BM_StitchFigureMove/9/0", "BM_StitchFigureBoxRefreshReference/0"},
                    {"BM_StitchFigureMove/9/1", "BM_StitchFigureBoxRefreshReference/1"},
-                   {"BM_StitchFigureCommit/7", "BM_StitchFigureBoxCopyReference"},
-                   {"BM_StitchFigureCommit/9", "BM_StitchFigureBoxCopyReference"},
+                   {"BM_StitchFigureCommit/7", "BM_StitchFigureWrittenCopyReference/7"},
+                   {"BM_StitchFigureCommit/9", "BM_StitchFigureWrittenCopyReference/9"},
                    {"BM_StitchCurveMove/0", "BM_StitchCurveBoxRefreshReference/0"},
                    {"BM_StitchCurveMove/1", "BM_StitchCurveBoxRefreshReference/1"},
                    {"BM_StitchCurveRedefine", "BM_StitchCurveRowsCopyReference"},

@@ -193,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (bytes.compare(0, 4, "\xC5\xD0\xD3\xC6") || bytes.compare(30, 10, "%!PS-Adobe"))
             std::abort();
         break;
-    default: // the palette files, and the lossless true-colour ones ImageMagick writes
+    default: // the palette files and the lossless true-colour ones, read back through the loader
         CheckThroughLoader(area, path, true);
     }
     return 0;

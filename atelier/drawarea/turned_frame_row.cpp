@@ -90,16 +90,16 @@ StepRun RunInside(const TurnedRowWalk& walk, const TurnTerms& terms, int32_t cou
 // Steps a pass takes. Its sources lie within this many rows and columns of its first, so that
 // the walk's values relative to that one's whole point fit in 32 bits with 24 fraction bits.
 constexpr int32_t kPassSteps = 64;
-constexpr int32_t kPassFractionBits = 24;
+constexpr int32_t kPassFractionBits = kLineFractionBits;
 constexpr int32_t kPassShift = 32 - kPassFractionBits;
 // The walk's rounding margin at the pass's precision.
 constexpr int32_t kPassMargin = int32_t(TurnedRowWalk::kEdgeMargin >> kPassShift);
 
 // The byte offsets of the sources of the walk's next m steps from the first one's pixel, which
 // `first` receives; the walk moves on by m. Steps whose values lie near a rounding edge are
-// mended after by the walk itself, so that the loop has no branch in it. Elsewhere the 32-bit
-// values differ from the walk's by less than 2^-18 of a pixel over a pass, far within the margin:
-// their whole parts are the walk's.
+// mended after by the walk itself, so that the kernel's loop has no branch in it. Elsewhere the
+// 32-bit values differ from the walk's by less than 2^-18 of a pixel over a pass, far within the
+// margin: their whole parts are the walk's.
 void FindPassSources(TurnedRowWalk& walk, const FramedSource& f, int32_t m, size_t* first,
                      int32_t* offsets) {
     const Point s0 = walk.At(0);
@@ -115,11 +115,7 @@ void FindPassSources(TurnedRowWalk& walk, const FramedSource& f, int32_t m, size
         constexpr int32_t kFraction = (1 << kPassFractionBits) - 1;
         return int32_t(((value + kPassMargin) & kFraction) < 2 * kPassMargin);
     };
-    int32_t near = 0;
-    for (int32_t i = 0, u = u0, v = v0; i < m; ++i, u += du, v += dv) {
-        near |= nearEdge(u) | nearEdge(v);
-        offsets[i] = ((u >> kPassFractionBits) - (v >> kPassFractionBits) * width) * 3;
-    }
+    const int near = LineOffsets24(offsets, size_t(m), u0, v0, du, dv, width, kPassMargin);
     for (int32_t i = 0, u = u0, v = v0; near && i < m; ++i, u += du, v += dv) {
         if (!(nearEdge(u) | nearEdge(v))) continue;
         const Point s = walk.At(i);
@@ -239,11 +235,21 @@ ptrdiff_t NextBandAhead(const TurnTerms& terms, const FramedSource& framed) {
     return (du - dv * ptrdiff_t(framed.width)) * kBytesPerPixel;
 }
 
+// How many rows apart the rows of a band lie that ask for the next band's sources, its last
+// row asking too. Along a source row, the places successive rows read lie 1/|sin| pixels
+// apart: rows this many apart ask for each cache line of it. A hint from every row cost more
+// in waiting on the hints themselves than it saved.
+size_t HintSpacing(const TurnTerms& terms) {
+    constexpr double kLinePixels = 64.0 / kBytesPerPixel;
+    return size_t(std::clamp(int32_t(kLinePixels * std::fabs(terms.sin)), 1, kTileRows - 1));
+}
+
 void LayBlockInTiles(const TurnTerms& terms, Point c, const Rect& block, const Rect& solid,
                      uint8_t* out, int32_t strideBytes) {
     const FramedSource framed = FramedSource::Now();
     const int32_t count = block.right - block.left;
     const ptrdiff_t ahead = NextBandAhead(terms, framed);
+    const size_t spacing = HintSpacing(terms);
     std::vector<TileRow> rows;
     rows.reserve(kTileRows);
     for (int32_t top = block.bottom - 1; top >= block.top; top -= kTileRows) {
@@ -256,8 +262,11 @@ void LayBlockInTiles(const TurnTerms& terms, Point c, const Rect& block, const R
         }
         for (int32_t from = 0; from < count; from += kTileColumns) {
             const int32_t to = std::min(from + kTileColumns, count);
-            for (TileRow& r : rows)
-                LayRowSteps(r.walk, framed, r.runs, count, from, to, ahead, r.under, r.out);
+            for (size_t k = 0; k < rows.size(); ++k) {
+                const ptrdiff_t hint = k % spacing == 0 || k + 1 == rows.size() ? ahead : 0;
+                TileRow& r = rows[k];
+                LayRowSteps(r.walk, framed, r.runs, count, from, to, hint, r.under, r.out);
+            }
         }
     }
 }

@@ -32,6 +32,16 @@ int TraceColourOutline(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, R
                                          row, fillRect);
 }
 
+// Paints a run in the current colour.
+auto ColourRunPainter(uint8_t* image) {
+    const uint32_t colour = CurrentColourValue();
+    const size_t width = size_t(g_ImageWidth);
+    return [=](int32_t row, int32_t first, int32_t last) {
+        size_t at = size_t(row) * width + size_t(first);
+        FillPixels24(image + at * kBytesPerPixel, size_t(last - first + 1), colour);
+    };
+}
+
 template <bool Diagonals>
 int TraceColourIsland(uint8_t* image, uint8_t* plane, int32_t x, int32_t row) {
     if (!InsideImage(x, row)) return 1;
@@ -111,12 +121,11 @@ int TraceIslandBoundary24Diagonals(uint8_t* image, uint8_t* plane, int32_t x, in
 }
 
 int PaintFillSpans(uint8_t* image, uint8_t* plane, const Rect& rect, RowSpanPair* undoSpans) {
-    const uint32_t colour = CurrentColourValue();
-    const size_t width = size_t(g_ImageWidth);
-    return PaintMarkedRuns(plane, rect, undoSpans, [&](int32_t row, int32_t first, int32_t last) {
-        size_t at = size_t(row) * width + size_t(first);
-        FillPixels24(image + at * kBytesPerPixel, size_t(last - first + 1), colour);
-    });
+    return PaintMarkedRuns(plane, rect, undoSpans, ColourRunPainter(image));
+}
+
+int ColourAreaPaintsAsItScans() {
+    return !KnitWorkMode() && g_WorkMode != kWorkModeVector;
 }
 
 int TraceFillOutline(uint8_t* image, uint8_t* plane, int32_t x, int32_t row, Rect* fillRect) {
@@ -139,8 +148,12 @@ int FloodFillAtPoint(int32_t x, int32_t y, Rect* fillRect) {
 
 int FillRegionOfSeed(int32_t x, int32_t row, uint32_t seed, Rect* fillRect) {
     CursorHandle previous = ShowWaitCursor();
-    int done = TraceFillOutline(g_ImageBits, g_FramePlane, x, row, fillRect) &&
-               TraceFillHoles(g_ImageBits, g_FramePlane, *fillRect, seed) &&
+    int done = TraceFillOutline(g_ImageBits, g_FramePlane, x, row, fillRect);
+    if (done && ColourAreaPaintsAsItScans())
+        done = ScanAndPaintColourArea(g_ImageBits, g_FramePlane, *fillRect, seed, g_UndoRowSpans,
+                                      ColourRunPainter(g_ImageBits));
+    else
+        done = done && TraceFillHoles(g_ImageBits, g_FramePlane, *fillRect, seed) &&
                PaintFillSpans(g_ImageBits, g_FramePlane, *fillRect, g_UndoRowSpans);
     SetCursor(previous);
     return done;

@@ -3,7 +3,8 @@
 // around every enclosed island, and a painter of the marked runs. Other fills call the four
 // operations in order: TraceFillBoundary (repeated from FindNextMaskedPixel's point while that
 // answers 0), TraceFillHoles, then PaintFillSpans or a painter of their own that clears both
-// marks on every byte it paints.
+// marks on every byte it paints; where ColourAreaPaintsAsItScans, the last two run as one sweep
+// (ScanAndPaintColourArea).
 //
 // Rows are storage rows (0 is the bottom row of the picture); fill rectangles are inclusive on
 // all four sides, top the lowest storage row, and left -1 means nothing was traced. Every
@@ -51,6 +52,11 @@ int TraceIslandBoundary24Diagonals(uint8_t* image, uint8_t* plane, int32_t x, in
 // paints every run from a begin mark to the next end mark in the current colour and clears
 // the marks it paints. No run passes the rectangle's right edge.
 int PaintFillSpans(uint8_t* image, uint8_t* plane, const Rect& rect, RowSpanPair* undoSpans);
+
+// 1 where the islands are scanned in the image itself (not in Vector Mode's composite, nor
+// as knit regions), so that a painter that reads no run marks can paint each row as the scan
+// passes it (ScanAndPaintColourArea).
+int ColourAreaPaintsAsItScans();
 
 // TraceFillBoundary repeated until it went round the outer outline. The rectangle is the union
 // of every trace, so that after an Esc it covers every mark the fill has set.

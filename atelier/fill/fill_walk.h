@@ -49,9 +49,41 @@ inline uint32_t PixelValueAt(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
 }
 
+// A colour eight times over as three words, for the scans that compare eight pixels a step.
+struct EightPixels {
+    uint64_t words[3];
+
+    explicit EightPixels(uint32_t colour) {
+        uint8_t bytes[8 * kBytesPerPixel];
+        for (int i = 0; i < 8; ++i) {
+            bytes[kBytesPerPixel * i] = uint8_t(colour);
+            bytes[kBytesPerPixel * i + 1] = uint8_t(colour >> 8);
+            bytes[kBytesPerPixel * i + 2] = uint8_t(colour >> 16);
+        }
+        std::memcpy(words, bytes, sizeof words);
+    }
+    // Whether the eight pixels from p all have the colour.
+    bool Match(const uint8_t* p) const {
+        uint64_t w[3];
+        std::memcpy(w, p, sizeof w);
+        return ((w[0] ^ words[0]) | (w[1] ^ words[1]) | (w[2] ^ words[2])) == 0;
+    }
+};
+
 struct SameColourTest {
     uint32_t value;
     bool operator()(const uint8_t* pixel) const { return PixelValueAt(pixel) == value; }
+
+    // The first of the count pixels from `pixels` not of the value, else count.
+    size_t FirstOther(const uint8_t* pixels, size_t count) const {
+        const EightPixels eight(value);
+        size_t i = 0;
+        while (i + 8 <= count && eight.Match(pixels + i * kBytesPerPixel))
+            i += 8;
+        while (i < count && (*this)(pixels + i * kBytesPerPixel))
+            ++i;
+        return i;
+    }
 };
 
 // Bit n = R * 65536 + G * 256 + B of the set lies in byte n >> 3 under 0x80 >> (n & 7).
@@ -74,6 +106,20 @@ template <typename Test> struct FillArea {
     bool In(int32_t x, int32_t row) const {
         if (x < 0 || row < 0 || x >= width || row >= height) return false;
         return test(image + (size_t(row) * size_t(width) + size_t(x)) * kBytesPerPixel);
+    }
+
+    // With a test that sweeps a row of pixels itself, the first x in from..to outside the
+    // area, else to + 1.
+    int32_t FirstOutside(int32_t row, int32_t from, int32_t to) const requires
+        requires(const Test& t, const uint8_t* p) {
+        t.FirstOther(p, size_t(0));
+    }
+    {
+        if (from > to || from < 0 || from >= width || row < 0 || row >= height) return from;
+        const int32_t last = std::min(to, width - 1);
+        const uint8_t* pixels =
+            image + (size_t(row) * size_t(width) + size_t(from)) * kBytesPerPixel;
+        return from + int32_t(test.FirstOther(pixels, size_t(last - from + 1)));
     }
 };
 
@@ -366,4 +412,14 @@ int ScanAndPaintMarkedRuns(uint8_t* plane, const Area& a, const Rect& rect, RowS
     }
     PaintFoundRuns(plane, r, r.bottom, rows[r.bottom & 1], undoSpans, paint);
     return 1;
+}
+
+// The hole scan of the one-colour area of value `colour` in the image and the painting of its
+// runs in one sweep, 4- or 8-connected as g_FillDiagonals says.
+template <typename Paint>
+int ScanAndPaintColourArea(const uint8_t* image, uint8_t* plane, const Rect& rect, uint32_t colour,
+                           RowSpanPair* undoSpans, Paint paint) {
+    const FillArea<SameColourTest> area = {image, {colour}};
+    if (g_FillDiagonals) return ScanAndPaintMarkedRuns<true>(plane, area, rect, undoSpans, paint);
+    return ScanAndPaintMarkedRuns<false>(plane, area, rect, undoSpans, paint);
 }

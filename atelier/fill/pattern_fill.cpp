@@ -73,6 +73,11 @@ void SampleFrame(int32_t pw, int32_t ph) {
     }
 }
 
+// Pixels laid out as the pattern's, read with its shape.
+PatternSource PatternSourceOf(const uint8_t* pixels) {
+    return {pixels, g_PatternMask, size_t(s_PatternWidth)};
+}
+
 int SeedInside(int32_t x, int32_t y, Rect* traced) {
     traced->left = -1;
     return g_ImageBits && x >= 0 && y >= 0 && x < g_ImageWidth && y < g_ImageHeight;
@@ -157,9 +162,16 @@ int PatternFillRegion(int32_t x, int32_t y, const Rect& p, const Rect& q, Rect* 
     g_FillDiagonals = PatternFillDiagonalsOn();
     if (!SeedInside(x, y, traced)) return 1;
     CursorHandle previous = ShowWaitCursor();
-    int done = TraceColourArea(x, g_ImageHeight - 1 - y, traced) &&
-               PaintPatternSpans(g_UndoBits, g_PatternPixels, g_ImageBits, g_FramePlane, *traced,
-                                 g_UndoRowSpans, p, ToStorageRows(q, g_ImageHeight));
+    const int32_t row = g_ImageHeight - 1 - y;
+    const Rect placed = ToStorageRows(q, g_ImageHeight);
+    int done =
+        ColourAreaPaintsAsItScans()
+            ? TraceAndPaintColourArea(x, row, traced,
+                                      MappedRunPainter(PatternSourceOf(g_PatternPixels), g_UndoBits,
+                                                       g_ImageBits, p, placed, g_FillMaskPlane))
+            : TraceColourArea(x, row, traced) &&
+                  PaintPatternSpans(g_UndoBits, g_PatternPixels, g_ImageBits, g_FramePlane, *traced,
+                                    g_UndoRowSpans, p, placed);
     SetCursor(previous);
     return done;
 }
@@ -167,7 +179,7 @@ int PatternFillRegion(int32_t x, int32_t y, const Rect& p, const Rect& q, Rect* 
 int PaintPatternSpans(const uint8_t* undo, const uint8_t* pattern, uint8_t* image, uint8_t* plane,
                       const Rect& traced, RowSpanPair* undoSpans, const Rect& p, const Rect& q) {
     ClearFillMaskFor(traced);
-    PatternSource source = {pattern, g_PatternMask, size_t(s_PatternWidth)};
+    const PatternSource source = PatternSourceOf(pattern);
     // The pattern's stitch planes are read only at the pattern's own size.
     if (KnitWorkMode() && g_ReadKnitStitchPlane && g_ReadKnitWidth == s_PatternWidth &&
         g_ReadKnitHeight == s_PatternHeight)
@@ -194,7 +206,7 @@ uint32_t PatternPositionPixel(int32_t x, int32_t y) {
     size_t at = size_t(row) * size_t(g_ImageWidth) + size_t(x);
     const uint8_t* shown = g_UndoBits + at * kBytesPerPixel;
     if (g_FillMaskPlane[at]) {
-        PatternSource source = {g_PatternPixels, g_PatternMask, size_t(s_PatternWidth)};
+        const PatternSource source = PatternSourceOf(g_PatternPixels);
         Rect p = {0, 0, s_PatternWidth - 1, s_PatternHeight - 1};
         Rect q = ToStorageRows(g_PatternPositionRect, g_ImageHeight);
         if (const uint8_t* v = source.At(PatternFillSourcePoint(x, row, p, q))) shown = v;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fill/fill_walk.h"
+#include "fill/pattern_fill.h"
 #include "fill/pattern_map.h"
 #include "frame/frame_settings.h"
 #include "frame/frame_state.h"
@@ -57,16 +58,14 @@ inline void PaintPatternPiece(const PatternSource& source, Point s, uint8_t* dst
     CopyMarkedRow24(dst, pixels, shape, kFrameInside, count);
 }
 
-// The marked runs of the traced rectangle (storage rows) painted from the pattern placed at q
-// (storage rows), their rows saved for undo and their marks cleared; each run is laid in pieces
-// that run along one pattern row to the tile's edge. `fillMask`, when given, gets 1 on every
-// pixel painted. 1 done, 0 Esc.
-inline int PaintMappedSpans(const PatternSource& source, const uint8_t* undo, uint8_t* image,
-                            uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans,
-                            const Rect& p, const Rect& q, uint8_t* fillMask) {
+// Paints a run from the pattern placed at q (storage rows), the pixels it leaves from `undo`, in
+// pieces that run along one pattern row to the tile's edge. `fillMask`, when given, gets 1 on
+// every pixel painted.
+inline auto MappedRunPainter(const PatternSource& source, const uint8_t* undo, uint8_t* image,
+                             const Rect& p, const Rect& q, uint8_t* fillMask) {
     const size_t width = size_t(g_ImageWidth);
     const int32_t tileEnd = p.left + q.right - q.left + 1;
-    auto paint = [&](int32_t row, int32_t first, int32_t last) {
+    return [=](int32_t row, int32_t first, int32_t last) {
         size_t at = size_t(row) * width + size_t(first);
         if (fillMask) std::memset(fillMask + at, 1, size_t(last - first + 1));
         for (int32_t x = first; x <= last;) {
@@ -77,5 +76,24 @@ inline int PaintMappedSpans(const PatternSource& source, const uint8_t* undo, ui
             x += count, at += size_t(count);
         }
     };
-    return PaintMarkedRuns(plane, traced, undoSpans, paint);
+}
+
+// The marked runs of the traced rectangle (storage rows) painted as MappedRunPainter paints
+// them, their rows saved for undo and their marks cleared. 1 done, 0 Esc.
+inline int PaintMappedSpans(const PatternSource& source, const uint8_t* undo, uint8_t* image,
+                            uint8_t* plane, const Rect& traced, RowSpanPair* undoSpans,
+                            const Rect& p, const Rect& q, uint8_t* fillMask) {
+    return PaintMarkedRuns(plane, traced, undoSpans,
+                           MappedRunPainter(source, undo, image, p, q, fillMask));
+}
+
+// Traces the one-colour area under storage point (x, row), clears the fill mask for it and
+// paints its runs with `paint` as the island scan passes them; only where
+// ColourAreaPaintsAsItScans. 1 done, 0 Esc.
+template <typename Paint>
+int TraceAndPaintColourArea(int32_t x, int32_t row, Rect* traced, Paint paint) {
+    const uint32_t seed = FillPixelValue(g_ImageBits, x, row);
+    if (!TraceFillOutline(g_ImageBits, g_FramePlane, x, row, traced)) return 0;
+    ClearFillMaskFor(*traced);
+    return ScanAndPaintColourArea(g_ImageBits, g_FramePlane, *traced, seed, g_UndoRowSpans, paint);
 }

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -22,55 +21,63 @@ PatternSource UndoPattern() {
     return {g_UndoBits, g_FramePlane, size_t(g_ImageWidth)};
 }
 
-using RotatedSpanPainter = int (*)(const uint8_t*, const uint8_t*, uint8_t*, uint8_t*, const Rect&,
-                                   RowSpanPair*, const Rect&, const Rect&);
+// Paints a run from the turned tiling, the pixels it leaves from the source, which is the undo
+// copy; `fillMask`, when given, gets 1 on every pixel painted.
+auto RotatedRunPainter(const PatternSource& source, uint8_t* image, const Rect& p, const Rect& t,
+                       uint8_t* fillMask) {
+    const size_t width = size_t(g_ImageWidth);
+    return [=](int32_t row, int32_t first, int32_t last) {
+        const size_t at = size_t(row) * width + size_t(first);
+        if (fillMask) std::memset(fillMask + at, 1, size_t(last - first + 1));
+        PaintRotatedPatternRow(first, last, row, p, t, source, image + at * kBytesPerPixel,
+                               source.pixels + at * kBytesPerPixel);
+    };
+}
 
-// Traces the colour area under the image point (x, y) and paints it with `paint`, frames `f`
+// Paints the colour area under the image point (x, y) by fill(storage row, p, t), frames `f`
 // and `t` turned from image rows to storage rows; the wait cursor shows meanwhile.
-int PaintTracedRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced,
-                      RotatedSpanPainter paint) {
+template <typename Fill>
+int FillRegionAtPoint(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced, Fill fill) {
     traced->left = -1;
     if (!g_ImageBits || x < 0 || y < 0 || x >= g_ImageWidth || y >= g_ImageHeight) return 0;
     int32_t h = g_ImageHeight;
     Rect p = {f.left, h - 1 - f.bottom, f.right, h - 1 - f.top};
     CursorHandle previous = ShowWaitCursor();
-    int done = TraceColourArea(x, h - 1 - y, traced) &&
-               paint(g_UndoBits, g_FramePlane, g_ImageBits, g_FramePlane, *traced, g_UndoRowSpans,
-                     p, ToStorageRows(t, h));
+    int done = fill(h - 1 - y, p, ToStorageRows(t, h));
     SetCursor(previous);
     return done;
 }
 
-// The marked runs painted from the turned tiling, the pixels it leaves from the source, which
-// is the undo copy; `fillMask`, when given, gets 1 on every pixel painted.
+// The marked runs painted by RotatedRunPainter.
 int PaintRotatedSpans(const PatternSource& source, uint8_t* image, uint8_t* plane,
                       const Rect& traced, RowSpanPair* undoSpans, const Rect& p, const Rect& t,
                       uint8_t* fillMask) {
-    const size_t width = size_t(g_ImageWidth);
-    std::vector<int64_t> sources;
-    auto paint = [&](int32_t row, int32_t first, int32_t last) {
-        const size_t at = size_t(row) * width + size_t(first), count = size_t(last - first + 1);
-        if (fillMask) std::memset(fillMask + at, 1, count);
-        sources.resize(count);
-        RotatedPatternRowIndices(first, last, row, p, t, sources.data());
-        uint8_t* d = image + at * kBytesPerPixel;
-        const uint8_t* under = source.pixels + at * kBytesPerPixel;
-        for (size_t k = 0; k < count; ++k) {
-            const uint8_t* v = source.AtIndex(size_t(sources[k]));
-            std::memcpy(d + k * kBytesPerPixel, v ? v : under + k * kBytesPerPixel, kBytesPerPixel);
-        }
-    };
-    return PaintMarkedRuns(plane, traced, undoSpans, paint);
+    return PaintMarkedRuns(plane, traced, undoSpans,
+                           RotatedRunPainter(source, image, p, t, fillMask));
 }
 
 } // namespace
 
 int RotateFillRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced) {
-    return PaintTracedRegion(x, y, f, t, traced, PaintRotatedPatternSpans);
+    return FillRegionAtPoint(
+        x, y, f, t, traced, [&](int32_t row, const Rect& p, const Rect& ts) -> int {
+            if (ColourAreaPaintsAsItScans())
+                return TraceAndPaintColourArea(
+                    x, row, traced,
+                    RotatedRunPainter(UndoPattern(), g_ImageBits, p, ts, g_FillMaskPlane));
+            return TraceColourArea(x, row, traced) &&
+                   PaintRotatedPatternSpans(g_UndoBits, g_FramePlane, g_ImageBits, g_FramePlane,
+                                            *traced, g_UndoRowSpans, p, ts);
+        });
 }
 
 int HalfDropRotateFillRegion(int32_t x, int32_t y, const Rect& f, const Rect& t, Rect* traced) {
-    return PaintTracedRegion(x, y, f, t, traced, PaintRotatedShiftedPatternSpans);
+    return FillRegionAtPoint(
+        x, y, f, t, traced, [&](int32_t row, const Rect& p, const Rect& ts) -> int {
+            return TraceColourArea(x, row, traced) &&
+                   PaintRotatedShiftedPatternSpans(g_UndoBits, g_FramePlane, g_ImageBits,
+                                                   g_FramePlane, *traced, g_UndoRowSpans, p, ts);
+        });
 }
 
 int PaintRotatedShiftedPatternSpans(const uint8_t* pattern, const uint8_t* shape, uint8_t* image,

@@ -2,10 +2,12 @@
 
 #include "drawarea/image_buffers.h"
 #include "fill/pattern_map.h"
+#include "fill/pattern_paint.h"
 #include "frame/frame_state.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 RotateFillParams g_RotateFillParams;
 
@@ -55,12 +57,67 @@ int64_t FixedPoint(double f) {
     return FloorToInt(f * double(kOne) + 0.5);
 }
 
-// a + step kept in [0, period) for |step| <= period.
+// a + step kept in [0, period) for |step| <= period; the wrap, once in a tile's width of
+// steps, is a branch rather than a chain of selects that every step would wait for.
 int64_t StepWrapped(int64_t a, int64_t step, int64_t period) {
     a += step;
-    if (a >= period) a -= period;
-    if (a < 0) a += period;
+    if (uint64_t(a) >= uint64_t(period)) [[unlikely]]
+        a += a < 0 ? period : -period;
     return a;
+}
+
+// The turn stepped along columns first .. last of storage row r: visit(k, index) gets the
+// pattern pixel index of column first + k (RotatedPatternPixelIndex) in turn.
+template <typename Visit>
+void StepRotatedPatternRow(int32_t first, int32_t last, int32_t r, const Rect& p, const Rect& t,
+                           Visit visit) {
+    const RotateFillParams& q = g_RotateFillParams;
+    const Point c = q.placeCentre, origin = q.defineCentre;
+    const int32_t h = g_ImageHeight, y = h - 1 - r;
+    const int64_t dx = int64_t(first) - c.x, dy = int64_t(y) - c.y;
+    size_t k = 0;
+    if (g_PatternShiftMode == 1 || g_PatternShiftMode == 2 ||
+        std::max({std::abs(dx), std::abs(int64_t(last) - c.x), std::abs(dy)}) > kStepReach) {
+        for (int32_t x = first; x <= last; ++x)
+            visit(k++, RotatedPatternPixelIndex(x, r, p, t));
+        return;
+    }
+    const int64_t cosStep = FixedPoint(q.cosAngle), sinStep = FixedPoint(q.sinAngle);
+    // The source column is origin.x + floor(a), its storage row h - 1 - origin.y - floor(b);
+    // away from whole numbers -floor(b) is 1 + floor(-b). The tile point (u, v) is then a and
+    // -b moved to the tile's origin and wrapped by its size, their whole parts the point.
+    const int32_t tileWidth = t.right - t.left + 1, tileHeight = t.bottom - t.top + 1;
+    const int64_t uPeriod = tileWidth * kOne, vPeriod = tileHeight * kOne;
+    const int64_t a = cosStep * dx + sinStep * dy + kOne / 2;
+    const int64_t b = -(cosStep * dy - sinStep * dx + kOne / 2);
+    int64_t u = Wrapped(a, origin.x - t.left, tileWidth);
+    int64_t v = Wrapped(b, h - origin.y - t.top, tileHeight);
+    const int64_t width = g_ImageWidth, corner = int64_t(p.top) * width + p.left;
+    for (const size_t count = size_t(last - first) + 1; k < count; ++k) {
+        int64_t index = corner + (v >> kFraction) * width + (u >> kFraction);
+        if (NearWhole(u) | NearWhole(v)) [[unlikely]]
+            index = RotatedPatternPixelIndex(first + int32_t(k), r, p, t);
+        visit(k, index);
+        u = StepWrapped(u, cosStep, uPeriod);
+        v = StepWrapped(v, sinStep, vPeriod);
+    }
+}
+
+// The row painted with the source's pixels read from locals, which the pixel stores cannot
+// touch, the transparency test compiled in or out.
+template <bool Transparency>
+void PaintRotatedRow(int32_t first, int32_t last, int32_t r, const Rect& p, const Rect& t,
+                     const PatternSource& source, uint8_t* dst, const uint8_t* under) {
+    const uint8_t* const pixels = source.pixels;
+    const uint8_t* const shape = source.shape;
+    const uint32_t transparent = source.transparent;
+    StepRotatedPatternRow(first, last, r, p, t, [=](size_t k, int64_t index) {
+        const uint8_t* v = pixels + size_t(index) * kBytesPerPixel;
+        bool shown = shape[index] & kFrameInside;
+        if (Transparency) shown = shown && PixelValueAt(v) != transparent;
+        std::memcpy(dst + k * kBytesPerPixel, shown ? v : under + k * kBytesPerPixel,
+                    kBytesPerPixel);
+    });
 }
 
 } // namespace
@@ -149,33 +206,11 @@ Rect RotateFillTileRect() {
 
 void RotatedPatternRowIndices(int32_t first, int32_t last, int32_t r, const Rect& p, const Rect& t,
                               int64_t* out) {
-    const RotateFillParams& q = g_RotateFillParams;
-    const Point c = q.placeCentre, origin = q.defineCentre;
-    const int32_t h = g_ImageHeight, y = h - 1 - r;
-    const int64_t dx = int64_t(first) - c.x, dy = int64_t(y) - c.y;
-    if (g_PatternShiftMode == 1 || g_PatternShiftMode == 2 ||
-        std::max({std::abs(dx), std::abs(int64_t(last) - c.x), std::abs(dy)}) > kStepReach) {
-        for (int32_t x = first; x <= last; ++x)
-            *out++ = RotatedPatternPixelIndex(x, r, p, t);
-        return;
-    }
-    const int64_t cosStep = FixedPoint(q.cosAngle), sinStep = FixedPoint(q.sinAngle);
-    // The source column is origin.x + floor(a), its storage row h - 1 - origin.y - floor(b);
-    // away from whole numbers -floor(b) is 1 + floor(-b). The tile point (u, v) is then a and
-    // -b moved to the tile's origin and wrapped by its size, their whole parts the point.
-    const int32_t tileWidth = t.right - t.left + 1, tileHeight = t.bottom - t.top + 1;
-    const int64_t uPeriod = tileWidth * kOne, vPeriod = tileHeight * kOne;
-    const int64_t a = cosStep * dx + sinStep * dy + kOne / 2;
-    const int64_t b = -(cosStep * dy - sinStep * dx + kOne / 2);
-    int64_t u = Wrapped(a, origin.x - t.left, tileWidth);
-    int64_t v = Wrapped(b, h - origin.y - t.top, tileHeight);
-    const int64_t width = g_ImageWidth, left = p.left, top = p.top;
-    for (int32_t x = first; x <= last; ++x) {
-        if (NearWhole(u) | NearWhole(v))
-            *out++ = RotatedPatternPixelIndex(x, r, p, t);
-        else
-            *out++ = (top + (v >> kFraction)) * width + left + (u >> kFraction);
-        u = StepWrapped(u, cosStep, uPeriod);
-        v = StepWrapped(v, sinStep, vPeriod);
-    }
+    StepRotatedPatternRow(first, last, r, p, t, [=](size_t k, int64_t index) { out[k] = index; });
+}
+
+void PaintRotatedPatternRow(int32_t first, int32_t last, int32_t r, const Rect& p, const Rect& t,
+                            const PatternSource& source, uint8_t* dst, const uint8_t* under) {
+    if (source.transparency) return PaintRotatedRow<true>(first, last, r, p, t, source, dst, under);
+    PaintRotatedRow<false>(first, last, r, p, t, source, dst, under);
 }

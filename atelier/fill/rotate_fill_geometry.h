@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
+struct PatternSource;
+
 struct RotateFillParams {
     double sinAngle, cosAngle = 1.0;
     Rect defineRect;    // the upright copy when the centre was picked
@@ -64,9 +66,15 @@ int64_t RotatedPatternPixelIndex(int32_t x, int32_t r, const Rect& p, const Rect
 Point RotatedPatternSourcePoint(int32_t x, int32_t r, const Rect& p, const Rect& t);
 
 // RotatedPatternPixelIndex of columns first .. last of storage row r into out, the turn stepped
-// along the row in fixed point and the tiling's wrap stepped with it.
+// along the row in fixed point and the tiling's wrap stepped with it: the walk that
+// PaintRotatedPatternRow paints by.
 void RotatedPatternRowIndices(int32_t first, int32_t last, int32_t r, const Rect& p, const Rect& t,
                               int64_t* out);
+
+// Columns first .. last of storage row r painted into dst from the source's pixels that
+// RotatedPatternRowIndices gives, dst pixel k taking under's where the source leaves it.
+void PaintRotatedPatternRow(int32_t first, int32_t last, int32_t r, const Rect& p, const Rect& t,
+                            const PatternSource& source, uint8_t* dst, const uint8_t* under);
 
 // P (the frame) and T (defineRect) in storage rows, as every caller builds them.
 Rect RotateFillPatternRect();

@@ -398,12 +398,14 @@ void PutStitchCurve(StitchOutput* out, Point first, Point second, Point third) {
     // image rows show on no window row.
     g_CurveShownLeft = out->shown.left, g_CurveShownRight = out->shown.right;
     if (!paint) g_CurveNextShownRow = g_PassShownRows;
+    if (out->gathered) g_CurvePaintRunSink = AddRowBatchRun;
     Rect r = TraceThreePointCurve(out->window, first, second, third, out->clip, paint);
+    g_CurvePaintRunSink = nullptr;
     g_CurveShownLeft = INT32_MIN, g_CurveShownRight = INT32_MAX;
     g_CurveNextShownRow = nullptr;
     g_CurveStrokeSpans = table;
     if (r.left == -1) return;
-    // A painted curve is already in the image, with its undo spans.
+    // A painted curve is already in the image or the batch, with its undo spans.
     FinishPiece(out, r, 0);
 }
 
@@ -416,8 +418,10 @@ void PutStitchCircle(StitchOutput* out, Point centre, int32_t radius) {
     Rect r = RasteriseEllipseOutline(out->spans, centre.x, centre.y, px, py, c.left, c.top, c.right,
                                      c.bottom);
     FinishPiece(out, r, 1);
-    if (out->pass == StitchPassKind::Commit && g_SmoothLinesOn)
-        SmoothEllipseOutlineEdges(centre.x, centre.y, px, py);
+    if (out->pass != StitchPassKind::Commit || !g_SmoothLinesOn) return;
+    // The smoothing blends with what the image holds, this circle included.
+    if (out->gathered) PaintRowBatch();
+    SmoothEllipseOutlineEdges(centre.x, centre.y, px, py);
 }
 
 StitchOutput BeginStitchPass(WindowHandle window, StitchPassKind pass, RowSpanPair* spans) {
@@ -513,6 +517,7 @@ void RunStitchFigure(WindowHandle window, StitchPassKind pass, int32_t x1, int32
     // The same line again (a move within one magnified cell, a colour hover) shows the kept runs.
     if (pass != StitchPassKind::Commit && PutKeptStitchRuns(window, pass, shape)) return;
     StitchOutput out = BeginStitchPass(window, pass, spans);
+    GatherStitchCommit(&out);
     EndStitchPass(&out, figure(&out, {x1, y1}, {x2, y2}), redraw);
     if (pass == StitchPassKind::Preview) KeepStitchPreviewRuns(window, shape);
 }

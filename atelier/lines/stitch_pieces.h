@@ -58,8 +58,8 @@ enum class StitchRedraw { Pieces, Visible };
 StitchOutput BeginStitchPass(WindowHandle window, StitchPassKind pass, RowSpanPair* spans);
 void PutStitchSpans(StitchOutput* out, const Rect& r);
 void EndStitchPass(StitchOutput* out, int32_t n, StitchRedraw redraw);
-// A commit outside the knit modes whose every piece goes through PutStitchSpans or
-// PutStitchRun gathers their rows and saves and paints them row by row at its end (see
+// A commit outside the knit modes whose every piece goes through PutStitchSpans, PutStitchRun
+// or the Put calls above gathers their rows and saves and paints them row by row at its end (see
 // lines/stitch_row_batch.h); answers whether it does.
 int GatherStitchCommit(StitchOutput* out);
 // A piece the caller rasterised itself, without the table: its runs (rows within the clip,

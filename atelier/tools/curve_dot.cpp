@@ -17,6 +17,7 @@
 Rect g_CurveDotBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 const int32_t* g_CurveNextShownRow = nullptr;
 std::vector<CurveDotRun>* g_CurveDotRunLog = nullptr;
+void (*g_CurvePaintRunSink)(int32_t y, int32_t left, int32_t right) = nullptr;
 
 namespace {
 
@@ -234,12 +235,33 @@ void PaintDotInside(const DotShape& dot, int32_t px, int32_t py, int32_t colour,
     *bounds = UniteCurveDotBounds(*bounds, {px + e.left, py + e.top, px + e.right, py + e.bottom});
 }
 
+// The dot's runs to the sink, the bounds widened as painting them would.
+void SinkDot(const DotShape& dot, int32_t px, int32_t py, int inside, Rect* bounds) {
+    const Rect& e = dot.extent;
+    if (inside) {
+        for (const DotRow& r : dot.rows)
+            g_CurvePaintRunSink(py + r.row, px + r.left, px + r.right);
+        *bounds =
+            UniteCurveDotBounds(*bounds, {px + e.left, py + e.top, px + e.right, py + e.bottom});
+        return;
+    }
+    for (const DotRow& r : dot.rows) {
+        int32_t row = py + r.row, a = px + r.left, b = px + r.right;
+        if (row < 0 || row >= g_ImageHeight) continue;
+        g_CurvePaintRunSink(row, a, b);
+        a = std::max(a, 0);
+        b = std::min(b, g_ImageWidth - 1);
+        if (a <= b) WidenDotBounds(bounds, a, b, row);
+    }
+}
+
 void PaintDot(const DotShape& dot, int32_t px, int32_t py, RowSpanPair* undo, Rect* bounds) {
     int32_t colour = DotColour();
     const Rect& e = dot.extent;
-    if (px + e.left >= 0 && px + e.right < g_ImageWidth && py + e.top >= 0 &&
-        py + e.bottom < g_ImageHeight)
-        return PaintDotInside(dot, px, py, colour, undo, bounds);
+    int inside = px + e.left >= 0 && px + e.right < g_ImageWidth && py + e.top >= 0 &&
+                 py + e.bottom < g_ImageHeight;
+    if (g_CurvePaintRunSink && colour != -1) return SinkDot(dot, px, py, inside, bounds);
+    if (inside) return PaintDotInside(dot, px, py, colour, undo, bounds);
     for (const DotRow& r : dot.rows)
         PaintChordRow(px + r.left, px + r.right, py + r.row, colour, undo, bounds);
 }
@@ -289,9 +311,13 @@ void EndDotWalk(const RowSpanPair* spans, const Rect& outer) {
     g_CurveDotBounds = UniteCurveDotBounds(outer, b);
 }
 
-void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo) {
+namespace {
+
+// StampPenDot with the point's rounding, floor(v + 0.5) on both axes, worked out already.
+void StampRoundedPenDot(RowSpanPair* spans, CurveVector p, CurveVector rounded, Rect clip,
+                        RowSpanPair* undo) {
     if (!g_CurveSpanMode && KnitWorkMode()) {
-        Rect painted = KnitStampPenDot(x, y, undo);
+        Rect painted = KnitStampPenDot(p.x, p.y, undo);
         if (painted.left == -1) return;
         WidenDotBounds(&g_CurveDotBounds, painted.left, painted.right, painted.top);
         WidenDotBounds(&g_CurveDotBounds, painted.left, painted.right, painted.bottom);
@@ -299,8 +325,8 @@ void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair*
     }
     // An undefined or far-away point (a degenerate piece's end) covers no pixel; the test also
     // keeps it out of the integer conversion.
-    if (!(std::fabs(x) < kFarAway && std::fabs(y) < kFarAway)) return;
-    int32_t px = RoundHalfUp(x), py = RoundHalfUp(y);
+    if (!(std::fabs(p.x) < kFarAway && std::fabs(p.y) < kFarAway)) return;
+    int32_t px = int32_t(rounded.x), py = int32_t(rounded.y);
     const DotShape& dot = PenDot(std::max(g_PenWidth, 1));
     Rect bounds = g_CurveDotBounds;
     if (g_CurveSpanMode) {
@@ -309,6 +335,12 @@ void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair*
         PaintDot(dot, px, py, undo, &bounds);
     }
     g_CurveDotBounds = bounds;
+}
+
+} // namespace
+
+void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo) {
+    StampRoundedPenDot(spans, {x, y}, RoundedPoint({x, y}), clip, undo);
 }
 
 void StampSpanPenDots(RowSpanPair* spans, const CurveVector* points, size_t count, Rect clip) {
@@ -320,7 +352,7 @@ void StampMovedPenDots(RowSpanPair* spans, const CurveVector* points, size_t cou
                        RowSpanPair* undo, CurveVector* last) {
     for (const CurveVector* p = points; p != points + count; ++p) {
         CurveVector at = RoundedPoint(*p);
-        if (!SamePoint(at, *last)) StampPenDot(spans, p->x, p->y, clip, undo);
+        if (!SamePoint(at, *last)) StampRoundedPenDot(spans, *p, at, clip, undo);
         *last = at;
     }
 }

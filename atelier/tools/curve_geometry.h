@@ -114,6 +114,10 @@ struct CurveDotRun {
 // While set, every run that the dots write into the image outside the knit modes is added here,
 // so that a caller can write the same pixels again without the walk.
 extern std::vector<CurveDotRun>* g_CurveDotRunLog;
+// While set, painted dots and straight curves in the current colour outside the knit modes save
+// and paint nothing: each run they would save and paint goes here, unclamped, in the order they
+// would save them, for a caller that saves and paints many pieces' runs at once.
+extern void (*g_CurvePaintRunSink)(int32_t y, int32_t left, int32_t right);
 
 void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo);
 // StampPenDot at each point in turn, in span mode.

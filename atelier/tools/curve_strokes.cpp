@@ -261,9 +261,13 @@ Rect TraceThreePointCurve(WindowHandle window, Point start, Point end, Point mid
     g_CurveSpanMode = paint ? 0 : 1;
     if (!IsCurve(start, middle, end)) {
         Rect r = StraightCurve(g_CurveStrokeSpans, start, end, middle, clip);
-        if (paint)
+        if (paint && g_CurvePaintRunSink && !KnitWorkMode()) {
+            ForEachSpan(r.top, r.bottom, g_CurveStrokeSpans,
+                        [](int32_t a, int32_t b, int32_t y) { g_CurvePaintRunSink(y, a, b); });
+        } else if (paint) {
             FillShapeSpansWithCurrentColour(window, r.left, r.top, r.right, r.bottom,
                                             g_CurveStrokeSpans, g_UndoRowSpans);
+        }
         return r;
     }
     // Kept as the tool option says for every caller: the curve then ends at the middle argument.

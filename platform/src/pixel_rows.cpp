@@ -53,9 +53,36 @@ void BlendPlain(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t bytes, 
         out[i] = uint8_t((a[i] * wa + b[i] * wb) / 100u);
 }
 
+// Each pixel but the last goes as a word whose fourth byte the next pixel overwrites: two
+// moves a pixel instead of four. An AVX2 gather was slower than this loop.
 void Gather24Plain(uint8_t* dst, const uint8_t* src, const int32_t* offsets, size_t count) {
-    for (size_t i = 0; i < count; ++i, dst += 3)
-        std::memcpy(dst, src + offsets[i], 3);
+    if (!count) return;
+    for (size_t i = 0; i + 1 < count; ++i, dst += 3) {
+        uint32_t word;
+        std::memcpy(&word, src + offsets[i], 4);
+        std::memcpy(dst, &word, 4);
+    }
+    std::memcpy(dst, src + offsets[count - 1], 3);
+}
+
+// The loop vectorises; the AVX2 form is the same loop at twice the width. The coordinates step
+// as unsigned words, so that the step past the last one cannot overflow.
+inline int LineOffsets24Loop(int32_t* offsets, size_t count, int32_t u, int32_t v, int32_t du,
+                             int32_t dv, int32_t width, int32_t margin) {
+    constexpr uint32_t kFraction = (1u << kLineFractionBits) - 1;
+    const uint32_t low = uint32_t(margin), span = 2 * uint32_t(margin);
+    uint32_t near = 0, x = uint32_t(u), y = uint32_t(v);
+    for (size_t i = 0; i < count; ++i, x += uint32_t(du), y += uint32_t(dv)) {
+        near |= uint32_t(((x + low) & kFraction) < span) | uint32_t(((y + low) & kFraction) < span);
+        offsets[i] =
+            ((int32_t(x) >> kLineFractionBits) - (int32_t(y) >> kLineFractionBits) * width) * 3;
+    }
+    return int(near);
+}
+
+int LineOffsets24Plain(int32_t* offsets, size_t count, int32_t u, int32_t v, int32_t du, int32_t dv,
+                       int32_t width, int32_t margin) {
+    return LineOffsets24Loop(offsets, count, u, v, du, dv, width, margin);
 }
 
 void Spread24Plain(uint32_t* dst, const uint8_t* src, size_t count, uint32_t high) {
@@ -100,9 +127,9 @@ void ShadePickedPlain(uint8_t* __restrict out, const uint8_t* __restrict own,
 }
 
 constexpr PixelRowKernels kPlain = {
-    "plain",           Fill24Plain, CopyPlain,       CopyMarked24Plain, CopyOpaque24Plain,
-    CopySelectedPlain, BlendPlain,  Gather24Plain,   Spread24Plain,     Pack24Plain,
-    FindMarkedPlain,   ShadePlain,  ShadePickedPlain};
+    "plain",           Fill24Plain,     CopyPlain,     CopyMarked24Plain,  CopyOpaque24Plain,
+    CopySelectedPlain, BlendPlain,      Gather24Plain, LineOffsets24Plain, Spread24Plain,
+    Pack24Plain,       FindMarkedPlain, ShadePlain,    ShadePickedPlain};
 
 #if defined(__x86_64__)
 #define ATELIER_AVX2 __attribute__((target("avx2")))
@@ -278,14 +305,9 @@ ATELIER_AVX2 void Pack24Avx2(uint8_t* dst, const uint32_t* src, size_t count) {
     Pack24Plain(dst, src + i, count - i);
 }
 
-// Eight pixels a step, each read as the word at its offset; the fourth bytes are dropped.
-ATELIER_AVX2 void Gather24Avx2(uint8_t* dst, const uint8_t* src, const int32_t* offsets,
-                               size_t count) {
-    const int* words = reinterpret_cast<const int*>(src);
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8, dst += 24)
-        Pack8(dst, _mm256_i32gather_epi32(words, Load(offsets + i), 1));
-    Gather24Plain(dst, src, offsets + i, count - i);
+ATELIER_AVX2 int LineOffsets24Avx2(int32_t* offsets, size_t count, int32_t u, int32_t v, int32_t du,
+                                   int32_t dv, int32_t width, int32_t margin) {
+    return LineOffsets24Loop(offsets, count, u, v, du, dv, width, margin);
 }
 
 // Thirty-two marks a step, the last step ending on the range's end (it may go over marks the
@@ -331,9 +353,9 @@ ATELIER_AVX2 void ShadePickedAvx2(uint8_t* out, const uint8_t* own, const uint8_
 }
 
 constexpr PixelRowKernels kAvx2 = {
-    "avx2",           Fill24Avx2, CopyAvx2,       CopyMarked24Avx2, CopyOpaque24Avx2,
-    CopySelectedAvx2, BlendAvx2,  Gather24Avx2,   Spread24Avx2,     Pack24Avx2,
-    FindMarkedAvx2,   ShadePlain, ShadePickedAvx2};
+    "avx2",           Fill24Avx2,     CopyAvx2,      CopyMarked24Avx2,  CopyOpaque24Avx2,
+    CopySelectedAvx2, BlendAvx2,      Gather24Plain, LineOffsets24Avx2, Spread24Avx2,
+    Pack24Avx2,       FindMarkedAvx2, ShadePlain,    ShadePickedAvx2};
 
 struct KernelTable {
     PixelRowKernels kernels[2];

@@ -5,6 +5,7 @@
 #include "shell/view_toggles.h"
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,48 @@ TEST_F(TurnedFrameWideBlockTest, KernelsLayWhatTheWalkLays) {
                         ASSERT_EQ(Block(k[i].layBlock, t, c, b, solid), want)
                             << what << ", solid box";
                     }
+                }
+            }
+        }
+    }
+}
+
+// Random turns, those on and a hair beside the right angles and those whose sine is a half,
+// where the steps' fractions sit on or next to rounding edges: every block and row the kernels
+// lay over a frame with a hole and over a keyed one is the walk's.
+TEST_F(TurnedFrameWideBlockTest, RandomTurnsLayWhatTheWalkLays) {
+    std::vector<double> turns;
+    for (double right : {0.0, 90.0, 180.0, 270.0})
+        for (double beside : {0.0, 1e-9, -1e-9, 1e-4, -1e-4})
+            turns.push_back(right + beside);
+    for (double half : {30.0, 150.0, -30.0, 210.0})
+        turns.push_back(half);
+    std::mt19937 random(86);
+    std::uniform_real_distribution<double> anyTurn(-360.0, 360.0);
+    for (int i = 0; i < 24; ++i)
+        turns.push_back(anyTurn(random));
+    const FrameCase kFrames[] = {
+        {"with a hole", {5, 2, 595, 40}, {250, 10, 270, 20}, 0},
+        {"keyed", {0, 0, 600, 42}, kNoHole, 1},
+    };
+    const Rect kBlocks[] = {{0, 0, 600, 42}, {251, 5, 519, 30}};
+    int kernels = 0;
+    const TurnedFrameRowKernelInfo* k = AvailableTurnedFrameRowKernels(&kernels);
+    for (const FrameCase& f : kFrames) {
+        const Point origin = UseFrameCase(f, {300, 20});
+        for (double degrees : turns) {
+            const TurnTerms t = TurnTermsOf(degrees, origin);
+            const Point c = {290, 17};
+            for (const Rect& b : kBlocks) {
+                const Rect solid = SolidTurnedSources(t, c, b);
+                const std::vector<uint8_t> want = PlainBlock(k[0].lay, t, c, b);
+                for (int i = 1; i < kernels; ++i) {
+                    std::string what = std::string(k[i].name) + ", " + f.what + ", angle " +
+                                       std::to_string(degrees) + ", block " +
+                                       std::to_string(b.left) + " " + std::to_string(b.top);
+                    ASSERT_EQ(Block(k[i].layBlock, t, c, b, {}), want) << what;
+                    ASSERT_EQ(Block(k[i].layBlock, t, c, b, solid), want) << what << ", solid box";
+                    ASSERT_EQ(PlainBlock(k[i].lay, t, c, b), want) << what << ", rows";
                 }
             }
         }

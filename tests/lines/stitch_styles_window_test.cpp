@@ -11,6 +11,7 @@
 #include "lines/stitch_zigzag.h"
 #include "shell/private_messages.h"
 #include "shell/ui_metrics.h"
+#include "shell/view_toggles.h"
 #include "tools/curve_geometry.h"
 #include "tools/curve_strokes.h"
 
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -639,15 +641,39 @@ TEST_F(StitchStyleWindow, DotCommitsRedrawAsDashByDash) {
 
 namespace {
 
+// Each figure style's walk and what its commit redraws (the Dotted style has no figure).
+struct StyleFigure {
+    StitchFigure walk;
+    StitchRedraw redraw;
+};
+const StyleFigure kStyleFigures[kStitchStyleCount] = {
+    {nullptr, StitchRedraw::Visible},          {ZigzagFigure, StitchRedraw::Pieces},
+    {InterlockFigure, StitchRedraw::Visible},  {Overlock3AFigure, StitchRedraw::Pieces},
+    {Overlock3BFigure, StitchRedraw::Visible}, {Overlock4AFigure, StitchRedraw::Pieces},
+    {Overlock4BFigure, StitchRedraw::Visible}, {Overlock5AFigure, StitchRedraw::Visible},
+    {Overlock5BFigure, StitchRedraw::Visible}, {FlatlockFigure, StitchRedraw::Visible},
+    {WhipFigure, StitchRedraw::Pieces},        {PicotEdgeFigure, StitchRedraw::Visible}};
+
 // A figure style's preview or erase walking its figure, as every pass did before previews kept
 // their runs.
 void WalkingPass(StitchPassKind pass, int32_t style, Point a, Point b) {
-    static const StitchFigure kFigures[kStitchStyleCount] = {
-        nullptr,          ZigzagFigure,     InterlockFigure,  Overlock3AFigure,
-        Overlock3BFigure, Overlock4AFigure, Overlock4BFigure, Overlock5AFigure,
-        Overlock5BFigure, FlatlockFigure,   WhipFigure,       PicotEdgeFigure};
     StitchOutput out = BeginStitchPass(g_hDrawArea, pass, g_ShapeSpans);
-    EndStitchPass(&out, kFigures[style](&out, a, b), StitchRedraw::Visible);
+    EndStitchPass(&out, kStyleFigures[style].walk(&out, a, b), StitchRedraw::Visible);
+}
+
+// A figure style's commit with every piece saved and painted on its own, as it comes.
+void PieceByPieceCommit(int32_t style, Point a, Point b) {
+    std::vector<StitchPiece> pieces;
+    StitchOutput record = {StitchPassKind::Record, nullptr, nullptr, {},
+                           {-1, 0, 0, 0},          {},      &pieces, 0};
+    int32_t n = kStyleFigures[style].walk(&record, a, b);
+    StitchOutput out = BeginStitchPass(g_hDrawArea, StitchPassKind::Commit, g_ShapeSpans);
+    for (const StitchPiece& p : pieces) {
+        if (p.kind == StitchPiece::Stroke) PutStitchStroke(&out, p.p[0], p.p[1]);
+        if (p.kind == StitchPiece::Curve) PutStitchCurve(&out, p.p[0], p.p[1], p.p[2]);
+        if (p.kind == StitchPiece::Circle) PutStitchCircle(&out, p.p[0], p.radius);
+    }
+    EndStitchPass(&out, n, kStyleFigures[style].redraw);
 }
 
 void RedrawViewAt(int32_t level, Point centre) {
@@ -773,4 +799,47 @@ TEST_F(StitchStyleWindow, ADottedEraseOfAnotherLineThanThePreviewWalksItsOwnDash
                                    },
                                    a, b}});
     g_StitchTracks = 1, g_StitchLength = 6, g_SkipLength = 4, g_PenWidth = 1;
+}
+
+// A figure commit gathers the rows of all its pieces, curves included, and saves and paints them
+// at its end: over 600 random lines of every figure style, pens, segment sizes and curve end
+// options, crossing the image's edges or shorter than a segment, on top of an earlier line of
+// the same undo level, image, record, undo copy and what the redraw shows of a marked window
+// must be as when each piece is saved and painted as it comes.
+TEST_F(StitchStyleWindow, GatheredFigureCommitsMatchPieceByPiece) {
+    std::mt19937 random(86);
+    auto pick = [&](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(random);
+    };
+    auto anyPoint = [&] { return Point{pick(-60, 460), pick(-60, 360)}; };
+    const int32_t pens[] = {1, 2, 3, 4, 5, 7, 9, 14};
+    for (int i = 0; i < 600; ++i) {
+        int32_t style = pick(1, kStitchStyleCount - 1);
+        g_StitchStyle = style, g_PenWidth = pens[pick(0, 7)];
+        g_ZigZagSegmentWidth = pick(2, 16), g_ZigZagSegmentHeight = pick(2, 16);
+        g_DrawCurveEPState = pick(0, 1), g_SmoothLinesOn = pick(0, 3) == 0;
+        Point a = anyPoint(), b = anyPoint();
+        if (i % 10 == 0) b = {a.x + pick(-3, 3), a.y + pick(-3, 3)};
+        SCOPED_TRACE(testing::Message()
+                     << "case " << i << ", style " << style << ", pen " << g_PenWidth
+                     << ", segment " << g_ZigZagSegmentWidth << " x " << g_ZigZagSegmentHeight
+                     << ", line " << a.x << "," << a.y << " to " << b.x << "," << b.y);
+        CommitState start = TakeCommitState();
+        TakeUndoSnapshot(1);
+        Point earlier = anyPoint(), earlierTo = anyPoint();
+        CommitStitchLine(g_hDrawArea, earlier.x, earlier.y, earlierTo.x, earlierTo.y, g_ShapeSpans);
+        CommitState before = TakeCommitState();
+        MarkWindow();
+        CommitStitchLine(g_hDrawArea, a.x, a.y, b.x, b.y, g_ShapeSpans);
+        CommitState gathered = TakeCommitState();
+        std::vector<uint8_t> shown = WindowPixels();
+        PutCommitState(before);
+        MarkWindow();
+        PieceByPieceCommit(style, a, b);
+        EXPECT_TRUE(TakeCommitState() == gathered);
+        EXPECT_EQ(Differing(WindowPixels(), shown), 0u) << "redraw";
+        PutCommitState(start);
+    }
+    g_SmoothLinesOn = 0;
+    ShowBackBuffer();
 }

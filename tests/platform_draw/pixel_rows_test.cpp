@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,44 @@ std::vector<uint8_t> RunGather(const PixelRowKernels& k, size_t count, size_t sh
     return out.bytes;
 }
 
+// Lines in every direction from a start near a whole point, stepping by exact and by random
+// fractions, so that some steps land within the margin of a whole number and others do not,
+// and lines that stay just inside and just outside the margin (64) on either side; the
+// answers follow the offsets.
+std::vector<uint8_t> RunLineOffsets(const PixelRowKernels& k, size_t count, size_t shift) {
+    struct Line {
+        int32_t u, v, du, dv;
+    };
+    constexpr int32_t kOne = 1 << kLineFractionBits;
+    // Steps small enough that count of them stay within the 32 bits.
+    const int32_t step = int32_t(0x60000000 / int64_t(count + 1)), odd = step | 0x11;
+    const Line kLines[] = {
+        {kOne / 2, kOne / 2, kOne, 0},
+        {kOne / 2, 3 * kOne + 5, 0, -kOne},
+        {kOne - 3, 2, odd, -odd / 3},
+        {-7 * kOne + 9, kOne / 3, -odd / 2, odd},
+        {kOne / 2, -kOne / 2, step, step / 7},
+        {0, 0, -(kOne / 4), kOne / 8},
+        {2 * kOne - 65, kOne / 2, 0, 0},
+        {2 * kOne - 64, kOne / 2, 0, 0},
+        {kOne / 2, 3 * kOne + 63, 0, 0},
+        {kOne / 2, 3 * kOne + 64, 0, 0},
+        {kOne - 100, kOne / 2 + 100, kOne, -kOne},
+    };
+    Output out = MakeOutput(4 * count * std::size(kLines), 4 * shift);
+    std::vector<uint8_t> near;
+    int32_t* offsets = reinterpret_cast<int32_t*>(out.data());
+    for (const Line& l : kLines) {
+        const bool bounded = std::abs(int64_t(l.du)) * int64_t(count + 1) < 0x70000000;
+        if (!bounded) continue;
+        near.push_back(uint8_t(k.lineOffsets24(offsets, count, l.u, l.v, l.du, l.dv, 5103, 64)));
+        offsets += count;
+    }
+    std::vector<uint8_t> answer = out.bytes;
+    answer.insert(answer.begin(), near.begin(), near.end());
+    return answer;
+}
+
 std::vector<uint8_t> RunSpread(const PixelRowKernels& k, size_t count, size_t shift) {
     Input src = MakeInput(3 * count, shift % 5, 11);
     Output out = MakeOutput(4 * count, 4 * shift);
@@ -205,6 +245,7 @@ const KernelCase kCases[] = {
     {"copySelected", RunCopySelected, true},
     {"blend", RunBlend, true},
     {"gather24", RunGather, true},
+    {"lineOffsets24", RunLineOffsets, false},
     {"spread24", RunSpread, true},
     {"pack24", RunPack, true},
     {"findMarked", RunFindMarked, false},
@@ -285,6 +326,26 @@ TEST(PixelRowKernels, PlainFormsGiveTheDefinedBytes) {
     EXPECT_EQ(plain.findMarked(marks, 5, 0x02), 3u);
     EXPECT_EQ(plain.findMarked(marks, 3, 0x02), 3u);
     EXPECT_EQ(plain.findMarked(marks, 0, 0x02), 0u);
+}
+
+// A line worked by hand: u from 0.5 by 1.25, v from 2.5 by -0.5 over rows 10 pixels wide; the
+// second step's v and the third's u are whole numbers, so the answer is 1. The gather reads
+// pixels as words, so its source has a byte past its last pixel.
+TEST(PixelRowKernels, PlainLineOffsetsAndGatherGiveTheDefinedBytes) {
+    int available = 0;
+    const PixelRowKernels& plain = AvailablePixelRowKernels(&available)[0];
+    constexpr int32_t kHalf = 1 << (kLineFractionBits - 1), kQuarter = kHalf / 2;
+    int32_t offsets[3];
+    EXPECT_EQ(plain.lineOffsets24(offsets, 3, kHalf, 5 * kHalf, 5 * kQuarter, -kHalf, 10, 64), 1);
+    EXPECT_EQ(std::vector<int32_t>(offsets, offsets + 3), (std::vector<int32_t>{-60, -57, -21}));
+    EXPECT_EQ(plain.lineOffsets24(offsets, 1, kHalf, kHalf, 0, 0, 10, 64), 0);
+
+    const uint8_t src[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+    const int32_t from[3] = {6, 0, 3};
+    uint8_t dst[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0xEE};
+    plain.gather24(dst, src, from, 3);
+    EXPECT_EQ(std::vector<uint8_t>(dst, dst + 10),
+              (std::vector<uint8_t>{7, 8, 9, 1, 2, 3, 4, 5, 6, 0xEE}));
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Fraction bits of the fixed-point coordinates lineOffsets24 steps.
+constexpr int kLineFractionBits = 24;
+
 struct PixelRowKernels {
     const char* name;
     // dst[0 .. count) pixels become `colour`.
@@ -29,6 +32,13 @@ struct PixelRowKernels {
     // dst pixel i = the src pixel at byte offset offsets[i]. Each pixel may be read as a 4-byte
     // word: the byte after every source pixel must be readable.
     void (*gather24)(uint8_t* dst, const uint8_t* src, const int32_t* offsets, size_t count);
+    // offsets[i] = 3 (⌊u_i⌋ - ⌊v_i⌋ width), the byte offsets of the pixels along a line stepped
+    // in fixed point: u_i = u + i du and v_i = v + i dv with kLineFractionBits fraction bits,
+    // which the caller keeps within 32 bits. Answers whether some u_i or v_i lies within
+    // `margin` of a whole number ((x + margin) mod 2^kLineFractionBits < 2 margin), where
+    // another rounding of the line might give other pixels.
+    int (*lineOffsets24)(int32_t* offsets, size_t count, int32_t u, int32_t v, int32_t du,
+                         int32_t dv, int32_t width, int32_t margin);
     // dst word i = high | the colour of src pixel i.
     void (*spread24)(uint32_t* dst, const uint8_t* src, size_t count, uint32_t high);
     // dst pixel i = the low three bytes of src word i.
@@ -72,6 +82,10 @@ inline void BlendRows(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t b
 }
 inline void GatherRow24(uint8_t* dst, const uint8_t* src, const int32_t* offsets, size_t count) {
     ChosenPixelRowKernels().gather24(dst, src, offsets, count);
+}
+inline int LineOffsets24(int32_t* offsets, size_t count, int32_t u, int32_t v, int32_t du,
+                         int32_t dv, int32_t width, int32_t margin) {
+    return ChosenPixelRowKernels().lineOffsets24(offsets, count, u, v, du, dv, width, margin);
 }
 inline void SpreadRow24(uint32_t* dst, const uint8_t* src, size_t count, uint32_t high) {
     ChosenPixelRowKernels().spread24(dst, src, count, high);
