@@ -468,14 +468,15 @@ TEST_F(BendRenderTest, PreviewsHonourAHoleWhereverTheShownPartReadsIt) {
 // The circular previews and write skip the points beyond the ring and the arc's end without
 // mapping them: random rings (whole-pixel as the tool makes them, and fractional ones that take
 // the point formula), arcs at random and at the half and full circle, frames with holes and
-// transparency, views partly off the image and boxes reaching past the ring must show and
-// write what the plain rule gives.
+// transparency, views partly off the image, of one pixel and of one row, and boxes reaching
+// past the ring must show and write what the plain rule gives.
 TEST_F(BendRenderTest, CircularBendsMatchThePlainRuleOnRandomRingsArcsAndViews) {
     FreeImageBuffers();
     SetUpImage(120, 100, 3);
     std::mt19937 random(86);
     auto below = [&random](int32_t n) { return int32_t(random() % uint32_t(n)); };
-    const Rect views[] = {{0, 0, 120, 100}, {-9, -6, 50, 41}, {70, 55, 135, 112}, {33, 20, 61, 77}};
+    const Rect views[] = {{0, 0, 120, 100}, {-9, -6, 50, 41}, {70, 55, 135, 112},
+                          {33, 20, 61, 77}, {52, 47, 53, 48}, {-3, 61, 125, 62}};
     g_ViewClient = {0, 0, 400, 350};
     g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
     g_PlainMap = MapCircularBendPoint;
