@@ -63,11 +63,9 @@ inline const uint8_t* ShownSource(const PixelRule& p, int32_t x, int32_t y) {
     return s;
 }
 
-// Points of row y at columns[i], or left + i when columns is null.
-void MapPoints(const int32_t* columns, int32_t left, int32_t count, int32_t y, int32_t* sx,
-               int32_t* sy) {
-    const CircularBendFit c = CurrentCircularBendFit();
-    const CircularBendReach reach = CircularBendRowReach(c, y);
+// Points of row y at columns[i], or left + i when columns is null; `reach` is the row's.
+void MapPoints(const CircularBendFit& c, const CircularBendReach& reach, const int32_t* columns,
+               int32_t left, int32_t count, int32_t y, int32_t* sx, int32_t* sy) {
     if (WalkCircularBendRow(columns, left, count, y, reach, sx, sy)) return;
     for (int32_t i = 0; i < count; ++i) {
         int32_t x = columns ? columns[i] : left + i;
@@ -124,7 +122,8 @@ void KeepOwn(int32_t begin, int32_t end, int inPlace, const uint8_t* own, uint8_
 } // namespace
 
 void MapCircularBendRow(int32_t left, int32_t y, int32_t count, int32_t* sx, int32_t* sy) {
-    MapPoints(nullptr, left, count, y, sx, sy);
+    const CircularBendFit c = CurrentCircularBendFit();
+    MapPoints(c, CircularBendRowReach(c, y), nullptr, left, count, y, sx, sy);
 }
 
 Rect CircularBendSources(Rect within) {
@@ -150,7 +149,8 @@ Rect CircularBendSources(Rect within) {
 void CircularBendRow(const BendSourceRule& rule, int frameWhole, int32_t left, int32_t y,
                      int32_t count, uint8_t* out) {
     const CircularBendFit c = CurrentCircularBendFit();
-    const ReachedSpans spans = SpansWithinReach(CircularBendRowReach(c, y), c.cx, left, count);
+    const CircularBendReach reach = CircularBendRowReach(c, y);
+    const ReachedSpans spans = SpansWithinReach(reach, c.cx, left, count);
     const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
     int inPlace = out == own;
     int32_t kept = 0;
@@ -160,7 +160,7 @@ void CircularBendRow(const BendSourceRule& rule, int frameWhole, int32_t left, i
         int32_t* sx = RowSources(mapped);
         if (!sx) return;
         int32_t* sy = sx + mapped;
-        MapCircularBendRow(left + first, y, mapped, sx, sy);
+        MapPoints(c, reach, nullptr, left + first, mapped, y, sx, sy);
         const PixelRule p = PixelRuleOf(rule, frameWhole);
         for (int32_t k = 0; k < spans.count; ++k) {
             KeepOwn(kept, spans.begin[k], inPlace, own, out);
@@ -178,7 +178,8 @@ void CircularBendColumns(const BendSourceRule& rule, int frameWhole, const int32
     int32_t* sx = RowSources(width);
     if (!sx) return;
     int32_t* sy = sx + width;
-    MapPoints(columns, 0, width, y, sx, sy);
+    const CircularBendFit c = CurrentCircularBendFit();
+    MapPoints(c, CircularBendRowReach(c, y), columns, 0, width, y, sx, sy);
     const PixelRule p = PixelRuleOf(rule, frameWhole);
     const uint8_t* row = g_ImageBits + ImagePixelIndex(0, y) * kBytesPerPixel;
     for (int32_t i = 0; i < width; ++i, out += 3) {
