@@ -108,22 +108,29 @@ struct Walker {
     }
 };
 
+// The start pixel of a walk that can reach nothing unmarked keeps its colour.
+void KeepStartColour(int32_t x, int32_t y, int64_t* remaining) {
+    size_t start = ImagePixelIndex(x, y);
+    if (g_UndoFramePlane[start] & kRemove) --*remaining;
+    g_UndoFramePlane[start] &= uint8_t(~kRemove);
+}
+
 // Where nothing unmarked can be reached the walk would go round for ever: more than four moves
-// per still-marked pixel since the last mark went ends it, and its start pixel keeps its colour.
+// per still-marked pixel since the last mark went ends it. A walk back where it last turned down
+// with no mark gone (round a one-row box) would be taken again and again unchanged.
 void RecolourFrom(const Rect& b, int32_t x, int32_t y, int64_t* remaining) {
     Walker w{b, x, y, remaining};
+    const int64_t marksBefore = *remaining;
     Heading heading = kDown;
     int32_t lastX = -1, lastY = -1;
     for (;;) {
-        if (w.movesSinceCopy > 4 * *remaining) {
-            size_t start = ImagePixelIndex(x, y);
-            if (g_UndoFramePlane[start] & kRemove) --*remaining;
-            g_UndoFramePlane[start] &= uint8_t(~kRemove);
-            return;
-        }
+        if (w.movesSinceCopy > 4 * *remaining) return KeepStartColour(x, y, remaining);
         switch (heading) {
         case kDown:
-            if (w.x == lastX && w.y == lastY) return;
+            if (w.x == lastX && w.y == lastY) {
+                if (*remaining == marksBefore) KeepStartColour(x, y, remaining);
+                return;
+            }
             lastX = w.x, lastY = w.y;
             heading = w.Down();
             break;
