@@ -163,7 +163,7 @@ void RecolourFrom(const Rect& b, int32_t x, int32_t y, int64_t* remaining) {
     }
 }
 
-// Counted row by row in 32 bits, so that the loop vectorises.
+// The marked pixels of the box, counted row by row in 32 bits so that the loop vectorises.
 int64_t CountMarked(const Rect& b) {
     int64_t count = 0;
     for (int32_t y = b.bottom - 1; y >= b.top; --y) {
@@ -178,8 +178,12 @@ int64_t CountMarked(const Rect& b) {
 
 void Recolour(const Rect& b) {
     int64_t remaining = CountMarked(b);
+    const size_t rowBytes = size_t(b.right - b.left) * kBytesPerPixel;
     for (int32_t y = b.bottom - 1; y >= b.top && remaining > 0; --y) {
         const uint8_t* plane = g_UndoFramePlane + ImagePixelIndex(0, y);
+        // The next row is read and written at scattered places: asked for now, it is in the
+        // caches by the time its walks come.
+        if (y > b.top) PrefetchRow(Pixel(ImagePixelIndex(b.left, y - 1)), rowBytes);
         for (int32_t x = b.left;; ++x) {
             x += int32_t(FindMarkedByte(plane + x, size_t(b.right - x), kRemove));
             if (x == b.right) break;
