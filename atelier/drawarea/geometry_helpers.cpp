@@ -19,18 +19,70 @@ int Between(const PointD& x, const PointD& u, const PointD& v) {
            x.y <= std::max(u.y, v.y);
 }
 
+// hypot(d, 0) is |d| exactly (C's Annex F); construction lines along a level or upright side
+// meet it at every pixel, and the library call costs more than the rest of the distance.
 double Distance(const PointD& a, const PointD& b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
+    double dx = a.x - b.x, dy = a.y - b.y;
+    if (dy == 0) return std::fabs(dx);
+    if (dx == 0) return std::fabs(dy);
+    return std::hypot(dx, dy);
 }
 
 SegmentD Side(const PointD& a, const PointD& b) {
     return {a.x, a.y, b.x, b.y};
 }
 
-// from moved parallel to `parallel` until it meets `line`; 0 when it never does.
-int Meet(const PointD& from, const SegmentD& parallel, const SegmentD& line, PointD* out) {
+constexpr int kMeetNever = 0, kMeetAlongVertical = 1, kMeetOntoVertical = 2, kMeetSloped = 3;
+
+ParallelMeet PrepareParallelMeet(const SegmentD& a, const SegmentD& b) {
+    ParallelMeet m = {kMeetNever, 0, 0, 0, 0, 0, 0, 0};
+    int aVertical = a.x1 == a.x2, bVertical = b.x1 == b.x2;
+    m.bx1 = b.x1, m.by1 = b.y1;
+    if (aVertical && bVertical) return m;
+    if (aVertical) {
+        m.kind = kMeetAlongVertical;
+        m.bdx = b.x2 - b.x1, m.bdy = b.y2 - b.y1;
+        return m;
+    }
+    m.slopeA = (a.y2 - a.y1) / (a.x2 - a.x1);
+    if (bVertical) {
+        m.kind = kMeetOntoVertical;
+        return m;
+    }
+    double slopeB = (b.y2 - b.y1) / (b.x2 - b.x1);
+    if (m.slopeA == slopeB) return m;
+    m.kind = kMeetSloped;
+    m.bx1SlopeB = b.x1 * slopeB;
+    m.slopeDifference = m.slopeA - slopeB;
+    return m;
+}
+
+int MeetParallel(const ParallelMeet& m, PointD* p) {
+    double x, y;
+    switch (m.kind) {
+    case kMeetAlongVertical:
+        x = p->x;
+        y = m.by1 + m.bdy * (p->x - m.bx1) / m.bdx;
+        break;
+    case kMeetOntoVertical:
+        x = m.bx1;
+        y = p->y + m.slopeA * (x - p->x);
+        break;
+    case kMeetSloped:
+        x = (m.slopeA * p->x + (m.by1 - p->y) - m.bx1SlopeB) / m.slopeDifference;
+        y = p->y + m.slopeA * (x - p->x);
+        break;
+    default:
+        return 0;
+    }
+    *p = {x, y};
+    return 1;
+}
+
+// from moved parallel to one line until it meets the other; 0 when it never does.
+int Meet(const PointD& from, const ParallelMeet& m, PointD* out) {
     *out = from;
-    return IntersectParallelWithLine(parallel, line, out);
+    return MeetParallel(m, out);
 }
 
 // Non-negative remainder.
@@ -77,54 +129,57 @@ void ComputeSmoothedCell(uint8_t* cell, int32_t tx, int32_t ty, int32_t pw, int3
 } // namespace
 
 int IntersectParallelWithLine(const SegmentD& a, const SegmentD& b, PointD* p) {
-    int aVertical = a.x1 == a.x2, bVertical = b.x1 == b.x2;
-    if (aVertical && bVertical) return 0;
-    double x, y;
-    if (aVertical) {
-        x = p->x;
-        y = b.y1 + (b.y2 - b.y1) * (p->x - b.x1) / (b.x2 - b.x1);
-    } else {
-        double sA = (a.y2 - a.y1) / (a.x2 - a.x1);
-        if (bVertical) {
-            x = b.x1;
-        } else {
-            double sB = (b.y2 - b.y1) / (b.x2 - b.x1);
-            if (sA == sB) return 0;
-            x = (sA * p->x + (b.y1 - p->y) - b.x1 * sB) / (sA - sB);
-        }
-        y = p->y + sA * (x - p->x);
-    }
-    *p = {x, y};
-    return 1;
+    return MeetParallel(PrepareParallelMeet(a, b), p);
 }
 
-int MapQuadPointToRect(const PointD q[4], const PointD quad[4], PointD* p) {
-    const PointD &p0 = quad[0], &p1 = quad[1], &p2 = quad[2], &p3 = quad[3], x = *p;
+QuadToRectMap PrepareQuadToRectMap(const PointD q[4], const PointD quad[4]) {
+    QuadToRectMap m;
+    std::copy(quad, quad + 4, m.quad);
+    const PointD &p0 = quad[0], &p1 = quad[1], &p2 = quad[2], &p3 = quad[3];
     SegmentD s01 = Side(p0, p1), s12 = Side(p1, p2), s23 = Side(p2, p3), s30 = Side(p3, p0);
     SegmentD diagonal = Side(p0, p2);
+    m.s12OntoS01 = PrepareParallelMeet(s12, s01);
+    m.s12OntoDiagonal = PrepareParallelMeet(s12, diagonal);
+    m.s01OntoS12 = PrepareParallelMeet(s01, s12);
+    m.s01OntoDiagonal = PrepareParallelMeet(s01, diagonal);
+    m.s30OntoS23 = PrepareParallelMeet(s30, s23);
+    m.s30OntoDiagonal = PrepareParallelMeet(s30, diagonal);
+    m.s23OntoS30 = PrepareParallelMeet(s23, s30);
+    m.s23OntoDiagonal = PrepareParallelMeet(s23, diagonal);
+    m.left = q[1].x, m.right = q[2].x, m.bottom = q[1].y, m.top = q[0].y;
+    return m;
+}
+
+int MapQuadPointToRect(const QuadToRectMap& m, PointD* p) {
+    const PointD &p0 = m.quad[0], &p1 = m.quad[1], &p2 = m.quad[2], &p3 = m.quad[3], x = *p;
     PointD a1, a2, b1, b2, c1, c2;
     double d, total, e, totalE;
-    if (!Meet(x, s12, s01, &a1) || !Meet(x, s12, diagonal, &a2)) return 0;
+    if (!Meet(x, m.s12OntoS01, &a1) || !Meet(x, m.s12OntoDiagonal, &a2)) return 0;
     if (Between(a1, p0, p1) && Between(a2, p0, p2) && Between(x, a1, a2)) {
-        if (!Meet(x, s01, s12, &b1) || !Meet(x, s01, diagonal, &b2)) return 0;
-        if (!Meet(a2, s30, s23, &c1) || !Meet(b2, s23, s30, &c2)) return 0;
+        if (!Meet(x, m.s01OntoS12, &b1) || !Meet(x, m.s01OntoDiagonal, &b2)) return 0;
+        if (!Meet(a2, m.s30OntoS23, &c1) || !Meet(b2, m.s23OntoS30, &c2)) return 0;
         d = Distance(x, a1);
         total = Distance(a2, a1) + Distance(c1, a2);
         e = Distance(x, b1);
         totalE = Distance(b2, b1) + Distance(c2, b2);
     } else {
-        if (!Meet(x, s30, diagonal, &a1) || !Meet(x, s30, s23, &a2)) return 0;
+        if (!Meet(x, m.s30OntoDiagonal, &a1) || !Meet(x, m.s30OntoS23, &a2)) return 0;
         if (!Between(a1, p0, p2) || !Between(a2, p2, p3) || !Between(x, a1, a2)) return 0;
-        if (!Meet(x, s23, diagonal, &b2) || !Meet(x, s23, s30, &b1)) return 0;
-        if (!Meet(a1, s12, s01, &c1) || !Meet(b2, s01, s12, &c2)) return 0;
-        d = Distance(x, a1) + Distance(a1, c1);
-        total = Distance(a2, a1) + Distance(a1, c1);
-        e = Distance(x, b2) + Distance(b2, c2);
-        totalE = Distance(b1, b2) + Distance(b2, c2);
+        if (!Meet(x, m.s23OntoDiagonal, &b2) || !Meet(x, m.s23OntoS30, &b1)) return 0;
+        if (!Meet(a1, m.s12OntoS01, &c1) || !Meet(b2, m.s01OntoS12, &c2)) return 0;
+        double acrossC = Distance(a1, c1), downC = Distance(b2, c2);
+        d = Distance(x, a1) + acrossC;
+        total = Distance(a2, a1) + acrossC;
+        e = Distance(x, b2) + downC;
+        totalE = Distance(b1, b2) + downC;
     }
-    double left = q[1].x, right = q[2].x, bottom = q[1].y, top = q[0].y;
-    *p = {(d * right + (total - d) * left) / total, (e * top + (totalE - e) * bottom) / totalE};
+    *p = {(d * m.right + (total - d) * m.left) / total,
+          (e * m.top + (totalE - e) * m.bottom) / totalE};
     return 1;
+}
+
+int MapQuadPointToRect(const PointD q[4], const PointD quad[4], PointD* p) {
+    return MapQuadPointToRect(PrepareQuadToRectMap(q, quad), p);
 }
 
 TilePoint WrapPointIntoRepeatTile(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,

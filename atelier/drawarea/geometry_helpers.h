@@ -28,13 +28,34 @@ struct TilePoint {
 // rows bottom-up. Null unless smoothing is on while a fill preview runs.
 extern uint8_t* g_TextureMapBuffer;
 
+// Where lines parallel to a meet the line through b, with what does not depend on the point
+// worked out once: a writer carries every pixel of a frame through eight of these.
+struct ParallelMeet {
+    int kind;
+    double slopeA;
+    double bx1, by1, bdx, bdy;
+    double bx1SlopeB, slopeDifference;
+};
+
 // Replaces *p by where the line through it parallel to a meets the line through b; 0 when the
 // two are parallel (p unchanged).
 int IntersectParallelWithLine(const SegmentD& a, const SegmentD& b, PointD* p);
+
+// The construction lines of one quadrilateral, for mapping many points.
+struct QuadToRectMap {
+    PointD quad[4];
+    ParallelMeet s12OntoS01, s12OntoDiagonal, s01OntoS12, s01OntoDiagonal;
+    ParallelMeet s30OntoS23, s30OntoDiagonal, s23OntoS30, s23OntoDiagonal;
+    double left, right, bottom, top;
+};
+
 // q: rectangle corners top-left, bottom-left, bottom-right, top-right (q[1].x left, q[2].x
 // right, q[1].y bottom, q[0].y top); quad: the quadrilateral's corners in the same order.
+QuadToRectMap PrepareQuadToRectMap(const PointD q[4], const PointD quad[4]);
 // Replaces a point inside the quadrilateral by the matching rectangle point; 0 (p unchanged)
 // when it lies outside or a construction line meets nothing.
+int MapQuadPointToRect(const QuadToRectMap& m, PointD* p);
+// The same for one point.
 int MapQuadPointToRect(const PointD q[4], const PointD quad[4], PointD* p);
 
 // Tile given inclusive; drop or shift applied when switched on.

@@ -45,9 +45,9 @@ void ToDoubles(const Point q[4], PointD out[4]) {
 }
 
 // One pixel of a run: its source point in the start rectangle, when there is one.
-int MapPixel(const PointD from[4], const PointD to[4], int32_t x, int32_t y) {
+int MapPixel(const QuadToRectMap& map, int32_t x, int32_t y) {
     PointD p = {double(x), double(y)};
-    if (!MapQuadPointToRect(from, to, &p)) return 0;
+    if (!MapQuadPointToRect(map, &p)) return 0;
     double sx = std::floor(p.x + 0.5), sy = std::floor(p.y + 0.5);
     if (!(sx >= 0 && sy >= 0 && sx < g_ImageWidth && sy < g_ImageHeight)) return 0;
     size_t origin = ImagePixelIndex(int32_t(sx), int32_t(sy)), at = ImagePixelIndex(x, y);
@@ -64,7 +64,7 @@ int MapPixel(const PointD from[4], const PointD to[4], int32_t x, int32_t y) {
 
 // Runs from each 0x80 to the next 0x40 of the row, inclusive; every fill mark goes as it is
 // passed, so none stays even where the walk stopped short.
-void FillRow(const PointD from[4], const PointD to[4], const Box& b, int32_t y, Point* last) {
+void FillRow(const QuadToRectMap& map, const Box& b, int32_t y, Point* last) {
     SaveUndoRowSpan(&g_UndoRowSpans[y], b.minX, b.maxX, y);
     SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[y], b.minX, b.maxX, y);
     uint8_t* plane = g_FramePlane + ImagePixelIndex(0, y);
@@ -73,7 +73,7 @@ void FillRow(const PointD from[4], const PointD to[4], const Box& b, int32_t y, 
         uint8_t marks = plane[x];
         plane[x] &= uint8_t(~(kRunStart | kRunEnd));
         inRun |= (marks & kRunStart) != 0;
-        if (inRun && MapPixel(from, to, x, y)) *last = {x, y};
+        if (inRun && MapPixel(map, x, y)) *last = {x, y};
         if (marks & kRunEnd) inRun = 0;
     }
 }
@@ -95,8 +95,9 @@ Point ReshapeFrame(const Point from[4], const Point to[4]) {
     PointD fromD[4], toD[4];
     ToDoubles(from, fromD);
     ToDoubles(to, toD);
+    const QuadToRectMap map = PrepareQuadToRectMap(fromD, toD);
     for (int32_t y = b.maxY; y >= b.minY; --y)
-        FillRow(fromD, toD, b, y, &last);
+        FillRow(map, b, y, &last);
     return last;
 }
 
