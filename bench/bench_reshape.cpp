@@ -132,11 +132,15 @@ void BM_MagickPerspectiveReference(benchmark::State& state) {
     picture.interpolate(Magick::NearestNeighborInterpolatePixel);
     const double r = w - 1, b = h - 1;
     const double moved[2] = {double(kCornerIn.x - f.left), double(kCornerIn.y - f.top)};
-    const double points[16] = {0, 0, 0, 0, r, 0, moved[0], moved[1], 0, b, 0, b, r, b, r, b};
+    // As the writes alternate: the corner moved in, then back onto the start rectangle.
+    const double shapes[2][16] = {{0, 0, 0, 0, r, 0, moved[0], moved[1], 0, b, 0, b, r, b, r, b},
+                                  {0, 0, 0, 0, r, 0, r, 0, 0, b, 0, b, r, b, r, b}};
+    bool in = false;
     for (auto _ : state) {
         Magick::Image work = picture;
-        work.distort(Magick::PerspectiveDistortion, 16, points, false);
+        work.distort(Magick::PerspectiveDistortion, 16, shapes[in], false);
         benchmark::DoNotOptimize(work.columns());
+        in = !in;
     }
 }
 
