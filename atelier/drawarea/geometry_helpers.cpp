@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 uint8_t* g_TextureMapBuffer = nullptr;
 
@@ -85,6 +86,50 @@ int Meet(const PointD& from, const ParallelMeet& m, PointD* out) {
     return MeetParallel(m, out);
 }
 
+// The rest of a leg of the construction, which its first two points settle alone. In the
+// first triangle the leg goes on from its second point along the far side.
+QuadLegEnd FirstTriangleLegEnd(const PointD& first, const PointD& second, const ParallelMeet& on) {
+    QuadLegEnd end = {1, 0, first, second, 0, 0};
+    PointD far;
+    if (!Meet(second, on, &far)) return end;
+    end.met = 1;
+    end.total = Distance(second, first) + Distance(far, second);
+    return end;
+}
+
+// In the second triangle it goes on from its first point, on the diagonal, along the near side,
+// and that stretch counts in the point's own part too.
+QuadLegEnd SecondTriangleLegEnd(const PointD& first, const PointD& second, const ParallelMeet& on) {
+    QuadLegEnd end = {1, 0, first, second, 0, 0};
+    PointD near;
+    if (!Meet(first, on, &near)) return end;
+    end.met = 1;
+    end.shared = Distance(first, near);
+    end.total = Distance(second, first) + end.shared;
+    return end;
+}
+
+bool SameBits(const PointD& a, const PointD& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A leg whose first two points are those of the last one in the slot ends as that one did.
+const QuadLegEnd& RememberedLegEnd(QuadLegEnd* slot, const PointD& first, const PointD& second,
+                                   const ParallelMeet& on, int secondTriangle) {
+    if (slot->known && SameBits(slot->first, first) && SameBits(slot->second, second)) return *slot;
+    *slot = secondTriangle ? SecondTriangleLegEnd(first, second, on)
+                           : FirstTriangleLegEnd(first, second, on);
+    return *slot;
+}
+
+int Within(const PointD& x, const CornerBounds& b) {
+    return b.minX <= x.x && x.x <= b.maxX && b.minY <= x.y && x.y <= b.maxY;
+}
+
+CornerBounds BoundsOf(const PointD& u, const PointD& v) {
+    return {std::min(u.x, v.x), std::max(u.x, v.x), std::min(u.y, v.y), std::max(u.y, v.y)};
+}
+
 // Non-negative remainder.
 int32_t Wrap(int64_t v, int32_t size) {
     int64_t r = v % size;
@@ -134,8 +179,8 @@ int IntersectParallelWithLine(const SegmentD& a, const SegmentD& b, PointD* p) {
 
 QuadToRectMap PrepareQuadToRectMap(const PointD q[4], const PointD quad[4]) {
     QuadToRectMap m;
-    std::copy(quad, quad + 4, m.quad);
     const PointD &p0 = quad[0], &p1 = quad[1], &p2 = quad[2], &p3 = quad[3];
+    m.side01 = BoundsOf(p0, p1), m.diagonal = BoundsOf(p0, p2), m.side23 = BoundsOf(p2, p3);
     SegmentD s01 = Side(p0, p1), s12 = Side(p1, p2), s23 = Side(p2, p3), s30 = Side(p3, p0);
     SegmentD diagonal = Side(p0, p2);
     m.s12OntoS01 = PrepareParallelMeet(s12, s01);
@@ -150,36 +195,38 @@ QuadToRectMap PrepareQuadToRectMap(const PointD q[4], const PointD quad[4]) {
     return m;
 }
 
-int MapQuadPointToRect(const QuadToRectMap& m, PointD* p) {
-    const PointD &p0 = m.quad[0], &p1 = m.quad[1], &p2 = m.quad[2], &p3 = m.quad[3], x = *p;
-    PointD a1, a2, b1, b2, c1, c2;
-    double d, total, e, totalE;
+int MapQuadPointToRect(const QuadToRectMap& m, PointD* p, QuadLegEnd across[2],
+                       QuadLegEnd down[2]) {
+    const PointD x = *p;
+    PointD a1, a2, b1, b2;
+    double d, e;
+    const QuadLegEnd *acrossEnd, *downEnd;
     if (!Meet(x, m.s12OntoS01, &a1) || !Meet(x, m.s12OntoDiagonal, &a2)) return 0;
-    if (Between(a1, p0, p1) && Between(a2, p0, p2) && Between(x, a1, a2)) {
+    if (Within(a1, m.side01) && Within(a2, m.diagonal) && Between(x, a1, a2)) {
         if (!Meet(x, m.s01OntoS12, &b1) || !Meet(x, m.s01OntoDiagonal, &b2)) return 0;
-        if (!Meet(a2, m.s30OntoS23, &c1) || !Meet(b2, m.s23OntoS30, &c2)) return 0;
+        acrossEnd = &RememberedLegEnd(&across[0], a1, a2, m.s30OntoS23, 0);
+        downEnd = &RememberedLegEnd(&down[0], b1, b2, m.s23OntoS30, 0);
         d = Distance(x, a1);
-        total = Distance(a2, a1) + Distance(c1, a2);
         e = Distance(x, b1);
-        totalE = Distance(b2, b1) + Distance(c2, b2);
     } else {
         if (!Meet(x, m.s30OntoDiagonal, &a1) || !Meet(x, m.s30OntoS23, &a2)) return 0;
-        if (!Between(a1, p0, p2) || !Between(a2, p2, p3) || !Between(x, a1, a2)) return 0;
+        if (!Within(a1, m.diagonal) || !Within(a2, m.side23) || !Between(x, a1, a2)) return 0;
         if (!Meet(x, m.s23OntoDiagonal, &b2) || !Meet(x, m.s23OntoS30, &b1)) return 0;
-        if (!Meet(a1, m.s12OntoS01, &c1) || !Meet(b2, m.s01OntoS12, &c2)) return 0;
-        double acrossC = Distance(a1, c1), downC = Distance(b2, c2);
-        d = Distance(x, a1) + acrossC;
-        total = Distance(a2, a1) + acrossC;
-        e = Distance(x, b2) + downC;
-        totalE = Distance(b1, b2) + downC;
+        acrossEnd = &RememberedLegEnd(&across[1], a1, a2, m.s12OntoS01, 1);
+        downEnd = &RememberedLegEnd(&down[1], b2, b1, m.s01OntoS12, 1);
+        d = Distance(x, a1) + acrossEnd->shared;
+        e = Distance(x, b2) + downEnd->shared;
     }
+    if (!acrossEnd->met || !downEnd->met) return 0;
+    double total = acrossEnd->total, totalE = downEnd->total;
     *p = {(d * m.right + (total - d) * m.left) / total,
           (e * m.top + (totalE - e) * m.bottom) / totalE};
     return 1;
 }
 
 int MapQuadPointToRect(const PointD q[4], const PointD quad[4], PointD* p) {
-    return MapQuadPointToRect(PrepareQuadToRectMap(q, quad), p);
+    QuadLegEnd across[2] = {}, down[2] = {};
+    return MapQuadPointToRect(PrepareQuadToRectMap(q, quad), p, across, down);
 }
 
 TilePoint WrapPointIntoRepeatTile(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,

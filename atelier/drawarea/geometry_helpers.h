@@ -41,9 +41,14 @@ struct ParallelMeet {
 // two are parallel (p unchanged).
 int IntersectParallelWithLine(const SegmentD& a, const SegmentD& b, PointD* p);
 
-// The construction lines of one quadrilateral, for mapping many points.
+struct CornerBounds {
+    double minX, maxX, minY, maxY;
+};
+
+// The construction lines of one quadrilateral, for mapping many points, and the boxes of the
+// sides and diagonal that a point's construction must meet within.
 struct QuadToRectMap {
-    PointD quad[4];
+    CornerBounds side01, diagonal, side23;
     ParallelMeet s12OntoS01, s12OntoDiagonal, s01OntoS12, s01OntoDiagonal;
     ParallelMeet s30OntoS23, s30OntoDiagonal, s23OntoS30, s23OntoDiagonal;
     double left, right, bottom, top;
@@ -52,9 +57,20 @@ struct QuadToRectMap {
 // q: rectangle corners top-left, bottom-left, bottom-right, top-right (q[1].x left, q[2].x
 // right, q[1].y bottom, q[0].y top); quad: the quadrilateral's corners in the same order.
 QuadToRectMap PrepareQuadToRectMap(const PointD q[4], const PointD quad[4]);
+// What a leg of the construction gives past its first two points: its whole length, the
+// stretch it shares with the point's own part, and met 0 when it meets nothing.
+struct QuadLegEnd {
+    int known, met;
+    PointD first, second;
+    double total, shared;
+};
+
 // Replaces a point inside the quadrilateral by the matching rectangle point; 0 (p unchanged)
-// when it lies outside or a construction line meets nothing.
-int MapQuadPointToRect(const QuadToRectMap& m, PointD* p);
+// when it lies outside or a construction line meets nothing. across and down hold two leg
+// ends each (one a triangle), zeroed at first, from the points mapped before: the legs across
+// follow the top or bottom side, level in most shapes, so they come again along a row; those
+// down follow an upright left or right side down a column.
+int MapQuadPointToRect(const QuadToRectMap& m, PointD* p, QuadLegEnd across[2], QuadLegEnd down[2]);
 // The same for one point.
 int MapQuadPointToRect(const PointD q[4], const PointD quad[4], PointD* p);
 

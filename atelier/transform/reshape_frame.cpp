@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -45,9 +46,10 @@ void ToDoubles(const Point q[4], PointD out[4]) {
 }
 
 // One pixel of a run: its source point in the start rectangle, when there is one.
-int MapPixel(const QuadToRectMap& map, int32_t x, int32_t y) {
+int MapPixel(const QuadToRectMap& map, QuadLegEnd across[2], QuadLegEnd down[2], int32_t x,
+             int32_t y) {
     PointD p = {double(x), double(y)};
-    if (!MapQuadPointToRect(map, &p)) return 0;
+    if (!MapQuadPointToRect(map, &p, across, down)) return 0;
     double sx = std::floor(p.x + 0.5), sy = std::floor(p.y + 0.5);
     if (!(sx >= 0 && sy >= 0 && sx < g_ImageWidth && sy < g_ImageHeight)) return 0;
     size_t origin = ImagePixelIndex(int32_t(sx), int32_t(sy)), at = ImagePixelIndex(x, y);
@@ -64,16 +66,18 @@ int MapPixel(const QuadToRectMap& map, int32_t x, int32_t y) {
 
 // Runs from each 0x80 to the next 0x40 of the row, inclusive; every fill mark goes as it is
 // passed, so none stays even where the walk stopped short.
-void FillRow(const QuadToRectMap& map, const Box& b, int32_t y, Point* last) {
+void FillRow(const QuadToRectMap& map, QuadLegEnd* columnLegs, const Box& b, int32_t y,
+             Point* last) {
     SaveUndoRowSpan(&g_UndoRowSpans[y], b.minX, b.maxX, y);
     SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[y], b.minX, b.maxX, y);
     uint8_t* plane = g_FramePlane + ImagePixelIndex(0, y);
     int inRun = 0;
+    QuadLegEnd across[2] = {};
     for (int32_t x = b.minX; x <= b.maxX; ++x) {
         uint8_t marks = plane[x];
         plane[x] &= uint8_t(~(kRunStart | kRunEnd));
         inRun |= (marks & kRunStart) != 0;
-        if (inRun && MapPixel(map, x, y)) *last = {x, y};
+        if (inRun && MapPixel(map, across, columnLegs + 2 * (x - b.minX), x, y)) *last = {x, y};
         if (marks & kRunEnd) inRun = 0;
     }
 }
@@ -96,8 +100,9 @@ Point ReshapeFrame(const Point from[4], const Point to[4]) {
     ToDoubles(from, fromD);
     ToDoubles(to, toD);
     const QuadToRectMap map = PrepareQuadToRectMap(fromD, toD);
+    std::vector<QuadLegEnd> columnLegs(2 * size_t(b.maxX - b.minX + 1));
     for (int32_t y = b.maxY; y >= b.minY; --y)
-        FillRow(map, b, y, &last);
+        FillRow(map, columnLegs.data(), b, y, &last);
     return last;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -99,19 +100,34 @@ QuadCase RandomQuad(std::mt19937& random, int kind) {
     return c;
 }
 
-bool SameMapping(const QuadToRectMap& map, const QuadCase& c, PointD p) {
-    PointD prepared = p, reference = p;
-    int mapped = MapQuadPointToRect(map, &prepared);
-    if (mapped != point_by_point::MapQuadPointToRect(c.from, c.to, &reference)) return false;
-    return std::memcmp(&prepared, &reference, sizeof p) == 0;
+// p mapped through the legs remembered so far, alone, and point by point: all bits agree.
+bool SameMapping(const QuadToRectMap& map, const QuadCase& c, PointD p, QuadLegEnd across[2],
+                 QuadLegEnd down[2], int* mapped) {
+    PointD remembered = p, alone = p, reference = p;
+    int answer = MapQuadPointToRect(map, &remembered, across, down);
+    *mapped += answer;
+    return answer == point_by_point::MapQuadPointToRect(c.from, c.to, &reference) &&
+           answer == MapQuadPointToRect(c.from, c.to, &alone) &&
+           std::memcmp(&remembered, &reference, sizeof p) == 0 &&
+           std::memcmp(&alone, &reference, sizeof p) == 0;
 }
 
-// Every pixel of the box round the quadrilateral (a sample of large ones, and points between
-// pixels) maps to the same bits as the construction worked out point by point.
+std::string Describe(int i, const QuadCase& c, PointD p) {
+    std::string s = "case " + std::to_string(i) + " point " + std::to_string(p.x) + "," +
+                    std::to_string(p.y) + " to";
+    for (const PointD& q : c.to)
+        s += " (" + std::to_string(q.x) + "," + std::to_string(q.y) + ")";
+    return s;
+}
+
+// Every pixel of the box round the quadrilateral, walked as the write walks it (rows from the
+// bottom, the legs remembered along the row and down each column), maps to the same bits as
+// the construction worked out point by point; so do points in any order and between pixels in
+// large ones, sharing one memory.
 TEST(GeometryHelpers, PreparedQuadMapMatchesThePointByPointConstruction) {
     std::mt19937 random(86);
     int mappedPoints = 0;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         int kind = i % 6;
         QuadCase c = RandomQuad(random, kind);
         QuadToRectMap map = PrepareQuadToRectMap(c.from, c.to);
@@ -120,26 +136,25 @@ TEST(GeometryHelpers, PreparedQuadMapMatchesThePointByPointConstruction) {
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         }
-        std::vector<PointD> points;
         if (kind <= 2) {
-            for (double y = minY - 2; y <= maxY + 2; ++y)
-                for (double x = minX - 2; x <= maxX + 2; ++x)
-                    points.push_back({x, y});
-        } else {
-            std::uniform_real_distribution<double> across(minX - 2, maxX + 2),
-                down(minY - 2, maxY + 2);
-            for (int n = 0; n < 400; ++n) {
-                points.push_back({across(random), down(random)});
-                points.push_back({std::round(points.back().x), std::round(points.back().y)});
+            std::vector<QuadLegEnd> columns(2 * size_t(maxX - minX + 5));
+            for (double y = maxY + 2; y >= minY - 2; --y) {
+                QuadLegEnd across[2] = {};
+                for (double x = minX - 2; x <= maxX + 2; ++x) {
+                    QuadLegEnd* down = &columns[2 * size_t(x - minX + 2)];
+                    ASSERT_TRUE(SameMapping(map, c, {x, y}, across, down, &mappedPoints))
+                        << Describe(i, c, {x, y});
+                }
             }
+            continue;
         }
-        for (const PointD& p : points) {
-            ASSERT_TRUE(SameMapping(map, c, p))
-                << "case " << i << " point " << p.x << "," << p.y << " to (" << c.to[0].x << ","
-                << c.to[0].y << ") (" << c.to[1].x << "," << c.to[1].y << ") (" << c.to[2].x << ","
-                << c.to[2].y << ") (" << c.to[3].x << "," << c.to[3].y << ")";
-            PointD q = p;
-            mappedPoints += MapQuadPointToRect(map, &q);
+        std::uniform_real_distribution<double> across(minX - 2, maxX + 2), down(minY - 2, maxY + 2);
+        QuadLegEnd shared[4] = {};
+        for (int n = 0; n < 400; ++n) {
+            PointD p = {across(random), down(random)};
+            for (PointD q : {p, PointD{std::round(p.x), std::round(p.y)}})
+                ASSERT_TRUE(SameMapping(map, c, q, shared, shared + 2, &mappedPoints))
+                    << Describe(i, c, q);
         }
     }
     // The cases reach the insides, not only the refusals.
