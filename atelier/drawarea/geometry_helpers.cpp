@@ -58,55 +58,50 @@ ParallelMeet PrepareParallelMeet(const SegmentD& a, const SegmentD& b) {
     return m;
 }
 
-int MeetParallel(const ParallelMeet& m, PointD* p) {
+// from moved parallel to one line until it meets the other; 0 when it never does.
+int Meet(const PointD& from, const ParallelMeet& m, PointD* out) {
     double x, y;
     switch (m.kind) {
     case kMeetAlongVertical:
-        x = p->x;
-        y = m.by1 + m.bdy * (p->x - m.bx1) / m.bdx;
+        x = from.x;
+        y = m.by1 + m.bdy * (from.x - m.bx1) / m.bdx;
         break;
     case kMeetOntoVertical:
         x = m.bx1;
-        y = p->y + m.slopeA * (x - p->x);
+        y = from.y + m.slopeA * (x - from.x);
         break;
     case kMeetSloped:
-        x = (m.slopeA * p->x + (m.by1 - p->y) - m.bx1SlopeB) / m.slopeDifference;
-        y = p->y + m.slopeA * (x - p->x);
+        x = (m.slopeA * from.x + (m.by1 - from.y) - m.bx1SlopeB) / m.slopeDifference;
+        y = from.y + m.slopeA * (x - from.x);
         break;
     default:
         return 0;
     }
-    *p = {x, y};
+    *out = {x, y};
     return 1;
-}
-
-// from moved parallel to one line until it meets the other; 0 when it never does.
-int Meet(const PointD& from, const ParallelMeet& m, PointD* out) {
-    *out = from;
-    return MeetParallel(m, out);
 }
 
 // The rest of a leg of the construction, which its first two points settle alone. In the
 // first triangle the leg goes on from its second point along the far side.
-QuadLegEnd FirstTriangleLegEnd(const PointD& first, const PointD& second, const ParallelMeet& on) {
-    QuadLegEnd end = {1, 0, first, second, 0, 0};
+void FirstTriangleLegEnd(const PointD& first, const PointD& second, const ParallelMeet& on,
+                         QuadLegEnd* end) {
+    *end = {1, 0, first, second, 0, 0};
     PointD far;
-    if (!Meet(second, on, &far)) return end;
-    end.met = 1;
-    end.total = Distance(second, first) + Distance(far, second);
-    return end;
+    if (!Meet(second, on, &far)) return;
+    end->met = 1;
+    end->total = Distance(second, first) + Distance(far, second);
 }
 
 // In the second triangle it goes on from its first point, on the diagonal, along the near side,
 // and that stretch counts in the point's own part too.
-QuadLegEnd SecondTriangleLegEnd(const PointD& first, const PointD& second, const ParallelMeet& on) {
-    QuadLegEnd end = {1, 0, first, second, 0, 0};
+void SecondTriangleLegEnd(const PointD& first, const PointD& second, const ParallelMeet& on,
+                          QuadLegEnd* end) {
+    *end = {1, 0, first, second, 0, 0};
     PointD near;
-    if (!Meet(first, on, &near)) return end;
-    end.met = 1;
-    end.shared = Distance(first, near);
-    end.total = Distance(second, first) + end.shared;
-    return end;
+    if (!Meet(first, on, &near)) return;
+    end->met = 1;
+    end->shared = Distance(first, near);
+    end->total = Distance(second, first) + end->shared;
 }
 
 bool SameBits(const PointD& a, const PointD& b) {
@@ -117,8 +112,10 @@ bool SameBits(const PointD& a, const PointD& b) {
 const QuadLegEnd& RememberedLegEnd(QuadLegEnd* slot, const PointD& first, const PointD& second,
                                    const ParallelMeet& on, int secondTriangle) {
     if (slot->known && SameBits(slot->first, first) && SameBits(slot->second, second)) return *slot;
-    *slot = secondTriangle ? SecondTriangleLegEnd(first, second, on)
-                           : FirstTriangleLegEnd(first, second, on);
+    if (secondTriangle)
+        SecondTriangleLegEnd(first, second, on, slot);
+    else
+        FirstTriangleLegEnd(first, second, on, slot);
     return *slot;
 }
 
@@ -174,7 +171,7 @@ void ComputeSmoothedCell(uint8_t* cell, int32_t tx, int32_t ty, int32_t pw, int3
 } // namespace
 
 int IntersectParallelWithLine(const SegmentD& a, const SegmentD& b, PointD* p) {
-    return MeetParallel(PrepareParallelMeet(a, b), p);
+    return Meet(*p, PrepareParallelMeet(a, b), p);
 }
 
 QuadToRectMap PrepareQuadToRectMap(const PointD q[4], const PointD quad[4]) {
