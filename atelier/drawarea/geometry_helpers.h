@@ -28,8 +28,8 @@ struct TilePoint {
 // rows bottom-up. Null unless smoothing is on while a fill preview runs.
 extern uint8_t* g_TextureMapBuffer;
 
-// Where lines parallel to a meet the line through b, with what does not depend on the point
-// worked out once: a writer carries every pixel of a frame through eight of these.
+// Where lines parallel to side a meet the line through b, with what does not depend on the
+// point worked out once: a writer carries every pixel of a frame through eight of these.
 struct ParallelMeet {
     int kind;
     double slopeA;
@@ -57,6 +57,7 @@ struct QuadToRectMap {
 // q: rectangle corners top-left, bottom-left, bottom-right, top-right (q[1].x left, q[2].x
 // right, q[1].y bottom, q[0].y top); quad: the quadrilateral's corners in the same order.
 QuadToRectMap PrepareQuadToRectMap(const PointD q[4], const PointD quad[4]);
+
 // What a leg of the construction gives past its first two points: its whole length, the
 // stretch it shares with the point's own part, and met 0 when it meets nothing.
 struct QuadLegEnd {
