@@ -85,7 +85,7 @@ int Meet(const PointD& from, const ParallelMeet& m, PointD* out) {
 // first triangle the leg goes on from its second point along the far side.
 void FirstTriangleLegEnd(const PointD& first, const PointD& second, const ParallelMeet& on,
                          QuadLegEnd* end) {
-    *end = {1, 0, first, second, 0, 0};
+    *end = {1, 0, first, second, 0, 0, 0};
     PointD far;
     if (!Meet(second, on, &far)) return;
     end->met = 1;
@@ -96,7 +96,7 @@ void FirstTriangleLegEnd(const PointD& first, const PointD& second, const Parall
 // and that stretch counts in the point's own part too.
 void SecondTriangleLegEnd(const PointD& first, const PointD& second, const ParallelMeet& on,
                           QuadLegEnd* end) {
-    *end = {1, 0, first, second, 0, 0};
+    *end = {1, 0, first, second, 0, 0, 0};
     PointD near;
     if (!Meet(first, on, &near)) return;
     end->met = 1;
@@ -117,6 +117,18 @@ const QuadLegEnd& RememberedLegEnd(QuadLegEnd* slot, const PointD& first, const 
     else
         FirstTriangleLegEnd(first, second, on, slot);
     return *slot;
+}
+
+// The first two points of a leg down a triangle. A meet along an upright side reads the
+// point's column alone, so for the column the slot's leg started from they are its own.
+int DownLegStart(const PointD& x, const ParallelMeet& toFirst, const ParallelMeet& toSecond,
+                 const QuadLegEnd& slot, PointD* first, PointD* second) {
+    if (toFirst.kind == kMeetAlongVertical && toSecond.kind == kMeetAlongVertical && slot.known &&
+        std::memcmp(&slot.column, &x.x, sizeof x.x) == 0) {
+        *first = slot.first, *second = slot.second;
+        return 1;
+    }
+    return Meet(x, toFirst, first) && Meet(x, toSecond, second);
 }
 
 int Within(const PointD& x, const CornerBounds& b) {
@@ -200,17 +212,19 @@ int MapQuadPointToRect(const QuadToRectMap& m, PointD* p, QuadLegEnd across[2],
     const QuadLegEnd *acrossEnd, *downEnd;
     if (!Meet(x, m.s12OntoS01, &a1) || !Meet(x, m.s12OntoDiagonal, &a2)) return 0;
     if (Within(a1, m.side01) && Within(a2, m.diagonal) && Between(x, a1, a2)) {
-        if (!Meet(x, m.s01OntoS12, &b1) || !Meet(x, m.s01OntoDiagonal, &b2)) return 0;
+        if (!DownLegStart(x, m.s01OntoS12, m.s01OntoDiagonal, down[0], &b1, &b2)) return 0;
         acrossEnd = &RememberedLegEnd(&across[0], a1, a2, m.s30OntoS23, 0);
         downEnd = &RememberedLegEnd(&down[0], b1, b2, m.s23OntoS30, 0);
+        down[0].column = x.x;
         d = Distance(x, a1);
         e = Distance(x, b1);
     } else {
         if (!Meet(x, m.s30OntoDiagonal, &a1) || !Meet(x, m.s30OntoS23, &a2)) return 0;
         if (!Within(a1, m.diagonal) || !Within(a2, m.side23) || !Between(x, a1, a2)) return 0;
-        if (!Meet(x, m.s23OntoDiagonal, &b2) || !Meet(x, m.s23OntoS30, &b1)) return 0;
+        if (!DownLegStart(x, m.s23OntoDiagonal, m.s23OntoS30, down[1], &b2, &b1)) return 0;
         acrossEnd = &RememberedLegEnd(&across[1], a1, a2, m.s12OntoS01, 1);
         downEnd = &RememberedLegEnd(&down[1], b2, b1, m.s01OntoS12, 1);
+        down[1].column = x.x;
         d = Distance(x, a1) + acrossEnd->shared;
         e = Distance(x, b2) + downEnd->shared;
     }

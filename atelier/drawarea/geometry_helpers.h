@@ -59,11 +59,12 @@ struct QuadToRectMap {
 QuadToRectMap PrepareQuadToRectMap(const PointD q[4], const PointD quad[4]);
 
 // What a leg of the construction gives past its first two points: its whole length, the
-// stretch it shares with the point's own part, and met 0 when it meets nothing.
+// stretch it shares with the point's own part, and met 0 when it meets nothing; column: the
+// x of the point a leg down a triangle last started from.
 struct QuadLegEnd {
     int known, met;
     PointD first, second;
-    double total, shared;
+    double total, shared, column;
 };
 
 // Replaces a point inside the quadrilateral by the matching rectangle point; 0 (p unchanged)
