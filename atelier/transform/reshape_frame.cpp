@@ -11,7 +11,6 @@
 #include "transform/trace_marked_region.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -45,14 +44,23 @@ void ToDoubles(const Point q[4], PointD out[4]) {
         out[i] = {double(q[i].x), double(q[i].y)};
 }
 
+// The pixel nearest to coordinate v, when it lies in [0, n): floor(v + 0.5) does exactly when
+// v + 0.5 does, and there truncation is floor.
+int NearestPixel(double v, int32_t n, int32_t* pixel) {
+    double r = v + 0.5;
+    if (!(r >= 0 && r < n)) return 0;
+    *pixel = int32_t(r);
+    return 1;
+}
+
 // One pixel of a run: its source point in the start rectangle, when there is one.
 int MapPixel(const QuadToRectMap& map, QuadLegEnd across[2], QuadLegEnd down[2], int32_t x,
              int32_t y) {
     PointD p = {double(x), double(y)};
     if (!MapQuadPointToRect(map, &p, across, down)) return 0;
-    double sx = std::floor(p.x + 0.5), sy = std::floor(p.y + 0.5);
-    if (!(sx >= 0 && sy >= 0 && sx < g_ImageWidth && sy < g_ImageHeight)) return 0;
-    size_t origin = ImagePixelIndex(int32_t(sx), int32_t(sy)), at = ImagePixelIndex(x, y);
+    int32_t sx, sy;
+    if (!NearestPixel(p.x, g_ImageWidth, &sx) || !NearestPixel(p.y, g_ImageHeight, &sy)) return 0;
+    size_t origin = ImagePixelIndex(sx, sy), at = ImagePixelIndex(x, y);
     size_t source = origin * kBytesPerPixel;
     uint8_t* target = g_ImageBits + at * kBytesPerPixel;
     target[0] = ReshapeSourceCopy[source];
