@@ -323,8 +323,10 @@ void HandDrag(Point from, Point to) {
     }
 }
 
-// Sharp shapes: whatever the apply writes lies inside the frame it
-// traces, so the next apply (the corner dragged back) clears all of it.
+// Sharp, concave and nearly flat shapes: whatever the apply writes lies inside the frame it
+// traces, so the next apply (the corner dragged back) clears all of it; and the edges that
+// stood still keep the pixels they share with the moved ones, so that apply fills the whole
+// start rectangle again.
 TEST_F(Reshape, EveryWrittenPixelLiesInTheFrameAndTheNextApplyClearsIt) {
     struct Case {
         int corner;
@@ -333,6 +335,9 @@ TEST_F(Reshape, EveryWrittenPixelLiesInTheFrameAndTheNextApplyClearsIt) {
     const Case cases[] = {
         {2, {299, 0}}, // a long thin spike at the top
         {2, {299, 8}}, // the same, flatter
+        {1, {57, 46}}, // corner 1 pulled in past the diagonal: concave
+        {0, {59, 21}}, // corner 0 almost onto corner 2: nearly flat
+        {3, {22, 22}}, // corner 3 almost onto corner 1
     };
     const uint32_t background = g_BackgroundColour;
     g_BackgroundColour = 0;
@@ -360,6 +365,7 @@ TEST_F(Reshape, EveryWrittenPixelLiesInTheFrameAndTheNextApplyClearsIt) {
         HandDrag(c.to, home);
         EXPECT_TRUE(FrameIs(kFrame));
         EXPECT_TRUE(RegionIs(kFrame));
+        EXPECT_TRUE(RegionPixelsAre(start));
         int stale = 0;
         for (Point p : written) {
             if (p.x >= kFrame.left && p.x < kFrame.right && p.y >= kFrame.top &&
