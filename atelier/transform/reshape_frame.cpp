@@ -114,12 +114,32 @@ Point ReshapeFrame(const Point from[4], const Point to[4]) {
     return last;
 }
 
+namespace {
+
+// The box of every 0x01 pixel in b, right and bottom exclusive.
+Rect InsideBounds(const Box& b) {
+    Rect r = {g_ImageWidth, g_ImageHeight, -1, -1};
+    for (int32_t y = b.minY; y <= b.maxY; ++y) {
+        const uint8_t* plane = g_FramePlane + ImagePixelIndex(0, y);
+        for (int32_t x = b.minX; x <= b.maxX; ++x)
+            if (plane[x] & kFrameInside) {
+                r.left = std::min(r.left, x), r.right = std::max(r.right, x + 1);
+                r.top = std::min(r.top, y), r.bottom = std::max(r.bottom, y + 1);
+            }
+    }
+    return r;
+}
+
+} // namespace
+
 Rect TraceReshapedFrame(int32_t x, int32_t y, const Point quad[4]) {
+    const Box b = BoxOf(quad);
     Rect walked;
     TraceMarkedRegion(g_FramePlane, g_FramePlane, kFrameInside, kFrameEdgeMarks, x,
-                      g_ImageHeight - 1 - y, StepBound(BoxOf(quad)), &walked);
-    return {walked.left, g_ImageHeight - 1 - walked.bottom, walked.right + 1,
-            g_ImageHeight - walked.top};
+                      g_ImageHeight - 1 - y, StepBound(b), &walked);
+    // A sharp or concave shape can leave written pixels apart from the walked outline; the
+    // frame holds them all, so the next apply and every frame command reach them.
+    return InsideBounds(b);
 }
 
 void ClearReshapedArea() {

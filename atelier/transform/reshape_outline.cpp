@@ -69,6 +69,17 @@ void ForMovingEdges(WindowHandle window, int k, EdgeAction action) {
         action(window, s[i].a.x, s[i].a.y, s[i].b.x, s[i].b.y, g_ReshapeSpans);
 }
 
+// The edges that touch neither k nor its partner stay where they are.
+void MarkStandingEdges(WindowHandle window, int k) {
+    int q = ReshapePairMode() ? ReshapePartner(k) : k;
+    for (int i = 0; i < 4; ++i) {
+        int j = Next(i);
+        if (i == k || i == q || j == k || j == q) continue;
+        const Point &a = ReshapeQuad[i], &b = ReshapeQuad[j];
+        MarkReshapeEdge(window, a.x, a.y, b.x, b.y, g_ReshapeSpans);
+    }
+}
+
 Rect VisibleClip() {
     const Rect& v = g_VisibleRect;
     return {v.left, v.top, v.right - 1, v.bottom - 1};
@@ -135,6 +146,12 @@ void MarkMovingEdges(WindowHandle window, int k) {
 
 void UnmarkMovingEdges(WindowHandle window, int k) {
     ForMovingEdges(window, k, UnmarkReshapeEdge);
+}
+
+void TakeOutMovingEdges(WindowHandle window, int k) {
+    if (k < 0 || k > 3) return;
+    UnmarkMovingEdges(window, k);
+    MarkStandingEdges(window, k);
 }
 
 void MarkAllReshapeEdges(WindowHandle window) {

@@ -23,6 +23,9 @@ void UnmarkReshapeEdge(WindowHandle window, int32_t x1, int32_t y1, int32_t x2, 
 // The moving edges of k at their places in ReshapeQuad; k outside 0..3 does nothing.
 void MarkMovingEdges(WindowHandle window, int k);
 void UnmarkMovingEdges(WindowHandle window, int k);
+// The moving edges of k taken out of the plane; the pixels they share with the standing edges
+// keep their marks, so the outline stays closed when the corner comes back.
+void TakeOutMovingEdges(WindowHandle window, int k);
 void MarkAllReshapeEdges(WindowHandle window);
 void UnmarkAllReshapeEdges(WindowHandle window);
 

@@ -80,7 +80,7 @@ void FollowPointer(WindowHandle w, Point p) {
 void Pick(WindowHandle w, Point p) {
     int k = NearestReshapeCorner(p.x, p.y);
     g_ReshapeCorner = k;
-    UnmarkMovingEdges(w, k);
+    TakeOutMovingEdges(w, k);
     g_ReshapeDragPoint[0] = ReshapeQuad[k];
     g_ReshapeDragPoint[1] = ReshapePairMode() ? ReshapeQuad[ReshapePartner(k)] : ReshapeQuad[k];
     DrawReshapeOutline(w, g_ReshapeDragPoint[0], g_ReshapeDragPoint[1], k, g_ReshapeSpans);
@@ -224,7 +224,7 @@ void ChangeMode(int first, int last, int chosen) {
         State(r) = r == chosen;
     if (!dragging) return;
     int k = g_ReshapeCorner;
-    UnmarkMovingEdges(g_hDrawArea, k);
+    TakeOutMovingEdges(g_hDrawArea, k);
     g_ReshapeDragPoint[0] = ReshapeQuad[k];
     g_ReshapeDragPoint[1] = ReshapePairMode() ? ReshapeQuad[ReshapePartner(k)] : ReshapeQuad[k];
 }

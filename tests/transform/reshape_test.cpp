@@ -13,6 +13,7 @@
 #include "transform/reshape_tool.h"
 
 #include "platform/draw.h"
+#include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"
 
@@ -305,6 +306,79 @@ TEST_F(Reshape, EveryWrittenPixelShowsTheSourceThePointByPointMapNames) {
         SendMessage(main, UM_COMMAND_END, 0, 0);
         DispatchPendingMessages(1000);
     }
+}
+
+// A drag as the designer's hand gives it, each event through the message loop: a click on the
+// corner, moves and a click where it goes (points inside the 300 x 200 drawing area).
+void HandDrag(Point from, Point to) {
+    auto step = [](InjectedMouse kind, uint32_t button, Point p, uint32_t keys) {
+        InjectMouse(g_hDrawArea, kind, button, p, keys);
+        DispatchPendingMessages(1000);
+    };
+    for (Point p : {from, to}) {
+        step(InjectedMouse::Move, 0, {(from.x + p.x) / 2, (from.y + p.y) / 2}, 0);
+        step(InjectedMouse::Move, 0, p, 0);
+        step(InjectedMouse::Down, MK_LBUTTON, p, MK_LBUTTON);
+        step(InjectedMouse::Up, MK_LBUTTON, p, 0);
+    }
+}
+
+// Sharp, concave and nearly flat shapes: whatever the apply writes lies inside the frame it
+// traces, so the next apply (the corner dragged back) clears all of it; and the edges that
+// stood still keep the pixels they share with the moved ones, so that apply fills the whole
+// start rectangle again.
+TEST_F(Reshape, EveryWrittenPixelLiesInTheFrameAndTheNextApplyClearsIt) {
+    struct Case {
+        int corner;
+        Point to;
+    };
+    const Case cases[] = {
+        {2, {299, 0}}, // a long thin spike at the top
+        {2, {299, 8}}, // the same, flatter
+        {1, {57, 46}}, // corner 1 pulled in past the diagonal: concave
+        {0, {59, 21}}, // corner 0 almost onto corner 2: nearly flat
+        {3, {22, 22}}, // corner 3 almost onto corner 1
+    };
+    const uint32_t background = g_BackgroundColour;
+    g_BackgroundColour = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.corner);
+        SCOPED_TRACE(c.to.x);
+        std::memcpy(g_ImageBits, start.data(), start.size());
+        std::memset(g_FramePlane, 0, ImagePixelCount());
+        SetFrameRect(kFrame.left, kFrame.top, kFrame.right, kFrame.bottom);
+        MarkFrameBorder(kFrame.left, kFrame.top, kFrame.right, kFrame.bottom);
+        StartReshape();
+        const Point home = ReshapeQuad[c.corner];
+        HandDrag(home, c.to);
+        ASSERT_EQ(g_ToolState, 1);
+        std::vector<Point> written;
+        for (int32_t y = 0; y < g_ImageHeight; ++y)
+            for (int32_t x = 0; x < g_ImageWidth; ++x)
+                if (g_FramePlane[ImagePixelIndex(x, y)] & kFrameInside) written.push_back({x, y});
+        ASSERT_FALSE(written.empty());
+        const Rect f = g_FrameRect;
+        int outside = 0;
+        for (Point p : written)
+            outside += p.x < f.left || p.x >= f.right || p.y < f.top || p.y >= f.bottom;
+        EXPECT_EQ(outside, 0);
+        HandDrag(c.to, home);
+        EXPECT_TRUE(FrameIs(kFrame));
+        EXPECT_TRUE(RegionIs(kFrame));
+        EXPECT_TRUE(RegionPixelsAre(start));
+        int stale = 0;
+        for (Point p : written) {
+            if (p.x >= kFrame.left && p.x < kFrame.right && p.y >= kFrame.top &&
+                p.y < kFrame.bottom)
+                continue;
+            const uint8_t* pixel = g_ImageBits + ImagePixelIndex(p.x, p.y) * kBytesPerPixel;
+            stale += pixel[0] || pixel[1] || pixel[2];
+        }
+        EXPECT_EQ(stale, 0);
+        SendMessage(main, UM_COMMAND_END, 0, 0);
+        DispatchPendingMessages(1000);
+    }
+    g_BackgroundColour = background;
 }
 
 TEST_F(Reshape, BackStepDropsThePick) {
