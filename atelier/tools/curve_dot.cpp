@@ -40,10 +40,22 @@ struct DotShape {
     std::vector<ChordOffsets> pairs;
     std::vector<DotRow> rows;
     std::vector<DotLine> lines;
+    // The indices of all lines, and per step [dy + 1][dx + 1] from the dot painted before those
+    // of the lines that do not lie inside that dot's line on the same image row.
+    std::vector<uint32_t> allLines, freshLines[3][3];
     // The rows' box.
     Rect extent;
 };
 DotShape g_DotShape;
+
+// The dot painted last in the current walk: each of its lines is painted (pending or written),
+// inside the dot bounds and, with undo, inside one span of its row's entry, which a later save
+// only widens. A line inside it on the same row changes nothing and is left out.
+struct LastDot {
+    int32_t x, y, width;
+    int valid;
+};
+LastDot g_LastDot = {};
 
 // The pixels a walk painted and has not yet written, per image row (left > right for none):
 // consecutive dots overlap on most rows, so a row's runs merge into a few spans that are each
@@ -61,6 +73,20 @@ int32_t g_PendingTop = INT32_MAX, g_PendingBottom = INT32_MIN, g_PendingColour =
 // The undo entries the pending spans' runs widen; null for none.
 RowSpanPair* g_PendingUndo = nullptr;
 int g_InDotWalk = 0;
+
+// The lines of a dot one step (dx, dy) on from another that do not lie inside the other's line
+// on their image row.
+void MakeFreshLines(const std::vector<DotLine>& lines, int32_t dx, int32_t dy,
+                    std::vector<uint32_t>* fresh) {
+    fresh->clear();
+    for (uint32_t k = 0; k < lines.size(); ++k) {
+        const DotLine& n = lines[k];
+        auto o = std::find_if(lines.begin(), lines.end(),
+                              [&](const DotLine& l) { return l.row == n.row + dy; });
+        if (o == lines.end() || n.left + dx < o->left || n.right + dx > o->right)
+            fresh->push_back(k);
+    }
+}
 
 // The pairs' rows in stamping order (each pair's top row, then its bottom row), leaving out a
 // run equal to the one stamped last on its row: stamping that again changes neither the span
@@ -92,6 +118,12 @@ void MakeDotRows(DotShape* d) {
         DotLine& l = d->lines.back();
         l.left = std::min(l.left, r.left), l.right = std::max(l.right, r.right), ++l.count;
     }
+    d->allLines.clear();
+    for (uint32_t k = 0; k < d->lines.size(); ++k)
+        d->allLines.push_back(k);
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            MakeFreshLines(d->lines, dx, dy, &d->freshLines[dy + 1][dx + 1]);
 }
 
 const DotShape& PenDot(int32_t width) {
@@ -214,7 +246,7 @@ void WidenLineUndo(const DotShape& dot, const DotLine& l, int32_t px, int32_t ro
 
 // The row's pending span saved and written out; the row's entry is what it saved.
 void WritePendingSpan(PendingSpan& s, int32_t row) {
-    if (g_PendingUndo) {
+    if (g_PendingUndo && !(g_PendingUndo[row] == s.saved)) {
         CopyNewlyCoveredColumns(g_PendingUndo[row], s.saved, row);
         s.saved = g_PendingUndo[row];
     }
@@ -229,6 +261,7 @@ void WritePendingSpans() {
         s.left = 0, s.right = -1;
     }
     g_PendingTop = INT32_MAX, g_PendingBottom = INT32_MIN;
+    g_LastDot.valid = 0;
 }
 
 // Line l of the dot, its runs on the row and their union a .. b inside the image: the runs
@@ -249,15 +282,29 @@ void PaintDotLine(const DotShape& dot, const DotLine& l, int32_t px, int32_t row
     s.left = a, s.right = b;
 }
 
+// The dot's lines to paint: those beside the last dot's when it is one step away.
+const std::vector<uint32_t>& LinesToPaint(const DotShape& dot, int32_t px, int32_t py) {
+    const LastDot& last = g_LastDot;
+    int32_t dx = px - last.x, dy = py - last.y;
+    if (!last.valid || last.width != dot.width || dx < -1 || dx > 1 || dy < -1 || dy > 1)
+        return dot.allLines;
+    return dot.freshLines[dy + 1][dx + 1];
+}
+
 // A dot inside the image: no run needs clamping.
-void PaintDotInside(const DotShape& dot, int32_t px, int32_t py) {
-    for (const DotLine& l : dot.lines)
+void PaintDotInside(const DotShape& dot, const std::vector<uint32_t>& lines, int32_t px,
+                    int32_t py) {
+    for (uint32_t k : lines) {
+        const DotLine& l = dot.lines[k];
         PaintDotLine(dot, l, px, py + l.row, px + l.left, px + l.right);
+    }
 }
 
 // A dot across the image's edges: each line on the image's rows, its union clamped to the image.
-void PaintDotAcrossEdges(const DotShape& dot, int32_t px, int32_t py, Rect* bounds) {
-    for (const DotLine& l : dot.lines) {
+void PaintDotAcrossEdges(const DotShape& dot, const std::vector<uint32_t>& lines, int32_t px,
+                         int32_t py, Rect* bounds) {
+    for (uint32_t k : lines) {
+        const DotLine& l = dot.lines[k];
         int32_t row = py + l.row;
         int32_t a = std::max(px + l.left, 0), b = std::min(px + l.right, g_ImageWidth - 1);
         if (row < 0 || row >= g_ImageHeight || a > b) continue;
@@ -299,12 +346,14 @@ void PaintDot(const DotShape& dot, int32_t px, int32_t py, RowSpanPair* undo, Re
     g_PendingColour = colour, g_PendingUndo = undo;
     g_PendingTop = std::min(g_PendingTop, std::max(box.top, 0));
     g_PendingBottom = std::max(g_PendingBottom, std::min(box.bottom, g_ImageHeight - 1));
+    const std::vector<uint32_t>& lines = LinesToPaint(dot, px, py);
     if (inside) {
-        PaintDotInside(dot, px, py);
+        PaintDotInside(dot, lines, px, py);
         *bounds = UniteCurveDotBounds(*bounds, box);
     } else {
-        PaintDotAcrossEdges(dot, px, py, bounds);
+        PaintDotAcrossEdges(dot, lines, px, py, bounds);
     }
+    g_LastDot = {px, py, dot.width, 1};
     // Outside a walk a dot is written at once.
     if (!g_InDotWalk) WritePendingSpans();
 }
@@ -339,6 +388,7 @@ Rect UniteCurveDotBounds(const Rect& a, const Rect& b) {
 
 Rect BeginDotWalk() {
     g_InDotWalk = 1;
+    g_LastDot.valid = 0;
     Rect outer = g_CurveDotBounds;
     ClearCurveDotBounds();
     return outer;
