@@ -29,8 +29,10 @@ constexpr double kFarAway = 1e9;
 struct DotRow {
     int32_t row, left, right;
 };
-// The runs rows[first .. first + count) of one row and their union: a dot's runs on a row are
-// centred chords, each inside the next wider one, so the union is the widest.
+// The runs rows[first .. first + count) of one row, up to the first that is their union: a dot's
+// runs on a row are centred chords, each inside the next wider one, so the union is the widest.
+// Once an undo entry has taken that run, the run lies inside one of its spans, and so does every
+// run after it on the row: saving those changes nothing.
 struct DotLine {
     int32_t row, left, right;
     uint32_t first, count;
@@ -110,6 +112,10 @@ void MakeDotRows(DotShape* d) {
                      std::max(d->extent.right, r.right), std::max(d->extent.bottom, r.row)};
     std::stable_sort(d->rows.begin(), d->rows.end(),
                      [](const DotRow& a, const DotRow& b) { return a.row < b.row; });
+}
+
+// The rows grouped into lines, and the lines a dot one step on paints.
+void MakeDotLines(DotShape* d) {
     d->lines.clear();
     for (uint32_t i = 0; i < d->rows.size(); ++i) {
         const DotRow& r = d->rows[i];
@@ -117,6 +123,11 @@ void MakeDotRows(DotShape* d) {
             d->lines.push_back({r.row, r.left, r.right, i, 0});
         DotLine& l = d->lines.back();
         l.left = std::min(l.left, r.left), l.right = std::max(l.right, r.right), ++l.count;
+    }
+    for (DotLine& l : d->lines) {
+        auto widest = [&](const DotRow& r) { return r.left == l.left && r.right == l.right; };
+        const DotRow* first = d->rows.data() + l.first;
+        l.count = uint32_t(std::find_if(first, first + l.count, widest) - first) + 1;
     }
     d->allLines.clear();
     for (uint32_t k = 0; k < d->lines.size(); ++k)
@@ -373,6 +384,7 @@ const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width) {
         pairs.push_back(MakeChordPair(r, half, std::sqrt(r * r - double(i) * i), i));
     pairs.push_back(MakeChordPair(r, half, 0, r));
     MakeDotRows(&g_DotShape);
+    MakeDotLines(&g_DotShape);
     g_DotShape.width = width;
     return pairs;
 }
