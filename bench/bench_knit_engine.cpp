@@ -1,7 +1,7 @@
 // The knit editing engine's hot loops on a 1000 x 1000 knit image: the floating frame's cell
 // renderer for a 1920 x 1080 window at zoom 4 against a memcpy of the same output bytes and
 // against one full refresh of a Drawing Area of that size at zoom 4 in Knit S1,
-// KnitFloodFillAtPoint of the whole image against a memset of its colour and stitch bytes, and
+// KnitFloodFillAtPoint of the whole image against a copy of its colour and stitch bytes, and
 // a 99-pixel round pen's stitch-picture preview at zoom 4 moving one pixel per mouse move (old
 // spans erased from the back buffer, new ones drawn) against a memcpy of the window rows the
 // two shapes and their stitch pictures cover and against one full refresh of the 1280 x 1024
@@ -106,17 +106,11 @@ void BM_KnitFloodFillAtPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_KnitFloodFillAtPoint)->Unit(benchmark::kMillisecond);
 
-void BM_ColourAndStitchMemsetReference(benchmark::State& state) {
-    size_t pixels = size_t(kSide) * kSide;
-    std::vector<uint8_t> colour(pixels * 3), stitch(pixels);
-    uint8_t v = 0;
-    for (auto _ : state) {
-        std::memset(colour.data(), ++v, colour.size());
-        std::memset(stitch.data(), v & 1, stitch.size());
-        benchmark::DoNotOptimize(stitch.data());
-    }
+// A copy of what the fill writes: the colour and stitch bytes of every pixel.
+void BM_ColourAndStitchMemcpyReference(benchmark::State& state) {
+    MemcpyReference(state, size_t(kSide) * kSide * (kBytesPerPixel + 1));
 }
-BENCHMARK(BM_ColourAndStitchMemsetReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourAndStitchMemcpyReference)->Unit(benchmark::kMillisecond);
 
 // A round pen of 99 pixels in 9 rows, centred on its widest row.
 constexpr int32_t kPenRows = 9;
@@ -174,7 +168,7 @@ int main(int argc, char** argv) {
     RunWithRatios(
         {{"BM_KnitFloatingFrameCells", "BM_WindowMemcpyReference"},
          {"BM_KnitFloatingFrameCells", "BM_RefreshFullViewAtZoom4Reference/1920/1080"},
-         {"BM_KnitFloodFillAtPoint", "BM_ColourAndStitchMemsetReference"},
+         {"BM_KnitFloodFillAtPoint", "BM_ColourAndStitchMemcpyReference"},
          {"BM_KnitPenPreviewPerMouseMove", "BM_KnitPenRowsMemcpyReference"},
          {"BM_KnitPenPreviewPerMouseMove", "BM_RefreshFullViewAtZoom4Reference/1280/1024"}});
     benchmark::Shutdown();

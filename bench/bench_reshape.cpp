@@ -1,7 +1,8 @@
 // Reshape per mouse move at fit: erasing and drawing the three moving edges of a whole-image
 // frame in Parallel Reshape, against one refresh of their bounding rectangle (at fit, the whole
 // view). Reshape's write: a corner of a 2000 x 1500 frame picked, moved and applied in the
-// program's main window, against ImageMagick's perspective distortion of the same pixels.
+// program's main window, against ImageMagick's perspective distortion of the same pixels into
+// the same two shapes.
 #include "bench_drawing_area.h"
 #include "bench_main_window.h"
 #include "bench_ratio.h"
@@ -11,6 +12,7 @@
 #include "drawarea/shape_spans.h"
 #include "drawarea/undo.h"
 #include "drawarea/view_geometry.h"
+#include "tools/tool_protocol.h"
 #include "transform/reshape_outline.h"
 #include "transform/reshape_state.h"
 
@@ -130,13 +132,24 @@ void BM_MagickPerspectiveReference(benchmark::State& state) {
     // Each target pixel takes one source pixel, as Reshape's mapping does.
     picture.filterType(Magick::PointFilter);
     picture.interpolate(Magick::NearestNeighborInterpolatePixel);
+    // The writes alternate between the two shapes whose corner lies where the pointer lands at
+    // fit: near the point moved in, then near the start corner (not on it).
+    SetBenchMainZoom(0);
     const double r = w - 1, b = h - 1;
-    const double moved[2] = {double(kCornerIn.x - f.left), double(kCornerIn.y - f.top)};
-    const double points[16] = {0, 0, 0, 0, r, 0, moved[0], moved[1], 0, b, 0, b, r, b, r, b};
+    double shapes[2][16];
+    for (int i = 0; i < 2; ++i) {
+        Point at =
+            MouseImagePoint(g_hDrawArea, PointParam(BenchWindowPoint(i ? kCornerOut : kCornerIn)));
+        const double corners[16] = {
+            0, 0, 0, 0, r, 0, double(at.x - f.left), double(at.y - f.top), 0, b, 0, b, r, b, r, b};
+        std::memcpy(shapes[i], corners, sizeof corners);
+    }
+    bool in = false;
     for (auto _ : state) {
         Magick::Image work = picture;
-        work.distort(Magick::PerspectiveDistortion, 16, points, false);
+        work.distort(Magick::PerspectiveDistortion, 16, shapes[in], false);
         benchmark::DoNotOptimize(work.columns());
+        in = !in;
     }
 }
 

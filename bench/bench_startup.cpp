@@ -1,10 +1,11 @@
 // Start of a whole process up to its main window's first paint, as a user sees it: atelier
 // (with its splash wait) against an empty toolkit main window, both started the same way in the
 // same run. Each reports "first paint" on its standard output, which the benchmark reads
-// through a pipe, and then exits. The budget: atelier's start beyond the designed splash wait
-// takes at most twice the empty window's start.
-#include "bench_ratio.h"
-
+// through a pipe, and then exits. The two are started in turn several times and each side's
+// median is taken: single starts of the reference, a few milliseconds of work, vary by a large
+// share of it.
+// The budget: atelier's start beyond the designed splash wait takes at most twice the empty
+// window's start.
 #include "shell/startup.h"
 
 #include <benchmark/benchmark.h>
@@ -12,10 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,8 +32,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kBudget = 2.0;
 constexpr const char* kSplashPicture = "splash screen/Atelier splash screen.pcx";
-constexpr const char* kAtelierRun = "BM_StartAtelier/iterations:5/manual_time";
-constexpr const char* kReferenceRun = "BM_EmptyMainWindowReference/iterations:5/manual_time";
+// Starts of each side per run, taken in turn: atelier, the reference, atelier, ...
+constexpr int kStartsOfEach = 7;
 
 fs::path BuildFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
@@ -70,54 +73,72 @@ double TimeFirstPaint(const fs::path& program) {
     return clean && said.find("first paint\n") != std::string::npos ? seconds : -1;
 }
 
-void RunStarts(benchmark::State& state, const fs::path& program) {
-    // The first start may write the default user's files; the measured ones read them.
-    if (TimeFirstPaint(program) < 0) return state.SkipWithError("the program did not start");
-    for (auto _ : state) {
-        double seconds = TimeFirstPaint(program);
-        if (seconds < 0) {
-            state.SkipWithError("the program did not start");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void BM_StartAtelier(benchmark::State& state) {
-    fs::path program = BuildFolder() / "bin" / "atelier";
+// Each iteration starts atelier, then the reference; the counters are the medians, in
+// milliseconds, of atelier's start beyond the splash wait and of the reference's start.
+void BM_StartAtelierBesideEmptyWindow(benchmark::State& state) {
+    const fs::path atelier = BuildFolder() / "bin" / "atelier";
+    const fs::path reference = BuildFolder() / "bench" / "startup_reference";
     // Without its picture the splash is skipped, and the start would look faster than it is.
-    if (!fs::exists(program.parent_path() / kSplashPicture))
+    if (!fs::exists(atelier.parent_path() / kSplashPicture))
         return state.SkipWithError("no splash picture in the program folder");
     setenv("ATELIER_EXIT_AFTER_FIRST_PAINT", "1", 1);
-    RunStarts(state, program);
+    // The first start may write the default user's files; the measured ones read them.
+    if (TimeFirstPaint(atelier) < 0 || TimeFirstPaint(reference) < 0)
+        return state.SkipWithError("a program did not start");
+    std::vector<double> atelierStarts, referenceStarts;
+    for (auto _ : state) {
+        const double a = TimeFirstPaint(atelier), r = TimeFirstPaint(reference);
+        if (a < 0 || r < 0) {
+            state.SkipWithError("a program did not start");
+            break;
+        }
+        atelierStarts.push_back(a);
+        referenceStarts.push_back(r);
+    }
+    if (state.error_occurred()) return;
+    state.counters["beyond_splash_ms"] = Median(atelierStarts) * 1000 - kSplashMilliseconds;
+    state.counters["empty_window_ms"] = Median(referenceStarts) * 1000;
 }
-BENCHMARK(BM_StartAtelier)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_EmptyMainWindowReference(benchmark::State& state) {
-    RunStarts(state, BuildFolder() / "bench" / "startup_reference");
-}
-BENCHMARK(BM_EmptyMainWindowReference)
-    ->UseManualTime()
+BENCHMARK(BM_StartAtelierBesideEmptyWindow)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(kStartsOfEach);
 
 // Prints both starts and atelier's start beyond the designed splash wait against the
-// reference and the budget, from the medians when the runs are repeated (the spread lines of a
-// repetition are skipped).
-class StartupReporter : public RatioReporter {
+// reference and the budget, from the medians of the repetitions when the run is repeated.
+class StartupReporter : public benchmark::ConsoleReporter {
   public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred) counters_[r.aggregate_name] = r.counters;
+    }
+
     void PrintBudget() const {
-        // Times are kept in seconds.
-        double atelier = Time(kAtelierRun) * 1000, reference = Time(kReferenceRun) * 1000;
-        if (atelier <= 0 || reference <= 0) return;
-        double beyond = atelier - kSplashMilliseconds, ratio = beyond / reference;
+        auto found = counters_.find("median");
+        if (found == counters_.end()) found = counters_.find("");
+        if (found == counters_.end()) return;
+        const double beyond = found->second.at("beyond_splash_ms");
+        const double reference = found->second.at("empty_window_ms");
+        if (reference <= 0) return;
+        const double atelier = beyond + kSplashMilliseconds, ratio = beyond / reference;
         std::printf("atelier to first paint %.0f ms: splash wait %.0f ms + %.1f ms; empty toolkit "
-                    "main window %.1f ms\n",
-                    atelier, double(kSplashMilliseconds), beyond, reference);
+                    "main window %.1f ms (medians of %d starts each, in turn)\n",
+                    atelier, double(kSplashMilliseconds), beyond, reference, kStartsOfEach);
         std::printf("start-up beyond the splash wait / empty toolkit main window = %.2f (budget "
                     "%.1f): %s\n",
                     ratio, kBudget, ratio <= kBudget ? "within budget" : "OVER BUDGET");
     }
+
+  private:
+    // The counters of the run by aggregate: "" a single run, "median" over repetitions.
+    std::map<std::string, benchmark::UserCounters> counters_;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 uint8_t* g_TextureMapBuffer = nullptr;
 
@@ -19,18 +20,123 @@ int Between(const PointD& x, const PointD& u, const PointD& v) {
            x.y <= std::max(u.y, v.y);
 }
 
+// hypot(d, 0) is |d| exactly (C's Annex F); construction lines along a level or upright side
+// meet it at every pixel, and the library call costs more than the rest of the distance.
 double Distance(const PointD& a, const PointD& b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
+    double dx = a.x - b.x, dy = a.y - b.y;
+    if (dy == 0) return std::fabs(dx);
+    if (dx == 0) return std::fabs(dy);
+    return std::hypot(dx, dy);
 }
 
 SegmentD Side(const PointD& a, const PointD& b) {
     return {a.x, a.y, b.x, b.y};
 }
 
-// from moved parallel to `parallel` until it meets `line`; 0 when it never does.
-int Meet(const PointD& from, const SegmentD& parallel, const SegmentD& line, PointD* out) {
-    *out = from;
-    return IntersectParallelWithLine(parallel, line, out);
+constexpr int kMeetNever = 0, kMeetAlongVertical = 1, kMeetOntoVertical = 2, kMeetSloped = 3;
+
+ParallelMeet PrepareParallelMeet(const SegmentD& a, const SegmentD& b) {
+    ParallelMeet m = {kMeetNever, 0, 0, 0, 0, 0, 0, 0};
+    int aVertical = a.x1 == a.x2, bVertical = b.x1 == b.x2;
+    m.bx1 = b.x1, m.by1 = b.y1;
+    if (aVertical && bVertical) return m;
+    if (aVertical) {
+        m.kind = kMeetAlongVertical;
+        m.bdx = b.x2 - b.x1, m.bdy = b.y2 - b.y1;
+        return m;
+    }
+    m.slopeA = (a.y2 - a.y1) / (a.x2 - a.x1);
+    if (bVertical) {
+        m.kind = kMeetOntoVertical;
+        return m;
+    }
+    double slopeB = (b.y2 - b.y1) / (b.x2 - b.x1);
+    if (m.slopeA == slopeB) return m;
+    m.kind = kMeetSloped;
+    m.bx1SlopeB = b.x1 * slopeB;
+    m.slopeDifference = m.slopeA - slopeB;
+    return m;
+}
+
+// from moved parallel to one line until it meets the other; 0 when it never does.
+int Meet(const PointD& from, const ParallelMeet& m, PointD* out) {
+    double x, y;
+    switch (m.kind) {
+    case kMeetAlongVertical:
+        x = from.x;
+        y = m.by1 + m.bdy * (from.x - m.bx1) / m.bdx;
+        break;
+    case kMeetOntoVertical:
+        x = m.bx1;
+        y = from.y + m.slopeA * (x - from.x);
+        break;
+    case kMeetSloped:
+        x = (m.slopeA * from.x + (m.by1 - from.y) - m.bx1SlopeB) / m.slopeDifference;
+        y = from.y + m.slopeA * (x - from.x);
+        break;
+    default:
+        return 0;
+    }
+    *out = {x, y};
+    return 1;
+}
+
+// The rest of a leg of the construction, which its first two points settle alone. In the
+// first triangle the leg goes on from its second point along the far side.
+void FirstTriangleLegEnd(const PointD& first, const PointD& second, const ParallelMeet& on,
+                         QuadLegEnd* end) {
+    *end = {1, 0, first, second, 0, 0, 0};
+    PointD far;
+    if (!Meet(second, on, &far)) return;
+    end->met = 1;
+    end->total = Distance(second, first) + Distance(far, second);
+}
+
+// In the second triangle it goes on from its first point, on the diagonal, along the near side,
+// and that stretch counts in the point's own part too.
+void SecondTriangleLegEnd(const PointD& first, const PointD& second, const ParallelMeet& on,
+                          QuadLegEnd* end) {
+    *end = {1, 0, first, second, 0, 0, 0};
+    PointD near;
+    if (!Meet(first, on, &near)) return;
+    end->met = 1;
+    end->shared = Distance(first, near);
+    end->total = Distance(second, first) + end->shared;
+}
+
+bool SameBits(const PointD& a, const PointD& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A leg whose first two points are those of the last one in the slot ends as that one did.
+const QuadLegEnd& RememberedLegEnd(QuadLegEnd* slot, const PointD& first, const PointD& second,
+                                   const ParallelMeet& on, int secondTriangle) {
+    if (slot->known && SameBits(slot->first, first) && SameBits(slot->second, second)) return *slot;
+    if (secondTriangle)
+        SecondTriangleLegEnd(first, second, on, slot);
+    else
+        FirstTriangleLegEnd(first, second, on, slot);
+    return *slot;
+}
+
+// The first two points of a leg down a triangle. A meet along an upright side reads the
+// point's column alone, so for the column the slot's leg started from they are its own.
+int DownLegStart(const PointD& x, const ParallelMeet& toFirst, const ParallelMeet& toSecond,
+                 const QuadLegEnd& slot, PointD* first, PointD* second) {
+    if (toFirst.kind == kMeetAlongVertical && toSecond.kind == kMeetAlongVertical && slot.known &&
+        std::memcmp(&slot.column, &x.x, sizeof x.x) == 0) {
+        *first = slot.first, *second = slot.second;
+        return 1;
+    }
+    return Meet(x, toFirst, first) && Meet(x, toSecond, second);
+}
+
+int Within(const PointD& x, const CornerBounds& b) {
+    return b.minX <= x.x && x.x <= b.maxX && b.minY <= x.y && x.y <= b.maxY;
+}
+
+CornerBounds BoundsOf(const PointD& u, const PointD& v) {
+    return {std::min(u.x, v.x), std::max(u.x, v.x), std::min(u.y, v.y), std::max(u.y, v.y)};
 }
 
 // Non-negative remainder.
@@ -77,54 +183,61 @@ void ComputeSmoothedCell(uint8_t* cell, int32_t tx, int32_t ty, int32_t pw, int3
 } // namespace
 
 int IntersectParallelWithLine(const SegmentD& a, const SegmentD& b, PointD* p) {
-    int aVertical = a.x1 == a.x2, bVertical = b.x1 == b.x2;
-    if (aVertical && bVertical) return 0;
-    double x, y;
-    if (aVertical) {
-        x = p->x;
-        y = b.y1 + (b.y2 - b.y1) * (p->x - b.x1) / (b.x2 - b.x1);
+    return Meet(*p, PrepareParallelMeet(a, b), p);
+}
+
+QuadToRectMap PrepareQuadToRectMap(const PointD q[4], const PointD quad[4]) {
+    QuadToRectMap m;
+    const PointD &p0 = quad[0], &p1 = quad[1], &p2 = quad[2], &p3 = quad[3];
+    m.side01 = BoundsOf(p0, p1), m.diagonal = BoundsOf(p0, p2), m.side23 = BoundsOf(p2, p3);
+    SegmentD s01 = Side(p0, p1), s12 = Side(p1, p2), s23 = Side(p2, p3), s30 = Side(p3, p0);
+    SegmentD diagonal = Side(p0, p2);
+    m.s12OntoS01 = PrepareParallelMeet(s12, s01);
+    m.s12OntoDiagonal = PrepareParallelMeet(s12, diagonal);
+    m.s01OntoS12 = PrepareParallelMeet(s01, s12);
+    m.s01OntoDiagonal = PrepareParallelMeet(s01, diagonal);
+    m.s30OntoS23 = PrepareParallelMeet(s30, s23);
+    m.s30OntoDiagonal = PrepareParallelMeet(s30, diagonal);
+    m.s23OntoS30 = PrepareParallelMeet(s23, s30);
+    m.s23OntoDiagonal = PrepareParallelMeet(s23, diagonal);
+    m.left = q[1].x, m.right = q[2].x, m.bottom = q[1].y, m.top = q[0].y;
+    return m;
+}
+
+int MapQuadPointToRect(const QuadToRectMap& m, PointD* p, QuadLegEnd across[2],
+                       QuadLegEnd down[2]) {
+    const PointD x = *p;
+    PointD a1, a2, b1, b2;
+    double d, e;
+    const QuadLegEnd *acrossEnd, *downEnd;
+    if (!Meet(x, m.s12OntoS01, &a1) || !Meet(x, m.s12OntoDiagonal, &a2)) return 0;
+    if (Within(a1, m.side01) && Within(a2, m.diagonal) && Between(x, a1, a2)) {
+        if (!DownLegStart(x, m.s01OntoS12, m.s01OntoDiagonal, down[0], &b1, &b2)) return 0;
+        acrossEnd = &RememberedLegEnd(&across[0], a1, a2, m.s30OntoS23, 0);
+        downEnd = &RememberedLegEnd(&down[0], b1, b2, m.s23OntoS30, 0);
+        down[0].column = x.x;
+        d = Distance(x, a1);
+        e = Distance(x, b1);
     } else {
-        double sA = (a.y2 - a.y1) / (a.x2 - a.x1);
-        if (bVertical) {
-            x = b.x1;
-        } else {
-            double sB = (b.y2 - b.y1) / (b.x2 - b.x1);
-            if (sA == sB) return 0;
-            x = (sA * p->x + (b.y1 - p->y) - b.x1 * sB) / (sA - sB);
-        }
-        y = p->y + sA * (x - p->x);
+        if (!Meet(x, m.s30OntoDiagonal, &a1) || !Meet(x, m.s30OntoS23, &a2)) return 0;
+        if (!Within(a1, m.diagonal) || !Within(a2, m.side23) || !Between(x, a1, a2)) return 0;
+        if (!DownLegStart(x, m.s23OntoDiagonal, m.s23OntoS30, down[1], &b2, &b1)) return 0;
+        acrossEnd = &RememberedLegEnd(&across[1], a1, a2, m.s12OntoS01, 1);
+        downEnd = &RememberedLegEnd(&down[1], b2, b1, m.s01OntoS12, 1);
+        down[1].column = x.x;
+        d = Distance(x, a1) + acrossEnd->shared;
+        e = Distance(x, b2) + downEnd->shared;
     }
-    *p = {x, y};
+    if (!acrossEnd->met || !downEnd->met) return 0;
+    double total = acrossEnd->total, totalE = downEnd->total;
+    *p = {(d * m.right + (total - d) * m.left) / total,
+          (e * m.top + (totalE - e) * m.bottom) / totalE};
     return 1;
 }
 
 int MapQuadPointToRect(const PointD q[4], const PointD quad[4], PointD* p) {
-    const PointD &p0 = quad[0], &p1 = quad[1], &p2 = quad[2], &p3 = quad[3], x = *p;
-    SegmentD s01 = Side(p0, p1), s12 = Side(p1, p2), s23 = Side(p2, p3), s30 = Side(p3, p0);
-    SegmentD diagonal = Side(p0, p2);
-    PointD a1, a2, b1, b2, c1, c2;
-    double d, total, e, totalE;
-    if (!Meet(x, s12, s01, &a1) || !Meet(x, s12, diagonal, &a2)) return 0;
-    if (Between(a1, p0, p1) && Between(a2, p0, p2) && Between(x, a1, a2)) {
-        if (!Meet(x, s01, s12, &b1) || !Meet(x, s01, diagonal, &b2)) return 0;
-        if (!Meet(a2, s30, s23, &c1) || !Meet(b2, s23, s30, &c2)) return 0;
-        d = Distance(x, a1);
-        total = Distance(a2, a1) + Distance(c1, a2);
-        e = Distance(x, b1);
-        totalE = Distance(b2, b1) + Distance(c2, b2);
-    } else {
-        if (!Meet(x, s30, diagonal, &a1) || !Meet(x, s30, s23, &a2)) return 0;
-        if (!Between(a1, p0, p2) || !Between(a2, p2, p3) || !Between(x, a1, a2)) return 0;
-        if (!Meet(x, s23, diagonal, &b2) || !Meet(x, s23, s30, &b1)) return 0;
-        if (!Meet(a1, s12, s01, &c1) || !Meet(b2, s01, s12, &c2)) return 0;
-        d = Distance(x, a1) + Distance(a1, c1);
-        total = Distance(a2, a1) + Distance(a1, c1);
-        e = Distance(x, b2) + Distance(b2, c2);
-        totalE = Distance(b1, b2) + Distance(b2, c2);
-    }
-    double left = q[1].x, right = q[2].x, bottom = q[1].y, top = q[0].y;
-    *p = {(d * right + (total - d) * left) / total, (e * top + (totalE - e) * bottom) / totalE};
-    return 1;
+    QuadLegEnd across[2] = {}, down[2] = {};
+    return MapQuadPointToRect(PrepareQuadToRectMap(q, quad), p, across, down);
 }
 
 TilePoint WrapPointIntoRepeatTile(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,

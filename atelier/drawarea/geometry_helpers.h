@@ -28,13 +28,52 @@ struct TilePoint {
 // rows bottom-up. Null unless smoothing is on while a fill preview runs.
 extern uint8_t* g_TextureMapBuffer;
 
+// Where lines parallel to side a meet the line through b, with what does not depend on the
+// point worked out once: a writer carries every pixel of a frame through eight of these.
+struct ParallelMeet {
+    int kind;
+    double slopeA;
+    double bx1, by1, bdx, bdy;
+    double bx1SlopeB, slopeDifference;
+};
+
 // Replaces *p by where the line through it parallel to a meets the line through b; 0 when the
 // two are parallel (p unchanged).
 int IntersectParallelWithLine(const SegmentD& a, const SegmentD& b, PointD* p);
+
+struct CornerBounds {
+    double minX, maxX, minY, maxY;
+};
+
+// The construction lines of one quadrilateral, for mapping many points, and the boxes of the
+// sides and diagonal that a point's construction must meet within.
+struct QuadToRectMap {
+    CornerBounds side01, diagonal, side23;
+    ParallelMeet s12OntoS01, s12OntoDiagonal, s01OntoS12, s01OntoDiagonal;
+    ParallelMeet s30OntoS23, s30OntoDiagonal, s23OntoS30, s23OntoDiagonal;
+    double left, right, bottom, top;
+};
+
 // q: rectangle corners top-left, bottom-left, bottom-right, top-right (q[1].x left, q[2].x
 // right, q[1].y bottom, q[0].y top); quad: the quadrilateral's corners in the same order.
+QuadToRectMap PrepareQuadToRectMap(const PointD q[4], const PointD quad[4]);
+
+// What a leg of the construction gives past its first two points: its whole length, the
+// stretch it shares with the point's own part, and met 0 when it meets nothing; column: the
+// x of the point a leg down a triangle last started from.
+struct QuadLegEnd {
+    int known, met;
+    PointD first, second;
+    double total, shared, column;
+};
+
 // Replaces a point inside the quadrilateral by the matching rectangle point; 0 (p unchanged)
-// when it lies outside or a construction line meets nothing.
+// when it lies outside or a construction line meets nothing. across and down hold two leg
+// ends each (one a triangle), zeroed at first, from the points mapped before: the legs across
+// follow the top or bottom side, level in most shapes, so they come again along a row; those
+// down follow an upright left or right side down a column.
+int MapQuadPointToRect(const QuadToRectMap& m, PointD* p, QuadLegEnd across[2], QuadLegEnd down[2]);
+// The same for one point.
 int MapQuadPointToRect(const PointD q[4], const PointD quad[4], PointD* p);
 
 // Tile given inclusive; drop or shift applied when switched on.

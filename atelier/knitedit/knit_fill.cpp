@@ -16,6 +16,19 @@
 
 namespace {
 
+// Pixels a step of the region scans.
+constexpr int32_t kScanStep = 32;
+
+// The colour kScanStep times over, for the scans.
+struct ColourPattern {
+    uint8_t bytes[kScanStep * kBytesPerPixel];
+
+    explicit ColourPattern(uint32_t colour) {
+        for (int32_t i = 0; i < kScanStep; ++i)
+            std::memcpy(bytes + kBytesPerPixel * i, &colour, kBytesPerPixel);
+    }
+};
+
 // Pixels of one colour and one stitch; points outside the image are outside the region.
 struct KnitRegion {
     const uint8_t* image;
@@ -24,7 +37,7 @@ struct KnitRegion {
     uint8_t stitch;
     int32_t width = g_ImageWidth;
     int32_t height = g_ImageHeight;
-    EightPixels pattern;
+    ColourPattern pattern;
 
     KnitRegion(const uint8_t* image, const uint8_t* stitches, uint32_t colour, uint8_t stitch)
         : image(image), stitches(stitches), colour(colour), stitch(stitch), pattern(colour) {}
@@ -35,18 +48,22 @@ struct KnitRegion {
         return stitches[at] == stitch && PixelValueAt(image + at * kBytesPerPixel) == colour;
     }
 
-    // Eight pixels' stitches and colours compared a step.
+    // A step's differences are gathered before one test, so that the compiler compares many
+    // bytes at once.
     int32_t FirstOutside(int32_t row, int32_t from, int32_t to) const {
         if (from > to || from < 0 || row < 0 || row >= height) return from;
         const int32_t last = std::min(to, width - 1);
         const size_t rowStart = size_t(row) * size_t(width);
-        const uint64_t stitch8 = stitch * 0x0101010101010101ull;
         int32_t x = from;
-        for (; x + 8 <= last + 1; x += 8) {
-            uint64_t s;
-            std::memcpy(&s, stitches + rowStart + size_t(x), 8);
-            if (s != stitch8 || !pattern.Match(image + (rowStart + size_t(x)) * kBytesPerPixel))
-                break;
+        for (; x + kScanStep <= last + 1; x += kScanStep) {
+            const uint8_t* s = stitches + rowStart + size_t(x);
+            const uint8_t* c = image + (rowStart + size_t(x)) * kBytesPerPixel;
+            uint8_t differ = 0;
+            for (int32_t i = 0; i < kScanStep; ++i)
+                differ |= uint8_t(s[i] ^ stitch);
+            for (int32_t i = 0; i < kScanStep * kBytesPerPixel; ++i)
+                differ |= uint8_t(c[i] ^ pattern.bytes[i]);
+            if (differ) break;
         }
         while (x <= last && In(x, row))
             ++x;

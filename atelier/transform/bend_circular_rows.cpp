@@ -63,21 +63,67 @@ inline const uint8_t* ShownSource(const PixelRule& p, int32_t x, int32_t y) {
     return s;
 }
 
-// Points of row y at columns[i], or left + i when columns is null.
-void MapPoints(const int32_t* columns, int32_t left, int32_t count, int32_t y, int32_t* sx,
-               int32_t* sy) {
-    if (WalkCircularBendRow(columns, left, count, y, sx, sy)) return;
-    const CircularBendFit c = CurrentCircularBendFit();
+// Points of row y at columns[i], or left + i when columns is null; `reach` is the row's.
+void MapPoints(const CircularBendFit& c, const CircularBendReach& reach, const int32_t* columns,
+               int32_t left, int32_t count, int32_t y, int32_t* sx, int32_t* sy) {
+    if (WalkCircularBendRow(columns, left, count, y, reach, sx, sy)) return;
     for (int32_t i = 0; i < count; ++i) {
         int32_t x = columns ? columns[i] : left + i;
-        if (!MapCircularFitPoint(c, x, y, sx + i, sy + i)) sx[i] = kNoSource;
+        if (!IsWithinReach(reach, std::fabs(x - c.cx)) ||
+            !MapCircularFitPoint(c, x, y, sx + i, sy + i))
+            sx[i] = kNoSource;
     }
+}
+
+// The points of a run of `count` from column left within reach: at most two spans of indices,
+// begin inclusive and end exclusive, either side of the ring's hole.
+struct ReachedSpans {
+    int32_t begin[2], end[2];
+    int32_t count;
+};
+
+ReachedSpans SpansWithinReach(const CircularBendReach& reach, double cx, int32_t left,
+                              int32_t count) {
+    ReachedSpans s = {};
+    double first = std::max(double(left), std::ceil(cx - reach.farthest));
+    double last = std::min(double(left) + count - 1, std::floor(cx + reach.farthest));
+    if (first > last) return s;
+    double bounds[2][2] = {{first, last}, {}};
+    if (reach.nearest > 0) {
+        bounds[0][1] = std::min(last, std::floor(cx - reach.nearest));
+        bounds[1][0] = std::max(first, std::ceil(cx + reach.nearest));
+        bounds[1][1] = last;
+    }
+    for (int k = 0; k < (reach.nearest > 0 ? 2 : 1); ++k) {
+        if (bounds[k][0] > bounds[k][1]) continue;
+        s.begin[s.count] = int32_t(bounds[k][0]) - left;
+        s.end[s.count++] = int32_t(bounds[k][1]) - left + 1;
+    }
+    return s;
+}
+
+// `count` points of a row from their sources; without one a pixel keeps its own colour.
+void ShowSources(const PixelRule& p, const int32_t* sx, const int32_t* sy, int32_t count,
+                 int inPlace, const uint8_t* own, uint8_t* out) {
+    for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
+        if (const uint8_t* s = ShownSource(p, sx[i], sy[i])) {
+            std::memcpy(out, s, 3);
+        } else if (!inPlace) {
+            std::memcpy(out, own, 3);
+        }
+    }
+}
+
+void KeepOwn(int32_t begin, int32_t end, int inPlace, const uint8_t* own, uint8_t* out) {
+    if (!inPlace && end > begin)
+        std::memcpy(out + size_t(begin) * 3, own + size_t(begin) * 3, size_t(end - begin) * 3);
 }
 
 } // namespace
 
 void MapCircularBendRow(int32_t left, int32_t y, int32_t count, int32_t* sx, int32_t* sy) {
-    MapPoints(nullptr, left, count, y, sx, sy);
+    const CircularBendFit c = CurrentCircularBendFit();
+    MapPoints(c, CircularBendRowReach(c, y), nullptr, left, count, y, sx, sy);
 }
 
 Rect CircularBendSources(Rect within) {
@@ -102,20 +148,29 @@ Rect CircularBendSources(Rect within) {
 
 void CircularBendRow(const BendSourceRule& rule, int frameWhole, int32_t left, int32_t y,
                      int32_t count, uint8_t* out) {
-    int32_t* sx = RowSources(count);
-    if (!sx) return;
-    int32_t* sy = sx + count;
-    MapCircularBendRow(left, y, count, sx, sy);
-    const PixelRule p = PixelRuleOf(rule, frameWhole);
+    const CircularBendFit c = CurrentCircularBendFit();
+    const CircularBendReach reach = CircularBendRowReach(c, y);
+    const ReachedSpans spans = SpansWithinReach(reach, c.cx, left, count);
     const uint8_t* own = g_ImageBits + ImagePixelIndex(left, y) * kBytesPerPixel;
     int inPlace = out == own;
-    for (int32_t i = 0; i < count; ++i, out += 3, own += 3) {
-        if (const uint8_t* s = ShownSource(p, sx[i], sy[i])) {
-            std::memcpy(out, s, 3);
-        } else if (!inPlace) {
-            std::memcpy(out, own, 3);
+    int32_t kept = 0;
+    if (spans.count) {
+        // One mapping from the first span's start to the last one's end, across the hole.
+        int32_t first = spans.begin[0], mapped = spans.end[spans.count - 1] - first;
+        int32_t* sx = RowSources(mapped);
+        if (!sx) return;
+        int32_t* sy = sx + mapped;
+        MapPoints(c, reach, nullptr, left + first, mapped, y, sx, sy);
+        const PixelRule p = PixelRuleOf(rule, frameWhole);
+        for (int32_t k = 0; k < spans.count; ++k) {
+            KeepOwn(kept, spans.begin[k], inPlace, own, out);
+            int32_t begin = spans.begin[k], at = begin - first;
+            ShowSources(p, sx + at, sy + at, spans.end[k] - begin, inPlace, own + begin * 3,
+                        out + begin * 3);
+            kept = spans.end[k];
         }
     }
+    KeepOwn(kept, count, inPlace, own, out);
 }
 
 void CircularBendColumns(const BendSourceRule& rule, int frameWhole, const int32_t* columns,
@@ -123,7 +178,8 @@ void CircularBendColumns(const BendSourceRule& rule, int frameWhole, const int32
     int32_t* sx = RowSources(width);
     if (!sx) return;
     int32_t* sy = sx + width;
-    MapPoints(columns, 0, width, y, sx, sy);
+    const CircularBendFit c = CurrentCircularBendFit();
+    MapPoints(c, CircularBendRowReach(c, y), columns, 0, width, y, sx, sy);
     const PixelRule p = PixelRuleOf(rule, frameWhole);
     const uint8_t* row = g_ImageBits + ImagePixelIndex(0, y) * kBytesPerPixel;
     for (int32_t i = 0; i < width; ++i, out += 3) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 Rect g_BendLastRect = {-1, 0, 0, 0};
 Rect g_BendPlacedRect = {-1, 0, 0, 0};
@@ -113,6 +114,46 @@ CircularBendFit CurrentCircularBendFit() {
             double(f.left),
             double(f.right - 1),
             double(f.bottom - 1)};
+}
+
+namespace {
+
+// How far the reach's bounds lie beyond the ring and the end's ray, in pixels and as a share
+// of the ray's column: far beyond the mapping's rounding.
+constexpr double kReachMargin = 2;
+constexpr double kRayMargin = 1e-6;
+// The arc's angle is widened by this many radians, far beyond the rounding of the mapping's
+// chord test, except near the full circle, where that rounding has no bound in angle.
+constexpr double kArcMargin = 1e-5;
+constexpr double kFullArc = std::numbers::pi - 1e-3;
+// Nearer a right angle than this cosine, the end's ray runs too close to the rows to bound them.
+constexpr double kLeastArcCosine = 1e-9;
+
+} // namespace
+
+CircularBendReach CircularBendRowReach(const CircularBendFit& c, int32_t y) {
+    constexpr CircularBendReach kNone = {0, -1};
+    double dy = y - c.cy, dy2 = dy * dy;
+    // A point's d2 is never below dy * dy as the mapping rounds it, so this test is exact.
+    if (dy2 > c.outerSquared || c.chord < kEmptyArcChord) return kNone;
+    double farthest = std::sqrt(c.outerSquared - dy2) + kReachMargin;
+    double hole = c.innerSquared - dy2;
+    double nearest = hole > 0 ? std::sqrt(hole) - kReachMargin : 0;
+    // A point lies on the arc when its angle from the top is at most the arc's angle, whose half
+    // has sine chord / 2r.
+    if (c.r < 1 || c.chord >= 2 * c.r) return {nearest, farthest};
+    double angle = 2 * std::asin(c.chord / (2 * c.r)) + kArcMargin;
+    if (angle >= kFullArc) return {nearest, farthest};
+    double cosine = std::cos(angle);
+    // Within a right angle: nothing below the centre's row.
+    if (cosine >= 0 && dy >= 1) return kNone;
+    if (std::fabs(cosine) < kLeastArcCosine) return {nearest, farthest};
+    // The column where the end's ray crosses this row, from the centre's.
+    double ray = std::fabs(dy) * std::sin(angle) / std::fabs(cosine);
+    if (cosine > 0 && dy <= -1)
+        farthest = std::min(farthest, ray * (1 + kRayMargin) + kReachMargin);
+    if (cosine < 0 && dy >= 1) nearest = std::max(nearest, ray * (1 - kRayMargin) - kReachMargin);
+    return {nearest, farthest};
 }
 
 int32_t MapCircularBendPoint(int32_t x, int32_t y) {

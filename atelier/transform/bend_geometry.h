@@ -59,6 +59,18 @@ struct CircularBendFit {
 };
 CircularBendFit CurrentCircularBendFit();
 
+// The points of one image row that the wrapped copy can reach: those whose distance from the
+// centre's column lies in nearest .. farthest (none when farthest is negative). Every bound is
+// widened past the ring and the arc's end, so that a point beyond it is one the mapping answers
+// 0 for.
+struct CircularBendReach {
+    double nearest, farthest;
+};
+CircularBendReach CircularBendRowReach(const CircularBendFit& c, int32_t y);
+inline int IsWithinReach(const CircularBendReach& reach, double distance) {
+    return distance >= reach.nearest && distance <= reach.farthest;
+}
+
 inline double BendDistance(double x1, double y1, double x2, double y2) {
     return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
 }

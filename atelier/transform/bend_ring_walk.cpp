@@ -135,8 +135,8 @@ inline void Place(const Walk& w, const Folds& f, int32_t j, int right, int32_t x
 
 } // namespace
 
-int WalkCircularBendRow(const int32_t* columns, int32_t left, int32_t count, int32_t y, int32_t* sx,
-                        int32_t* sy) {
+int WalkCircularBendRow(const int32_t* columns, int32_t left, int32_t count, int32_t y,
+                        const CircularBendReach& reach, int32_t* sx, int32_t* sy) {
     if (!WalkReady()) return 0;
     const Walk& w = g_Walk;
     const int64_t dy = y - w.cy;
@@ -144,15 +144,21 @@ int WalkCircularBendRow(const int32_t* columns, int32_t left, int32_t count, int
     int64_t pairs = columns ? 0 : std::min(w.cx - left, int64_t(left) + count - 1 - w.cx);
     Folds f;
     int32_t distance[kChunk];
-    for (int64_t k = 1; k <= pairs; k += kChunk) {
-        int32_t n = int32_t(std::min<int64_t>(kChunk, pairs - k + 1));
-        for (int32_t j = 0; j < n; ++j)
-            distance[j] = int32_t(k + j);
+    for (int64_t k = 1; k <= pairs;) {
+        int32_t n = 0;
+        for (; k <= pairs && n < kChunk; ++k) {
+            if (IsWithinReach(reach, double(k))) {
+                distance[n++] = int32_t(k);
+                continue;
+            }
+            sx[w.cx - k - left] = kNoSource;
+            sx[w.cx + k - left] = kNoSource;
+        }
         Fold(w, distance, n, dy, &f);
         for (int32_t j = 0; j < n; ++j) {
-            int32_t x = int32_t(w.cx - k - j);
+            int32_t x = int32_t(w.cx - distance[j]);
             Place(w, f, j, 0, x, y, sx + (x - left), sy + (x - left));
-            x = int32_t(w.cx + k + j);
+            x = int32_t(w.cx + distance[j]);
             Place(w, f, j, 1, x, y, sx + (x - left), sy + (x - left));
         }
     }
@@ -172,9 +178,13 @@ int WalkCircularBendRow(const int32_t* columns, int32_t left, int32_t count, int
         if (pairs > 0 && i == centre - pairs) i = centre;
         if (pairs > 0 && i == centre + 1) i = centre + int32_t(pairs) + 1;
         if (i >= count) break;
-        int64_t dx = (columns ? columns[i] : left + i) - w.cx;
+        int64_t dx = std::abs((columns ? columns[i] : left + i) - w.cx);
+        if (!IsWithinReach(reach, double(dx))) {
+            sx[i] = kNoSource;
+            continue;
+        }
         index[n] = i;
-        distance[n++] = int32_t(std::abs(dx));
+        distance[n++] = int32_t(dx);
         if (n == kChunk) flush();
     }
     flush();

@@ -4,10 +4,13 @@
 // quotient a point instead of MapCircularBendPoint's three of each, with the same sources.
 #pragma once
 
+#include "transform/bend_geometry.h"
+
 #include <cstdint>
 
 // Points of image row y at `count` columns (columns[i], or left + i when columns is null) into
-// sx and sy as MapCircularBendRow gives them; 0 when the current fit is not such a ring,
-// leaving the mapping to MapCircularBendPoint.
-int WalkCircularBendRow(const int32_t* columns, int32_t left, int32_t count, int32_t y, int32_t* sx,
-                        int32_t* sy);
+// sx and sy as MapCircularBendRow gives them, those beyond `reach` unmapped without their
+// mapping; 0 when the current fit is not such a ring, leaving the mapping to
+// MapCircularBendPoint.
+int WalkCircularBendRow(const int32_t* columns, int32_t left, int32_t count, int32_t y,
+                        const CircularBendReach& reach, int32_t* sx, int32_t* sy);

@@ -44,6 +44,13 @@ void CopyColour(uint8_t* to, const uint8_t* from) {
     to[0] = from[0], to[1] = from[1], to[2] = from[2];
 }
 
+// The start pixel of a walk that can reach nothing unmarked keeps its colour.
+void KeepStartColour(int32_t x, int32_t y, int64_t* remaining) {
+    size_t start = ImagePixelIndex(x, y);
+    if (g_UndoFramePlane[start] & kRemove) --*remaining;
+    g_UndoFramePlane[start] &= uint8_t(~kRemove);
+}
+
 enum Heading { kDown, kRight, kUp, kLeft };
 
 // The walker of the recolouring: it moves only onto marked pixels and paints its pixel from
@@ -106,24 +113,40 @@ struct Walker {
         CopyFrom(x + 1, y);
         return kUp;
     }
+    int Alone() const {
+        return (y == b.bottom - 1 || !Marked(x, y + 1)) &&
+               (x == b.right - 1 || !Marked(x + 1, y)) && (y == b.top || !Marked(x, y - 1)) &&
+               (x == b.left || !Marked(x - 1, y));
+    }
+    // From a pixel with no marked neighbour the walk copies each neighbour the box holds in
+    // turn, below, right, above and left, and is back at its start: the last one gives the
+    // colour, and a pixel with none keeps its own.
+    void TakeLastNeighbour() {
+        if (x > b.left) return CopyFrom(x - 1, y);
+        if (y > b.top) return CopyFrom(x, y - 1);
+        if (x < b.right - 1) return CopyFrom(x + 1, y);
+        if (y < b.bottom - 1) return CopyFrom(x, y + 1);
+        KeepStartColour(x, y, remaining);
+    }
 };
 
 // Where nothing unmarked can be reached the walk would go round for ever: more than four moves
-// per still-marked pixel since the last mark went ends it, and its start pixel keeps its colour.
+// per still-marked pixel since the last mark went ends it. A walk back where it last turned down
+// with no mark gone (round a one-row box) would be taken again and again unchanged.
 void RecolourFrom(const Rect& b, int32_t x, int32_t y, int64_t* remaining) {
     Walker w{b, x, y, remaining};
+    if (w.Alone()) return w.TakeLastNeighbour();
+    const int64_t marksBefore = *remaining;
     Heading heading = kDown;
     int32_t lastX = -1, lastY = -1;
     for (;;) {
-        if (w.movesSinceCopy > 4 * *remaining) {
-            size_t start = ImagePixelIndex(x, y);
-            if (g_UndoFramePlane[start] & kRemove) --*remaining;
-            g_UndoFramePlane[start] &= uint8_t(~kRemove);
-            return;
-        }
+        if (w.movesSinceCopy > 4 * *remaining) return KeepStartColour(x, y, remaining);
         switch (heading) {
         case kDown:
-            if (w.x == lastX && w.y == lastY) return;
+            if (w.x == lastX && w.y == lastY) {
+                if (*remaining == marksBefore) KeepStartColour(x, y, remaining);
+                return;
+            }
             lastX = w.x, lastY = w.y;
             heading = w.Down();
             break;
@@ -140,13 +163,27 @@ void RecolourFrom(const Rect& b, int32_t x, int32_t y, int64_t* remaining) {
     }
 }
 
+// The marked pixels of the box, counted row by row in 32 bits so that the loop vectorises.
+int64_t CountMarked(const Rect& b) {
+    int64_t count = 0;
+    for (int32_t y = b.bottom - 1; y >= b.top; --y) {
+        const uint8_t* plane = g_UndoFramePlane + ImagePixelIndex(b.left, y);
+        uint32_t inRow = 0;
+        for (int32_t x = 0; x < b.right - b.left; ++x)
+            inRow += (plane[x] & kRemove) != 0;
+        count += inRow;
+    }
+    return count;
+}
+
 void Recolour(const Rect& b) {
-    int64_t remaining = 0;
-    for (int32_t y = b.top; y < b.bottom; ++y)
-        for (int32_t x = b.left; x < b.right; ++x)
-            remaining += (g_UndoFramePlane[ImagePixelIndex(x, y)] & kRemove) != 0;
+    int64_t remaining = CountMarked(b);
+    const size_t rowBytes = size_t(b.right - b.left) * kBytesPerPixel;
     for (int32_t y = b.bottom - 1; y >= b.top && remaining > 0; --y) {
         const uint8_t* plane = g_UndoFramePlane + ImagePixelIndex(0, y);
+        // The next row is read and written at scattered places: asked for now, it is in the
+        // caches by the time its walks come.
+        if (y > b.top) PrefetchRow(Pixel(ImagePixelIndex(b.left, y - 1)), rowBytes);
         for (int32_t x = b.left;; ++x) {
             x += int32_t(FindMarkedByte(plane + x, size_t(b.right - x), kRemove));
             if (x == b.right) break;

@@ -11,7 +11,7 @@
 #include "transform/trace_marked_region.h"
 
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -44,13 +44,23 @@ void ToDoubles(const Point q[4], PointD out[4]) {
         out[i] = {double(q[i].x), double(q[i].y)};
 }
 
+// The pixel nearest to coordinate v, when it lies in [0, n): floor(v + 0.5) does exactly when
+// v + 0.5 does, and there truncation is floor.
+int NearestPixel(double v, int32_t n, int32_t* pixel) {
+    double r = v + 0.5;
+    if (!(r >= 0 && r < n)) return 0;
+    *pixel = int32_t(r);
+    return 1;
+}
+
 // One pixel of a run: its source point in the start rectangle, when there is one.
-int MapPixel(const PointD from[4], const PointD to[4], int32_t x, int32_t y) {
+int MapPixel(const QuadToRectMap& map, QuadLegEnd across[2], QuadLegEnd down[2], int32_t x,
+             int32_t y) {
     PointD p = {double(x), double(y)};
-    if (!MapQuadPointToRect(from, to, &p)) return 0;
-    double sx = std::floor(p.x + 0.5), sy = std::floor(p.y + 0.5);
-    if (!(sx >= 0 && sy >= 0 && sx < g_ImageWidth && sy < g_ImageHeight)) return 0;
-    size_t origin = ImagePixelIndex(int32_t(sx), int32_t(sy)), at = ImagePixelIndex(x, y);
+    if (!MapQuadPointToRect(map, &p, across, down)) return 0;
+    int32_t sx, sy;
+    if (!NearestPixel(p.x, g_ImageWidth, &sx) || !NearestPixel(p.y, g_ImageHeight, &sy)) return 0;
+    size_t origin = ImagePixelIndex(sx, sy), at = ImagePixelIndex(x, y);
     size_t source = origin * kBytesPerPixel;
     uint8_t* target = g_ImageBits + at * kBytesPerPixel;
     target[0] = ReshapeSourceCopy[source];
@@ -64,16 +74,18 @@ int MapPixel(const PointD from[4], const PointD to[4], int32_t x, int32_t y) {
 
 // Runs from each 0x80 to the next 0x40 of the row, inclusive; every fill mark goes as it is
 // passed, so none stays even where the walk stopped short.
-void FillRow(const PointD from[4], const PointD to[4], const Box& b, int32_t y, Point* last) {
+void FillRow(const QuadToRectMap& map, QuadLegEnd* columnLegs, const Box& b, int32_t y,
+             Point* last) {
     SaveUndoRowSpan(&g_UndoRowSpans[y], b.minX, b.maxX, y);
     SaveFrameMaskRowSpan(&g_UndoFrameRowSpans[y], b.minX, b.maxX, y);
     uint8_t* plane = g_FramePlane + ImagePixelIndex(0, y);
     int inRun = 0;
+    QuadLegEnd across[2] = {};
     for (int32_t x = b.minX; x <= b.maxX; ++x) {
         uint8_t marks = plane[x];
         plane[x] &= uint8_t(~(kRunStart | kRunEnd));
         inRun |= (marks & kRunStart) != 0;
-        if (inRun && MapPixel(from, to, x, y)) *last = {x, y};
+        if (inRun && MapPixel(map, across, columnLegs + 2 * (x - b.minX), x, y)) *last = {x, y};
         if (marks & kRunEnd) inRun = 0;
     }
 }
@@ -95,8 +107,10 @@ Point ReshapeFrame(const Point from[4], const Point to[4]) {
     PointD fromD[4], toD[4];
     ToDoubles(from, fromD);
     ToDoubles(to, toD);
+    const QuadToRectMap map = PrepareQuadToRectMap(fromD, toD);
+    std::vector<QuadLegEnd> columnLegs(2 * size_t(b.maxX - b.minX + 1));
     for (int32_t y = b.maxY; y >= b.minY; --y)
-        FillRow(fromD, toD, b, y, &last);
+        FillRow(map, columnLegs.data(), b, y, &last);
     return last;
 }
 

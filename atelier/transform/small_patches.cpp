@@ -96,6 +96,9 @@ void JoinToRowBefore(const uint8_t* row, const uint8_t* before, int32_t reach, P
 void MarkSmallPatches(const Rect& box, int32_t threshold, int diagonals) {
     Patches p;
     p.left = box.left;
+    // A run holds a pixel at least. Room for one run a pixel is address space only: the list
+    // never moves as it grows, and only the pages it fills are ever touched.
+    p.runs.reserve(size_t(box.right - box.left) * size_t(box.bottom - box.top));
     for (int32_t y = box.bottom - 1; y >= box.top; --y) {
         SplitRow(RowPixels(y), box.right, p);
         if (y < box.bottom - 1) JoinToRowBefore(RowPixels(y), RowPixels(y + 1), diagonals, p);

@@ -30,8 +30,10 @@
 namespace {
 
 // Pictures by character: '.' the region's colour in jersey, 'r' that colour in reverse jersey,
-// '#' a wall colour, 'p' the paint colour in jersey, 'q' the paint colour in reverse jersey.
+// '#' a wall colour, 'p' the paint colour in jersey, 'q' the paint colour in reverse jersey,
+// 'n' a colour that differs from the region's in its last byte only.
 constexpr uint8_t kArea[3] = {10, 20, 30};
+constexpr uint8_t kNear[3] = {10, 20, 31};
 constexpr uint8_t kWall[3] = {200, 0, 0};
 constexpr uint8_t kPaint[3] = {1, 2, 3};
 constexpr uint8_t kFrameBits = 0x01 | 0x10;
@@ -73,7 +75,11 @@ class KnitFill : public ::testing::Test {
             for (int32_t x = 0; x < g_ImageWidth; ++x) {
                 char c = picture[size_t(y)][size_t(x)];
                 bool paint = c == 'p' || c == 'q';
-                std::memcpy(Pixel(x, y), paint ? kPaint : c == '#' ? kWall : kArea, 3);
+                const uint8_t* colour = paint      ? kPaint
+                                        : c == '#' ? kWall
+                                        : c == 'n' ? kNear
+                                                   : kArea;
+                std::memcpy(Pixel(x, y), colour, 3);
                 g_KnitStitchPlane[ImagePixelIndex(x, y)] = c == 'r' || c == 'q';
             }
         TakeUndoSnapshot(1);
@@ -412,6 +418,86 @@ TEST_F(KnitFill, TheOneSweepPaintsARowMarkedInsideARunByItsMarks) {
               1);
     EXPECT_TRUE(CurrentPlanes() == plain);
     EXPECT_TRUE(PlaneClean());
+}
+
+// Pixels of every kind at a random density: islands within islands, regions split by islands
+// that reach the image's edges, one-pixel and one-row images.
+Picture NoisyPicture(std::mt19937& random) {
+    const char kinds[] = {'.', 'r', '#', 'p', 'q', 'n'};
+    const int32_t width = 1 + int32_t(random() % 90), height = 1 + int32_t(random() % 14);
+    const uint32_t density = random() % 60; // percent of pixels not of the ground
+    Picture picture(size_t(height), std::string(size_t(width), '.'));
+    for (std::string& line : picture)
+        for (char& c : line)
+            if (random() % 100 < density) c = kinds[random() % 6];
+    return picture;
+}
+
+// The picture after a plain flood from the seed over its character, by `diagonals`; every
+// character stands for one colour and stitch, and `filled` for the paint colour in the default
+// stitch.
+Picture PlainFlood(Picture picture, Point seed, int diagonals, char filled) {
+    const char region = picture[size_t(seed.y)][size_t(seed.x)];
+    if (region == filled) return picture;
+    const int32_t width = int32_t(picture[0].size()), height = int32_t(picture.size());
+    std::vector<Point> pending = {seed};
+    picture[size_t(seed.y)][size_t(seed.x)] = filled;
+    while (!pending.empty()) {
+        const Point p = pending.back();
+        pending.pop_back();
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const int32_t x = p.x + dx, y = p.y + dy;
+                if ((dx != 0 && dy != 0 && !diagonals) || x < 0 || y < 0 || x >= width ||
+                    y >= height || picture[size_t(y)][size_t(x)] != region)
+                    continue;
+                picture[size_t(y)][size_t(x)] = filled;
+                pending.push_back({x, y});
+            }
+    }
+    return picture;
+}
+
+// The planes read back as the characters of Load.
+Picture PlanesAsPicture() {
+    Picture out(size_t(g_ImageHeight), std::string(size_t(g_ImageWidth), '?'));
+    for (int32_t y = 0; y < g_ImageHeight; ++y)
+        for (int32_t x = 0; x < g_ImageWidth; ++x) {
+            const uint8_t* pixel = g_ImageBits + ImagePixelIndex(x, y) * kBytesPerPixel;
+            const bool reverse = g_KnitStitchPlane[ImagePixelIndex(x, y)] == 1;
+            char& c = out[size_t(y)][size_t(x)];
+            if (std::memcmp(pixel, kArea, 3) == 0) c = reverse ? 'r' : '.';
+            if (std::memcmp(pixel, kPaint, 3) == 0) c = reverse ? 'q' : 'p';
+            if (std::memcmp(pixel, kWall, 3) == 0 && !reverse) c = '#';
+            if (std::memcmp(pixel, kNear, 3) == 0 && !reverse) c = 'n';
+        }
+    return out;
+}
+
+// Small regions are painted in place and large ones over traded planes: both leave what a plain
+// flood leaves, and one Undo brings every plane back.
+TEST_F(KnitFill, TheFillEqualsAPlainFloodAndUndoesExactly) {
+    std::mt19937 random(86);
+    for (int c = 0; c < 600; ++c) {
+        const Picture picture = NoisyPicture(random);
+        const Point seed = {int32_t(random() % picture[0].size()),
+                            int32_t(random() % picture.size())};
+        const int diagonals = int(random() % 2);
+        g_KnitGauge.reverseJersey = int(random() % 4 == 0);
+        SCOPED_TRACE(testing::Message() << "case " << c << (diagonals ? " (diagonals)" : "")
+                                        << (g_KnitGauge.reverseJersey ? " (reverse)" : ""));
+        CFillSubCommands[kCFillDiagonalsRecord].state = diagonals;
+        Load(picture);
+        const KnitPlanes before = CurrentPlanes();
+        Rect fill;
+        ASSERT_EQ(FloodFillAtPoint(seed.x, seed.y, &fill), 1);
+        const char filled = g_KnitGauge.reverseJersey ? 'q' : 'p';
+        ASSERT_EQ(PlanesAsPicture(), PlainFlood(picture, seed, diagonals, filled));
+        EXPECT_TRUE(PlaneClean());
+        EXPECT_TRUE(ValuesUntouched());
+        UndoRedo(0);
+        ASSERT_TRUE(CurrentPlanes() == before);
+    }
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "frame/frame_settings.h"
 #include "shell/view_toggles.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -461,4 +463,67 @@ TEST_F(BendRenderTest, PreviewsHonourAHoleWhereverTheShownPartReadsIt) {
         }
     }
     g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+}
+
+// The circular previews and write skip the points beyond the ring and the arc's end without
+// mapping them: random rings (whole-pixel as the tool makes them, and fractional ones that take
+// the point formula), arcs at random and at the half and full circle, frames with holes and
+// transparency, views partly off the image, of one pixel and of one row, and boxes reaching
+// past the ring must show and write what the plain rule gives.
+TEST_F(BendRenderTest, CircularBendsMatchThePlainRuleOnRandomRingsArcsAndViews) {
+    FreeImageBuffers();
+    SetUpImage(120, 100, 3);
+    std::mt19937 random(86);
+    auto below = [&random](int32_t n) { return int32_t(random() % uint32_t(n)); };
+    const Rect views[] = {{0, 0, 120, 100}, {-9, -6, 50, 41}, {70, 55, 135, 112},
+                          {33, 20, 61, 77}, {52, 47, 53, 48}, {-3, 61, 125, 62}};
+    g_ViewClient = {0, 0, 400, 350};
+    g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
+    g_PlainMap = MapCircularBendPoint;
+    for (int32_t n = 0; n < 300; ++n) {
+        PaintPointColours();
+        int32_t width = 1 + below(70), height = 1 + below(30);
+        Rect f = {below(120 - width + 1), below(100 - height + 1), 0, 0};
+        f.right = f.left + width;
+        f.bottom = f.top + height;
+        SetRectangularFrame(f);
+        for (int32_t h = below(6); h > 0; --h)
+            g_FramePlane[ImagePixelIndex(f.left + below(width), f.top + below(height))] = 0;
+        SetImagePixel(f.left + below(width), f.top + below(height), {0x30, 0x20, 0x10});
+        g_TransparencyOn = below(2);
+        int fractional = n % 4 == 3;
+        g_BendCentreX = below(140) - 10 + (fractional ? 0.5 : 0);
+        g_BendCentreY = below(120) - 10 + (fractional ? 0.25 : 0);
+        g_BendInnerRadius = below(40) + (fractional ? 0.75 : 0);
+        g_BendOuterRadius = g_BendInnerRadius + (height - 1);
+        // Every fifth arc a half circle either side, then a full circle, then at random.
+        int32_t cx = int32_t(g_BendCentreX), cy = int32_t(g_BendCentreY), reach = 30 + below(60);
+        Point mouse = {cx - 80 + below(161), cy - 80 + below(161)};
+        if (n % 5 == 0) mouse = {n % 10 ? cx + reach : cx - reach, cy};
+        if (n % 5 == 1) mouse = {cx, cy + reach};
+        Rect r = FitCircularBendArc(mouse.x, mouse.y);
+        if (r.left > r.right || r.top > r.bottom) continue;
+        // Every other box reaches past the ring on every side.
+        if (n % 2) r = {r.left - 4, r.top - 3, r.right + 5, r.bottom + 2};
+        std::string what = "case " + std::to_string(n) + " centre " + std::to_string(cx) + "," +
+                           std::to_string(cy) + " mouse " + std::to_string(mouse.x) + "," +
+                           std::to_string(mouse.y);
+        for (const Rect& v : views) {
+            g_VisibleRect = v;
+            for (int32_t level : {1, 0, 2}) {
+                g_ZoomLevel = level;
+                const PlainAndRendered both = RenderBothWays(r, 1);
+                ASSERT_EQ(both.rendered, both.plain)
+                    << what << " view " << v.left << " level " << level;
+            }
+        }
+        g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+        Rect box = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, g_ImageWidth - 1),
+                    std::min(r.bottom, g_ImageHeight - 1)};
+        std::vector<Bgr> expected = Expected(Pixels(), box, MapCircularBendPoint);
+        ASSERT_EQ(ApplyCircularBend(box), 1);
+        ASSERT_EQ(Pixels(), expected) << what;
+        UndoRedo(0);
+    }
+    g_TransparencyOn = 0;
 }

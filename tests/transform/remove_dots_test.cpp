@@ -112,6 +112,24 @@ TEST_F(RemoveDots, EveryWalkEndsWhenNothingUnmarkedIsLeft) {
     EXPECT_EQ(ImageCopy(), before);
 }
 
+TEST_F(RemoveDots, WalksRoundAOneRowFrameEnd) {
+    // Each walk round such a row comes back to its start without meeting an unmarked pixel: a
+    // row of one colour below the threshold stays as it is, one pixel included.
+    SetImagePixel(20, 20, kB);
+    for (Rect r :
+         {Rect{20, 20, 21, 21}, Rect{21, 20, 30, 21}, Rect{frame.left, 25, frame.right, 26}}) {
+        SetFrameRect(r.left, r.top, r.right, r.bottom);
+        std::vector<uint8_t> before = ImageCopy();
+        Patches(99);
+        EXPECT_EQ(ImageCopy(), before) << r.left << " " << r.right;
+    }
+    // In two colours the first pixel keeps its colour and the others take it on from there.
+    SetFrameRect(20, 20, 30, 21);
+    Patches(99);
+    for (int32_t x = 20; x < 30; ++x)
+        EXPECT_EQ(ImagePixel(x, 20), kB) << x;
+}
+
 TEST_F(RemoveDots, ShortRunsGoAlongRowsAndColumns) {
     const Bgr row[8] = {kB, kB, kA, kA, kA, kC, kC, kA};
     const Bgr cleaned[8] = {kA, kA, kA, kA, kA, kA, kA, kA};

@@ -1,6 +1,7 @@
 // Reshape: the corner helpers, the apply's mapping and frame, the outline marks, and the tool
 // through the main window.
 #include "../drawarea/fixture.h"
+#include "../support/point_by_point_quad_map.h"
 #include "../support/window_pixels.h"
 #include "../tools/tools_window_fixture.h"
 
@@ -15,7 +16,9 @@
 #include "platform/msgbox.h"
 #include "platform/paint.h"
 
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -229,6 +232,79 @@ TEST_F(Reshape, AShapeThatMapsNothingBeepsAndLeavesTheStartAsItWas) {
     SendMessage(main, UM_COMMAND_END, 0, 0);
     DispatchPendingMessages(1000);
     EXPECT_EQ(std::vector<uint8_t>(g_FramePlane, g_FramePlane + ImagePixelCount()), plane);
+}
+
+// The pixels inside the frame that do not show the start pixel which the point-by-point
+// construction names for them, from the start rectangle to the current shape; *mapped counts
+// those it names one for.
+int PixelsOffTheirSource(int* mapped) {
+    PointD from[4], to[4];
+    for (int i = 0; i < 4; ++i) {
+        from[i] = {double(ReshapeOriginalQuad[i].x), double(ReshapeOriginalQuad[i].y)};
+        to[i] = {double(ReshapeQuad[i].x), double(ReshapeQuad[i].y)};
+    }
+    int off = 0;
+    *mapped = 0;
+    for (int32_t y = 0; y < g_ImageHeight; ++y)
+        for (int32_t x = 0; x < g_ImageWidth; ++x) {
+            size_t at = ImagePixelIndex(x, y);
+            if (!(g_FramePlane[at] & kFrameInside)) continue;
+            PointD p = {double(x), double(y)};
+            // Some pixels of the traced outline have no source and keep what they showed.
+            if (!point_by_point::MapQuadPointToRect(from, to, &p)) continue;
+            double sx = std::floor(p.x + 0.5), sy = std::floor(p.y + 0.5);
+            if (!(sx >= 0 && sy >= 0 && sx < g_ImageWidth && sy < g_ImageHeight)) {
+                ++off;
+                continue;
+            }
+            size_t source = ImagePixelIndex(int32_t(sx), int32_t(sy)) * kBytesPerPixel;
+            ++*mapped;
+            off += std::memcmp(g_ImageBits + at * kBytesPerPixel, ReshapeSourceCopy + source,
+                               kBytesPerPixel) != 0;
+        }
+    return off;
+}
+
+// Frames with a hole, some on the image's edges, each reshaped once from its start: a corner
+// dragged anywhere (beyond the image it stops on the edge) or onto the line between its
+// neighbours, alone or with its partner. Every written pixel comes from where the construction
+// worked out point by point says; all pixels differ, so a source one off shows.
+TEST_F(Reshape, EveryWrittenPixelShowsTheSourceThePointByPointMapNames) {
+    std::mt19937 random(86);
+    auto any = [&](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+    };
+    for (int n = 0; n < 24; ++n) {
+        Rect r = {any(0, 300), any(0, 200), 0, 0};
+        r.right = n % 4 == 0 ? g_ImageWidth : any(r.left + 2, g_ImageWidth);
+        r.bottom = n % 4 == 1 ? g_ImageHeight : any(r.top + 2, g_ImageHeight);
+        if (n % 4 == 2) r.left = r.top = 0;
+        for (size_t i = 0; i < ImagePixelCount(); ++i) {
+            uint8_t* pixel = g_ImageBits + i * kBytesPerPixel;
+            pixel[0] = uint8_t(i), pixel[1] = uint8_t(i >> 8), pixel[2] = uint8_t(i >> 16);
+        }
+        std::memset(g_FramePlane, 0, ImagePixelCount());
+        SetFrameRect(r.left, r.top, r.right, r.bottom);
+        MarkFrameBorder(r.left, r.top, r.right, r.bottom);
+        for (int32_t y = (3 * r.top + r.bottom) / 4; y < (r.top + r.bottom) / 2; ++y)
+            for (int32_t x = (3 * r.left + r.right) / 4; x < (r.left + r.right) / 2; ++x)
+                g_FramePlane[ImagePixelIndex(x, y)] &= uint8_t(~kFrameInside);
+        StartReshape();
+        if (n % 3 == 2) ParallelReshapeCmd();
+        int k = n % 4;
+        Point to = {any(-40, 440), any(-40, 340)};
+        if (n % 3 == 1) {
+            const Point &u = ReshapeQuad[(k + 1) % 4], &v = ReshapeQuad[(k + 3) % 4];
+            to = {(u.x + v.x) / 2 + any(-1, 1), (u.y + v.y) / 2 + any(-1, 1)};
+        }
+        Drag(ReshapeQuad[k], to);
+        ASSERT_EQ(g_ToolState, 1);
+        int mapped = 0;
+        EXPECT_EQ(PixelsOffTheirSource(&mapped), 0) << "case " << n;
+        EXPECT_GT(mapped, 0) << "case " << n;
+        SendMessage(main, UM_COMMAND_END, 0, 0);
+        DispatchPendingMessages(1000);
+    }
 }
 
 TEST_F(Reshape, BackStepDropsThePick) {

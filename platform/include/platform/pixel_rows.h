@@ -107,6 +107,12 @@ inline void PrefetchPixels(const uint8_t* src, const int32_t* offsets, size_t co
     for (size_t i = 0; i < count; ++i)
         __builtin_prefetch(reinterpret_cast<const void*>(base + uintptr_t(intptr_t(offsets[i]))));
 }
+// Asks the caches for bytes [row, row + bytes), which a later pass reads and writes at
+// scattered places: a hint that reads nothing.
+inline void PrefetchRow(const uint8_t* row, size_t bytes) {
+    for (size_t i = 0; i < bytes; i += 64)
+        __builtin_prefetch(row + i, 1);
+}
 inline void ShadePickedRow(uint8_t* out, const uint8_t* own, const uint8_t* under,
                            const uint8_t* picks, const uint8_t* values, size_t bytes) {
     ChosenPixelRowKernels().shadePicked(out, own, under, picks, values, bytes);
