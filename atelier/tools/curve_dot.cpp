@@ -137,8 +137,9 @@ void MakeDotLines(DotShape* d) {
             MakeFreshLines(d->lines, dx, dy, &d->freshLines[dy + 1][dx + 1]);
 }
 
+// Asked once a dot: the width is tested here, where the call costs nothing.
 const DotShape& PenDot(int32_t width) {
-    PenDotChordPairs(width);
+    if (g_DotShape.width != width) PenDotChordPairs(width);
     return g_DotShape;
 }
 
