@@ -1,9 +1,10 @@
 // The curve rasteriser against same-run references: a long three-point curve into spans
-// against a plain loop merging the same dots' chord rows by per-row min and max, the same curve
-// painted with undo spans against a plain loop writing the same dots' pixels and against one
-// copy of the pixels it covers, and the Curve tool's preview per mouse move with a joined
-// previous stroke, at pen widths 20 and 99, against one refresh of both strokes' box and against
-// one full refresh of the 1280 x 1024 Drawing Area at the same zoom.
+// against a plain loop merging the same dots' chord rows by per-row min and max; the same curve
+// painted with undo spans (over its own undo record, and from an empty one as a commit) against
+// a plain loop writing the same dots' pixels and against one copy of the pixels it covers (as
+// one block, and where they lie); and the Curve tool's preview per mouse move with a joined
+// previous stroke, at pen widths 20 and 99, against one refresh of both strokes' box and
+// against one full refresh of the 1280 x 1024 Drawing Area at the same zoom.
 #include "bench_drawing_area.h"
 #include "bench_ratio.h"
 #include "colour/colour_state.h"
@@ -28,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -124,6 +126,22 @@ void BM_PaintThreePointCurve(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintThreePointCurve)->Arg(1)->Arg(30)->Arg(99)->Unit(benchmark::kMicrosecond);
 
+// The same paint as a commit makes it, from an empty undo record each time: every row's undo
+// copy is saved again.
+void BM_CommitThreePointCurve(benchmark::State& state) {
+    OpenDrawArea(0, {0, 0});
+    g_CurveStrokeSpans = AllocShapeSpans();
+    g_PenWidth = int32_t(state.range(0));
+    for (auto _ : state) {
+        TakeUndoSnapshot(1);
+        PaintThreePointCurve(g_Area, kStart.x, kStart.y, kEnd.x, kEnd.y, kMiddle.x, kMiddle.y);
+        benchmark::ClobberMemory();
+    }
+    FreeShapeSpans();
+    CloseDrawArea();
+}
+BENCHMARK(BM_CommitThreePointCurve)->Arg(1)->Arg(30)->Arg(99)->Unit(benchmark::kMicrosecond);
+
 void BM_WriteDotPixelsReference(benchmark::State& state) {
     OpenDrawArea(0, {0, 0});
     g_PenWidth = int32_t(state.range(0));
@@ -164,6 +182,36 @@ void BM_CurvePixelsCopyReference(benchmark::State& state) {
     state.counters["pixels"] = double(covered);
 }
 BENCHMARK(BM_CurvePixelsCopyReference)->Arg(1)->Arg(30)->Arg(99)->Unit(benchmark::kMicrosecond);
+
+// The same pixels copied where they lie, from the undo copy into the image: each row's runs of
+// covered pixels, which lie in rows far apart, as the commit writes them.
+void BM_CurveSpansCopyReference(benchmark::State& state) {
+    OpenDrawArea(0, {0, 0});
+    g_CurveStrokeSpans = AllocShapeSpans();
+    g_PenWidth = int32_t(state.range(0));
+    std::fill(g_ImageBits, g_ImageBits + ImagePixelCount() * kBytesPerPixel, 0);
+    PaintThreePointCurve(g_Area, kStart.x, kStart.y, kEnd.x, kEnd.y, kMiddle.x, kMiddle.y);
+    std::vector<CurveDotRun> runs;
+    for (int32_t y = 0; y < g_ImageHeight; ++y)
+        for (int32_t x = 0; x < g_ImageWidth; ++x) {
+            if (g_ImageBits[ImagePixelIndex(x, y) * kBytesPerPixel] != 20) continue;
+            if (runs.empty() || runs.back().row != y || runs.back().right != x - 1)
+                runs.push_back({y, x, x});
+            runs.back().right = x;
+        }
+    for (auto _ : state) {
+        for (const CurveDotRun& r : runs) {
+            size_t at = ImagePixelIndex(r.left, r.row) * kBytesPerPixel;
+            std::memcpy(g_ImageBits + at, g_UndoBits + at,
+                        size_t(r.right - r.left + 1) * kBytesPerPixel);
+        }
+        benchmark::ClobberMemory();
+    }
+    FreeShapeSpans();
+    CloseDrawArea();
+    state.counters["runs"] = double(runs.size());
+}
+BENCHMARK(BM_CurveSpansCopyReference)->Arg(1)->Arg(30)->Arg(99)->Unit(benchmark::kMicrosecond);
 
 // The client point over image point p: the mapping grows with the client point on each axis.
 LPARAM ClientPointFor(Point p) {
@@ -248,6 +296,15 @@ int main(int argc, char** argv) {
                    {"BM_PaintThreePointCurve/1", "BM_CurvePixelsCopyReference/1"},
                    {"BM_PaintThreePointCurve/30", "BM_CurvePixelsCopyReference/30"},
                    {"BM_PaintThreePointCurve/99", "BM_CurvePixelsCopyReference/99"},
+                   {"BM_PaintThreePointCurve/1", "BM_CurveSpansCopyReference/1"},
+                   {"BM_PaintThreePointCurve/30", "BM_CurveSpansCopyReference/30"},
+                   {"BM_PaintThreePointCurve/99", "BM_CurveSpansCopyReference/99"},
+                   {"BM_CommitThreePointCurve/1", "BM_CurvePixelsCopyReference/1"},
+                   {"BM_CommitThreePointCurve/30", "BM_CurvePixelsCopyReference/30"},
+                   {"BM_CommitThreePointCurve/99", "BM_CurvePixelsCopyReference/99"},
+                   {"BM_CommitThreePointCurve/1", "BM_CurveSpansCopyReference/1"},
+                   {"BM_CommitThreePointCurve/30", "BM_CurveSpansCopyReference/30"},
+                   {"BM_CommitThreePointCurve/99", "BM_CurveSpansCopyReference/99"},
                    {"BM_JoinedCurvePreviewMove/0/20", "BM_StrokesBoxRefreshReference/0"},
                    {"BM_JoinedCurvePreviewMove/1/20", "BM_StrokesBoxRefreshReference/1"},
                    {"BM_JoinedCurvePreviewMove/0/99", "BM_StrokesBoxRefreshReference/0"},

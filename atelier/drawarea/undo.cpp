@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 UndoLevel g_UndoLevelTable[kMaxUndoLevels];
 int32_t g_UndoLevels = kDefaultUndoCount;
@@ -415,6 +416,25 @@ void WidenRowSpans(RowSpanPair* e, int32_t a, int32_t b, int32_t y, SpanCopy cop
         return;
     }
     WidenTwoSpans(e, a, b, y, copy);
+}
+
+namespace {
+
+// The columns of a .. b that none of the old entry's spans covered, copied into the undo copy.
+void CopyColumnsNotIn(int32_t a, int32_t b, const RowSpanPair& old, int32_t y) {
+    for (auto [left, right] : {std::pair{old.left1, old.right1}, {old.left2, old.right2}}) {
+        if (right < left || right < a || left > b) continue;
+        if (left > a) CopyImageColumns(a, left - 1, y);
+        a = std::max(a, right + 1);
+    }
+    if (a <= b) CopyImageColumns(a, b, y);
+}
+
+} // namespace
+
+void CopyNewlyCoveredColumns(const RowSpanPair& entry, const RowSpanPair& old, int32_t y) {
+    if (entry.right1 >= 0) CopyColumnsNotIn(entry.left1, entry.right1, old, y);
+    if (entry.right2 >= 0) CopyColumnsNotIn(entry.left2, entry.right2, old, y);
 }
 
 void SaveUndoRowSpan(RowSpanPair* entry, int32_t left, int32_t right, int32_t y) {

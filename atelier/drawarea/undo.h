@@ -103,3 +103,6 @@ int ClampSpanToImage(int32_t* left, int32_t* right, int32_t y);
 void WidenRowSpans(RowSpanPair* entry, int32_t a, int32_t b, int32_t y, SpanCopy copy);
 // The copy for a caller that saves the newly covered bytes itself, in the pass that writes them.
 inline void SpanCopiedByCaller(int32_t, int32_t, int32_t) {}
+// What image row y's entry covers and `old`, the same entry before, did not, copied into the
+// undo copy: the saves of a caller that widened the entry with SpanCopiedByCaller.
+void CopyNewlyCoveredColumns(const RowSpanPair& entry, const RowSpanPair& old, int32_t y);

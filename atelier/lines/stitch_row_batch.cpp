@@ -2,7 +2,6 @@
 
 #include "drawarea/image_buffers.h"
 #include "drawarea/shape_spans.h"
-#include "drawarea/stream_copy.h"
 #include "drawarea/undo.h"
 
 #include <algorithm>
@@ -49,34 +48,12 @@ void OrderRunsByRow() {
         g_RowOrderedRuns[size_t(g_RowNext[size_t(run.y - g_BatchTop)]++)] = run;
 }
 
-void CopyToUndo(int32_t left, int32_t right, int32_t y) {
-    size_t at = ImagePixelIndex(left, y) * kBytesPerPixel;
-    CopyBypassingCaches(g_UndoBits + at, g_ImageBits + at,
-                        size_t(right - left + 1) * kBytesPerPixel);
-}
-
-// The columns of a .. b that none of the old entry's spans covered, copied into the undo copy.
-void CopyNewlyCovered(int32_t a, int32_t b, const RowSpanPair& old, int32_t y) {
-    for (auto [left, right] : {std::pair{old.left1, old.right1}, {old.left2, old.right2}}) {
-        if (right < left || right < a || left > b) continue;
-        if (left > a) CopyToUndo(a, left - 1, y);
-        a = std::max(a, right + 1);
-    }
-    if (a <= b) CopyToUndo(a, b, y);
-}
-
-// What the row's entry covers and `old` did not, copied into the undo copy.
-void CopyRowNewlyCovered(const RowSpanPair& entry, const RowSpanPair& old, int32_t y) {
-    if (entry.right1 >= 0) CopyNewlyCovered(entry.left1, entry.right1, old, y);
-    if (entry.right2 >= 0) CopyNewlyCovered(entry.left2, entry.right2, old, y);
-}
-
 void SaveRow(const BatchRun* first, const BatchRun* end, int32_t y) {
     RowSpanPair& entry = g_UndoRowSpans[y];
     RowSpanPair old = entry;
     for (const BatchRun* run = first; run != end; ++run)
         WidenRowBatchEntry(&entry, run->left, run->right, y);
-    CopyRowNewlyCovered(entry, old, y);
+    CopyNewlyCoveredColumns(entry, old, y);
 }
 
 void FillRowColumns(int32_t left, int32_t right, int32_t y, uint32_t colour) {
@@ -154,6 +131,6 @@ void CopyNewlyCoveredRows() {
         int32_t y = g_KeptTop + int32_t(i);
         const RowSpanPair& entry = g_UndoRowSpans[y];
         const RowSpanPair& old = g_KeptEntries[i];
-        if (!(entry == old)) CopyRowNewlyCovered(entry, old, y);
+        if (!(entry == old)) CopyNewlyCoveredColumns(entry, old, y);
     }
 }

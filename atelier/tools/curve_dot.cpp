@@ -6,6 +6,7 @@
 #include "drawarea/image_buffers.h"
 #include "drawarea/shape_spans.h"
 #include "knitedit/knit_painters.h"
+#include "platform/pixel_rows.h"
 #include "tools/pen_state.h"
 #include "tools/stitch_dash.h"
 
@@ -28,25 +29,66 @@ constexpr double kFarAway = 1e9;
 struct DotRow {
     int32_t row, left, right;
 };
+// The runs rows[first .. first + count) of one row, up to the first that is their union: a dot's
+// runs on a row are centred chords, each inside the next wider one, so the union is the widest.
+// Once an undo entry has taken that run, the run lies inside one of its spans, and so does every
+// run after it on the row: saving those changes nothing.
+struct DotLine {
+    int32_t row, left, right;
+    uint32_t first, count;
+};
 struct DotShape {
     int32_t width = 0;
     std::vector<ChordOffsets> pairs;
     std::vector<DotRow> rows;
+    std::vector<DotLine> lines;
+    // The indices of all lines, and per step [dy + 1][dx + 1] from the dot painted before those
+    // of the lines that do not lie inside that dot's line on the same image row.
+    std::vector<uint32_t> allLines, freshLines[3][3];
     // The rows' box.
     Rect extent;
 };
 DotShape g_DotShape;
 
+// The dot painted last in the current walk: each of its lines is painted (pending or written),
+// inside the dot bounds and, with undo, inside one span of its row's entry, which a later save
+// only widens. A line inside it on the same row changes nothing and is left out.
+struct LastDot {
+    int32_t x, y, width;
+    int valid;
+};
+LastDot g_LastDot = {};
+
 // The pixels a walk painted and has not yet written, per image row (left > right for none):
 // consecutive dots overlap on most rows, so a row's runs merge into a few spans that are each
 // written once. Only a uniform paint can wait like this: the colour, or the undo copy, which no
-// save changes at a painted pixel. Only rows g_PendingTop .. g_PendingBottom may hold spans.
+// save changes at a painted pixel. The runs widen the row's undo entry in turn as they come,
+// and the columns it newly covers since `saved`, its state when the span began, are copied
+// just before the span is written: every painted column lies in the entry, so a newly covered
+// one holds no paint yet. Only rows g_PendingTop .. g_PendingBottom may hold spans.
 struct PendingSpan {
     int32_t left, right;
+    RowSpanPair saved;
 };
 std::vector<PendingSpan> g_PendingSpans;
 int32_t g_PendingTop = INT32_MAX, g_PendingBottom = INT32_MIN, g_PendingColour = 0;
+// The undo entries the pending spans' runs widen; null for none.
+RowSpanPair* g_PendingUndo = nullptr;
 int g_InDotWalk = 0;
+
+// The lines of a dot one step (dx, dy) on from another that do not lie inside the other's line
+// on their image row.
+void MakeFreshLines(const std::vector<DotLine>& lines, int32_t dx, int32_t dy,
+                    std::vector<uint32_t>* fresh) {
+    fresh->clear();
+    for (uint32_t k = 0; k < lines.size(); ++k) {
+        const DotLine& n = lines[k];
+        auto o = std::find_if(lines.begin(), lines.end(),
+                              [&](const DotLine& l) { return l.row == n.row + dy; });
+        if (o == lines.end() || n.left + dx < o->left || n.right + dx > o->right)
+            fresh->push_back(k);
+    }
+}
 
 // The pairs' rows in stamping order (each pair's top row, then its bottom row), leaving out a
 // run equal to the one stamped last on its row: stamping that again changes neither the span
@@ -72,8 +114,32 @@ void MakeDotRows(DotShape* d) {
                      [](const DotRow& a, const DotRow& b) { return a.row < b.row; });
 }
 
+// The rows grouped into lines, and the lines a dot one step on paints.
+void MakeDotLines(DotShape* d) {
+    d->lines.clear();
+    for (uint32_t i = 0; i < d->rows.size(); ++i) {
+        const DotRow& r = d->rows[i];
+        if (d->lines.empty() || d->lines.back().row != r.row)
+            d->lines.push_back({r.row, r.left, r.right, i, 0});
+        DotLine& l = d->lines.back();
+        l.left = std::min(l.left, r.left), l.right = std::max(l.right, r.right), ++l.count;
+    }
+    for (DotLine& l : d->lines) {
+        auto widest = [&](const DotRow& r) { return r.left == l.left && r.right == l.right; };
+        const DotRow* first = d->rows.data() + l.first;
+        l.count = uint32_t(std::find_if(first, first + l.count, widest) - first) + 1;
+    }
+    d->allLines.clear();
+    for (uint32_t k = 0; k < d->lines.size(); ++k)
+        d->allLines.push_back(k);
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            MakeFreshLines(d->lines, dx, dy, &d->freshLines[dy + 1][dx + 1]);
+}
+
+// Asked once a dot: the width is tested here, where the call costs nothing.
 const DotShape& PenDot(int32_t width) {
-    PenDotChordPairs(width);
+    if (g_DotShape.width != width) PenDotChordPairs(width);
     return g_DotShape;
 }
 
@@ -152,11 +218,8 @@ void WriteDotRun(int32_t a, int32_t b, int32_t row, int32_t colour) {
     uint8_t* p = g_ImageBits + at;
     if (colour == -1) {
         std::memcpy(p, g_UndoBits + at, n * kBytesPerPixel);
-    } else if (n == 1) {
-        // A steep thin curve writes a pixel a row: without the call.
-        p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
     } else {
-        FillPixels24(p, n, uint32_t(colour));
+        FillRow24(p, n, uint32_t(colour));
     }
 }
 
@@ -175,64 +238,91 @@ bool SamePoint(CurveVector a, CurveVector b) {
     return a.x == b.x && a.y == b.y;
 }
 
-// Inside the image outside the knit modes a run inside either undo span saves nothing, as
-// SaveUndoRowSpan's own tests find: a curve crosses most rows twice, once in each span.
-inline void SaveDotRunUndo(RowSpanPair* undo, int32_t a, int32_t b, int32_t row) {
-    const RowSpanPair& e = undo[row];
-    if (e.right1 != -1 && a >= e.left1 && b <= e.right1) return;
-    if (e.right1 != -1 && e.right2 != -1 && a >= e.left2 && b <= e.right2) return;
-    SaveUndoRowSpan(&undo[row], a, b, row);
+// The row's undo entry widened through the line's runs in turn, their columns clamped into the
+// image, as SaveUndoRowSpan widens it outside the knit modes (which paint dots their own way); the
+// columns are copied when the pending span is written. The spans a run leaves depend on the
+// runs before it. With the line's union inside either span, no run of it changes the entry: a
+// curve crosses most rows twice, once in each span.
+void WidenLineUndo(const DotShape& dot, const DotLine& l, int32_t px, int32_t row) {
+    RowSpanPair& e = g_PendingUndo[row];
+    int32_t a = px + l.left, b = px + l.right;
+    if (e.right1 != -1 &&
+        ((a >= e.left1 && b <= e.right1) || (e.right2 != -1 && a >= e.left2 && b <= e.right2)))
+        return;
+    for (uint32_t i = l.first; i != l.first + l.count; ++i) {
+        int32_t left = std::max(px + dot.rows[i].left, 0);
+        int32_t right = std::min(px + dot.rows[i].right, g_ImageWidth - 1);
+        if (left <= right) WidenRowSpans(&e, left, right, row, SpanCopiedByCaller);
+    }
+}
+
+// The row's pending span saved and written out; the row's entry is what it saved.
+void WritePendingSpan(PendingSpan& s, int32_t row) {
+    if (g_PendingUndo && !(g_PendingUndo[row] == s.saved)) {
+        CopyNewlyCoveredColumns(g_PendingUndo[row], s.saved, row);
+        s.saved = g_PendingUndo[row];
+    }
+    WriteDotRun(s.left, s.right, row, g_PendingColour);
 }
 
 // Writes out and empties every pending span.
 void WritePendingSpans() {
     for (int32_t row = g_PendingTop; row <= g_PendingBottom; ++row) {
         PendingSpan& s = g_PendingSpans[size_t(row)];
-        if (s.left <= s.right) WriteDotRun(s.left, s.right, row, g_PendingColour);
-        s = {0, -1};
+        if (s.left <= s.right) WritePendingSpan(s, row);
+        s.left = 0, s.right = -1;
     }
     g_PendingTop = INT32_MAX, g_PendingBottom = INT32_MIN;
+    g_LastDot.valid = 0;
 }
 
-// Run a .. b of the row, inside the image: outside a walk written at once, within one merged
-// into the row's pending span, which a run apart from it writes out first.
-void PaintDotRun(int32_t a, int32_t b, int32_t row, int32_t colour) {
-    if (!g_InDotWalk) return WriteDotRun(a, b, row, colour);
-    if (colour != g_PendingColour) WritePendingSpans(), g_PendingColour = colour;
+// Line l of the dot, its runs on the row and their union a .. b inside the image: the runs
+// widen the row's undo entry, and the union merges into the row's pending span, which a run
+// apart from it writes out first. The pixels painted are the union of the runs, in whichever
+// pieces.
+void PaintDotLine(const DotShape& dot, const DotLine& l, int32_t px, int32_t row, int32_t a,
+                  int32_t b) {
     PendingSpan& s = g_PendingSpans[size_t(row)];
-    if (s.left > s.right) {
-        g_PendingTop = std::min(g_PendingTop, row);
-        g_PendingBottom = std::max(g_PendingBottom, row);
-    } else if (a <= s.right + 1 && b >= s.left - 1) {
-        s = {std::min(s.left, a), std::max(s.right, b)};
+    int empty = s.left > s.right;
+    if (empty && g_PendingUndo) s.saved = g_PendingUndo[row];
+    if (g_PendingUndo) WidenLineUndo(dot, l, px, row);
+    if (!empty && a <= s.right + 1 && b >= s.left - 1) {
+        s.left = std::min(s.left, a), s.right = std::max(s.right, b);
         return;
-    } else {
-        WriteDotRun(s.left, s.right, row, colour);
     }
-    s = {a, b};
+    if (!empty) WritePendingSpan(s, row);
+    s.left = a, s.right = b;
 }
 
-void PaintChordRow(int32_t a, int32_t b, int32_t row, int32_t colour, RowSpanPair* undo,
-                   Rect* bounds) {
-    if (row < 0 || row >= g_ImageHeight) return;
-    if (undo) SaveUndoRowSpan(&undo[row], a, b, row);
-    a = std::max(a, 0);
-    b = std::min(b, g_ImageWidth - 1);
-    if (a > b) return;
-    WidenDotBounds(bounds, a, b, row);
-    PaintDotRun(a, b, row, colour);
+// The dot's lines to paint: those beside the last dot's when it is one step away.
+const std::vector<uint32_t>& LinesToPaint(const DotShape& dot, int32_t px, int32_t py) {
+    const LastDot& last = g_LastDot;
+    int32_t dx = px - last.x, dy = py - last.y;
+    if (!last.valid || last.width != dot.width || dx < -1 || dx > 1 || dy < -1 || dy > 1)
+        return dot.allLines;
+    return dot.freshLines[dy + 1][dx + 1];
 }
 
 // A dot inside the image: no run needs clamping.
-void PaintDotInside(const DotShape& dot, int32_t px, int32_t py, int32_t colour, RowSpanPair* undo,
-                    Rect* bounds) {
-    for (const DotRow& r : dot.rows) {
-        int32_t a = px + r.left, b = px + r.right, row = py + r.row;
-        if (undo) SaveDotRunUndo(undo, a, b, row);
-        PaintDotRun(a, b, row, colour);
+void PaintDotInside(const DotShape& dot, const std::vector<uint32_t>& lines, int32_t px,
+                    int32_t py) {
+    for (uint32_t k : lines) {
+        const DotLine& l = dot.lines[k];
+        PaintDotLine(dot, l, px, py + l.row, px + l.left, px + l.right);
     }
-    const Rect& e = dot.extent;
-    *bounds = UniteCurveDotBounds(*bounds, {px + e.left, py + e.top, px + e.right, py + e.bottom});
+}
+
+// A dot across the image's edges: each line on the image's rows, its union clamped to the image.
+void PaintDotAcrossEdges(const DotShape& dot, const std::vector<uint32_t>& lines, int32_t px,
+                         int32_t py, Rect* bounds) {
+    for (uint32_t k : lines) {
+        const DotLine& l = dot.lines[k];
+        int32_t row = py + l.row;
+        int32_t a = std::max(px + l.left, 0), b = std::min(px + l.right, g_ImageWidth - 1);
+        if (row < 0 || row >= g_ImageHeight || a > b) continue;
+        WidenDotBounds(bounds, a, b, row);
+        PaintDotLine(dot, l, px, row, a, b);
+    }
 }
 
 // The dot's runs to the sink, the bounds widened as painting them would.
@@ -258,12 +348,26 @@ void SinkDot(const DotShape& dot, int32_t px, int32_t py, int inside, Rect* boun
 void PaintDot(const DotShape& dot, int32_t px, int32_t py, RowSpanPair* undo, Rect* bounds) {
     int32_t colour = DotColour();
     const Rect& e = dot.extent;
-    int inside = px + e.left >= 0 && px + e.right < g_ImageWidth && py + e.top >= 0 &&
-                 py + e.bottom < g_ImageHeight;
+    Rect box = {px + e.left, py + e.top, px + e.right, py + e.bottom};
+    int inside =
+        box.left >= 0 && box.right < g_ImageWidth && box.top >= 0 && box.bottom < g_ImageHeight;
     if (g_CurvePaintRunSink && colour != -1) return SinkDot(dot, px, py, inside, bounds);
-    if (inside) return PaintDotInside(dot, px, py, colour, undo, bounds);
-    for (const DotRow& r : dot.rows)
-        PaintChordRow(px + r.left, px + r.right, py + r.row, colour, undo, bounds);
+    if (g_PendingSpans.size() != size_t(g_ImageHeight))
+        g_PendingSpans.assign(size_t(g_ImageHeight), {0, -1, {}});
+    if (colour != g_PendingColour || undo != g_PendingUndo) WritePendingSpans();
+    g_PendingColour = colour, g_PendingUndo = undo;
+    g_PendingTop = std::min(g_PendingTop, std::max(box.top, 0));
+    g_PendingBottom = std::max(g_PendingBottom, std::min(box.bottom, g_ImageHeight - 1));
+    const std::vector<uint32_t>& lines = LinesToPaint(dot, px, py);
+    if (inside) {
+        PaintDotInside(dot, lines, px, py);
+        *bounds = UniteCurveDotBounds(*bounds, box);
+    } else {
+        PaintDotAcrossEdges(dot, lines, px, py, bounds);
+    }
+    g_LastDot = {px, py, dot.width, 1};
+    // Outside a walk a dot is written at once.
+    if (!g_InDotWalk) WritePendingSpans();
 }
 
 } // namespace
@@ -281,6 +385,7 @@ const std::vector<ChordOffsets>& PenDotChordPairs(int32_t width) {
         pairs.push_back(MakeChordPair(r, half, std::sqrt(r * r - double(i) * i), i));
     pairs.push_back(MakeChordPair(r, half, 0, r));
     MakeDotRows(&g_DotShape);
+    MakeDotLines(&g_DotShape);
     g_DotShape.width = width;
     return pairs;
 }
@@ -296,8 +401,7 @@ Rect UniteCurveDotBounds(const Rect& a, const Rect& b) {
 
 Rect BeginDotWalk() {
     g_InDotWalk = 1;
-    if (g_PendingSpans.size() != size_t(g_ImageHeight))
-        g_PendingSpans.assign(size_t(g_ImageHeight), {0, -1});
+    g_LastDot.valid = 0;
     Rect outer = g_CurveDotBounds;
     ClearCurveDotBounds();
     return outer;

@@ -785,6 +785,77 @@ TEST_F(CurveGeometry, WalkedPiecesInSpanModeFillTheSpansOfSingleSteps) {
     }
 }
 
+// A painted dot as every chord pair's two rows saved and written in turn, each run on its own.
+void PaintDotRunByRun(CurveVector p, RowSpanPair* undo, int restore, Rect* bounds) {
+    if (!(std::fabs(p.x) < 1e9 && std::fabs(p.y) < 1e9)) return;
+    auto px = int32_t(std::floor(p.x + 0.5)), py = int32_t(std::floor(p.y + 0.5));
+    for (const ChordOffsets& c : PenDotChordPairs(std::max(g_PenWidth, 1)))
+        for (int32_t row : {py + c.top, py + c.bottom}) {
+            if (row < 0 || row >= g_ImageHeight) continue;
+            int32_t a = px + c.left, b = px + c.right;
+            if (undo) SaveUndoRowSpan(&undo[row], a, b, row);
+            a = std::max(a, 0), b = std::min(b, g_ImageWidth - 1);
+            for (int32_t x = a; x <= b; ++x) {
+                size_t at = ImagePixelIndex(x, row) * kBytesPerPixel;
+                const uint8_t* from = restore ? g_UndoBits + at : g_CurrentColour;
+                std::copy(from, from + 3, g_ImageBits + at);
+            }
+            if (a <= b) *bounds = UniteCurveDotBounds(*bounds, {a, row, b, row});
+        }
+}
+
+// Painted walks merge their dots' runs per row, widen the undo entries as they come and copy
+// and write each merged span once: image, undo copy, undo spans and bounds must be those of
+// every run saved and written in turn. Eight random pieces go into one undo record, so that
+// later ones meet rows with one or two spans saved, at widths up to half the image.
+TEST_F(CurveGeometry, PaintedWalksMatchEveryRunSavedAndWrittenInTurn) {
+    std::vector<RandomPiece> pieces = RandomPieces();
+    size_t bytes = ImagePixelCount() * kBytesPerPixel;
+    auto paint = [&](size_t first, int plain, int restore, int withUndo) {
+        for (size_t i = 0; i < bytes; ++i)
+            g_ImageBits[i] = uint8_t(i * 7 % 251);
+        TakeUndoSnapshot(1);
+        for (size_t i = 0; i < bytes; ++i)
+            g_UndoBits[i] = uint8_t(i * 13 % 253);
+        g_CurveRestoreMode = restore;
+        RowSpanPair* undo = withUndo && !restore ? g_UndoRowSpans : nullptr;
+        Rect bounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        ClearCurveDotBounds();
+        std::vector<CurveWalkDot> dots;
+        for (size_t i = first; i < first + 8 && i < pieces.size(); ++i) {
+            const auto& [s, e, t1, t2, q] = pieces[i];
+            int backward = i % 2;
+            if (!plain && backward) WalkQuadraticBackward(nullptr, s, e, t1, t2, whole, undo);
+            if (!plain && !backward) WalkQuadraticForward(nullptr, s, e, t1, t2, whole, undo);
+            if (!plain) continue;
+            WalkCurvePiece(backward ? ReversedPiece(q) : q, &dots);
+            for (const CurveWalkDot& d : dots)
+                PaintDotRunByRun(d.p, undo, restore, &bounds);
+            PaintDotRunByRun(backward ? s : e, undo, restore, &bounds);
+        }
+        g_CurveRestoreMode = 0;
+        std::vector<int32_t> v(g_ImageBits, g_ImageBits + bytes);
+        v.insert(v.end(), g_UndoBits, g_UndoBits + bytes);
+        for (int32_t y = 0; y < g_ImageHeight; ++y) {
+            const RowSpanPair& r = g_UndoRowSpans[y];
+            v.insert(v.end(), {r.left1, r.right1, r.left2, r.right2});
+        }
+        const Rect& b = plain ? bounds : g_CurveDotBounds;
+        v.insert(v.end(), {b.left, b.top, b.right, b.bottom});
+        return v;
+    };
+    g_CurveSpanMode = 0;
+    g_CurrentColour[0] = 9, g_CurrentColour[1] = 8, g_CurrentColour[2] = 7;
+    for (int32_t width : {1, 2, 5, 17, 40})
+        for (size_t first = 0; first < std::min(pieces.size(), size_t(160)); first += 8)
+            for (auto [restore, withUndo] : {std::pair{0, 1}, {0, 0}, {1, 0}}) {
+                g_PenWidth = width;
+                ASSERT_EQ(paint(first, 0, restore, withUndo), paint(first, 1, restore, withUndo))
+                    << width << " pieces from " << first << " restore " << restore << " undo "
+                    << withUndo;
+            }
+}
+
 // Dots at x = 0, 1, 2, ... in direct mode: which of them the dash state lets through.
 std::vector<int> StampedDots(int count, double (*parameter)(int)) {
     std::vector<int> stamped;
