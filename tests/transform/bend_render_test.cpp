@@ -527,3 +527,53 @@ TEST_F(BendRenderTest, CircularBendsMatchThePlainRuleOnRandomRingsArcsAndViews) 
     }
     g_TransparencyOn = 0;
 }
+
+// The linear previews and write against the plain rule on random bends: copies placed anywhere,
+// partly off the image, bulging either way, over frames with holes and transparency, under views
+// partly off the image, of one pixel and of one row, at 1:1 and the other levels.
+TEST_F(BendRenderTest, LinearBendsMatchThePlainRuleOnRandomCopiesAndViews) {
+    FreeImageBuffers();
+    SetUpImage(120, 100, 3);
+    std::mt19937 random(86);
+    auto below = [&random](int32_t n) { return int32_t(random() % uint32_t(n)); };
+    const Rect views[] = {{0, 0, 120, 100}, {-9, -6, 50, 41}, {70, 55, 135, 112},
+                          {33, 20, 61, 77}, {52, 47, 53, 48}, {-3, 61, 125, 62}};
+    g_ViewClient = {0, 0, 400, 350};
+    g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
+    g_PlainMap = MapLinearBendPoint;
+    for (int32_t n = 0; n < 300; ++n) {
+        PaintPointColours();
+        int32_t width = 1 + below(90), height = 1 + below(40);
+        Rect f = {below(120 - width + 1), below(100 - height + 1), 0, 0};
+        f.right = f.left + width;
+        f.bottom = f.top + height;
+        SetRectangularFrame(f);
+        for (int32_t h = below(6); h > 0; --h)
+            g_FramePlane[ImagePixelIndex(f.left + below(width), f.top + below(height))] = 0;
+        SetImagePixel(f.left + below(width), f.top + below(height), {0x30, 0x20, 0x10});
+        g_TransparencyOn = below(2);
+        int32_t left = below(140) - 30, top = below(120) - 20;
+        Rect r = FitLinear(left, top, top - 30 + below(height + 60));
+        if (r.left == -1) continue;
+        std::string what = "case " + std::to_string(n) + " copy " + std::to_string(left) + "," +
+                           std::to_string(top);
+        for (const Rect& v : views) {
+            g_VisibleRect = v;
+            for (int32_t level : {1, 0, 2}) {
+                g_ZoomLevel = level;
+                const PlainAndRendered both = RenderBothWays(r, 0);
+                ASSERT_EQ(both.rendered, both.plain)
+                    << what << " view " << v.left << " level " << level;
+            }
+        }
+        g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+        Rect box = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, g_ImageWidth - 1),
+                    std::min(r.bottom, g_ImageHeight - 1)};
+        if (box.left > box.right || box.top > box.bottom) continue;
+        std::vector<Bgr> expected = Expected(Pixels(), box, MapLinearBendPoint);
+        ASSERT_EQ(ApplyLinearBend(box), 1);
+        ASSERT_EQ(Pixels(), expected) << what;
+        UndoRedo(0);
+    }
+    g_TransparencyOn = 0;
+}
