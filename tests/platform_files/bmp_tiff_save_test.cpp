@@ -1,5 +1,6 @@
 // The kit's own 24-bit bitmap and TIFF writers: the same bytes as ImageMagick's coders write for
 // the same pixels, read back whole by Qt's and libtiff's readers, and their refusals.
+#include "../support/encoder_bytes.h"
 #include "encode_internal.h"
 #include "platform/imaging.h"
 #include "platform/imaging_save.h"
@@ -49,18 +50,6 @@ KitSaveRequest RequestFor(int32_t format, Area& area, int32_t resolution) {
     request.rows = SupplyRows;
     request.userData = &area;
     return request;
-}
-
-std::string MagickBytes(const KitSaveRequest& request) {
-    Magick::Blob blob;
-    EXPECT_EQ(EncodeWithMagick(&request, &blob), IMAGING_OK);
-    return std::string(static_cast<const char*>(blob.data()), blob.length());
-}
-
-void ExpectSameBytes(const std::string& file, const std::string& reference) {
-    ASSERT_EQ(file.size(), reference.size());
-    for (size_t i = 0; i < file.size(); ++i)
-        ASSERT_EQ(uint8_t(file[i]), uint8_t(reference[i])) << "byte " << i;
 }
 
 struct SizeCase {

@@ -1,6 +1,7 @@
 // The kit's own 24-bit PNG writer: the same bytes as ImageMagick's coder writes for the same
 // pixels, whatever colour type the coder picks for them, read back whole by Qt's and
 // ImageMagick's readers, and its refusals.
+#include "../support/encoder_bytes.h"
 #include "encode_internal.h"
 #include "platform/imaging.h"
 #include "platform/imaging_save.h"
@@ -99,18 +100,6 @@ KitSaveRequest RequestFor(Area& area, int32_t resolution) {
     request.rows = SupplyRows;
     request.userData = &area;
     return request;
-}
-
-std::string MagickBytes(const KitSaveRequest& request) {
-    Magick::Blob blob;
-    EXPECT_EQ(EncodeWithMagick(&request, &blob), IMAGING_OK);
-    return std::string(static_cast<const char*>(blob.data()), blob.length());
-}
-
-void ExpectSameBytes(const std::string& file, const std::string& reference) {
-    ASSERT_EQ(file.size(), reference.size());
-    for (size_t i = 0; i < file.size(); ++i)
-        ASSERT_EQ(uint8_t(file[i]), uint8_t(reference[i])) << "byte " << i;
 }
 
 struct SizeCase {
