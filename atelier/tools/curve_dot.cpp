@@ -152,10 +152,11 @@ ChordOffsets MakeChordPair(double r, int32_t half, double dx, double dy) {
             RoundHalfUp(r + dx) - half};
 }
 
-// Widens bounds by run a .. b of the row.
-void WidenDotBounds(Rect* bounds, int32_t a, int32_t b, int32_t row) {
-    Rect& r = *bounds;
-    r = {std::min(r.left, a), std::min(r.top, row), std::max(r.right, b), std::max(r.bottom, row)};
+// Bounds widened by box a .. b, top .. bottom. Bounds and boxes go by value, in registers: a
+// Rect stored in pieces and read back whole stalls on every dot.
+Rect WidenedDotBounds(Rect r, int32_t a, int32_t b, int32_t top, int32_t bottom) {
+    return {std::min(r.left, a), std::min(r.top, top), std::max(r.right, b),
+            std::max(r.bottom, bottom)};
 }
 
 // Widens [l, r] by run [a, b] when the run touches it; 1 when the run was taken.
@@ -193,22 +194,20 @@ void MergeRun(RowSpanPair& s, int32_t a, int32_t b) {
 // The dot's runs on the clip's rows inside the table, on the rows the view shows. A dot whose
 // rows all lie in the clip widens the bounds by its box, shown rows or not; a dot across the
 // clip's edge by its runs on the shown rows.
-void AddDotToSpans(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t py, Rect clip,
-                   Rect* bounds) {
+Rect AddDotToSpans(RowSpanPair* spans, const DotShape& dot, int32_t px, int32_t py, Rect clip,
+                   Rect box) {
     int32_t first = std::max(clip.top, 0), last = std::min(clip.bottom, g_ImageHeight - 1);
     const Rect& e = dot.extent;
     int whole = py + e.top >= first && py + e.bottom <= last;
-    Rect box = *bounds;
-    if (whole)
-        box = UniteCurveDotBounds(box, {px + e.left, py + e.top, px + e.right, py + e.bottom});
+    if (whole) box = WidenedDotBounds(box, px + e.left, px + e.right, py + e.top, py + e.bottom);
     for (const DotRow& r : dot.rows) {
         int32_t row = py + r.row, a = px + r.left, b = px + r.right;
         if (row < first || row > last) continue;
         if (g_CurveNextShownRow && g_CurveNextShownRow[row] != row) continue;
         MergeRun(spans[row], a, b);
-        if (!whole) WidenDotBounds(&box, a, b, row);
+        if (!whole) box = WidenedDotBounds(box, a, b, row, row);
     }
-    *bounds = box;
+    return box;
 }
 
 // Run a .. b of the row, inside the image, in the colour or (-1) from the undo copy.
@@ -313,27 +312,26 @@ void PaintDotInside(const DotShape& dot, const std::vector<uint32_t>& lines, int
 }
 
 // A dot across the image's edges: each line on the image's rows, its union clamped to the image.
-void PaintDotAcrossEdges(const DotShape& dot, const std::vector<uint32_t>& lines, int32_t px,
-                         int32_t py, Rect* bounds) {
+Rect PaintDotAcrossEdges(const DotShape& dot, const std::vector<uint32_t>& lines, int32_t px,
+                         int32_t py, Rect bounds) {
     for (uint32_t k : lines) {
         const DotLine& l = dot.lines[k];
         int32_t row = py + l.row;
         int32_t a = std::max(px + l.left, 0), b = std::min(px + l.right, g_ImageWidth - 1);
         if (row < 0 || row >= g_ImageHeight || a > b) continue;
-        WidenDotBounds(bounds, a, b, row);
+        bounds = WidenedDotBounds(bounds, a, b, row, row);
         PaintDotLine(dot, l, px, row, a, b);
     }
+    return bounds;
 }
 
 // The dot's runs to the sink, the bounds widened as painting them would.
-void SinkDot(const DotShape& dot, int32_t px, int32_t py, int inside, Rect* bounds) {
+Rect SinkDot(const DotShape& dot, int32_t px, int32_t py, int inside, Rect bounds) {
     const Rect& e = dot.extent;
     if (inside) {
         for (const DotRow& r : dot.rows)
             g_CurvePaintRunSink(py + r.row, px + r.left, px + r.right);
-        *bounds =
-            UniteCurveDotBounds(*bounds, {px + e.left, py + e.top, px + e.right, py + e.bottom});
-        return;
+        return WidenedDotBounds(bounds, px + e.left, px + e.right, py + e.top, py + e.bottom);
     }
     for (const DotRow& r : dot.rows) {
         int32_t row = py + r.row, a = px + r.left, b = px + r.right;
@@ -341,11 +339,12 @@ void SinkDot(const DotShape& dot, int32_t px, int32_t py, int inside, Rect* boun
         g_CurvePaintRunSink(row, a, b);
         a = std::max(a, 0);
         b = std::min(b, g_ImageWidth - 1);
-        if (a <= b) WidenDotBounds(bounds, a, b, row);
+        if (a <= b) bounds = WidenedDotBounds(bounds, a, b, row, row);
     }
+    return bounds;
 }
 
-void PaintDot(const DotShape& dot, int32_t px, int32_t py, RowSpanPair* undo, Rect* bounds) {
+Rect PaintDot(const DotShape& dot, int32_t px, int32_t py, RowSpanPair* undo, Rect bounds) {
     int32_t colour = DotColour();
     const Rect& e = dot.extent;
     Rect box = {px + e.left, py + e.top, px + e.right, py + e.bottom};
@@ -361,13 +360,14 @@ void PaintDot(const DotShape& dot, int32_t px, int32_t py, RowSpanPair* undo, Re
     const std::vector<uint32_t>& lines = LinesToPaint(dot, px, py);
     if (inside) {
         PaintDotInside(dot, lines, px, py);
-        *bounds = UniteCurveDotBounds(*bounds, box);
+        bounds = WidenedDotBounds(bounds, box.left, box.right, box.top, box.bottom);
     } else {
-        PaintDotAcrossEdges(dot, lines, px, py, bounds);
+        bounds = PaintDotAcrossEdges(dot, lines, px, py, bounds);
     }
     g_LastDot = {px, py, dot.width, 1};
     // Outside a walk a dot is written at once.
     if (!g_InDotWalk) WritePendingSpans();
+    return bounds;
 }
 
 } // namespace
@@ -417,34 +417,33 @@ void EndDotWalk(const RowSpanPair* spans, const Rect& outer) {
 
 namespace {
 
-// StampPenDot with the point's rounding, floor(v + 0.5) on both axes, worked out already.
-void StampRoundedPenDot(RowSpanPair* spans, CurveVector p, CurveVector rounded, Rect clip,
-                        RowSpanPair* undo) {
-    if (!g_CurveSpanMode && KnitWorkMode()) {
-        Rect painted = KnitStampPenDot(p.x, p.y, undo);
-        if (painted.left == -1) return;
-        WidenDotBounds(&g_CurveDotBounds, painted.left, painted.right, painted.top);
-        WidenDotBounds(&g_CurveDotBounds, painted.left, painted.right, painted.bottom);
-        return;
-    }
-    // An undefined or far-away point (a degenerate piece's end) covers no pixel; the test also
-    // keeps it out of the integer conversion.
-    if (!(std::fabs(p.x) < kFarAway && std::fabs(p.y) < kFarAway)) return;
-    int32_t px = int32_t(rounded.x), py = int32_t(rounded.y);
+// A dot at px, py outside the knit modes.
+void StampDotAt(RowSpanPair* spans, int32_t px, int32_t py, Rect clip, RowSpanPair* undo) {
     const DotShape& dot = PenDot(std::max(g_PenWidth, 1));
-    Rect bounds = g_CurveDotBounds;
     if (g_CurveSpanMode) {
-        AddDotToSpans(spans, dot, px, py, clip, &bounds);
+        g_CurveDotBounds = AddDotToSpans(spans, dot, px, py, clip, g_CurveDotBounds);
     } else {
-        PaintDot(dot, px, py, undo, &bounds);
+        g_CurveDotBounds = PaintDot(dot, px, py, undo, g_CurveDotBounds);
     }
-    g_CurveDotBounds = bounds;
 }
 
 } // namespace
 
 void StampPenDot(RowSpanPair* spans, double x, double y, Rect clip, RowSpanPair* undo) {
-    StampRoundedPenDot(spans, {x, y}, RoundedPoint({x, y}), clip, undo);
+    if (!g_CurveSpanMode && KnitWorkMode()) {
+        Rect painted = KnitStampPenDot(x, y, undo);
+        if (painted.left == -1) return;
+        Rect r = WidenedDotBounds(g_CurveDotBounds, painted.left, painted.right, painted.top,
+                                  painted.top);
+        g_CurveDotBounds =
+            WidenedDotBounds(r, painted.left, painted.right, painted.bottom, painted.bottom);
+        return;
+    }
+    // An undefined or far-away point (a degenerate piece's end) covers no pixel; the test also
+    // keeps it out of the integer conversion. The point is rounded here, from its coordinates
+    // in registers: a rounding handed in through memory stalls the conversion on every dot.
+    if (!(std::fabs(x) < kFarAway && std::fabs(y) < kFarAway)) return;
+    StampDotAt(spans, RoundHalfUp(x), RoundHalfUp(y), clip, undo);
 }
 
 void StampSpanPenDots(RowSpanPair* spans, const CurveVector* points, size_t count, Rect clip) {
@@ -456,7 +455,7 @@ void StampMovedPenDots(RowSpanPair* spans, const CurveVector* points, size_t cou
                        RowSpanPair* undo, CurveVector* last) {
     for (const CurveVector* p = points; p != points + count; ++p) {
         CurveVector at = RoundedPoint(*p);
-        if (!SamePoint(at, *last)) StampRoundedPenDot(spans, *p, at, clip, undo);
+        if (!SamePoint(at, *last)) StampPenDot(spans, p->x, p->y, clip, undo);
         *last = at;
     }
 }
