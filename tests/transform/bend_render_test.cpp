@@ -68,6 +68,45 @@ PlainAndRendered RenderBothWays(const Rect& r, int circular) {
     return both;
 }
 
+// Views of the random-bend tests: the image, views partly off it, one pixel and one row.
+const Rect kRandomViews[] = {{0, 0, 120, 100}, {-9, -6, 50, 41}, {70, 55, 135, 112},
+                             {33, 20, 61, 77}, {52, 47, 53, 48}, {-3, 61, 125, 62}};
+
+// A random rectangular frame of up to maxWidth x maxHeight with a few holes and one pixel of the
+// transparent colour, transparency on or off; answers the frame.
+template <typename Below>
+Rect SetRandomHoledFrame(Below& below, int32_t maxWidth, int32_t maxHeight) {
+    int32_t width = 1 + below(maxWidth), height = 1 + below(maxHeight);
+    Rect f = {below(g_ImageWidth - width + 1), below(g_ImageHeight - height + 1), 0, 0};
+    f.right = f.left + width;
+    f.bottom = f.top + height;
+    SetRectangularFrame(f);
+    for (int32_t h = below(6); h > 0; --h)
+        g_FramePlane[ImagePixelIndex(f.left + below(width), f.top + below(height))] = 0;
+    SetImagePixel(f.left + below(width), f.top + below(height), {0x30, 0x20, 0x10});
+    g_TransparencyOn = below(2);
+    return f;
+}
+
+// The preview of r shows what the plain rule gives in every random view at levels 1, 0 and 2.
+testing::AssertionResult EveryViewShowsThePlainRule(const Rect& r, int circular,
+                                                    const std::string& what) {
+    for (const Rect& v : kRandomViews) {
+        g_VisibleRect = v;
+        for (int32_t level : {1, 0, 2}) {
+            g_ZoomLevel = level;
+            const PlainAndRendered both = RenderBothWays(r, circular);
+            if (both.rendered != both.plain) {
+                g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+                return testing::AssertionFailure()
+                       << what << " view " << v.left << " level " << level;
+            }
+        }
+    }
+    g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+    return testing::AssertionSuccess();
+}
+
 class BendRenderTest : public SmallImage {
   protected:
     void SetUp() override {
@@ -475,22 +514,13 @@ TEST_F(BendRenderTest, CircularBendsMatchThePlainRuleOnRandomRingsArcsAndViews) 
     SetUpImage(120, 100, 3);
     std::mt19937 random(86);
     auto below = [&random](int32_t n) { return int32_t(random() % uint32_t(n)); };
-    const Rect views[] = {{0, 0, 120, 100}, {-9, -6, 50, 41}, {70, 55, 135, 112},
-                          {33, 20, 61, 77}, {52, 47, 53, 48}, {-3, 61, 125, 62}};
     g_ViewClient = {0, 0, 400, 350};
     g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
     g_PlainMap = MapCircularBendPoint;
     for (int32_t n = 0; n < 300; ++n) {
         PaintPointColours();
-        int32_t width = 1 + below(70), height = 1 + below(30);
-        Rect f = {below(120 - width + 1), below(100 - height + 1), 0, 0};
-        f.right = f.left + width;
-        f.bottom = f.top + height;
-        SetRectangularFrame(f);
-        for (int32_t h = below(6); h > 0; --h)
-            g_FramePlane[ImagePixelIndex(f.left + below(width), f.top + below(height))] = 0;
-        SetImagePixel(f.left + below(width), f.top + below(height), {0x30, 0x20, 0x10});
-        g_TransparencyOn = below(2);
+        const Rect f = SetRandomHoledFrame(below, 70, 30);
+        const int32_t height = f.bottom - f.top;
         int fractional = n % 4 == 3;
         g_BendCentreX = below(140) - 10 + (fractional ? 0.5 : 0);
         g_BendCentreY = below(120) - 10 + (fractional ? 0.25 : 0);
@@ -508,16 +538,7 @@ TEST_F(BendRenderTest, CircularBendsMatchThePlainRuleOnRandomRingsArcsAndViews) 
         std::string what = "case " + std::to_string(n) + " centre " + std::to_string(cx) + "," +
                            std::to_string(cy) + " mouse " + std::to_string(mouse.x) + "," +
                            std::to_string(mouse.y);
-        for (const Rect& v : views) {
-            g_VisibleRect = v;
-            for (int32_t level : {1, 0, 2}) {
-                g_ZoomLevel = level;
-                const PlainAndRendered both = RenderBothWays(r, 1);
-                ASSERT_EQ(both.rendered, both.plain)
-                    << what << " view " << v.left << " level " << level;
-            }
-        }
-        g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+        ASSERT_TRUE(EveryViewShowsThePlainRule(r, 1, what));
         Rect box = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, g_ImageWidth - 1),
                     std::min(r.bottom, g_ImageHeight - 1)};
         std::vector<Bgr> expected = Expected(Pixels(), box, MapCircularBendPoint);
@@ -536,37 +557,19 @@ TEST_F(BendRenderTest, LinearBendsMatchThePlainRuleOnRandomCopiesAndViews) {
     SetUpImage(120, 100, 3);
     std::mt19937 random(86);
     auto below = [&random](int32_t n) { return int32_t(random() % uint32_t(n)); };
-    const Rect views[] = {{0, 0, 120, 100}, {-9, -6, 50, 41}, {70, 55, 135, 112},
-                          {33, 20, 61, 77}, {52, 47, 53, 48}, {-3, 61, 125, 62}};
     g_ViewClient = {0, 0, 400, 350};
     g_TransparentColour = MakeColour(0x10, 0x20, 0x30);
     g_PlainMap = MapLinearBendPoint;
     for (int32_t n = 0; n < 300; ++n) {
         PaintPointColours();
-        int32_t width = 1 + below(90), height = 1 + below(40);
-        Rect f = {below(120 - width + 1), below(100 - height + 1), 0, 0};
-        f.right = f.left + width;
-        f.bottom = f.top + height;
-        SetRectangularFrame(f);
-        for (int32_t h = below(6); h > 0; --h)
-            g_FramePlane[ImagePixelIndex(f.left + below(width), f.top + below(height))] = 0;
-        SetImagePixel(f.left + below(width), f.top + below(height), {0x30, 0x20, 0x10});
-        g_TransparencyOn = below(2);
+        const Rect f = SetRandomHoledFrame(below, 90, 40);
+        const int32_t height = f.bottom - f.top;
         int32_t left = below(140) - 30, top = below(120) - 20;
         Rect r = FitLinear(left, top, top - 30 + below(height + 60));
         if (r.left == -1) continue;
         std::string what = "case " + std::to_string(n) + " copy " + std::to_string(left) + "," +
                            std::to_string(top);
-        for (const Rect& v : views) {
-            g_VisibleRect = v;
-            for (int32_t level : {1, 0, 2}) {
-                g_ZoomLevel = level;
-                const PlainAndRendered both = RenderBothWays(r, 0);
-                ASSERT_EQ(both.rendered, both.plain)
-                    << what << " view " << v.left << " level " << level;
-            }
-        }
-        g_VisibleRect = {0, 0, g_ImageWidth, g_ImageHeight};
+        ASSERT_TRUE(EveryViewShowsThePlainRule(r, 0, what));
         Rect box = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, g_ImageWidth - 1),
                     std::min(r.bottom, g_ImageHeight - 1)};
         if (box.left > box.right || box.top > box.bottom) continue;
